@@ -1,0 +1,21 @@
+#pragma once
+// The system log: every line goes to syslog and to standard error. Secrets are never passed here.
+#include <string_view>
+
+namespace plat {
+
+enum class LogLevel { Debug, Info, Warning, Error };
+
+// Writes one line tagged with a category ("net", "channel", ...).
+void log(LogLevel level, std::string_view category, std::string_view message);
+
+inline void logInfo(std::string_view category, std::string_view message) { log(LogLevel::Info, category, message); }
+inline void logWarning(std::string_view category, std::string_view message) { log(LogLevel::Warning, category, message); }
+inline void logError(std::string_view category, std::string_view message) { log(LogLevel::Error, category, message); }
+
+// Lines below this level are dropped (default Info; tests may lower or raise it).
+void setLogThreshold(LogLevel level);
+// Standard-error echo on or off (on by default); syslog always receives the line.
+void setLogToStderr(bool enabled);
+
+}  // namespace plat
