@@ -1,0 +1,16 @@
+#pragma once
+// UTF-8 checks shared by the JSON and plist code: well-formed means no overlong forms, no
+// surrogates and nothing above U+10FFFF.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace plat {
+
+// Length (2 to 4) of the well-formed sequence whose lead byte is text[at] (>= 0x80), or 0.
+std::size_t utf8SequenceLength(std::string_view text, std::size_t at);
+bool isValidUtf8(std::string_view text);
+// The text with every byte that is not part of a well-formed sequence replaced by U+FFFD.
+std::string toValidUtf8(std::string_view text);
+
+}  // namespace plat
