@@ -1,0 +1,91 @@
+#pragma once
+// The test environment: owns the virtual clock and drives the main run loop, so tests of anything
+// that uses queues, delays or timers are deterministic and never sleep.
+//
+//   test::TestEnv env;                       // or derive the fixture from test::EnvTest
+//   plat::DispatchQueue::global().async([] { plat::DispatchQueue::main().async(...); });
+//   env.runUntilIdle();                      // both hops done
+//   env.advance(plat::seconds(120));         // every timer due within 120 s fires, in order
+//   env.runUntil([&] { return done; });      // steps virtual time until `done` holds
+//
+// - Only one TestEnv at a time; make it first in the test (before any object that posts work) and
+//   on the thread that runs the test body, which becomes the main thread.
+// - Background queues run on real threads; the environment waits for them (and for PendingWork
+//   guards) before it calls the system idle, and runs the main queue meanwhile, so a background
+//   task that posts back to main, or waits on `sync(main)`, completes.
+// - Virtual time moves only in `advance`, `advanceTo` and `runUntil` (and `plat::Clock::sleepFor`).
+//   Stepping sets the clock to each deadline in turn, fires what is due there, then settles all
+//   work before it goes on; so a 1 s timer ticks exactly 60 times in `advance(60 s)`.
+// - Watchdog: every run call has a real-time budget (20 s unless changed). A run that exceeds it
+//   fails the test with a message that says what was still pending, and returns false. If the main
+//   thread is stuck inside a task, the process is aborted with that message 10 s later instead of
+//   hanging until the test runner's time-out.
+// - The destructor destroys all pending work without running it (as at shutdown), drops the
+//   virtual clock and restores real time.
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/dispatch/clock.h"
+
+namespace test {
+
+class TestEnv {
+public:
+    // Calendar time the virtual clock starts at, unless the test sets another:
+    // 2024-06-01 12:00:00 UTC.
+    static constexpr std::int64_t kDefaultUnixSeconds = 1717243200;
+
+    TestEnv();
+    ~TestEnv();
+    TestEnv(const TestEnv&) = delete;
+    TestEnv& operator=(const TestEnv&) = delete;
+
+    // The environment of the running test (null when none exists).
+    static TestEnv* current();
+
+    // Runs main-queue work, due timers and background work until nothing is ready or in flight.
+    // Does not move the clock. Returns false (after failing the test) when the watchdog fires.
+    bool runUntilIdle();
+    // Moves the virtual clock forward by `d`, stopping at every deadline on the way to fire what is
+    // due and settle it (as `runUntilIdle`), and settles once more at the end.
+    bool advance(plat::Duration d);
+    bool advanceTo(plat::TimePoint t);
+    // Settles, then steps the clock from deadline to deadline until `predicate` holds. Fails the test
+    // and returns false when it still does not hold after `virtualLimit` of virtual time, when
+    // nothing is left that could change it, or when the watchdog fires. The predicate is checked
+    // on the main thread between tasks.
+    bool runUntil(const std::function<bool()>& predicate, plat::Duration virtualLimit = std::chrono::hours(1),
+                  const std::string& what = "condition");
+
+    plat::TimePoint now() const;
+    plat::Duration elapsed() const;  // virtual time since the environment was made
+    // The calendar time of the virtual clock (moves with `advance`).
+    void setWallClock(plat::WallTime wall);
+    void setWallClockUnixSeconds(std::int64_t seconds);
+
+    // The real-time budget of each run call (the watchdog).
+    void setWatchdogBudget(std::chrono::milliseconds budget);
+
+    struct Watchdog;  // implementation detail
+
+private:
+    bool settle(const std::function<bool()>* predicate, const char* what);
+    bool failWatchdog(const char* what);
+
+    plat::TimePoint start_;
+    std::chrono::milliseconds budget_{20000};
+    std::chrono::steady_clock::time_point runStartedReal_{};
+    Watchdog* watchdog_ = nullptr;
+};
+
+// A GoogleTest fixture with a TestEnv named `env`.
+class EnvTest : public ::testing::Test {
+protected:
+    TestEnv env;
+};
+
+}  // namespace test
