@@ -1,0 +1,274 @@
+// Form POSTs over loopback against the operator simulator (a separate process, with keep-alive):
+// latency of one request at a time, requests per second with many in flight, and what the
+// delivery hop to a queue adds. "client_cpu_us" is this process's CPU time per request (all its
+// threads), so it is the client's own cost without the server's.
+//
+//   CurlEasyBaseline       libcurl alone on the calling thread (the floor: loopback + server)
+//   EngineNoHop            the network thread, completion run on that thread (no queue hop)
+//   SessionDelegateQueue   a session delivering on its delegate queue (the channel/props POST path)
+//   SessionMainQueue       a session delivering on the main queue (the account path)
+//   SessionInFlight/N      N requests kept in flight on one session: requests per second
+//   HopOnly/*              the hop alone: post to the queue from another thread, run there
+#include <benchmark/benchmark.h>
+#include <curl/curl.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "operator_sim.h"
+#include "platform/dispatch/dispatch.h"
+#include "platform/net/network_engine.h"
+#include "platform/net/url_session.h"
+#include "support/operator_sim_fixture.h"
+
+namespace {
+
+const plat::FormFields kFields{{"game_id", "1001"},         {"platform_id", "256"}, {"os_type", "2"},
+                               {"super_user_id", "8827361"}, {"service_id", "12"},  {"service_name", "一区 晨曦"}};
+
+// One simulator process for the whole run, stopped at exit.
+test::OperatorSimProcess& simulator() {
+    static test::OperatorSimProcess process;
+    static test::OperatorSimProcess* sim = [] {
+        setenv("OPERATOR_SIM_PROGRAM", OPERATOR_SIM_PROGRAM, 0);
+        auto* s = &process;
+        const plat::Json scenario = {{"replies", plat::Json::array({{{"method", "POST"},
+                                                                       {"path", "/channel/login/enter"},
+                                                                       {"json", {{"code", 200}, {"msg", "ok"}, {"data", {{"enter", 1}}}}}}})}};
+        if (!s->start({"--keep-alive"}).ok() || !s->loadScenario(scenario).ok()) std::abort();
+        return s;
+    }();
+    return *sim;
+}
+
+double processCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Client CPU per request over a benchmark loop.
+class CpuMeter {
+public:
+    CpuMeter() : start_(processCpuSeconds()) {}
+    void report(benchmark::State& state, std::int64_t requests) const {
+        if (requests <= 0) return;
+        state.counters["client_cpu_us"] = (processCpuSeconds() - start_) * 1e6 / static_cast<double>(requests);
+    }
+
+private:
+    double start_;
+};
+
+std::string address() { return simulator().url("/channel/login/enter"); }
+
+plat::URLRequest formPost() { return plat::URLRequest::formPost(address(), kFields, std::chrono::seconds(3)); }
+
+// A one-shot signal from the delivery thread to the benchmark thread.
+struct Signal {
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool fired = false;
+    bool ok = false;
+    void fire(bool success) {
+        std::lock_guard lock(mutex);
+        fired = true;
+        ok = success;
+        cv.notify_one();
+    }
+    bool wait() {
+        std::unique_lock lock(mutex);
+        cv.wait(lock, [this] { return fired; });
+        fired = false;
+        return ok;
+    }
+};
+
+// Runs main-queue work on this thread until `done` holds.
+void runMainUntil(const std::function<bool()>& done) {
+    pollfd p{plat::MainRunLoop::wakeupFd(), POLLIN, 0};
+    while (!done()) {
+        plat::MainRunLoop::runDueWork();
+        if (done()) break;
+        poll(&p, 1, 100);
+    }
+}
+
+void CurlEasyBaseline(benchmark::State& state) {
+    simulator();
+    const std::string url = address();
+    const std::string body = plat::formText(kFields);
+    CURL* easy = curl_easy_init();
+    std::string reply;
+    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDS, body.c_str());
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &reply);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, +[](char* d, size_t s, size_t n, void* u) {
+        static_cast<std::string*>(u)->append(d, s * n);
+        return s * n;
+    });
+    const CpuMeter cpu;
+    for (auto _ : state) {
+        reply.clear();
+        if (curl_easy_perform(easy) != CURLE_OK) state.SkipWithError("request failed");
+        benchmark::DoNotOptimize(reply);
+    }
+    curl_easy_cleanup(easy);
+    cpu.report(state, state.iterations());
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(CurlEasyBaseline)->UseRealTime();
+
+void EngineNoHop(benchmark::State& state) {
+    simulator();
+    auto& engine = plat::net_detail::NetworkEngine::instance();
+    Signal signal;
+    std::uint64_t id = 1ULL << 40;
+    const CpuMeter cpu;
+    for (auto _ : state) {
+        plat::net_detail::TransferJob job;
+        job.id = ++id;
+        job.request = formPost();
+        job.maxBodyBytes = 1 << 20;
+        job.finish = [&signal](plat::URLResult result) { signal.fire(result.ok()); };
+        engine.start(std::move(job));
+        if (!signal.wait()) state.SkipWithError("request failed");
+    }
+    cpu.report(state, state.iterations());
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(EngineNoHop)->UseRealTime();
+
+void SessionDelegateQueue(benchmark::State& state) {
+    simulator();
+    auto session = plat::URLSession::create({}, "bench");
+    Signal signal;
+    const CpuMeter cpu;
+    for (auto _ : state) {
+        session->send(formPost(), [&signal](plat::URLResult result) { signal.fire(result.ok()); });
+        if (!signal.wait()) state.SkipWithError("request failed");
+    }
+    cpu.report(state, state.iterations());
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(SessionDelegateQueue)->UseRealTime();
+
+void SessionMainQueue(benchmark::State& state) {
+    simulator();
+    plat::MainRunLoop::bindToCurrentThread();
+    plat::URLSessionConfiguration configuration;
+    configuration.delivery = plat::URLDelivery::MainQueue;
+    auto session = plat::URLSession::create(configuration, "bench-main");
+    const CpuMeter cpu;
+    for (auto _ : state) {
+        bool done = false;
+        bool ok = false;
+        session->send(formPost(), [&](plat::URLResult result) {
+            done = true;
+            ok = result.ok();
+        });
+        runMainUntil([&] { return done; });
+        if (!ok) state.SkipWithError("request failed");
+    }
+    cpu.report(state, state.iterations());
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(SessionMainQueue)->UseRealTime();
+
+void SessionInFlight(benchmark::State& state) {
+    simulator();
+    const int inFlight = static_cast<int>(state.range(0));
+    auto session = plat::URLSession::create({}, "bench-many");
+    std::mutex mutex;
+    std::condition_variable cv;
+    int running = 0;
+    std::atomic<int> failures{0};
+    std::string firstError;
+    std::function<void()> sendOne;
+    sendOne = [&] {
+        session->send(formPost(), [&](plat::URLResult result) {
+            if (!result.ok() && failures.fetch_add(1) == 0) firstError = result.error->message;
+            std::lock_guard lock(mutex);
+            --running;
+            cv.notify_one();
+        });
+    };
+    std::int64_t sent = 0;
+    const CpuMeter cpu;
+    for (auto _ : state) {
+        std::unique_lock lock(mutex);
+        cv.wait(lock, [&] { return running < inFlight; });
+        ++running;
+        ++sent;
+        lock.unlock();
+        sendOne();
+    }
+    std::unique_lock lock(mutex);
+    cv.wait(lock, [&] { return running == 0; });
+    if (failures.load() > 0) state.SkipWithError(("requests failed: " + firstError).c_str());
+    cpu.report(state, sent);
+    state.SetItemsProcessed(sent);
+}
+BENCHMARK(SessionInFlight)->Arg(1)->Arg(8)->Arg(32)->UseRealTime();
+
+// The hop alone: from a thread standing in for the network thread, post to the queue and wait
+// for the task to have run there.
+void HopOnly(benchmark::State& state, bool mainQueue) {
+    if (mainQueue) plat::MainRunLoop::bindToCurrentThread();
+    const plat::DispatchQueue queue =
+        mainQueue ? plat::DispatchQueue::main() : plat::DispatchQueue::serial("bench.hop");
+    std::atomic<std::int64_t> ran{0};
+    std::atomic<std::int64_t> posted{0};
+    std::atomic<bool> stop{false};
+    Signal signal;
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool request = false;
+    std::thread poster([&] {
+        while (true) {
+            std::unique_lock lock(mutex);
+            cv.wait(lock, [&] { return request || stop.load(); });
+            if (stop.load()) return;
+            request = false;
+            lock.unlock();
+            posted.fetch_add(1);
+            queue.async([&] {
+                ran.fetch_add(1);
+                if (!mainQueue) signal.fire(true);
+            });
+        }
+    });
+    for (auto _ : state) {
+        const std::int64_t target = ran.load() + 1;
+        {
+            std::lock_guard lock(mutex);
+            request = true;
+        }
+        cv.notify_one();
+        if (mainQueue) {
+            runMainUntil([&] { return ran.load() >= target; });
+        } else {
+            signal.wait();
+        }
+    }
+    {
+        std::lock_guard lock(mutex);
+        stop = true;
+    }
+    cv.notify_one();
+    poster.join();
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK_CAPTURE(HopOnly, DelegateQueue, false)->UseRealTime();
+BENCHMARK_CAPTURE(HopOnly, MainQueue, true)->UseRealTime();
+
+}  // namespace

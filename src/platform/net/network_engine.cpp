@@ -1,0 +1,429 @@
+#include "platform/net/network_engine.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <optional>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/foundation/log.h"
+#include "platform/net/transfer_errors.h"
+
+namespace plat::net_detail {
+
+namespace {
+
+constexpr long kMaxRedirects = 16;
+
+URLError makeError(URLErrorCode code, const std::string& url, std::string_view detail = {}) {
+    URLError error;
+    error.code = code;
+    error.url = url;
+    error.message = std::string(describeURLErrorCode(code));
+    if (!detail.empty()) {
+        error.message += ": ";
+        error.message += detail;
+    }
+    return error;
+}
+
+std::string lower(std::string_view text) {
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
+    return out;
+}
+
+// Only http and https are loaded; anything else is refused before curl sees it.
+std::optional<URLError> checkAddress(const std::string& url) {
+    const std::size_t sep = url.find("://");
+    if (sep == std::string::npos) return makeError(URLErrorCode::UnsupportedURL, url, "no http or https scheme");
+    const std::string scheme = lower(std::string_view(url).substr(0, sep));
+    if (scheme != "http" && scheme != "https") {
+        return makeError(URLErrorCode::UnsupportedURL, url, "scheme \"" + scheme + "\" is not loaded");
+    }
+    if (url.size() == sep + 3) return makeError(URLErrorCode::BadURL, url, "no host");
+    for (unsigned char c : url) {
+        if (c <= 0x20 || c == 0x7F) return makeError(URLErrorCode::BadURL, url, "space or control character in the address");
+    }
+    return std::nullopt;
+}
+
+bool isSafeHeaderText(std::string_view text) {
+    return std::none_of(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n' || c == '\0'; });
+}
+
+// Checks a transport asked for (status range, content types).
+std::optional<URLError> checkReply(const URLRequest& request, const URLResponse& response) {
+    if (request.requireSuccessStatus && (response.statusCode < 200 || response.statusCode > 299)) {
+        return makeError(URLErrorCode::BadServerResponse, response.url,
+                         "status " + std::to_string(response.statusCode));
+    }
+    if (!request.acceptableContentTypes.empty()) {
+        const std::string type = response.mimeType();
+        const bool accepted = std::any_of(request.acceptableContentTypes.begin(), request.acceptableContentTypes.end(),
+                                          [&](const std::string& t) { return mediaTypeOf(t) == type; });
+        if (!accepted) {
+            return makeError(URLErrorCode::CannotDecodeContentData, response.url,
+                             "unacceptable content type \"" + (type.empty() ? std::string("none") : type) + "\"");
+        }
+    }
+    return std::nullopt;
+}
+
+URLResult resultWith(URLResponse response, const URLRequest& request) {
+    URLResult result;
+    if (auto error = checkReply(request, response)) result.error = std::move(error);
+    result.response = std::move(response);
+    return result;
+}
+
+URLResult failure(URLError error) {
+    URLResult result;
+    result.error = std::move(error);
+    return result;
+}
+
+std::string noProxyList() {
+    const char* env = std::getenv("no_proxy");
+    if (env == nullptr || *env == '\0') env = std::getenv("NO_PROXY");
+    std::string list = env != nullptr ? env : "";
+    if (list == "*") return list;
+    // Loopback never goes through a proxy.
+    if (!list.empty()) list += ',';
+    list += "localhost,127.0.0.1,::1";
+    return list;
+}
+
+struct Transfer {
+    TransferJob job;
+    URLRequest sent;  // the request on the wire (with validators when revalidating)
+    bool revalidating = false;
+    CURL* easy = nullptr;
+    curl_slist* headers = nullptr;
+    std::string body;
+    std::size_t cap = 0;
+    bool tooLarge = false;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+
+    ~Transfer() {
+        if (easy != nullptr) curl_easy_cleanup(easy);
+        curl_slist_free_all(headers);
+    }
+};
+
+size_t writeBody(char* data, size_t size, size_t count, void* user) {
+    auto* transfer = static_cast<Transfer*>(user);
+    const size_t length = size * count;
+    if (transfer->body.size() + length > transfer->cap) {
+        transfer->tooLarge = true;
+        return 0;  // makes curl stop with a write error
+    }
+    transfer->body.append(data, length);
+    return length;
+}
+
+}  // namespace
+
+struct NetworkEngine::Impl {
+    struct Command {
+        bool cancel = false;
+        std::uint64_t id = 0;
+        TransferJob job;
+    };
+
+    CURLM* multi = nullptr;
+    CURLSH* share = nullptr;
+    std::string noProxy = noProxyList();
+    std::thread thread;
+
+    std::mutex mutex;
+    std::vector<Command> inbox;
+    bool stopped = false;
+
+    // Network thread only.
+    std::unordered_map<std::uint64_t, std::unique_ptr<Transfer>> active;
+
+    Impl() {
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+        multi = curl_multi_init();
+        // Cookies, resolved names and TLS sessions are common to every session, as the platform's
+        // shared stores are. Only the network thread touches them, so no locks are needed.
+        share = curl_share_init();
+        curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
+        curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+        curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+        thread = std::thread([this] { run(); });
+    }
+
+    ~Impl() {
+        stop();
+        curl_multi_cleanup(multi);
+        curl_share_cleanup(share);
+    }
+
+    void stop() {
+        {
+            std::lock_guard lock(mutex);
+            if (stopped) return;
+            stopped = true;
+        }
+        curl_multi_wakeup(multi);
+        if (thread.joinable()) thread.join();
+    }
+
+    // Queues the command (moving it) unless the thread has stopped.
+    bool post(Command& command) {
+        {
+            std::lock_guard lock(mutex);
+            if (stopped) return false;
+            inbox.push_back(std::move(command));
+        }
+        curl_multi_wakeup(multi);
+        return true;
+    }
+
+    void run() {
+        while (true) {
+            std::vector<Command> commands;
+            {
+                std::lock_guard lock(mutex);
+                if (stopped) break;
+                commands.swap(inbox);
+            }
+            for (auto& command : commands) {
+                if (command.cancel) {
+                    cancelTransfer(command.id);
+                } else {
+                    startTransfer(std::move(command.job));
+                }
+            }
+            int running = 0;
+            curl_multi_perform(multi, &running);
+            collectDone();
+            curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+        }
+        // Dropped without completions: the program is ending.
+        for (auto& [id, transfer] : active) curl_multi_remove_handle(multi, transfer->easy);
+        active.clear();
+    }
+
+    void startTransfer(TransferJob job) {
+        const URLRequest& request = job.request;
+        if (auto error = checkAddress(request.url)) {
+            job.finish(failure(std::move(*error)));
+            return;
+        }
+        auto transfer = std::make_unique<Transfer>();
+        transfer->sent = request;
+        const bool isGet = request.method == "GET";
+        if (isGet && !job.cache && request.cachePolicy == URLCachePolicy::ReturnCacheDataDontLoad) {
+            job.finish(failure(makeError(URLErrorCode::ResourceUnavailable, request.url, "no cache")));
+            return;
+        }
+        if (isGet && job.cache) {
+            URLCache::Lookup lookup = job.cache->lookup(request);
+            if (lookup.freshness == URLCache::Freshness::Fresh) {
+                job.finish(resultWith(std::move(lookup.response), request));
+                return;
+            }
+            if (request.cachePolicy == URLCachePolicy::ReturnCacheDataDontLoad) {
+                job.finish(failure(makeError(URLErrorCode::ResourceUnavailable, request.url, "not in the cache")));
+                return;
+            }
+            if (lookup.freshness == URLCache::Freshness::Stale && (!lookup.etag.empty() || !lookup.lastModified.empty())) {
+                URLCache::addValidators(transfer->sent, lookup);
+                transfer->revalidating = true;
+            }
+        }
+        transfer->job = std::move(job);
+        transfer->cap = transfer->job.maxBodyBytes;
+        if (!configure(*transfer)) {
+            transfer->job.finish(failure(makeError(URLErrorCode::Unknown, transfer->sent.url, "cannot set up the transfer")));
+            return;
+        }
+        if (curl_multi_add_handle(multi, transfer->easy) != CURLM_OK) {
+            transfer->job.finish(failure(makeError(URLErrorCode::Unknown, transfer->sent.url, "cannot start the transfer")));
+            return;
+        }
+        const std::uint64_t id = transfer->job.id;
+        active.emplace(id, std::move(transfer));
+    }
+
+    bool configure(Transfer& t) {
+        t.easy = curl_easy_init();
+        if (t.easy == nullptr) return false;
+        CURL* e = t.easy;
+        const URLRequest& r = t.sent;
+        curl_easy_setopt(e, CURLOPT_URL, r.url.c_str());
+        curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
+        curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorBuffer);
+        curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(e, CURLOPT_MAXREDIRS, kMaxRedirects);
+        // Certificates and host names are always verified; there is no switch to turn it off.
+        curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+        curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
+        curl_easy_setopt(e, CURLOPT_SHARE, share);
+        curl_easy_setopt(e, CURLOPT_COOKIEFILE, "");
+        curl_easy_setopt(e, CURLOPT_NOPROXY, noProxy.c_str());
+        curl_easy_setopt(e, CURLOPT_TCP_NODELAY, 1L);
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(r.timeout).count();
+        const long timeoutMs = ms > 0 ? static_cast<long>(ms)
+                                      : static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                              kDefaultRequestTimeout)
+                                                              .count());
+        curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, timeoutMs);
+        curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
+        curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &writeBody);
+        curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
+        curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.cap));
+
+        if (r.method == "GET") {
+            curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+        } else if (r.method == "HEAD") {
+            curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
+        } else {
+            if (r.method == "POST" || !r.body.empty()) {
+                curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.body.size()));
+                curl_easy_setopt(e, CURLOPT_POSTFIELDS, r.body.data());
+            }
+            if (r.method != "POST") curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, r.method.c_str());
+        }
+
+        bool hasExpect = false;
+        for (const auto& [name, value] : r.headers) {
+            if (name.empty() || name.find(':') != std::string::npos || !isSafeHeaderText(name) || !isSafeHeaderText(value)) {
+                logWarning("net", "dropped a request header with a line break or a bad name: " +
+                                      std::string(isSafeHeaderText(name) ? name : "(unprintable)"));
+                continue;
+            }
+            // curl writes the length of the body it sends; a caller's value could disagree with it.
+            if (equalsIgnoringCase(name, "Content-Length")) continue;
+            if (equalsIgnoringCase(name, "Expect")) hasExpect = true;
+            // "Name;" is curl's way to send a field with an empty value ("Name:" would remove it).
+            const std::string line = value.empty() ? name + ";" : name + ": " + value;
+            t.headers = curl_slist_append(t.headers, line.c_str());
+        }
+        // Bodies go out at once; a "100 Continue" round trip would only add latency.
+        if (!hasExpect) t.headers = curl_slist_append(t.headers, "Expect:");
+        curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headers);
+        return true;
+    }
+
+    void cancelTransfer(std::uint64_t id) {
+        const auto it = active.find(id);
+        if (it == active.end()) return;  // finished already
+        std::unique_ptr<Transfer> transfer = std::move(it->second);
+        active.erase(it);
+        curl_multi_remove_handle(multi, transfer->easy);
+        transfer->job.finish(failure(makeError(URLErrorCode::Cancelled, transfer->sent.url)));
+    }
+
+    void collectDone() {
+        int left = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+            if (message->msg != CURLMSG_DONE) continue;
+            Transfer* raw = nullptr;
+            curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &raw);
+            const CURLcode code = message->data.result;
+            const auto it = raw != nullptr ? active.find(raw->job.id) : active.end();
+            if (it == active.end()) {
+                curl_multi_remove_handle(multi, message->easy_handle);
+                continue;
+            }
+            std::unique_ptr<Transfer> transfer = std::move(it->second);
+            active.erase(it);
+            curl_multi_remove_handle(multi, transfer->easy);
+            transfer->job.finish(outcome(*transfer, code));
+        }
+    }
+
+    URLResult outcome(Transfer& t, CURLcode code) {
+        const URLRequest& request = t.job.request;
+        if (code != CURLE_OK) {
+            if (t.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+                return failure(makeError(URLErrorCode::DataLengthExceedsMaximum, request.url,
+                                         "the reply is longer than " + std::to_string(t.cap) + " bytes"));
+            }
+            long osErrno = 0;
+            curl_easy_getinfo(t.easy, CURLINFO_OS_ERRNO, &osErrno);
+            const bool needsOnlineCheck = code == CURLE_COULDNT_RESOLVE_HOST || code == CURLE_COULDNT_CONNECT ||
+                                          code == CURLE_COULDNT_RESOLVE_PROXY || code == CURLE_RECV_ERROR ||
+                                          code == CURLE_SEND_ERROR || code == CURLE_GOT_NOTHING ||
+                                          code == CURLE_PARTIAL_FILE;
+            const bool online = !needsOnlineCheck || isLoopback(t) || hasNetworkInterface();
+            const URLErrorCode mapped = urlErrorCodeForTransfer(code, osErrno, online);
+            const std::string detail = t.errorBuffer[0] != '\0' ? std::string(t.errorBuffer) : curl_easy_strerror(code);
+            return failure(makeError(mapped, request.url, detail));
+        }
+        URLResponse response;
+        long status = 0;
+        curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+        response.statusCode = static_cast<int>(status);
+        char* effective = nullptr;
+        curl_easy_getinfo(t.easy, CURLINFO_EFFECTIVE_URL, &effective);
+        response.url = effective != nullptr ? effective : request.url;
+        for (curl_header* h = curl_easy_nextheader(t.easy, CURLH_HEADER, -1, nullptr); h != nullptr;
+             h = curl_easy_nextheader(t.easy, CURLH_HEADER, -1, h)) {
+            response.headers.emplace_back(h->name, h->value);
+        }
+        response.body = std::move(t.body);
+
+        if (t.job.cache) {
+            if (t.revalidating && response.statusCode == 304) {
+                if (auto refreshed = t.job.cache->revalidated(request, response)) response = std::move(*refreshed);
+            } else {
+                t.job.cache->didReceive(request, response);
+            }
+        }
+        return resultWith(std::move(response), request);
+    }
+
+    // A loopback peer answers (or refuses) whatever the machine's network does.
+    static bool isLoopback(const Transfer& t) {
+        char* ip = nullptr;
+        curl_easy_getinfo(t.easy, CURLINFO_PRIMARY_IP, &ip);
+        if (ip == nullptr) return false;
+        const std::string_view address(ip);
+        return address.starts_with("127.") || address == "::1";
+    }
+};
+
+NetworkEngine::NetworkEngine() : impl_(std::make_unique<Impl>()) {}
+
+NetworkEngine::~NetworkEngine() = default;
+
+NetworkEngine& NetworkEngine::instance() {
+    static NetworkEngine engine;
+    return engine;
+}
+
+void NetworkEngine::start(TransferJob job) {
+    Impl::Command command;
+    command.id = job.id;
+    command.job = std::move(job);
+    if (!impl_->post(command)) {
+        // The network has been shut down: fail at once.
+        URLResult result = failure(makeError(URLErrorCode::Cancelled, command.job.request.url, "networking has ended"));
+        if (command.job.finish) command.job.finish(std::move(result));
+    }
+}
+
+void NetworkEngine::cancel(std::uint64_t id) {
+    Impl::Command command;
+    command.cancel = true;
+    command.id = id;
+    (void)impl_->post(command);
+}
+
+void NetworkEngine::shutdown() { impl_->stop(); }
+
+}  // namespace plat::net_detail

@@ -1,0 +1,46 @@
+#pragma once
+// The network thread: every transfer of every session runs on one thread on libcurl's multi
+// interface, so a slow or silent server never holds up another request. Internal to platform/net;
+// sessions (url_session.h) are the public face.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "platform/net/url_cache.h"
+#include "platform/net/url_request.h"
+
+namespace plat::net_detail {
+
+struct TransferJob {
+    std::uint64_t id = 0;
+    URLRequest request;  // session headers already merged
+    std::size_t maxBodyBytes = 0;
+    std::shared_ptr<URLCache> cache;  // null: no cache
+    // Called exactly once on the network thread with the outcome (also for a cancel).
+    std::function<void(URLResult)> finish;
+};
+
+class NetworkEngine {
+public:
+    static NetworkEngine& instance();
+
+    // Both may be called from any thread; they only queue a command for the network thread.
+    void start(TransferJob job);
+    void cancel(std::uint64_t id);
+
+    // Stops the thread; transfers still running are dropped without a completion. Later starts
+    // finish at once with Cancelled.
+    void shutdown();
+
+    ~NetworkEngine();
+    NetworkEngine(const NetworkEngine&) = delete;
+    NetworkEngine& operator=(const NetworkEngine&) = delete;
+
+private:
+    NetworkEngine();
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace plat::net_detail

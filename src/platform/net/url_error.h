@@ -1,0 +1,43 @@
+#pragma once
+// Failures of URL loading, with the platform's error codes (the numbers callers compare and show).
+#include <string>
+#include <string_view>
+
+namespace plat {
+
+enum class URLErrorCode : int {
+    Unknown = -1,
+    Cancelled = -999,
+    BadURL = -1000,
+    TimedOut = -1001,
+    UnsupportedURL = -1002,
+    CannotFindHost = -1003,
+    CannotConnectToHost = -1004,
+    NetworkConnectionLost = -1005,
+    TooManyRedirects = -1007,
+    ResourceUnavailable = -1008,
+    NotConnectedToInternet = -1009,
+    BadServerResponse = -1011,
+    UserCancelledAuthentication = -1012,
+    CannotDecodeRawData = -1015,
+    CannotDecodeContentData = -1016,
+    CannotParseResponse = -1017,
+    DataLengthExceedsMaximum = -1103,
+    SecureConnectionFailed = -1200,
+    ServerCertificateUntrusted = -1202,
+};
+
+struct URLError {
+    URLErrorCode code = URLErrorCode::Unknown;
+    // What went wrong, for the log ("timed out after 3000 ms"); never shown to users as is.
+    std::string message;
+    // The address of the request that failed.
+    std::string url;
+
+    int value() const { return static_cast<int>(code); }
+};
+
+// A short English name of a code ("timed out"), for logs and messages.
+std::string_view describeURLErrorCode(URLErrorCode code);
+
+}  // namespace plat

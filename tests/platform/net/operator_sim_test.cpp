@@ -1,0 +1,259 @@
+// The operator simulator itself: scenario, fault script, request log, static files, process form.
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "operator_sim.h"
+#include "support/operator_sim_fixture.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using opsim::Fault;
+using opsim::FaultKind;
+using opsim::OperatorSim;
+
+namespace fs = std::filesystem;
+
+struct TempDir {
+    fs::path path;
+    TempDir() {
+        char pattern[] = "/tmp/operator-sim-test-XXXXXX";
+        path = mkdtemp(pattern);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+    fs::path write(const std::string& name, const std::string& text) const {
+        const fs::path file = path / name;
+        fs::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary) << text;
+        return file;
+    }
+};
+
+opsim::SimReply counter(const opsim::SimRequest&, plat::Json& state) {
+    state["count"] = state.value("count", 0) + 1;
+    return opsim::SimReply::json({{"code", 200}, {"count", state["count"]}});
+}
+
+TEST(OperatorSim, ScenarioSeedsStateFaultsAndStaticFolder) {
+    TempDir dir;
+    dir.write("web/index.html", "<html>start</html>");
+    const fs::path file = dir.write("scenario.json", R"({
+        "comment": "two failures, then the real answer",
+        "state": {"count": 10, "accounts": [{"name": "player"}]},
+        "faults": [{"path": "/channel/init", "method": "POST", "kind": "status", "status": 503, "times": 2}],
+        "static": "web"
+    })");
+    test::OperatorSimServer server;
+    server->route("channel", "POST", "/init", counter);
+    ASSERT_TRUE(server->loadScenarioFile(file).ok());
+    EXPECT_EQ(server->state()["accounts"][0]["name"], "player");
+
+    httplib::Client client("127.0.0.1", server->port());
+    std::vector<int> statuses;
+    for (int i = 0; i < 3; ++i) statuses.push_back(client.Post("/channel/init", "a=1", "application/x-www-form-urlencoded")->status);
+    EXPECT_EQ(statuses, (std::vector<int>{503, 503, 200}));
+    EXPECT_EQ(server->state()["count"], 11) << "the route runs only when no fault answers";
+    EXPECT_EQ(client.Get("/channel/init")->status, 404) << "the fault and the route are for POST";
+
+    const auto page = client.Get("/");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->status, 200);
+    EXPECT_EQ(page->body, "<html>start</html>");
+    EXPECT_EQ(page->get_header_value("Content-Type"), "text/html; charset=utf-8");
+}
+
+TEST(OperatorSim, ScenarioRepliesAnswerEndpointsNoPartServesYet) {
+    test::OperatorSimServer server;
+    ASSERT_TRUE(server->loadScenario(*plat::parseJson(R"({"replies": [
+        {"method": "POST", "path": "/channel/init", "json": {"code": 200, "data": {"notice": "hi/there"}}},
+        {"method": "GET", "path": "/props/notice/index", "status": 503, "contentType": "text/plain", "body": "busy"}
+    ]})")).ok());
+    httplib::Client client("127.0.0.1", server->port());
+    const auto init = client.Post("/channel/init", "", "application/x-www-form-urlencoded");
+    ASSERT_TRUE(init);
+    EXPECT_EQ(init->status, 200);
+    EXPECT_EQ(init->body, R"({"code":200,"data":{"notice":"hi/there"}})");
+    const auto notice = client.Get("/props/notice/index");
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(notice->status, 503);
+    EXPECT_EQ(notice->body, "busy");
+    EXPECT_EQ(notice->get_header_value("Content-Type"), "text/plain");
+    EXPECT_EQ(server->requests().at(1).part, "props");
+}
+
+TEST(OperatorSim, BadScenariosAreRefusedWithAReason) {
+    OperatorSim sim;
+    const std::pair<const char*, const char*> cases[] = {
+        {"[]", "not a JSON object"},
+        {R"({"stat": {}})", "unknown member \"stat\""},
+        {R"({"state": []})", "\"state\" must be an object"},
+        {R"({"faults": [{"path": "/x", "kind": "explode"}]})", "unknown \"kind\""},
+        {R"({"faults": [{"kind": "status"}]})", "\"path\" is required"},
+        {R"({"faults": [{"path": "/x", "delayMs": -5}]})", "\"delayMs\""},
+        {R"({"faults": [{"path": "/x", "colour": "red"}]})", "unknown member \"colour\""},
+        {R"({"replies": [{"path": "/x", "json": {}}]})", "\"method\" and \"path\" are required"},
+        {R"({"replies": [{"method": "GET", "path": "/x", "json": {}, "body": "both"}]})", "unexpected member \"body\""},
+    };
+    for (const auto& [text, reason] : cases) {
+        const plat::Status status = sim.loadScenario(*plat::parseJson(text));
+        ASSERT_FALSE(status.ok()) << text;
+        EXPECT_NE(status.error().message.find(reason), std::string::npos) << status.error().message;
+    }
+    const plat::Status missing = sim.loadScenarioFile("/nonexistent/scenario.json");
+    EXPECT_FALSE(missing.ok());
+    EXPECT_TRUE(sim.faults().empty()) << "a refused scenario changes nothing";
+}
+
+TEST(OperatorSim, FaultsRoundTripThroughJson) {
+    Fault timed = Fault::delayed("/props/boot/level", 250ms);
+    timed.method = "GET";
+    timed.times = 3;
+    Fault status = Fault::httpStatus("*", 401);
+    status.body = "denied";
+    const Fault all[] = {timed,
+                         Fault::noAnswer("/channel/init"),
+                         Fault::closeMidBody("/a"),
+                         Fault::malformedBody("/b"),
+                         Fault::malformedStatus("/c"),
+                         status,
+                         Fault::wrongContentType("/d", "text/plain")};
+    for (const auto& fault : all) {
+        const auto back = opsim::faultFromJson(opsim::faultToJson(fault));
+        ASSERT_TRUE(back.ok()) << plat::writeJsonCompact(opsim::faultToJson(fault));
+        EXPECT_EQ(opsim::faultToJson(*back), opsim::faultToJson(fault));
+        EXPECT_EQ(back->kind, fault.kind);
+    }
+}
+
+TEST(OperatorSim, RequestLogRecordsWhatArrived) {
+    test::OperatorSimServer server;
+    server->route("props", "POST", "/getprop/online", counter);
+    httplib::Client client("127.0.0.1", server->port());
+    httplib::Headers headers{{"gameId", "1001"}};
+    client.Post("/props/getprop/online?from=q%20s", headers, "b=%E4%B8%AD&a=x%26y", "application/x-www-form-urlencoded");
+    client.Get("/elsewhere");
+    ASSERT_EQ(server->requestCount(), 2u);
+    const auto log = server->requests();
+    EXPECT_EQ(log[0].sequence, 1);
+    EXPECT_EQ(log[0].part, "props");
+    EXPECT_EQ(log[0].route, "/getprop/online");
+    EXPECT_EQ(log[0].path, "/props/getprop/online");
+    EXPECT_EQ(log[0].query, "from=q%20s");
+    EXPECT_EQ(log[0].body, "b=%E4%B8%AD&a=x%26y");
+    EXPECT_EQ(log[0].header("gameid"), "1001");
+    EXPECT_EQ(log[0].params, (opsim::Fields{{"from", "q s"}, {"b", "中"}, {"a", "x&y"}}));
+    EXPECT_EQ(log[1].sequence, 2);
+    EXPECT_EQ(log[1].part, "");
+    EXPECT_EQ(log[1].method, "GET");
+    // The log survives a trip through JSON (the process form reads it that way).
+    const auto copy = opsim::SimRequest::fromJson(log[0].toJson());
+    ASSERT_TRUE(copy.has_value());
+    EXPECT_EQ(copy->toJson(), log[0].toJson());
+    server->clearRequests();
+    EXPECT_EQ(server->requestCount(), 0u);
+}
+
+TEST(OperatorSim, StaticFilesNeverLeaveTheirFolder) {
+    TempDir dir;
+    dir.write("root/index.html", "index");
+    dir.write("root/sub/index.html", "sub index");
+    dir.write("root/game.js", "js");
+    dir.write("secret.txt", "secret");
+    fs::create_symlink(dir.path / "secret.txt", dir.path / "root" / "link.txt");
+    const fs::path root = dir.path / "root";
+    const std::pair<const char*, const char*> cases[] = {
+        {"/", "index"},
+        {"/index.html", "index"},
+        {"/sub/", "sub index"},
+        {"/./game.js", "js"},
+        {"/../secret.txt", nullptr},
+        {"/sub/../../secret.txt", nullptr},
+        {"/link.txt", nullptr},
+        {"/missing.html", nullptr},
+        {"no-slash", nullptr},
+    };
+    for (const auto& [path, body] : cases) {
+        const auto reply = opsim::staticFileReply(root, path);
+        if (body == nullptr) {
+            EXPECT_FALSE(reply.has_value()) << path;
+        } else {
+            ASSERT_TRUE(reply.has_value()) << path;
+            EXPECT_EQ(reply->body, body) << path;
+        }
+    }
+    EXPECT_EQ(opsim::staticFileReply(root, "/game.js")->contentType, "text/javascript; charset=utf-8");
+}
+
+TEST(OperatorSim, BindsLoopbackOnly) {
+    OperatorSim::Options options;
+    options.host = "0.0.0.0";
+    OperatorSim sim(options);
+    EXPECT_FALSE(sim.start().ok());
+    EXPECT_FALSE(sim.running());
+}
+
+TEST(OperatorSim, StopReleasesHeldAnswers) {
+    auto server = std::make_unique<test::OperatorSimServer>();
+    (*server)->addFault(Fault::noAnswer("*"));
+    httplib::Client client("127.0.0.1", (*server)->port());
+    client.set_read_timeout(30, 0);
+    std::thread caller([&] { client.Get("/held"); });
+    ASSERT_TRUE((*server)->waitForRequests(1, 10s));
+    server.reset();  // returns although an answer is held and the client still waits
+    caller.join();
+}
+
+TEST(OperatorSim, ControlEndpoints) {
+    test::OperatorSimServer server;
+    httplib::Client client("127.0.0.1", server->port());
+    EXPECT_EQ(client.Get("/__sim/health")->status, 200);
+    ASSERT_EQ(client.Post("/__sim/faults", R"([{"path": "/x", "kind": "status", "status": 418}])", "application/json")->status, 200);
+    EXPECT_EQ(client.Post("/__sim/faults", R"({"path": "/x", "kind": "boom"})", "application/json")->status, 400);
+    EXPECT_EQ(client.Get("/x")->status, 418);
+    ASSERT_EQ(client.Post("/__sim/scenario", R"({"state": {"k": "v"}})", "application/json")->status, 200);
+    EXPECT_EQ(plat::parseJson(client.Get("/__sim/state")->body).value()["k"], "v");
+    const auto log = plat::parseJson(client.Get("/__sim/requests")->body);
+    ASSERT_TRUE(log.ok());
+    ASSERT_EQ(log->size(), 1u) << "control requests are not logged";
+    EXPECT_EQ((*log)[0]["path"], "/x");
+    EXPECT_EQ(client.Delete("/__sim/faults")->status, 200);
+    EXPECT_EQ(client.Get("/x")->status, 404);
+    EXPECT_EQ(client.Delete("/__sim/requests")->status, 200);
+    EXPECT_EQ(server->requestCount(), 0u);
+}
+
+TEST(OperatorSim, RunsAsAProcess) {
+    TempDir dir;
+    const fs::path scenario = dir.write("scenario.json", R"({"faults": [{"path": "/props/boot/index", "kind": "status", "status": 502}]})");
+    test::OperatorSimProcess process;
+    const plat::Status started = process.start({"--scenario", scenario.string()});
+    ASSERT_TRUE(started.ok()) << started.error().message;
+    EXPECT_GT(process.port(), 0);
+
+    httplib::Client client("127.0.0.1", process.port());
+    EXPECT_EQ(client.Post("/props/boot/index", "game_id=7", "application/x-www-form-urlencoded")->status, 502);
+    ASSERT_TRUE(process.addFault(Fault::httpStatus("/props/other", 500)).ok());
+    EXPECT_EQ(client.Get("/props/other")->status, 500);
+    const auto log = process.requests();
+    ASSERT_TRUE(log.ok()) << log.error().message;
+    ASSERT_EQ(log->size(), 2u);
+    EXPECT_EQ(log->at(0).param("game_id"), "7");
+    EXPECT_EQ(log->at(1).route, "/other");
+    EXPECT_TRUE(process.stop()) << "exits cleanly on SIGTERM";
+}
+
+TEST(OperatorSim, ProcessRefusesABadScenario) {
+    TempDir dir;
+    const fs::path scenario = dir.write("bad.json", R"({"nonsense": 1})");
+    test::OperatorSimProcess process;
+    EXPECT_FALSE(process.start({"--scenario", scenario.string()}).ok());
+}
+
+}  // namespace

@@ -1,0 +1,395 @@
+// URL loading against the operator simulator on loopback: real sockets, real HTTP.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+#include "platform/dispatch/dispatch.h"
+#include "platform/net/url_session.h"
+#include "support/operator_sim_fixture.h"
+#include "support/test_env.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using opsim::Fault;
+using plat::URLDelivery;
+using plat::URLErrorCode;
+using plat::URLRequest;
+
+// One completion as the test sees it: what arrived, where it ran and how often.
+struct Outcome {
+    std::mutex mutex;
+    std::optional<plat::URLResult> result;
+    bool onDeliveryQueue = false;
+    bool onMainThread = false;
+    int calls = 0;
+
+    bool done() {
+        std::lock_guard lock(mutex);
+        return calls > 0;
+    }
+    plat::URLResult get() {
+        std::lock_guard lock(mutex);
+        return *result;
+    }
+};
+
+// Echoes the request's decoded parameters as a props-style reply.
+opsim::SimReply echo(const opsim::SimRequest& request, plat::Json&) {
+    plat::Json params = plat::Json::object();
+    for (const auto& [k, v] : request.params) params[k] = v;
+    return opsim::SimReply::json({{"code", 200}, {"msg", "ok"}, {"data", params}});
+}
+
+class URLSessionTest : public test::EnvTest, public testing::WithParamInterface<URLDelivery> {
+protected:
+    void SetUp() override {
+        plat::URLSessionConfiguration configuration;
+        configuration.delivery = GetParam();
+        session = plat::URLSession::create(configuration, "test");
+        for (const char* method : {"GET", "POST"}) {
+            server->route("channel", method, "/echo", echo);
+            server->route("props", method, "/echo", echo);
+        }
+    }
+
+    void TearDown() override {
+        // Every task ends before the test's objects go.
+        session->invalidateAndCancel();
+        env.runUntilIdle();
+    }
+
+    std::shared_ptr<Outcome> send(URLRequest request, std::shared_ptr<plat::URLSession> via = nullptr) {
+        if (!via) via = session;
+        auto outcome = std::make_shared<Outcome>();
+        via->send(std::move(request), [outcome, queue = via->deliveryQueue()](plat::URLResult result) {
+            std::lock_guard lock(outcome->mutex);
+            outcome->onDeliveryQueue = queue.isCurrent();
+            outcome->onMainThread = plat::MainRunLoop::isMainThread();
+            outcome->result = std::move(result);
+            ++outcome->calls;
+        });
+        return outcome;
+    }
+
+    plat::URLResult sendAndWait(URLRequest request) {
+        auto outcome = send(std::move(request));
+        EXPECT_TRUE(env.runUntil([&] { return outcome->done(); }, 1h, "completion"));
+        return outcome->get();
+    }
+
+    void expectDeliveredOnce(Outcome& outcome, const std::string& what) {
+        std::lock_guard lock(outcome.mutex);
+        EXPECT_EQ(outcome.calls, 1) << what;
+        EXPECT_TRUE(outcome.onDeliveryQueue) << what << ": not on the session's delivery queue";
+        EXPECT_EQ(outcome.onMainThread, GetParam() == URLDelivery::MainQueue) << what;
+    }
+
+    test::OperatorSimServer server;
+    std::shared_ptr<plat::URLSession> session;
+};
+
+INSTANTIATE_TEST_SUITE_P(Delivery, URLSessionTest, testing::Values(URLDelivery::DelegateQueue, URLDelivery::MainQueue),
+                         [](const auto& info) {
+                             return info.param == URLDelivery::MainQueue ? std::string("MainQueue")
+                                                                         : std::string("DelegateQueue");
+                         });
+
+struct TransportCase {
+    const char* name;
+    std::function<std::optional<Fault>(const std::string& path)> fault = {};
+    plat::Duration timeout = 10s;
+    bool refused = false;
+    std::string address = {};  // instead of the simulator's
+    bool requireSuccessStatus = false;
+    std::vector<std::string> acceptableTypes = {};
+    std::size_t maxBodyBytes = 0;
+    // Expected
+    std::optional<URLErrorCode> error = {};
+    int status = 0;  // of the response, when one is delivered
+    bool jsonBody = false;
+};
+
+TEST_P(URLSessionTest, TransportCasesReachTheRightQueueWithTheRightCodeWithoutBlockingEachOther) {
+    const std::vector<TransportCase> cases = {
+        {.name = "success", .fault = [](auto&) { return std::nullopt; }, .status = 200, .jsonBody = true},
+        {.name = "slow answer past the time-out",
+         .fault = [](auto& p) { return Fault::delayed(p, 3s); },
+         .timeout = 200ms,
+         .error = URLErrorCode::TimedOut},
+        {.name = "no answer",
+         .fault = [](auto& p) { return Fault::noAnswer(p); },
+         .timeout = 200ms,
+         .error = URLErrorCode::TimedOut},
+        {.name = "connection refused", .refused = true, .error = URLErrorCode::CannotConnectToHost},
+        {.name = "closed mid-body",
+         .fault = [](auto& p) { return Fault::closeMidBody(p); },
+         .error = URLErrorCode::NetworkConnectionLost},
+        {.name = "malformed status line",
+         .fault = [](auto& p) { return Fault::malformedStatus(p); },
+         .error = URLErrorCode::CannotParseResponse},
+        {.name = "malformed body is still a reply",
+         .fault = [](auto& p) { return Fault::malformedBody(p); },
+         .status = 200},
+        {.name = "500 is a reply", .fault = [](auto& p) { return Fault::httpStatus(p, 500); }, .status = 500},
+        {.name = "500 fails where success is required",
+         .fault = [](auto& p) { return Fault::httpStatus(p, 500); },
+         .requireSuccessStatus = true,
+         .error = URLErrorCode::BadServerResponse,
+         .status = 500},
+        {.name = "wrong content type where checked",
+         .fault = [](auto& p) { return Fault::wrongContentType(p, "text/plain"); },
+         .acceptableTypes = {"application/json", "text/json", "text/javascript", "text/html"},
+         .error = URLErrorCode::CannotDecodeContentData,
+         .status = 200},
+        {.name = "html content type accepted where checked",
+         .fault = [](auto& p) { return Fault::wrongContentType(p, "text/html; charset=utf-8"); },
+         .acceptableTypes = {"application/json", "text/json", "text/javascript", "text/html"},
+         .status = 200,
+         .jsonBody = true},
+        {.name = "body over the limit", .maxBodyBytes = 16, .error = URLErrorCode::DataLengthExceedsMaximum},
+        {.name = "unsupported scheme", .address = "ftp://127.0.0.1/file", .error = URLErrorCode::UnsupportedURL},
+        {.name = "not an address", .address = "not a url", .error = URLErrorCode::UnsupportedURL},
+    };
+
+    // A request whose server never answers, with a long time-out, goes first and stays open
+    // through the whole table: it must not hold anything up.
+    server->route("channel", "POST", "/silent", echo);
+    server->addFault(Fault::noAnswer("/channel/silent"));
+    auto silent = send(URLRequest::formPost(server.url("/channel/silent"), {{"k", "v"}}, 60s));
+
+    test::RefusedPort refused;
+    std::vector<std::shared_ptr<Outcome>> outcomes;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const auto& c = cases[i];
+        const std::string route = "/case" + std::to_string(i);
+        const std::string path = "/channel" + route;
+        server->route("channel", "POST", route, echo);
+        if (c.fault) {
+            if (auto fault = c.fault(path)) server->addFault(*fault);
+        }
+        std::string address = c.refused ? refused.url(path) : c.address.empty() ? server.url(path) : c.address;
+        URLRequest request = URLRequest::formPost(address, {{"case", c.name}, {"value", "a&b=c+d 中"}}, c.timeout);
+        request.requireSuccessStatus = c.requireSuccessStatus;
+        request.acceptableContentTypes = c.acceptableTypes;
+        request.maxBodyBytes = c.maxBodyBytes;
+        outcomes.push_back(send(std::move(request)));
+    }
+    ASSERT_TRUE(env.runUntil(
+        [&] { return std::all_of(outcomes.begin(), outcomes.end(), [](auto& o) { return o->done(); }); }, 1h,
+        "every transport case"));
+    EXPECT_FALSE(silent->done()) << "the silent request ended early";
+
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const auto& c = cases[i];
+        expectDeliveredOnce(*outcomes[i], c.name);
+        const plat::URLResult result = outcomes[i]->get();
+        if (c.error) {
+            ASSERT_TRUE(result.error.has_value()) << c.name;
+            EXPECT_EQ(result.error->code, *c.error) << c.name << ": " << result.error->message;
+            EXPECT_FALSE(result.error->message.empty()) << c.name;
+        } else {
+            EXPECT_FALSE(result.error.has_value()) << c.name << ": " << result.error->message;
+        }
+        if (c.status != 0) {
+            ASSERT_TRUE(result.response.has_value()) << c.name;
+            EXPECT_EQ(result.response->statusCode, c.status) << c.name;
+            EXPECT_EQ(result.failureCode(), c.error ? c.status : 0) << c.name;
+        } else {
+            EXPECT_FALSE(result.response.has_value()) << c.name << ": transport failures carry no response";
+            EXPECT_EQ(result.failureCode(), static_cast<int>(*c.error)) << c.name;
+        }
+        if (c.jsonBody) {
+            const auto reply = plat::parseJson(result.response->body);
+            ASSERT_TRUE(reply.ok()) << c.name << ": " << result.response->body;
+            EXPECT_EQ(plat::stringAt(*reply, "data.value"), "a&b=c+d 中") << c.name;
+        }
+    }
+
+    // The silent one ends when it is cancelled, on the same queue.
+    session->invalidateAndCancel();
+    ASSERT_TRUE(env.runUntil([&] { return silent->done(); }, 1h, "cancelled request"));
+    expectDeliveredOnce(*silent, "silent");
+    EXPECT_EQ(silent->get().error->code, URLErrorCode::Cancelled);
+}
+
+TEST_P(URLSessionTest, FormPostArrivesAsSent) {
+    URLRequest request = URLRequest::formPost(server.url("/channel/echo"),
+                                              {{"z_last", "1"}, {"amp", "a&b"}, {"eq", "x=y"}, {"plus", "1+1"},
+                                               {"space", "a b"}, {"zh", "中文"}, {"empty", ""}},
+                                              3s);
+    request.addValue("1001", "gameId");
+    request.addValue("256", "platformId");
+    request.addValue("2", "osType");
+    request.addValue("2.3.0", "sdkVersion");
+    request.setValue("999", "Content-Length");  // a wrong length is not sent
+    const plat::URLResult result = sendAndWait(request);
+    ASSERT_TRUE(result.ok()) << result.error->message;
+    EXPECT_EQ(result.response->statusCode, 200);
+    EXPECT_EQ(result.response->mimeType(), "application/json");
+
+    const auto logged = server->requests();
+    ASSERT_EQ(logged.size(), 1u);
+    const auto& seen = logged[0];
+    EXPECT_EQ(seen.method, "POST");
+    EXPECT_EQ(seen.part, "channel");
+    EXPECT_EQ(seen.route, "/echo");
+    EXPECT_EQ(seen.body, request.body);
+    EXPECT_EQ(seen.header("Content-Type"), "application/x-www-form-urlencoded");
+    EXPECT_EQ(seen.header("Content-Length"), std::to_string(request.body.size()));
+    EXPECT_EQ(seen.header("gameId"), "1001");
+    EXPECT_EQ(seen.header("platformId"), "256");
+    EXPECT_EQ(seen.header("osType"), "2");
+    EXPECT_EQ(seen.header("sdkVersion"), "2.3.0");
+    EXPECT_FALSE(seen.header("Expect").has_value());
+    const opsim::Fields expected{{"z_last", "1"}, {"amp", "a&b"}, {"eq", "x=y"}, {"plus", "1+1"},
+                                 {"space", "a b"}, {"zh", "中文"}, {"empty", ""}};
+    EXPECT_EQ(seen.params, expected);
+}
+
+TEST_P(URLSessionTest, EmptyFormPostSendsAnEmptyBody) {
+    const plat::URLResult result = sendAndWait(URLRequest::formPost(server.url("/channel/echo"), {}, 3s));
+    ASSERT_TRUE(result.ok());
+    const auto logged = server->requests();
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_EQ(logged[0].body, "");
+    EXPECT_EQ(logged[0].header("Content-Length"), "0");
+}
+
+TEST_P(URLSessionTest, GetQueryArrivesUnchangedAfterDecoding) {
+    const std::string address = plat::appendQuery(
+        plat::encodeURLForQuery(server.url("/props/echo?pre=x%20y")),
+        plat::formText(plat::FormFields{{"amp", "a&b"}, {"eq", "x=y"}, {"plus", "1+1"}, {"zh", "中 文"}, {"pct", "%26"}}));
+    const plat::URLResult result = sendAndWait(URLRequest(address));
+    ASSERT_TRUE(result.ok()) << result.error->message;
+    const auto logged = server->requests();
+    ASSERT_EQ(logged.size(), 1u);
+    const opsim::Fields expected{{"pre", "x y"}, {"amp", "a&b"}, {"eq", "x=y"}, {"plus", "1+1"}, {"zh", "中 文"}, {"pct", "%26"}};
+    EXPECT_EQ(logged[0].params, expected);
+}
+
+TEST_P(URLSessionTest, HeadersWithLineBreaksAreNeverSent) {
+    URLRequest request(server.url("/props/echo"));
+    request.addValue("ok", "X-Good");
+    request.addValue("a\r\nX-Injected: 1", "X-Bad");
+    ASSERT_TRUE(sendAndWait(request).ok());
+    const auto logged = server->requests();
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_EQ(logged[0].header("X-Good"), "ok");
+    EXPECT_FALSE(logged[0].header("X-Bad").has_value());
+    EXPECT_FALSE(logged[0].header("X-Injected").has_value());
+}
+
+TEST_P(URLSessionTest, SessionHeadersAndUserAgentFillWhatTheRequestLeavesOut) {
+    plat::URLSessionConfiguration configuration;
+    configuration.delivery = GetParam();
+    configuration.additionalHeaders = {{"X-Session", "s"}, {"X-Both", "session"}};
+    configuration.userAgent = "tester/1";
+    auto own = plat::URLSession::create(configuration);
+    URLRequest request(server.url("/props/echo"));
+    request.addValue("request", "X-Both");
+    auto outcome = send(request, own);
+    ASSERT_TRUE(env.runUntil([&] { return outcome->done(); }));
+    const auto seen = server->requests().at(0);
+    EXPECT_EQ(seen.header("X-Session"), "s");
+    EXPECT_EQ(seen.header("X-Both"), "request");
+    EXPECT_EQ(seen.header("User-Agent"), "tester/1");
+}
+
+TEST_P(URLSessionTest, RedirectsAreFollowedAndTheFinalAddressReported) {
+    server->route("props", "GET", "/moved", [](const opsim::SimRequest&, plat::Json&) {
+        opsim::SimReply reply = opsim::SimReply::text("", "text/plain", 302);
+        reply.headers = {{"Location", "/props/echo?after=1"}};
+        return reply;
+    });
+    const plat::URLResult result = sendAndWait(URLRequest(server.url("/props/moved")));
+    ASSERT_TRUE(result.ok());
+    EXPECT_EQ(result.response->statusCode, 200);
+    EXPECT_EQ(result.response->url, server.url("/props/echo?after=1"));
+}
+
+TEST_P(URLSessionTest, TimeOutIsPerRequest) {
+    server->addFault(Fault::delayed("/props/echo", 300ms));
+    URLRequest quick(server.url("/props/echo"));
+    quick.timeout = 50ms;
+    URLRequest patient(server.url("/props/echo"));
+    patient.timeout = 10s;
+    auto a = send(quick);
+    auto b = send(patient);
+    ASSERT_TRUE(env.runUntil([&] { return a->done() && b->done(); }));
+    EXPECT_EQ(a->get().error->code, URLErrorCode::TimedOut);
+    EXPECT_TRUE(b->get().ok());
+}
+
+TEST_P(URLSessionTest, CancelEndsARunningTaskOnceWithCancelled) {
+    server->addFault(Fault::noAnswer("/props/echo"));
+    auto outcome = std::make_shared<Outcome>();
+    auto task = session->dataTask(URLRequest(server.url("/props/echo")), [outcome](plat::URLResult result) {
+        std::lock_guard lock(outcome->mutex);
+        outcome->result = std::move(result);
+        ++outcome->calls;
+    });
+    EXPECT_EQ(task->state(), plat::URLSessionDataTask::State::Suspended);
+    task->resume();
+    task->resume();  // a second resume sends nothing more
+    ASSERT_TRUE(server->waitForRequests(1, 10s));
+    task->cancel();
+    task->cancel();
+    ASSERT_TRUE(env.runUntil([&] { return outcome->done(); }));
+    env.runUntilIdle();
+    EXPECT_EQ(outcome->calls, 1);
+    EXPECT_EQ(outcome->get().error->code, URLErrorCode::Cancelled);
+    EXPECT_EQ(task->state(), plat::URLSessionDataTask::State::Completed);
+    EXPECT_EQ(server->requestCount(), 1u);
+}
+
+TEST_P(URLSessionTest, CancelledBeforeResumeIsNeverSent) {
+    auto outcome = std::make_shared<Outcome>();
+    auto task = session->dataTask(URLRequest(server.url("/props/echo")), [outcome](plat::URLResult result) {
+        std::lock_guard lock(outcome->mutex);
+        outcome->result = std::move(result);
+        ++outcome->calls;
+    });
+    task->cancel();
+    task->resume();
+    ASSERT_TRUE(env.runUntil([&] { return outcome->done(); }));
+    env.runUntilIdle();
+    EXPECT_EQ(outcome->calls, 1);
+    EXPECT_EQ(outcome->get().error->code, URLErrorCode::Cancelled);
+    EXPECT_EQ(server->requestCount(), 0u);
+}
+
+TEST_P(URLSessionTest, InvalidatedSessionCancelsRunningAndLaterTasks) {
+    server->addFault(Fault::noAnswer("/props/echo"));
+    auto first = send(URLRequest(server.url("/props/echo")));
+    auto second = send(URLRequest(server.url("/props/echo")));
+    ASSERT_TRUE(server->waitForRequests(2, 10s));
+    session->invalidateAndCancel();
+    auto later = send(URLRequest(server.url("/props/echo")));
+    ASSERT_TRUE(env.runUntil([&] { return first->done() && second->done() && later->done(); }));
+    for (auto* o : {first.get(), second.get(), later.get()}) {
+        expectDeliveredOnce(*o, "invalidated");
+        EXPECT_EQ(o->get().error->code, URLErrorCode::Cancelled);
+    }
+    EXPECT_EQ(server->requestCount(), 2u);
+}
+
+TEST_P(URLSessionTest, ManyRequestsAtOnceAllComplete) {
+    std::vector<std::shared_ptr<Outcome>> outcomes;
+    for (int i = 0; i < 64; ++i) {
+        outcomes.push_back(send(URLRequest::formPost(server.url("/channel/echo"), {{"i", std::to_string(i)}}, 10s)));
+    }
+    ASSERT_TRUE(env.runUntil(
+        [&] { return std::all_of(outcomes.begin(), outcomes.end(), [](auto& o) { return o->done(); }); }));
+    for (int i = 0; i < 64; ++i) {
+        expectDeliveredOnce(*outcomes[static_cast<std::size_t>(i)], "request " + std::to_string(i));
+        const auto result = outcomes[static_cast<std::size_t>(i)]->get();
+        ASSERT_TRUE(result.ok()) << result.error->message;
+        EXPECT_EQ(plat::stringAt(*plat::parseJson(result.response->body), "data.i"), std::to_string(i));
+    }
+}
+
+}  // namespace

@@ -1,0 +1,178 @@
+#pragma once
+// The operator simulator: a loopback HTTP server that plays the channel, account and props
+// servers with in-memory state, for tests and the demo run.
+//
+// - Server parts: each part ("channel", "account", "props") answers under its own path prefix
+//   ("/channel", ...); its base address is `baseURL(part)`. Routes are registered per part with an
+//   exact path and method. Handlers run one at a time under the state lock, so they may read and
+//   change the state freely.
+// - State: one JSON document, seeded by a scenario (see loadScenario).
+// - Faults: scripted per endpoint (see operator_sim_faults.h); they apply before the route runs.
+// - Request log: every request (but the "/__sim/" control endpoints) with its method, path, query,
+//   headers, body and decoded parameters, in order of arrival.
+// - Static files: GET requests no route answers are served from a folder, when one is set.
+// - Control endpoints for a simulator in another process: GET /__sim/health, GET and DELETE
+//   /__sim/requests, POST and DELETE /__sim/faults, GET /__sim/state, POST /__sim/scenario.
+// It binds loopback addresses only, on an ephemeral port unless told otherwise.
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "operator_sim_faults.h"
+#include "platform/foundation/json.h"
+#include "platform/foundation/result.h"
+
+namespace opsim {
+
+using Json = plat::Json;
+using Fields = std::vector<std::pair<std::string, std::string>>;
+
+struct SimRequest {
+    std::int64_t sequence = 0;  // 1 for the first request since the log was cleared
+    std::string part;           // the server part whose prefix the path starts with ("" if none)
+    std::string method;
+    std::string path;   // as received, decoded, without the query
+    std::string route;  // the path after the part's prefix
+    std::string query;  // raw query text
+    Fields headers;     // names as received (order not kept by the HTTP library)
+    std::string body;
+    Fields params;  // query parameters, then form-body parameters, decoded, in order
+
+    std::optional<std::string> header(std::string_view name) const;  // case-insensitive
+    std::optional<std::string> param(std::string_view name) const;
+    Json toJson() const;
+    static std::optional<SimRequest> fromJson(const Json& value);
+};
+
+struct SimReply {
+    int status = 200;
+    std::string contentType = "application/json; charset=utf-8";
+    std::string body;
+    Fields headers;
+
+    static SimReply json(const Json& value, int status = 200);
+    static SimReply text(std::string body, std::string contentType = "text/plain; charset=utf-8", int status = 200);
+};
+
+class OperatorSim {
+public:
+    struct Options {
+        std::string host = "127.0.0.1";  // loopback only: "127.0.0.1", "::1" or "localhost"
+        int port = 0;                    // 0: an ephemeral port
+        std::filesystem::path staticRoot;
+        // The HTTP library gives every open connection a thread of its own (idle keep-alive
+        // connections and held answers included), so this bounds the connections served at once.
+        // Threads are made as connections need them.
+        std::size_t threads = 256;
+        // Off: every answer closes its connection ("Connection: close"), so stop() is immediate.
+        // On: connections stay open for more requests, and stop() waits for idle ones to time out
+        // (5 s) unless their clients close them first.
+        bool keepAlive = false;
+    };
+    using Handler = std::function<SimReply(const SimRequest& request, Json& state)>;
+
+    explicit OperatorSim(Options options);
+    OperatorSim();
+    ~OperatorSim();
+    OperatorSim(const OperatorSim&) = delete;
+    OperatorSim& operator=(const OperatorSim&) = delete;
+
+    static std::string prefixOf(std::string_view part);
+    // Registers (or replaces) the handler of `method` `path` in a part. Safe while running.
+    void route(std::string_view part, std::string_view method, std::string_view path, Handler handler);
+    // Answers `method` `fullPath` with the same reply every time.
+    void fixedReply(std::string_view method, std::string_view fullPath, SimReply reply);
+
+    plat::Status start();
+    // Stops serving: held answers are released and the threads joined (with keep-alive, once idle
+    // connections have ended).
+    void stop();
+    bool running() const;
+    int port() const;
+    std::string baseURL() const;                     // "http://127.0.0.1:<port>"
+    std::string baseURL(std::string_view part) const;  // followed by the part's prefix
+
+    // A scenario: {"state": {...}, "faults": [...], "replies": [...], "static": "folder"}, every
+    // member optional. "state" replaces the state; "faults" replace the fault script; "replies"
+    // add fixed answers ({"method": "POST", "path": "/channel/init", "status": 200, "json": {...}}
+    // or "body" with "contentType"), for endpoints no part serves yet; a relative "static" folder
+    // is read from `baseDir`. Unknown members are refused, so a misspelt scenario does not go unseen.
+    plat::Status loadScenario(const Json& scenario, const std::filesystem::path& baseDir = {});
+    plat::Status loadScenarioFile(const std::filesystem::path& file);
+
+    // Runs `f` with the state under the state lock.
+    template <class F>
+    auto withState(F&& f) {
+        std::lock_guard lock(stateMutex_);
+        return f(state_);
+    }
+    Json state() const;
+
+    void addFault(Fault fault);
+    void clearFaults();
+    std::vector<Fault> faults() const;
+
+    std::vector<SimRequest> requests() const;
+    std::size_t requestCount() const;
+    // Waits (real time) until at least `count` requests are logged.
+    bool waitForRequests(std::size_t count, std::chrono::milliseconds timeout) const;
+    void clearRequests();
+
+    void setStaticRoot(std::filesystem::path root);
+
+private:
+    struct Server;
+    struct Route {
+        std::string part;
+        std::string method;
+        std::string path;  // full path
+        std::string route;
+        Handler handler;
+    };
+
+    SimReply control(const SimRequest& request);
+    void logRequest(SimRequest& request);
+    SimReply answer(const SimRequest& request);
+    std::optional<Fault> takeFault(const SimRequest& request);
+    // Waits until `delay` has passed or the simulator stops; false when it stopped.
+    bool hold(std::chrono::milliseconds delay);
+    std::string partOf(std::string_view path) const;
+
+    Options options_;
+    std::unique_ptr<Server> server_;
+
+    mutable std::mutex routesMutex_;
+    std::vector<Route> routes_;
+    std::vector<std::string> prefixes_;  // known part prefixes, longest first
+    std::filesystem::path staticRoot_;
+
+    mutable std::mutex stateMutex_;
+    Json state_ = Json::object();
+
+    mutable std::mutex faultsMutex_;
+    std::vector<Fault> faults_;
+
+    mutable std::mutex logMutex_;
+    mutable std::condition_variable logChanged_;
+    std::deque<SimRequest> log_;  // the newest kMaxLoggedRequests
+    std::int64_t nextSequence_ = 1;
+
+    std::mutex holdMutex_;
+    std::condition_variable holdChanged_;
+    bool stopping_ = false;
+};
+
+// Serves a file under `root` for a request path, refusing anything outside it.
+std::optional<SimReply> staticFileReply(const std::filesystem::path& root, std::string_view path);
+
+}  // namespace opsim
