@@ -8,6 +8,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/text_input.h"
 
 namespace test {
 
@@ -156,6 +157,32 @@ std::shared_ptr<View> UiDriver::drag(Point from, Point to, int steps) {
     }
     touchUp(id, to);
     return view;
+}
+
+std::shared_ptr<View> UiDriver::dragBy(const View& view, Point delta, int steps) {
+    const Point from = screenPoint(view);
+    return drag(from, {from.x + delta.x, from.y + delta.y}, steps);
+}
+
+bool UiDriver::type(const std::string& text) {
+    auto* input = plat::TextInput::focused();
+    if (!input) return false;
+    input->insertText(text);
+    return true;
+}
+
+bool UiDriver::pressReturn() {
+    auto* input = plat::TextInput::focused();
+    if (!input) return false;
+    input->returnKey();
+    return true;
+}
+
+bool UiDriver::deleteBackward() {
+    auto* input = plat::TextInput::focused();
+    if (!input) return false;
+    input->deleteBackward();
+    return true;
 }
 
 std::string UiDriver::picturePath(const std::string& name) {

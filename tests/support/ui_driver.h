@@ -85,6 +85,16 @@ public:
     void touchMove(int id, plat::Point screenPoint);
     void touchUp(int id, plat::Point screenPoint);
 
+    // ---- Scrolling and typing ----
+    // Drags inside a view (from its centre) by `delta` screen points: content moves with the finger,
+    // so a negative y scrolls further down.
+    std::shared_ptr<plat::View> dragBy(const plat::View& view, plat::Point delta, int steps = 8);
+    // Types into the focused text input as the shell's input-method commit would (false when
+    // nothing has focus); `pressReturn` sends the return key, `deleteBackward` one backspace.
+    static bool type(const std::string& text);
+    static bool pressReturn();
+    static bool deleteBackward();
+
     // ---- Pictures ----
     // Writes <working dir>/ui-pictures/<name>.png and returns its path (empty on failure, which
     // also fails the test).

@@ -31,4 +31,17 @@ void WebViewStage::remove(GtkWidget* child) {
     if (gtk_widget_get_parent(child) == fixed_) gtk_fixed_remove(GTK_FIXED(fixed_), child);
 }
 
+std::vector<WebViewRect> WebViewStage::shownFrames() const {
+    std::vector<WebViewRect> frames;
+    for (GtkWidget* child = gtk_widget_get_first_child(fixed_); child; child = gtk_widget_get_next_sibling(child)) {
+        if (!gtk_widget_get_visible(child)) continue;
+        double x = 0, y = 0;
+        int width = 0, height = 0;
+        gtk_fixed_get_child_position(GTK_FIXED(fixed_), child, &x, &y);
+        gtk_widget_get_size_request(child, &width, &height);
+        if (width > 0 && height > 0) frames.push_back({x, y, double(width), double(height)});
+    }
+    return frames;
+}
+
 }  // namespace plat::shell

@@ -4,6 +4,8 @@
 // view tree; until a window adopts it (and in tests) it may be the child of any GTK window.
 #include <gtk/gtk.h>
 
+#include <vector>
+
 #include "platform/web/web_view.h"
 
 namespace plat::shell {
@@ -20,6 +22,9 @@ public:
     // Puts `child` on the stage (first call) and moves and sizes it to `frame`, in stage points.
     void place(GtkWidget* child, const WebViewRect& frame, bool hidden);
     void remove(GtkWidget* child);
+
+    // Frames of the children that are shown, in stage points (what the painted layer leaves open).
+    std::vector<WebViewRect> shownFrames() const;
 
 private:
     GtkWidget* fixed_;

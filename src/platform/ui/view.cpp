@@ -5,7 +5,9 @@
 #include <cmath>
 #include <set>
 
+#include "platform/ui/animation_hooks.h"
 #include "platform/ui/application.h"
+#include "platform/ui/view_controller.h"
 #include "platform/ui/gesture.h"
 #include "platform/ui/window.h"
 
@@ -71,16 +73,20 @@ void Layer::changed() { markDisplayChanged(); }
 
 void Layer::setPosition(Point p) {
     if (p == position_) return;
+    if (detail::gAnimationHookArmed) detail::animationWillSet(*this, detail::AnimKey::Position);
     position_ = p;
     changed();
 }
 
 void Layer::setBounds(const Rect& b) {
     if (b == bounds_) return;
+    if (detail::gAnimationHookArmed) detail::animationWillSet(*this, detail::AnimKey::Bounds);
+    const Rect oldBounds = bounds_;
     const Size old = bounds_.size;
     bounds_ = b;
     changed();
     if (!(old == b.size)) view_.boundsSizeDidChange(old);
+    view_.boundsDidChange(oldBounds);
 }
 
 void Layer::setAnchorPoint(Point p) {
@@ -91,6 +97,7 @@ void Layer::setAnchorPoint(Point p) {
 
 void Layer::setAffineTransform(const AffineTransform& t) {
     if (t == transform_) return;
+    if (detail::gAnimationHookArmed) detail::animationWillSet(*this, detail::AnimKey::Transform);
     transform_ = t;
     changed();
 }
@@ -120,6 +127,7 @@ void Layer::setFrame(const Rect& f) {
 void Layer::setOpacity(double o) {
     o = std::isnan(o) ? 0 : std::clamp(o, 0.0, 1.0);
     if (o == opacity_) return;
+    if (detail::gAnimationHookArmed) detail::animationWillSet(*this, detail::AnimKey::Opacity);
     opacity_ = o;
     changed();
 }
@@ -138,6 +146,7 @@ void Layer::setMasksToBounds(bool m) {
 }
 
 void Layer::setBackgroundColor(std::optional<Color> c) {
+    if (detail::gAnimationHookArmed) detail::animationWillSet(*this, detail::AnimKey::Background);
     background_ = std::move(c);
     changed();
 }
@@ -198,6 +207,7 @@ View::~View() {
         if (sub->superview_ == this) sub->superview_ = nullptr;
     }
     for (auto& r : recognizers_) r->setView(nullptr);
+    if (detail::gAnimationHookArmed) detail::animationLayerGone(layer_);
 }
 
 void View::setContentMode(ContentMode m) {
@@ -424,7 +434,10 @@ void View::setNeedsLayout() {
 void View::layoutIfNeeded() {
     if (needsLayout_) {
         needsLayout_ = false;
+        auto* controller = dynamic_cast<ViewController*>(viewDelegate_);
+        if (controller) controller->viewLayoutWillRun();
         layoutSubviews();
+        if (controller) controller->viewLayoutDidRun();
         markDisplayChanged();
     }
     const auto subs = subviews_;

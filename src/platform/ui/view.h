@@ -31,6 +31,7 @@ class View;
 class Window;
 class GestureRecognizer;
 class GraphicsContext;
+struct LayerAnimation;
 
 enum class ContentMode {
     ScaleToFill = 0,
@@ -129,6 +130,13 @@ public:
 
     const std::optional<RoundedRectMask>& mask() const { return mask_; }
     void setMask(std::optional<RoundedRectMask> m);
+
+    // Keyed animations (platform/ui/animation.h). Adding under a key in use replaces that one.
+    void addAnimation(const LayerAnimation& animation, const std::string& key);
+    void removeAnimationForKey(const std::string& key);
+    void removeAllAnimations();
+    std::vector<std::string> animationKeys() const;
+    std::optional<LayerAnimation> animationForKey(const std::string& key) const;
 
     // Maps a point of the layer's bounds space to its superlayer's space, and back.
     Point convertToSuperlayer(Point p) const;
@@ -290,6 +298,8 @@ public:
 
     // Called by Layer when geometry changes.
     void boundsSizeDidChange(Size oldSize);
+    // Called after any change of the bounds (scroll views follow their origin).
+    virtual void boundsDidChange(const Rect& /*oldBounds*/) {}
 
 protected:
     // Set by subclasses whose platform class takes no touches unless told (labels, image views).

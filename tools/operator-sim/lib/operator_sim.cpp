@@ -86,6 +86,7 @@ std::string mimeTypeFor(const fs::path& file) {
     std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
     static const std::pair<std::string_view, std::string_view> kTypes[] = {
         {".html", "text/html; charset=utf-8"}, {".htm", "text/html; charset=utf-8"},
+        {".php", "text/html; charset=utf-8"},  // the game server's pages are generated HTML
         {".js", "text/javascript; charset=utf-8"}, {".mjs", "text/javascript; charset=utf-8"},
         {".css", "text/css; charset=utf-8"}, {".json", "application/json; charset=utf-8"},
         {".txt", "text/plain; charset=utf-8"}, {".svg", "image/svg+xml"},

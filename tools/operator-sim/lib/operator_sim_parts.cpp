@@ -1,10 +1,16 @@
 #include "operator_sim_parts.h"
 
+#include "account_server.h"
+#include "channel_server.h"
+#include "props_server.h"
+
 namespace opsim {
 
 void installProductParts(OperatorSim& sim) {
     // The channel, account and props endpoints are added part by part.
-    (void)sim;
+    installChannelPart(sim);
+    installAccountPart(sim);
+    installPropsPart(sim);
 }
 
 }  // namespace opsim

@@ -1,0 +1,41 @@
+#pragma once
+// Settings of the account service: the server's base address, the request-coding table and the
+// companion-application values. Read from "settings/account.json" in the main bundle; a file
+// "$XDG_CONFIG_HOME/gameclient/settings/account.json" (or ~/.config/...) overrides it member by
+// member. Nothing here is ever logged.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "account/core/decode_gzip_base64.h"
+#include "platform/foundation/json.h"
+#include "platform/foundation/result.h"
+
+struct AccountSettings {
+    std::string baseAddress;  // ends with "/sdkapicoupon2/"
+    AccountScrambleTable scrambleTable;
+    std::string companionBundleIdentifier;
+    std::string companionDownloadPage;
+    std::string wechatReferer;
+
+    // Reads and checks a settings document (the merged one).
+    static plat::Result<AccountSettings> fromJson(const plat::Json& document);
+    // The bundle's file merged with the user's override file.
+    static plat::Result<AccountSettings> load();
+
+    // The settings in use: loaded once; a failure to load is logged once and leaves empty
+    // settings (no table: nothing can be coded, so every scrambled request fails locally).
+    static const AccountSettings& current();
+    // Replaces the settings in use (tests, the demo run pointing at the simulator).
+    static void setCurrentForTesting(std::optional<AccountSettings> settings);
+
+    bool hasScrambleTable() const { return scrambleTable.entries.size() == AccountScrambleTable::kSize; }
+};
+
+// Whether an address may serve as the account base address: https, or http to a loopback host
+// (127.0.0.0/8, ::1, "localhost") for the simulator.
+bool isAcceptableAccountBaseAddress(const std::string& address);
+
+// The override file's path.
+std::filesystem::path accountSettingsOverridePath();

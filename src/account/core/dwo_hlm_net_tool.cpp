@@ -1,0 +1,113 @@
+#include "account/core/dwo_hlm_net_tool.h"
+
+#include <mutex>
+
+#include "account/core/account_settings.h"
+#include "account/core/net_work_manager.h"
+#include "platform/dispatch/queue.h"
+#include "platform/foundation/log.h"
+#include "platform/net/form_encoding.h"
+
+namespace {
+
+std::mutex gMutex;
+std::shared_ptr<DWOHlmNetTool> gShared;
+
+void logFailure(const char* prefix, const plat::URLError& error) {
+    // The code only: an address may carry a query with the parameters.
+    plat::logWarning("account", std::string(prefix) + std::string(plat::describeURLErrorCode(error.code)) + " (" +
+                                    std::to_string(error.value()) + ")");
+}
+
+}  // namespace
+
+DWOHlmNetTool::DWOHlmNetTool() {
+    plat::URLSessionConfiguration configuration;
+    configuration.delivery = plat::URLDelivery::MainQueue;
+    session_ = plat::URLSession::create(std::move(configuration), "account.plain");
+}
+
+std::shared_ptr<DWOHlmNetTool> DWOHlmNetTool::sharedTool() {
+    std::lock_guard lock(gMutex);
+    if (!gShared) gShared = std::make_shared<DWOHlmNetTool>();
+    return gShared;
+}
+
+void DWOHlmNetTool::resetForTesting() {
+    std::lock_guard lock(gMutex);
+    gShared.reset();
+}
+
+void DWOHlmNetTool::requestWithURLString(const std::string& address, const plat::Json& parameters, int method,
+                                         Success success, Failure failure) {
+    auto failLocally = [&](std::string message) {
+        const auto error = accountLocalFailure(address, std::move(message));
+        logFailure(method == kMethodGet ? "" : "error = ", error);
+        plat::DispatchQueue::main().async([failure = std::move(failure), error] {
+            if (failure) failure(error);
+        });
+    };
+    if (method != kMethodPost && method != kMethodGet) {
+        failLocally("unknown request method " + std::to_string(method));
+        return;
+    }
+    if (!isAcceptableAccountBaseAddress(address)) {
+        failLocally("the account server must be reached over https");
+        return;
+    }
+    plat::URLRequest request;
+    if (method == kMethodPost) {
+        request = plat::URLRequest(address, "POST");
+        request.setFormBody(plat::formText(parameters));
+    } else {
+        request = plat::URLRequest(plat::appendQuery(address, plat::formText(parameters)), "GET");
+    }
+    request.requireSuccessStatus = true;
+    request.acceptableContentTypes = {"application/json", "text/json", "text/javascript", "text/html"};
+    request.cachePolicy = plat::URLCachePolicy::ReloadIgnoringLocalCacheData;
+    const char* prefix = method == kMethodPost ? "error = " : "";
+    session_->send(std::move(request), [success = std::move(success), failure = std::move(failure),
+                                        prefix](plat::URLResult result) {
+        if (result.ok() && result.response) {
+            const std::string& body = result.response->body;
+            if (body.empty()) {
+                if (success) success(std::nullopt);
+                return;
+            }
+            auto parsed = plat::parseJson(body);
+            if (parsed) {
+                if (success) success(std::move(parsed).value());
+                return;
+            }
+            plat::URLError error;
+            error.code = plat::URLErrorCode::CannotParseResponse;
+            error.message = "the reply is not JSON";
+            error.url = result.response->url;
+            logFailure(prefix, error);
+            if (failure) failure(std::move(error));
+            return;
+        }
+        plat::URLError error = result.error.value_or(plat::URLError{});
+        logFailure(prefix, error);
+        if (failure) failure(std::move(error));
+    });
+}
+
+void DWOHlmNetTool::PostWithURLString(std::string_view path, const plat::Json& parameters, Success success,
+                                      Failure failure) {
+    requestWithURLString(AccountSettings::current().baseAddress + std::string(path), parameters, kMethodPost,
+                         std::move(success), std::move(failure));
+}
+
+void setObjectForField(plat::Json& parameters, const std::optional<plat::Json>& value, const std::string& key) {
+    parameters[key] = value ? *value : plat::Json("");
+}
+void setObjectForFKField(plat::Json& parameters, const std::optional<plat::Json>& value, const std::string& key) {
+    parameters[key] = value ? *value : plat::Json(nullptr);
+}
+void setObjectForTMField(plat::Json& parameters, const std::optional<plat::Json>& value, const std::string& key) {
+    parameters[key] = value ? *value : plat::Json(0);
+}
+void setObjectForOPField(plat::Json& parameters, const std::optional<plat::Json>& value, const std::string& key) {
+    if (value) parameters[key] = *value;
+}

@@ -1,0 +1,327 @@
+#include "app/view_controller.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "app/page_dialogs.h"
+#include "channel/channel_settings.h"
+#include "channel/core_entity.h"
+#include "platform/dispatch/dispatch.h"
+#include "platform/foundation/log.h"
+#include "platform/ui/screen.h"
+#include "platform/web/script_literal.h"
+
+namespace {
+
+constexpr const char* kHandlerName = "eventComplete";
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// The code unit of a "\uXXXX" escape starting at `i` (the backslash), or -1.
+long escapeUnit(const std::string& text, std::size_t i) {
+    if (i + 6 > text.size() || text[i] != '\\' || text[i + 1] != 'u') return -1;
+    long unit = 0;
+    for (std::size_t k = i + 2; k < i + 6; ++k) {
+        const int h = hexValue(text[k]);
+        if (h < 0) return -1;
+        unit = unit * 16 + h;
+    }
+    return unit;
+}
+
+// Replaces "\u" escapes of lone surrogate halves by "\uFFFD".
+std::string replaceLoneSurrogates(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size();) {
+        const char c = text[i];
+        if (!inString) {
+            if (c == '"') inString = true;
+            out.push_back(c);
+            ++i;
+            continue;
+        }
+        if (c == '"') {
+            inString = false;
+            out.push_back(c);
+            ++i;
+            continue;
+        }
+        if (c != '\\' || i + 1 >= text.size()) {
+            out.push_back(c);
+            ++i;
+            continue;
+        }
+        const long unit = escapeUnit(text, i);
+        if (unit >= 0xD800 && unit <= 0xDBFF) {
+            const long next = escapeUnit(text, i + 6);
+            if (next >= 0xDC00 && next <= 0xDFFF) {
+                out.append(text, i, 12);
+                i += 12;
+            } else {
+                out += "\\uFFFD";
+                i += 6;
+            }
+            continue;
+        }
+        if (unit >= 0xDC00 && unit <= 0xDFFF) {
+            out += "\\uFFFD";
+            i += 6;
+            continue;
+        }
+        out.append(text, i, 2);  // any other escape, kept whole so "\\" never starts a new one
+        i += 2;
+    }
+    return out;
+}
+
+std::string textAt(const plat::Json& data, const char* key) { return plat::describe(plat::findKey(data, key)); }
+
+bool isMissing(const std::string& text) { return text.empty() || text == "(null)"; }
+
+}  // namespace
+
+plat::Json KXJHParseBridgeText(const std::string& text) {
+    auto parsed = plat::parseJson(text);
+    if (!parsed) parsed = plat::parseJson(replaceLoneSurrogates(text));
+    if (!parsed || !parsed->is_object()) return plat::Json::object();
+    return std::move(parsed).value();
+}
+
+std::shared_ptr<ViewController> ViewController::make() { return std::shared_ptr<ViewController>(new ViewController()); }
+
+// ---- Set-up and layout ---------------------------------------------------------------------------
+
+void ViewController::viewDidLoad() {
+    auto root = view();
+    root->setBackgroundColor(plat::Color::black());
+    setNeedsStatusBarAppearanceUpdate();
+
+    auto self = std::static_pointer_cast<ViewController>(shared_from_this());
+    ZIRCoreEntity::sharedInstance()->kxjh_setStartLoginListener(self);
+
+    plat::WebViewConfiguration configuration;
+    configuration.scriptMessageHandlers.emplace_back(kHandlerName, std::weak_ptr<plat::ScriptMessageHandler>(self));
+    wkWebView_ = plat::makeWebView(configuration);
+    const plat::Rect screen = plat::Screen::main().bounds();
+    wkWebView_->setFrame({screen.origin.x, screen.origin.y, screen.size.width, screen.size.height});
+    wkWebView_->setBackgroundColor(plat::WebColor::clear());
+    wkWebView_->setUIDelegate(std::weak_ptr<plat::WebUIDelegate>(self));
+    wkWebView_->setNavigationDelegate(std::weak_ptr<plat::WebNavigationDelegate>(self));
+    wkWebView_->setScrollEnabled(false);
+
+    loadStartPage();
+
+    activityIndicator_ = std::make_shared<plat::ActivityIndicatorView>(plat::ActivityIndicatorStyle::Gray);
+    activityIndicator_->setFrame(plat::Rect(100, 100, 100, 100));
+    const plat::Rect bounds = root->bounds();
+    activityIndicator_->setCenter({bounds.origin.x + bounds.size.width / 2, bounds.origin.y + bounds.size.height / 2});
+    activityIndicator_->setColor(plat::Color::black());
+    root->addSubview(activityIndicator_);
+    activityIndicator_->startAnimating();
+}
+
+void ViewController::viewWillLayoutSubviews() {
+    if (!wkWebView_ || plat::systemMajorVersion() < 11) return;
+    auto root = view();
+    const plat::EdgeInsets insets = root->safeAreaInsets();
+    const plat::Rect bounds = root->bounds();
+    wkWebView_->setFrame({insets.left, insets.top, bounds.size.width - insets.left - insets.right,
+                          bounds.size.height - insets.top - insets.bottom});
+}
+
+void ViewController::loadStartPage() {
+    ++loadGeneration_;
+    wkWebView_->loadRequest(plat::WebRequest(SKXJHChannelSettings::current().startPageURL));
+}
+
+// ---- Navigation ----------------------------------------------------------------------------------
+
+void ViewController::didFinishNavigation(plat::WebView&) {
+    failedLoads_ = 0;
+    if (activityIndicator_) activityIndicator_->stopAnimating();
+}
+
+plat::Duration ViewController::reloadDelay(int failures) {
+    const int doublings = std::clamp(failures - 1, 0, 6);
+    return std::min<plat::Duration>(std::chrono::seconds(1) * (1 << doublings), std::chrono::seconds(60));
+}
+
+void ViewController::didFailProvisionalNavigation(plat::WebView&, const plat::WebError& error) {
+    // A load replaced by a newer one is not a failure of the page.
+    if (error.code == plat::WebErrorCode::Cancelled) return;
+    ++failedLoads_;
+    const unsigned generation = ++loadGeneration_;
+    if (activityIndicator_) activityIndicator_->startAnimating();
+    std::weak_ptr<ViewController> weak = std::static_pointer_cast<ViewController>(shared_from_this());
+    plat::DispatchQueue::main().asyncAfter(reloadDelay(failedLoads_), [weak, generation] {
+        auto self = weak.lock();
+        // Another load since then (a sign-out reload) makes this retry moot.
+        if (!self || self->loadGeneration_ != generation) return;
+        self->loadStartPage();
+    });
+}
+
+// ---- Page dialogs --------------------------------------------------------------------------------
+
+void ViewController::runJavaScriptAlertPanel(plat::WebView&, const std::string&, plat::AlertCompletion completion) {
+    if (completion) completion();
+}
+
+void ViewController::runJavaScriptConfirmPanel(plat::WebView&, const std::string& message,
+                                               plat::ConfirmCompletion completion) {
+    if (activityIndicator_) activityIndicator_->stopAnimating();
+    KXJHPageDialogs::shared()->presentConfirm("提示", message, [completion](bool ok) {
+        if (completion) completion(ok);
+    });
+}
+
+void ViewController::runJavaScriptTextInputPanel(plat::WebView&, const std::string& prompt, const std::string& defaultText,
+                                                 plat::PromptCompletion completion) {
+    KXJHPageDialogs::shared()->presentTextInput(prompt, defaultText, [completion](std::string text) {
+        if (completion) completion(std::move(text));
+    });
+}
+
+// ---- Page to app ---------------------------------------------------------------------------------
+
+void ViewController::didReceiveScriptMessage(plat::WebView&, const plat::ScriptMessage& message) {
+    if (activityIndicator_) activityIndicator_->stopAnimating();
+    if (message.name != kHandlerName) return;
+    handleBridgeMessage(KXJHParseBridgeText(plat::describe(message.body)));
+}
+
+void ViewController::handleBridgeMessage(const plat::Json& body) {
+    const std::string action = textAt(body, "action");
+    const plat::Json* dataValue = plat::findKey(body, "data");
+    const plat::Json data = dataValue != nullptr && dataValue->is_object() ? *dataValue : plat::Json::object();
+    const std::string role_id = textAt(data, "role_id");
+    const std::string role_name = textAt(data, "role_name");
+    std::string role_level = textAt(data, "role_level");
+    const std::string service_id = textAt(data, "service_id");
+    const std::string service_name = textAt(data, "service_name");
+    const std::string power_value = textAt(data, "power_value");
+    auto core = ZIRCoreEntity::sharedInstance();
+
+    if (action == "pay") {
+        plat::Json order = plat::Json::object();
+        order["good_id"] = textAt(data, "good_id");
+        order["good_name"] = textAt(data, "good_name");
+        order["game_order_sn"] = textAt(data, "game_order_sn");
+        order["role_level"] = role_level;
+        if (super_user_id_) order["super_user_id"] = *super_user_id_;
+        order["money"] = textAt(data, "money");
+        order["service_id"] = service_id;
+        order["service_name"] = service_name;
+        order["role_id"] = role_id;
+        order["role_name"] = role_name;
+        order["remark"] = textAt(data, "remark");
+        std::string orderText = plat::writeJsonPretty(order);
+        // After the current message has been handled.
+        plat::DispatchQueue::main().async([orderText = std::move(orderText)] {
+            ZIRCoreEntity::sharedInstance()->kxjh_superOrder(orderText);
+        });
+    } else if (action == "uploadGameRoleInfo") {
+        for (const std::string* required : {&role_id, &service_id, &service_name, &role_name}) {
+            if (isMissing(*required)) return;
+        }
+        if (isMissing(role_level)) role_level = "1";
+        plat::Json role = plat::Json::object();
+        if (super_user_id_) role["super_user_id"] = *super_user_id_;
+        role["service_id"] = service_id;
+        role["service_name"] = service_name;
+        role["role_id"] = role_id;
+        role["role_name"] = role_name;
+        role["role_level"] = role_level;
+        role["power_value"] = power_value;
+        role["describe"] = "";
+        role["money"] = "金币";
+        role["experience"] = "";
+        core->kxjh_superRoleUpdate(plat::writeJsonPretty(role));
+    } else if (action == "login") {
+        core->kxjh_lightLoginStart();
+    } else if (action == "logout") {
+        core->kxjh_logout();
+    } else if (action == "openStore") {
+        core->kxjh_openGmShop();
+    } else if (action == "openResourseStore") {
+        core->kxjh_openResourceStore();
+    } else if (action == "onOpenSuperDiscount") {
+        core->kxjh_openSuperDiscount();
+    }
+}
+
+// ---- App to page ---------------------------------------------------------------------------------
+
+std::string ViewController::callbackScript(const plat::Json& message) {
+    return "CallbackFromIOS('" + plat::escapeJavaScriptSingleQuoted(plat::writeJsonCompact(message)) + "')";
+}
+
+void ViewController::callJS(const plat::Json& message) {
+    std::string script = callbackScript(message);
+    std::weak_ptr<plat::WebView> weak = wkWebView_;
+    plat::DispatchQueue::main().async([weak, script = std::move(script)] {
+        if (auto webView = weak.lock()) webView->evaluateJavaScript(script, [](plat::Result<plat::Json>) {});
+    });
+}
+
+void ViewController::kxjh_LightGetChannelLoginCallBack(const plat::Json& dic) {
+    super_user_id_ = plat::describe(plat::findKey(dic, "super_user_id"));
+    serviceToken_ = plat::describe(plat::findKey(dic, "token"));
+    plat::Json data = plat::Json::object();
+    data["super_user_id"] = *super_user_id_;
+    data["token"] = *serviceToken_;
+    callJS(plat::Json{{"action", "loginNotify"}, {"data", std::move(data)}});
+}
+
+void ViewController::getUpdateRoleCallBack(const plat::Json&) {
+    callJS(plat::Json{{"action", "uploadGameRoleInfo"}, {"data", ""}});
+}
+
+void ViewController::canEnterListenCallBack(const std::string&) {}
+
+namespace {
+plat::Json payNotify(const plat::Json& dic, const char* status) {
+    const std::string orderId = plat::describe(plat::findKey(dic, "order_id"));
+    plat::Json data = plat::Json::object();
+    data["status"] = status;
+    data["order_id"] = orderId;
+    data["channel_order"] = orderId;
+    data["cp_order"] = plat::describe(plat::findKey(dic, "cpOrder"));
+    return plat::Json{{"action", "payNotify"}, {"data", std::move(data)}};
+}
+}  // namespace
+
+void ViewController::getPaySuccessCallBack(const plat::Json& dic) {
+    plat::logInfo("app", "getPaySuccessCallBack");
+    callJS(payNotify(dic, "1"));
+}
+
+void ViewController::getPayFailCallBack(const plat::Json& dic) {
+    plat::logInfo("app", "getPayFailCallBack");
+    callJS(payNotify(dic, "2"));
+}
+
+void ViewController::logOutCallBack(const std::string&) {
+    callJS(plat::Json{{"action", "clientlogout"}, {"data", ""}});
+    if (!wkWebView_) return;
+    loadStartPage();
+    if (activityIndicator_) activityIndicator_->startAnimating();
+}
+
+void ViewController::rechargeCallBack(const std::string&) { callJS(plat::Json{{"action", "goPay"}}); }
+
+void ViewController::login() {
+    plat::DispatchQueue::main().asyncAfter(std::chrono::seconds(1),
+                                           [] { ZIRCoreEntity::sharedInstance()->kxjh_lightLoginStart(); });
+}
+
+std::string ViewController::getCurrentTimes() {
+    return std::to_string(static_cast<std::int64_t>(plat::Clock::unixSeconds()));
+}

@@ -1,0 +1,29 @@
+#pragma once
+// Settings of the channel core: the channel server's base address, the game's start page and the
+// channel signing key. Read from "settings/channel.json" in the resources folder, each member
+// overridable by "$XDG_CONFIG_HOME/gameclient/settings/channel.json" (~/.config when unset).
+// The key is never logged.
+#include <filesystem>
+#include <string>
+
+#include "platform/foundation/json.h"
+
+struct SKXJHChannelSettings {
+    std::string serverBaseURL;  // every channel path is appended to it; no trailing "/"
+    std::string startPageURL;   // the game's start page
+    std::string signKey;        // 32 hexadecimal digits shared with the channel server
+
+    // Loaded once; later calls return the same settings (until set or reset for tests).
+    static SKXJHChannelSettings current();
+    // The program's --start-page option: shows another start page for this run only.
+    static void overrideStartPage(std::string url);
+    static void setForTesting(SKXJHChannelSettings settings);
+    static void resetForTesting();
+
+    static SKXJHChannelSettings load();
+    static SKXJHChannelSettings merged(SKXJHChannelSettings base, const plat::Json& document);
+    static std::filesystem::path overrideFilePath();
+};
+
+// The channel server's base address followed directly by the path ("/init").
+std::string SKXJHChannelURL(const std::string& path);

@@ -1,0 +1,45 @@
+#include "channel/skxjh_tool.h"
+
+#include "channel/channel_settings.h"
+#include "platform/foundation/log.h"
+#include "props/core/data_format.h"
+
+namespace {
+std::mutex& transportMutex() {
+    static std::mutex m;
+    return m;
+}
+std::shared_ptr<SKXJHChannelTransport>& transportSlot() {
+    static std::shared_ptr<SKXJHChannelTransport> slot;
+    return slot;
+}
+}  // namespace
+
+void SKXJHTool::setTransport(std::shared_ptr<SKXJHChannelTransport> transport) {
+    std::lock_guard lock(transportMutex());
+    transportSlot() = std::move(transport);
+}
+
+std::shared_ptr<SKXJHChannelTransport> SKXJHTool::transport() {
+    std::lock_guard lock(transportMutex());
+    return transportSlot();
+}
+
+void SKXJHTool::kxSetNoticeViewWithPlatform_ID(const std::string& platformId, SuccessBlock success, FailureBlock failure) {
+    auto channel = transport();
+    if (!channel) {
+        plat::logError("channel", "no channel transport installed");
+        if (failure) failure("网络请求发生未知错误，请稍后再试！");
+        return;
+    }
+    plat::Json params = plat::Json::object();
+    params["platform_id"] = platformId;
+    params["game_id"] = KXJHVeyDataFormat::KXJHGetGameID();
+    params["os_type"] = "2";
+    channel->post(
+        SKXJHChannelURL("/init"), params,
+        [success = std::move(success)](const plat::Json& reply) {
+            if (plat::describeAt(reply, "code") == "200" && success) success(reply);
+        },
+        std::move(failure));
+}

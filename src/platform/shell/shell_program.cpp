@@ -1,0 +1,194 @@
+#include "platform/shell/shell_program.h"
+
+#include <gio/gio.h>
+#include <glib-unix.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <vector>
+
+#include "platform/foundation/bundle.h"
+#include "platform/foundation/device.h"
+#include "platform/foundation/json.h"
+#include "platform/foundation/log.h"
+#include "platform/render/render.h"
+#include "platform/shell/main_loop_glib.h"
+#include "platform/shell/webkit_web_view.h"
+#include "platform/ui/application.h"
+
+namespace plat::shell {
+namespace {
+
+constexpr const char* kLog = "shell";
+
+std::optional<double> seconds(const char* text) {
+    char* end = nullptr;
+    const double value = std::strtod(text, &end);
+    if (end == text || *end != '\0' || !(value >= 0) || value > 86400) return std::nullopt;
+    return value;
+}
+
+// What one run of the program holds.
+struct Run {
+    ShellOptions options;
+    std::function<void(ShellWindow&)> launch;
+    GtkApplication* app = nullptr;
+    std::unique_ptr<ShellWindow> window;
+    std::vector<guint> sources;  // removed when the run ends: they point at it
+    int snapshots = 0;
+    bool ending = false;
+    int exitCode = 0;
+
+    std::string nextSnapshotPath() {
+        char name[32];
+        std::snprintf(name, sizeof name, "window-%03d.png", ++snapshots);
+        return (std::filesystem::path(options.snapshotDir) / name).string();
+    }
+
+    void snapshot(std::function<void()> then = {}) {
+        if (options.snapshotDir.empty() || !window) {
+            if (then) then();
+            return;
+        }
+        const std::string path = nextSnapshotPath();
+        window->writeSnapshot(path, [path, then](Status status) {
+            if (status) {
+                logInfo(kLog, "snapshot " + path);
+            } else {
+                logError(kLog, status.error().message);
+            }
+            if (then) then();
+        });
+    }
+
+    // Ends the run: a last snapshot, the terminate event, then GTK's loop stops.
+    void end() {
+        if (ending) return;
+        ending = true;
+        snapshot([this] {
+            Application::shared().terminate();
+            g_application_quit(G_APPLICATION(app));
+        });
+    }
+
+    void activate() {
+        if (window) return;
+        window = std::make_unique<ShellWindow>(app);
+        installWebKitWebViewFactory(window->stage());
+        window->present();
+        if (launch) launch(*window);
+        g_signal_connect_swapped(window->window(), "destroy", G_CALLBACK(+[](gpointer p) {
+                                     auto* run = static_cast<Run*>(p);
+                                     if (!run->ending) Application::shared().terminate();
+                                     run->ending = true;
+                                 }), this);
+
+        if (!options.snapshotDir.empty()) {
+            const auto every = static_cast<guint>(std::max(100.0, options.snapshotInterval * 1000));
+            sources.push_back(g_timeout_add(every, +[](gpointer p) -> gboolean {
+                auto* run = static_cast<Run*>(p);
+                if (!run->ending) run->snapshot();
+                return G_SOURCE_CONTINUE;
+            }, this));
+        }
+        if (options.exitAfter > 0) {
+            sources.push_back(g_timeout_add(static_cast<guint>(options.exitAfter * 1000), +[](gpointer p) -> gboolean {
+                static_cast<Run*>(p)->end();
+                return G_SOURCE_CONTINUE;  // removed with the run
+            }, this));
+        }
+    }
+};
+
+}  // namespace
+
+Result<ShellOptions> parseShellOptions(int argc, char** argv) {
+    ShellOptions options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--start-page" && hasValue) {
+            options.startPage = argv[++i];
+        } else if (arg == "--snapshots" && hasValue) {
+            options.snapshotDir = argv[++i];
+        } else if ((arg == "--snapshot-every" || arg == "--exit-after") && hasValue) {
+            const auto value = seconds(argv[++i]);
+            if (!value) return Error{1, "bad number of seconds for " + arg};
+            (arg == "--exit-after" ? options.exitAfter : options.snapshotInterval) = *value;
+        } else if (arg == "--portrait") {
+            options.orientation = InterfaceOrientation::Portrait;
+        } else if (arg == "--landscape") {
+            options.orientation = InterfaceOrientation::LandscapeRight;
+        } else {
+            return Error{1, "unknown option " + arg};
+        }
+    }
+    if (options.snapshotInterval <= 0) return Error{1, "--snapshot-every must be above 0"};
+    return options;
+}
+
+void registerSystemURLHandlers() {
+    for (const char* scheme : {"http", "https"}) {
+        Application::shared().registerURLHandler(scheme, URLHandler{[](const std::string& url) {
+            GError* error = nullptr;
+            if (g_app_info_launch_default_for_uri(url.c_str(), nullptr, &error)) return true;
+            logWarning(kLog, std::string("no application opened an address: ") + (error ? error->message : "unknown"));
+            if (error) g_error_free(error);
+            return false;
+        }, true});
+    }
+}
+
+int runShell(const ShellOptions& options, const std::function<void(ShellWindow&)>& launch) {
+    if (!options.snapshotDir.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(options.snapshotDir, ec);
+        if (ec) {
+            logError(kLog, "cannot make the snapshot folder " + options.snapshotDir + ": " + ec.message());
+            return 1;
+        }
+    }
+    if (const auto path = Bundle::mainBundle().pathForResource("device-profile", "json")) {
+        auto profile = InterfaceProfile::load(path->string());
+        if (profile) {
+            if (options.orientation) profile->orientation = *options.orientation;
+            Application::shared().setInterfaceProfile(*profile);
+        } else {
+            logError(kLog, "device profile unusable, using the default screen: " + profile.error().message);
+        }
+    }
+    render::install();
+    registerSystemURLHandlers();
+
+    Run run;
+    run.options = options;
+    run.launch = launch;
+    run.app = gtk_application_new("io.gameclient.Client", G_APPLICATION_NON_UNIQUE);
+    Application::shared().setExitHandler([&run](int code) {
+        run.exitCode = code;
+        run.end();
+    });
+    g_signal_connect_swapped(run.app, "activate", G_CALLBACK(+[](gpointer p) {
+                                 attachMainQueueToGLib();
+                                 static_cast<Run*>(p)->activate();
+                             }), &run);
+    for (int signal : {SIGINT, SIGTERM}) {
+        run.sources.push_back(g_unix_signal_add(signal, +[](gpointer p) -> gboolean {
+            static_cast<Run*>(p)->end();
+            return G_SOURCE_CONTINUE;
+        }, &run));
+    }
+    const int status = g_application_run(G_APPLICATION(run.app), 0, nullptr);
+    for (const guint source : run.sources) g_source_remove(source);
+    Application::shared().setExitHandler({});
+    run.window.reset();
+    detachMainQueueFromGLib();
+    g_object_unref(run.app);
+    return status != 0 ? status : run.exitCode;
+}
+
+}  // namespace plat::shell

@@ -1,0 +1,341 @@
+#include "platform/shell/shell_window.h"
+
+#include <webkit/webkit.h>
+
+#include <cmath>
+#include <vector>
+
+#include "platform/foundation/log.h"
+#include "platform/shell/painted_layer.h"
+#include "platform/ui/application.h"
+#include "platform/ui/text_input.h"
+
+namespace plat::shell {
+namespace {
+
+constexpr const char* kLog = "shell";
+
+void installScreenStyle() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    auto* css = gtk_css_provider_new();
+    gtk_css_provider_load_from_data(css, "window.plat-phone, window.plat-phone > overlay { background: black; }", -1);
+    gtk_style_context_add_provider_for_display(gdk_display_get_default(), GTK_STYLE_PROVIDER(css),
+                                               GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    g_object_unref(css);
+}
+
+InterfaceOrientation turned(InterfaceOrientation o) {
+    return isLandscape(o) ? InterfaceOrientation::Portrait : InterfaceOrientation::LandscapeRight;
+}
+
+}  // namespace
+
+ShellWindow::ShellWindow(GtkApplication* application) : stage_(std::make_shared<WebViewStage>()) {
+    installScreenStyle();
+    window_ = GTK_WINDOW(application ? gtk_application_window_new(application) : gtk_window_new());
+    g_object_ref_sink(window_);
+    gtk_widget_add_css_class(GTK_WIDGET(window_), "plat-phone");
+    gtk_window_set_title(window_, "Game client");
+    gtk_window_set_resizable(window_, FALSE);
+
+    overlay_ = gtk_overlay_new();
+    gtk_overlay_set_child(GTK_OVERLAY(overlay_), stage_->widget());
+    auto stage = std::weak_ptr<WebViewStage>(stage_);
+    layer_ = paintedLayerNew([stage] {
+        auto s = stage.lock();
+        return s ? s->shownFrames() : std::vector<WebViewRect>{};
+    });
+    gtk_overlay_add_overlay(GTK_OVERLAY(overlay_), layer_);
+    gtk_window_set_child(window_, overlay_);
+    fitToScreen();
+
+    // Mouse button 1 on the painted layer: one touch from press to release.
+    auto* drag = gtk_gesture_drag_new();
+    gtk_gesture_single_set_button(GTK_GESTURE_SINGLE(drag), GDK_BUTTON_PRIMARY);
+    g_signal_connect(drag, "drag-begin", G_CALLBACK(+[](GtkGestureDrag*, double x, double y, gpointer p) {
+                         auto* self = static_cast<ShellWindow*>(p);
+                         self->touchStartX_ = x;
+                         self->touchStartY_ = y;
+                         self->touch_ = Application::shared().beginTouch(Point{x, y});
+                     }), this);
+    g_signal_connect(drag, "drag-update", G_CALLBACK(+[](GtkGestureDrag*, double dx, double dy, gpointer p) {
+                         auto* self = static_cast<ShellWindow*>(p);
+                         if (self->touch_) Application::shared().moveTouch(self->touch_, Point{self->touchStartX_ + dx, self->touchStartY_ + dy});
+                     }), this);
+    g_signal_connect(drag, "drag-end", G_CALLBACK(+[](GtkGestureDrag*, double dx, double dy, gpointer p) {
+                         auto* self = static_cast<ShellWindow*>(p);
+                         if (self->touch_) Application::shared().endTouch(self->touch_, Point{self->touchStartX_ + dx, self->touchStartY_ + dy});
+                         self->touch_ = 0;
+                     }), this);
+    g_signal_connect(drag, "cancel", G_CALLBACK(+[](GtkGesture*, GdkEventSequence*, gpointer p) {
+                         auto* self = static_cast<ShellWindow*>(p);
+                         if (self->touch_) Application::shared().cancelTouch(self->touch_);
+                         self->touch_ = 0;
+                     }), this);
+    gtk_widget_add_controller(layer_, GTK_EVENT_CONTROLLER(drag));
+
+    // Shortcuts first, whatever has the focus.
+    auto* shortcuts = gtk_event_controller_key_new();
+    gtk_event_controller_set_propagation_phase(shortcuts, GTK_PHASE_CAPTURE);
+    g_signal_connect(shortcuts, "key-pressed", G_CALLBACK(onKeyShortcut), this);
+    gtk_widget_add_controller(GTK_WIDGET(window_), shortcuts);
+
+    // Text for the tree's first responder, through an input method. Off (phase none) while the
+    // tree has none, so typing reaches the page untouched.
+    im_ = gtk_im_multicontext_new();
+    gtk_im_context_set_client_widget(im_, layer_);
+    g_signal_connect(im_, "commit", G_CALLBACK(onCommit), this);
+    textKeys_ = gtk_event_controller_key_new();
+    gtk_event_controller_key_set_im_context(GTK_EVENT_CONTROLLER_KEY(textKeys_), im_);
+    gtk_event_controller_set_propagation_phase(textKeys_, GTK_PHASE_NONE);
+    g_signal_connect(textKeys_, "key-pressed", G_CALLBACK(onKeyForText), this);
+    gtk_widget_add_controller(GTK_WIDGET(window_), textKeys_);
+
+    g_signal_connect(window_, "notify::is-active", G_CALLBACK(onActiveChanged), this);
+    g_signal_connect(window_, "realize", G_CALLBACK(onRealize), this);
+    g_signal_connect(window_, "close-request", G_CALLBACK(onCloseRequest), this);
+    gtk_widget_add_tick_callback(GTK_WIDGET(window_), onTick, this, nullptr);
+}
+
+ShellWindow::~ShellWindow() {
+    *alive_ = false;
+    g_signal_handlers_disconnect_by_data(window_, this);
+    g_signal_handlers_disconnect_by_data(im_, this);
+    if (surface_) g_signal_handlers_disconnect_by_data(surface_, this);
+    gtk_im_context_set_client_widget(im_, nullptr);
+    g_object_unref(im_);
+    gtk_window_destroy(window_);
+    g_object_unref(window_);
+}
+
+void ShellWindow::present() { gtk_window_present(window_); }
+
+void ShellWindow::fitToScreen() {
+    const Rect bounds = Screen::main().bounds();
+    const int width = static_cast<int>(std::lround(bounds.size.width));
+    const int height = static_cast<int>(std::lround(bounds.size.height));
+    gtk_widget_set_size_request(overlay_, width, height);
+    // A shown window keeps its size unless told: the default size is what it shrinks back to.
+    gtk_window_set_default_size(window_, width, height);
+    gtk_widget_queue_resize(GTK_WIDGET(window_));
+    gtk_widget_queue_draw(layer_);
+}
+
+void ShellWindow::toggleOrientation() {
+    Application::shared().setStatusBarOrientation(turned(Application::shared().statusBarOrientation()));
+    fitToScreen();
+    if (orientationObserver_) orientationObserver_();
+}
+
+void ShellWindow::refresh() { paintedLayerRefresh(layer_); }
+
+gboolean ShellWindow::onKeyShortcut(GtkEventControllerKey*, guint keyval, guint, GdkModifierType state, gpointer p) {
+    if ((state & GDK_CONTROL_MASK) && (keyval == GDK_KEY_r || keyval == GDK_KEY_R)) {
+        static_cast<ShellWindow*>(p)->toggleOrientation();
+        return TRUE;
+    }
+    return FALSE;
+}
+
+gboolean ShellWindow::onKeyForText(GtkEventControllerKey*, guint keyval, guint, GdkModifierType, gpointer) {
+    TextInput* input = TextInput::focused();
+    if (!input) return FALSE;
+    switch (keyval) {
+        case GDK_KEY_BackSpace:
+            input->deleteBackward();
+            return TRUE;
+        case GDK_KEY_Return:
+        case GDK_KEY_KP_Enter:
+            input->returnKey();
+            return TRUE;
+        default:
+            return FALSE;
+    }
+}
+
+void ShellWindow::onCommit(GtkIMContext*, const char* text, gpointer) {
+    if (TextInput* input = TextInput::focused()) {
+        input->insertText(text);
+    } else {
+        log(LogLevel::Debug, kLog, "typed text dropped: no text input has the focus");
+    }
+}
+
+void ShellWindow::updateTextInputFocus() {
+    const bool want = TextInput::focused() != nullptr;
+    if (want == textFocus_) return;
+    textFocus_ = want;
+    gtk_event_controller_set_propagation_phase(textKeys_, want ? GTK_PHASE_CAPTURE : GTK_PHASE_NONE);
+    if (want) {
+        gtk_im_context_focus_in(im_);
+    } else {
+        gtk_im_context_focus_out(im_);
+        gtk_im_context_reset(im_);
+    }
+}
+
+gboolean ShellWindow::onTick(GtkWidget*, GdkFrameClock*, gpointer p) {
+    auto* self = static_cast<ShellWindow*>(p);
+    self->updateTextInputFocus();
+    return G_SOURCE_CONTINUE;
+}
+
+void ShellWindow::onActiveChanged(GObject*, GParamSpec*, gpointer p) {
+    auto* self = static_cast<ShellWindow*>(p);
+    if (self->minimized_) return;
+    if (gtk_window_is_active(self->window_)) {
+        Application::shared().becomeActive();
+    } else {
+        Application::shared().resignActive();
+    }
+}
+
+void ShellWindow::onRealize(GtkWidget*, gpointer p) {
+    auto* self = static_cast<ShellWindow*>(p);
+    self->surface_ = gtk_native_get_surface(GTK_NATIVE(self->window_));
+    if (self->surface_) g_signal_connect(self->surface_, "notify::state", G_CALLBACK(onSurfaceStateChanged), self);
+}
+
+void ShellWindow::onSurfaceStateChanged(GObject*, GParamSpec*, gpointer p) {
+    auto* self = static_cast<ShellWindow*>(p);
+    const bool minimized = gdk_toplevel_get_state(GDK_TOPLEVEL(self->surface_)) & GDK_TOPLEVEL_STATE_MINIMIZED;
+    if (minimized == self->minimized_) return;
+    self->minimized_ = minimized;
+    auto& app = Application::shared();
+    if (minimized) {
+        app.enterBackground();
+    } else {
+        app.enterForeground();
+        if (gtk_window_is_active(self->window_)) app.becomeActive();
+    }
+}
+
+gboolean ShellWindow::onCloseRequest(GtkWindow*, gpointer) {
+    Application::shared().terminate();
+    return FALSE;
+}
+
+// ---- Snapshot ----
+
+struct SnapshotJob {
+    std::weak_ptr<bool> alive;
+    std::string path;
+    std::function<void(Status)> done;
+    int width = 0, height = 0, scale = 1;
+    struct Piece {
+        WebViewRect frame;
+        GdkTexture* texture = nullptr;
+    };
+    std::vector<Piece> pieces;
+    std::vector<WebViewRect> holes;
+    int pending = 0;
+
+    void finish() {
+        Status status = compose();
+        for (auto& piece : pieces) {
+            if (piece.texture) g_object_unref(piece.texture);
+        }
+        auto callback = std::move(done);
+        delete this;
+        if (callback) callback(status);
+    }
+
+    Status compose() {
+        if (alive.expired()) return Error{1, "the window went away before its snapshot was taken"};
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width * scale, height * scale);
+        cairo_t* cr = cairo_create(surface);
+        cairo_scale(cr, scale, scale);
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo_paint(cr);
+        for (const auto& piece : pieces) {
+            if (!piece.texture) continue;
+            const int tw = gdk_texture_get_width(piece.texture), th = gdk_texture_get_height(piece.texture);
+            cairo_surface_t* page = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, tw, th);
+            cairo_surface_flush(page);
+            gdk_texture_download(piece.texture, cairo_image_surface_get_data(page),
+                                 static_cast<gsize>(cairo_image_surface_get_stride(page)));
+            cairo_surface_mark_dirty(page);
+            cairo_save(cr);
+            cairo_rectangle(cr, piece.frame.x, piece.frame.y, piece.frame.width, piece.frame.height);
+            cairo_clip(cr);
+            cairo_translate(cr, piece.frame.x, piece.frame.y);
+            cairo_scale(cr, piece.frame.width / tw, piece.frame.height / th);
+            cairo_set_source_surface(cr, page, 0, 0);
+            cairo_paint(cr);
+            cairo_restore(cr);
+            cairo_surface_destroy(page);
+        }
+        if (layerHasContent()) {
+            cairo_push_group(cr);
+            paintLayer(cr, holes);
+            cairo_pop_group_to_source(cr);
+            cairo_paint(cr);
+        }
+        cairo_destroy(cr);
+        const cairo_status_t written = cairo_surface_write_to_png(surface, path.c_str());
+        cairo_surface_destroy(surface);
+        if (written != CAIRO_STATUS_SUCCESS) {
+            return Error{2, "cannot write " + path + ": " + cairo_status_to_string(written)};
+        }
+        return {};
+    }
+};
+
+void ShellWindow::writeSnapshot(const std::string& path, std::function<void(Status)> done) {
+    auto* job = new SnapshotJob();
+    job->alive = alive_;
+    job->path = path;
+    job->done = std::move(done);
+    const Rect bounds = Screen::main().bounds();
+    job->width = static_cast<int>(std::lround(bounds.size.width));
+    job->height = static_cast<int>(std::lround(bounds.size.height));
+    job->scale = std::max(1, gtk_widget_get_scale_factor(GTK_WIDGET(window_)));
+    job->holes = stage_->shownFrames();
+
+    GtkWidget* fixed = stage_->widget();
+    for (GtkWidget* child = gtk_widget_get_first_child(fixed); child; child = gtk_widget_get_next_sibling(child)) {
+        if (!gtk_widget_get_visible(child) || !WEBKIT_IS_WEB_VIEW(child)) continue;
+        double x = 0, y = 0;
+        int w = 0, h = 0;
+        gtk_fixed_get_child_position(GTK_FIXED(fixed), child, &x, &y);
+        gtk_widget_get_size_request(child, &w, &h);
+        if (w <= 0 || h <= 0) continue;
+        job->pieces.push_back({{x, y, double(w), double(h)}, nullptr});
+    }
+    if (job->pieces.empty()) {
+        job->finish();
+        return;
+    }
+    job->pending = static_cast<int>(job->pieces.size());
+    std::size_t index = 0;
+    for (GtkWidget* child = gtk_widget_get_first_child(fixed); child; child = gtk_widget_get_next_sibling(child)) {
+        if (!gtk_widget_get_visible(child) || !WEBKIT_IS_WEB_VIEW(child)) continue;
+        int w = 0, h = 0;
+        gtk_widget_get_size_request(child, &w, &h);
+        if (w <= 0 || h <= 0) continue;
+        struct Slot {
+            SnapshotJob* job;
+            std::size_t index;
+        };
+        webkit_web_view_get_snapshot(
+            WEBKIT_WEB_VIEW(child), WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
+            +[](GObject* source, GAsyncResult* result, gpointer data) {
+                auto* slot = static_cast<Slot*>(data);
+                GError* error = nullptr;
+                GdkTexture* texture = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, &error);
+                if (error) {
+                    logError(kLog, std::string("web view snapshot failed: ") + error->message);
+                    g_error_free(error);
+                }
+                slot->job->pieces[slot->index].texture = texture;
+                if (--slot->job->pending == 0) slot->job->finish();
+                delete slot;
+            },
+            new Slot{job, index});
+        ++index;
+    }
+}
+
+}  // namespace plat::shell

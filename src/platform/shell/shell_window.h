@@ -1,0 +1,79 @@
+#pragma once
+// The desktop window of the emulated phone: its content is the phone screen of the interface
+// profile, one window point to one screen point. Layers, bottom to top: a black screen, the web
+// view stage (real engine views at their frames), the painted view tree (painted_layer.h).
+//
+// Input: the mouse becomes touches in screen points (button 1 only) on the painted layer, which
+// GTK only picks where the tree takes the touch; elsewhere the page gets the pointer itself.
+// Keyboard: while a text input of the tree has the focus, keys go through an input-method context
+// to it (commits, backspace, return); otherwise they stay with the focused engine view. Ctrl+R
+// turns the phone.
+//
+// Application events follow the window: launch when the program says so, active and inactive with
+// the window's focus, background and foreground with minimising, terminate when it closes.
+#include <gtk/gtk.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/foundation/result.h"
+#include "platform/shell/web_view_stage.h"
+#include "platform/ui/screen.h"
+
+namespace plat::shell {
+
+class ShellWindow {
+public:
+    // Main thread, GTK initialised. With an application, the window belongs to it.
+    explicit ShellWindow(GtkApplication* application = nullptr);
+    ~ShellWindow();
+    ShellWindow(const ShellWindow&) = delete;
+    ShellWindow& operator=(const ShellWindow&) = delete;
+
+    GtkWindow* window() const { return window_; }
+    const std::shared_ptr<WebViewStage>& stage() const { return stage_; }
+    GtkWidget* paintedLayer() const { return layer_; }
+
+    void present();
+    // Sizes the window to the main screen's current bounds (after a profile change).
+    void fitToScreen();
+    // Turns the phone between portrait and its landscape orientation.
+    void toggleOrientation();
+    // Called after the screen turned (the program lays its views out again).
+    void setOrientationObserver(std::function<void()> observer) { orientationObserver_ = std::move(observer); }
+    // Repaints now if the tree changed (the layer also checks on every frame).
+    void refresh();
+
+    // Writes a PNG of the whole window, web content included, at the display's scale. `done` runs
+    // on the main thread once the file is written or failed.
+    void writeSnapshot(const std::string& path, std::function<void(Status)> done);
+
+private:
+    struct Input;
+    static gboolean onKeyShortcut(GtkEventControllerKey*, guint keyval, guint, GdkModifierType state, gpointer self);
+    static gboolean onKeyForText(GtkEventControllerKey*, guint keyval, guint, GdkModifierType state, gpointer self);
+    static void onCommit(GtkIMContext*, const char* text, gpointer self);
+    static void onActiveChanged(GObject*, GParamSpec*, gpointer self);
+    static void onSurfaceStateChanged(GObject*, GParamSpec*, gpointer self);
+    static void onRealize(GtkWidget*, gpointer self);
+    static gboolean onCloseRequest(GtkWindow*, gpointer self);
+    static gboolean onTick(GtkWidget*, GdkFrameClock*, gpointer self);
+    void updateTextInputFocus();
+
+    GtkWindow* window_ = nullptr;
+    GtkWidget* overlay_ = nullptr;
+    GtkWidget* layer_ = nullptr;
+    std::shared_ptr<WebViewStage> stage_;
+    GtkIMContext* im_ = nullptr;
+    GtkEventController* textKeys_ = nullptr;
+    GdkSurface* surface_ = nullptr;
+    bool textFocus_ = false;
+    bool minimized_ = false;
+    int touch_ = 0;
+    double touchStartX_ = 0, touchStartY_ = 0;
+    std::function<void()> orientationObserver_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace plat::shell

@@ -1,0 +1,186 @@
+#pragma once
+// Text fields and text views.
+//
+// Focus: a field or view becomes first responder (`becomeFirstResponder`, or a tap on it); the
+// keyboard then "shows" (keyboard will/did show notifications with the keyboard's end frame and
+// duration in userInfo) and hides when focus leaves text input altogether (moving focus from one
+// field to another posts no hide). Typing comes in through `insertText` (the shell's input-method
+// commit: whole committed strings, Chinese included), `deleteBackward` and `returnKey`; each edit
+// asks the delegate's should-change hook with the UTF-16 range it replaces, then sends
+// editing-changed and posts the text-did-change notification. Setting `text` in code sends nothing.
+// The return key asks should-return (default yes) and, when yes, sends editing-did-end-on-exit.
+//
+// The shell reaches the focused input through `TextInput::focused()` (null when none).
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/ui/control.h"
+#include "platform/ui/label.h"
+#include "platform/ui/text.h"
+
+namespace plat {
+
+class TextField;
+class TextView;
+
+inline constexpr const char* kKeyboardWillShowNotification = "UIKeyboardWillShowNotification";
+inline constexpr const char* kKeyboardDidShowNotification = "UIKeyboardDidShowNotification";
+inline constexpr const char* kKeyboardWillHideNotification = "UIKeyboardWillHideNotification";
+inline constexpr const char* kKeyboardDidHideNotification = "UIKeyboardDidHideNotification";
+// userInfo keys: the end frame as {"x","y","width","height"} and the duration in seconds.
+inline constexpr const char* kKeyboardFrameEndUserInfoKey = "UIKeyboardFrameEndUserInfoKey";
+inline constexpr const char* kKeyboardAnimationDurationUserInfoKey = "UIKeyboardAnimationDurationUserInfoKey";
+inline constexpr const char* kTextFieldTextDidChangeNotification = "UITextFieldTextDidChangeNotification";
+inline constexpr const char* kTextViewTextDidChangeNotification = "UITextViewTextDidChangeNotification";
+
+enum class ReturnKeyType { Default = 0, Go = 1, Google = 2, Join = 3, Next = 4, Route = 5, Search = 6, Send = 7, Done = 9 };
+enum class KeyboardType { Default = 0, ASCIICapable = 1, NumbersAndPunctuation = 2, URL = 3, NumberPad = 4, PhonePad = 5, EmailAddress = 7 };
+enum class TextBorderStyle { None = 0, Line = 1, Bezel = 2, RoundedRect = 3 };
+
+// What text inputs share: focus, the keyboard and the shell's entry points.
+class TextInput {
+public:
+    virtual ~TextInput() = default;
+    // The shell's entry points (the focused input's).
+    virtual void insertText(const std::string& text) = 0;
+    virtual void deleteBackward() = 0;
+    virtual void returnKey() = 0;
+    virtual View& inputView() = 0;
+    // The focused text input, if any.
+    static TextInput* focused();
+    // Whether the keyboard shows, and its frame in screen points.
+    static bool keyboardShown();
+    static Rect keyboardFrame();
+};
+
+class TextFieldDelegate {
+public:
+    virtual ~TextFieldDelegate() = default;
+    virtual bool textFieldShouldBeginEditing(TextField&) { return true; }
+    virtual void textFieldDidBeginEditing(TextField&) {}
+    virtual bool textFieldShouldEndEditing(TextField&) { return true; }
+    virtual void textFieldDidEndEditing(TextField&) {}
+    // `range` is in UTF-16 units of the current text.
+    virtual bool textFieldShouldChangeCharactersInRange(TextField&, TextRange, const std::string&) { return true; }
+    virtual bool textFieldShouldReturn(TextField&) { return true; }
+};
+
+class TextField : public Control, public TextInput {
+public:
+    TextField();
+    explicit TextField(const Rect& frame);
+    std::string className() const override { return "UITextField"; }
+
+    const std::string& text() const { return text_; }
+    void setText(std::string text);
+    const std::string& placeholder() const { return placeholder_; }
+    void setPlaceholder(std::string p);
+    void setAttributedPlaceholder(AttributedString p);
+    const Font& font() const { return font_; }
+    void setFont(const Font& f);
+    const Color& textColor() const { return textColor_; }
+    void setTextColor(const Color& c);
+    TextAlignment textAlignment() const { return alignment_; }
+    void setTextAlignment(TextAlignment a);
+    bool isSecureTextEntry() const { return secure_; }
+    void setSecureTextEntry(bool s);
+    KeyboardType keyboardType() const { return keyboardType_; }
+    void setKeyboardType(KeyboardType k) { keyboardType_ = k; }
+    ReturnKeyType returnKeyType() const { return returnKeyType_; }
+    void setReturnKeyType(ReturnKeyType r) { returnKeyType_ = r; }
+    TextBorderStyle borderStyle() const { return borderStyle_; }
+    void setBorderStyle(TextBorderStyle s);
+    void setLeftView(std::shared_ptr<View> v);
+    const std::shared_ptr<View>& leftView() const { return leftView_; }
+    bool isEditing() const { return isFirstResponder(); }
+    void setDelegate(std::weak_ptr<TextFieldDelegate> d) { delegate_ = std::move(d); }
+    // What the field shows (bullets for secure entry, else the text; empty shows the placeholder).
+    std::string displayedText() const;
+    std::shared_ptr<Label> displayLabel() const { return label_; }
+
+    bool canBecomeFirstResponder() const override;
+    bool becomeFirstResponder() override;
+    bool resignFirstResponder() override;
+    void insertText(const std::string& text) override;
+    void deleteBackward() override;
+    void returnKey() override;
+    View& inputView() override { return *this; }
+    void touchesEnded(const TouchSet& touches, const Event& event) override;
+    void layoutSubviews() override;
+
+private:
+    void replace(TextRange range, const std::string& with);
+    void refresh();
+    std::string text_;
+    std::string placeholder_;
+    std::optional<AttributedString> attributedPlaceholder_;
+    Font font_ = Font::systemFont(17);
+    Color textColor_ = Color::black();
+    TextAlignment alignment_ = TextAlignment::Natural;
+    bool secure_ = false;
+    KeyboardType keyboardType_ = KeyboardType::Default;
+    ReturnKeyType returnKeyType_ = ReturnKeyType::Default;
+    TextBorderStyle borderStyle_ = TextBorderStyle::None;
+    std::shared_ptr<View> leftView_;
+    std::weak_ptr<TextFieldDelegate> delegate_;
+    std::shared_ptr<Label> label_;
+};
+
+class TextViewDelegate {
+public:
+    virtual ~TextViewDelegate() = default;
+    virtual bool textViewShouldBeginEditing(TextView&) { return true; }
+    virtual void textViewDidBeginEditing(TextView&) {}
+    virtual void textViewDidEndEditing(TextView&) {}
+    virtual bool textViewShouldChangeTextInRange(TextView&, TextRange, const std::string&) { return true; }
+    virtual void textViewDidChange(TextView&) {}
+    // A tap on a link: true lets the platform open it (through the application's URL handlers).
+    virtual bool textViewShouldInteractWithURL(TextView&, const std::string& /*url*/, TextRange) { return true; }
+};
+
+class TextView : public View, public TextInput {
+public:
+    TextView();
+    explicit TextView(const Rect& frame);
+    std::string className() const override { return "UITextView"; }
+
+    const std::string& text() const { return label_->text(); }
+    void setText(std::string text);
+    const AttributedString& attributedText() const { return label_->attributedText(); }
+    void setAttributedText(AttributedString text);
+    void setFont(const Font& f) { label_->setFont(f); }
+    void setTextColor(const Color& c) { label_->setTextColor(c); }
+    void setTextAlignment(TextAlignment a) { label_->setTextAlignment(a); }
+    bool isEditable() const { return editable_; }
+    void setEditable(bool e) { editable_ = e; }
+    bool isSelectable() const { return selectable_; }
+    void setSelectable(bool s) { selectable_ = s; }
+    EdgeInsets textContainerInset() const { return inset_; }
+    void setTextContainerInset(const EdgeInsets& e);
+    void setDelegate(std::weak_ptr<TextViewDelegate> d) { delegate_ = std::move(d); }
+    std::shared_ptr<Label> textLabel() const { return label_; }
+    // The link at a point of the view, if any (its address and UTF-16 range).
+    std::optional<std::pair<std::string, TextRange>> linkAt(Point p) const;
+
+    bool canBecomeFirstResponder() const override { return editable_; }
+    bool becomeFirstResponder() override;
+    bool resignFirstResponder() override;
+    void insertText(const std::string& text) override;
+    void deleteBackward() override;
+    void returnKey() override { insertText("\n"); }
+    View& inputView() override { return *this; }
+    void touchesBegan(const TouchSet& touches, const Event& event) override;
+    void touchesEnded(const TouchSet& touches, const Event& event) override;
+    void layoutSubviews() override;
+
+private:
+    void replace(TextRange range, const std::string& with);
+    bool editable_ = true;
+    bool selectable_ = true;
+    EdgeInsets inset_{8, 0, 8, 0};
+    std::weak_ptr<TextViewDelegate> delegate_;
+    std::shared_ptr<Label> label_;
+};
+
+}  // namespace plat

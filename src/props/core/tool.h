@@ -1,0 +1,72 @@
+#pragma once
+// The boot of the props mall: asks the props server which activities are on for the player and
+// builds, against the menu catalogue "MenuInfo" of "ZIDUDIRE.bundle", the menu list of each
+// props window type ("1" gifts, "2" props mall, "3" discount). It also holds the state that the
+// pop-up scheduler reads. Everything here is touched on the main queue.
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/json.h"
+#include "platform/foundation/notification_center.h"
+#include "props/core/records.h"
+#include "props/core/role_model.h"
+
+class KXJHTool {
+public:
+    // Props window type -> menu list in display order.
+    using MenuTable = std::map<std::string, KXJHMenuList>;
+    using SuccessBlock = std::function<void(const MenuTable&)>;
+    using FailureBlock = std::function<void(const std::string&)>;
+
+    static KXJHTool& sharedInstance();
+    static void resetForTesting();
+
+    // The menu-list table; entries are replaced by non-empty lists only, never removed.
+    MenuTable mDict;
+    std::shared_ptr<KXJSuperRoleModel> roleinfo;
+    std::vector<std::string> kmemuArray;  // boot menu ids of the latest boot that listed any
+    std::optional<std::string> isopen;    // "1" while a mall window or scheduler pop-up shows
+    std::optional<std::string> islogout;  // "1" after sign-out
+
+    // The scheduler's two entry points; the scheduler installs them (nothing runs until then).
+    std::function<void(const KXJHBootIndex&, const KXJSuperRoleModel&, MenuTable&)> startAllTimerHandler;
+    std::function<void()> popLogicHandler;
+    void startAllTimerWithModel(const KXJHBootIndex& boot, const KXJSuperRoleModel& role, MenuTable& dict);
+    void popLogic();
+
+    // GETs "/report/boot" (unsigned) and handles the reply on the main queue. A transport failure
+    // passes its text to `failure`; a reply whose code is not "200" calls neither block.
+    void bootIndexWithRoleInfo(const KXJSuperRoleModel& role, bool isStartTimer, bool isReport, SuccessBlock success,
+                               FailureBlock failure);
+    // The reply handling of the boot (main queue).
+    void handleBootReply(const plat::Json& reply, bool isStartTimer, bool isReport, const SuccessBlock& success);
+
+    // Notification handlers.
+    void isOpenView(const plat::Notification& notification);
+    void isLogoutAction(const plat::Notification& notification);
+    bool observersRegistered() const { return openObserver_.active() && logoutObserver_.active(); }
+
+    // ---- Building blocks ----
+    struct MenuLists {
+        KXJHMenuList gift, hall, discount;
+        std::vector<std::string> ids;  // boot menu ids in boot order
+    };
+    // Lists of the boot answer against the catalogue. A "15" hall item goes to position 1 when
+    // "11" is among the ids (clamped to the list's length), else to position 0.
+    static MenuLists buildMenuLists(const KXJHBootIndex& boot, const KXJHMenuInfo& catalogue);
+    // "MenuInfo" of "ZIDUDIRE.bundle", read afresh; empty lists when missing or unreadable.
+    static KXJHMenuInfo loadMenuCatalogue();
+    // Whether the level lies within one of the "lowest,highest" ranges (entries that do not split
+    // into exactly two parts are skipped; texts that are not numbers count as 0).
+    static bool levelHits(const std::vector<std::string>& levelList, const std::optional<std::string>& roleLevel);
+
+private:
+    void registerObservers();
+
+    plat::NotificationObserver openObserver_;
+    plat::NotificationObserver logoutObserver_;
+};

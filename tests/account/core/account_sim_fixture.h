@@ -1,0 +1,128 @@
+#pragma once
+// The account request sets against the simulator's account server: a virtual-clock test
+// environment, the simulator on loopback with the account part, a throwaway defaults file and
+// bundle, and the settings pointed at the simulator.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <unistd.h>
+
+#include "account/core/account_settings.h"
+#include "account/core/dwo_hlm_net_tool.h"
+#include "account/core/net_work_manager.h"
+#include "account/core/share_vale.h"
+#include "account_server.h"
+#include "support/operator_sim_fixture.h"
+#include "platform/foundation/device.h"
+#include "platform/foundation/plist.h"
+#include "platform/foundation/user_defaults.h"
+#include "platform/secure/secure_store.h"
+#include "support/test_env.h"
+
+namespace test {
+
+class AccountSimTest : public ::testing::Test {
+protected:
+    // Tests of the request sets keep secrets through ShareVale and need the throwaway keyring;
+    // the transport tests do not touch it (so they also run under ThreadSanitizer, which cannot
+    // follow the keyring client library's threads).
+    virtual bool usesKeyring() const { return true; }
+
+    void SetUp() override {
+        if (usesKeyring()) {
+            ASSERT_NE(std::getenv("GAME_WITH_KEYRING_INNER"), nullptr) << "run under tests/support/with-keyring";
+        }
+        root_ = std::filesystem::temp_directory_path() /
+                ("account-sim-" + std::to_string(::getpid()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(root_);
+        std::filesystem::create_directories(root_ / "bundle");
+        ASSERT_TRUE(plat::writePlistFile(root_ / "bundle" / "TN.plist",
+                                         {{"DORVEL_APPID", "101"}, {"DORVEL_GAMEID", "2002"}, {"DORVEL_AGENT", "AGENT9"}},
+                                         plat::PlistFormat::Xml)
+                        .ok());
+        plat::UserDefaults::resetForTesting(root_ / "defaults.plist");
+        ShareVale::setBundleRootForTesting(root_ / "bundle");
+        ShareVale::distroyInstance();
+        if (usesKeyring()) {
+            for (auto item : {ShareVale::kPasswordItem, ShareVale::kLoginTokenItem, ShareVale::kAccountsItem}) {
+                (void)plat::SecureStore::remove(item, item);
+            }
+        }
+        auto settings = AccountSettings::load();
+        ASSERT_TRUE(settings.ok()) << settings.error().message;
+        settings->baseAddress = sim_->baseURL("account") + std::string(opsim::kAccountBasePath);
+        AccountSettings::setCurrentForTesting(settings.value());
+        NetWorkManager::resetForTesting();
+        DWOHlmNetTool::resetForTesting();
+        plat::DeviceProfile profile;
+        profile.advertisingIdentifier = "6d92078a-8246-4ba4-ae5b-76104861e7dc";
+        profile.trackingAuthorizationStatus = plat::TrackingAuthorizationStatus::Authorized;
+        plat::setDeviceProfile(profile);
+    }
+
+    void TearDown() override {
+        NetWorkManager::resetForTesting();
+        DWOHlmNetTool::resetForTesting();
+        AccountSettings::setCurrentForTesting(std::nullopt);
+        ShareVale::distroyInstance();
+        ShareVale::setBundleRootForTesting(std::nullopt);
+        plat::UserDefaults::resetForTesting();
+        plat::resetDeviceProfileForTesting();
+        std::filesystem::remove_all(root_);
+    }
+
+    // Runs until `flag` is set (fails the test when it never is).
+    void waitFor(const bool& flag) { env.runUntil([&] { return flag; }, std::chrono::seconds(30), "account reply"); }
+
+    // The parameters of the last request, decoded from the coding or the form.
+    plat::Json lastParams() {
+        const auto requests = sim_->requests();
+        if (requests.empty()) return nullptr;
+        const auto& last = requests.back();
+        if (auto decoded = opsim::decodeAccountRequest(last.body)) return *decoded;
+        plat::Json form = plat::Json::object();
+        for (const auto& [k, v] : last.params) form[k] = v;
+        return form;
+    }
+    static std::vector<std::string> keysOf(const plat::Json& object) {
+        std::vector<std::string> keys;
+        for (const auto& [k, v] : object.items()) keys.push_back(k);
+        return keys;
+    }
+    std::string lastRoute() {
+        const auto requests = sim_->requests();
+        return requests.empty() ? std::string() : requests.back().route;
+    }
+    plat::Json accountState() {
+        return sim_->withState([](plat::Json& state) { return state["account"]; });
+    }
+    // Replaces an endpoint's answer with a fixed coded value (or a raw body).
+    void answerWith(const std::string& path, const plat::Json& value) {
+        sim_->route("account", "POST", std::string(opsim::kAccountBasePath) + path,
+                    [value](const opsim::SimRequest&, plat::Json&) {
+                        return opsim::SimReply::text(opsim::encodeAccountReply(value), "text/html");
+                    });
+    }
+    void answerRaw(const std::string& path, std::string body, int status = 200) {
+        sim_->route("account", "POST", std::string(opsim::kAccountBasePath) + path,
+                    [body, status](const opsim::SimRequest&, plat::Json&) {
+                        return opsim::SimReply::text(body, "text/html", status);
+                    });
+    }
+    // Points the account settings at a port that refuses connections.
+    void pointAtRefusedPort() {
+        auto settings = AccountSettings::current();
+        settings.baseAddress = refused_.url(opsim::kAccountBasePath);
+        AccountSettings::setCurrentForTesting(settings);
+    }
+
+    TestEnv env;
+    OperatorSimServer sim_;
+    RefusedPort refused_;
+    std::filesystem::path root_;
+};
+
+}  // namespace test

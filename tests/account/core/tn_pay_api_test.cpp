@@ -1,0 +1,332 @@
+// Every request of the payment set against the simulator's account server.
+#include <gtest/gtest.h>
+
+#include "account/core/tn_pay_api.h"
+#include "account_sim_fixture.h"
+
+namespace {
+
+using plat::Json;
+using Keys = std::vector<std::string>;
+
+struct Outcome {
+    bool done = false;
+    bool succeeded = false;
+    std::optional<std::string> message;
+    Json code;
+};
+
+class TNPayAPITest : public test::AccountSimTest {
+protected:
+    void SetUp() override {
+        AccountSimTest::SetUp();
+        auto store = ShareVale::sharedInstance();
+        store->setUserName("player01");
+        store->setSubUserName("小号1");
+    }
+
+    static TNPayOrder order(const char* money, const char* real) {
+        TNPayOrder o;
+        o.money = money;
+        o.realMoney = real;
+        o.orderNumber = "CP-0001";
+        o.discount = "1.00";
+        o.roleId = "r1";
+        o.serverId = "s1";
+        o.productName = "60元宝";
+        o.productDesc = "六十元宝";
+        o.cpExtend = "ext";
+        return o;
+    }
+    AccountFailed failed(Outcome& o) {
+        return [&o](std::optional<std::string> m) {
+            o.done = true;
+            o.message = std::move(m);
+        };
+    }
+    AccountFailedWithCode failedWithCode(Outcome& o) {
+        return [&o](std::optional<std::string> m, Json c) {
+            o.done = true;
+            o.message = std::move(m);
+            o.code = std::move(c);
+        };
+    }
+    Json lastOrder() { return accountState()["orders"].back(); }
+};
+
+const Keys kPageOrderKeys{"z", "p", "xx", "b", "c", "d", "e", "f", "x", "y", "j", "k", "tr", "h", "l", "n", "os"};
+
+TEST_F(TNPayAPITest, H5OrderGivesThePayPageAndStatus11SettlesWithoutPayment) {
+    Outcome o;
+    std::shared_ptr<NotifyServer> notify;
+    TNPayAPI::doH5PayWithMoney(order("6.00", "6.00"), "h5",
+                               [&](std::shared_ptr<NotifyServer> n) {
+                                   o.done = o.succeeded = true;
+                                   notify = std::move(n);
+                               },
+                               failed(o));
+    waitFor(o.done);
+    ASSERT_TRUE(o.succeeded) << o.message.value_or("(null)");
+    EXPECT_EQ(lastRoute(), "/sdkapicoupon2/H5pay/pay");
+    const Json params = lastParams();
+    EXPECT_EQ(keysOf(params), kPageOrderKeys);  // no voucher: no cid
+    EXPECT_EQ(params["z"], "h5");
+    EXPECT_EQ(params["c"], "player01");
+    EXPECT_EQ(params["x"], "CP-0001");
+    EXPECT_EQ(params["tr"], "小号1");
+    EXPECT_EQ(notify->url, "" + sim_->baseURL("account") + "/sdkapicoupon2/pay/page?order=" + lastOrder()["id"].get<std::string>());
+    EXPECT_EQ(notify->messge, "下单成功");
+    EXPECT_EQ(lastOrder()["status"], "0");
+
+    Outcome free;
+    TNPayAPI::doH5PayWithMoney(order("6.00", "0"), "h5", [&](auto) { free.done = free.succeeded = true; }, failed(free));
+    waitFor(free.done);
+    EXPECT_FALSE(free.succeeded);
+    EXPECT_EQ(free.message, "11");
+}
+
+TEST_F(TNPayAPITest, AlipayAppOrderGoesThroughThePlainTransport) {
+    for (const char* path : {"Alipayapp/apppayios", "Alipayappother/apppayios"}) {
+        SCOPED_TRACE(path);
+        Outcome o;
+        std::shared_ptr<AlipayInfo> info;
+        auto withVoucher = order("6.00", "5.00");
+        withVoucher.cid = "v1";
+        TNPayAPI::doAlipayAppPayWithMoney(withVoucher, path,
+                                          [&](std::shared_ptr<AlipayInfo> i) {
+                                              o.done = o.succeeded = true;
+                                              info = std::move(i);
+                                          },
+                                          failed(o));
+        waitFor(o.done);
+        ASSERT_TRUE(o.succeeded);
+        EXPECT_EQ(lastRoute(), "/sdkapicoupon2/" + std::string(path));
+        const auto request = sim_->requests().back();
+        EXPECT_EQ(request.header("Content-Type").value_or("").rfind("application/x-www-form-urlencoded", 0), 0u);
+        EXPECT_EQ(request.param("z"), "zfb");
+        EXPECT_EQ(request.param("cid"), "v1");
+        EXPECT_TRUE(info->signStr.get<std::string>().find(lastOrder()["id"].get<std::string>()) != std::string::npos);
+    }
+    Outcome bad;
+    TNPayAPI::doAlipayAppPayWithMoney(order("6.00", "9.00"), "Alipayapp/apppayios",
+                                      [&](auto) { bad.done = bad.succeeded = true; }, failed(bad));
+    waitFor(bad.done);
+    EXPECT_EQ(bad.message, "金额错误");
+}
+
+TEST_F(TNPayAPITest, WeChatOrderReadsCodeMsgAndData) {
+    for (const char* path : {"wxh5/h5pay", "Wxh5other/h5pay"}) {
+        SCOPED_TRACE(path);
+        Outcome o;
+        std::shared_ptr<NotifyServer> notify;
+        TNPayAPI::doWxPayWithMoney(order("6.00", "6.00"), path,
+                                   [&](std::shared_ptr<NotifyServer> n) {
+                                       o.done = o.succeeded = true;
+                                       notify = std::move(n);
+                                   },
+                                   failed(o));
+        waitFor(o.done);
+        ASSERT_TRUE(o.succeeded);
+        EXPECT_EQ(lastParams()["z"], "wx");
+        EXPECT_TRUE(notify->url.get<std::string>().ends_with(lastOrder()["id"].get<std::string>()));
+    }
+    Outcome free;
+    TNPayAPI::doWxPayWithMoney(order("6.00", "0.00"), "wxh5/h5pay", [&](auto) { free.done = true; }, failed(free));
+    waitFor(free.done);
+    EXPECT_EQ(free.message, "11");
+
+    answerRaw("wxh5/h5pay", "garbage");
+    Outcome garbage;
+    TNPayAPI::doWxPayWithMoney(order("6.00", "6.00"), "wxh5/h5pay", [&](auto) { garbage.done = true; }, failed(garbage));
+    waitFor(garbage.done);
+    EXPECT_EQ(garbage.message, "服务器错误");
+}
+
+TEST_F(TNPayAPITest, BalanceOrdersPayFromTheirBalance) {
+    // 6.01 yuan costs 61 coins (a part coin is a whole one); the seed holds 500.
+    Outcome o;
+    std::shared_ptr<PtbPay> ptb;
+    TNPayAPI::doPtbPayWithMoney(order("6.01", "6.01"),
+                                [&](std::shared_ptr<PtbPay> p) {
+                                    o.done = o.succeeded = true;
+                                    ptb = std::move(p);
+                                },
+                                failedWithCode(o));
+    waitFor(o.done);
+    ASSERT_TRUE(o.succeeded);
+    const Json params = lastParams();
+    EXPECT_EQ(keysOf(params), (Keys{"z", "p", "xx", "b", "c", "d", "e", "f", "x", "y", "j", "k", "tr", "h", "l", "os"}));
+    EXPECT_EQ(params["z"], "ptb");
+    EXPECT_EQ(params["x"], "r1");  // the role id, never the order number
+    EXPECT_EQ(ptb->orderID, lastOrder()["id"]);
+    EXPECT_EQ(ptb->mesage, "支付成功");
+    EXPECT_EQ(accountState()["accounts"]["player01"]["ptb"], 439);
+
+    Outcome tooMuch;
+    TNPayAPI::doPtbPayWithMoney(order("100.00", "100.00"), [&](auto) { tooMuch.done = tooMuch.succeeded = true; },
+                                failedWithCode(tooMuch));
+    waitFor(tooMuch.done);
+    EXPECT_EQ(tooMuch.message, "平台币余额不足");
+    EXPECT_EQ(tooMuch.code, -5);
+
+    // Voucher and star-coin orders differ only in path and z.
+    struct Case {
+        const char* name;
+        void (*start)(const TNPayOrder&, std::function<void(std::shared_ptr<DiscountPayWay>)>, AccountFailedWithCode);
+        const char* route;
+        const char* z;
+        const char* balanceKey;
+        const char* after;
+    };
+    for (const auto& c : std::vector<Case>{{"voucher", &TNPayAPI::doDjqPayWithMoney, "/sdkapicoupon2/Ttbpaynew/djqpay", "djq", "djq", "14.00"},
+                                           {"star coin", &TNPayAPI::doStarsPayWithMoney, "/sdkapicoupon2/Ttbpaynew/starcoinpay", "xb", "xingbi", "0.00"}}) {
+        SCOPED_TRACE(c.name);
+        Outcome r;
+        std::shared_ptr<DiscountPayWay> paid;
+        auto withDiscount = order(c.name == std::string("voucher") ? "6.00" : "5.00", c.name == std::string("voucher") ? "6.00" : "5.00");
+        c.start(withDiscount,
+                [&](std::shared_ptr<DiscountPayWay> d) {
+                    r.done = r.succeeded = true;
+                    paid = std::move(d);
+                },
+                failedWithCode(r));
+        waitFor(r.done);
+        ASSERT_TRUE(r.succeeded) << r.message.value_or("(null)");
+        EXPECT_EQ(lastRoute(), c.route);
+        EXPECT_EQ(lastParams()["z"], c.z);
+        EXPECT_FALSE(lastParams().contains("xx"));
+        EXPECT_EQ(paid->orderID, lastOrder()["id"]);
+        EXPECT_EQ(accountState()["accounts"]["player01"][c.balanceKey], c.after);
+    }
+}
+
+TEST_F(TNPayAPITest, CoinTopUps) {
+    Outcome o;
+    std::shared_ptr<AlipayInfo> info;
+    TNPayAPI::doBuyPtbByAlipayWithMoney("30",
+                                        [&](std::shared_ptr<AlipayInfo> i) {
+                                            o.done = o.succeeded = true;
+                                            info = std::move(i);
+                                        },
+                                        failed(o));
+    waitFor(o.done);
+    ASSERT_TRUE(o.succeeded);
+    EXPECT_EQ(keysOf(lastParams()), (Keys{"z", "b", "c", "os", "h", "j", "k"}));
+    EXPECT_EQ(lastParams()["z"], "zfb");
+    EXPECT_TRUE(info->signStr.is_string());
+
+    Outcome wx;
+    std::shared_ptr<NotifyServer> notify;
+    TNPayAPI::doBuyPtbByWxWithMoney("30",
+                                    [&](std::shared_ptr<NotifyServer> n) {
+                                        wx.done = wx.succeeded = true;
+                                        notify = std::move(n);
+                                    },
+                                    failed(wx));
+    waitFor(wx.done);
+    ASSERT_TRUE(wx.succeeded);
+    EXPECT_EQ(lastParams()["z"], "wx");
+    EXPECT_EQ(notify->messge, "下单成功");
+
+    Outcome bad;
+    TNPayAPI::doBuyPtbByWxWithMoney("abc", [&](auto) { bad.done = bad.succeeded = true; }, failed(bad));
+    waitFor(bad.done);
+    EXPECT_EQ(bad.message, "金额错误");
+}
+
+TEST_F(TNPayAPITest, QueriesCompareTheirStatusWithTheTextOne) {
+    Outcome ptb;
+    std::shared_ptr<GetMyPtbResult> balance;
+    TNPayAPI::GetMyPtbMoneyWithsuccess(
+        [&](std::shared_ptr<GetMyPtbResult> r) {
+            ptb.done = ptb.succeeded = true;
+            balance = std::move(r);
+        },
+        failed(ptb));
+    waitFor(ptb.done);
+    ASSERT_TRUE(ptb.succeeded);
+    EXPECT_EQ(keysOf(lastParams()), (Keys{"z", "b"}));
+    EXPECT_EQ(balance->ptb, "500");
+
+    Outcome djq;
+    std::shared_ptr<GetMyDiscountResult> vouchers;
+    TNPayAPI::GetMyDiscountMoneyWithsuccess(
+        [&](std::shared_ptr<GetMyDiscountResult> r) {
+            djq.done = djq.succeeded = true;
+            vouchers = std::move(r);
+        },
+        failed(djq));
+    waitFor(djq.done);
+    EXPECT_EQ(vouchers->discountNum, "20.00");
+
+    Outcome kefu;
+    std::shared_ptr<HelpQQAndTel> help;
+    TNPayAPI::GetServiceQQAndPhonesuccess(
+        [&](std::shared_ptr<HelpQQAndTel> h) {
+            kefu.done = kefu.succeeded = true;
+            help = std::move(h);
+        },
+        failed(kefu));
+    waitFor(kefu.done);
+    EXPECT_EQ(help->TEL, "400-800-8000");
+
+    Outcome ways;
+    Json way;
+    TNPayAPI::GetPayWayssuccess(
+        [&](Json d) {
+            ways.done = ways.succeeded = true;
+            way = std::move(d);
+        },
+        failed(ways));
+    waitFor(ways.done);
+    EXPECT_EQ(keysOf(lastParams()), (Keys{"z", "b", "h", "os"}));
+    EXPECT_EQ(way, "Alipayapp/apppayios");
+
+    // Orders made, then the records.
+    Outcome paid;
+    TNPayAPI::doPtbPayWithMoney(order("1.00", "1.00"), [&](auto) { paid.done = true; }, failedWithCode(paid));
+    waitFor(paid.done);
+    Outcome records;
+    std::shared_ptr<OrderRecords> list;
+    TNPayAPI::payRecordsWithStatus("1", "1",
+                                   [&](std::shared_ptr<OrderRecords> r) {
+                                       records.done = records.succeeded = true;
+                                       list = std::move(r);
+                                   },
+                                   failed(records));
+    waitFor(records.done);
+    EXPECT_EQ(keysOf(lastParams()), (Keys{"z", "b", "c", "d"}));
+    ASSERT_TRUE(list->dataArray);
+    ASSERT_EQ(list->dataArray->size(), 1u);
+    EXPECT_EQ((*list->dataArray)[0]->Paytype, "ptb");
+
+    // A number 1 is not the text "1" for these queries.
+    answerWith("Ttbpay/getTTB", {{"z", 1}, {"b", "9"}, {"c", "numeric"}});
+    Outcome numeric;
+    TNPayAPI::GetMyPtbMoneyWithsuccess([&](auto) { numeric.done = numeric.succeeded = true; }, failed(numeric));
+    waitFor(numeric.done);
+    EXPECT_FALSE(numeric.succeeded);
+    EXPECT_EQ(numeric.message, "numeric");
+
+    // Absent values go out as the empty text.
+    ShareVale::sharedInstance()->setUserName(std::nullopt);
+    Outcome absent;
+    TNPayAPI::GetMyPtbMoneyWithsuccess([&](auto) { absent.done = true; }, failed(absent));
+    waitFor(absent.done);
+    EXPECT_EQ(lastParams()["b"], "");
+}
+
+TEST_F(TNPayAPITest, TransportFailureTexts) {
+    pointAtRefusedPort();
+    Outcome h5, ptb, query;
+    TNPayAPI::doH5PayWithMoney(order("6", "6"), "h5", [&](auto) { h5.done = true; }, failed(h5));
+    TNPayAPI::doPtbPayWithMoney(order("6", "6"), [&](auto) { ptb.done = true; }, failedWithCode(ptb));
+    TNPayAPI::GetMyPtbMoneyWithsuccess([&](auto) { query.done = true; }, failed(query));
+    env.runUntil([&] { return h5.done && ptb.done && query.done; });
+    EXPECT_EQ(h5.message, "服务器错误");
+    EXPECT_EQ(ptb.message, "服务器错误");
+    EXPECT_EQ(ptb.code, "501");
+    EXPECT_EQ(query.message, "无法连接服务器");
+}
+
+}  // namespace

@@ -1,0 +1,127 @@
+// The game page's bridge in the real engine: the page's own postMessage reaches the channel core,
+// and the core's reports reach the page function CallbackFromIOS.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/view_controller.h"
+#include "channel/channel_settings.h"
+#include "channel/core_entity.h"
+#include "platform/shell/webkit_fixture.h"
+
+namespace {
+
+using plat::shell::testing::Engine;
+
+class RecordingFlows final : public ZIRCorePageFlows {
+public:
+    void lightLoginStart(ZIRCoreEntity&) override { calls.push_back({"login", ""}); }
+    void superRoleUpdate(ZIRCoreEntity&, const std::string& text) override { calls.push_back({"role", text}); }
+    void superOrder(ZIRCoreEntity&, const std::string& text) override { calls.push_back({"order", text}); }
+    std::vector<std::pair<std::string, std::string>> calls;
+};
+
+constexpr const char* kPage = R"(<!doctype html><html><head><meta charset="utf-8"><script>
+window.received = [];
+function CallbackFromIOS(text) { window.received.push(text); }
+function send(message) { window.webkit.messageHandlers.eventComplete.postMessage(JSON.stringify(message)); }
+</script></head><body>game</body></html>)";
+
+class BridgeEngineTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        Engine::shared().server().setPage("/zone/kexo.php", kPage);
+    }
+    void SetUp() override {
+        ZIRCoreEntity::resetForTesting();
+        SKXJHChannelSettings::setForTesting(
+            {"http://127.0.0.1:1/channel", Engine::shared().server().url("/zone/kexo.php"), "k"});
+        ZIRCoreEntity::setPageFlows(flows);
+        controller = ViewController::make();
+        controller->view();
+        ASSERT_TRUE(Engine::shared().runUntil([&] { return !controller->activityIndicator()->isAnimating(); },
+                                              "start page"));
+    }
+    void TearDown() override {
+        controller.reset();
+        ZIRCoreEntity::resetForTesting();
+        SKXJHChannelSettings::resetForTesting();
+    }
+    std::optional<plat::Json> evaluate(const std::string& script) {
+        std::optional<plat::Result<plat::Json>> result;
+        controller->wkWebView()->evaluateJavaScript(script, [&](plat::Result<plat::Json> r) { result = std::move(r); });
+        if (!Engine::shared().runUntil([&] { return result.has_value(); }, "evaluation")) return std::nullopt;
+        if (!*result) return std::nullopt;
+        return std::move(*result).value();
+    }
+    void send(const std::string& messageLiteral) { ASSERT_TRUE(evaluate("send(" + messageLiteral + "); 0").has_value()); }
+    bool waitForCalls(std::size_t n) {
+        return Engine::shared().runUntil([&] { return flows->calls.size() >= n; }, "calls at the core");
+    }
+    std::vector<plat::Json> pageReceived(std::size_t n) {
+        std::vector<plat::Json> out;
+        Engine::shared().runUntil([&] { return evaluate("window.received.length") == plat::Json(n); }, "page callbacks");
+        auto texts = evaluate("window.received");
+        if (!texts) return out;
+        for (const auto& text : *texts) out.push_back(*plat::parseJson(text.get<std::string>()));
+        return out;
+    }
+
+    std::shared_ptr<RecordingFlows> flows = std::make_shared<RecordingFlows>();
+    std::shared_ptr<ViewController> controller;
+};
+
+TEST_F(BridgeEngineTest, RoleReportsReachTheCoreWithTheirDefaultsAndBlankNamesAreDropped) {
+    send(R"({action:'uploadGameRoleInfo',data:{role_id:'r1',role_name:'(null)',service_id:'s1',service_name:'一区'}})");
+    send(R"({action:'uploadGameRoleInfo',data:{role_id:'r1',role_name:'侠客',service_id:'s1',service_name:'一区'}})");
+    ASSERT_TRUE(waitForCalls(1));
+    send(R"({action:'login'})");
+    ASSERT_TRUE(waitForCalls(2));
+    ASSERT_EQ(flows->calls[0].first, "role");  // the "(null)" name never arrived
+    const auto role = plat::parseJson(flows->calls[0].second);
+    ASSERT_TRUE(role.ok());
+    EXPECT_EQ(plat::describeAt(*role, "role_level"), "1");
+    EXPECT_EQ(plat::describeAt(*role, "role_name"), "侠客");
+    EXPECT_EQ(plat::describeAt(*role, "money"), "金币");
+    EXPECT_EQ(flows->calls[1].first, "login");
+}
+
+TEST_F(BridgeEngineTest, PayBeforeSignInLeavesTheUserOut) {
+    send(R"({action:'pay',data:{money:'6',good_id:'g1',good_name:'钻石',game_order_sn:'cp1',role_id:'r1',role_name:'侠客',service_id:'s1',service_name:'一区'}})");
+    ASSERT_TRUE(waitForCalls(1));
+    EXPECT_EQ(flows->calls[0].first, "order");
+    const auto order = plat::parseJson(flows->calls[0].second);
+    ASSERT_TRUE(order.ok());
+    EXPECT_EQ(plat::findKey(*order, "super_user_id"), nullptr);
+    EXPECT_EQ(plat::describeAt(*order, "good_name"), "钻石");
+}
+
+TEST_F(BridgeEngineTest, SignOutReloadsThePageAndGoPayCarriesNoData) {
+    controller->getPaySuccessCallBack(plat::Json{{"order_id", "O'1\\"}, {"cpOrder", "CP\n1"}});
+    controller->getPayFailCallBack(plat::Json{{"order_id", "O2"}, {"cpOrder", "CP2"}});
+    controller->logOutCallBack("success");
+    ASSERT_TRUE(Engine::shared().runUntil([&] { return !controller->activityIndicator()->isAnimating(); }, "reload"));
+    controller->rechargeCallBack("openChargeView");
+    const auto received = pageReceived(1);
+    // The sign-out reload replaced the page, so only what came after it is still there.
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0], (plat::Json{{"action", "goPay"}}));
+    EXPECT_EQ(plat::findKey(received[0], "data"), nullptr);
+}
+
+TEST_F(BridgeEngineTest, PayNotifiesArriveWithTheirTextsUnchanged) {
+    controller->getPaySuccessCallBack(plat::Json{{"order_id", "O'1\\"}, {"cpOrder", "CP\n1</script>"}});
+    controller->getPayFailCallBack(plat::Json{{"order_id", "O2"}, {"cpOrder", "CP2"}});
+    controller->getUpdateRoleCallBack(plat::Json::object());
+    const auto received = pageReceived(3);
+    ASSERT_EQ(received.size(), 3u);
+    EXPECT_EQ(received[0], (plat::Json{{"action", "payNotify"},
+                                       {"data", {{"status", "1"}, {"order_id", "O'1\\"}, {"channel_order", "O'1\\"},
+                                                 {"cp_order", "CP\n1</script>"}}}}));
+    EXPECT_EQ(plat::describeAt(received[1], "data.status"), "2");
+    EXPECT_EQ(received[2], (plat::Json{{"action", "uploadGameRoleInfo"}, {"data", ""}}));
+}
+
+}  // namespace

@@ -1,0 +1,223 @@
+// The shell window on the real engine (WebKitGTK under Xvfb): which layer GTK gives a click to,
+// the composed snapshot, and the application events the window raises.
+#include "platform/shell/shell_window.h"
+
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "platform/shell/painted_layer.h"
+#include "platform/shell/shell_program.h"
+#include "platform/shell/webkit_web_view.h"
+#include "platform/ui/application.h"
+#include "platform/ui/window.h"
+#include "platform/web/web_view.h"
+#include "webkit_fixture.h"
+
+namespace plat::shell {
+namespace {
+
+using testing::Engine;
+
+class Finished : public WebNavigationDelegate {
+public:
+    void didFinishNavigation(WebView&) override { ++count; }
+    int count = 0;
+};
+
+InterfaceProfile phone() {
+    InterfaceProfile profile;
+    profile.portraitSize = {360, 640};
+    profile.scale = 2;
+    profile.orientation = InterfaceOrientation::Portrait;
+    return profile;
+}
+
+// One shell window with a full-screen web view showing a red page.
+class ShellWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Engine& engine = Engine::shared();
+        Application::shared().resetForTesting();
+        Application::shared().setInterfaceProfile(phone());
+        shell_ = std::make_unique<ShellWindow>();
+        previousFactory_ = installWebKitWebViewFactory(shell_->stage(), WebEngineOptions{.ephemeral = true});
+        shell_->present();
+
+        engine.server().setPage("/red", "<html><body style='margin:0;background:rgb(255,0,0)'></body></html>");
+        webView_ = makeWebView();
+        webView_->setNavigationDelegate(finished_);
+        webView_->setFrame({0, 0, 360, 640});
+        webView_->loadRequest(WebRequest(engine.server().url("/red")));
+        engine.runUntil([&] { return finished_->count > 0; }, "the red page loads");
+        engine.runUntil([&] { return gtk_widget_get_width(webKitWidget()) == 360; }, "the web view is laid out");
+    }
+
+    void TearDown() override {
+        windows_.clear();
+        webView_.reset();
+        shell_.reset();
+        setWebViewFactory(previousFactory_);
+        Application::shared().resetForTesting();
+        Engine::shared().drain();
+    }
+
+    GtkWidget* webKitWidget() const { return std::static_pointer_cast<WebKitWebViewImpl>(webView_)->widget(); }
+
+    // What GTK would deliver a click at a window point to: "page", "layer" or "other".
+    std::string clickTarget(double x, double y) {
+        shell_->refresh();
+        GtkWidget* picked = gtk_widget_pick(GTK_WIDGET(shell_->window()), x, y, GTK_PICK_DEFAULT);
+        if (picked && (picked == webKitWidget() || gtk_widget_is_ancestor(picked, webKitWidget()))) return "page";
+        if (picked == shell_->paintedLayer()) return "layer";
+        return "other";
+    }
+
+    std::shared_ptr<Window> showWindow(const Rect& frame, double level) {
+        auto window = std::make_shared<Window>(frame);
+        window->setWindowLevel(level);
+        window->setBackgroundColor(Color::clear());
+        window->setHidden(false);
+        windows_.push_back(window);
+        return window;
+    }
+
+    std::unique_ptr<ShellWindow> shell_;
+    WebViewFactory previousFactory_;
+    std::shared_ptr<WebView> webView_;
+    std::shared_ptr<Finished> finished_ = std::make_shared<Finished>();
+    std::vector<std::shared_ptr<Window>> windows_;
+};
+
+TEST_F(ShellWindowTest, EmptyPaintedLayerIsNotTargetableAndThePageGetsClicks) {
+    EXPECT_EQ(clickTarget(30, 30), "page");
+    EXPECT_EQ(clickTarget(300, 600), "page");
+    EXPECT_FALSE(gtk_widget_get_can_target(shell_->paintedLayer()));
+}
+
+TEST_F(ShellWindowTest, PaintedLayerTakesClicksOnlyWhereItShowsAView) {
+    // A small alert-level window with a button-sized view, and a full-screen overlay that takes no
+    // touches (a spinner's window): only the view's area belongs to the tree.
+    auto popup = showWindow({20, 20, 100, 60}, window_level::Alert);
+    auto view = std::make_shared<View>(Rect{0, 0, 100, 60});
+    view->setBackgroundColor(Color::blue());
+    popup->addSubview(view);
+    auto hud = showWindow({0, 0, 360, 640}, window_level::StatusBar);
+    hud->setUserInteractionEnabled(false);
+
+    struct Case {
+        double x, y;
+        const char* target;
+    };
+    for (const Case& c : {Case{30, 30, "layer"}, Case{119, 79, "layer"}, Case{121, 30, "page"}, Case{30, 81, "page"},
+                          Case{200, 400, "page"}}) {
+        EXPECT_EQ(clickTarget(c.x, c.y), c.target) << "at " << c.x << "," << c.y;
+    }
+    EXPECT_TRUE(gtk_widget_get_can_target(shell_->paintedLayer()));
+
+    // Hidden again: the page has every point back.
+    popup->setHidden(true);
+    EXPECT_EQ(clickTarget(30, 30), "page");
+}
+
+TEST_F(ShellWindowTest, NormalLevelTreeOutsideThePageTakesClicks) {
+    // The page leaves the bottom strip free; a normal-level window shows a bar there.
+    webView_->setFrame({0, 0, 360, 600});
+    auto screen = showWindow({0, 0, 360, 640}, window_level::Normal);
+    screen->setBackgroundColor(Color::black());
+    EXPECT_EQ(clickTarget(100, 300), "page");
+    EXPECT_EQ(clickTarget(100, 620), "layer");
+}
+
+std::optional<unsigned> pixelAt(cairo_surface_t* image, int x, int y) {
+    if (cairo_surface_status(image) != CAIRO_STATUS_SUCCESS) return std::nullopt;
+    if (x >= cairo_image_surface_get_width(image) || y >= cairo_image_surface_get_height(image)) return std::nullopt;
+    const unsigned char* row = cairo_image_surface_get_data(image) + y * cairo_image_surface_get_stride(image);
+    return reinterpret_cast<const std::uint32_t*>(row)[x] & 0xffffffu;
+}
+
+TEST_F(ShellWindowTest, SnapshotHoldsPagePixelsUnderThePaintedTree) {
+    auto popup = showWindow({20, 20, 100, 60}, window_level::Alert);
+    popup->setBackgroundColor(Color::blue());
+
+    const auto path = (std::filesystem::temp_directory_path() / ("shell-snapshot-" + std::to_string(getpid()) + ".png")).string();
+    std::optional<Status> written;
+    shell_->writeSnapshot(path, [&](Status status) { written = status; });
+    ASSERT_TRUE(Engine::shared().runUntil([&] { return written.has_value(); }, "the snapshot is written"));
+    ASSERT_TRUE(*written) << written->error().message;
+
+    cairo_surface_t* image = cairo_image_surface_create_from_png(path.c_str());
+    const int scale = cairo_image_surface_get_width(image) / 360;
+    ASSERT_GE(scale, 1);
+    EXPECT_EQ(cairo_image_surface_get_height(image), 640 * scale);
+    EXPECT_EQ(pixelAt(image, 200 * scale, 400 * scale), 0xff0000u) << "page pixels";
+    EXPECT_EQ(pixelAt(image, 60 * scale, 50 * scale), 0x0000ffu) << "painted view over the page";
+    cairo_surface_destroy(image);
+    std::filesystem::remove(path);
+}
+
+TEST_F(ShellWindowTest, TurningThePhoneSwapsTheScreenAndTellsTheProgram) {
+    int turns = 0;
+    shell_->setOrientationObserver([&] {
+        ++turns;
+        const Rect bounds = Screen::main().bounds();
+        webView_->setFrame({0, 0, bounds.size.width, bounds.size.height});
+    });
+    shell_->toggleOrientation();
+    EXPECT_EQ(turns, 1);
+    EXPECT_TRUE(isLandscape(Application::shared().statusBarOrientation()));
+    EXPECT_EQ(Screen::main().bounds().size.width, 640);
+    ASSERT_TRUE(Engine::shared().runUntil(
+        [&] { return gtk_widget_get_width(GTK_WIDGET(shell_->window())) == 640 && gtk_widget_get_height(GTK_WIDGET(shell_->window())) == 360; },
+        "the window takes the landscape screen's size"));
+    EXPECT_EQ(clickTarget(600, 300), "page");
+
+    shell_->toggleOrientation();
+    EXPECT_EQ(Application::shared().statusBarOrientation(), InterfaceOrientation::Portrait);
+    EXPECT_EQ(turns, 2);
+}
+
+class Events : public ApplicationDelegate {
+public:
+    void applicationDidBecomeActive(Application&) override { seen.push_back("active"); }
+    void applicationWillTerminate(Application&) override { seen.push_back("terminate"); }
+    std::vector<std::string> seen;
+};
+
+TEST_F(ShellWindowTest, ClosingTheWindowRaisesTerminate) {
+    auto events = std::make_shared<Events>();
+    Application::shared().setDelegate(events);
+    gtk_window_close(shell_->window());
+    Engine::shared().drain();
+    EXPECT_EQ(events->seen, std::vector<std::string>{"terminate"});
+}
+
+TEST(ShellOptionsTest, ReadsTheRunOptionsAndRefusesBadOnes) {
+    auto parse = [](std::vector<std::string> args) {
+        args.insert(args.begin(), "gameclient");
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        return parseShellOptions(static_cast<int>(argv.size()), argv.data());
+    };
+    auto options = parse({"--start-page", "http://127.0.0.1:1/zone/kexo.php", "--snapshots", "/tmp/s",
+                          "--snapshot-every", "0.5", "--exit-after", "20", "--portrait"});
+    ASSERT_TRUE(options);
+    EXPECT_EQ(options->startPage, "http://127.0.0.1:1/zone/kexo.php");
+    EXPECT_EQ(options->snapshotDir, "/tmp/s");
+    EXPECT_EQ(options->snapshotInterval, 0.5);
+    EXPECT_EQ(options->exitAfter, 20);
+    EXPECT_EQ(options->orientation, InterfaceOrientation::Portrait);
+
+    for (const auto& bad : std::vector<std::vector<std::string>>{
+             {"--exit-after", "soon"}, {"--exit-after", "-1"}, {"--snapshot-every", "0"}, {"--snapshots"}, {"--bogus"}}) {
+        EXPECT_FALSE(parse(bad)) << bad.front();
+    }
+}
+
+}  // namespace
+}  // namespace plat::shell

@@ -1,0 +1,297 @@
+// Controllers: lifecycle order across push, pop, present and dismiss (animated on the clock and
+// not), presentations over the presenter, refused presentations, dismissal from a child, the
+// navigation bar's title view and back button, tab bar selection, and alert actions.
+#include <gtest/gtest.h>
+
+#include "platform/ui/alert_controller.h"
+#include "platform/ui/animation.h"
+#include "platform/ui/application.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/window.h"
+#include "support/test_env.h"
+#include "support/ui_driver.h"
+
+namespace {
+
+using namespace plat;
+using Log = std::vector<std::string>;
+
+class Page : public ViewController {
+public:
+    Page(std::string name, Log& log) : name_(std::move(name)), log_(log) {}
+    void viewDidLoad() override { log_.push_back(name_ + ".load"); }
+    void viewWillAppear(bool) override { log_.push_back(name_ + ".willAppear"); }
+    void viewDidAppear(bool) override { log_.push_back(name_ + ".didAppear"); }
+    void viewWillDisappear(bool) override { log_.push_back(name_ + ".willDisappear"); }
+    void viewDidDisappear(bool) override { log_.push_back(name_ + ".didDisappear"); }
+
+private:
+    std::string name_;
+    Log& log_;
+};
+
+class Controllers : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Application::shared().resetForTesting();
+        Animator::shared().resetForTesting();
+        test::UiDriver::setScreen({375, 667}, 2, InterfaceOrientation::Portrait);
+        window = std::make_shared<Window>(Screen::main().bounds());
+        window->makeKeyAndVisible();
+    }
+    void TearDown() override {
+        Animator::shared().resetForTesting();
+        Application::shared().resetForTesting();
+    }
+    std::shared_ptr<Page> page(const std::string& name) { return std::make_shared<Page>(name, log); }
+
+    test::TestEnv env;
+    test::UiDriver ui;
+    std::shared_ptr<Window> window;
+    Log log;
+};
+
+TEST_F(Controllers, RootControllerAppearsWithItsWindow) {
+    auto a = page("A");
+    window->setRootViewController(a);
+    EXPECT_EQ(log, (Log{"A.load", "A.willAppear", "A.didAppear"}));
+    EXPECT_EQ(a->view()->superviewPtr(), window.get());
+    EXPECT_EQ(a->view()->frame(), window->bounds());
+    log.clear();
+    window->setHidden(true);
+    EXPECT_EQ(log, (Log{"A.willDisappear", "A.didDisappear"}));
+}
+
+class Lifecycle : public Controllers, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(Lifecycle, PushPopPresentDismissInPlatformOrder) {
+    const bool animated = GetParam();
+    auto a = page("A");
+    auto nav = std::make_shared<NavigationController>(a);
+    window->setRootViewController(nav);
+    log.clear();
+
+    struct Case {
+        std::function<void()> act;
+        Log expected;
+    };
+    auto b = page("B");
+    auto m = page("M");
+    const std::vector<Case> cases = {
+        {[&] { nav->pushViewController(b, animated); },
+         {"B.load", "A.willDisappear", "B.willAppear", "A.didDisappear", "B.didAppear"}},
+        {[&] { nav->popViewControllerAnimated(animated); },
+         {"B.willDisappear", "A.willAppear", "B.didDisappear", "A.didAppear"}},
+        {[&] { nav->presentViewController(m, animated, [&] { log.push_back("completion"); }); },
+         {"M.load", "A.willDisappear", "M.willAppear", "A.didDisappear", "M.didAppear", "completion"}},
+        {[&] { m->dismissViewControllerAnimated(animated, [&] { log.push_back("completion"); }); },
+         {"M.willDisappear", "A.willAppear", "M.didDisappear", "A.didAppear", "completion"}},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        log.clear();
+        cases[i].act();
+        env.advance(seconds(1));
+        EXPECT_EQ(log, cases[i].expected) << "case " << i;
+    }
+    EXPECT_EQ(nav->viewControllers().size(), 1u);
+    EXPECT_EQ(nav->presentedViewController(), nullptr);
+    // The covered page's view came back where it was.
+    EXPECT_EQ(nav->view()->superviewPtr(), window.get());
+}
+
+INSTANTIATE_TEST_SUITE_P(AnimatedOrNot, Lifecycle, ::testing::Bool());
+
+TEST_F(Controllers, AnimatedPushFinishesOnlyWhenTheClockHasRun) {
+    auto a = page("A");
+    auto nav = std::make_shared<NavigationController>(a);
+    window->setRootViewController(nav);
+    log.clear();
+    nav->pushViewController(page("B"), true);
+    EXPECT_EQ(log, (Log{"B.load", "A.willDisappear", "B.willAppear"}));
+    env.advance(seconds(0.2));
+    EXPECT_EQ(log.size(), 3u);
+    env.advance(seconds(0.2));
+    EXPECT_EQ(log.back(), "B.didAppear");
+}
+
+TEST_F(Controllers, PresentingOverKeepsThePresenterOnScreen) {
+    auto a = page("A");
+    window->setRootViewController(a);
+    for (auto style : {ModalPresentationStyle::OverFullScreen, ModalPresentationStyle::OverCurrentContext,
+                       ModalPresentationStyle::Custom}) {
+        log.clear();
+        auto sheet = page("S");
+        sheet->setModalPresentationStyle(style);
+        sheet->setModalTransitionStyle(ModalTransitionStyle::CrossDissolve);
+        a->presentViewController(sheet, true);
+        env.advance(seconds(1));
+        sheet->dismissViewControllerAnimated(true);
+        env.advance(seconds(1));
+        EXPECT_EQ(log, (Log{"S.load", "S.willAppear", "S.didAppear", "S.willDisappear", "S.didDisappear"}))
+            << static_cast<int>(style);
+        EXPECT_EQ(a->view()->superviewPtr(), window.get());
+    }
+}
+
+TEST_F(Controllers, SecondPresentationIsRefusedAndDismissFromAChildReachesThePresenter) {
+    auto a = page("A");
+    window->setRootViewController(a);
+    auto tabRoot = page("T");
+    auto nav = std::make_shared<NavigationController>(tabRoot);
+    a->presentViewController(nav, false);
+    EXPECT_EQ(a->presentedViewController(), nav);
+    EXPECT_EQ(tabRoot->presentingViewController(), a.get());
+
+    bool second = false;
+    a->presentViewController(page("X"), false, [&] { second = true; });
+    EXPECT_FALSE(second);
+    EXPECT_EQ(a->presentedViewController(), nav);
+
+    bool done = false;
+    tabRoot->dismissViewControllerAnimated(true, [&] { done = true; });
+    env.advance(seconds(1));
+    EXPECT_TRUE(done);
+    EXPECT_EQ(a->presentedViewController(), nullptr);
+    EXPECT_EQ(nav->view()->superviewPtr(), nullptr);
+}
+
+// A tab bar that lets dismissal through only while something is presented over it (the user
+// centre's rule) shows the override is reached.
+class GuardedTabs : public TabBarController {
+public:
+    bool allow = false;
+    void dismissViewControllerAnimated(bool animated, std::function<void()> completion) override {
+        if (presentedViewController() || allow) TabBarController::dismissViewControllerAnimated(animated, std::move(completion));
+    }
+};
+
+TEST_F(Controllers, TabBarSelectsAndOverridesDismissal) {
+    auto root = page("R");
+    window->setRootViewController(root);
+    auto tabs = std::make_shared<GuardedTabs>();
+    auto one = page("1");
+    auto two = page("2");
+    one->tabBarItem().title = "我的";
+    two->tabBarItem().title = "福利";
+    tabs->setViewControllers({std::make_shared<NavigationController>(one), std::make_shared<NavigationController>(two)});
+    root->presentViewController(tabs, false);
+    ui.layout();
+    EXPECT_TRUE(one->isVisible());
+    log.clear();
+    ui.tap(*ui.findByText("福利"));
+    EXPECT_EQ(log, (Log{"1.willDisappear", "2.load", "2.willAppear", "1.didDisappear", "2.didAppear"}));
+    EXPECT_EQ(tabs->selectedIndex(), 1u);
+
+    // A pushed page that hides the bottom bar hides the tab bar.
+    auto pushed = page("P");
+    pushed->setHidesBottomBarWhenPushed(true);
+    two->navigationController()->pushViewController(pushed, false);
+    EXPECT_TRUE(tabs->tabBar()->isHidden());
+    two->navigationController()->popViewControllerAnimated(false);
+    EXPECT_FALSE(tabs->tabBar()->isHidden());
+
+    bool ran = false;
+    tabs->dismissViewControllerAnimated(false, [&] { ran = true; });
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(root->presentedViewController(), tabs);
+    // A tab's navigation controller asks the presenter directly.
+    two->navigationController()->dismissViewControllerAnimated(false, [&] { ran = true; });
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(root->presentedViewController(), nullptr);
+}
+
+TEST_F(Controllers, NavigationBarShowsTitleViewByTagAndBackButtonPops) {
+    auto a = page("A");
+    auto nav = std::make_shared<NavigationController>(a);
+    window->setRootViewController(nav);
+    auto title = std::make_shared<View>(Rect{0, 0, 120, 30});
+    title->setTag(10001);
+    auto b = page("B");
+    b->navigationItem().titleView = title;
+    EXPECT_FALSE(nav->interactivePopAllowed());
+    nav->pushViewController(b, false);
+    ui.layout();
+    EXPECT_TRUE(nav->interactivePopAllowed());
+    EXPECT_EQ(nav->navigationBar()->viewWithTag(10001), title);
+    EXPECT_EQ(title->center().x, 375.0 / 2);
+    ui.tap(*ui.findByText("返回"));
+    env.advance(seconds(1));
+    EXPECT_EQ(nav->topViewController(), a);
+    EXPECT_EQ(nav->navigationBar()->viewWithTag(10001), nullptr);
+
+    nav->setNavigationBarHidden(true);
+    ui.layout();
+    EXPECT_TRUE(nav->navigationBar()->isHidden());
+}
+
+TEST_F(Controllers, AlertActionsDismissThenRunTheirHandler) {
+    auto a = page("A");
+    window->setRootViewController(a);
+    struct Case {
+        std::vector<std::pair<std::string, AlertActionStyle>> actions;
+        std::string tap;
+        std::vector<std::string> order;  // button titles left to right / top to bottom
+    };
+    const std::vector<Case> cases = {
+        {{{"确定", AlertActionStyle::Default}}, "确定", {"确定"}},
+        {{{"确定", AlertActionStyle::Default}, {"取消", AlertActionStyle::Cancel}}, "取消", {"取消", "确定"}},
+        {{{"取消", AlertActionStyle::Cancel}, {"删除", AlertActionStyle::Destructive}, {"好", AlertActionStyle::Default}},
+         "删除",
+         {"删除", "好", "取消"}},
+    };
+    for (const auto& c : cases) {
+        auto alert = AlertController::alertControllerWithTitle("提示", "内容", AlertControllerStyle::Alert);
+        std::vector<std::string> ran;
+        for (auto& [title, style] : c.actions) {
+            std::weak_ptr<AlertController> weak = alert;
+            alert->addAction(AlertAction::actionWithTitle(title, style, [&ran, weak](AlertAction& act) {
+                // The alert is gone by the time the handler runs.
+                auto shown = weak.lock();
+                ran.push_back(act.title() + (shown && shown->presentingViewController() ? "+shown" : ""));
+            }));
+        }
+        a->presentViewController(alert, true);
+        env.advance(seconds(1));
+        ui.layout();
+        EXPECT_EQ(log.back(), "A.didAppear") << "the presenter stays on screen";
+        std::vector<std::pair<double, std::string>> placed;
+        for (auto& b : alert->actionButtons()) {
+            placed.push_back({b->frame().origin.x * 1000 + b->frame().origin.y, test::UiDriver::textOf(*b)});
+        }
+        std::sort(placed.begin(), placed.end());
+        std::vector<std::string> order;
+        for (auto& p : placed) order.push_back(p.second);
+        EXPECT_EQ(order, c.order);
+        ui.tap(*ui.findByText(c.tap));
+        EXPECT_TRUE(ran.empty());
+        env.advance(seconds(1));
+        EXPECT_EQ(ran, std::vector<std::string>{c.tap});
+        EXPECT_EQ(a->presentedViewController(), nullptr);
+    }
+    // Only one cancel action.
+    auto alert = AlertController::alertControllerWithTitle("t", std::nullopt, AlertControllerStyle::Alert);
+    alert->addAction(AlertAction::actionWithTitle("a", AlertActionStyle::Cancel));
+    alert->addAction(AlertAction::actionWithTitle("b", AlertActionStyle::Cancel));
+    EXPECT_EQ(alert->actions().size(), 1u);
+}
+
+TEST_F(Controllers, AlertTextFieldsTakeTypedText) {
+    auto a = page("A");
+    window->setRootViewController(a);
+    auto alert = AlertController::alertControllerWithTitle("登录", std::nullopt, AlertControllerStyle::Alert);
+    alert->addTextFieldWithConfigurationHandler([](TextField& f) { f.setPlaceholder("账号"); });
+    std::string typed;
+    alert->addAction(AlertAction::actionWithTitle("好", AlertActionStyle::Default,
+                                                  [&](AlertAction&) { typed = alert->textFields()[0]->text(); }));
+    a->presentViewController(alert, false);
+    ui.layout();
+    ui.tap(*alert->textFields()[0]);
+    ASSERT_NE(TextInput::focused(), nullptr);
+    TextInput::focused()->insertText("玩家一");
+    alert->performAction(0);
+    env.advance(seconds(1));
+    EXPECT_EQ(typed, "玩家一");
+}
+
+}  // namespace

@@ -1,0 +1,133 @@
+// The client's boot and signed requests against the simulator's props server.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+#include "platform/foundation/user_defaults.h"
+#include "platform/net/url_session.h"
+#include "props/core/data_format.h"
+#include "props/core/network_manager.h"
+#include "props/core/props_settings.h"
+#include "props/core/props_sign.h"
+#include "props/core/tool.h"
+#include "props_server.h"
+#include "support/operator_sim_fixture.h"
+#include "support/test_env.h"
+
+namespace {
+
+KXJSuperRoleModel role() {
+    return plat::modelFromJson<KXJSuperRoleModel>(plat::Json::parse(
+        R"({"super_user_id":"u1","role_id":"r1","superrole_id":"sr1","service_id":"s1","service_name":"一区",
+            "role_name":"名","role_level":"30","platform_id":"p1"})"));
+}
+
+class PropsServerTest : public test::EnvTest {
+protected:
+    void SetUp() override {
+        opsim::installPropsPart(sim_.sim());
+        // Client and simulator read the same settings: only the address differs.
+        auto settings = KXJHPropsSettings::load();
+        settings.serverBaseURL = sim_.url("/props");
+        KXJHPropsSettings::setForTesting(settings);
+        KXJHNetworkManager::setSessionForTesting(plat::URLSession::create({}, "props-server-test"));
+        defaults_ = std::filesystem::temp_directory_path() / ("props-server-" + std::to_string(::getpid()) + ".plist");
+        plat::UserDefaults::resetForTesting(defaults_);
+        KXJHTool::resetForTesting();
+    }
+    void TearDown() override {
+        KXJHTool::resetForTesting();
+        plat::UserDefaults::resetForTesting();
+        std::filesystem::remove(defaults_);
+        KXJHNetworkManager::setSessionForTesting(nullptr);
+        KXJHPropsSettings::resetForTesting();
+    }
+
+    // GETs a path with parameters; the reply (null on failure).
+    plat::Json get(const std::string& path, const plat::Json& params) {
+        bool done = false;
+        plat::Json reply;
+        KXJHNetworkManager::getWithURL(
+            KXJHPropsURL(path), params, [&](const plat::Json& r) { reply = r, done = true; },
+            [&](const std::optional<std::string>&) { done = true; });
+        EXPECT_TRUE(env.runUntil([&] { return done; }, std::chrono::seconds(30), path));
+        return reply;
+    }
+
+    test::OperatorSimServer sim_;
+    std::filesystem::path defaults_;
+};
+
+TEST_F(PropsServerTest, SignedLevelCheckAndOnlineReportAreAccepted) {
+    EXPECT_EQ(get("/boot/level", KXJHSignedParams(KXJHParamSet::LevelCheck, role()))["code"], 200);
+    EXPECT_EQ(get("/report/online", KXJHSignedParams(KXJHParamSet::OnlineReport, role()))["code"], 200);
+    // An absent role field is signed as "(null)" and left out; the server signs it the same way.
+    auto partial = role();
+    partial.platform_id.reset();
+    EXPECT_EQ(get("/boot/level", KXJHSignedParams(KXJHParamSet::LevelCheck, partial))["code"], 200);
+}
+
+TEST_F(PropsServerTest, BadSignaturesAreRefused) {
+    auto params = KXJHSignedParams(KXJHParamSet::LevelCheck, role());
+    params["level"] = "99";  // changed after signing
+    EXPECT_EQ(get("/boot/level", params)["code"], 403);
+
+    const auto wrongKey = KXJHBuildSignedParams(KXJHParamSet::OnlineReport, role(), {}, KXJHDataFormat::KXJHGetGameID(),
+                                                "12345", "ffffffffffffffffffffffffffffffff");
+    EXPECT_EQ(get("/report/online", wrongKey.params)["code"], 403);
+
+    auto unsigned_ = KXJHSignedParams(KXJHParamSet::LevelCheck, role());
+    unsigned_.erase("sign");
+    EXPECT_EQ(get("/boot/level", unsigned_)["code"], 403);
+}
+
+TEST_F(PropsServerTest, BootBuildsTheMenuListsFromTheServer) {
+    sim_->withState([](opsim::Json& state) {
+        state["props"]["boot"] = plat::Json::parse(
+            R"({"menu_list":[{"menu_id":"12","first_times":0},{"menu_id":"15"},{"menu_id":"11"},{"menu_id":"3"},{"menu_id":"2"}],
+                "level_list":[]})");
+    });
+    auto& tool = KXJHTool::sharedInstance();
+    bool succeeded = false;
+    tool.bootIndexWithRoleInfo(role(), false, false, [&](const KXJHTool::MenuTable&) { succeeded = true; },
+                               [](const std::string&) {});
+    ASSERT_TRUE(env.runUntil([&] { return succeeded; }, std::chrono::seconds(30), "boot"));
+    std::vector<std::string> hall;
+    for (const auto& item : tool.mDict["2"]) hall.push_back(item->menu_id);
+    EXPECT_EQ(hall, (std::vector<std::string>{"12", "15", "11"}));
+    EXPECT_EQ(tool.mDict["1"].size(), 1u);
+    EXPECT_EQ(tool.mDict["3"].size(), 1u);
+    EXPECT_EQ(tool.roleinfo->role_id, "r1");
+
+    const auto request = sim_->requests().back();
+    EXPECT_EQ(request.route, "/report/boot");
+    EXPECT_EQ(request.param("role_id"), "sr1");
+    EXPECT_EQ(request.param("player_id"), "r1");
+    EXPECT_EQ(request.param("server_id"), "s1");
+    EXPECT_EQ(request.param("super_user_id"), "u1");
+    EXPECT_FALSE(request.param("sign"));
+}
+
+TEST_F(PropsServerTest, BootFailuresLeaveTheTableAlone) {
+    test::RefusedPort refused;
+    auto settings = KXJHPropsSettings::current();
+    settings.serverBaseURL = refused.url("/props");
+    KXJHPropsSettings::setForTesting(settings);
+    std::optional<std::string> failure;
+    KXJHTool::sharedInstance().bootIndexWithRoleInfo(role(), false, true, [](const KXJHTool::MenuTable&) {},
+                                                     [&](const std::string& text) { failure = text; });
+    ASSERT_TRUE(env.runUntil([&] { return failure.has_value(); }, std::chrono::seconds(30), "boot failure"));
+    EXPECT_EQ(failure, "服务器连接失败！");
+    EXPECT_TRUE(KXJHTool::sharedInstance().mDict.empty());
+}
+
+TEST_F(PropsServerTest, RedDotsMapIntoTheirRecords) {
+    const auto reply = get("/boot/redlist", KXJHRedlistParams(role(), KXJHDataFormat::KXJHGetGameID()));
+    const auto red = plat::modelFromJson<KXRedlistData>(reply);
+    ASSERT_FALSE(red.data.list.empty());
+    EXPECT_EQ(red.data.list[0].menu_id, "3");
+    EXPECT_EQ(red.data.list[0].red_status, 1);
+}
+
+}  // namespace

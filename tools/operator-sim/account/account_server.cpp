@@ -1,0 +1,636 @@
+#include "account_server.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+
+#include "platform/crypto/base64.h"
+#include "platform/crypto/gzip.h"
+#include "platform/foundation/bundle.h"
+#include "platform/foundation/device.h"
+
+namespace opsim {
+namespace {
+
+// ---- The coding ----------------------------------------------------------------------------------
+
+std::optional<Json> readJsonFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    auto parsed = plat::parseJson(text.str());
+    if (!parsed || !parsed->is_object()) return std::nullopt;
+    return std::move(parsed).value();
+}
+
+// UTF-16 code units of the table entries (the first unit of each entry's first character).
+std::optional<std::array<std::uint16_t, 64>> loadTable() {
+    Json table;
+    if (auto path = plat::Bundle::mainBundle().pathForResource("settings/account", "json")) {
+        if (auto doc = readJsonFile(*path)) table = (*doc)["scrambleTable"];
+    }
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    const std::filesystem::path base = (xdg != nullptr && xdg[0] == '/') ? std::filesystem::path(xdg)
+                                                                         : std::filesystem::path(plat::homeDirectory()) / ".config";
+    if (auto doc = readJsonFile(base / "gameclient" / "settings" / "account.json")) {
+        if (doc->contains("scrambleTable")) table = (*doc)["scrambleTable"];
+    }
+    if (!table.is_array() || table.size() != 64) return std::nullopt;
+    std::array<std::uint16_t, 64> codes{};
+    for (std::size_t i = 0; i < 64; ++i) {
+        if (!table[i].is_string() || table[i].get<std::string>().empty()) return std::nullopt;
+        // Decode the first character of the entry and take its first UTF-16 unit.
+        const std::string& s = table[i].get_ref<const std::string&>();
+        const auto b0 = static_cast<unsigned char>(s[0]);
+        std::uint32_t cp = b0;
+        std::size_t n = 1;
+        if (b0 >= 0xF0) { cp = b0 & 0x07; n = 4; }
+        else if (b0 >= 0xE0) { cp = b0 & 0x0F; n = 3; }
+        else if (b0 >= 0xC0) { cp = b0 & 0x1F; n = 2; }
+        for (std::size_t k = 1; k < n && k < s.size(); ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[k]) & 0x3F);
+        codes[i] = cp >= 0x10000 ? static_cast<std::uint16_t>(0xD800 + ((cp - 0x10000) >> 10)) : static_cast<std::uint16_t>(cp);
+    }
+    return codes;
+}
+
+const std::optional<std::array<std::uint16_t, 64>>& table() {
+    static const auto codes = loadTable();
+    return codes;
+}
+
+std::string bytesText(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
+
+}  // namespace
+
+std::optional<Json> decodeAccountRequest(std::string_view body) {
+    const auto& codes = table();
+    if (!codes) return std::nullopt;
+    auto inflated = plat::gzipDecompress(body);
+    if (!inflated) return std::nullopt;
+    const std::string frame = bytesText(*inflated);
+    if (frame.size() < 3 || frame.front() != 'x' || frame.back() != 'y') return std::nullopt;
+    std::string text;
+    std::size_t index = 0;
+    std::size_t start = 1;
+    const std::size_t end = frame.size() - 1;
+    while (start <= end) {
+        std::size_t stop = frame.find('_', start);
+        if (stop == std::string::npos || stop > end) stop = end;
+        const std::string piece = frame.substr(start, stop - start);
+        if (piece.empty() || piece.size() > 6 || piece.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+        const long n = std::stol(piece) - (*codes)[index % 64];
+        if (n < 0 || n > 127) return std::nullopt;
+        text += static_cast<char>(n);
+        ++index;
+        start = stop + 1;
+        if (stop == end) break;
+    }
+    // The client's base64 comes in 64-character lines joined by CR LF; nothing else may appear.
+    std::string base64;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const std::string line = text.substr(pos, 64);
+        if (line.find_first_of("\r\n") != std::string::npos) return std::nullopt;
+        base64 += line;
+        pos += line.size();
+        if (pos < text.size()) {
+            if (text.compare(pos, 2, "\r\n") != 0) return std::nullopt;
+            pos += 2;
+            if (pos >= text.size()) return std::nullopt;
+        }
+    }
+    auto json = plat::base64DecodeStrict(base64);
+    if (!json) return std::nullopt;
+    auto parsed = plat::parseJson(bytesText(*json));
+    if (!parsed || !parsed->is_object()) return std::nullopt;
+    return std::move(parsed).value();
+}
+
+std::string encodeAccountReply(const Json& value) {
+    const auto& codes = table();
+    if (!codes) return {};
+    const std::string base64 = plat::base64Encode(plat::writeJsonCompact(value));
+    std::string frame = "x";
+    for (std::size_t i = 0; i < base64.size(); ++i) {
+        if (i > 0) frame += '_';
+        frame += std::to_string(static_cast<unsigned char>(base64[i]) + (*codes)[i % 64]);
+    }
+    frame += 'y';
+    auto zipped = plat::gzipCompress(frame);
+    return zipped ? bytesText(*zipped) : std::string();
+}
+
+namespace {
+
+// ---- Helpers -------------------------------------------------------------------------------------
+
+SimReply coded(const Json& value) { return SimReply::text(encodeAccountReply(value), "text/html; charset=utf-8"); }
+
+std::string str(const Json& params, std::string_view key) {
+    return plat::asString(plat::findKey(params, key)).value_or("");
+}
+
+// Money in cents from a yuan text ("6", "6.5", "615.60"); nothing when it is not money.
+std::optional<std::int64_t> cents(std::string_view text) {
+    if (text.empty()) return std::nullopt;
+    std::int64_t whole = 0;
+    std::size_t i = 0;
+    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) whole = whole * 10 + (text[i] - '0');
+    if (i == 0 || whole > 100000000) return std::nullopt;
+    std::int64_t fraction = 0;
+    if (i < text.size()) {
+        if (text[i] != '.') return std::nullopt;
+        int digits = 0;
+        for (++i; i < text.size(); ++i, ++digits) {
+            if (!std::isdigit(static_cast<unsigned char>(text[i])) || digits >= 2) return std::nullopt;
+            fraction = fraction * 10 + (text[i] - '0');
+        }
+        if (digits == 1) fraction *= 10;
+    }
+    return whole * 100 + fraction;
+}
+
+std::string yuan(std::int64_t c) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%lld.%02lld", static_cast<long long>(c / 100), static_cast<long long>(c % 100));
+    return buffer;
+}
+
+void seed(Json& account) {
+    if (!account.is_object()) account = Json::object();
+    if (!account.contains("accounts")) {
+        account["accounts"] = {{"player01",
+                                {{"password", "pass1234"}, {"phone", "13800138000"}, {"token", "tk-seed-player01"},
+                                 {"sid", "1001"}, {"rz", 1}, {"realName", "张三"}, {"idNumber", "110101199001011234"},
+                                 {"limitSeconds", 0}, {"onlineSeconds", 0}, {"ptb", 500}, {"djq", "20.00"},
+                                 {"xingbi", "5.00"},
+                                 {"subAccounts", Json::array({{{"nickname", "小号1"}, {"username", "player01_1"},
+                                                               {"sign", "sub-sign-1"}, {"login_time", "1717243200"},
+                                                               {"lasttime", "1"}, {"rolename", ""}, {"zonename", ""},
+                                                               {"rolelevel", ""}}})}}}};
+    }
+    if (!account.contains("smsCodes")) account["smsCodes"] = Json::object();
+    if (!account.contains("notices")) {
+        account["notices"] = Json::array({{{"id", 1}, {"content", "欢迎来到游戏，维护公告：每周二 6:00-8:00。"}, {"status", 1}}});
+    }
+    if (!account.contains("roles")) account["roles"] = Json::array();
+    if (!account.contains("orders")) account["orders"] = Json::array();
+    if (!account.contains("payWays")) {
+        account["payWays"] = Json::array({{{"z", 2}, {"b", "支付宝"}, {"d", "Alipayapp/apppayios"}},
+                                          {{"z", 3}, {"b", "微信"}, {"d", "wxh5/h5pay"}},
+                                          {{"z", 5}, {"b", "平台币"}, {"d", "Ttbpaynew/ttbnew"}}});
+    }
+    if (!account.contains("service")) {
+        account["service"] = {{"b", "800800800"}, {"z", "400-800-8000"}, {"c", "10"}, {"e", "1"}, {"d", "客服在线时间 9:00-22:00"}};
+    }
+    if (!account.contains("boxUrl")) account["boxUrl"] = "https://box.example.invalid/download";
+    if (!account.contains("nextId")) account["nextId"] = 1;
+}
+
+Json& accountState(Json& state) {
+    Json& account = state["account"];
+    seed(account);
+    return account;
+}
+
+std::string nextId(Json& account, std::string_view prefix) {
+    const std::int64_t id = account["nextId"].get<std::int64_t>();
+    account["nextId"] = id + 1;
+    return std::string(prefix) + std::to_string(100000 + id);
+}
+
+std::string unixTime() { return std::to_string(static_cast<long long>(std::time(nullptr))); }
+
+Json* findUser(Json& account, const std::string& name) {
+    auto& accounts = account["accounts"];
+    auto it = accounts.find(name);
+    return it == accounts.end() ? nullptr : &*it;
+}
+
+Json signInAnswer(Json& account, const std::string& name, Json& user) {
+    user["token"] = nextId(account, "tk-");
+    const std::int64_t rz = plat::asInt64(plat::findKey(user, "rz")).value_or(0);
+    const std::int64_t limit = plat::asInt64(plat::findKey(user, "limitSeconds")).value_or(0);
+    return {{"z", 1},
+            {"x", "登录成功"},
+            {"tk", user["token"]},
+            {"b", name},
+            {"c", user.value("password", "")},
+            {"d", nextId(account, "sign-")},
+            {"e", unixTime()},
+            {"rz", rz == 1 ? 0 : 1},  // 1: the real-name form is due
+            {"ic", 0},
+            {"sid", user.value("sid", "")},
+            {"isck", 1},
+            {"frz", 0},
+            {"nrz", std::to_string(rz)},
+            {"lmit", std::to_string(limit / 60)}};
+}
+
+// The route wrapper of the scrambled endpoints: undecodable bodies get a 400 plain answer.
+OperatorSim::Handler scrambled(std::function<Json(const Json& params, Json& account)> handler) {
+    return [handler = std::move(handler)](const SimRequest& request, Json& state) {
+        auto params = decodeAccountRequest(request.body);
+        if (!params) return SimReply::text("bad request body", "text/plain; charset=utf-8", 400);
+        return coded(handler(*params, accountState(state)));
+    };
+}
+
+OperatorSim::Handler plain(std::function<Json(const Json& params, Json& account)> handler) {
+    return [handler = std::move(handler)](const SimRequest& request, Json& state) {
+        Json params = Json::object();
+        for (const auto& [k, v] : request.params) params[k] = v;
+        return SimReply::json(handler(params, accountState(state)));
+    };
+}
+
+bool isPhone(const std::string& s) {
+    return s.size() == 11 && s[0] == '1' && s.find_first_not_of("0123456789") == std::string::npos;
+}
+
+bool isIdNumber(const std::string& s) {
+    if (s.size() != 18) return false;
+    for (std::size_t i = 0; i < 17; ++i) {
+        if (!std::isdigit(static_cast<unsigned char>(s[i]))) return false;
+    }
+    return std::isdigit(static_cast<unsigned char>(s[17])) || s[17] == 'X' || s[17] == 'x';
+}
+
+// ---- Orders --------------------------------------------------------------------------------------
+
+Json& addOrder(Json& account, const std::string& user, const std::string& way, std::int64_t amount, bool paid,
+               const std::string& cpOrder) {
+    account["orders"].push_back({{"id", nextId(account, "DO")},
+                                 {"user", user},
+                                 {"way", way},
+                                 {"amount", yuan(amount)},
+                                 {"status", paid ? "1" : "0"},
+                                 {"cpOrder", cpOrder},
+                                 {"time", unixTime()}});
+    return account["orders"].back();
+}
+
+// Page orders (H5, Alipay app, WeChat): the status key and message keys differ per endpoint.
+struct PageOrderKeys {
+    const char* status;
+    const char* message;
+    const char* payload;
+    const char* way;
+    bool orderString;  // the payload is an order string for the wallet, not a page address
+};
+
+Json pageOrder(const Json& params, Json& account, const PageOrderKeys& keys, const std::string& pageBase) {
+    const std::string user = str(params, "c");
+    const auto money = cents(str(params, "p"));
+    const auto real = cents(str(params, "b"));
+    if (findUser(account, user) == nullptr) return {{keys.status, 0}, {keys.message, "账号不存在"}};
+    if (!money || !real || *real > *money || *money == 0) return {{keys.status, 0}, {keys.message, "金额错误"}};
+    if (*real == 0) {
+        addOrder(account, user, keys.way, 0, true, str(params, "x"));
+        return {{keys.status, 11}, {keys.message, "无需支付"}};
+    }
+    const Json& order = addOrder(account, user, keys.way, *real, false, str(params, "x"));
+    const std::string id = order["id"];
+    const std::string payload = keys.orderString
+                                    ? "app_id=2021000000000000&biz_content={\"out_trade_no\":\"" + id +
+                                          "\",\"total_amount\":\"" + yuan(*real) + "\"}&sign=SIMULATED"
+                                    : pageBase + "pay/page?order=" + id;
+    return {{keys.status, 1}, {keys.message, "下单成功"}, {keys.payload, payload}};
+}
+
+// Coin, voucher and star-coin orders: paid at once from a balance.
+Json balanceOrder(const Json& params, Json& account, const char* balanceKey, const char* way) {
+    const std::string name = str(params, "f");
+    Json* user = findUser(account, name);
+    if (user == nullptr) return {{"z", -1}, {"c", "账号不存在"}};
+    const auto real = cents(str(params, "b"));
+    if (!real || *real == 0) return {{"z", 0}, {"c", "金额错误"}};
+    if (std::string(balanceKey) == "ptb") {
+        const std::int64_t coins = (*real + 9) / 10;  // ten coins a yuan; a part coin is a whole one
+        const std::int64_t have = plat::asInt64(plat::findKey(*user, "ptb")).value_or(0);
+        if (have < coins) return {{"z", -5}, {"c", "平台币余额不足"}};
+        (*user)["ptb"] = have - coins;
+    } else {
+        const std::int64_t have = cents(plat::asString(plat::findKey(*user, balanceKey)).value_or("0")).value_or(0);
+        if (have < *real) return {{"z", -5}, {"c", std::string(balanceKey) == "djq" ? "代金券余额不足" : "星币余额不足"}};
+        (*user)[balanceKey] = yuan(have - *real);
+    }
+    const Json& order = addOrder(account, name, way, *real, true, "");
+    return {{"z", 1}, {"c", "支付成功"}, {"b", order["id"]}};
+}
+
+
+// ---- Sub-accounts --------------------------------------------------------------------------------
+
+Json& subAccounts(Json& user) {
+    if (!user["subAccounts"].is_array()) user["subAccounts"] = Json::array();
+    return user["subAccounts"];
+}
+
+// The picker's rows (without the role details).
+Json pickerRows(Json& user) {
+    Json rows = Json::array();
+    for (const auto& sub : subAccounts(user)) {
+        rows.push_back({{"nickname", sub["nickname"]}, {"username", sub["username"]}, {"sign", sub["sign"]},
+                        {"login_time", sub["login_time"]}, {"lasttime", sub["lasttime"]}});
+    }
+    return rows;
+}
+
+std::size_t utf8Length(const std::string& text) {
+    std::size_t n = 0;
+    for (unsigned char c : text) n += (c & 0xC0) != 0x80;
+    return n;
+}
+
+}  // namespace
+
+void installAccountPart(OperatorSim& sim) {
+    const std::string base(kAccountBasePath);
+    auto post = [&](std::string_view path, OperatorSim::Handler handler) {
+        sim.route("account", "POST", base + std::string(path), std::move(handler));
+    };
+    // Page addresses point back at the simulator.
+    auto pageBase = [&sim, base] { return sim.baseURL("account") + base; };
+
+    // ---- Sign-in ----
+    post("Login/telregister", scrambled([](const Json& params, Json& account) -> Json {
+        const std::string phone = str(params, "z");
+        auto& codes = account["smsCodes"];
+        if (!codes.contains(phone) || codes[phone].value("code", "") != str(params, "i")) {
+            return {{"z", -1}, {"x", "验证码错误"}};
+        }
+        codes.erase(phone);
+        std::string name;
+        for (auto& [userName, user] : account["accounts"].items()) {
+            if (user.value("phone", "") == phone) name = userName;
+        }
+        if (name.empty()) {
+            name = "p" + phone;
+            account["accounts"][name] = {{"password", nextId(account, "pw")}, {"phone", phone}, {"sid", nextId(account, "")},
+                                         {"rz", 0}, {"limitSeconds", 0}, {"onlineSeconds", 0}, {"ptb", 0},
+                                         {"djq", "0.00"}, {"xingbi", "0.00"}, {"subAccounts", Json::array()}};
+        }
+        Json answer = signInAnswer(account, name, account["accounts"][name]);
+        answer["url"] = account["boxUrl"];
+        return answer;
+    }));
+    post("Login/auto_login", scrambled([](const Json& params, Json& account) -> Json {
+        const std::string name = str(params, "z");
+        Json* user = findUser(account, name);
+        if (user == nullptr || str(params, "tk").empty() || user->value("token", "") != str(params, "tk")) {
+            return {{"z", -3}, {"x", "登录已失效，请重新登录"}};
+        }
+        return signInAnswer(account, name, *user);
+    }));
+    post("login/dologin", scrambled([](const Json& params, Json& account) -> Json {
+        const std::string name = str(params, "z");
+        Json* user = findUser(account, name);
+        if (user == nullptr) return {{"z", -1}, {"x", "账号不存在"}};
+        if (user->value("password", "") != str(params, "b")) return {{"z", -2}, {"x", "密码错误"}};
+        Json answer = signInAnswer(account, name, *user);
+        answer.erase("tk");
+        answer["url"] = account["boxUrl"];
+        return answer;
+    }));
+    post("login/register", scrambled([](const Json& params, Json& account) -> Json {
+        const std::string name = str(params, "z");
+        const std::string password = str(params, "b");
+        if (name.size() < 4 || name.size() > 20) return {{"z", 0}, {"d", "账号长度为4-20位"}};
+        if (password.size() < 6) return {{"z", 0}, {"d", "密码至少6位"}};
+        if (findUser(account, name) != nullptr) return {{"z", -1}, {"d", "账号已存在"}};
+        account["accounts"][name] = {{"password", password}, {"phone", ""}, {"sid", nextId(account, "")}, {"rz", 0},
+                                     {"limitSeconds", 0}, {"onlineSeconds", 0}, {"ptb", 0}, {"djq", "0.00"},
+                                     {"xingbi", "0.00"}, {"subAccounts", Json::array()}};
+        return {{"z", 1}, {"d", "注册成功"}, {"b", name}, {"c", password}};
+    }));
+    post("Sdkhome/yzm", plain([](const Json& params, Json& account) -> Json {
+        const std::string phone = str(params, "sj");
+        const std::string type = str(params, "type");
+        if (!isPhone(phone)) return {{"a", 0}, {"b", "手机号码格式错误"}};
+        if (type != "4" && type != "5" && type != "7" && type != "8") return {{"a", 0}, {"b", "验证码类型错误"}};
+        const std::string code = std::to_string(100000 + (account["nextId"].get<std::int64_t>() * 7919) % 900000);
+        account["nextId"] = account["nextId"].get<std::int64_t>() + 1;
+        account["smsCodes"][phone] = {{"code", code}, {"type", type}, {"username", str(params, "username")}};
+        return {{"a", 1}, {"b", "发送成功"}};
+    }));
+    post("login/idcheck", scrambled([](const Json& params, Json& account) -> Json {
+        Json* user = findUser(account, str(params, "i"));
+        if (user == nullptr) return {{"z", -1}, {"b", "账号不存在"}};
+        const std::string id = str(params, "id");
+        const std::string name = str(params, "r");
+        if (name.empty()) return {{"z", 0}, {"b", "请输入真实姓名"}};
+        if (!isIdNumber(id)) return {{"z", 0}, {"b", "身份证号码错误"}};
+        const int year = std::stoi(id.substr(6, 4));
+        std::time_t now = std::time(nullptr);
+        std::tm utc{};
+        gmtime_r(&now, &utc);
+        const bool minor = utc.tm_year + 1900 - year < 18;
+        (*user)["rz"] = 1;
+        (*user)["realName"] = name;
+        (*user)["idNumber"] = id;
+        (*user)["limitSeconds"] = minor ? 5400 : 0;
+        return {{"z", 1}, {"b", "认证成功"}, {"frz", 0}, {"nrz", minor ? "2" : "1"}, {"lmit", minor ? "90" : "0"}};
+    }));
+    post("Sdkmsg/getmsg", scrambled([](const Json&, Json& account) -> Json {
+        for (const auto& notice : account["notices"]) {
+            if (plat::asInt64(plat::findKey(notice, "status")).value_or(0) == 1) {
+                return {{"code", 1}, {"msg", "获取成功"}, {"data", notice}};
+            }
+        }
+        return {{"code", 0}, {"msg", "暂无公告"}};
+    }));
+    post("login/logout", scrambled([](const Json& params, Json& account) -> Json {
+        if (Json* user = findUser(account, str(params, "z"))) (*user)["onlineSeconds"] = 0;
+        return {{"z", 1}, {"b", "退出成功"}};
+    }));
+    post("User/setRole", scrambled([](const Json& params, Json& account) -> Json {
+        if (findUser(account, str(params, "z")) == nullptr) return {{"code", 0}, {"msg", "账号不存在"}};
+        for (const char* key : {"c", "d", "e", "f", "x"}) {
+            if (str(params, key).empty()) return {{"code", 0}, {"msg", "角色信息不完整"}};
+        }
+        account["roles"].push_back(params);
+        if (Json* user = findUser(account, str(params, "z"))) {
+            for (auto& sub : subAccounts(*user)) {
+                if (sub["username"] == str(params, "xh")) {
+                    sub["rolename"] = str(params, "d");
+                    sub["rolelevel"] = str(params, "e");
+                    sub["zonename"] = str(params, "x");
+                }
+            }
+        }
+        return {{"code", 1}, {"msg", "上报成功"}};
+    }));
+    post("login/setTime", scrambled([](const Json& params, Json& account) -> Json {
+        Json* user = findUser(account, str(params, "n"));
+        if (user == nullptr) return {{"z", -1}, {"b", "账号不存在"}};
+        const std::int64_t online = plat::asInt64(plat::findKey(*user, "onlineSeconds")).value_or(0) + 120;
+        (*user)["onlineSeconds"] = online;
+        const std::int64_t limit = plat::asInt64(plat::findKey(*user, "limitSeconds")).value_or(0);
+        if (limit > 0 && online >= limit) return {{"z", -2}, {"b", "您今日的游戏时间已用完"}};
+        return {{"z", 1}, {"b", ""}};
+    }));
+
+    // ---- Sub-accounts and one-click registration ----
+    post("login/oneRegister", scrambled([](const Json& params, Json& account) -> Json {
+        if (str(params, "z").empty()) return {{"z", 0}, {"b", "参数错误"}};
+        std::string name;
+        do {
+            name = nextId(account, "u");
+        } while (findUser(account, name) != nullptr);
+        account["accounts"][name] = {{"password", nextId(account, "pw")}, {"phone", ""}, {"sid", nextId(account, "")},
+                                     {"rz", 0}, {"limitSeconds", 0}, {"onlineSeconds", 0}, {"ptb", 0},
+                                     {"djq", "0.00"}, {"xingbi", "0.00"}, {"subAccounts", Json::array()}};
+        return {{"z", 1}, {"b", name}, {"c", account["accounts"][name]["password"]}};
+    }));
+    post("login/xiaohao", scrambled([](const Json& params, Json& account) -> Json {
+        Json* user = findUser(account, str(params, "z"));
+        if (user == nullptr) return {{"data", Json::array()}, {"msg", "账号不存在"}};
+        Json rows = pickerRows(*user);
+        if (rows.empty()) return {{"data", rows}, {"msg", "暂无小号，请先添加"}};
+        return {{"data", rows}, {"msg", ""}, {"headimage", "https://box.example.invalid/avatar.png"}};
+    }));
+    post("login/addxiaohao", scrambled([](const Json& params, Json& account) -> Json {
+        const std::string name = str(params, "z");
+        Json* user = findUser(account, name);
+        if (user == nullptr) return {{"code", 0}, {"msg", "账号不存在"}};
+        const std::string nickname = str(params, "x");
+        if (nickname.empty() || utf8Length(nickname) > 8) return {{"code", 0}, {"msg", "名称不能超过8个字符"}};
+        auto& subs = subAccounts(*user);
+        if (subs.size() >= 10) return {{"code", 0}, {"msg", "数量已达上限"}};
+        for (const auto& sub : subs) {
+            if (sub["nickname"] == nickname) return {{"code", 0}, {"msg", "名称已存在"}};
+        }
+        subs.push_back({{"nickname", nickname}, {"username", name + "_" + std::to_string(subs.size() + 1)},
+                        {"sign", nextId(account, "sub-sign-")}, {"login_time", unixTime()}, {"lasttime", "0"},
+                        {"rolename", ""}, {"zonename", ""}, {"rolelevel", ""}});
+        return {{"code", 1}, {"msg", "添加成功"}, {"data", pickerRows(*user)}};
+    }));
+    post("Index/adddllog", plain([](const Json& params, Json& account) -> Json {
+        Json* user = findUser(account, str(params, "username"));
+        if (user == nullptr) return {{"a", 0}, {"b", "账号不存在"}};
+        auto& subs = subAccounts(*user);
+        const auto chosen = std::find_if(subs.begin(), subs.end(),
+                                         [&](const Json& sub) { return sub["username"] == str(params, "xh"); });
+        if (chosen == subs.end()) return {{"a", -1}, {"b", "小号不存在"}};
+        for (auto& sub : subs) sub["lasttime"] = "0";
+        (*chosen)["lasttime"] = "1";
+        (*chosen)["login_time"] = unixTime();
+        return {{"a", 1}, {"b", "登录成功"}};
+    }));
+    post("Sdkhome/myxiaohao", scrambled([](const Json& params, Json& account) -> Json {
+        Json* user = findUser(account, str(params, "username"));
+        if (user == nullptr) return {{"a", 0}, {"b", "账号不存在"}};
+        return {{"a", 1}, {"b", ""}, {"c", subAccounts(*user)}};
+    }));
+    post("Sdkhome/editxiaohao", scrambled([](const Json& params, Json& account) -> Json {
+        Json* user = findUser(account, str(params, "username"));
+        if (user == nullptr) return {{"a", 0}, {"b", "账号不存在"}};
+        const std::string nickname = str(params, "nickname");
+        if (nickname.empty() || utf8Length(nickname) > 8) return {{"a", 0}, {"b", "名称不能超过8个字符"}};
+        for (auto& sub : subAccounts(*user)) {
+            if (sub["username"] == str(params, "xiaohao")) {
+                sub["nickname"] = nickname;
+                return {{"a", 1}, {"b", "修改成功"}};
+            }
+        }
+        return {{"a", 0}, {"b", "小号不存在"}};
+    }));
+
+    // ---- Payment ----
+    post("H5pay/pay", scrambled([pageBase](const Json& params, Json& account) {
+        return pageOrder(params, account, {"z", "b", "c", "h5", false}, pageBase());
+    }));
+    for (const char* path : {"Alipayapp/apppayios", "Alipayappother/apppayios"}) {
+        post(path, plain([](const Json& params, Json& account) {
+            return pageOrder(params, account, {"z", "b", "c", "zfb", true}, "");
+        }));
+    }
+    for (const char* path : {"wxh5/h5pay", "Wxh5other/h5pay"}) {
+        post(path, scrambled([pageBase](const Json& params, Json& account) {
+            return pageOrder(params, account, {"code", "msg", "data", "wx", false}, pageBase());
+        }));
+    }
+    post("Ttbpaynew/ttbnew", scrambled([](const Json& params, Json& account) { return balanceOrder(params, account, "ptb", "ptb"); }));
+    post("Ttbpaynew/djqpay", scrambled([](const Json& params, Json& account) { return balanceOrder(params, account, "djq", "djq"); }));
+    post("Ttbpaynew/starcoinpay",
+         scrambled([](const Json& params, Json& account) { return balanceOrder(params, account, "xingbi", "xb"); }));
+    post("Alipay/alipay", scrambled([](const Json& params, Json& account) -> Json {
+        const auto amount = cents(str(params, "b"));
+        if (findUser(account, str(params, "c")) == nullptr) return {{"z", -1}, {"b", "账号不存在"}};
+        if (!amount || *amount == 0) return {{"z", 0}, {"b", "金额错误"}};
+        const Json& order = addOrder(account, str(params, "c"), "topup-zfb", *amount, false, "");
+        return {{"z", 1}, {"b", "下单成功"}, {"c", "app_id=2021000000000000&out_trade_no=" + order["id"].get<std::string>() + "&sign=SIMULATED"}};
+    }));
+    post("Wxh5ptb/wxpay", scrambled([pageBase](const Json& params, Json& account) -> Json {
+        const auto amount = cents(str(params, "b"));
+        if (findUser(account, str(params, "c")) == nullptr) return {{"z", -1}, {"b", "账号不存在"}};
+        if (!amount || *amount == 0) return {{"z", 0}, {"b", "金额错误"}};
+        const Json& order = addOrder(account, str(params, "c"), "topup-wx", *amount, false, "");
+        return {{"z", 1}, {"b", "下单成功"}, {"c", pageBase() + "pay/page?order=" + order["id"].get<std::string>()}};
+    }));
+    post("Pay/getUserSuccess", scrambled([](const Json& params, Json& account) -> Json {
+        const std::string user = str(params, "z");
+        const auto& orders = account["orders"];
+        for (auto it = orders.rbegin(); it != orders.rend(); ++it) {
+            if ((*it)["user"] == user) return {{"z", (*it)["status"]}};
+        }
+        return {{"z", "0"}};
+    }));
+    post("Ttbpay/getTTB", scrambled([](const Json& params, Json& account) -> Json {
+        Json* user = findUser(account, str(params, "b"));
+        if (user == nullptr) return {{"z", "0"}, {"c", "账号不存在"}};
+        return {{"z", "1"}, {"b", std::to_string(plat::asInt64(plat::findKey(*user, "ptb")).value_or(0))}, {"c", "查询成功"}};
+    }));
+    post("Ttbpay/getDJQ", scrambled([](const Json& params, Json& account) -> Json {
+        Json* user = findUser(account, str(params, "b"));
+        if (user == nullptr) return {{"z", "0"}, {"c", "账号不存在"}};
+        return {{"z", "1"}, {"b", user->value("djq", "0.00")}, {"c", "查询成功"}};
+    }));
+    post("Service/getkefu", scrambled([](const Json&, Json& account) -> Json {
+        return {{"code", "1"}, {"msg", "获取成功"}, {"data", account["service"]}};
+    }));
+    post("pay/payRecords", scrambled([](const Json& params, Json& account) -> Json {
+        const std::string user = str(params, "z");
+        const std::string status = str(params, "c");
+        Json rows = Json::array();
+        for (const auto& order : account["orders"]) {
+            if (order["user"] != user || (!status.empty() && order["status"] != status)) continue;
+            rows.push_back({{"z", order["id"]}, {"b", order["amount"]}, {"paytype", order["way"]},
+                            {"d", order["time"]}, {"create_time", order["time"]}});
+        }
+        return {{"code", "1"}, {"msg", "获取成功"}, {"data", rows}};
+    }));
+    post("pay/getPayWayios", scrambled([](const Json& params, Json& account) -> Json {
+        Json answer = {{"code", "1"}, {"msg", "获取成功"}, {"data", account["payWays"]}, {"discount", "1.00"}};
+        // The pay sheet names the user under "zz"; the query of the request set does not.
+        if (Json* user = findUser(account, str(params, "zz"))) {
+            answer["ttb"] = std::to_string(plat::asInt64(plat::findKey(*user, "ptb")).value_or(0));
+            answer["djq"] = user->value("djq", "0.00");
+            answer["xingbi"] = user->value("xingbi", "0.00");
+        }
+        return answer;
+    }));
+    // The H5 pay page: opening it pays the order (the simulator's stand-in for a wallet).
+    sim.route("account", "GET", base + "pay/page", [](const SimRequest& request, Json& state) {
+        Json& account = accountState(state);
+        const auto order = request.param("order").value_or("");
+        for (auto& o : account["orders"]) {
+            if (o["id"] == order) {
+                o["status"] = "1";
+                return SimReply::text("<html><body>支付成功</body></html>", "text/html; charset=utf-8");
+            }
+        }
+        return SimReply::text("<html><body>订单不存在</body></html>", "text/html; charset=utf-8", 404);
+    });
+}
+
+}  // namespace opsim

@@ -1,0 +1,31 @@
+#pragma once
+// The account operator on the simulator: the account request coding in both directions (the
+// table of resources/settings/account.json, or the user's override), and the sign-in and payment
+// endpoints with in-memory state under state["account"]:
+//
+//   {"accounts": {"<user name>": {"password", "phone", "token", "sid", "rz" (0/1), "realName",
+//                 "idNumber", "limitSeconds" (0: none), "onlineSeconds", "ptb" (coins, integer),
+//                 "djq" and "xingbi" (yuan texts), "subAccounts": ["..."]}},
+//    "smsCodes": {"<phone>": {"code", "type"}}, "notices": [{"id", "content", "status"}],
+//    "roles": [...], "orders": [{"id", "user", "way", "amount", "status" ("0" unpaid, "1" paid)}],
+//    "payWays": [{"z", "b", "d"}], "service": {...}, "boxUrl": "...", "nextId": n}
+//
+// Missing members are seeded with a demo account ("player01" / "pass1234") on first use.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "operator_sim.h"
+
+namespace opsim {
+
+// The client's base address for the account part: baseURL("account") + kAccountBasePath.
+inline constexpr std::string_view kAccountBasePath = "/sdkapicoupon2/";
+
+void installAccountPart(OperatorSim& sim);
+
+// The coding as the server uses it, for tests of the simulator itself.
+std::optional<Json> decodeAccountRequest(std::string_view body);
+std::string encodeAccountReply(const Json& value);
+
+}  // namespace opsim
