@@ -1,14 +1,10 @@
 #include "channel/channel_settings.h"
 
-#include <cstdlib>
-#include <fstream>
 #include <mutex>
 #include <optional>
-#include <sstream>
 
-#include "platform/foundation/bundle.h"
-#include "platform/foundation/device.h"
 #include "platform/foundation/log.h"
+#include "platform/foundation/settings.h"
 
 namespace {
 
@@ -19,19 +15,6 @@ std::mutex& settingsMutex() {
 std::optional<SKXJHChannelSettings>& settingsSlot() {
     static std::optional<SKXJHChannelSettings> slot;
     return slot;
-}
-
-std::optional<plat::Json> readJsonFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    auto parsed = plat::parseJson(buffer.str());
-    if (!parsed || !parsed->is_object()) {
-        plat::logWarning("channel", "settings file is not a JSON object: " + path.string());
-        return std::nullopt;
-    }
-    return std::move(parsed).value();
 }
 
 std::string withoutTrailingSlash(std::string url) {
@@ -74,21 +57,14 @@ SKXJHChannelSettings SKXJHChannelSettings::merged(SKXJHChannelSettings base, con
     return base;
 }
 
-std::filesystem::path SKXJHChannelSettings::overrideFilePath() {
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    std::filesystem::path root = xdg != nullptr && xdg[0] == '/' ? std::filesystem::path(xdg)
-                                                                 : std::filesystem::path(plat::homeDirectory()) / ".config";
-    return root / "gameclient" / "settings" / "channel.json";
-}
-
 SKXJHChannelSettings SKXJHChannelSettings::load() {
     SKXJHChannelSettings settings;
-    if (auto path = plat::Bundle::mainBundle().pathForResource("settings/channel", "json")) {
-        if (auto document = readJsonFile(*path)) settings = merged(settings, *document);
+    auto document = plat::loadSettingsDocument("channel");
+    if (document) {
+        settings = merged(settings, *document);
     } else {
-        plat::logWarning("channel", "settings/channel.json is missing from the resources");
+        plat::logWarning("channel", "channel settings unusable: " + document.error().message);
     }
-    if (auto document = readJsonFile(overrideFilePath())) settings = merged(settings, *document);
     return settings;
 }
 

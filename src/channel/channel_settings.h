@@ -22,7 +22,6 @@ struct SKXJHChannelSettings {
 
     static SKXJHChannelSettings load();
     static SKXJHChannelSettings merged(SKXJHChannelSettings base, const plat::Json& document);
-    static std::filesystem::path overrideFilePath();
 };
 
 // The channel server's base address followed directly by the path ("/init").

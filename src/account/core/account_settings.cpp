@@ -1,28 +1,13 @@
 #include "account/core/account_settings.h"
 
 #include <cctype>
-#include <cstdlib>
-#include <fstream>
 #include <mutex>
-#include <sstream>
 
-#include "platform/foundation/bundle.h"
-#include "platform/foundation/device.h"
 #include "platform/foundation/log.h"
+#include "platform/foundation/settings.h"
 #include "platform/foundation/utf8.h"
 
 namespace {
-
-plat::Result<plat::Json> readJsonFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return plat::Error{1, "cannot read " + path.string()};
-    std::ostringstream text;
-    text << in.rdbuf();
-    auto parsed = plat::parseJson(text.str());
-    if (!parsed) return plat::Error{2, path.string() + " is not valid JSON"};
-    if (!parsed->is_object()) return plat::Error{2, path.string() + " is not a JSON object"};
-    return std::move(parsed).value();
-}
 
 std::mutex gMutex;
 std::optional<AccountSettings> gCurrent;
@@ -46,25 +31,9 @@ plat::Result<AccountSettings> AccountSettings::fromJson(const plat::Json& docume
     return settings;
 }
 
-std::filesystem::path accountSettingsOverridePath() {
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    std::filesystem::path base = (xdg != nullptr && xdg[0] == '/') ? std::filesystem::path(xdg)
-                                                                    : std::filesystem::path(plat::homeDirectory()) / ".config";
-    return base / "gameclient" / "settings" / "account.json";
-}
-
 plat::Result<AccountSettings> AccountSettings::load() {
-    const auto path = plat::Bundle::mainBundle().pathForResource("settings/account", "json");
-    if (!path) return plat::Error{1, "settings/account.json is missing from the resources"};
-    auto document = readJsonFile(*path);
+    auto document = plat::loadSettingsDocument("account");
     if (!document) return document.error();
-    const auto overridePath = accountSettingsOverridePath();
-    std::error_code ec;
-    if (std::filesystem::exists(overridePath, ec)) {
-        auto user = readJsonFile(overridePath);
-        if (!user) return user.error();
-        for (const auto& [key, value] : user->items()) (*document)[key] = value;
-    }
     return fromJson(*document);
 }
 

@@ -37,5 +37,3 @@ struct AccountSettings {
 // (127.0.0.0/8, ::1, "localhost") for the simulator.
 bool isAcceptableAccountBaseAddress(const std::string& address);
 
-// The override file's path.
-std::filesystem::path accountSettingsOverridePath();

@@ -1,13 +1,9 @@
 #include "props/core/props_settings.h"
 
-#include <cstdlib>
-#include <fstream>
 #include <mutex>
-#include <sstream>
 
-#include "platform/foundation/bundle.h"
-#include "platform/foundation/device.h"
 #include "platform/foundation/log.h"
+#include "platform/foundation/settings.h"
 
 namespace {
 
@@ -18,19 +14,6 @@ std::mutex& settingsMutex() {
 std::optional<KXJHPropsSettings>& settingsSlot() {
     static std::optional<KXJHPropsSettings> slot;
     return slot;
-}
-
-std::optional<plat::Json> readJsonFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    auto parsed = plat::parseJson(buffer.str());
-    if (!parsed || !parsed->is_object()) {
-        plat::logWarning("props", "settings file is not a JSON object: " + path.string());
-        return std::nullopt;
-    }
-    return std::move(parsed).value();
 }
 
 }  // namespace
@@ -63,13 +46,6 @@ KXJHPropsSettings KXJHPropsSettings::merged(KXJHPropsSettings base, const plat::
     return base;
 }
 
-std::filesystem::path KXJHPropsSettings::overrideFilePath() {
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    std::filesystem::path root = xdg != nullptr && xdg[0] == '/' ? std::filesystem::path(xdg)
-                                                                 : std::filesystem::path(plat::homeDirectory()) / ".config";
-    return root / "gameclient" / "settings" / "props.json";
-}
-
 bool KXJHPropsSettings::isWellFormedKey(const std::string& key) {
     if (key.size() != 32) return false;
     for (const char c : key) {
@@ -80,10 +56,12 @@ bool KXJHPropsSettings::isWellFormedKey(const std::string& key) {
 
 KXJHPropsSettings KXJHPropsSettings::load() {
     KXJHPropsSettings settings;
-    if (auto path = plat::Bundle::mainBundle().pathForResource("settings/props", "json")) {
-        if (auto doc = readJsonFile(*path)) settings = merged(settings, *doc);
+    auto document = plat::loadSettingsDocument("props");
+    if (document) {
+        settings = merged(settings, *document);
+    } else {
+        plat::logWarning("props", "props settings unusable: " + document.error().message);
     }
-    if (auto doc = readJsonFile(overrideFilePath())) settings = merged(settings, *doc);
     if (!isWellFormedKey(settings.signKey)) {
         plat::logWarning("props", "the props signing key setting is missing or not 32 lower-case hex digits");
     }

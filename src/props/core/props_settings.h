@@ -21,7 +21,6 @@ struct KXJHPropsSettings {
     static KXJHPropsSettings load();
     // Members of `document` ("serverBaseURL", "signKey") over `base`.
     static KXJHPropsSettings merged(KXJHPropsSettings base, const plat::Json& document);
-    static std::filesystem::path overrideFilePath();
     static bool isWellFormedKey(const std::string& key);
 };
 
