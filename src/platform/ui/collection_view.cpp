@@ -94,49 +94,20 @@ void CollectionView::setDelegate(std::weak_ptr<CollectionViewDelegate> d) {
 }
 
 void CollectionView::registerClass(CellFactory factory, const std::string& reuseIdentifier) {
-    factories_[reuseIdentifier] = std::move(factory);
+    reuse_.registerFactory(std::move(factory), reuseIdentifier);
 }
 
 std::shared_ptr<CollectionViewCell> CollectionView::dequeueReusableCell(const std::string& reuseIdentifier, IndexPath indexPath) {
-    auto& pool = pool_[reuseIdentifier];
-    std::shared_ptr<CollectionViewCell> cell;
-    if (auto it = previous_.find(indexPath); it != previous_.end() && it->second->reuseIdentifier() == reuseIdentifier) {
-        cell = it->second;
-    } else {
-        auto remembered = [this](const std::shared_ptr<CollectionViewCell>& c) {
-            return std::any_of(previous_.begin(), previous_.end(), [&](auto& e) { return e.second == c; });
-        };
-        auto free = std::find_if(pool.begin(), pool.end(), [&](auto& c) { return !remembered(c); });
-        if (free == pool.end() && !pool.empty()) free = pool.begin();
-        if (free != pool.end()) cell = *free;
-    }
-    if (cell) {
-        pool.erase(std::remove(pool.begin(), pool.end(), cell), pool.end());
-        std::erase_if(previous_, [&](auto& e) { return e.second == cell; });
+    auto [cell, reused] = reuse_.dequeue(reuseIdentifier, indexPath);
+    if (reused) {
         cell->setSelected(false);
         cell->prepareForReuse();
-        return cell;
     }
-    auto f = factories_.find(reuseIdentifier);
-    if (f == factories_.end()) {
-        logError("ui", "no cell class is registered for reuse identifier " + reuseIdentifier);
-        return nullptr;
-    }
-    cell = f->second(reuseIdentifier);
-    if (cell && cell->reuseIdentifier().empty()) cell->setReuseIdentifier(reuseIdentifier);
     return cell;
 }
 
-void CollectionView::retire(const IndexPath& p, std::shared_ptr<CollectionViewCell> c) {
-    if (!c) return;
-    c->removeFromSuperview();
-    previous_[p] = c;
-    auto& pool = pool_[c->reuseIdentifier()];
-    if (std::find(pool.begin(), pool.end(), c) == pool.end()) pool.push_back(c);
-}
-
 void CollectionView::reloadData() {
-    for (auto& [p, c] : visible_) retire(p, c);
+    for (auto& [p, c] : visible_) reuse_.retire(p, c);
     visible_.clear();
     layoutValid_ = false;
     setNeedsLayout();
@@ -147,7 +118,7 @@ void CollectionView::reloadItemsAtIndexPaths(const std::vector<IndexPath>& paths
     ensureLayout();
     for (const auto& p : paths) {
         if (auto it = visible_.find(p); it != visible_.end()) {
-            retire(p, it->second);
+            reuse_.retire(p, it->second);
             visible_.erase(it);
         }
     }
@@ -184,7 +155,7 @@ void CollectionView::ensureLayout() {
         const bool exists = p.section < static_cast<long>(frames_.size()) &&
                             p.row < static_cast<long>(frames_[static_cast<std::size_t>(p.section)].size());
         if (!exists) {
-            retire(p, it->second);
+            reuse_.retire(p, it->second);
             it = visible_.erase(it);
         } else {
             ++it;
@@ -244,7 +215,7 @@ void CollectionView::tile() {
     const Rect visible = bounds();
     for (auto it = visible_.begin(); it != visible_.end();) {
         if (!frameForItemAtIndexPath(it->first).intersects(visible)) {
-            retire(it->first, it->second);
+            reuse_.retire(it->first, it->second);
             it = visible_.erase(it);
         } else {
             ++it;

@@ -137,15 +137,13 @@ protected:
 
 private:
     void ensureLayout();
-    void retire(const IndexPath& p, std::shared_ptr<CollectionViewCell> c);
     void tile();
 
     FlowLayout layout_;
     std::weak_ptr<CollectionViewDataSource> dataSource_;
     std::weak_ptr<CollectionViewDelegate> delegate_;
-    std::map<std::string, CellFactory> factories_;
-    std::map<std::string, std::vector<std::shared_ptr<CollectionViewCell>>> pool_;
-    std::map<IndexPath, std::shared_ptr<CollectionViewCell>> previous_, visible_;
+    CellReusePool<CollectionViewCell> reuse_;
+    std::map<IndexPath, std::shared_ptr<CollectionViewCell>> visible_;
     std::vector<std::vector<Rect>> frames_;
     Size laidOutFor_;
     bool layoutValid_ = false;

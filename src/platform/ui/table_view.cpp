@@ -112,64 +112,27 @@ void TableView::setDelegate(std::weak_ptr<TableViewDelegate> d) {
 }
 
 void TableView::registerClass(CellFactory factory, const std::string& reuseIdentifier) {
-    factories_[reuseIdentifier] = std::move(factory);
+    reuse_.registerFactory(std::move(factory), reuseIdentifier);
 }
 
 std::shared_ptr<TableViewCell> TableView::dequeueReusableCell(const std::string& reuseIdentifier, IndexPath indexPath) {
-    auto& pool = pool_[reuseIdentifier];
-    std::shared_ptr<TableViewCell> cell;
-    if (auto it = previous_.find(indexPath); it != previous_.end() && it->second->reuseIdentifier() == reuseIdentifier) {
-        cell = it->second;
-    } else {
-        // A free cell that no other index path remembers, else any free cell.
-        auto remembered = [this](const std::shared_ptr<TableViewCell>& c) {
-            return std::any_of(previous_.begin(), previous_.end(), [&](auto& e) { return e.second == c; });
-        };
-        auto free = std::find_if(pool.begin(), pool.end(), [&](auto& c) { return !remembered(c); });
-        if (free == pool.end() && !pool.empty()) free = pool.begin();
-        if (free != pool.end()) cell = *free;
-    }
-    if (cell) {
-        pool.erase(std::remove(pool.begin(), pool.end(), cell), pool.end());
-        std::erase_if(previous_, [&](auto& e) { return e.second == cell; });
+    auto [cell, reused] = reuse_.dequeue(reuseIdentifier, indexPath);
+    if (reused) {
         cell->setSelected(false);
         cell->setHighlighted(false);
         cell->prepareForReuse();
-        return cell;
     }
-    auto f = factories_.find(reuseIdentifier);
-    if (f == factories_.end()) {
-        logError("ui", "no cell class is registered for reuse identifier " + reuseIdentifier);
-        return nullptr;
-    }
-    cell = f->second(reuseIdentifier);
-    if (cell && cell->reuseIdentifier().empty()) cell->setReuseIdentifier(reuseIdentifier);
     return cell;
 }
 
 std::shared_ptr<TableViewCell> TableView::dequeueReusableCell(const std::string& reuseIdentifier) {
-    auto& pool = pool_[reuseIdentifier];
-    if (!pool.empty()) {
-        auto cell = pool.back();
-        pool.pop_back();
-        std::erase_if(previous_, [&](auto& e) { return e.second == cell; });
-        cell->prepareForReuse();
-        return cell;
-    }
-    auto f = factories_.find(reuseIdentifier);
-    return f == factories_.end() ? nullptr : f->second(reuseIdentifier);
-}
-
-void TableView::retireCell(const IndexPath& path, std::shared_ptr<TableViewCell> cell) {
-    if (!cell) return;
-    cell->removeFromSuperview();
-    previous_[path] = cell;
-    auto& pool = pool_[cell->reuseIdentifier()];
-    if (std::find(pool.begin(), pool.end(), cell) == pool.end()) pool.push_back(cell);
+    auto [cell, reused] = reuse_.dequeue(reuseIdentifier);
+    if (reused) cell->prepareForReuse();
+    return cell;
 }
 
 void TableView::reloadData() {
-    for (auto& [path, cell] : visible_) retireCell(path, cell);
+    for (auto& [path, cell] : visible_) reuse_.retire(path, cell);
     visible_.clear();
     for (auto& [s, v] : headers_) v->removeFromSuperview();
     for (auto& [s, v] : footers_) v->removeFromSuperview();
@@ -185,7 +148,7 @@ void TableView::reloadRowsAtIndexPaths(const std::vector<IndexPath>& paths) {
     for (const auto& p : paths) {
         auto it = visible_.find(p);
         if (it == visible_.end()) continue;
-        retireCell(p, it->second);
+        reuse_.retire(p, it->second);
         visible_.erase(it);
     }
     tile();
@@ -289,7 +252,7 @@ void TableView::ensureLayout() {
         const bool exists = p.section < static_cast<long>(sections_.size()) &&
                             p.row < static_cast<long>(sections_[static_cast<std::size_t>(p.section)].rowTops.size());
         if (!exists) {
-            retireCell(p, it->second);
+            reuse_.retire(p, it->second);
             it = visible_.erase(it);
         } else {
             ++it;
@@ -374,7 +337,7 @@ void TableView::tile() {
     for (auto it = visible_.begin(); it != visible_.end();) {
         const Rect r = rectForRowAtIndexPath(it->first);
         if (r.maxY() <= top || r.minY() >= bottom || r.height() <= 0) {
-            retireCell(it->first, it->second);
+            reuse_.retire(it->first, it->second);
             it = visible_.erase(it);
         } else {
             ++it;

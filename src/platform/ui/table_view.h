@@ -18,19 +18,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/cell_reuse.h"
 #include "platform/ui/label.h"
 #include "platform/ui/scroll_view.h"
 
 namespace plat {
-
-struct IndexPath {
-    long section = 0;
-    long row = 0;  // `item` for collection views
-    long item() const { return row; }
-    static IndexPath forRow(long row, long section) { return {section, row}; }
-    static IndexPath forItem(long item, long section) { return {section, item}; }
-    friend auto operator<=>(const IndexPath&, const IndexPath&) = default;
-};
 
 enum class TableViewCellSelectionStyle { None = 0, Blue = 1, Gray = 2, Default = 3 };
 enum class TableViewCellAccessoryType { None = 0, DisclosureIndicator = 1, Checkmark = 3 };
@@ -176,16 +168,12 @@ private:
         double bottom = 0;
     };
     void ensureLayout();
-    void retireCell(const IndexPath& path, std::shared_ptr<TableViewCell> cell);
     std::shared_ptr<TableViewCell> makeCell(IndexPath path);
     void tile();
 
     std::weak_ptr<TableViewDataSource> dataSource_;
     std::weak_ptr<TableViewDelegate> delegate_;
-    std::map<std::string, CellFactory> factories_;
-    std::map<std::string, std::vector<std::shared_ptr<TableViewCell>>> pool_;
-    // Cells that last showed an index path, kept for identity across reloads.
-    std::map<IndexPath, std::shared_ptr<TableViewCell>> previous_;
+    CellReusePool<TableViewCell> reuse_;
     std::map<IndexPath, std::shared_ptr<TableViewCell>> visible_;
     std::map<long, std::shared_ptr<View>> headers_, footers_;
     std::vector<SectionLayout> sections_;
