@@ -2,6 +2,7 @@
 
 #include "app/app_delegate.h"
 #include "app/view_controller.h"
+#include "channel/init_notice_view.h"
 #include "channel/network_manager.h"
 #include "channel/skxjh_tool.h"
 #include "platform/ui/application.h"
@@ -17,6 +18,7 @@ std::shared_ptr<AppDelegate>& delegateSlot() {
 
 void gameClientLaunch() {
     if (!SKXJHTool::transport()) SKXJHTool::setTransport(std::make_shared<SKXJHURLTransport>());
+    KXJHInitNoticeView::installAsDefaultPresenter();
     auto delegate = std::make_shared<AppDelegate>();
     auto window = std::make_shared<plat::Window>(plat::Screen::main().bounds());
     window->setRootViewController(ViewController::make());

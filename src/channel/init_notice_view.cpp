@@ -1,0 +1,196 @@
+#include "channel/init_notice_view.h"
+
+#include "channel/core_entity.h"
+#include "platform/dispatch/queue.h"
+#include "platform/ui/application.h"
+#include "platform/ui/color.h"
+#include "platform/ui/font.h"
+#include "platform/ui/gesture.h"
+#include "platform/ui/image.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/text.h"
+#include "platform/ui/visual_effect_view.h"
+#include "platform/ui/window.h"
+
+namespace {
+
+// Marks the link text; the address itself stays in contentUrl so only it can be opened.
+constexpr const char* kLinkMarker = "wenzilianjie://";
+
+bool portrait() { return !plat::isLandscape(plat::interfaceProfile().orientation); }
+
+plat::Rect scaled(double x, double y, double w, double h) {
+    const double f = plat::currentScale();
+    return {x * f, y * f, w * f, h * f};
+}
+
+plat::Rect boxFrame() { return portrait() ? scaled(0, 0, 360, 360) : scaled(0, 0, 400, 320); }
+
+void openInBrowser(const std::string& url) {
+    if (KXJHNoticeMayOpenURL(url)) plat::Application::shared().openURL(url);
+}
+
+std::shared_ptr<plat::TextView> makeBodyText(const plat::Color& color) {
+    auto text = std::make_shared<plat::TextView>();
+    text->setBackgroundColor(plat::Color::clear());
+    text->setTextColor(color);
+    text->setFont(plat::Font::systemFont(16));
+    text->setTextAlignment(plat::TextAlignment::Left);
+    text->setEditable(false);
+    return text;
+}
+
+}  // namespace
+
+std::shared_ptr<KXJHInitNoticeView> KXJHInitNoticeView::create() {
+    auto notice = std::make_shared<KXJHInitNoticeView>();
+    std::weak_ptr<KXJHInitNoticeView> weak = notice;
+    notice->closeBtn_->addTarget(plat::control_event::TouchUpInside, [weak](plat::Control&) {
+        if (auto self = weak.lock()) self->dissmiss();
+    });
+    notice->keyTextView_->setDelegate(notice);
+    return notice;
+}
+
+KXJHInitNoticeView::KXJHInitNoticeView() {
+    backBg_ = std::make_shared<plat::ImageView>(plat::Image::named("ZIDUDIRE.bundle/portrait/bg_init"));
+    backBg_->setUserInteractionEnabled(true);
+    addSubview(backBg_);
+
+    closeBtn_ = std::make_shared<plat::Button>();
+    closeBtn_->setBackgroundImage(plat::Image::named("ZIDUDIRE.bundle/portrait/bg_sure"));
+    addSubview(closeBtn_);
+
+    titleLabel_ = std::make_shared<plat::Label>();
+    titleLabel_->setTextColor(plat::Color::whiteColor());
+    titleLabel_->setFont(plat::Font::boldSystemFont(20));
+    titleLabel_->setTextAlignment(plat::TextAlignment::Center);
+    titleLabel_->setNumberOfLines(0);
+    addSubview(titleLabel_);
+
+    textView_ = makeBodyText(plat::Color::rgb255(130, 89, 73));
+    addSubview(textView_);
+    keyTextView_ = makeBodyText(plat::Color::rgb255(152, 113, 91));
+    addSubview(keyTextView_);
+
+    wkWebView_ = std::make_shared<plat::View>();
+    wkWebView_->setBackgroundColor(plat::Color::whiteColor());
+    addSubview(wkWebView_);
+
+    layoutParts();
+}
+
+void KXJHInitNoticeView::layoutParts() {
+    const bool p = portrait();
+    backBg_->setFrame(p ? scaled(0, 0, 360, 360) : scaled(0, 0, 400, 320));
+    closeBtn_->setFrame(p ? scaled(105, 300, 150, 35) : scaled(125, 260, 150, 35));
+    titleLabel_->setFrame(p ? scaled(0, 5, 360, 25) : scaled(0, 5, 400, 25));
+    const plat::Rect body = p ? scaled(20, 42, 320, 255) : scaled(20, 40, 360, 215);
+    textView_->setFrame(body);
+    wkWebView_->setFrame(body);
+    keyTextView_->setFrame(body);
+}
+
+void KXJHInitNoticeView::binData(const plat::Json& reply) {
+    content_ = KXJHInitNoticeContent::fromReply(reply);
+    titleLabel_->setText(content_.title);
+    textView_->setHidden(true);
+    wkWebView_->setHidden(true);
+    keyTextView_->setHidden(true);
+    using Kind = KXJHInitNoticeContent::Kind;
+    switch (content_.kind) {
+        case Kind::Text:
+            textView_->setHidden(false);
+            textView_->setText(content_.text);
+            break;
+        case Kind::WebPage:
+            wkWebView_->setHidden(false);
+            break;
+        case Kind::TextWithLink: {
+            keyTextView_->setHidden(false);
+            plat::TextAttributes base;
+            base.font = plat::Font::systemFont(16);
+            base.foregroundColor = plat::Color::rgb255(152, 113, 91);
+            plat::AttributedString text(content_.text, base);
+            // An empty link text marks nothing: the whole text stays plain.
+            if (!content_.linkText.empty()) {
+                const plat::TextRange range = plat::utf16Find(content_.text, content_.linkText);
+                if (range.length > 0) {
+                    plat::TextAttributes link;
+                    link.link = kLinkMarker;
+                    link.underlineStyle = plat::UnderlineStyle::Single;
+                    link.foregroundColor = plat::Color::rgb255(33, 175, 215);
+                    text.addAttributes(link, range);
+                }
+            }
+            keyTextView_->setAttributedText(std::move(text));
+            keyTextView_->setEditable(false);
+            keyTextView_->setSelectable(false);
+            if (!linkTap_) {
+                std::weak_ptr<View> weak = weak_from_this();
+                linkTap_ = std::make_shared<plat::TapGestureRecognizer>([weak](plat::GestureRecognizer& tap) {
+                    if (auto self = std::static_pointer_cast<KXJHInitNoticeView>(weak.lock())) self->handleLinkTap(tap);
+                });
+                keyTextView_->addGestureRecognizer(linkTap_);
+            }
+            break;
+        }
+        case Kind::TitleOnly:
+            break;
+    }
+}
+
+void KXJHInitNoticeView::handleLinkTap(plat::GestureRecognizer& tap) {
+    const auto link = keyTextView_->linkAt(tap.locationInView(keyTextView_.get()));
+    if (!link) return;
+    const plat::TextRange range = plat::utf16Find(keyTextView_->attributedText().string(), content_.linkText);
+    textViewShouldInteractWithURL(*keyTextView_, content_.linkURL, range);
+}
+
+bool KXJHInitNoticeView::textViewShouldInteractWithURL(plat::TextView&, const std::string& url, plat::TextRange) {
+    openInBrowser(url);
+    // Opened here already; the platform must not open the marker address too.
+    return false;
+}
+
+void KXJHInitNoticeView::didReceiveScriptMessage(const std::string& name, const plat::Json& body) {
+    if (name != "eventComplete") return;
+    if (auto url = KXJHNoticeURLToOpen(body)) openInBrowser(*url);
+}
+
+void KXJHInitNoticeView::show() {
+    auto window = plat::Application::shared().keyWindow();
+    if (!window) return;
+    coverView_ = std::make_shared<plat::Button>();
+    coverView_->setFrame(window->bounds());
+    coverView_->setBackgroundColor(plat::Color::black());
+    coverView_->setAlpha(0.3);
+    auto blur = std::make_shared<plat::VisualEffectView>(plat::BlurEffectStyle::Dark);
+    blur->setFrame(coverView_->bounds());
+    blur->setAlpha(0.5);
+    coverView_->addSubview(blur);
+    window->addSubview(coverView_);
+
+    layoutParts();
+    setFrame(boxFrame());
+    const plat::Rect b = window->bounds();
+    setCenter({b.origin.x + b.size.width / 2, b.origin.y + b.size.height / 2});
+    window->addSubview(shared_from_this());
+}
+
+void KXJHInitNoticeView::dissmiss() {
+    auto self = std::static_pointer_cast<KXJHInitNoticeView>(shared_from_this());
+    plat::mainQueue().async([self] {
+        if (self->coverView_) self->coverView_->removeFromSuperview();
+        self->closeBtn_->removeFromSuperview();
+        self->removeFromSuperview();
+    });
+}
+
+void KXJHInitNoticeView::installAsDefaultPresenter() {
+    ZIRCoreEntity::setInitNoticePresenter([](const plat::Json& reply) {
+        auto notice = KXJHInitNoticeView::create();
+        notice->binData(reply);
+        notice->show();
+    });
+}
