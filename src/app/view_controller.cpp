@@ -110,7 +110,10 @@ void ViewController::viewDidLoad() {
     configuration.scriptMessageHandlers.emplace_back(kHandlerName, std::weak_ptr<plat::ScriptMessageHandler>(self));
     wkWebView_ = plat::makeWebView(configuration);
     const plat::Rect screen = plat::Screen::main().bounds();
-    wkWebView_->setFrame({screen.origin.x, screen.origin.y, screen.size.width, screen.size.height});
+    // The node places the page in the tree, so views added after it (the spinner, pop-ups) show above it.
+    webViewNode_ = std::make_shared<plat::WebViewNode>(wkWebView_);
+    webViewNode_->setFrame(screen);
+    root->addSubview(webViewNode_);
     wkWebView_->setBackgroundColor(plat::WebColor::clear());
     wkWebView_->setUIDelegate(std::weak_ptr<plat::WebUIDelegate>(self));
     wkWebView_->setNavigationDelegate(std::weak_ptr<plat::WebNavigationDelegate>(self));
@@ -132,8 +135,9 @@ void ViewController::viewWillLayoutSubviews() {
     auto root = view();
     const plat::EdgeInsets insets = root->safeAreaInsets();
     const plat::Rect bounds = root->bounds();
-    wkWebView_->setFrame({insets.left, insets.top, bounds.size.width - insets.left - insets.right,
-                          bounds.size.height - insets.top - insets.bottom});
+    webViewNode_->setFrame({insets.left, insets.top, bounds.size.width - insets.left - insets.right,
+                            bounds.size.height - insets.top - insets.bottom});
+    webViewNode_->sync();
 }
 
 void ViewController::loadStartPage() {

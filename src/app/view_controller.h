@@ -11,6 +11,7 @@
 #include "platform/foundation/json.h"
 #include "platform/ui/activity_indicator.h"
 #include "platform/ui/view_controller.h"
+#include "platform/ui/web_view_node.h"
 #include "platform/web/web_view.h"
 
 class ViewController final : public plat::ViewController,
@@ -72,6 +73,7 @@ private:
     void handleBridgeMessage(const plat::Json& body);
 
     std::shared_ptr<plat::WebView> wkWebView_;
+    std::shared_ptr<plat::WebViewNode> webViewNode_;
     std::shared_ptr<plat::ActivityIndicatorView> activityIndicator_;
     std::optional<std::string> super_user_id_;
     std::optional<std::string> serviceToken_;

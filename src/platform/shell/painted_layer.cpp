@@ -1,9 +1,11 @@
 #include "platform/shell/painted_layer.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/render/paint.h"
 #include "platform/ui/application.h"
+#include "platform/ui/web_view_node.h"
 #include "platform/ui/window.h"
 
 namespace plat::shell {
@@ -19,28 +21,111 @@ bool insideAny(const std::vector<WebViewRect>& rects, double x, double y) {
 
 bool aboveNormal(const Window& window) { return window.windowLevel() > window_level::Normal; }
 
+// Where the front-most shown web-view node cuts the paint order: its window (index in the windows
+// list) and the views painted after it there (later siblings of it and of each of its ancestors).
+struct Cut {
+    std::size_t window = 0;
+    std::shared_ptr<WebViewNode> node;
+    std::vector<const View*> after;
+};
+
+std::optional<Cut> frontMostNode(const std::vector<std::shared_ptr<Window>>& windows) {
+    for (std::size_t i = windows.size(); i-- > 0;) {
+        if (windows[i]->isHidden()) continue;
+        std::vector<std::shared_ptr<WebViewNode>> nodes;
+        WebViewNode::collect(*windows[i], nodes);
+        for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
+            if (!(*it)->isEffectivelyShown()) continue;
+            Cut cut{i, *it, {}};
+            for (const View* v = it->get(); v && v != windows[i].get();) {
+                auto parent = v->superview();
+                if (!parent) break;
+                const auto& siblings = parent->subviews();
+                bool later = false;
+                for (const auto& s : siblings) {
+                    if (later && !s->isHidden()) cut.after.push_back(s.get());
+                    if (s.get() == v) later = true;
+                }
+                v = parent.get();
+            }
+            return cut;
+        }
+    }
+    return std::nullopt;
+}
+
+// Paints `view` where it sits on the screen (its window's frame and every transform on the way).
+void paintOnScreen(cairo_t* cr, const Window& window, const View& view) {
+    const Rect b = view.bounds();
+    auto screen = [&](Point p) { return window.layer().convertToSuperlayer(view.convertPointTo(p, nullptr)); };
+    const Point o = screen(b.origin);
+    const Point ux = screen({b.origin.x + 1, b.origin.y});
+    const Point uy = screen({b.origin.x, b.origin.y + 1});
+    cairo_matrix_t m;
+    cairo_matrix_init(&m, ux.x - o.x, ux.y - o.y, uy.x - o.x, uy.y - o.y, o.x, o.y);
+    cairo_save(cr);
+    cairo_transform(cr, &m);
+    render::paintView(cr, view);
+    cairo_restore(cr);
+}
+
+void clearHoles(cairo_t* cr, const std::vector<WebViewRect>& holes) {
+    if (holes.empty()) return;
+    cairo_save(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    for (const auto& r : holes) cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+    cairo_fill(cr);
+    cairo_restore(cr);
+}
+
+bool within(const View* view, const std::vector<const View*>& roots) {
+    for (const View* v = view; v; v = v->superview().get()) {
+        if (std::find(roots.begin(), roots.end(), v) != roots.end()) return true;
+    }
+    return false;
+}
+
+void syncNodes(const std::vector<std::shared_ptr<Window>>& windows) {
+    std::vector<std::shared_ptr<WebViewNode>> nodes;
+    for (const auto& w : windows) WebViewNode::collect(*w, nodes);
+    for (const auto& n : nodes) n->sync();
+}
+
 }  // namespace
 
+// The rule, with web-view nodes in the tree: the front-most shown node cuts the paint order. What
+// comes before it is painted and then cleared where any shown web view sits (the engine views are
+// beneath the whole layer); what comes after it (later siblings of it and its ancestors, with their
+// subtrees, and later windows) is painted over every web view and takes touches there. A touch that
+// the tree hands to a node goes to the page. Without nodes, windows above the normal level are the
+// only ones over the web views.
 void paintLayer(cairo_t* cr, const std::vector<WebViewRect>& holes) {
     auto& app = Application::shared();
     app.layoutIfNeeded();
     const auto windows = app.windows();  // back to front
+    syncNodes(windows);
 
     cairo_save(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
     cairo_paint(cr);
     cairo_restore(cr);
 
+    if (const auto cut = frontMostNode(windows)) {
+        for (std::size_t i = 0; i <= cut->window; ++i) {
+            if (!windows[i]->isHidden()) render::paintWindow(cr, *windows[i]);
+        }
+        clearHoles(cr, holes);
+        for (const View* v : cut->after) paintOnScreen(cr, *windows[cut->window], *v);
+        for (std::size_t i = cut->window + 1; i < windows.size(); ++i) {
+            if (!windows[i]->isHidden()) render::paintWindow(cr, *windows[i]);
+        }
+        return;
+    }
+
     for (const auto& window : windows) {
         if (!window->isHidden() && !aboveNormal(*window)) render::paintWindow(cr, *window);
     }
-    if (!holes.empty()) {
-        cairo_save(cr);
-        cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-        for (const auto& r : holes) cairo_rectangle(cr, r.x, r.y, r.width, r.height);
-        cairo_fill(cr);
-        cairo_restore(cr);
-    }
+    clearHoles(cr, holes);
     for (const auto& window : windows) {
         if (!window->isHidden() && aboveNormal(*window)) render::paintWindow(cr, *window);
     }
@@ -51,12 +136,21 @@ bool layerTakesPoint(double x, double y, const std::vector<WebViewRect>& holes) 
     app.layoutIfNeeded();
     const bool overPage = insideAny(holes, x, y);
     const auto windows = app.windows();
-    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
-        const auto& window = *it;
+    const auto cut = frontMostNode(windows);
+    for (std::size_t i = windows.size(); i-- > 0;) {
+        const auto& window = windows[i];
         if (window->isHidden()) continue;
-        if (overPage && !aboveNormal(*window)) continue;
         const Point local = window->layer().convertFromSuperlayer(Point{x, y});
-        if (window->hitTest(local, nullptr)) return true;
+        const auto hit = window->hitTest(local, nullptr);
+        if (!hit) continue;
+        if (std::dynamic_pointer_cast<WebViewNode>(hit)) return false;
+        if (!overPage) return true;
+        // Over a web view only what is painted over it takes the touch.
+        if (cut) {
+            if (i > cut->window || (i == cut->window && within(hit.get(), cut->after))) return true;
+            return false;
+        }
+        if (aboveNormal(*window)) return true;
     }
     return false;
 }
@@ -150,6 +244,7 @@ GtkWidget* paintedLayerNew(ShownFramesSource frames) {
 
 void paintedLayerRefresh(GtkWidget* widget) {
     auto* self = asLayer(widget);
+    syncNodes(Application::shared().windows());
     gtk_widget_set_can_target(widget, layerHasContent());
     if (self->paintedGeneration != displayGeneration() || needsContinuousRedraw() ||
         holesOf(self) != *self->paintedHoles) {

@@ -1,13 +1,16 @@
 #pragma once
 // The painted layer of the shell window: the view tree drawn by render/ over the real web views.
 //
-// Web views are engine widgets under this layer, so the layer paints the tree with holes where
-// shown web views sit: windows up to the normal level are painted, the web views' frames are
-// cleared, then windows above the normal level (alerts, toasts, status) are painted on top.
+// Web views are engine widgets under this layer. The front-most shown web-view node (WebViewNode)
+// cuts the tree's paint order: what comes before it is painted and then cleared where any shown web
+// view sits; what comes after it (later siblings of it and of its ancestors, later windows) is
+// painted over the web views. Without nodes, windows above the normal level are the only ones over
+// the web views.
 //
 // Input follows the same rule (GTK's pick asks `contains`): a point goes to the layer only where
-// the tree would take a touch there, and inside a web view's frame only when a window above the
-// normal level takes it. Everywhere else the layer is not targetable and the page gets the click.
+// the tree would take a touch there and, over a web view, only where what takes it is painted over
+// the page; a touch the tree gives to a node goes to the page. Everywhere else the layer is not
+// targetable and the page gets the click.
 #include <cairo.h>
 #include <gtk/gtk.h>
 

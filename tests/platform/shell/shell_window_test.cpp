@@ -15,6 +15,7 @@
 #include "platform/shell/shell_program.h"
 #include "platform/shell/webkit_web_view.h"
 #include "platform/ui/application.h"
+#include "platform/ui/web_view_node.h"
 #include "platform/ui/window.h"
 #include "platform/web/web_view.h"
 #include "webkit_fixture.h"
@@ -217,6 +218,56 @@ TEST(ShellOptionsTest, ReadsTheRunOptionsAndRefusesBadOnes) {
              {"--exit-after", "soon"}, {"--exit-after", "-1"}, {"--snapshot-every", "0"}, {"--snapshots"}, {"--bogus"}}) {
         EXPECT_FALSE(parse(bad)) << bad.front();
     }
+}
+
+}  // namespace
+}  // namespace plat::shell
+
+namespace plat::shell {
+namespace {
+
+TEST_F(ShellWindowTest, NormalLevelViewOverAWebViewNodeIsPaintedAndTakesClicks) {
+    // The game's layout: a normal-level window whose page sits in a node, a view under the node
+    // and a pop-up added after it.
+    auto screen = showWindow({0, 0, 360, 640}, window_level::Normal);
+    auto under = std::make_shared<View>(Rect{0, 0, 360, 640});
+    under->setBackgroundColor(Color::black());
+    screen->addSubview(under);
+    auto node = std::make_shared<WebViewNode>(webView_);
+    node->setFrame({0, 0, 360, 640});
+    screen->addSubview(node);
+    auto popup = std::make_shared<View>(Rect{20, 20, 100, 60});
+    popup->setBackgroundColor(Color::blue());
+    screen->addSubview(popup);
+    shell_->refresh();
+    Engine::shared().runUntil([&] { return gtk_widget_get_mapped(webKitWidget()) && gtk_widget_get_width(webKitWidget()) == 360; },
+                              "the node shows its page");
+
+    struct Case {
+        double x, y;
+        const char* target;
+    };
+    for (const Case& c : {Case{30, 30, "layer"}, Case{119, 79, "layer"}, Case{121, 30, "page"}, Case{200, 400, "page"}}) {
+        EXPECT_EQ(clickTarget(c.x, c.y), c.target) << "at " << c.x << "," << c.y;
+    }
+
+    const auto path = (std::filesystem::temp_directory_path() / ("shell-node-" + std::to_string(getpid()) + ".png")).string();
+    std::optional<Status> written;
+    shell_->writeSnapshot(path, [&](Status status) { written = status; });
+    ASSERT_TRUE(Engine::shared().runUntil([&] { return written.has_value(); }, "the snapshot is written"));
+    ASSERT_TRUE(*written) << written->error().message;
+    cairo_surface_t* image = cairo_image_surface_create_from_png(path.c_str());
+    const int scale = cairo_image_surface_get_width(image) / 360;
+    ASSERT_GE(scale, 1);
+    EXPECT_EQ(pixelAt(image, 200 * scale, 400 * scale), 0xff0000u) << "page over the view under the node";
+    EXPECT_EQ(pixelAt(image, 60 * scale, 50 * scale), 0x0000ffu) << "pop-up over the page";
+    cairo_surface_destroy(image);
+    std::filesystem::remove(path);
+
+    // The node hidden: its page goes and the tree under it takes the clicks.
+    node->setHidden(true);
+    EXPECT_EQ(clickTarget(200, 400), "layer");
+    EXPECT_FALSE(gtk_widget_get_visible(webKitWidget()));
 }
 
 }  // namespace

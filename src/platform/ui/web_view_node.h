@@ -1,0 +1,38 @@
+#pragma once
+// The place of a hosted web view in the view tree. The node paints nothing itself; the engine view
+// sits at the node's frame (screen points) and is hidden whenever the node is not effectively shown.
+// The shell paints what comes after the node in paint order above the engine view, and a touch that
+// lands on the node goes to the page, not to the tree.
+#include <memory>
+
+#include "platform/ui/view.h"
+#include "platform/web/web_view.h"
+
+namespace plat {
+
+class WebViewNode : public View {
+public:
+    explicit WebViewNode(std::shared_ptr<WebView> webView);
+
+    std::string className() const override { return "WKWebView"; }
+    const std::shared_ptr<WebView>& webView() const { return webView_; }
+
+    // Puts the web view at the node's screen frame and shows it only while the node is effectively
+    // shown (in a shown window, no hidden or transparent ancestor). Runs on layout and window moves;
+    // the shell calls it for every node before each frame, as moves are not observed.
+    void sync();
+    // Whether the node is in a shown window with no hidden or transparent view on its way up.
+    bool isEffectivelyShown() const;
+
+    // Every node under `root` in paint order (back to front).
+    static void collect(const View& root, std::vector<std::shared_ptr<WebViewNode>>& out);
+
+protected:
+    void layoutSubviews() override;
+    void didMoveToWindow() override;
+
+private:
+    std::shared_ptr<WebView> webView_;
+};
+
+}  // namespace plat
