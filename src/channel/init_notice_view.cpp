@@ -49,6 +49,18 @@ std::shared_ptr<KXJHInitNoticeView> KXJHInitNoticeView::create() {
         if (auto self = weak.lock()) self->dissmiss();
     });
     notice->keyTextView_->setDelegate(notice);
+
+    // The page's "eventComplete" handler is this notice, from the page's first script on.
+    plat::WebViewConfiguration configuration;
+    configuration.scriptMessageHandlers.emplace_back("eventComplete", std::weak_ptr<plat::ScriptMessageHandler>(notice));
+    auto page = plat::makeWebView(configuration);
+    page->setUIDelegate(std::weak_ptr<plat::WebUIDelegate>(notice));
+    page->setBackgroundColor(plat::WebColor::white());
+    notice->wkWebView_ = std::make_shared<plat::WebViewNode>(page);
+    notice->wkWebView_->setBackgroundColor(plat::Color::whiteColor());
+    notice->wkWebView_->setHidden(true);
+    notice->insertSubviewBelow(notice->wkWebView_, notice->textView_.get());
+    notice->layoutParts();
     return notice;
 }
 
@@ -73,10 +85,6 @@ KXJHInitNoticeView::KXJHInitNoticeView() {
     keyTextView_ = makeBodyText(plat::Color::rgb255(152, 113, 91));
     addSubview(keyTextView_);
 
-    wkWebView_ = std::make_shared<plat::View>();
-    wkWebView_->setBackgroundColor(plat::Color::whiteColor());
-    addSubview(wkWebView_);
-
     layoutParts();
 }
 
@@ -87,7 +95,7 @@ void KXJHInitNoticeView::layoutParts() {
     titleLabel_->setFrame(p ? scaled(0, 5, 360, 25) : scaled(0, 5, 400, 25));
     const plat::Rect body = p ? scaled(20, 42, 320, 255) : scaled(20, 40, 360, 215);
     textView_->setFrame(body);
-    wkWebView_->setFrame(body);
+    if (wkWebView_) wkWebView_->setFrame(body);
     keyTextView_->setFrame(body);
 }
 
@@ -95,7 +103,7 @@ void KXJHInitNoticeView::binData(const plat::Json& reply) {
     content_ = KXJHInitNoticeContent::fromReply(reply);
     titleLabel_->setText(content_.title);
     textView_->setHidden(true);
-    wkWebView_->setHidden(true);
+    if (wkWebView_) wkWebView_->setHidden(true);
     keyTextView_->setHidden(true);
     using Kind = KXJHInitNoticeContent::Kind;
     switch (content_.kind) {
@@ -104,7 +112,10 @@ void KXJHInitNoticeView::binData(const plat::Json& reply) {
             textView_->setText(content_.text);
             break;
         case Kind::WebPage:
-            wkWebView_->setHidden(false);
+            if (wkWebView_) {
+                wkWebView_->setHidden(false);
+                wkWebView_->webView()->loadRequest(plat::WebRequest(content_.pageURL));
+            }
             break;
         case Kind::TextWithLink: {
             keyTextView_->setHidden(false);

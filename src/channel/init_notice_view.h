@@ -5,6 +5,7 @@
 #include <string>
 
 #include "channel/init_notice.h"
+#include "platform/ui/web_view_node.h"
 #include "platform/foundation/json.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
@@ -12,7 +13,10 @@
 #include "platform/ui/text_input.h"
 #include "platform/ui/view.h"
 
-class KXJHInitNoticeView : public plat::View, public plat::TextViewDelegate {
+class KXJHInitNoticeView : public plat::View,
+                           public plat::TextViewDelegate,
+                           public plat::ScriptMessageHandler,
+                           public plat::WebUIDelegate {
 public:
     // Builds the parts; use create() so the text view can hold this notice as its delegate.
     static std::shared_ptr<KXJHInitNoticeView> create();
@@ -29,14 +33,26 @@ public:
     void handleLinkTap(plat::GestureRecognizer& tap);
     // Page messages of the handler "eventComplete".
     void didReceiveScriptMessage(const std::string& name, const plat::Json& body);
+    void didReceiveScriptMessage(plat::WebView&, const plat::ScriptMessage& message) override {
+        didReceiveScriptMessage(message.name, message.body);
+    }
+    // Page dialogs are answered at once without showing anything.
+    void runJavaScriptAlertPanel(plat::WebView&, const std::string&, plat::AlertCompletion done) override { done(); }
+    void runJavaScriptConfirmPanel(plat::WebView&, const std::string&, plat::ConfirmCompletion done) override {
+        done(true);
+    }
+    void runJavaScriptTextInputPanel(plat::WebView&, const std::string&, const std::string&,
+                                     plat::PromptCompletion done) override {
+        done(std::string());
+    }
     bool textViewShouldInteractWithURL(plat::TextView&, const std::string& url, plat::TextRange) override;
 
     const std::shared_ptr<plat::Button>& coverView() const { return coverView_; }
     const std::shared_ptr<plat::Button>& closeBtn() const { return closeBtn_; }
     const std::shared_ptr<plat::ImageView>& backBg() const { return backBg_; }
     const std::shared_ptr<plat::Label>& titleLabel() const { return titleLabel_; }
-    // The page area; the page itself is loaded by the web layer from pageURL().
-    const std::shared_ptr<plat::View>& wkWebView() const { return wkWebView_; }
+    // The page area of a type "2" notice, which loads pageURL().
+    const std::shared_ptr<plat::WebViewNode>& wkWebView() const { return wkWebView_; }
     const std::shared_ptr<plat::TextView>& textView() const { return textView_; }
     const std::shared_ptr<plat::TextView>& keyTextView() const { return keyTextView_; }
     const std::string& contentStr() const { return content_.linkText; }
@@ -54,7 +70,7 @@ private:
     std::shared_ptr<plat::Button> closeBtn_;
     std::shared_ptr<plat::ImageView> backBg_;
     std::shared_ptr<plat::Label> titleLabel_;
-    std::shared_ptr<plat::View> wkWebView_;
+    std::shared_ptr<plat::WebViewNode> wkWebView_;
     std::shared_ptr<plat::TextView> textView_;
     std::shared_ptr<plat::TextView> keyTextView_;
     std::shared_ptr<plat::GestureRecognizer> linkTap_;

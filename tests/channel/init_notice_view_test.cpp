@@ -7,6 +7,7 @@
 #include "platform/ui/screen.h"
 #include "platform/ui/visual_effect_view.h"
 #include "platform/ui/window.h"
+#include "support/recording_web_view.h"
 #include "support/test_env.h"
 #include "support/ui_driver.h"
 
@@ -182,17 +183,29 @@ TEST_F(InitNoticeViewTest, LinkTapOpensOnlyWebAddressesAndOnlyOnTheLinkText) {
     }
 }
 
-TEST_F(InitNoticeViewTest, PageMessagesOpenOnlyOpenurlWithAWebLink) {
+TEST_F(InitNoticeViewTest, PageLoadsItsAddressAndItsMessagesOpenOnlyOpenurlWithAWebLink) {
+    test::RecordingWebViewFactory pages;
     auto notice = present(replyWith({{"notice_title", "t"}, {"notice_type", "2"}, {"notice_url", "https://a.test/n"}}));
-    EXPECT_EQ(notice->pageURL(), "https://a.test/n");
+    auto page = pages.lastView();
+    ASSERT_TRUE(page);
+    ASSERT_EQ(page->loads().size(), 1u);
+    EXPECT_EQ(page->loads()[0].request.url, "https://a.test/n");
+
     const auto msg = [](const std::string& action, const std::string& link) {
         return plat::Json{{"action", action}, {"data", plat::Json{{"link", link}}.dump()}}.dump();
     };
-    notice->didReceiveScriptMessage("eventComplete", msg("close", "https://a.test/1"));
+    page->postMessage("eventComplete", msg("close", "https://a.test/1"));
     notice->didReceiveScriptMessage("other", msg("openurl", "https://a.test/2"));
-    notice->didReceiveScriptMessage("eventComplete", msg("openurl", "file:///etc/passwd"));
-    notice->didReceiveScriptMessage("eventComplete", msg("openurl", "https://a.test/3"));
+    page->postMessage("eventComplete", msg("openurl", "file:///etc/passwd"));
+    page->postMessage("eventComplete", msg("openurl", "https://a.test/3"));
     EXPECT_EQ(plat::Application::shared().openedURLs(), std::vector<std::string>{"https://a.test/3"});
+
+    // The page's dialogs are answered at once and show nothing.
+    EXPECT_TRUE(page->alert("a")->answered);
+    auto confirm = page->confirm("c");
+    EXPECT_TRUE(confirm->answered);
+    EXPECT_TRUE(confirm->confirmed);
+    EXPECT_EQ(page->prompt("p", "d")->promptText, std::optional<std::string>(""));
 }
 
 }  // namespace
