@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/foundation/json.h"
+#include "props/core/props_facade.h"
 
 // The host's callbacks from the channel core, all delivered on the main queue.
 class ZIRCoreEntityDelegate {
@@ -54,22 +55,6 @@ public:
     virtual bool applicationOpenURLOptions(const std::string& /*url*/, const plat::Json& /*options*/) { return false; }
 };
 
-// The props façade's delegate (the channel core).
-class KXPropsSDKDelegate {
-public:
-    virtual ~KXPropsSDKDelegate() = default;
-    virtual void props_order(const std::string& orderText) = 0;
-    virtual void props_rechargeCallBack(const std::string& text) = 0;
-};
-
-// What the channel core asks of the props façade `KXPropsSDK`.
-class KXPropsSDKFacade {
-public:
-    virtual ~KXPropsSDKFacade() = default;
-    virtual void setDelegate(std::weak_ptr<KXPropsSDKDelegate> delegate) = 0;
-    virtual void props_initDatasWithDevicesInfo(const std::string& devicesInfo, const std::string& platformId) = 0;
-};
-
 // The channel transport's form POST. Completions arrive on the URL loader's delegate queue:
 // `success` with the parsed reply (null when the body was not JSON), `failure` with the text of
 // a transport failure.
@@ -83,3 +68,19 @@ public:
 
 // Shows the start-up notice from the whole "/init" reply; called on the main queue.
 using KXJHInitNoticePresenter = std::function<void(const plat::Json& reply)>;
+
+// The channel core's own pop-ups, each presented on the main queue by its view (installed at
+// start-up; tests install recorders).
+// Consent dialog: body text, then agree, refuse, privacy-link and agreement-link actions.
+using KXJHConsentPresenter =
+    std::function<void(const std::string& content, std::function<void()> sure, std::function<void()> cancel,
+                       std::function<void()> privateAction, std::function<void()> delegateAction)>;
+// Age notice: the "data" of a "/notice/index" reply.
+using KXJHAgeNoticePresenter = std::function<void(const plat::Json& data)>;
+// Sub-account chooser for a platform id; `enter` receives (channel token, channel user id).
+using KXJHEnterGamePresenter = std::function<void(
+    const std::string& platformId, std::function<void(const std::string& token, const std::string& superUserId)> enter)>;
+// Channel web pay sheet for (product name, amount, channel order id); `payBlock` receives "1" for
+// a paid order and any other text otherwise.
+using KXJHPayPresenter = std::function<void(const std::string& goodName, const std::string& money, const std::string& orderId,
+                                            std::function<void(const std::string& result)> payBlock)>;

@@ -1,7 +1,10 @@
 #include "operator_sim_parts.h"
 
 #include "account_server.h"
+#include "channel_popup_routes.h"
 #include "channel_server.h"
+#include "props_activities.h"
+#include "props_scheduler_routes.h"
 #include "props_server.h"
 
 namespace opsim {
@@ -10,7 +13,10 @@ void installProductParts(OperatorSim& sim) {
     // The channel, account and props endpoints are added part by part.
     installChannelPart(sim);
     installAccountPart(sim);
+    installChannelPopupRoutes(sim);
     installPropsPart(sim);
+    installPropsActivities(sim);
+    installPropsSchedulerRoutes(sim);
 }
 
 }  // namespace opsim

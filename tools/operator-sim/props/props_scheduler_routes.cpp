@@ -1,0 +1,7 @@
+#include "props_scheduler_routes.h"
+
+namespace opsim {
+
+void installPropsSchedulerRoutes(OperatorSim& /*sim*/) {}
+
+}  // namespace opsim
