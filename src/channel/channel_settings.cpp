@@ -51,6 +51,11 @@ void SKXJHChannelSettings::resetForTesting() {
 SKXJHChannelSettings SKXJHChannelSettings::merged(SKXJHChannelSettings base, const plat::Json& document) {
     if (auto url = plat::stringAt(document, "serverBaseURL")) base.serverBaseURL = withoutTrailingSlash(*url);
     if (auto page = plat::stringAt(document, "startPageURL")) base.startPageURL = *page;
+    if (auto url = plat::stringAt(document, "noticeBaseURL")) base.noticeBaseURL = withoutTrailingSlash(*url);
+    if (auto url = plat::stringAt(document, "privacyBaseURL")) base.privacyBaseURL = withoutTrailingSlash(*url);
+    if (auto url = plat::stringAt(document, "wechatCheckoutURL")) base.wechatCheckoutURL = *url;
+    if (auto url = plat::stringAt(document, "walletIconLeftURL")) base.walletIconLeftURL = *url;
+    if (auto url = plat::stringAt(document, "walletIconRightURL")) base.walletIconRightURL = *url;
     if (const plat::Json* key = plat::findKey(document, "signKey"); key != nullptr && key->is_string()) {
         base.signKey = key->get<std::string>();
     }
