@@ -12,11 +12,11 @@ struct SKXJHChannelSettings {
     std::string serverBaseURL;  // every channel path is appended to it; no trailing "/"
     std::string startPageURL;   // the game's start page
     std::string signKey;        // 32 hexadecimal digits shared with the channel server
-    std::string noticeBaseURL;  // the age notice server ("/notice/index" is appended); no trailing "/"
-    std::string privacyBaseURL; // the policy pages site ("/gamePrivacy/index.html?..." is appended)
-    std::string wechatCheckoutURL;  // the WeChat mobile web checkout page the pay sheet rewrites
-    std::string walletIconLeftURL;  // the pay sheet's WeChat icon
-    std::string walletIconRightURL; // the pay sheet's Alipay icon
+    std::string noticeBaseURL{};  // the age notice server ("/notice/index" is appended); no trailing "/"
+    std::string privacyBaseURL{}; // the policy pages site ("/gamePrivacy/index.html?..." is appended)
+    std::string wechatCheckoutURL{};  // the WeChat mobile web checkout page the pay sheet rewrites
+    std::string walletIconLeftURL{};  // the pay sheet's WeChat icon
+    std::string walletIconRightURL{}; // the pay sheet's Alipay icon
 
     // Loaded once; later calls return the same settings (until set or reset for tests).
     static SKXJHChannelSettings current();
