@@ -33,13 +33,58 @@ public:
     virtual void kxjhChannel_logOutCallBack(const std::string& status) = 0;
 };
 
+// A role report handed to the account adapter (the channel core fills every field).
+struct KXJHChannelRoleInfo {
+    std::string serviceId;
+    std::string serviceName;
+    std::string roleId;  // the channel role id
+    std::string roleName;
+    std::string roleLevel;
+    std::string powerValue;
+    plat::Json params;          // the "/role/index" request's parameters
+    plat::Json responseObject;  // the last "/login/index" reply
+};
+
+// An order handed to the account adapter's pay sheet (the channel core fills every field).
+struct KXJHChannelOrderInfo {
+    std::string goodID;
+    std::string payMoney;
+    std::string goodName;
+    std::string gameOrderSn;  // the channel order id: the pay sheet's attach text
+    std::string serviceId;
+    std::string serviceName;
+    std::string roleId;  // the channel role id
+    std::string roleName;
+    std::string powerValue;
+    std::string remark;
+    plat::Json responseObject;  // the "/order/index" reply
+    plat::Json params;          // the "/order/index" request's parameters
+};
+
 // What the channel core asks of the account adapter `libKXJHLightChannel`.
+//
+// Reports go to the delegate on the main queue. The pay reports should carry "order_id" = the
+// `gameOrderSn` of the order they belong to, so that the core can tell which order was paid;
+// a report without it is taken for the order last handed to `kxjhChannel_superOrder`.
 class KXJHLightChannel {
 public:
     virtual ~KXJHLightChannel() = default;
     virtual void setDelegate(std::weak_ptr<KXJHLightChannelDelegate> delegate) = 0;
     // The channel platform id ("256").
     virtual std::string platformId() const = 0;
+    // The channel server's "/login/index" and "/order/index" addresses.
+    virtual std::string loginUrl() const = 0;
+    virtual std::string orderUrl() const = 0;
+    // Opens the account sign-in window; success later reports
+    // `kxjhChannel_LightGetChannelLoginCallBack` with {"token", "uid", "channel_code"}.
+    virtual void kxjhChannel_lightLoginStart() = 0;
+    // Reports `kxjhChannel_getUpdateRoleCallBack`, then hands the role to the account service.
+    virtual void kxjhChannel_superRoleUpdate(const KXJHChannelRoleInfo& role) = 0;
+    // Opens the account pay sheet; reports exactly one of the two pay callbacks, or nothing when
+    // the player closes the sheet.
+    virtual void kxjhChannel_superOrder(const KXJHChannelOrderInfo& order) = 0;
+    // Signs out of the account service and reports `kxjhChannel_logOutCallBack` synchronously.
+    virtual void kxjhChannel_logout() = 0;
     // Launches the account façade.
     virtual bool applicationDidFinishLaunchingWithOptions(const plat::Json& options) = 0;
     virtual void applicationWillResignActive() {}

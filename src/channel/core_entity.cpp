@@ -3,18 +3,33 @@
 #include <algorithm>
 #include <mutex>
 
+#include "channel/channel_settings.h"
 #include "channel/device_code.h"
 #include "platform/dispatch/dispatch.h"
 #include "platform/foundation/log.h"
 
 namespace {
 
-// Until the account adapter is installed: the platform id, and a launch that does nothing.
+// Until the account adapter is installed: the platform id and addresses, a sign-out that reports
+// at once (so the page still gets its answer), and nothing else.
 class QuietLightChannel final : public KXJHLightChannel {
 public:
-    void setDelegate(std::weak_ptr<KXJHLightChannelDelegate>) override {}
+    void setDelegate(std::weak_ptr<KXJHLightChannelDelegate> delegate) override { delegate_ = std::move(delegate); }
     std::string platformId() const override { return "256"; }
+    std::string loginUrl() const override { return SKXJHChannelURL("/login/index"); }
+    std::string orderUrl() const override { return SKXJHChannelURL("/order/index"); }
     bool applicationDidFinishLaunchingWithOptions(const plat::Json&) override { return true; }
+    void kxjhChannel_lightLoginStart() override { plat::logWarning("channel", "no account adapter: sign-in window not shown"); }
+    void kxjhChannel_superRoleUpdate(const KXJHChannelRoleInfo&) override {}
+    void kxjhChannel_superOrder(const KXJHChannelOrderInfo&) override {
+        plat::logWarning("channel", "no account adapter: pay sheet not shown");
+    }
+    void kxjhChannel_logout() override {
+        if (auto delegate = delegate_.lock()) delegate->kxjhChannel_logOutCallBack("success");
+    }
+
+private:
+    std::weak_ptr<KXJHLightChannelDelegate> delegate_;
 };
 
 struct Neighbours {
@@ -22,19 +37,30 @@ struct Neighbours {
     std::shared_ptr<ZIRCoreEntity> instance;
     std::shared_ptr<KXJHLightChannel> lightChannel;
     std::shared_ptr<KXPropsSDKFacade> props;
-    std::shared_ptr<ZIRCorePageFlows> flows;
     KXJHInitNoticePresenter noticePresenter;
+    KXJHConsentPresenter consentPresenter;
+    KXJHAgeNoticePresenter ageNoticePresenter;
+    KXJHEnterGamePresenter enterGamePresenter;
+    KXJHPayPresenter payPresenter;
+    ZIRCoreEntity::ActionObserver actionObserver;
 };
 Neighbours& neighbours() {
     static Neighbours n;
     return n;
 }
 
-std::shared_ptr<ZIRCorePageFlows> flows() {
+template <class T>
+T neighbour(T Neighbours::*member) {
     auto& n = neighbours();
     std::lock_guard lock(n.mutex);
-    if (!n.flows) n.flows = std::make_shared<ZIRCorePageFlows>();
-    return n.flows;
+    return n.*member;
+}
+
+template <class T>
+void setNeighbour(T Neighbours::*member, T value) {
+    auto& n = neighbours();
+    std::lock_guard lock(n.mutex);
+    n.*member = std::move(value);
 }
 
 KXJHInitNoticePresenter noticePresenter() {
@@ -67,8 +93,12 @@ void ZIRCoreEntity::resetForTesting() {
     n.instance.reset();
     n.lightChannel.reset();
     n.props.reset();
-    n.flows.reset();
     n.noticePresenter = nullptr;
+    n.consentPresenter = nullptr;
+    n.ageNoticePresenter = nullptr;
+    n.enterGamePresenter = nullptr;
+    n.payPresenter = nullptr;
+    n.actionObserver = nullptr;
 }
 
 void ZIRCoreEntity::setLightChannel(std::shared_ptr<KXJHLightChannel> adapter) {
@@ -96,10 +126,19 @@ std::shared_ptr<KXPropsSDKFacade> ZIRCoreEntity::propsSDK() {
     return n.props;
 }
 
-void ZIRCoreEntity::setPageFlows(std::shared_ptr<ZIRCorePageFlows> pageFlows) {
-    auto& n = neighbours();
-    std::lock_guard lock(n.mutex);
-    n.flows = std::move(pageFlows);
+void ZIRCoreEntity::setConsentPresenter(KXJHConsentPresenter p) { setNeighbour(&Neighbours::consentPresenter, std::move(p)); }
+void ZIRCoreEntity::setAgeNoticePresenter(KXJHAgeNoticePresenter p) { setNeighbour(&Neighbours::ageNoticePresenter, std::move(p)); }
+void ZIRCoreEntity::setEnterGamePresenter(KXJHEnterGamePresenter p) { setNeighbour(&Neighbours::enterGamePresenter, std::move(p)); }
+void ZIRCoreEntity::setPayPresenter(KXJHPayPresenter p) { setNeighbour(&Neighbours::payPresenter, std::move(p)); }
+void ZIRCoreEntity::setActionObserverForTesting(ActionObserver o) { setNeighbour(&Neighbours::actionObserver, std::move(o)); }
+
+KXJHConsentPresenter ZIRCoreEntity::consentPresenter() { return neighbour(&Neighbours::consentPresenter); }
+KXJHAgeNoticePresenter ZIRCoreEntity::ageNoticePresenter() { return neighbour(&Neighbours::ageNoticePresenter); }
+KXJHEnterGamePresenter ZIRCoreEntity::enterGamePresenter() { return neighbour(&Neighbours::enterGamePresenter); }
+KXJHPayPresenter ZIRCoreEntity::payPresenter() { return neighbour(&Neighbours::payPresenter); }
+
+void ZIRCoreEntity::observeAction(const char* action, const std::string& text) {
+    if (auto observer = neighbour(&Neighbours::actionObserver)) observer(action, text);
 }
 
 void ZIRCoreEntity::setInitNoticePresenter(KXJHInitNoticePresenter presenter) {
@@ -171,7 +210,7 @@ void ZIRCoreEntity::handleInitReply(const plat::Json& reply, bool byLogin) {
     initCode = 200;
     if (plat::describeAt(reply, "data.extend_status") == "1") {
         if (!byLogin) extend_status = "1";
-        else flows()->openSubAccountChooser(*this);
+        else openEnterView();
         return;
     }
     if (byLogin) return;
@@ -201,7 +240,7 @@ bool ZIRCoreEntity::applicationOpenURLOptions(const std::string& url, const plat
     return lightChannel()->applicationOpenURLOptions(url, options);
 }
 
-// ---- Page actions ------------------------------------------------------------------------------
+// ---- Re-entry guards ------------------------------------------------------------------------------
 
 bool ZIRCoreEntity::enterGuard(bool ZIRCoreEntity::*flag, plat::Duration delay) {
     if (this->*flag) return false;
@@ -212,39 +251,3 @@ bool ZIRCoreEntity::enterGuard(bool ZIRCoreEntity::*flag, plat::Duration delay) 
     });
     return true;
 }
-
-void ZIRCoreEntity::kxjh_lightLoginStart() {
-    if (enterGuard(&ZIRCoreEntity::isLogin, std::chrono::seconds(3))) flows()->lightLoginStart(*this);
-}
-
-void ZIRCoreEntity::kxjh_superRoleUpdate(const std::string& roleText) {
-    if (enterGuard(&ZIRCoreEntity::isRoleReport, std::chrono::seconds(1))) flows()->superRoleUpdate(*this, roleText);
-}
-
-void ZIRCoreEntity::kxjh_superOrder(const std::string& orderText) {
-    if (enterGuard(&ZIRCoreEntity::isPayData, std::chrono::seconds(1))) flows()->superOrder(*this, orderText);
-}
-
-void ZIRCoreEntity::kxjh_logout() { flows()->logout(*this); }
-
-void ZIRCoreEntity::kxjh_openGmShop() {
-    if (enterGuard(&ZIRCoreEntity::isOpenGiftProps, std::chrono::seconds(2))) flows()->openGmShop(*this);
-}
-
-void ZIRCoreEntity::kxjh_openResourceStore() {
-    if (enterGuard(&ZIRCoreEntity::isOpenHallProps, std::chrono::seconds(2))) flows()->openResourceStore(*this);
-}
-
-void ZIRCoreEntity::kxjh_openSuperDiscount() {
-    if (enterGuard(&ZIRCoreEntity::isOpenDiscountProps, std::chrono::seconds(2))) flows()->openSuperDiscount(*this);
-}
-
-// ---- Callbacks of the adapter and the props façade -------------------------------------------------
-
-void ZIRCoreEntity::kxjhChannel_LightGetChannelLoginCallBack(const plat::Json& dic) { flows()->channelLoginCallBack(*this, dic); }
-void ZIRCoreEntity::kxjhChannel_getUpdateRoleCallBack(const plat::Json& dic) { flows()->channelUpdateRoleCallBack(*this, dic); }
-void ZIRCoreEntity::kxjhChannel_getPaySuccessCallBack(const plat::Json& dic) { flows()->channelPaySuccessCallBack(*this, dic); }
-void ZIRCoreEntity::kxjhChannel_getPayFailCallBack(const plat::Json& dic) { flows()->channelPayFailCallBack(*this, dic); }
-void ZIRCoreEntity::kxjhChannel_logOutCallBack(const std::string& status) { flows()->channelLogOutCallBack(*this, status); }
-void ZIRCoreEntity::props_order(const std::string& orderText) { flows()->propsOrder(*this, orderText); }
-void ZIRCoreEntity::props_rechargeCallBack(const std::string& text) { flows()->propsRechargeCallBack(*this, text); }

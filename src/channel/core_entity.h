@@ -5,43 +5,26 @@
 //
 // Threads: every operation is called on the main queue, and all state lives there. Replies of
 // the channel transport arrive on the URL loader's delegate queue and hop to the main queue
-// before they touch state, so no field is shared between threads.
+// before they touch state, so no field is shared between threads. The one exception is the props
+// façade's role update, which receives a copy of the accepted record on the reply queue.
+#include <atomic>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "channel/channel_interfaces.h"
+#include "channel/channel_models.h"
 #include "channel/skxjh_tool.h"
 #include "platform/dispatch/clock.h"
 #include "platform/foundation/json.h"
 #include "props/core/role_model.h"
 
-class ZIRCoreEntity;
-
-// The flows behind the page actions and the adapter's and props façade's callbacks (sign-in,
-// role report and order, sign-out and mall openers). They are installed by their own parts; the
-// core applies the re-entry guards before it calls them.
-class ZIRCorePageFlows {
-public:
-    virtual ~ZIRCorePageFlows() = default;
-    virtual void lightLoginStart(ZIRCoreEntity&) {}
-    virtual void superRoleUpdate(ZIRCoreEntity&, const std::string& /*roleText*/) {}
-    virtual void superOrder(ZIRCoreEntity&, const std::string& /*orderText*/) {}
-    virtual void logout(ZIRCoreEntity&) {}
-    virtual void openGmShop(ZIRCoreEntity&) {}
-    virtual void openResourceStore(ZIRCoreEntity&) {}
-    virtual void openSuperDiscount(ZIRCoreEntity&) {}
-    virtual void channelLoginCallBack(ZIRCoreEntity&, const plat::Json& /*dic*/) {}
-    virtual void channelUpdateRoleCallBack(ZIRCoreEntity&, const plat::Json& /*dic*/) {}
-    virtual void channelPaySuccessCallBack(ZIRCoreEntity&, const plat::Json& /*dic*/) {}
-    virtual void channelPayFailCallBack(ZIRCoreEntity&, const plat::Json& /*dic*/) {}
-    virtual void channelLogOutCallBack(ZIRCoreEntity&, const std::string& /*status*/) {}
-    virtual void propsOrder(ZIRCoreEntity&, const std::string& /*orderText*/) {}
-    virtual void propsRechargeCallBack(ZIRCoreEntity&, const std::string& /*text*/) {}
-    // An "/init" sent by sign-in answered "extend_status" "1": the sub-account chooser opens.
-    virtual void openSubAccountChooser(ZIRCoreEntity&) {}
-};
+namespace plat {
+class Button;
+}
 
 class ZIRCoreEntity final : public KXJHLightChannelDelegate,
                             public KXPropsSDKDelegate,
@@ -56,8 +39,15 @@ public:
     static std::shared_ptr<KXJHLightChannel> lightChannel();
     static void setPropsSDK(std::shared_ptr<KXPropsSDKFacade> props);
     static std::shared_ptr<KXPropsSDKFacade> propsSDK();
-    static void setPageFlows(std::shared_ptr<ZIRCorePageFlows> flows);
     static void setInitNoticePresenter(KXJHInitNoticePresenter presenter);
+    static void setConsentPresenter(KXJHConsentPresenter presenter);
+    static void setAgeNoticePresenter(KXJHAgeNoticePresenter presenter);
+    static void setEnterGamePresenter(KXJHEnterGamePresenter presenter);
+    static void setPayPresenter(KXJHPayPresenter presenter);
+    // Sees each page action that passed its re-entry guard, with the text it carries: "login",
+    // "role", "order", "logout", "gift", "hall", "discount" (tests of the bridge).
+    using ActionObserver = std::function<void(const std::string& action, const std::string& text)>;
+    static void setActionObserverForTesting(ActionObserver observer);
 
     // ---- Host ----
     // Stores the host and makes the core the delegate of the adapter and the props façade.
@@ -81,14 +71,47 @@ public:
                                                        const plat::Json& annotation);
     bool applicationOpenURLOptions(const std::string& url, const plat::Json& options);
 
-    // ---- Page actions (each behind its re-entry guard) ----
+    // ---- Sign-in (core_signin.cpp) ----
+    // The page's "login": 3 s guard, the age badge, then the consent gate.
     void kxjh_lightLoginStart();
+    void kxjh_lightLoginWithGameId(const std::string& gameId);
+    // The consent gate, then the account sign-in window.
+    void platformLogin();
+    // Posts "/login/index" to `url` and answers the host with the channel sign-in.
+    void kxjh_superLoginCallBackWithGame_id(const std::string& game_id, const std::string& token,
+                                            const std::string& platformId, const std::string& uid,
+                                            const std::string& channel_code, const std::string& url);
+    // Now shifted by the offsets in the Gregorian calendar, as whole Unix seconds.
+    static std::string zfmGetExpectTimestamp(int year, int month, int day);
+    // Decimal Unix seconds as the local date "yyyy-MM-dd".
+    static std::string getTimeFromTimestamp(const std::string& timestamp);
+    // The birthday every sign-in answer carries (19 years, 2 months and 1 day ago).
+    static std::string birthday();
+    // "/login/enter"; answers `canEnterListenCallBack` with "1" or "0".
+    void kxjh_canEnterGameWithServiceID(const std::string& serviceId, const std::string& serviceName);
+    // The sub-account chooser.
+    void openEnterView();
+    // The sign-in error alert's text for a "200" answer without a usable user id or token
+    // (a token of 5 characters or fewer): handled as a failed sign-in.
+    static constexpr const char* kUnusableSignInText = "登录信息无效，请重新登录";
+
+    // ---- Role report and order (core_order.cpp) ----
     void kxjh_superRoleUpdate(const std::string& roleText);
     void kxjh_superOrder(const std::string& orderText);
+
+    // ---- Sign-out, mall openers, age badge (core_signout.cpp) ----
     void kxjh_logout();
     void kxjh_openGmShop();
     void kxjh_openResourceStore();
     void kxjh_openSuperDiscount();
+    // Places the age badge from "age" and "position" of "KXJHPLIST".
+    void setAgeButton();
+    // The badge's action: fetches the age notice and shows it.
+    void ageBtnClick();
+    // The badge, created on first use.
+    const std::shared_ptr<plat::Button>& ageBtn();
+    // The badge image for an "age" value.
+    static std::string ageBadgeImageName(const std::string& age);
 
     // ---- KXJHLightChannelDelegate / KXPropsSDKDelegate ----
     void kxjhChannel_LightGetChannelLoginCallBack(const plat::Json& dic) override;
@@ -110,6 +133,7 @@ public:
     std::optional<KXJSuperRoleModel> roleModel;
     std::optional<KXJVeyPayModel> payModel;
     SKXJHTool& tool() { return tool_; }
+    SKXDetectParam& detect() { return detect_; }
 
     bool isLogin = false;
     bool isRoleReport = false;
@@ -124,6 +148,21 @@ public:
 
 private:
     ZIRCoreEntity() = default;
+    static KXJHConsentPresenter consentPresenter();
+    static KXJHAgeNoticePresenter ageNoticePresenter();
+    static KXJHEnterGamePresenter enterGamePresenter();
+    static KXJHPayPresenter payPresenter();
+    // Passes the page action to the test observer, if any.
+    static void observeAction(const char* action, const std::string& text = {});
+    void handleLoginReply(const plat::Json& reply);
+    void presentSignInErrorAlert(const std::string& message);
+    void sendSignInAnswer(const std::string& superUserId, const std::string& token);
+    void handleRoleReply(const plat::Json& reply, KXJSuperRoleModel role, const plat::Json& params);
+    void handleOrderReply(const plat::Json& reply, KXJVeyPayModel order, const plat::Json& params);
+    void routeOrder(const std::string& extendStatus, const plat::Json& reply, const plat::Json& params);
+    void clearSignInState();
+    void takeAccountPayResult(bool paid, const plat::Json& dic);
+    void reportPay(bool paid, const plat::Json& payResult);
     // Sets `flag`, and clears it after `delay` on the main queue; false when it was already set.
     bool enterGuard(bool ZIRCoreEntity::*flag, plat::Duration delay);
     void handleInitReply(const plat::Json& reply, bool byLogin);
@@ -131,4 +170,12 @@ private:
 
     std::weak_ptr<ZIRCoreEntityDelegate> delegate_;
     SKXJHTool tool_;
+    SKXDetectParam detect_;
+    std::shared_ptr<plat::Button> ageBtn_;
+    // Pay results of the orders handed to the account pay sheet, by channel order id, captured
+    // when each was routed (the newest last; a few are kept).
+    std::deque<std::pair<std::string, plat::Json>> accountPayResults_;
+    // Moves on at every sign-out; replies to requests sent before it are dropped. Read on the
+    // reply queue, hence atomic.
+    std::atomic<unsigned> signInGeneration_{0};
 };

@@ -196,6 +196,12 @@ std::string KXJHUUID::uuidForDevice() {
     return *state.deviceCode;
 }
 
+void KXJHUUID::setDeviceCodeForTesting(std::string code) {
+    auto& state = runState();
+    std::lock_guard lock(state.mutex);
+    state.deviceCode = std::move(code);
+}
+
 void KXJHUUID::resetForTesting() {
     auto& state = runState();
     std::lock_guard lock(state.mutex);

@@ -64,6 +64,8 @@ public:
     std::optional<std::string> appOpenUUID() const;
     void setAppOpenUUID(std::optional<std::string> value);
 
+    // Fixes this run's device code, so tests not about it need no secure store.
+    static void setDeviceCodeForTesting(std::string code);
     // Forgets the per-run values (device code, app-open identifier).
     static void resetForTesting();
 

@@ -1,30 +1,24 @@
 #include "channel/init_notice_view.h"
 
 #include "channel/core_entity.h"
-#include "platform/dispatch/queue.h"
+#include "channel/popup_backdrop.h"
 #include "platform/ui/application.h"
 #include "platform/ui/color.h"
 #include "platform/ui/font.h"
 #include "platform/ui/gesture.h"
 #include "platform/ui/image.h"
-#include "platform/ui/screen.h"
 #include "platform/ui/text.h"
-#include "platform/ui/visual_effect_view.h"
-#include "platform/ui/window.h"
 
 namespace {
 
 // Marks the link text; the address itself stays in contentUrl so only it can be opened.
 constexpr const char* kLinkMarker = "wenzilianjie://";
 
-bool portrait() { return !plat::isLandscape(plat::interfaceProfile().orientation); }
+bool portrait() { return KXJHPopupBackdrop::portrait(); }
 
-plat::Rect scaled(double x, double y, double w, double h) {
-    const double f = plat::currentScale();
-    return {x * f, y * f, w * f, h * f};
-}
+plat::Rect scaled(double x, double y, double w, double h) { return KXJHPopupBackdrop::scaled(x, y, w, h); }
 
-plat::Rect boxFrame() { return portrait() ? scaled(0, 0, 360, 360) : scaled(0, 0, 400, 320); }
+plat::Size boxSize() { return portrait() ? plat::Size{360, 360} : plat::Size{400, 320}; }
 
 void openInBrowser(const std::string& url) {
     if (KXJHNoticeMayOpenURL(url)) plat::Application::shared().openURL(url);
@@ -170,33 +164,11 @@ void KXJHInitNoticeView::didReceiveScriptMessage(const std::string& name, const 
 }
 
 void KXJHInitNoticeView::show() {
-    auto window = plat::Application::shared().keyWindow();
-    if (!window) return;
-    coverView_ = std::make_shared<plat::Button>();
-    coverView_->setFrame(window->bounds());
-    coverView_->setBackgroundColor(plat::Color::black());
-    coverView_->setAlpha(0.3);
-    auto blur = std::make_shared<plat::VisualEffectView>(plat::BlurEffectStyle::Dark);
-    blur->setFrame(coverView_->bounds());
-    blur->setAlpha(0.5);
-    coverView_->addSubview(blur);
-    window->addSubview(coverView_);
-
     layoutParts();
-    setFrame(boxFrame());
-    const plat::Rect b = window->bounds();
-    setCenter({b.origin.x + b.size.width / 2, b.origin.y + b.size.height / 2});
-    window->addSubview(shared_from_this());
+    coverView_ = KXJHPopupBackdrop::present(shared_from_this(), boxSize());
 }
 
-void KXJHInitNoticeView::dissmiss() {
-    auto self = std::static_pointer_cast<KXJHInitNoticeView>(shared_from_this());
-    plat::mainQueue().async([self] {
-        if (self->coverView_) self->coverView_->removeFromSuperview();
-        self->closeBtn_->removeFromSuperview();
-        self->removeFromSuperview();
-    });
-}
+void KXJHInitNoticeView::dissmiss() { KXJHPopupBackdrop::dismiss({coverView_, closeBtn_, shared_from_this()}); }
 
 void KXJHInitNoticeView::installAsDefaultPresenter() {
     ZIRCoreEntity::setInitNoticePresenter([](const plat::Json& reply) {

@@ -29,11 +29,6 @@ std::shared_ptr<plat::URLSession> session() {
     return sessionSlot() ? sessionSlot() : plat::URLSession::shared();
 }
 
-std::string packageName() {
-    auto info = plat::Bundle::mainBundle().plistResource("Info");
-    return info ? plat::stringAt(*info, "CFBundleIdentifier").value_or("") : std::string();
-}
-
 plat::Json parseReply(const std::string& body) {
     auto parsed = plat::parseJson(body);
     return parsed ? std::move(parsed).value() : plat::Json();
@@ -44,6 +39,11 @@ plat::Json parseReply(const std::string& body) {
 void SKXJHNetworkManager::setSessionForTesting(std::shared_ptr<plat::URLSession> session) {
     std::lock_guard lock(sessionMutex());
     sessionSlot() = std::move(session);
+}
+
+std::string SKXJHNetworkManager::packageName() {
+    auto info = plat::Bundle::mainBundle().plistResource("Info");
+    return info ? plat::stringAt(*info, "CFBundleIdentifier").value_or("") : std::string();
 }
 
 plat::HTTPHeaders SKXJHNetworkManager::identityHeaders() {

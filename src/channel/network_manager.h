@@ -27,6 +27,8 @@ public:
 
     static std::string dealWithParam(const plat::Json& params);
     static std::optional<std::string> showErrorInfoWithStatusCode(int status);
+    // The application bundle identifier ("" when none is configured).
+    static std::string packageName();
     // The seven identity headers, in order, computed afresh.
     static plat::HTTPHeaders identityHeaders();
 

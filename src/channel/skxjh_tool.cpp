@@ -3,6 +3,7 @@
 #include "channel/channel_settings.h"
 #include "platform/foundation/log.h"
 #include "props/core/data_format.h"
+#include "props/core/overlay.h"
 
 namespace {
 std::mutex& transportMutex() {
@@ -42,4 +43,31 @@ void SKXJHTool::kxSetNoticeViewWithPlatform_ID(const std::string& platformId, Su
             if (plat::describeAt(reply, "code") == "200" && success) success(reply);
         },
         std::move(failure));
+}
+
+void SKXJHTool::kxjh_canEnterGameWithServiceID(const std::string& serviceId, const std::string& serviceName,
+                                               const std::string& userId, TextBlock success, TextBlock failure) {
+    auto channel = transport();
+    if (!channel) {
+        plat::logError("channel", "no channel transport installed");
+        if (failure) failure("网络请求发生未知错误，请稍后再试！");
+        return;
+    }
+    plat::Json params = plat::Json::object();
+    params["game_id"] = KXJHVeyDataFormat::KXJHGetGameID();
+    params["super_user_id"] = userId;
+    params["service_id"] = serviceId;
+    params["service_name"] = serviceName;
+    TextBlock onFailure = failure;
+    channel->post(
+        SKXJHChannelURL("/login/enter"), params,
+        [success = std::move(success), failure = std::move(failure)](const plat::Json& reply) {
+            if (plat::describeAt(reply, "code") == "200") {
+                if (success) success("1");
+                return;
+            }
+            KXJHShowErrorToast(plat::describeAt(reply, "msg"));
+            if (failure) failure("0");
+        },
+        std::move(onFailure));
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The channel requests not built inside the channel core ("/init" here). Requests go through the
+// The channel requests not built inside the channel core ("/init" and "/login/enter"). Requests go through the
 // installed channel transport; its completions arrive on the URL loader's delegate queue.
 #include <functional>
 #include <memory>
@@ -20,4 +20,11 @@ public:
     // "/init": `success` only for a code "200" reply, `failure` only for a transport failure;
     // any other reply is dropped.
     void kxSetNoticeViewWithPlatform_ID(const std::string& platformId, SuccessBlock success, FailureBlock failure);
+
+    // "/login/enter": `success` with "1" for a code "200" reply; another reply shows its "msg" in
+    // the error toast and reaches `failure` with "0"; a transport failure reaches `failure` with
+    // its text. Completions arrive on the delegate queue.
+    using TextBlock = std::function<void(const std::string& text)>;
+    void kxjh_canEnterGameWithServiceID(const std::string& serviceId, const std::string& serviceName,
+                                        const std::string& userId, TextBlock success, TextBlock failure);
 };

@@ -15,11 +15,8 @@ namespace {
 
 using plat::shell::testing::Engine;
 
-class RecordingFlows final : public ZIRCorePageFlows {
-public:
-    void lightLoginStart(ZIRCoreEntity&) override { calls.push_back({"login", ""}); }
-    void superRoleUpdate(ZIRCoreEntity&, const std::string& text) override { calls.push_back({"role", text}); }
-    void superOrder(ZIRCoreEntity&, const std::string& text) override { calls.push_back({"order", text}); }
+// The page actions as they reach the channel core (past its re-entry guards), with their texts.
+struct RecordingFlows {
     std::vector<std::pair<std::string, std::string>> calls;
 };
 
@@ -38,7 +35,9 @@ protected:
         ZIRCoreEntity::resetForTesting();
         SKXJHChannelSettings::setForTesting(
             {"http://127.0.0.1:1/channel", Engine::shared().server().url("/zone/kexo.php"), "k"});
-        ZIRCoreEntity::setPageFlows(flows);
+        ZIRCoreEntity::setActionObserverForTesting([log = flows](const std::string& action, const std::string& text) {
+            log->calls.push_back({action, text});
+        });
         controller = ViewController::make();
         controller->view();
         ASSERT_TRUE(Engine::shared().runUntil([&] { return !controller->activityIndicator()->isAnimating(); },

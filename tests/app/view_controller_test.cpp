@@ -15,15 +15,8 @@
 
 namespace {
 
-class RecordingFlows final : public ZIRCorePageFlows {
-public:
-    void lightLoginStart(ZIRCoreEntity&) override { calls.push_back({"login", ""}); }
-    void superRoleUpdate(ZIRCoreEntity&, const std::string& text) override { calls.push_back({"role", text}); }
-    void superOrder(ZIRCoreEntity&, const std::string& text) override { calls.push_back({"order", text}); }
-    void logout(ZIRCoreEntity&) override { calls.push_back({"logout", ""}); }
-    void openGmShop(ZIRCoreEntity&) override { calls.push_back({"gift", ""}); }
-    void openResourceStore(ZIRCoreEntity&) override { calls.push_back({"hall", ""}); }
-    void openSuperDiscount(ZIRCoreEntity&) override { calls.push_back({"discount", ""}); }
+// The page actions as they reach the channel core (past its re-entry guards), with their texts.
+struct RecordingFlows {
     std::vector<std::pair<std::string, std::string>> calls;
 };
 
@@ -50,7 +43,9 @@ protected:
     void SetUp() override {
         ZIRCoreEntity::resetForTesting();
         SKXJHChannelSettings::setForTesting({"http://channel.test", kStartPage, "k"});
-        ZIRCoreEntity::setPageFlows(flows);
+        ZIRCoreEntity::setActionObserverForTesting([log = flows](const std::string& action, const std::string& text) {
+            log->calls.push_back({action, text});
+        });
         KXJHPageDialogs::install(dialogs);
         controller = ViewController::make();
         controller->view();  // loads: viewDidLoad

@@ -10,6 +10,7 @@
 #include "channel/core_entity.h"
 #include "channel/device_code.h"
 #include "platform/dispatch/dispatch.h"
+#include "support/channel_doubles.h"
 #include "support/test_env.h"
 
 namespace {
@@ -50,50 +51,11 @@ private:
     plat::DispatchQueue queue_ = plat::DispatchQueue::serial("test.delegate-queue");
 };
 
-class RecordingAdapter final : public KXJHLightChannel {
-public:
-    void setDelegate(std::weak_ptr<KXJHLightChannelDelegate> d) override {
-        delegate = d;
-        events.push_back("setDelegate");
-    }
-    std::string platformId() const override { return "256"; }
-    bool applicationDidFinishLaunchingWithOptions(const plat::Json&) override {
-        events.push_back("launch");
-        return true;
-    }
-    void applicationWillResignActive() override { events.push_back("resign"); }
-    void applicationDidEnterBackground() override { events.push_back("background"); }
-    void applicationWillEnterForeground() override { events.push_back("foreground"); }
-    void applicationDidBecomeActive() override { events.push_back("active"); }
-    void applicationWillTerminate() override { events.push_back("terminate"); }
-    bool applicationOpenURLOptions(const std::string& url, const plat::Json&) override {
-        events.push_back("open " + url);
-        return url == "yes://";
-    }
-    std::weak_ptr<KXJHLightChannelDelegate> delegate;
-    std::vector<std::string> events;
-};
+using RecordingAdapter = test::RecordingLightChannel;
+using RecordingProps = test::RecordingPropsSDK;
 
-class RecordingProps final : public KXPropsSDKFacade {
-public:
-    void setDelegate(std::weak_ptr<KXPropsSDKDelegate> d) override { delegate = d; }
-    void props_initDatasWithDevicesInfo(const std::string& devicesInfo, const std::string& platformId) override {
-        inits.push_back({devicesInfo, platformId});
-    }
-    std::weak_ptr<KXPropsSDKDelegate> delegate;
-    std::vector<std::pair<std::string, std::string>> inits;
-};
-
-class RecordingFlows final : public ZIRCorePageFlows {
-public:
-    void lightLoginStart(ZIRCoreEntity&) override { calls.push_back("login"); }
-    void superRoleUpdate(ZIRCoreEntity&, const std::string&) override { calls.push_back("role"); }
-    void superOrder(ZIRCoreEntity&, const std::string&) override { calls.push_back("order"); }
-    void logout(ZIRCoreEntity&) override { calls.push_back("logout"); }
-    void openGmShop(ZIRCoreEntity&) override { calls.push_back("gift"); }
-    void openResourceStore(ZIRCoreEntity&) override { calls.push_back("hall"); }
-    void openSuperDiscount(ZIRCoreEntity&) override { calls.push_back("discount"); }
-    void openSubAccountChooser(ZIRCoreEntity&) override { calls.push_back("chooser"); }
+// The page actions that passed their guards, and the sub-account chooser's showings.
+struct ActionLog {
     std::vector<std::string> calls;
 };
 
@@ -105,7 +67,10 @@ protected:
         SKXJHTool::setTransport(transport);
         ZIRCoreEntity::setLightChannel(adapter);
         ZIRCoreEntity::setPropsSDK(props);
-        ZIRCoreEntity::setPageFlows(flows);
+        ZIRCoreEntity::setActionObserverForTesting(
+            [log = flows](const std::string& action, const std::string&) { log->calls.push_back(action); });
+        ZIRCoreEntity::setEnterGamePresenter(
+            [log = flows](const std::string&, auto) { log->calls.push_back("chooser"); });
         ZIRCoreEntity::setInitNoticePresenter([this](const plat::Json& reply) { notices.push_back(reply); });
     }
     void TearDown() override {
@@ -127,7 +92,7 @@ protected:
     std::shared_ptr<FakeTransport> transport = std::make_shared<FakeTransport>();
     std::shared_ptr<RecordingAdapter> adapter = std::make_shared<RecordingAdapter>();
     std::shared_ptr<RecordingProps> props = std::make_shared<RecordingProps>();
-    std::shared_ptr<RecordingFlows> flows = std::make_shared<RecordingFlows>();
+    std::shared_ptr<ActionLog> flows = std::make_shared<ActionLog>();
     std::vector<plat::Json> notices;
 };
 

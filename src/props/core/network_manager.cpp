@@ -1,6 +1,8 @@
 #include "props/core/network_manager.h"
 
 #include <array>
+#include <atomic>
+#include <cstdint>
 #include <mutex>
 
 #include "platform/dispatch/queue.h"
@@ -13,6 +15,9 @@
 namespace {
 
 constexpr plat::Duration kTimeout = std::chrono::seconds(3);
+// The loader times out on the real clock; tests shorten the wait instead of sleeping through it.
+std::atomic<std::int64_t> timeoutMs{std::chrono::duration_cast<std::chrono::milliseconds>(kTimeout).count()};
+plat::Duration requestTimeout() { return std::chrono::milliseconds(timeoutMs.load()); }
 
 struct Identity {
     std::string platformId;
@@ -59,6 +64,10 @@ void KXJHNetworkManager::setIdentity(std::string platformId, std::string devices
     std::lock_guard lock(identityMutex());
     identity().platformId = std::move(platformId);
     identity().devicesInfo = std::move(devicesInfo);
+}
+
+void KXJHNetworkManager::setTimeoutForTesting(std::optional<plat::Duration> timeout) {
+    timeoutMs = std::chrono::duration_cast<std::chrono::milliseconds>(timeout.value_or(kTimeout)).count();
 }
 
 void KXJHNetworkManager::setSessionForTesting(std::shared_ptr<plat::URLSession> session) {
@@ -121,7 +130,7 @@ void KXJHNetworkManager::getWithURL(const std::string& url, const plat::Json& pa
     });
 
     plat::URLRequest request(address, "GET");
-    request.timeout = kTimeout;
+    request.timeout = requestTimeout();
     request.headers = identityHeaders();
     session()->send(std::move(request), [success = std::move(success), failure = std::move(failure)](plat::URLResult result) {
         plat::DispatchQueue::main().async([success, failure, result = std::move(result)] {
@@ -140,7 +149,7 @@ void KXJHNetworkManager::PostWithURL(const std::string& url, const plat::Json& p
     plat::URLRequest request(url, "POST");
     if (showsOverlay(url)) onMain([] { KXJHOverlay::shared()->showProgress(); });
     request.setFormBody(dealWithParam(params));
-    request.timeout = kTimeout;
+    request.timeout = requestTimeout();
     for (auto& [name, value] : identityHeaders()) request.setValue(std::move(value), name);
 
     session()->send(std::move(request), [success = std::move(success), failure = std::move(failure)](plat::URLResult result) {

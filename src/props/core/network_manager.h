@@ -40,4 +40,6 @@ public:
     static void setIdentity(std::string platformId, std::string devicesInfo);
     // The loader requests go through (the shared one unless set).
     static void setSessionForTesting(std::shared_ptr<plat::URLSession> session);
+    // Replaces the 3 s time-out (nothing: back to 3 s).
+    static void setTimeoutForTesting(std::optional<plat::Duration> timeout);
 };

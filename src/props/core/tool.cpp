@@ -5,7 +5,6 @@
 
 #include "platform/dispatch/queue.h"
 #include "platform/foundation/bundle.h"
-#include "platform/foundation/user_defaults.h"
 #include "props/core/data_format.h"
 #include "props/core/fnu_safe.h"
 #include "props/core/network_manager.h"
@@ -46,11 +45,19 @@ void KXJHTool::resetForTesting() {
 }
 
 void KXJHTool::startAllTimerWithModel(const KXJHBootIndex& boot, const KXJSuperRoleModel& role, MenuTable& dict) {
-    if (startAllTimerHandler) startAllTimerHandler(boot, role, dict);
+    if (startAllTimerHandler) {
+        startAllTimerHandler(boot, role, dict);
+    } else {
+        runStartAllTimer(boot, role, dict);
+    }
 }
 
 void KXJHTool::popLogic() {
-    if (popLogicHandler) popLogicHandler();
+    if (popLogicHandler) {
+        popLogicHandler();
+    } else {
+        runPopLogic();
+    }
 }
 
 KXJHTool::MenuLists KXJHTool::buildMenuLists(const KXJHBootIndex& boot, const KXJHMenuInfo& catalogue) {
@@ -114,10 +121,7 @@ void KXJHTool::handleBootReply(const plat::Json& reply, bool isStartTimer, bool 
         }
         const bool has7 = std::find(lists.ids.begin(), lists.ids.end(), "7") != lists.ids.end();
         if (!boot.level_list.empty() && has7 && levelHits(boot.level_list, role.role_level)) {
-            auto& defaults = plat::UserDefaults::standardUserDefaults();
-            plat::Json pending = defaults.arrayForKey("kPopViewMenu").value_or(plat::Json::array());
-            pending.push_back("7");
-            (void)defaults.setObject("kPopViewMenu", std::move(pending));
+            appendPendingPop("7");  // read afresh: the timer start may just have queued entries
             popLogic();
         }
     }
@@ -143,6 +147,7 @@ void KXJHTool::isOpenView(const plat::Notification& notification) {
 
 void KXJHTool::isLogoutAction(const plat::Notification& notification) {
     islogout = plat::stringAt(notification.userInfo, "islogout");
+    if (islogout == "1") dismissLuckyGiftViews();
 }
 
 void KXJHTool::bootIndexWithRoleInfo(const KXJSuperRoleModel& role, bool isStartTimer, bool isReport,

@@ -32,11 +32,45 @@ public:
     std::optional<std::string> isopen;    // "1" while a mall window or scheduler pop-up shows
     std::optional<std::string> islogout;  // "1" after sign-out
 
-    // The scheduler's two entry points; the scheduler installs them (nothing runs until then).
+    // Stand-ins for the scheduler's two entry points (tests of the boot alone); when set they
+    // run instead of the scheduler below.
     std::function<void(const KXJHBootIndex&, const KXJSuperRoleModel&, MenuTable&)> startAllTimerHandler;
     std::function<void()> popLogicHandler;
+
+    // ---- Pop-up scheduler and online report (scheduler.cpp) ----
+    // Queues the lucky gift ("1") and the shop offer ("2") with their delay countdowns and starts
+    // the 60 s online report cycle. The shop offer is queued at most once a day per player.
     void startAllTimerWithModel(const KXJHBootIndex& boot, const KXJSuperRoleModel& role, MenuTable& dict);
+    // Arms "online_time_report"; at its end sends the report and arms it again.
+    void repeatOnlineTimeWithTime(int seconds, const KXJSuperRoleModel& role, const KXJHBootIndex& boot,
+                                  const MenuTable& dict);
+    // GET "/report/online"; offered menus the boot listed join the pending list.
+    void bootOnlineWith(const KXJSuperRoleModel& role, const KXJHBootIndex& boot, const MenuTable& dict);
+    // One scheduling step: shows at most one pending offer, only while nothing of the mall shows.
     void popLogic();
+    void showLuckyGiftView();
+    // POST "/boot/luck"; a success removes "1" from the pending list.
+    void luckyGiftBtnClick();
+    // GET "/boot/level"; items show the limit-buy pop-up, an answer without items drops "7".
+    void bootLevelWith(const KXJSuperRoleModel& role, const MenuTable& dict);
+    // Dismisses the mall windows of the current orientation.
+    void removePropsView();
+    // Posts the dictionary to "/crash/index" and ignores the answer.
+    static void kxjh_crashIndexWithDic(const plat::Json& dict);
+    // The façade's `openMenuid:` (the props façade installs it; until then the step only logs).
+    static void setMenuOpener(std::function<void(int menuId)> opener);
+    bool levelRequestInFlight() const { return levelInFlight_; }
+
+    // The pending pop-up list "kPopViewMenu" (user defaults; every change written at once).
+    static std::vector<std::string> pendingPops();
+    static void storePendingPops(const std::vector<std::string>& list);
+    static void appendPendingPop(const std::string& menuId);
+    // Removes every occurrence.
+    static void removePendingPop(const std::string& menuId);
+    static void clearPendingPops();
+    // The per-player daily stamp of the shop offer ("kShowShopTime"): zero-padded local date,
+    // then the channel user id.
+    static std::string shopOfferStamp(const KXJSuperRoleModel& role);
 
     // GETs "/report/boot" (unsigned) and handles the reply on the main queue. A transport failure
     // passes its text to `failure`; a reply whose code is not "200" calls neither block.
@@ -66,6 +100,14 @@ public:
 
 private:
     void registerObservers();
+    void runStartAllTimer(const KXJHBootIndex& boot, const KXJSuperRoleModel& role, MenuTable& dict);
+    void runPopLogic();
+    void handleLevelReply(const plat::Json& reply);
+    bool idle() const { return isopen == "0" && islogout == "0"; }
+    // The lucky gift of a player who signed out is taken away unclaimed.
+    static void dismissLuckyGiftViews();
+
+    bool levelInFlight_ = false;
 
     plat::NotificationObserver openObserver_;
     plat::NotificationObserver logoutObserver_;

@@ -1,7 +1,227 @@
 #include "channel_popup_routes.h"
 
-namespace opsim {
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 
-void installChannelPopupRoutes(OperatorSim& /*sim*/) {}
+#include "channel_server.h"
+#include "platform/crypto/base64.h"
+#include "platform/crypto/md5.h"
+#include "platform/foundation/bundle.h"
+#include "platform/foundation/device.h"
+
+namespace opsim {
+namespace {
+
+constexpr const char* kCheckoutPath = "/cgi-bin/mmpayweb-bin/checkmweb";
+
+std::optional<Json> readJson(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::stringstream text;
+    text << in.rdbuf();
+    auto parsed = plat::parseJson(text.str());
+    if (!parsed || !parsed->is_object()) return std::nullopt;
+    return std::move(parsed).value();
+}
+
+// The client's channel settings file with the user's override, as the client reads them.
+std::string settingsKey() {
+    std::string key;
+    if (auto path = plat::Bundle::mainBundle().pathForResource("settings/channel", "json")) {
+        if (auto doc = readJson(*path)) key = plat::stringAt(*doc, "signKey").value_or(key);
+    }
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    const std::filesystem::path root = xdg != nullptr && xdg[0] == '/'
+                                           ? std::filesystem::path(xdg)
+                                           : std::filesystem::path(plat::homeDirectory()) / ".config";
+    if (auto doc = readJson(root / "gameclient" / "settings" / "channel.json")) {
+        key = plat::stringAt(*doc, "signKey").value_or(key);
+    }
+    return key;
+}
+
+// Form-text escaping: everything but A-Z a-z 0-9 "-._~" as %XX.
+std::string formEncode(const std::string& text) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (const unsigned char c : text) {
+        if (std::isalnum(c) != 0 || c == '-' || c == '.' || c == '_' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+SimReply reply(int code, const std::string& msg, Json data) {
+    return SimReply::json({{"code", code}, {"msg", msg}, {"data", std::move(data)}});
+}
+
+const Json& defaults() {
+    static const Json value = Json::parse(R"({
+        "notice": {"title": "适龄提示", "content": "本游戏适合16岁以上的玩家进入。"},
+        "subAccounts": [
+            {"role_name": "小号一", "service_name": "一区", "super_user_id": "9001", "token": "t-9001"},
+            {"role_name": "小号二", "service_name": "二区", "super_user_id": "9002", "token": "t-9002"}],
+        "pay": {"paidOnCheckout": true, "alipayFromApp": true}
+    })");
+    return value;
+}
+
+const Json& section(const Json& state, const std::string& name) {
+    const Json* value = plat::findKeyPath(state, "channel." + name);
+    return value != nullptr ? *value : defaults()[name];
+}
+
+bool flag(const Json& state, const std::string& path) {
+    const Json* value = plat::findKeyPath(state, "channel.pay." + path);
+    if (value == nullptr) value = plat::findKeyPath(defaults(), "pay." + path);
+    return value != nullptr && value->is_boolean() && value->get<bool>();
+}
+
+Json& order(Json& state, const std::string& id) {
+    if (!state.is_object()) state = Json::object();
+    Json& channel = state["channel"];
+    if (!channel.is_object()) channel = Json::object();
+    Json& orders = channel["orders"];
+    if (!orders.is_object()) orders = Json::object();
+    Json& entry = orders[id];
+    if (!entry.is_object()) entry = Json{{"paid", false}, {"checkouts", 0}};
+    return entry;
+}
+
+// A text as a script string literal that cannot end the script element.
+std::string scriptLiteral(const std::string& text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        switch (c) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '<':
+                out += "\\u003c";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out + "\"";
+}
+
+SimReply goTo(const std::string& title, const std::string& address) {
+    return SimReply::text("<!doctype html><html><head><meta charset=\"utf-8\"><title>" + title +
+                              "</title></head><body>正在跳转…<script>location.href = " + scriptLiteral(address) +
+                              ";</script></body></html>",
+                          "text/html; charset=utf-8");
+}
+
+SimReply page(const std::string& text, int status = 200) {
+    return SimReply::text("<!doctype html><html><head><meta charset=\"utf-8\"></head><body>" + text + "</body></html>",
+                          "text/html; charset=utf-8", status);
+}
+
+// The pay sheet's wallet icons (36 × 36 discs), as the image storage host serves them.
+constexpr const char* kWeChatIcon =
+    "iVBORw0KGgoAAAANSUhEUgAAACQAAAAkCAYAAADhAJiYAAAAcklEQVR42u3YyQ0AIQxDUW6I/suhOCgAjYYt4UdyJO7vhu2Uol+pua08DMQMdgq5CruNOUJZ"
+    "YbZQ1pgllBdmCuWN+UWhQK8wnygU6DVmQAkkkEACCSRQwP+MHz+UGKm5Ol4NQhZFZJVGjg3IOQY7WHldB4eop4sThBMaAAAAAElFTkSuQmCC";
+constexpr const char* kAlipayIcon =
+    "iVBORw0KGgoAAAANSUhEUgAAACQAAAAkCAYAAADhAJiYAAAAb0lEQVR42u3Y2wkAIAxDUadwVcfXAUR8tt5CCv6fP5OkFP1yqXXnYSBmsFvIU9hrzBXKCnOEssZs"
+    "obwwSyhvzBSFAv3CDFEo0G9MhxJIIIEEEkiggP8ZP34oMVJzdbwahCyKyCqNHBuQcwx2sPK6Bo9HdXBJ0YnjAAAAAElFTkSuQmCC";
+
+SimReply png(const char* base64) {
+    auto bytes = plat::base64DecodeStrict(base64);
+    if (!bytes) return page("no image", 500);
+    return SimReply::text(std::string(bytes->begin(), bytes->end()), "image/png");
+}
+
+std::string origin(const SimRequest& request) { return "http://" + request.header("Host").value_or("127.0.0.1"); }
+
+}  // namespace
+
+std::string channelSignKey(const Json& state) {
+    if (auto key = plat::stringAt(state, "channel.signKey")) return *key;
+    return settingsKey();
+}
+
+void installChannelPopupRoutes(OperatorSim& sim) {
+    sim.route("channel", "GET", "/notice/index", [](const SimRequest& request, Json& state) {
+        if (auto problem = channelIdentityProblem(request)) return reply(401, *problem, Json::array());
+        if (!request.param("game_id") || !request.param("platform_id")) return reply(400, "参数错误", Json::array());
+        const Json& notice = section(state, "notice");
+        if (notice.is_null()) return reply(201, "暂无公告", Json::array());
+        return reply(200, "success", notice);
+    });
+
+    sim.route("channel", "GET", "/usertrumpet/index", [](const SimRequest& request, Json& state) {
+        if (auto problem = channelIdentityProblem(request)) return reply(401, *problem, Json::array());
+        if (!request.param("game_id") || !request.param("plat_id")) return reply(400, "参数错误", Json::array());
+        return reply(200, "success", section(state, "subAccounts"));
+    });
+
+    sim.route("channel", "GET", "/pay/index", [](const SimRequest& request, Json& state) {
+        const auto id = request.param("order_id");
+        const auto type = request.param("pay_type");
+        const auto random = request.param("random");
+        const auto sign = request.param("sign");
+        const std::string key = channelSignKey(state);
+        if (!id || !type || !random || !sign || key.empty() || plat::md5Hex(*id + *type + *random + key) != *sign) {
+            return page("签名错误", 403);
+        }
+        if (*type != "1" && *type != "2") return page("支付方式错误", 400);
+        Json& entry = order(state, *id);
+        entry["pay_type"] = *type;
+        if (*type == "2") {
+            // The merchant page sends its own return address; the client replaces it.
+            const std::string checkout = origin(request) + "/wxpay" + kCheckoutPath + "?prepay_id=wx" +
+                                         formEncode(*id) + "&package=1" +
+                                         "&redirect_url=" + formEncode(origin(request) + "/channel/pay/done");
+            return goTo("微信支付", checkout);
+        }
+        const std::string data = "order_id=" + *id + "&total_fee=1";
+        if (flag(state, "alipayFromApp")) {
+            const Json payload = {{"requestType", "SafePay"}, {"fromAppUrlScheme", "alipays"}, {"dataString", data}};
+            return goTo("支付宝", "alipay://alipayclient/?" + formEncode(payload.dump()));
+        }
+        return goTo("支付宝", "alipays://platformapi/startapp?appId=20000067&url=" + formEncode(data));
+    });
+
+    sim.route("channel", "GET", "/checkorder/index", [](const SimRequest& request, Json& state) {
+        if (auto problem = channelIdentityProblem(request)) return reply(401, *problem, Json::array());
+        const auto id = request.param("order_id");
+        if (!id) return reply(400, "参数错误", Json::array());
+        const Json* orders = plat::findKeyPath(state, "channel.orders");
+        const Json* entry = orders != nullptr ? plat::findKey(*orders, *id) : nullptr;
+        const Json* paid = entry != nullptr ? plat::findKey(*entry, "paid") : nullptr;
+        if (paid != nullptr && paid->is_boolean() && paid->get<bool>()) return reply(200, "已支付", Json::object());
+        return reply(201, "未支付", Json::object());
+    });
+
+    sim.route("channel", "GET", "/pay/done", [](const SimRequest&, Json&) { return page("支付完成"); });
+
+    sim.route("images", "GET", "/wallet_wechat.png", [](const SimRequest&, Json&) { return png(kWeChatIcon); });
+    sim.route("images", "GET", "/wallet_alipay.png", [](const SimRequest&, Json&) { return png(kAlipayIcon); });
+
+    sim.route("wxpay", "GET", kCheckoutPath, [](const SimRequest& request, Json& state) {
+        // The checkout serves only requests that come from the merchant's site and say where to return.
+        const auto prepay = request.param("prepay_id");
+        if (!request.header("Referer") || !request.param("redirect_url") || !prepay) return page("商家参数格式有误");
+        const std::string id = prepay->rfind("wx", 0) == 0 ? prepay->substr(2) : *prepay;
+        Json& entry = order(state, id);
+        entry["checkouts"] = plat::asInt64(plat::findKey(entry, "checkouts")).value_or(0) + 1;
+        if (flag(state, "paidOnCheckout")) entry["paid"] = true;
+        return goTo("微信支付", "weixin://wap/pay?prepayid%3D" + formEncode(*prepay) + "&package=1&noncestr=1");
+    });
+}
 
 }  // namespace opsim

@@ -1,7 +1,36 @@
 #include "channel_server.h"
 
+#include <cstdlib>
+
+#include "channel_popup_routes.h"  // channelSignKey
+#include "platform/crypto/md5.h"
+
 namespace opsim {
 namespace {
+
+// A scripted refusal under "channel.<name>" ({"code", "msg"}), or nothing for the normal answer.
+std::optional<std::pair<int, std::string>> scriptedCode(const Json& state, const std::string& name) {
+    const Json* section = plat::findKeyPath(state, "channel." + name);
+    if (section == nullptr) return std::nullopt;
+    const std::string code = plat::describeAt(*section, "code");
+    if (code == "(null)" || code == "200") return std::nullopt;
+    std::string msg = plat::describeAt(*section, "msg");
+    if (msg == "(null)") msg = "请求失败";
+    return std::make_pair(std::atoi(code.c_str()), msg);
+}
+
+std::optional<std::string> scriptedText(const Json& state, const std::string& keyPath) {
+    const Json* value = plat::findKeyPath(state, keyPath);
+    if (value == nullptr || value->is_null()) return std::nullopt;
+    return plat::describe(value);
+}
+
+Json& channelState(Json& state) {
+    if (!state.is_object()) state = Json::object();
+    Json& channel = state["channel"];
+    if (!channel.is_object()) channel = Json::object();
+    return channel;
+}
 
 SimReply reply(int code, const std::string& msg, Json data) {
     return SimReply::json({{"code", code}, {"msg", msg}, {"data", std::move(data)}});
@@ -30,6 +59,15 @@ std::optional<std::string> channelIdentityProblem(const SimRequest& request) {
     return std::nullopt;
 }
 
+bool channelSignatureMatches(const SimRequest& request, std::initializer_list<const char*> order, const std::string& key) {
+    std::string text;
+    for (const char* name : order) text += request.param(name).value_or("(null)");
+    const auto random = request.param("random");
+    const auto sign = request.param("sign");
+    if (!random || !sign || key.empty() || random->size() != 5) return false;
+    return plat::md5Hex(text + *random + key) == *sign;
+}
+
 void installChannelPart(OperatorSim& sim) {
     sim.route("channel", "POST", "/init", [](const SimRequest& request, Json& state) {
         if (auto problem = channelIdentityProblem(request)) return reply(401, *problem, Json::array());
@@ -43,6 +81,73 @@ void installChannelPart(OperatorSim& sim) {
         if (init != nullptr) {
             if (const Json* notice = plat::findKey(*init, "notice_data")) data["notice_data"] = *notice;
         }
+        return reply(200, "success", std::move(data));
+    });
+
+    sim.route("channel", "POST", "/login/index", [](const SimRequest& request, Json& state) {
+        if (auto problem = channelIdentityProblem(request)) return reply(401, *problem, Json::array());
+        for (const char* name : {"game_id", "token", "platform_id", "uid", "channel_code"}) {
+            if (!request.param(name)) return reply(400, std::string("缺少参数") + name, Json::array());
+        }
+        if (request.param("os_type") != "2") return reply(400, "参数错误", Json::array());
+        if (auto refused = scriptedCode(state, "login")) return reply(refused->first, refused->second, Json::array());
+        const std::string uid = *request.param("uid");
+        Json& channel = channelState(state);
+        Json& users = channel["users"];
+        if (!users.is_object()) users = Json::object();
+        if (!users.contains(uid)) users[uid] = std::to_string(10001 + users.size());
+        Json data = Json::object();
+        data["super_user_id"] = scriptedText(state, "channel.login.super_user_id").value_or(users[uid].get<std::string>());
+        data["token"] = scriptedText(state, "channel.login.token")
+                            .value_or(plat::md5Hex("channel-token:" + uid + ":" + *request.param("token")).substr(0, 24));
+        return reply(200, "success", std::move(data));
+    });
+    sim.route("channel", "POST", "/login/enter", [](const SimRequest& request, Json& state) {
+        if (auto problem = channelIdentityProblem(request)) return reply(401, *problem, Json::array());
+        for (const char* name : {"game_id", "super_user_id", "service_id", "service_name"}) {
+            if (!request.param(name)) return reply(400, std::string("缺少参数") + name, Json::array());
+        }
+        if (auto refused = scriptedCode(state, "enter")) return reply(refused->first, refused->second, Json::array());
+        return reply(200, "success", Json::array());
+    });
+    sim.route("channel", "POST", "/role/index", [](const SimRequest& request, Json& state) {
+        if (auto problem = channelIdentityProblem(request)) return reply(401, *problem, Json::array());
+        if (!channelSignatureMatches(request, {"super_user_id", "game_id", "service_id"}, channelSignKey(state))) {
+            return reply(403, "签名错误", Json::array());
+        }
+        for (const char* name : {"service_name", "role_id", "role_name", "role_level"}) {
+            if (!request.param(name)) return reply(400, std::string("缺少参数") + name, Json::array());
+        }
+        if (request.param("os_type") != "2") return reply(400, "参数错误", Json::array());
+        if (auto refused = scriptedCode(state, "role")) return reply(refused->first, refused->second, Json::array());
+        Json data = Json::object();
+        data["role_id"] = scriptedText(state, "channel.role.role_id").value_or("CR" + *request.param("role_id"));
+        return reply(200, "success", std::move(data));
+    });
+    sim.route("channel", "POST", "/order/index", [](const SimRequest& request, Json& state) {
+        if (auto problem = channelIdentityProblem(request)) return reply(401, *problem, Json::array());
+        if (!channelSignatureMatches(request, {"super_user_id", "platform_id", "game_order_sn", "game_id"},
+                                     channelSignKey(state))) {
+            return reply(403, "签名错误", Json::array());
+        }
+        for (const char* name : {"good_id", "good_name", "money", "service_id", "service_name", "role_id", "role_name"}) {
+            if (!request.param(name)) return reply(400, std::string("缺少参数") + name, Json::array());
+        }
+        if (request.param("os_type") != "2") return reply(400, "参数错误", Json::array());
+        if (auto refused = scriptedCode(state, "order")) return reply(refused->first, refused->second, Json::array());
+        Json& channel = channelState(state);
+        Json& orders = channel["orders"];
+        if (!orders.is_object()) orders = Json::object();
+        const std::string orderId = "CO" + std::to_string(20240001 + orders.size());
+        orders[orderId] = Json{{"game_order_sn", request.param("game_order_sn").value_or("")},
+                               {"good_name", *request.param("good_name")},
+                               {"money", *request.param("money")},
+                               {"super_user_id", request.param("super_user_id").value_or("")},
+                               {"paid", false}};
+        std::string extend = scriptedText(state, "channel.order.extend_status").value_or("0");
+        Json data = Json::object();
+        data["order_id"] = orderId;
+        data["extend_status"] = extend;
         return reply(200, "success", std::move(data));
     });
 }

@@ -1,7 +1,46 @@
 #include "props_scheduler_routes.h"
 
-namespace opsim {
+#include "platform/crypto/md5.h"
+#include "props_server.h"
 
-void installPropsSchedulerRoutes(OperatorSim& /*sim*/) {}
+namespace opsim {
+namespace {
+
+SimReply reply(int code, const std::string& msg) {
+    return SimReply::json({{"code", code}, {"msg", msg}, {"data", Json::array()}});
+}
+
+// The standard set's signing order, by parameter name; an absent value is signed as "(null)".
+bool standardSignatureMatches(const SimRequest& request, const std::string& key) {
+    static constexpr const char* kOrder[] = {"menu_id", "good_id",   "platform_id", "super_user_id", "role_id",
+                                             "player_id", "server_id", "game_id",     "remarks"};
+    std::string text;
+    for (const char* name : kOrder) text += request.param(name).value_or("(null)");
+    const auto random = request.param("random");
+    const auto sign = request.param("sign");
+    if (!random || !sign || key.empty()) return false;
+    return plat::md5Hex(text + *random + key) == *sign;
+}
+
+}  // namespace
+
+void installPropsSchedulerRoutes(OperatorSim& sim) {
+    sim.route("props", "POST", "/boot/luck", [](const SimRequest& request, Json& state) {
+        if (!standardSignatureMatches(request, propsSignKey(state))) return reply(403, "签名错误");
+        if (request.param("menu_id") != "1") return reply(400, "参数错误");
+        if (const Json* off = plat::findKeyPath(state, "props.luckOff"); off != nullptr && *off == true) {
+            return reply(201, "活动未开启");
+        }
+        const std::string player = request.param("super_user_id").value_or("") + "|" +
+                                   request.param("role_id").value_or("") + "|" + request.param("server_id").value_or("");
+        Json& claims = state["props"]["luckClaims"];
+        if (!claims.is_array()) claims = Json::array();
+        for (const auto& claimed : claims) {
+            if (claimed == player) return reply(201, "已领取");
+        }
+        claims.push_back(player);
+        return reply(200, "领取成功");
+    });
+}
 
 }  // namespace opsim

@@ -63,6 +63,8 @@ SimReply reply(int code, const std::string& msg, Json data) {
     return SimReply::json({{"code", code}, {"msg", msg}, {"data", std::move(data)}});
 }
 
+}  // namespace
+
 // The signature text of the received parameters in a signing order: an absent parameter enters
 // as "(null)", as the client signs an absent value.
 bool signatureMatches(const SimRequest& request, std::initializer_list<const char*> order, const std::string& key) {
@@ -75,8 +77,6 @@ bool signatureMatches(const SimRequest& request, std::initializer_list<const cha
 }
 
 SimReply badSignature() { return reply(403, "签名错误", Json::array()); }
-
-}  // namespace
 
 std::string propsSignKey(const Json& state) {
     if (auto key = plat::stringAt(state, "props.signKey")) return *key;

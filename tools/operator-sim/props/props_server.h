@@ -10,6 +10,7 @@
 //    "level": {"money": "6", "title": "...", "items": [...]},
 //    "online": [{"menu_id": "2", "is_status": 1}],
 //    "signKey": "<32 hex digits>"}            // else the props settings of the resources
+#include <initializer_list>
 #include <string>
 
 #include "operator_sim.h"
@@ -20,5 +21,10 @@ void installPropsPart(OperatorSim& sim);
 
 // The key the props part checks signatures with, given the simulator state.
 std::string propsSignKey(const Json& state);
+
+// Whether the request's "sign" is the MD5 of its parameters in `order` (absent ones as "(null)"),
+// then its "random", then `key`; and the props server's refusal of a bad signature.
+bool signatureMatches(const SimRequest& request, std::initializer_list<const char*> order, const std::string& key);
+SimReply badSignature();
 
 }  // namespace opsim

@@ -1,0 +1,251 @@
+// Role report and order: the signed "/role/index" and "/order/index", the role record handed to
+// the props façade and the account service, and the routing of an accepted order to the channel
+// web pay sheet or the account pay sheet, with the pay results for the host.
+#include <algorithm>
+
+#include "channel/channel_settings.h"
+#include "channel/channel_sign.h"
+#include "channel/core_entity.h"
+#include "channel/network_manager.h"
+#include "platform/dispatch/dispatch.h"
+#include "platform/foundation/log.h"
+#include "platform/foundation/model.h"
+#include "platform/ui/button.h"
+#include "props/core/data_format.h"
+#include "props/core/overlay.h"
+
+namespace {
+
+// Orders handed to the account pay sheet whose result has not come back; an order whose sheet
+// was closed without a result would otherwise stay for good.
+constexpr std::size_t kKeptAccountOrders = 8;
+
+plat::Json parseObject(const std::string& text) {
+    auto parsed = KXJHVeyDataFormat::dictionaryWithJsonString(text);
+    return parsed && parsed->is_object() ? std::move(*parsed) : plat::Json::object();
+}
+
+std::string text(const std::optional<std::string>& value) { return value.value_or(""); }
+
+}  // namespace
+
+// ---- Role report ------------------------------------------------------------------------------------
+
+void ZIRCoreEntity::kxjh_superRoleUpdate(const std::string& roleText) {
+    if (ageBtn_) ageBtn_->removeFromSuperview();
+    if (!enterGuard(&ZIRCoreEntity::isRoleReport, std::chrono::seconds(1))) return;
+    observeAction("role", roleText);
+
+    auto role = plat::modelFromJson<KXJSuperRoleModel>(parseObject(roleText));
+    role.super_user_id = super_user_id;
+    role.game_id = KXJHVeyDataFormat::KXJHGetGameID();
+    role.platform_id = platform_id;
+    if (detect_.kx_detectContainsEmptyString(role)) return;
+    detect_.kx_handleRoleParam(role);
+
+    auto channel = SKXJHTool::transport();
+    if (!channel) {
+        plat::logError("channel", "no channel transport installed");
+        return;
+    }
+    const plat::Json params = SKXJHRoleParams(role, super_user_id, *role.game_id, KXJHVeyDataFormat::KXJHMD5GetRandomStr(),
+                                              SKXJHChannelSettings::current().signKey);
+    std::weak_ptr<ZIRCoreEntity> weak = weak_from_this();
+    const unsigned generation = signInGeneration_.load();
+    channel->post(
+        SKXJHChannelURL("/role/index"), params,
+        [weak, role, params, generation](const plat::Json& reply) {
+            auto self = weak.lock();
+            if (!self) return;
+            KXJSuperRoleModel accepted = role;
+            const bool ok = plat::describeAt(reply, "code") == "200";
+            // A report answered after a sign-out belongs to nobody: the mall is not booted for it.
+            const bool current = generation == self->signInGeneration_.load();
+            if (ok && current) {
+                accepted.superrole_id = plat::describeAt(reply, "data.role_id");
+                if (auto props = propsSDK()) props->props_roleUpdateWithRoleModel(accepted);
+            }
+            plat::DispatchQueue::main().async([weak, reply, accepted, params, generation] {
+                auto core = weak.lock();
+                if (!core) return;
+                core->rolesurperdic = reply;
+                if (generation == core->signInGeneration_.load()) core->handleRoleReply(reply, accepted, params);
+            });
+        },
+        [](const std::string& failure) { plat::logWarning("channel", "/role/index failed: " + failure); });
+}
+
+void ZIRCoreEntity::handleRoleReply(const plat::Json& reply, KXJSuperRoleModel role, const plat::Json& params) {
+    if (plat::describeAt(reply, "code") != "200") return;
+    roleLevel = role.role_level;
+    roleModel = role;
+    KXJHChannelRoleInfo info;
+    info.serviceId = text(role.service_id);
+    info.serviceName = text(role.service_name);
+    info.roleId = text(role.superrole_id);
+    info.roleName = text(role.role_name);
+    info.roleLevel = text(role.role_level);
+    info.powerValue = text(role.power_value);
+    info.params = params;
+    info.responseObject = loginResponse;
+    lightChannel()->kxjhChannel_superRoleUpdate(info);
+}
+
+void ZIRCoreEntity::kxjhChannel_getUpdateRoleCallBack(const plat::Json&) {
+    std::weak_ptr<ZIRCoreEntity> weak = weak_from_this();
+    plat::DispatchQueue::main().async([weak] {
+        auto self = weak.lock();
+        if (!self) return;
+        if (auto host = self->delegate()) host->getUpdateRoleCallBack(self->rolesurperdic);
+    });
+}
+
+// ---- Order ------------------------------------------------------------------------------------------
+
+void ZIRCoreEntity::props_order(const std::string& orderText) {
+    if (plat::DispatchQueue::main().isCurrent()) return kxjh_superOrder(orderText);
+    std::weak_ptr<ZIRCoreEntity> weak = weak_from_this();
+    plat::DispatchQueue::main().async([weak, orderText] {
+        if (auto self = weak.lock()) self->kxjh_superOrder(orderText);
+    });
+}
+
+void ZIRCoreEntity::kxjh_superOrder(const std::string& orderText) {
+    if (!enterGuard(&ZIRCoreEntity::isPayData, std::chrono::seconds(1))) return;
+    observeAction("order", orderText);
+
+    auto order = plat::modelFromJson<KXJVeyPayModel>(parseObject(orderText));
+    const KXJSuperRoleModel role = roleModel.value_or(KXJSuperRoleModel{});
+    order.super_user_id = super_user_id;
+    order.superrole_id = role.superrole_id;
+    order.platform_id = role.platform_id;
+    order.role_id = role.role_id;
+    order.role_name = role.role_name;
+    order.service_id = role.service_id;
+    order.service_name = role.service_name;
+    if (detect_.kx_detectPayContainsEmptyString(order)) return;
+    detect_.kx_handlePayParam(order, &role);
+
+    auto channel = SKXJHTool::transport();
+    if (!channel) {
+        plat::logError("channel", "no channel transport installed");
+        return;
+    }
+    const plat::Json params =
+        SKXJHOrderParams(order, role, SKXJHNetworkManager::packageName(), super_user_id,
+                         KXJHVeyDataFormat::KXJHMD5GetRandomStr(), SKXJHChannelSettings::current().signKey);
+    std::weak_ptr<ZIRCoreEntity> weak = weak_from_this();
+    const unsigned generation = signInGeneration_.load();
+    channel->post(
+        lightChannel()->orderUrl(), params,
+        [weak, order, params, generation](const plat::Json& reply) {
+            plat::DispatchQueue::main().async([weak, order, params, reply, generation] {
+                auto self = weak.lock();
+                if (!self) return;
+                // An order answered after a sign-out is not paid for the next player.
+                if (generation != self->signInGeneration_.load()) {
+                    plat::logInfo("channel", "order answered after sign-out; dropped");
+                    return;
+                }
+                self->handleOrderReply(reply, order, params);
+            });
+        },
+        [](const std::string& failure) { plat::logWarning("channel", "/order/index failed: " + failure); });
+}
+
+void ZIRCoreEntity::handleOrderReply(const plat::Json& reply, KXJVeyPayModel order, const plat::Json& params) {
+    order.superOrderID = plat::describeAt(reply, "data.order_id");
+    payModel = order;
+    const std::string code = plat::describeAt(reply, "code");
+    if (code == "200") {
+        if (KXJHVeyDataFormat::isBlankString(order.superOrderID)) {
+            plat::logWarning("channel", "/order/index answered 200 without an order id");
+            KXJHShowErrorToast("下单失败，请稍后重试");
+            return;
+        }
+        routeOrder(plat::describeAt(reply, "data.extend_status"), reply, params);
+        return;
+    }
+    // For a "400" the transport has shown the message already; the order shows it too.
+    const std::string msg = plat::describeAt(reply, "msg");
+    KXJHShowErrorToast(KXJHVeyDataFormat::isBlankString(msg) ? "下单失败，请稍后重试" : msg);
+}
+
+void ZIRCoreEntity::routeOrder(const std::string& extendStatus, const plat::Json& reply, const plat::Json& params) {
+    const KXJVeyPayModel& order = *payModel;
+    const std::string orderId = text(order.superOrderID);
+    // The ids travel with the order from here on, whatever is ordered later.
+    const plat::Json payResult = {{"order_id", orderId}, {"cpOrder", text(order.game_order_sn)}};
+
+    if (extendStatus == "1") {
+        auto present = payPresenter();
+        if (!present) {
+            plat::logError("channel", "channel pay sheet asked for but none is installed");
+            return;
+        }
+        std::weak_ptr<ZIRCoreEntity> weak = weak_from_this();
+        present(text(order.good_name), text(order.money), orderId, [weak, payResult](const std::string& result) {
+            plat::DispatchQueue::main().async([weak, payResult, paid = result == "1"] {
+                if (auto self = weak.lock()) self->reportPay(paid, payResult);
+            });
+        });
+        return;
+    }
+
+    accountPayResults_.emplace_back(orderId, payResult);
+    while (accountPayResults_.size() > kKeptAccountOrders) accountPayResults_.pop_front();
+    const KXJSuperRoleModel role = roleModel.value_or(KXJSuperRoleModel{});
+    KXJHChannelOrderInfo info;
+    info.goodID = text(order.good_id);
+    info.payMoney = text(order.money);
+    info.goodName = text(order.good_name);
+    info.gameOrderSn = orderId;
+    info.serviceId = text(order.service_id);
+    info.serviceName = text(order.service_name);
+    info.roleName = text(order.role_name);
+    info.remark = text(order.remark);
+    info.roleId = text(role.superrole_id);
+    info.powerValue = text(role.power_value);
+    info.params = params;
+    info.responseObject = reply;
+    lightChannel()->kxjhChannel_superOrder(info);
+}
+
+// ---- Pay results ------------------------------------------------------------------------------------
+
+void ZIRCoreEntity::kxjhChannel_getPaySuccessCallBack(const plat::Json& dic) { takeAccountPayResult(true, dic); }
+
+void ZIRCoreEntity::kxjhChannel_getPayFailCallBack(const plat::Json& dic) { takeAccountPayResult(false, dic); }
+
+void ZIRCoreEntity::takeAccountPayResult(bool paid, const plat::Json& dic) {
+    if (accountPayResults_.empty()) {
+        plat::logWarning("channel", "account pay result without a routed order; dropped");
+        return;
+    }
+    auto entry = std::prev(accountPayResults_.end());
+    const std::string orderId = plat::describe(plat::findKey(dic, "order_id"));
+    if (!KXJHVeyDataFormat::isBlankString(orderId)) {
+        entry = std::find_if(accountPayResults_.begin(), accountPayResults_.end(),
+                             [&](const auto& e) { return e.first == orderId; });
+        if (entry == accountPayResults_.end()) {
+            plat::logWarning("channel", "account pay result for an unknown order; dropped");
+            return;
+        }
+    }
+    const plat::Json payResult = entry->second;
+    accountPayResults_.erase(entry);
+    std::weak_ptr<ZIRCoreEntity> weak = weak_from_this();
+    plat::DispatchQueue::main().async([weak, paid, payResult] {
+        if (auto self = weak.lock()) self->reportPay(paid, payResult);
+    });
+}
+
+void ZIRCoreEntity::reportPay(bool paid, const plat::Json& payResult) {
+    auto host = delegate();
+    if (paid) {
+        if (host) host->getPaySuccessCallBack(payResult);
+        if (auto props = propsSDK()) props->postOrderNotification();
+    } else if (host) {
+        host->getPayFailCallBack(payResult);
+    }
+}

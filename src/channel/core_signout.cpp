@@ -1,0 +1,165 @@
+// Sign-out, the three mall openers, the props mall's recharge request and the age badge.
+#include <cctype>
+
+#include "channel/channel_settings.h"
+#include "channel/core_entity.h"
+#include "channel/network_manager.h"
+#include "platform/dispatch/dispatch.h"
+#include "platform/foundation/bundle.h"
+#include "platform/foundation/log.h"
+#include "platform/ui/application.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/view_controller.h"
+#include "platform/ui/window.h"
+#include "props/core/data_format.h"
+
+namespace {
+
+std::string plistText(const char* key) {
+    auto plist = plat::Bundle::mainBundle().plistResource("KXJHPLIST");
+    return plat::describe(plist ? plat::findKey(*plist, key) : nullptr);
+}
+
+// Pieces between commas, empty ones kept ("a,b," has three).
+std::vector<std::string> splitAtCommas(const std::string& text) {
+    std::vector<std::string> parts(1);
+    for (const char c : text) {
+        if (c == ',') parts.emplace_back();
+        else parts.back() += c;
+    }
+    return parts;
+}
+
+// The integer a text starts with (after blanks, with an optional sign); 0 when none.
+long leadingInteger(const std::string& text) {
+    std::size_t i = 0;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    long value = 0;
+    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])) && value < 1'000'000'000L; ++i) {
+        value = value * 10 + (text[i] - '0');
+    }
+    return negative ? -value : value;
+}
+
+}  // namespace
+
+// ---- Sign-out -------------------------------------------------------------------------------------------
+
+void ZIRCoreEntity::clearSignInState() {
+    isStartTimer = false;
+    super_user_id.reset();
+    roleModel.reset();
+    payModel.reset();
+    roleLevel.reset();
+    ++signInGeneration_;
+}
+
+void ZIRCoreEntity::kxjh_logout() {
+    observeAction("logout");
+    clearSignInState();
+    lightChannel()->kxjhChannel_logout();
+    plat::logInfo("channel", "kexo logout");
+}
+
+void ZIRCoreEntity::kxjhChannel_logOutCallBack(const std::string&) {
+    clearSignInState();
+    if (auto host = delegate()) host->logOutCallBack("success");
+    if (auto props = propsSDK()) props->props_logout();
+    plat::logInfo("channel", "kexo logOutCallBack");
+}
+
+// ---- Mall openers ----------------------------------------------------------------------------------------
+
+void ZIRCoreEntity::kxjh_openGmShop() {
+    if (!enterGuard(&ZIRCoreEntity::isOpenGiftProps, std::chrono::seconds(2))) return;
+    observeAction("gift");
+    if (auto props = propsSDK()) props->props_openPropsShop();
+}
+
+void ZIRCoreEntity::kxjh_openResourceStore() {
+    if (!enterGuard(&ZIRCoreEntity::isOpenHallProps, std::chrono::seconds(2))) return;
+    observeAction("hall");
+    if (auto props = propsSDK()) props->props_openResourceStore();
+}
+
+void ZIRCoreEntity::kxjh_openSuperDiscount() {
+    if (!enterGuard(&ZIRCoreEntity::isOpenDiscountProps, std::chrono::seconds(2))) return;
+    observeAction("discount");
+    if (auto props = propsSDK()) props->props_openSuperDiscount();
+}
+
+void ZIRCoreEntity::props_rechargeCallBack(const std::string&) {
+    if (auto host = delegate()) host->rechargeCallBack("openChargeView");
+}
+
+// ---- Age badge -------------------------------------------------------------------------------------------
+
+std::string ZIRCoreEntity::ageBadgeImageName(const std::string& age) {
+    if (age == "8") return "ZIDUDIRE.bundle/age8";
+    if (age == "12") return "ZIDUDIRE.bundle/age12";
+    return "ZIDUDIRE.bundle/age16";
+}
+
+const std::shared_ptr<plat::Button>& ZIRCoreEntity::ageBtn() {
+    if (!ageBtn_) {
+        ageBtn_ = std::make_shared<plat::Button>(plat::ButtonType::Custom);
+        std::weak_ptr<ZIRCoreEntity> weak = weak_from_this();
+        ageBtn_->addTarget(plat::control_event::TouchUpInside, [weak](plat::Control&) {
+            if (auto self = weak.lock()) self->ageBtnClick();
+        });
+    }
+    return ageBtn_;
+}
+
+void ZIRCoreEntity::setAgeButton() {
+    const std::vector<std::string> position = splitAtCommas(plistText("position"));
+    if (position.size() != 2) return;
+    const auto& button = ageBtn();
+    button->setBackgroundImage(plat::Image::named(ageBadgeImageName(plistText("age"))), plat::control_state::Normal);
+
+    auto& application = plat::Application::shared();
+    const double factor = plat::isLandscape(application.statusBarOrientation()) ? plat::landscapeScale() : plat::portraitScale();
+    const double width = 35 * factor;
+    const double height = 55 * factor;
+    const double screenWidth = plat::Screen::main().bounds().size.width;
+    auto window = application.delegateWindow();
+    double x = 0;
+    if (plat::systemMajorVersion() >= 11) {
+        const plat::EdgeInsets insets = window ? window->safeAreaInsets() : plat::EdgeInsets{};
+        x = position[0] == "0" ? insets.left : screenWidth - width - insets.right - 2;
+    } else {
+        x = position[0] == "0" ? 0 : screenWidth - width - 2;
+    }
+    const double y = static_cast<double>(leadingInteger(position[1])) * factor;
+    button->setFrame({x, y, width, height});
+
+    if (!window) {
+        plat::logWarning("channel", "age badge: no main window");
+        return;
+    }
+    if (auto root = window->rootViewController()) {
+        auto view = root->view();
+        view->addSubview(button);
+        view->bringSubviewToFront(button.get());
+    } else {
+        window->addSubview(button);
+    }
+}
+
+void ZIRCoreEntity::ageBtnClick() {
+    const std::string url = SKXJHChannelSettings::current().noticeBaseURL + "/notice/index?game_id=" +
+                            KXJHVeyDataFormat::KXJHGetGameID() + "&platform_id=" + platform_id;
+    SKXJHNetworkManager::getWithURL(
+        url, nullptr,
+        [](const plat::Json& reply) {
+            if (plat::describeAt(reply, "code") != "200") return;
+            const plat::Json* data = plat::findKey(reply, "data");
+            if (auto present = ageNoticePresenter()) present(data != nullptr ? *data : plat::Json());
+            else plat::logError("channel", "age notice arrived but no presenter is installed");
+        },
+        [](const std::optional<std::string>&) {});
+}

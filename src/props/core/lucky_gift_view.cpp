@@ -1,0 +1,96 @@
+#include "props/core/lucky_gift_view.h"
+
+#include "platform/dispatch/queue.h"
+#include "platform/ui/application.h"
+#include "platform/ui/color.h"
+#include "platform/ui/image.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/visual_effect_view.h"
+#include "platform/ui/window.h"
+
+namespace {
+
+// The art's aspect in its tall form (height / width).
+constexpr double kTallAspect = 1.7786666666666666;
+
+double L(double x) { return x * plat::landscapeScale(); }
+double P(double x) { return x * plat::portraitScale(); }
+bool landscape() { return plat::isLandscape(plat::Application::shared().statusBarOrientation()); }
+
+}  // namespace
+
+std::shared_ptr<KXJHLuckyGiftView> KXJHLuckyGiftView::create() {
+    auto view = std::make_shared<KXJHLuckyGiftView>();
+    std::weak_ptr<KXJHLuckyGiftView> weak = view;
+    view->getBtn_->addTarget(plat::control_event::TouchUpInside, [weak](plat::Control&) {
+        if (auto self = weak.lock()) self->luckyGiftBtnClick();
+    });
+    return view;
+}
+
+KXJHLuckyGiftView::KXJHLuckyGiftView() {
+    coverView_ = std::make_shared<plat::Button>();
+    coverView_->setBackgroundColor(plat::Color::clear());
+    backBg_ = std::make_shared<plat::ImageView>(plat::Image::named("ZIDUDIRE.bundle/luck/img_luck"));
+    backBg_->setUserInteractionEnabled(true);
+    getBtn_ = std::make_shared<plat::Button>();
+    getBtn_->setBackgroundImage(plat::Image::named("ZIDUDIRE.bundle/luck/btn_luck"));
+    addSubview(backBg_);
+    backBg_->addSubview(getBtn_);
+    layoutParts();
+}
+
+void KXJHLuckyGiftView::layoutParts() {
+    const auto image = backBg_->image();
+    const bool tall = image && image->size().height > image->size().width;
+    const bool land = landscape();
+    if (tall && land) {
+        const double w = L(330) / kTallAspect;
+        backBg_->setFrame({(L(575) - w) / 2, 0, w, L(330)});
+        getBtn_->setFrame({(w - L(110)) / 2, L(280), L(110), L(45)});
+    } else if (tall) {
+        backBg_->setFrame({0, 0, P(330), P(540)});
+        getBtn_->setFrame({P(110), P(480), P(110), P(45)});
+    } else if (land) {
+        backBg_->setFrame({0, 0, L(575), L(310)});
+        getBtn_->setFrame({L(232), L(260), L(110), L(45)});
+    } else {
+        backBg_->setFrame({(P(310) - L(575)) / 2, (P(575) - L(310)) / 2, L(575), L(310)});
+        getBtn_->setFrame({L(232), L(260), L(110), L(45)});
+    }
+}
+
+void KXJHLuckyGiftView::show() {
+    auto window = plat::Application::shared().keyWindow();
+    if (!window) return;
+    const plat::Rect bounds = window->bounds();
+    coverView_->setFrame(bounds);
+    auto blur = std::make_shared<plat::VisualEffectView>(plat::BlurEffectStyle::Dark);
+    blur->setFrame({0, 0, bounds.size.width, bounds.size.height});
+    blur->setAlpha(0.5);
+    blur->setUserInteractionEnabled(false);
+    coverView_->addSubview(blur);
+    window->addSubview(coverView_);
+
+    const plat::Size size = landscape() ? plat::Size{L(575), L(310)} : plat::Size{P(330), P(540)};
+    setFrame({0, 0, size.width, size.height});
+    setCenter({bounds.origin.x + bounds.size.width / 2, bounds.origin.y + bounds.size.height / 2});
+    window->addSubview(std::static_pointer_cast<plat::View>(shared_from_this()));
+}
+
+void KXJHLuckyGiftView::luckyGiftBtnClick() {
+    if (!pressed_) {
+        pressed_ = true;
+        if (closeBlock) closeBlock();
+    }
+    dissmiss();
+}
+
+void KXJHLuckyGiftView::dissmiss() {
+    auto self = std::static_pointer_cast<KXJHLuckyGiftView>(shared_from_this());
+    plat::DispatchQueue::main().async([self] {
+        self->coverView_->removeFromSuperview();
+        self->getBtn_->removeFromSuperview();
+        self->removeFromSuperview();
+    });
+}

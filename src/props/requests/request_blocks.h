@@ -1,0 +1,46 @@
+#pragma once
+// Block types of the props request layer and the reading of a props reply ({"code", "msg", "data"}).
+//
+// Every request takes its arguments, then a success block, then a failure block; an empty block is
+// not called. At most one block is called per request. Blocks of GET requests run on the main
+// queue; blocks of POST requests run on the transport's delegate queue, never on the main queue,
+// so callers move to the main queue before they touch views.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/json.h"
+#include "props/models/activity_payloads.h"
+
+// A transport failure: the transport's error text (none for a 401); for the turntable draws also
+// a refusal's "msg" as text.
+using KXJHFailureBlock = std::function<void(const std::optional<std::string>& text)>;
+// An answer, its "data", or the object made from it (as each request says).
+using KXJHJsonBlock = std::function<void(const plat::Json& value)>;
+
+// Prizes of a draw or of the daily free gift, in the answer's order.
+using KXJHItemsList = std::vector<std::shared_ptr<Items>>;
+using KXJHItemsBlock = std::function<void(const KXJHItemsList& items)>;
+
+// What a refused or failed tap-game turn hands its failure block: the server's answer (null when it
+// was not a JSON object) or, after a transport failure, the transport's error text.
+struct KXJHTurnFailure {
+    bool isAnswer = false;
+    plat::Json answer;                     // when isAnswer
+    std::optional<std::string> errorText;  // when !isAnswer
+};
+using KXJHTurnFailureBlock = std::function<void(const KXJHTurnFailure& failure)>;
+
+// ---- Reading a props reply ---------------------------------------------------------------------
+// "code" as text equals "200" (200 and "200" alike); an answer that is not an object never does.
+bool KXJHReplySucceeded(const plat::Json& reply);
+// "msg" as text; "(null)" when the answer has none.
+std::string KXJHReplyMessage(const plat::Json& reply);
+// "data" when it is an object, else an empty object.
+plat::Json KXJHReplyDataObject(const plat::Json& reply);
+// Shows a refusal's "msg" as an error toast (for a "400" the transport has shown it too).
+void KXJHShowRefusal(const plat::Json& reply);
+// One prop item record per object element of "data"."list", in order.
+KXJHItemsList KXJHReplyItems(const plat::Json& reply);

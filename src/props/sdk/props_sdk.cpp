@@ -1,0 +1,253 @@
+#include "props/sdk/props_sdk.h"
+
+#include <mutex>
+
+#include "platform/dispatch/queue.h"
+#include "platform/foundation/json.h"
+#include "platform/foundation/log.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/ui/view.h"
+#include "props/core/countdown.h"
+#include "props/core/network_manager.h"
+#include "props/core/props_windows.h"
+#include "props/core/tool.h"
+
+namespace {
+
+constexpr plat::Duration kOpenerGuard = plat::seconds(2.0);
+
+std::mutex& instanceMutex() {
+    static std::mutex m;
+    return m;
+}
+std::shared_ptr<KXPropsSDK>& instanceSlot() {
+    static std::shared_ptr<KXPropsSDK> slot;
+    return slot;
+}
+
+void installOpener() {
+    KXJHTool::setMenuOpener([](int menuId) { KXPropsSDK::sharedInstance()->openMenuid(menuId); });
+}
+
+void onMain(std::function<void()> work) {
+    if (plat::DispatchQueue::main().isCurrent()) {
+        work();
+    } else {
+        plat::DispatchQueue::main().async(std::move(work));
+    }
+}
+
+// Position of the last entry whose id has the menu id's integer value; 0 when none (or 0).
+int indexOf(const KXJHMenuList& list, int menuId) {
+    int index = 0;
+    if (menuId == 0) return index;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (list[i] && plat::leadingInt64(list[i]->menu_id).value_or(0) == menuId) index = static_cast<int>(i);
+    }
+    return index;
+}
+
+}  // namespace
+
+std::shared_ptr<KXPropsSDK> KXPropsSDK::sharedInstance() {
+    std::lock_guard lock(instanceMutex());
+    auto& slot = instanceSlot();
+    if (!slot) {
+        slot = std::make_shared<KXPropsSDK>();
+        installOpener();
+    }
+    return slot;
+}
+
+void KXPropsSDK::resetForTesting() {
+    std::lock_guard lock(instanceMutex());
+    instanceSlot() = std::make_shared<KXPropsSDK>();
+    installOpener();
+}
+
+void KXPropsSDK::setDelegate(std::weak_ptr<KXPropsSDKDelegate> delegate) { delegate_ = std::move(delegate); }
+
+const KXDetectParam& KXPropsSDK::detect() {
+    if (!detect_) detect_ = std::make_unique<KXDetectParam>();
+    return *detect_;
+}
+
+void KXPropsSDK::props_initDatasWithDevicesInfo(const std::string& devicesInfo, const std::string& platformId) {
+    isStartTimer_ = false;
+    open_ = {};
+    devicesInfo_ = devicesInfo;
+    platformId_ = platformId;
+    KXJHNetworkManager::setIdentity(platformId, devicesInfo);
+    KXJHTool::clearPendingPops();
+}
+
+void KXPropsSDK::props_roleUpdateWithRoleModel(const KXJSuperRoleModel& role) {
+    // Called on the channel's reply queue: the record, the flag and the boot are main-queue state.
+    auto record = std::make_shared<const KXJSuperRoleModel>(role);
+    std::weak_ptr<KXPropsSDK> weak = weak_from_this();
+    onMain([weak, record] {
+        auto self = weak.lock();
+        if (!self) return;
+        self->roleModel_ = record;
+        KXJHTool::sharedInstance().bootIndexWithRoleInfo(*record, self->isStartTimer_, true,
+                                                         [](const KXJHTool::MenuTable&) {}, [](const std::string&) {});
+        self->isStartTimer_ = true;
+    });
+}
+
+int KXPropsSDK::slotOf(const std::string& type) { return type == "1" ? 0 : type == "2" ? 1 : 2; }
+
+void KXPropsSDK::openType(const std::string& type) {
+    const int slot = slotOf(type);
+    // The flag holds while the type's window is shown; one left behind by a window that went
+    // away without its close block does not lock the opener.
+    if (open_[slot] && windowShown(slot)) return;
+    getShowMenuDatasWithType(type, 0);
+    std::weak_ptr<KXPropsSDK> weak = weak_from_this();
+    plat::DispatchQueue::main().asyncAfter(kOpenerGuard, [weak, slot] {
+        // Only a flag whose window never appeared (or is gone) is cleared: a second window of the
+        // same type must not open over one that is still shown.
+        if (auto self = weak.lock(); self && !self->windowShown(slot)) self->open_[slot] = false;
+    });
+}
+
+void KXPropsSDK::props_openPropsShop() { openType("1"); }
+void KXPropsSDK::props_openResourceStore() { openType("2"); }
+void KXPropsSDK::props_openSuperDiscount() { openType("3"); }
+
+void KXPropsSDK::openMenuid(int menuId) { getShowMenuDatasWithType(menuId == 15 ? "2" : "3", menuId); }
+
+void KXPropsSDK::getShowMenuDatasWithType(const std::string& type, int menuId) {
+    if (detect().kx_detectContainsEmptyString(roleModel_.get())) return;
+    std::weak_ptr<KXPropsSDK> weak = weak_from_this();
+    KXJHTool::sharedInstance().bootIndexWithRoleInfo(
+        *roleModel_, false, false,
+        [weak, type, menuId](const KXJHTool::MenuTable& table) {
+            auto self = weak.lock();
+            if (!self) return;
+            const auto found = table.find(type);
+            self->display(type, menuId, found == table.end() ? KXJHMenuList{} : found->second);
+        },
+        [](const std::string&) {});
+}
+
+bool KXPropsSDK::windowShown(int slot) const {
+    auto view = shown_[slot].lock();
+    return view && view->window() != nullptr;
+}
+
+void KXPropsSDK::windowClosed(int slot) { open_[slot] = false; }
+
+void KXPropsSDK::giftClosed(int code) {
+    if (code == 1) {
+        if (auto delegate = delegate_.lock()) delegate->props_rechargeCallBack("openChargeView");
+    }
+    open_[0] = false;
+}
+
+void KXPropsSDK::showNoSetPop() {
+    for (const auto& view : KXJHViewsOfClasses({kxjh_views::kNoSetPop})) {
+        if (auto* pop = dynamic_cast<KXJHNoSetPop*>(view.get())) pop->dissmiss();
+    }
+    if (auto pop = KXJHPropsViewFactory::shared()->makeNoSetPopView()) pop->show();
+}
+
+void KXPropsSDK::display(const std::string& type, int menuId, const KXJHMenuList& list) {
+    if (list.empty()) {
+        showNoSetPop();
+        return;
+    }
+    const int slot = slotOf(type);
+    // Two opener calls made before the first boot answer each end here: one window per type.
+    if (open_[slot] && windowShown(slot)) return;
+
+    const bool landscape = KXJHIsLandscapeNow();
+    auto& factory = *KXJHPropsViewFactory::shared();
+    std::weak_ptr<KXPropsSDK> weak = weak_from_this();
+    auto role = std::make_shared<KXJSuperRoleModel>(*roleModel_);
+    std::shared_ptr<plat::View> view;
+    if (type == "1") {
+        auto window = factory.makeGiftsView(landscape);
+        if (!window) return;
+        window->setUserInfo(role);
+        window->setMenuGiftsInfo(list);
+        window->setPropsCloseBlock([weak](int code) {
+            if (auto self = weak.lock()) self->giftClosed(code);
+        });
+        window->show();
+        view = window->propsView();
+    } else if (type == "2") {
+        auto window = factory.makeMallView(landscape);
+        if (!window) return;
+        window->setUserInfo(role);
+        window->setMenuHallInfo(list);
+        window->setCloseBlock([weak] {
+            if (auto self = weak.lock()) self->windowClosed(1);
+        });
+        window->showWithIndex(indexOf(list, menuId));
+        view = window->propsView();
+    } else if (landscape) {
+        auto window = factory.makeDiscountView();
+        if (!window) return;
+        window->setUserInfo(role);
+        window->setMenuGiftsInfo(list);
+        window->setCloseBlock([weak] {
+            if (auto self = weak.lock()) self->windowClosed(2);
+        });
+        window->showWithIndex(indexOf(list, menuId));
+        view = window->propsView();
+    } else {
+        auto window = factory.makePorDiscountView();
+        if (!window) return;
+        window->setUserInfo(role);
+        window->setMenuGiftsInfo(list);
+        // A close to recharge is passed on as from the gift windows, not dropped.
+        window->setPropsCloseBlock([weak](int code) {
+            auto self = weak.lock();
+            if (!self) return;
+            if (code == 1) {
+                if (auto delegate = self->delegate_.lock()) delegate->props_rechargeCallBack("openChargeView");
+            }
+            self->windowClosed(2);
+        });
+        window->showWithIndex(indexOf(list, menuId));
+        view = window->propsView();
+    }
+    shown_[slot] = view;
+    open_[slot] = true;
+}
+
+void KXPropsSDK::props_order(const std::string& orderText) {
+    std::weak_ptr<KXPropsSDK> weak = weak_from_this();
+    onMain([weak, orderText] {
+        auto self = weak.lock();
+        if (!self) return;
+        if (auto delegate = self->delegate_.lock()) {
+            delegate->props_order(orderText);
+        } else {
+            plat::logWarning("props", "a props order arrived with no delegate to pay it");
+        }
+    });
+}
+
+void KXPropsSDK::postOrderNotification() {
+    plat::NotificationCenter::defaultCenter().post("KXPROPSPAYSUCCESSNotification");
+}
+
+void KXPropsSDK::removeTimeKey() {
+    auto& countdown = KXJHCountdown::shareInstance();
+    for (const auto& key : countdown.timerDictionary()) countdown.cancelTimer(key);
+}
+
+void KXPropsSDK::removeKxSubviews() {
+    KXJHDismissPropsWindows({kxjh_views::kGiftsLandscape, kxjh_views::kGiftsPortrait, kxjh_views::kMallLandscape,
+                             kxjh_views::kMallPortrait, kxjh_views::kDiscountLandscape, kxjh_views::kDiscountPortrait});
+}
+
+void KXPropsSDK::props_logout() {
+    isStartTimer_ = false;
+    removeTimeKey();
+    removeKxSubviews();
+    KXJHTool::clearPendingPops();
+    plat::NotificationCenter::defaultCenter().post("KXPROPSLOGOUTNotification", nullptr, plat::Json{{"islogout", "1"}});
+}
