@@ -68,3 +68,44 @@ function(game_add_tests_per_file prefix)
     game_add_test(${prefix}_${_stem} SOURCES "${_file}" LIBS ${ARG_LIBS} LABELS ${ARG_LABELS} ${_flags})
   endforeach()
 endfunction()
+
+# A libFuzzer target: the folder's own CMakeLists.txt, configured as a project of its own with
+# clang, builds the executable <fuzzer>; here it becomes a sub-build, and a short fuzz run over the
+# committed <corpus> (new inputs go to a work folder) becomes the test <test>. libFuzzer needs
+# clang and its runtime (Debian: clang-14, libclang-rt-14-dev), probed once; only the optimised
+# build runs it, sanitizer builds replay the corpus through their plain tests.
+function(game_add_libfuzzer test fuzzer corpus)
+  find_program(GAME_CLANGXX NAMES clang++ clang++-14)
+  if(GAME_CLANGXX AND NOT DEFINED GAME_LIBFUZZER_WORKS)
+    set(_probe "${CMAKE_BINARY_DIR}/libfuzzer_probe.cpp")
+    file(WRITE "${_probe}" "#include <cstddef>\n#include <cstdint>\nextern \"C\" int LLVMFuzzerTestOneInput(const std::uint8_t*, std::size_t) { return 0; }\n")
+    execute_process(COMMAND "${GAME_CLANGXX}" -fsanitize=fuzzer,address "${_probe}" -o "${CMAKE_BINARY_DIR}/libfuzzer_probe"
+      RESULT_VARIABLE _probe_result OUTPUT_QUIET ERROR_QUIET)
+    if(_probe_result EQUAL 0)
+      set(GAME_LIBFUZZER_WORKS ON CACHE INTERNAL "clang links libFuzzer")
+    else()
+      set(GAME_LIBFUZZER_WORKS OFF CACHE INTERNAL "clang links libFuzzer")
+    endif()
+  endif()
+  if(NOT GAME_CLANGXX OR NOT GAME_LIBFUZZER_WORKS)
+    message(STATUS "libFuzzer not available: ${fuzzer} is not built (its corpus still runs)")
+    return()
+  endif()
+  if(CMAKE_CXX_FLAGS MATCHES "-fsanitize")
+    return()
+  endif()
+  include(ExternalProject)
+  set(_fuzz_bin "${CMAKE_CURRENT_BINARY_DIR}/libfuzzer")
+  ExternalProject_Add(${fuzzer}_build
+    SOURCE_DIR "${CMAKE_CURRENT_SOURCE_DIR}"
+    BINARY_DIR "${_fuzz_bin}"
+    CMAKE_ARGS -DCMAKE_CXX_COMPILER=${GAME_CLANGXX} -DCMAKE_BUILD_TYPE=RelWithDebInfo
+               -DGAME_SOURCE_ROOT=${GAME_SOURCE_ROOT} -DCMAKE_CXX_COMPILER_LAUNCHER=${CMAKE_CXX_COMPILER_LAUNCHER}
+    BUILD_ALWAYS ON
+    INSTALL_COMMAND ""
+    BUILD_BYPRODUCTS "${_fuzz_bin}/${fuzzer}")
+  file(MAKE_DIRECTORY "${_fuzz_bin}/work")
+  add_test(NAME ${test}
+    COMMAND "${_fuzz_bin}/${fuzzer}" -runs=20000 -seed=1 -max_len=4096 "${_fuzz_bin}/work" "${corpus}")
+  set_tests_properties(${test} PROPERTIES LABELS unit TIMEOUT 300)
+endfunction()

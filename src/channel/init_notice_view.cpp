@@ -20,10 +20,6 @@ plat::Rect scaled(double x, double y, double w, double h) { return KXJHPopupBack
 
 plat::Size boxSize() { return portrait() ? plat::Size{360, 360} : plat::Size{400, 320}; }
 
-void openInBrowser(const std::string& url) {
-    if (KXJHNoticeMayOpenURL(url)) plat::Application::shared().openURL(url);
-}
-
 std::shared_ptr<plat::TextView> makeBodyText(const plat::Color& color) {
     auto text = std::make_shared<plat::TextView>();
     text->setBackgroundColor(plat::Color::clear());
@@ -150,17 +146,6 @@ void KXJHInitNoticeView::handleLinkTap(plat::GestureRecognizer& tap) {
     if (!link) return;
     const plat::TextRange range = plat::utf16Find(keyTextView_->attributedText().string(), content_.linkText);
     textViewShouldInteractWithURL(*keyTextView_, content_.linkURL, range);
-}
-
-bool KXJHInitNoticeView::textViewShouldInteractWithURL(plat::TextView&, const std::string& url, plat::TextRange) {
-    openInBrowser(url);
-    // Opened here already; the platform must not open the marker address too.
-    return false;
-}
-
-void KXJHInitNoticeView::didReceiveScriptMessage(const std::string& name, const plat::Json& body) {
-    if (name != "eventComplete") return;
-    if (auto url = KXJHNoticeURLToOpen(body)) openInBrowser(*url);
 }
 
 void KXJHInitNoticeView::show() {

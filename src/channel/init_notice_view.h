@@ -5,6 +5,7 @@
 #include <string>
 
 #include "channel/init_notice.h"
+#include "channel/notice_page_delegate.h"
 #include "platform/ui/web_view_node.h"
 #include "platform/foundation/json.h"
 #include "platform/ui/button.h"
@@ -13,10 +14,7 @@
 #include "platform/ui/text_input.h"
 #include "platform/ui/view.h"
 
-class KXJHInitNoticeView : public plat::View,
-                           public plat::TextViewDelegate,
-                           public plat::ScriptMessageHandler,
-                           public plat::WebUIDelegate {
+class KXJHInitNoticeView : public plat::View, public KXJHNoticePageDelegate {
 public:
     // Builds the parts; use create() so the text view can hold this notice as its delegate.
     static std::shared_ptr<KXJHInitNoticeView> create();
@@ -31,21 +29,6 @@ public:
 
     // The link tap on `keyTextView`: opens the link when the tap lands on its text.
     void handleLinkTap(plat::GestureRecognizer& tap);
-    // Page messages of the handler "eventComplete".
-    void didReceiveScriptMessage(const std::string& name, const plat::Json& body);
-    void didReceiveScriptMessage(plat::WebView&, const plat::ScriptMessage& message) override {
-        didReceiveScriptMessage(message.name, message.body);
-    }
-    // Page dialogs are answered at once without showing anything.
-    void runJavaScriptAlertPanel(plat::WebView&, const std::string&, plat::AlertCompletion done) override { done(); }
-    void runJavaScriptConfirmPanel(plat::WebView&, const std::string&, plat::ConfirmCompletion done) override {
-        done(true);
-    }
-    void runJavaScriptTextInputPanel(plat::WebView&, const std::string&, const std::string&,
-                                     plat::PromptCompletion done) override {
-        done(std::string());
-    }
-    bool textViewShouldInteractWithURL(plat::TextView&, const std::string& url, plat::TextRange) override;
 
     const std::shared_ptr<plat::Button>& coverView() const { return coverView_; }
     const std::shared_ptr<plat::Button>& closeBtn() const { return closeBtn_; }

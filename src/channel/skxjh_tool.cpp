@@ -14,6 +14,17 @@ std::shared_ptr<SKXJHChannelTransport>& transportSlot() {
     static std::shared_ptr<SKXJHChannelTransport> slot;
     return slot;
 }
+
+// The installed transport; without one the failure block hears of it as of any unknown error.
+template <class Failure>
+std::shared_ptr<SKXJHChannelTransport> requireTransport(const Failure& failure) {
+    auto channel = SKXJHTool::transport();
+    if (!channel) {
+        plat::logError("channel", "no channel transport installed");
+        if (failure) failure("网络请求发生未知错误，请稍后再试！");
+    }
+    return channel;
+}
 }  // namespace
 
 void SKXJHTool::setTransport(std::shared_ptr<SKXJHChannelTransport> transport) {
@@ -27,12 +38,8 @@ std::shared_ptr<SKXJHChannelTransport> SKXJHTool::transport() {
 }
 
 void SKXJHTool::kxSetNoticeViewWithPlatform_ID(const std::string& platformId, SuccessBlock success, FailureBlock failure) {
-    auto channel = transport();
-    if (!channel) {
-        plat::logError("channel", "no channel transport installed");
-        if (failure) failure("网络请求发生未知错误，请稍后再试！");
-        return;
-    }
+    auto channel = requireTransport(failure);
+    if (!channel) return;
     plat::Json params = plat::Json::object();
     params["platform_id"] = platformId;
     params["game_id"] = KXJHVeyDataFormat::KXJHGetGameID();
@@ -47,12 +54,8 @@ void SKXJHTool::kxSetNoticeViewWithPlatform_ID(const std::string& platformId, Su
 
 void SKXJHTool::kxjh_canEnterGameWithServiceID(const std::string& serviceId, const std::string& serviceName,
                                                const std::string& userId, TextBlock success, TextBlock failure) {
-    auto channel = transport();
-    if (!channel) {
-        plat::logError("channel", "no channel transport installed");
-        if (failure) failure("网络请求发生未知错误，请稍后再试！");
-        return;
-    }
+    auto channel = requireTransport(failure);
+    if (!channel) return;
     plat::Json params = plat::Json::object();
     params["game_id"] = KXJHVeyDataFormat::KXJHGetGameID();
     params["super_user_id"] = userId;

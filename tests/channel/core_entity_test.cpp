@@ -15,42 +15,7 @@
 
 namespace {
 
-// Posts recorded; the test answers them from a serial queue, as the URL loader's delegate queue.
-class FakeTransport final : public SKXJHChannelTransport {
-public:
-    struct Call {
-        std::string url;
-        plat::Json params;
-        Success success;
-        Failure failure;
-    };
-    void post(const std::string& url, const plat::Json& params, Success success, Failure failure) override {
-        std::lock_guard lock(mutex_);
-        calls_.push_back({url, params, std::move(success), std::move(failure)});
-    }
-    std::size_t count() {
-        std::lock_guard lock(mutex_);
-        return calls_.size();
-    }
-    Call call(std::size_t i) {
-        std::lock_guard lock(mutex_);
-        return calls_.at(i);
-    }
-    void answer(std::size_t i, plat::Json reply) {
-        auto c = call(i);
-        queue_.async([c, reply = std::move(reply)] { c.success(reply); });
-    }
-    void fail(std::size_t i, std::string text = "互联网连接似乎是离线！") {
-        auto c = call(i);
-        queue_.async([c, text] { c.failure(text); });
-    }
-
-private:
-    std::mutex mutex_;
-    std::vector<Call> calls_;
-    plat::DispatchQueue queue_ = plat::DispatchQueue::serial("test.delegate-queue");
-};
-
+using FakeTransport = test::FakeChannelTransport;
 using RecordingAdapter = test::RecordingLightChannel;
 using RecordingProps = test::RecordingPropsSDK;
 

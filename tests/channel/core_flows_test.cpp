@@ -324,7 +324,7 @@ TEST_F(CoreFlowsTest, ServerEntryCheckAnswersOneOrZero) {
     core->kxjh_canEnterGameWithServiceID("s1", " ");
     core->kxjh_canEnterGameWithServiceID("s1", "一区");  // not signed in
     env.runUntilIdle();
-    EXPECT_EQ(overlay->toasts, (std::vector<std::string>{"区服ID为空", "区服名为空", "未检测到您的登录信息"}));
+    EXPECT_EQ(overlay->toasts(), (std::vector<std::string>{"区服ID为空", "区服名为空", "未检测到您的登录信息"}));
     EXPECT_EQ(transport->count(), 0u);
 
     signIn();
@@ -338,7 +338,7 @@ TEST_F(CoreFlowsTest, ServerEntryCheckAnswersOneOrZero) {
         env.runUntilIdle();
         EXPECT_EQ(host->reports.back().value, expected);
     }
-    EXPECT_EQ(overlay->toasts.back(), "区服维护中");
+    EXPECT_EQ(overlay->toasts().back(), "区服维护中");
     core->kxjh_canEnterGameWithServiceID("s1", "一区");
     transport->fail(transport->count() - 1);
     env.runUntilIdle();
@@ -364,7 +364,7 @@ TEST_F(CoreFlowsTest, SubAccountChooserSignsInThePickedCharacter) {
 TEST_F(CoreFlowsTest, RoleReportIsSignedBootsTheMallAndAnswersThePage) {
     core->kxjh_superRoleUpdate(kRoleText);
     env.runUntilIdle();
-    EXPECT_EQ(overlay->toasts, std::vector<std::string>{"未检测到您的登录信息"});
+    EXPECT_EQ(overlay->toasts(), std::vector<std::string>{"未检测到您的登录信息"});
     EXPECT_EQ(transport->count(), 0u);
     env.advance(std::chrono::seconds(1));
 
@@ -419,7 +419,7 @@ TEST_F(CoreFlowsTest, RoleReportIsSignedBootsTheMallAndAnswersThePage) {
 
 TEST_F(CoreFlowsTest, OrderChecksStopAtTheFirstBlankFieldWithItsText) {
     EXPECT_FALSE(order(orderText(), reply(200, nullptr)));
-    EXPECT_EQ(overlay->toasts, std::vector<std::string>{"role_id为空"});  // before any role report
+    EXPECT_EQ(overlay->toasts(), std::vector<std::string>{"role_id为空"});  // before any role report
     signIn();
     reportRole();
     struct Case {
@@ -442,13 +442,13 @@ TEST_F(CoreFlowsTest, OrderChecksStopAtTheFirstBlankFieldWithItsText) {
     const auto savedRole = core->roleModel;
     const auto savedUser = core->super_user_id;
     for (const auto& c : cases) {
-        overlay->toasts.clear();
+        overlay->clear();
         core->roleModel = savedRole;
         core->super_user_id = savedUser;
         plat::Json text = *plat::parseJson(orderText());
         c.blank(*core, text);
         EXPECT_FALSE(order(plat::writeJsonPretty(text), reply(200, nullptr))) << c.toast;
-        EXPECT_EQ(overlay->toasts, std::vector<std::string>{c.toast});
+        EXPECT_EQ(overlay->toasts(), std::vector<std::string>{c.toast});
     }
 }
 
@@ -546,9 +546,9 @@ TEST_F(CoreFlowsTest, RefusedOrdersShowTheirMessageAndAreNotRouted) {
         {"not json", nullptr, {"下单失败，请稍后重试"}},
     };
     for (const auto& c : cases) {
-        overlay->toasts.clear();
+        overlay->clear();
         ASSERT_TRUE(order(orderText(), c.answer)) << c.name;
-        EXPECT_EQ(overlay->toasts, c.toasts) << c.name;
+        EXPECT_EQ(overlay->toasts(), c.toasts) << c.name;
     }
     core->kxjh_superOrder(orderText());
     transport->fail(transport->count() - 1);

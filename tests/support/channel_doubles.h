@@ -17,6 +17,7 @@
 #include "channel/channel_settings.h"
 #include "platform/dispatch/dispatch.h"
 #include "props/core/overlay.h"
+#include "support/overlay_double.h"
 
 namespace test {
 
@@ -191,14 +192,6 @@ public:
         return out;
     }
     std::vector<Report> reports;
-};
-
-class RecordingOverlay final : public KXJHOverlay {
-public:
-    void showProgress() override {}
-    void dismissProgress() override {}
-    void showErrorToast(const std::string& text) override { toasts.push_back(text); }
-    std::vector<std::string> toasts;
 };
 
 }  // namespace test

@@ -20,10 +20,6 @@ plat::Rect scaled(double x, double y, double w, double h) { return KXJHPopupBack
 
 plat::Size boxSize() { return KXJHPopupBackdrop::portrait() ? plat::Size{360, 520} : plat::Size{435, 360}; }
 
-void openInBrowser(const std::string& url) {
-    if (KXJHNoticeMayOpenURL(url)) plat::Application::shared().openURL(url);
-}
-
 std::shared_ptr<plat::TextView> makeText() {
     auto text = std::make_shared<plat::TextView>();
     text->setBackgroundColor(plat::Color::clear());
@@ -130,16 +126,6 @@ void KXJHNoticeView::show() {
 }
 
 void KXJHNoticeView::dissmiss() { KXJHPopupBackdrop::dismiss({coverView_, closeBtn_, shared_from_this()}); }
-
-void KXJHNoticeView::didReceiveScriptMessage(const std::string& name, const plat::Json& body) {
-    if (name != "eventComplete") return;
-    if (auto url = KXJHNoticeURLToOpen(body)) openInBrowser(*url);
-}
-
-bool KXJHNoticeView::textViewShouldInteractWithURL(plat::TextView&, const std::string& url, plat::TextRange) {
-    openInBrowser(url);
-    return false;
-}
 
 KXJHAgeNoticePresenter KXJHNoticeView::presenter() {
     return [](const plat::Json& data) {

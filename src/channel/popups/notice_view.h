@@ -6,6 +6,7 @@
 #include <string>
 
 #include "channel/channel_interfaces.h"
+#include "channel/notice_page_delegate.h"
 #include "platform/foundation/json.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
@@ -15,10 +16,7 @@
 #include "platform/ui/view.h"
 #include "platform/ui/web_view_node.h"
 
-class KXJHNoticeView : public plat::View,
-                       public plat::TextViewDelegate,
-                       public plat::ScriptMessageHandler,
-                       public plat::WebUIDelegate {
+class KXJHNoticeView : public plat::View, public KXJHNoticePageDelegate {
 public:
     // Builds the parts and the web view; use create() so the web view can hold the pop-up.
     static std::shared_ptr<KXJHNoticeView> create();
@@ -31,20 +29,6 @@ public:
     // Removes the backdrop, the close button and the pop-up, on the main queue.
     void dissmiss();
 
-    // As the start-up notice: "openurl" page messages open web addresses; dialogs answer at once.
-    void didReceiveScriptMessage(const std::string& name, const plat::Json& body);
-    void didReceiveScriptMessage(plat::WebView&, const plat::ScriptMessage& message) override {
-        didReceiveScriptMessage(message.name, message.body);
-    }
-    void runJavaScriptAlertPanel(plat::WebView&, const std::string&, plat::AlertCompletion done) override { done(); }
-    void runJavaScriptConfirmPanel(plat::WebView&, const std::string&, plat::ConfirmCompletion done) override {
-        done(true);
-    }
-    void runJavaScriptTextInputPanel(plat::WebView&, const std::string&, const std::string&,
-                                     plat::PromptCompletion done) override {
-        done(std::string());
-    }
-    bool textViewShouldInteractWithURL(plat::TextView&, const std::string& url, plat::TextRange) override;
 
     const std::shared_ptr<plat::Button>& coverView() const { return coverView_; }
     const std::shared_ptr<plat::Button>& closeBtn() const { return closeBtn_; }

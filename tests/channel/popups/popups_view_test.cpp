@@ -23,6 +23,7 @@
 #include "platform/ui/visual_effect_view.h"
 #include "platform/ui/window.h"
 #include "props/core/overlay.h"
+#include "support/overlay_double.h"
 #include "support/operator_sim_fixture.h"
 #include "support/recording_web_view.h"
 #include "support/test_env.h"
@@ -33,13 +34,7 @@ namespace {
 using plat::InterfaceOrientation;
 using Kind = KXJHPayNavigation::Kind;
 
-class ToastRecorder final : public KXJHOverlay {
-public:
-    void showProgress() override {}
-    void dismissProgress() override {}
-    void showErrorToast(const std::string& text) override { toasts.push_back(text); }
-    std::vector<std::string> toasts;
-};
+using ToastRecorder = test::RecordingOverlay;
 
 class PopupsViewTest : public test::EnvTest {
 protected:
@@ -385,7 +380,7 @@ TEST_F(PaySheetTest, WalletTapsLoadTheSignedPageTheServerAccepts) {
     installWallets(false, false);
     ui.tap(*sheet->leftImage());
     env.runUntilIdle();
-    EXPECT_EQ(toasts->toasts, std::vector<std::string>{"您暂未安装微信"});
+    EXPECT_EQ(toasts->toasts(), std::vector<std::string>{"您暂未安装微信"});
     EXPECT_TRUE(page->loads().empty());
 
     // Alipay missing: the page opens in the system browser.

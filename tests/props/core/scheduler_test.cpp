@@ -19,6 +19,7 @@
 #include "props/core/props_sign.h"
 #include "props/core/props_windows.h"
 #include "props/core/tool.h"
+#include "support/overlay_double.h"
 #include "support/operator_sim_fixture.h"
 #include "support/props_windows_double.h"
 #include "support/test_env.h"
@@ -33,13 +34,7 @@ KXJSuperRoleModel role() {
             "role_name":"名","role_level":"30","platform_id":"p1","game_id":"g"})"));
 }
 
-class ToastRecorder final : public KXJHOverlay {
-public:
-    void showProgress() override {}
-    void dismissProgress() override {}
-    void showErrorToast(const std::string& text) override { toasts.push_back(text); }
-    std::vector<std::string> toasts;
-};
+using ToastRecorder = test::RecordingOverlay;
 
 class SchedulerTest : public test::EnvTest {
 protected:
@@ -288,7 +283,7 @@ TEST_F(SchedulerTest, ClaimAndReportsCarryTheSignedPlayer) {
     env.advance(plat::seconds(60));
     act("tap");
     ASSERT_TRUE(env.runUntilIdle());
-    EXPECT_EQ(toasts_->toasts, std::vector<std::string>{"领取成功"});
+    EXPECT_EQ(toasts_->toasts(), std::vector<std::string>{"领取成功"});
     EXPECT_EQ(pending(), "");
     EXPECT_TRUE(KXJHCountdown::shareInstance().timerDictionary() == std::vector<std::string>{"online_time_report"});
     for (const auto& r : sim_->requests()) {

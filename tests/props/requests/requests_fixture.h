@@ -22,6 +22,7 @@
 #include "props/core/props_sign.h"
 #include "props/requests/event_handle_view_model.h"
 #include "props/requests/props_gifts_view_model.h"
+#include "support/overlay_double.h"
 #include "support/operator_sim_fixture.h"
 #include "support/test_env.h"
 
@@ -81,30 +82,7 @@ std::function<void(const std::vector<std::shared_ptr<Model>>&)> records(Outcome&
     };
 }
 
-// Records the overlay calls.
-class RecordingOverlay final : public KXJHOverlay {
-public:
-    void showProgress() override {}
-    void dismissProgress() override { ++dismissed; }
-    void showErrorToast(const std::string& text) override {
-        std::lock_guard lock(mutex_);
-        toasts_.push_back(text);
-    }
-    std::vector<std::string> toasts() {
-        std::lock_guard lock(mutex_);
-        return toasts_;
-    }
-    void clear() {
-        std::lock_guard lock(mutex_);
-        toasts_.clear();
-    }
-
-    std::atomic<int> dismissed{0};
-
-private:
-    std::mutex mutex_;
-    std::vector<std::string> toasts_;
-};
+using RecordingOverlay = test::RecordingOverlay;
 
 // One request of the layer: how to send it and what it must put on the wire.
 struct RequestRow {

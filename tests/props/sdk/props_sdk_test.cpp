@@ -20,6 +20,7 @@
 #include "props/core/props_windows.h"
 #include "props/core/tool.h"
 #include "props/sdk/props_sdk.h"
+#include "support/overlay_double.h"
 #include "support/operator_sim_fixture.h"
 #include "support/props_windows_double.h"
 #include "support/test_env.h"
@@ -36,13 +37,7 @@ KXJSuperRoleModel role() {
             "role_name":"名","role_level":"30","platform_id":"p1","game_id":"g"})"));
 }
 
-class ToastRecorder final : public KXJHOverlay {
-public:
-    void showProgress() override {}
-    void dismissProgress() override {}
-    void showErrorToast(const std::string& text) override { toasts.push_back(text); }
-    std::vector<std::string> toasts;
-};
+using ToastRecorder = test::RecordingOverlay;
 
 class DelegateRecorder final : public KXPropsSDKDelegate {
 public:
@@ -290,7 +285,7 @@ TEST_F(PropsSDKTest, OneWindowPerTypeWhileItIsShown) {
 TEST_F(PropsSDKTest, NoRoleNoWindowAndNoMenusTheNotSetUpPopUpOnce) {
     sdk()->props_openResourceStore();
     ASSERT_TRUE(env.runUntilIdle());
-    EXPECT_EQ(toasts_->toasts, std::vector<std::string>{"未检测到您的登录信息"});
+    EXPECT_EQ(toasts_->toasts(), std::vector<std::string>{"未检测到您的登录信息"});
     EXPECT_EQ(requestsTo("/report/boot"), 0u);
 
     serve(R"({"menu_list":[{"menu_id":"9"}],"level_list":[]})");  // no gift menus

@@ -5,44 +5,20 @@
 #include <cctype>
 #include <chrono>
 #include <cstdint>
-#include <cstdlib>
 #include <ctime>
-#include <fstream>
 #include <mutex>
-#include <sstream>
 
 #include "platform/crypto/base64.h"
 #include "platform/crypto/gzip.h"
-#include "platform/foundation/bundle.h"
-#include "platform/foundation/device.h"
 
 namespace opsim {
 namespace {
 
 // ---- The coding ----------------------------------------------------------------------------------
 
-std::optional<Json> readJsonFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    auto parsed = plat::parseJson(text.str());
-    if (!parsed || !parsed->is_object()) return std::nullopt;
-    return std::move(parsed).value();
-}
-
 // UTF-16 code units of the table entries (the first unit of each entry's first character).
 std::optional<std::array<std::uint16_t, 64>> loadTable() {
-    Json table;
-    if (auto path = plat::Bundle::mainBundle().pathForResource("settings/account", "json")) {
-        if (auto doc = readJsonFile(*path)) table = (*doc)["scrambleTable"];
-    }
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    const std::filesystem::path base = (xdg != nullptr && xdg[0] == '/') ? std::filesystem::path(xdg)
-                                                                         : std::filesystem::path(plat::homeDirectory()) / ".config";
-    if (auto doc = readJsonFile(base / "gameclient" / "settings" / "account.json")) {
-        if (doc->contains("scrambleTable")) table = (*doc)["scrambleTable"];
-    }
+    const Json table = clientSetting("account", "scrambleTable");
     if (!table.is_array() || table.size() != 64) return std::nullopt;
     std::array<std::uint16_t, 64> codes{};
     for (std::size_t i = 0; i < 64; ++i) {

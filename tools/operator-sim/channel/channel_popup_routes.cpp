@@ -1,45 +1,19 @@
 #include "channel_popup_routes.h"
 
 #include <cctype>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include "channel_server.h"
 #include "platform/crypto/base64.h"
 #include "platform/crypto/md5.h"
-#include "platform/foundation/bundle.h"
-#include "platform/foundation/device.h"
 
 namespace opsim {
 namespace {
 
 constexpr const char* kCheckoutPath = "/cgi-bin/mmpayweb-bin/checkmweb";
 
-std::optional<Json> readJson(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::stringstream text;
-    text << in.rdbuf();
-    auto parsed = plat::parseJson(text.str());
-    if (!parsed || !parsed->is_object()) return std::nullopt;
-    return std::move(parsed).value();
-}
-
-// The client's channel settings file with the user's override, as the client reads them.
 std::string settingsKey() {
-    std::string key;
-    if (auto path = plat::Bundle::mainBundle().pathForResource("settings/channel", "json")) {
-        if (auto doc = readJson(*path)) key = plat::stringAt(*doc, "signKey").value_or(key);
-    }
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    const std::filesystem::path root = xdg != nullptr && xdg[0] == '/'
-                                           ? std::filesystem::path(xdg)
-                                           : std::filesystem::path(plat::homeDirectory()) / ".config";
-    if (auto doc = readJson(root / "gameclient" / "settings" / "channel.json")) {
-        key = plat::stringAt(*doc, "signKey").value_or(key);
-    }
-    return key;
+    const Json key = clientSetting("channel", "signKey");
+    return key.is_string() ? key.get<std::string>() : std::string();
 }
 
 // Form-text escaping: everything but A-Z a-z 0-9 "-._~" as %XX.

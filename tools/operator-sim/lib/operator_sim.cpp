@@ -8,6 +8,8 @@
 #include <fstream>
 #include <thread>
 
+#include "platform/foundation/settings.h"
+
 // ThreadSanitizer: the HTTP library is a shared library built without instrumentation, so the
 // sanitizer cannot see its internal synchronisation (thread-safe statics, its own locks) and
 // reports the memory calls it makes as races. Its calls are left out; ours are still checked.
@@ -699,6 +701,13 @@ void OperatorSim::clearRequests() {
 void OperatorSim::setStaticRoot(fs::path root) {
     std::lock_guard lock(routesMutex_);
     staticRoot_ = std::move(root);
+}
+
+Json clientSetting(std::string_view document, std::string_view key) {
+    auto doc = plat::loadSettingsDocument(document);
+    if (!doc) return nullptr;
+    const Json* member = plat::findKey(*doc, key);
+    return member != nullptr ? *member : Json();
 }
 
 }  // namespace opsim

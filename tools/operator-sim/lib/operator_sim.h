@@ -172,6 +172,10 @@ private:
     bool stopping_ = false;
 };
 
+// A member of the client's settings document <document> (resources, with the user's override laid
+// over it, as the client reads it); null when the document or the member is missing.
+Json clientSetting(std::string_view document, std::string_view key);
+
 // Serves a file under `root` for a request path, refusing anything outside it.
 std::optional<SimReply> staticFileReply(const std::filesystem::path& root, std::string_view path);
 

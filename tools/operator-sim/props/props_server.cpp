@@ -1,39 +1,14 @@
 #include "props_server.h"
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include "platform/crypto/md5.h"
-#include "platform/foundation/bundle.h"
-#include "platform/foundation/device.h"
 
 namespace opsim {
 namespace {
 
-std::optional<Json> readJson(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::stringstream text;
-    text << in.rdbuf();
-    auto parsed = plat::parseJson(text.str());
-    if (!parsed || !parsed->is_object()) return std::nullopt;
-    return std::move(parsed).value();
-}
-
-// The client's settings file, with the user's override, as the client reads them.
 std::string settingsKey() {
-    std::string key;
-    if (auto path = plat::Bundle::mainBundle().pathForResource("settings/props", "json")) {
-        if (auto doc = readJson(*path)) key = plat::stringAt(*doc, "signKey").value_or(key);
-    }
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    const std::filesystem::path root =
-        xdg != nullptr && xdg[0] == '/' ? std::filesystem::path(xdg) : std::filesystem::path(plat::homeDirectory()) / ".config";
-    if (auto doc = readJson(root / "gameclient" / "settings" / "props.json")) {
-        key = plat::stringAt(*doc, "signKey").value_or(key);
-    }
-    return key;
+    const Json key = clientSetting("props", "signKey");
+    return key.is_string() ? key.get<std::string>() : std::string();
 }
 
 const Json& defaultProps() {
