@@ -171,8 +171,11 @@ bool TestEnv::settle(const std::function<bool()>* predicate, const char* what) {
         const int fired = driver::fireDueTimers();
         const int ran = plat::MainRunLoop::runDueWork();
         if (fired + ran > 0) continue;
-        if (plat::MainRunLoop::readyCount() == 0 && driver::backgroundInFlight() == 0 &&
-            driver::externalPending() == 0) {
+        // Background work first: a block that posts to the main queue and then finishes is seen
+        // either as in flight or, after it, as ready main work; read the other way round it
+        // could slip between the two reads.
+        if (driver::backgroundInFlight() == 0 && driver::externalPending() == 0 &&
+            plat::MainRunLoop::readyCount() == 0) {
             const auto next = driver::nextDeadline();
             if (!next || *next > plat::Clock::now()) return true;
             continue;

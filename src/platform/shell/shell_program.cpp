@@ -163,6 +163,10 @@ int runShell(const ShellOptions& options, const std::function<void(ShellWindow&)
     }
     render::install();
     registerSystemURLHandlers();
+    // What the product copies reaches the desktop's clipboard.
+    Pasteboard::general().setObserver([](const std::string& text) {
+        if (GdkDisplay* display = gdk_display_get_default()) gdk_clipboard_set_text(gdk_display_get_clipboard(display), text.c_str());
+    });
 
     Run run;
     run.options = options;
@@ -185,6 +189,7 @@ int runShell(const ShellOptions& options, const std::function<void(ShellWindow&)
     const int status = g_application_run(G_APPLICATION(run.app), 0, nullptr);
     for (const guint source : run.sources) g_source_remove(source);
     Application::shared().setExitHandler({});
+    Pasteboard::general().setObserver({});
     run.window.reset();
     detachMainQueueFromGLib();
     g_object_unref(run.app);
