@@ -14,13 +14,14 @@
 
 #include "channel/channel_interfaces.h"
 #include "platform/foundation/json.h"
+#include "props/core/json_transport.h"
 #include "platform/net/url_request.h"
 #include "platform/net/url_session.h"
 
 class SKXJHNetworkManager {
 public:
-    using Success = std::function<void(const plat::Json& reply)>;
-    using Failure = std::function<void(const std::optional<std::string>& text)>;
+    using Success = KXJHJsonTransport::Success;
+    using Failure = KXJHJsonTransport::Failure;
 
     static void getWithURL(const std::string& url, const plat::Json& params, Success success, Failure failure);
     static void PostWithURL(const std::string& url, const plat::Json& params, Success success, Failure failure);

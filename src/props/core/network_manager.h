@@ -17,13 +17,14 @@
 #include <string_view>
 
 #include "platform/foundation/json.h"
+#include "props/core/json_transport.h"
 #include "platform/net/url_request.h"
 #include "platform/net/url_session.h"
 
 class KXJHNetworkManager {
 public:
-    using Success = std::function<void(const plat::Json& reply)>;
-    using Failure = std::function<void(const std::optional<std::string>& text)>;
+    using Success = KXJHJsonTransport::Success;
+    using Failure = KXJHJsonTransport::Failure;
 
     static void getWithURL(const std::string& url, const plat::Json& params, Success success, Failure failure);
     static void PostWithURL(const std::string& url, const plat::Json& params, Success success, Failure failure);
@@ -40,6 +41,4 @@ public:
     static void setIdentity(std::string platformId, std::string devicesInfo);
     // The loader requests go through (the shared one unless set).
     static void setSessionForTesting(std::shared_ptr<plat::URLSession> session);
-    // Replaces the 3 s time-out (nothing: back to 3 s).
-    static void setTimeoutForTesting(std::optional<plat::Duration> timeout);
 };

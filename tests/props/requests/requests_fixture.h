@@ -108,7 +108,7 @@ protected:
     }
     void TearDown() override {
         KXJHNetworkManager::setSessionForTesting(nullptr);
-        KXJHNetworkManager::setTimeoutForTesting(std::nullopt);
+        KXJHJsonTransport::setTimeoutForTesting(std::nullopt);
         KXJHPropsSettings::resetForTesting();
         KXJHOverlay::resetForTesting();
     }

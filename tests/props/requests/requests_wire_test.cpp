@@ -81,7 +81,7 @@ TEST_F(PropsRequestsTest, TransportFailuresReachTheFailureBlockWithTheTransportT
         EXPECT_EQ(o.onMain, std::string(row.method) == "GET");
     }
     // No answer: the transport's time-out (shortened here; the loader waits on the real clock).
-    KXJHNetworkManager::setTimeoutForTesting(std::chrono::milliseconds(200));
+    KXJHJsonTransport::setTimeoutForTesting(std::chrono::milliseconds(200));
     sim_->clearFaults();
     sim_->addFault(opsim::Fault::noAnswer("*"));
     std::vector<std::pair<std::string, std::unique_ptr<Outcome>>> waiting;

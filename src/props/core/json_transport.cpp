@@ -1,0 +1,108 @@
+#include "props/core/json_transport.h"
+
+#include <atomic>
+#include <cstdint>
+
+#include "platform/dispatch/queue.h"
+#include "platform/foundation/bundle.h"
+#include "platform/foundation/log.h"
+#include "platform/net/form_encoding.h"
+#include "props/core/overlay.h"
+
+namespace {
+
+constexpr plat::Duration kTimeout = std::chrono::seconds(3);
+std::atomic<std::int64_t> timeoutMs{std::chrono::duration_cast<std::chrono::milliseconds>(kTimeout).count()};
+
+plat::Json parseReply(const std::string& body) {
+    auto parsed = plat::parseJson(body);
+    return parsed ? std::move(parsed).value() : plat::Json();
+}
+
+// The overlay is driven on the main queue only.
+void onMain(std::function<void()> work) {
+    if (plat::DispatchQueue::main().isCurrent()) {
+        work();
+    } else {
+        plat::DispatchQueue::main().async(std::move(work));
+    }
+}
+
+}  // namespace
+
+plat::Duration KXJHJsonTransport::timeout() { return std::chrono::milliseconds(timeoutMs.load()); }
+
+void KXJHJsonTransport::setTimeoutForTesting(std::optional<plat::Duration> value) {
+    timeoutMs = std::chrono::duration_cast<std::chrono::milliseconds>(value.value_or(kTimeout)).count();
+}
+
+std::string KXJHJsonTransport::formText(const plat::Json& params) { return plat::formText(params); }
+
+std::optional<std::string> KXJHJsonTransport::errorText(int status) {
+    switch (status) {
+        case -1001: return "网络请求超时，请稍后重试！";
+        case -1002: return "不支持的URL！";
+        case -1003: return "未能找到指定的服务器！";
+        case -1004: return "服务器连接失败！";
+        case -1005: return "连接丢失，请稍后重试！";
+        case -1009: return "互联网连接似乎是离线！";
+        case -1012: return "操作无法完成！";
+        case 500: return "服务器异常！";
+        case 401: return std::nullopt;
+        default: return "网络请求发生未知错误，请稍后再试！";
+    }
+}
+
+std::string KXJHJsonTransport::packageName() {
+    auto info = plat::Bundle::mainBundle().plistResource("Info");
+    return info ? plat::stringAt(*info, "CFBundleIdentifier").value_or("") : std::string();
+}
+
+void KXJHJsonTransport::get(const Call& call, const std::string& url, const plat::Json& params, Success success,
+                            Failure failure) {
+    std::string address = plat::encodeURLForQuery(url);
+    if (!params.is_null()) address += "?" + formText(params);
+    const Overlay overlay = call.overlay;
+    if (overlay == Overlay::ShowAndHide) {
+        plat::DispatchQueue::main().async([] { KXJHOverlay::shared()->showProgress(); });
+    }
+    plat::URLRequest request(address, "GET");
+    request.timeout = timeout();
+    request.headers = call.headers;
+    const std::string log = call.log;
+    call.session->send(std::move(request), [success = std::move(success), failure = std::move(failure), overlay,
+                                            log](plat::URLResult result) {
+        plat::DispatchQueue::main().async([success, failure, overlay, log, result = std::move(result)] {
+            if (overlay != Overlay::Untouched) KXJHOverlay::shared()->dismissProgress();
+            if (result.ok() && result.response) {
+                if (success) success(parseReply(result.response->body));
+                return;
+            }
+            if (result.error) plat::logWarning(log, "GET failed: " + result.error->message);
+            if (failure) failure(errorText(result.failureCode()));
+        });
+    });
+}
+
+void KXJHJsonTransport::post(const Call& call, const std::string& url, const plat::Json& params, Success success,
+                             Failure failure) {
+    const Overlay overlay = call.overlay;
+    if (overlay == Overlay::ShowAndHide) onMain([] { KXJHOverlay::shared()->showProgress(); });
+    plat::URLRequest request(url, "POST");
+    request.setFormBody(formText(params));
+    request.timeout = timeout();
+    for (const auto& [name, value] : call.headers) request.setValue(value, name);
+    const std::string log = call.log;
+    call.session->send(std::move(request), [success = std::move(success), failure = std::move(failure), overlay,
+                                            log](plat::URLResult result) {
+        if (overlay != Overlay::Untouched) plat::DispatchQueue::main().async([] { KXJHOverlay::shared()->dismissProgress(); });
+        if (result.ok() && result.response) {
+            const plat::Json reply = parseReply(result.response->body);
+            if (plat::describeAt(reply, "code") == "400") KXJHShowErrorToast(plat::describeAt(reply, "msg"));
+            if (success) success(reply);
+            return;
+        }
+        if (result.error) plat::logWarning(log, "POST failed: " + result.error->message);
+        if (failure) failure(errorText(result.failureCode()));
+    });
+}

@@ -1,0 +1,49 @@
+#pragma once
+// The request-and-reply steps the props and channel transports share: a GET with a query or a form
+// POST carrying the identity headers, a JSON reply (null when the body is not JSON), the error toast
+// of a POST answered "400", and the platform's failure texts.
+//
+// - GET completions run on the main queue; POST completions on the URL loader's delegate queue.
+// - Any reply with a body reaches `success`, whatever its HTTP status; a transport failure reaches
+//   `failure` with the status text (none for 401).
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/dispatch/clock.h"
+#include "platform/foundation/json.h"
+#include "platform/net/url_request.h"
+#include "platform/net/url_session.h"
+
+class KXJHJsonTransport {
+public:
+    using Success = std::function<void(const plat::Json& reply)>;
+    using Failure = std::function<void(const std::optional<std::string>& text)>;
+
+    // What the loading overlay does around a request.
+    enum class Overlay { Untouched, HideAfter, ShowAndHide };
+
+    struct Call {
+        std::shared_ptr<plat::URLSession> session;
+        plat::HTTPHeaders headers;
+        Overlay overlay = Overlay::Untouched;
+        const char* log = "props";  // the system-log category of failures
+    };
+
+    // url's own query is kept; params (unless null) are added as form text after "?".
+    static void get(const Call& call, const std::string& url, const plat::Json& params, Success success,
+                    Failure failure);
+    static void post(const Call& call, const std::string& url, const plat::Json& params, Success success,
+                     Failure failure);
+
+    // Form text of the parameters ("" for none).
+    static std::string formText(const plat::Json& params);
+    static std::optional<std::string> errorText(int status);
+    // The application bundle identifier ("" when none is configured).
+    static std::string packageName();
+
+    // Both transports time out after 3 s on the loader's real clock; tests shorten the wait.
+    static plat::Duration timeout();
+    static void setTimeoutForTesting(std::optional<plat::Duration> timeout);
+};
