@@ -63,11 +63,7 @@ void setNeighbour(T Neighbours::*member, T value) {
     n.*member = std::move(value);
 }
 
-KXJHInitNoticePresenter noticePresenter() {
-    auto& n = neighbours();
-    std::lock_guard lock(n.mutex);
-    return n.noticePresenter;
-}
+KXJHInitNoticePresenter noticePresenter() { return neighbour(&Neighbours::noticePresenter); }
 
 // "%@" of the value is present and neither empty nor "(null)".
 bool isPresentText(const plat::Json* value) {
@@ -102,9 +98,7 @@ void ZIRCoreEntity::resetForTesting() {
 }
 
 void ZIRCoreEntity::setLightChannel(std::shared_ptr<KXJHLightChannel> adapter) {
-    auto& n = neighbours();
-    std::lock_guard lock(n.mutex);
-    n.lightChannel = std::move(adapter);
+    setNeighbour(&Neighbours::lightChannel, std::move(adapter));
 }
 
 std::shared_ptr<KXJHLightChannel> ZIRCoreEntity::lightChannel() {
@@ -114,17 +108,9 @@ std::shared_ptr<KXJHLightChannel> ZIRCoreEntity::lightChannel() {
     return n.lightChannel;
 }
 
-void ZIRCoreEntity::setPropsSDK(std::shared_ptr<KXPropsSDKFacade> props) {
-    auto& n = neighbours();
-    std::lock_guard lock(n.mutex);
-    n.props = std::move(props);
-}
+void ZIRCoreEntity::setPropsSDK(std::shared_ptr<KXPropsSDKFacade> props) { setNeighbour(&Neighbours::props, std::move(props)); }
 
-std::shared_ptr<KXPropsSDKFacade> ZIRCoreEntity::propsSDK() {
-    auto& n = neighbours();
-    std::lock_guard lock(n.mutex);
-    return n.props;
-}
+std::shared_ptr<KXPropsSDKFacade> ZIRCoreEntity::propsSDK() { return neighbour(&Neighbours::props); }
 
 void ZIRCoreEntity::setConsentPresenter(KXJHConsentPresenter p) { setNeighbour(&Neighbours::consentPresenter, std::move(p)); }
 void ZIRCoreEntity::setAgeNoticePresenter(KXJHAgeNoticePresenter p) { setNeighbour(&Neighbours::ageNoticePresenter, std::move(p)); }
@@ -142,9 +128,7 @@ void ZIRCoreEntity::observeAction(const char* action, const std::string& text) {
 }
 
 void ZIRCoreEntity::setInitNoticePresenter(KXJHInitNoticePresenter presenter) {
-    auto& n = neighbours();
-    std::lock_guard lock(n.mutex);
-    n.noticePresenter = std::move(presenter);
+    setNeighbour(&Neighbours::noticePresenter, std::move(presenter));
 }
 
 // ---- Host --------------------------------------------------------------------------------------

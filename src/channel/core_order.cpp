@@ -103,9 +103,8 @@ void ZIRCoreEntity::kxjhChannel_getUpdateRoleCallBack(const plat::Json&) {
 // ---- Order ------------------------------------------------------------------------------------------
 
 void ZIRCoreEntity::props_order(const std::string& orderText) {
-    if (plat::DispatchQueue::main().isCurrent()) return kxjh_superOrder(orderText);
     std::weak_ptr<ZIRCoreEntity> weak = weak_from_this();
-    plat::DispatchQueue::main().async([weak, orderText] {
+    plat::DispatchQueue::main().asyncUnlessCurrent([weak, orderText] {
         if (auto self = weak.lock()) self->kxjh_superOrder(orderText);
     });
 }

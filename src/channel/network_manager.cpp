@@ -57,7 +57,7 @@ std::optional<std::string> SKXJHNetworkManager::showErrorInfoWithStatusCode(int 
 }
 
 void SKXJHNetworkManager::getWithURL(const std::string& url, const plat::Json& params, Success success, Failure failure) {
-    KXJHJsonTransport::get(call(), url, params, std::move(success), std::move(failure));
+    KXJHJsonTransport::get(call(), KXJHJsonTransport::queryAddress(url, params), std::move(success), std::move(failure));
 }
 
 void SKXJHNetworkManager::PostWithURL(const std::string& url, const plat::Json& params, Success success, Failure failure) {

@@ -1,12 +1,7 @@
 #pragma once
-// The channel transport: form POST and GET to the channel server with the seven SDK identity
-// headers, a 3 s time-out and a JSON reply.
-//
-// - POST completions run on the URL loader's delegate queue (callers hop to the main queue);
-//   a reply whose "code" is "400" shows its "msg" in the error toast and still reaches `success`.
-// - GET completions run on the main queue.
-// - Any reply with a body reaches `success` (null when it is not JSON); a transport failure
-//   reaches `failure` with the text of the status or error code. Nothing is retried here.
+// The channel transport: form POST and GET to the channel server on the shared request-and-reply
+// core (props/core/json_transport.h: queues, "400" toast, failure texts) with the channel core's
+// identity values and no loading overlay. Nothing is retried here.
 #include <functional>
 #include <memory>
 #include <optional>

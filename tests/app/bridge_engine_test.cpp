@@ -49,11 +49,8 @@ protected:
         SKXJHChannelSettings::resetForTesting();
     }
     std::optional<plat::Json> evaluate(const std::string& script) {
-        std::optional<plat::Result<plat::Json>> result;
-        controller->wkWebView()->evaluateJavaScript(script, [&](plat::Result<plat::Json> r) { result = std::move(r); });
-        if (!Engine::shared().runUntil([&] { return result.has_value(); }, "evaluation")) return std::nullopt;
-        if (!*result) return std::nullopt;
-        return std::move(*result).value();
+        auto result = Engine::shared().evaluate(*controller->wkWebView(), script);
+        return result ? std::optional<plat::Json>(std::move(result).value()) : std::nullopt;
     }
     void send(const std::string& messageLiteral) { ASSERT_TRUE(evaluate("send(" + messageLiteral + "); 0").has_value()); }
     bool waitForCalls(std::size_t n) {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/foundation/json.h"
+#include "platform/net/url_error.h"
 
 inline constexpr std::string_view kAccountServerErrorText = "服务器错误";
 inline constexpr std::string_view kAccountCannotConnectText = "无法连接服务器";
@@ -17,6 +18,19 @@ inline constexpr std::string_view kAccountTransportFailureCode = "501";
 // one, the answer's status as sent (text or number) or "501".
 using AccountFailed = std::function<void(std::optional<std::string> message)>;
 using AccountFailedWithCode = std::function<void(std::optional<std::string> message, plat::Json code)>;
+
+// A request's transport-failure handler: `failed`, when there is one, with `text` (and, for the
+// requests that pass a code, "501").
+inline std::function<void(plat::URLError)> transportFailure(AccountFailed failed, std::string_view text) {
+    return [failed = std::move(failed), text = std::string(text)](plat::URLError) {
+        if (failed) failed(text);
+    };
+}
+inline std::function<void(plat::URLError)> transportFailure(AccountFailedWithCode failed, std::string_view text) {
+    return [failed = std::move(failed), text = std::string(text)](plat::URLError) {
+        if (failed) failed(text, plat::Json(std::string(kAccountTransportFailureCode)));
+    };
+}
 
 namespace account_request {
 

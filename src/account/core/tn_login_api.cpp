@@ -14,8 +14,6 @@ using account_request::Params;
 using account_request::status;
 using account_request::value;
 
-std::string text(std::string_view s) { return std::string(s); }
-plat::Json transportCode() { return plat::Json(std::string(kAccountTransportFailureCode)); }
 
 std::optional<std::string> roleValue(const plat::Json& dic, std::string_view key) {
     return plat::asString(plat::findKey(dic, key));
@@ -36,9 +34,7 @@ void postSignIn(std::string_view path, const Params& params, bool storeToken, bo
             if (storeBoxUrl) store->setIosWapBoxUrl(message(answer, "url"));
             if (success) success(LoginResult::responseWithDic(account_request::object(answer)));
         },
-        [failed, transportText](plat::URLError) {
-            if (failed) failed(text(transportText), transportCode());
-        });
+        transportFailure(failed, transportText));
 }
 
 }  // namespace
@@ -108,9 +104,7 @@ void TNLoginAPI::registerNewWithUsername(const std::string& userName, const std:
                 failed(message(answer, "d"));
             }
         },
-        [failed](plat::URLError) {
-            if (failed) failed(text(kAccountServerErrorText));
-        });
+        transportFailure(failed, kAccountServerErrorText));
 }
 
 void TNLoginAPI::getSdkCodeWithNumber(const std::string& phone, const std::string& name, const std::string& type,
@@ -129,9 +123,7 @@ void TNLoginAPI::getSdkCodeWithNumber(const std::string& phone, const std::strin
                 failed(message(answer, "b"));
             }
         },
-        [failed](plat::URLError) {
-            if (failed) failed(text(kAccountServerErrorText));
-        });
+        transportFailure(failed, kAccountServerErrorText));
 }
 
 void TNLoginAPI::postRealNameToServerWithRealName(const std::string& realName, const std::string& userNumber,
@@ -149,9 +141,7 @@ void TNLoginAPI::postRealNameToServerWithRealName(const std::string& realName, c
                 failed(message(answer, "b"));
             }
         },
-        [failed](plat::URLError) {
-            if (failed) failed(text(kAccountServerErrorText));
-        });
+        transportFailure(failed, kAccountServerErrorText));
 }
 
 void TNLoginAPI::GetNoticeWithSuccess(std::function<void(std::shared_ptr<GetNotice>)> success,
@@ -168,9 +158,7 @@ void TNLoginAPI::GetNoticeWithSuccess(std::function<void(std::shared_ptr<GetNoti
                 failed(std::string("获取失败"), value(answer, "code"));
             }
         },
-        [failed](plat::URLError) {
-            if (failed) failed(text(kAccountServerErrorText), transportCode());
-        });
+        transportFailure(failed, kAccountServerErrorText));
 }
 
 void TNLoginAPI::LonginOutSendToService() {
@@ -211,9 +199,7 @@ void TNLoginAPI::SetRoleInfoWithInfoDic(const plat::Json& infoDic, std::function
                 failed(std::string("信息错误"));
             }
         },
-        [failed](plat::URLError) {
-            if (failed) failed(text(kAccountServerErrorText));
-        });
+        transportFailure(failed, kAccountServerErrorText));
 }
 
 void TNLoginAPI::doUploadUserOlineTimeBlock(std::function<void(std::optional<std::string>)> block) {

@@ -14,9 +14,6 @@ using account_request::status;
 using account_request::statusIsTextOne;
 using account_request::value;
 
-std::string text(std::string_view s) { return std::string(s); }
-plat::Json transportCode() { return plat::Json(std::string(kAccountTransportFailureCode)); }
-
 // H5, Alipay app and official WeChat orders.
 Params pageOrderParams(const TNPayOrder& order, const std::string& z) {
     auto store = ShareVale::sharedInstance();
@@ -97,9 +94,7 @@ void postBalanceOrder(std::string_view path, const Params& params, std::function
                 failed(message(answer, "c"), value(answer, "z"));
             }
         },
-        [failed](plat::URLError) {
-            if (failed) failed(text(kAccountServerErrorText), transportCode());
-        });
+        transportFailure(failed, kAccountServerErrorText));
 }
 
 // Queries fill absent values with the empty text.
@@ -123,9 +118,7 @@ void postQuery(std::string_view path, const plat::Json& params, std::string_view
                 failed(message(answer, messageKey));
             }
         },
-        [failed](plat::URLError) {
-            if (failed) failed(text(kAccountCannotConnectText));
-        });
+        transportFailure(failed, kAccountCannotConnectText));
 }
 
 }  // namespace
@@ -142,9 +135,7 @@ void TNPayAPI::doH5PayWithMoney(const TNPayOrder& order, const std::string& payT
                 failed(z == 11 ? std::optional<std::string>("11") : message(answer, "b"));
             }
         },
-        [failed](plat::URLError) {
-            if (failed) failed(text(kAccountServerErrorText));
-        });
+        transportFailure(failed, kAccountServerErrorText));
 }
 
 void TNPayAPI::doAlipayAppPayWithMoney(const TNPayOrder& order, const std::string& url,
@@ -159,9 +150,7 @@ void TNPayAPI::doAlipayAppPayWithMoney(const TNPayOrder& order, const std::strin
                 failed(z == 11 ? std::optional<std::string>("11") : message(answer, "b"));
             }
         },
-        [failed](plat::URLError) {
-            if (failed) failed(text(kAccountServerErrorText));
-        });
+        transportFailure(failed, kAccountServerErrorText));
 }
 
 void TNPayAPI::doWxPayWithMoney(const TNPayOrder& order, const std::string& url,
@@ -170,7 +159,7 @@ void TNPayAPI::doWxPayWithMoney(const TNPayOrder& order, const std::string& url,
         url, pageOrderParams(order, "wx").json(),
         [success, failed](std::optional<plat::Json> answer) {
             if (!answer) {
-                if (failed) failed(text(kAccountServerErrorText));
+                if (failed) failed(std::string(kAccountServerErrorText));
                 return;
             }
             const auto code = status(answer, "code");
@@ -182,9 +171,7 @@ void TNPayAPI::doWxPayWithMoney(const TNPayOrder& order, const std::string& url,
                 failed(code == 11 ? std::optional<std::string>("11") : message(answer, "msg"));
             }
         },
-        [failed](plat::URLError) {
-            if (failed) failed(text(kAccountServerErrorText));
-        });
+        transportFailure(failed, kAccountServerErrorText));
 }
 
 void TNPayAPI::doPtbPayWithMoney(const TNPayOrder& order, std::function<void(std::shared_ptr<PtbPay>)> success,
@@ -217,9 +204,7 @@ void TNPayAPI::doBuyPtbByAlipayWithMoney(const std::string& amount,
                 failed(message(answer, "b"));
             }
         },
-        [failed](plat::URLError) {
-            if (failed) failed(text(kAccountServerErrorText));
-        });
+        transportFailure(failed, kAccountServerErrorText));
 }
 
 void TNPayAPI::doBuyPtbByWxWithMoney(const std::string& amount,
@@ -233,9 +218,7 @@ void TNPayAPI::doBuyPtbByWxWithMoney(const std::string& amount,
                 failed(message(answer, "b"));
             }
         },
-        [failed](plat::URLError) {
-            if (failed) failed(text(kAccountServerErrorText));
-        });
+        transportFailure(failed, kAccountServerErrorText));
 }
 
 void TNPayAPI::GetMyPtbMoneyWithsuccess(std::function<void(std::shared_ptr<GetMyPtbResult>)> success,
@@ -288,7 +271,5 @@ void TNPayAPI::GetPayWayssuccess(std::function<void(plat::Json)> success, Accoun
                 }
             }
         },
-        [failed](plat::URLError) {
-            if (failed) failed(text(kAccountCannotConnectText));
-        });
+        transportFailure(failed, kAccountCannotConnectText));
 }

@@ -290,6 +290,14 @@ void DispatchQueue::syncImpl(const Task& block, bool barrier) const {
     impl_->sync(block, barrier && impl_->kind() == Kind::Concurrent);
 }
 
+void DispatchQueue::asyncUnlessCurrent(Task task) const {
+    if (isCurrent()) {
+        task();
+    } else {
+        async(std::move(task));
+    }
+}
+
 bool DispatchQueue::isCurrent() const { return impl_ && impl_->isCurrent(); }
 
 const std::string& DispatchQueue::label() const {

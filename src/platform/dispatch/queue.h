@@ -39,6 +39,8 @@ public:
 
     // Queues `task` to run later; returns at once.
     void async(Task task) const;
+    // Runs the task at once when called on this queue, else queues it as `async` does.
+    void asyncUnlessCurrent(Task task) const;
     // Queues `task` once `delay` has passed on the clock (a delay of 0 or less is `async`).
     void asyncAfter(Duration delay, Task task) const;
     // On a concurrent queue made by `concurrent()`: `task` waits for every task queued before it,

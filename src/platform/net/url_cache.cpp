@@ -40,27 +40,34 @@ std::optional<std::int64_t> httpDate(const std::optional<std::string>& text) {
     return static_cast<std::int64_t>(t);
 }
 
-// Cache-Control directives, names lower case, values unquoted ("" when a directive has none).
-std::unordered_map<std::string, std::string> cacheControl(const HTTPHeaders& headers) {
-    std::unordered_map<std::string, std::string> out;
-    for (const auto& [field, value] : headers) {
-        if (!equalsIgnoringCase(field, "Cache-Control")) continue;
+// Calls `item` with each comma-separated item (trimmed, non-empty) of every header `field`.
+template <class Item>
+void forEachListItem(const HTTPHeaders& headers, std::string_view field, Item item) {
+    for (const auto& [name, value] : headers) {
+        if (!equalsIgnoringCase(name, field)) continue;
         std::string_view rest(value);
         while (!rest.empty()) {
             const std::size_t comma = rest.find(',');
-            std::string_view item = rest.substr(0, comma);
+            std::string_view piece = rest.substr(0, comma);
             rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
-            while (!item.empty() && item.front() == ' ') item.remove_prefix(1);
-            while (!item.empty() && item.back() == ' ') item.remove_suffix(1);
-            if (item.empty()) continue;
-            const std::size_t eq = item.find('=');
-            std::string name(item.substr(0, eq));
-            std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
-            std::string_view arg = eq == std::string_view::npos ? std::string_view() : item.substr(eq + 1);
-            if (arg.size() >= 2 && arg.front() == '"' && arg.back() == '"') arg = arg.substr(1, arg.size() - 2);
-            out.emplace(std::move(name), std::string(arg));
+            while (!piece.empty() && piece.front() == ' ') piece.remove_prefix(1);
+            while (!piece.empty() && piece.back() == ' ') piece.remove_suffix(1);
+            if (!piece.empty()) item(piece);
         }
     }
+}
+
+// Cache-Control directives, names lower case, values unquoted ("" when a directive has none).
+std::unordered_map<std::string, std::string> cacheControl(const HTTPHeaders& headers) {
+    std::unordered_map<std::string, std::string> out;
+    forEachListItem(headers, "Cache-Control", [&out](std::string_view item) {
+        const std::size_t eq = item.find('=');
+        std::string name(item.substr(0, eq));
+        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+        std::string_view arg = eq == std::string_view::npos ? std::string_view() : item.substr(eq + 1);
+        if (arg.size() >= 2 && arg.front() == '"' && arg.back() == '"') arg = arg.substr(1, arg.size() - 2);
+        out.emplace(std::move(name), std::string(arg));
+    });
     return out;
 }
 
@@ -75,18 +82,7 @@ std::optional<std::int64_t> seconds(const std::unordered_map<std::string, std::s
 
 std::vector<std::string> varyNames(const HTTPHeaders& headers) {
     std::vector<std::string> names;
-    for (const auto& [field, value] : headers) {
-        if (!equalsIgnoringCase(field, "Vary")) continue;
-        std::string_view rest(value);
-        while (!rest.empty()) {
-            const std::size_t comma = rest.find(',');
-            std::string_view item = rest.substr(0, comma);
-            rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
-            while (!item.empty() && item.front() == ' ') item.remove_prefix(1);
-            while (!item.empty() && item.back() == ' ') item.remove_suffix(1);
-            if (!item.empty()) names.emplace_back(item);
-        }
-    }
+    forEachListItem(headers, "Vary", [&names](std::string_view item) { names.emplace_back(item); });
     return names;
 }
 

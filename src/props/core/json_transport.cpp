@@ -19,15 +19,6 @@ plat::Json parseReply(const std::string& body) {
     return parsed ? std::move(parsed).value() : plat::Json();
 }
 
-// The overlay is driven on the main queue only.
-void onMain(std::function<void()> work) {
-    if (plat::DispatchQueue::main().isCurrent()) {
-        work();
-    } else {
-        plat::DispatchQueue::main().async(std::move(work));
-    }
-}
-
 }  // namespace
 
 plat::Duration KXJHJsonTransport::timeout() { return std::chrono::milliseconds(timeoutMs.load()); }
@@ -58,10 +49,13 @@ std::string KXJHJsonTransport::packageName() {
     return info ? plat::stringAt(*info, "CFBundleIdentifier").value_or("") : std::string();
 }
 
-void KXJHJsonTransport::get(const Call& call, const std::string& url, const plat::Json& params, Success success,
-                            Failure failure) {
+std::string KXJHJsonTransport::queryAddress(const std::string& url, const plat::Json& params) {
     std::string address = plat::encodeURLForQuery(url);
     if (!params.is_null()) address += "?" + formText(params);
+    return address;
+}
+
+void KXJHJsonTransport::get(const Call& call, const std::string& address, Success success, Failure failure) {
     const Overlay overlay = call.overlay;
     if (overlay == Overlay::ShowAndHide) {
         plat::DispatchQueue::main().async([] { KXJHOverlay::shared()->showProgress(); });
@@ -87,7 +81,9 @@ void KXJHJsonTransport::get(const Call& call, const std::string& url, const plat
 void KXJHJsonTransport::post(const Call& call, const std::string& url, const plat::Json& params, Success success,
                              Failure failure) {
     const Overlay overlay = call.overlay;
-    if (overlay == Overlay::ShowAndHide) onMain([] { KXJHOverlay::shared()->showProgress(); });
+    if (overlay == Overlay::ShowAndHide) {
+        plat::DispatchQueue::main().asyncUnlessCurrent([] { KXJHOverlay::shared()->showProgress(); });
+    }
     plat::URLRequest request(url, "POST");
     request.setFormBody(formText(params));
     request.timeout = timeout();
@@ -95,7 +91,9 @@ void KXJHJsonTransport::post(const Call& call, const std::string& url, const pla
     const std::string log = call.log;
     call.session->send(std::move(request), [success = std::move(success), failure = std::move(failure), overlay,
                                             log](plat::URLResult result) {
-        if (overlay != Overlay::Untouched) plat::DispatchQueue::main().async([] { KXJHOverlay::shared()->dismissProgress(); });
+        if (overlay != Overlay::Untouched) {
+            plat::DispatchQueue::main().async([] { KXJHOverlay::shared()->dismissProgress(); });
+        }
         if (result.ok() && result.response) {
             const plat::Json reply = parseReply(result.response->body);
             if (plat::describeAt(reply, "code") == "400") KXJHShowErrorToast(plat::describeAt(reply, "msg"));

@@ -31,9 +31,10 @@ public:
         const char* log = "props";  // the system-log category of failures
     };
 
-    // url's own query is kept; params (unless null) are added as form text after "?".
-    static void get(const Call& call, const std::string& url, const plat::Json& params, Success success,
-                    Failure failure);
+    // The GET address: url with its own query kept, and params (unless null) added as form text
+    // after "?".
+    static std::string queryAddress(const std::string& url, const plat::Json& params);
+    static void get(const Call& call, const std::string& address, Success success, Failure failure);
     static void post(const Call& call, const std::string& url, const plat::Json& params, Success success,
                      Failure failure);
 

@@ -3,7 +3,6 @@
 #include <array>
 #include <mutex>
 
-#include "platform/net/form_encoding.h"
 #include "props/core/data_format.h"
 
 namespace {
@@ -85,9 +84,8 @@ bool KXJHNetworkManager::showsOverlay(std::string_view address) {
 
 void KXJHNetworkManager::getWithURL(const std::string& url, const plat::Json& params, Success success, Failure failure) {
     // The quiet paths are matched on the whole address, query included.
-    std::string address = plat::encodeURLForQuery(url);
-    if (!params.is_null()) address += "?" + dealWithParam(params);
-    KXJHJsonTransport::get(callFor(address), url, params, std::move(success), std::move(failure));
+    const std::string address = KXJHJsonTransport::queryAddress(url, params);
+    KXJHJsonTransport::get(callFor(address), address, std::move(success), std::move(failure));
 }
 
 void KXJHNetworkManager::PostWithURL(const std::string& url, const plat::Json& params, Success success, Failure failure) {

@@ -1,15 +1,8 @@
 #pragma once
-// The props transport: GET with a query and POST with a form body to the props server, with the
-// SDK identity headers, a 3 s time-out and a JSON reply.
-//
-// - GET: the overlay step and the completion run on the main queue.
-// - POST: the overlay shows at once (on the main queue); the completion runs on the URL loader's
-//   delegate queue, and callers hop to the main queue themselves. A reply whose "code" is "400"
-//   shows its "msg" as an error toast and still reaches the success block.
-// - Any reply with a body reaches the success block (JSON, or null when it is not JSON), whatever
-//   its HTTP status; transport failures reach the failure block with the status text (none for 401).
-// - The loading overlay shows unless the address holds one of the quiet paths; no counting: the
-//   first completion hides it.
+// The props transport: GET with a query and POST with a form body to the props server, on the
+// shared request-and-reply core (json_transport.h: queues, "400" toast, failure texts) with the
+// façade's identity values. The loading overlay shows unless the address holds one of the quiet
+// paths; no counting: the first completion hides it.
 #include <functional>
 #include <memory>
 #include <optional>

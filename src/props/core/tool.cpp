@@ -155,11 +155,7 @@ void KXJHTool::bootIndexWithRoleInfo(const KXJSuperRoleModel& role, bool isStart
     // The table and the role are main-queue state; a role update boots from the channel's reply
     // queue, so the role is stored on the main queue.
     auto stored = std::make_shared<KXJSuperRoleModel>(role);
-    if (plat::DispatchQueue::main().isCurrent()) {
-        roleinfo = stored;
-    } else {
-        plat::DispatchQueue::main().async([stored] { KXJHTool::sharedInstance().roleinfo = stored; });
-    }
+    plat::DispatchQueue::main().asyncUnlessCurrent([stored] { KXJHTool::sharedInstance().roleinfo = stored; });
     KXJHNetworkManager::getWithURL(
         KXJHPropsURL("/report/boot"), KXJHBootParams(role, KXJHDataFormat::KXJHGetGameID()),
         [isStartTimer, isReport, success = std::move(success)](const plat::Json& reply) {

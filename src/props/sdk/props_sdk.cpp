@@ -29,14 +29,6 @@ void installOpener() {
     KXJHTool::setMenuOpener([](int menuId) { KXPropsSDK::sharedInstance()->openMenuid(menuId); });
 }
 
-void onMain(std::function<void()> work) {
-    if (plat::DispatchQueue::main().isCurrent()) {
-        work();
-    } else {
-        plat::DispatchQueue::main().async(std::move(work));
-    }
-}
-
 // Position of the last entry whose id has the menu id's integer value; 0 when none (or 0).
 int indexOf(const KXJHMenuList& list, int menuId) {
     int index = 0;
@@ -85,7 +77,7 @@ void KXPropsSDK::props_roleUpdateWithRoleModel(const KXJSuperRoleModel& role) {
     // Called on the channel's reply queue: the record, the flag and the boot are main-queue state.
     auto record = std::make_shared<const KXJSuperRoleModel>(role);
     std::weak_ptr<KXPropsSDK> weak = weak_from_this();
-    onMain([weak, record] {
+    plat::DispatchQueue::main().asyncUnlessCurrent([weak, record] {
         auto self = weak.lock();
         if (!self) return;
         self->roleModel_ = record;
@@ -219,7 +211,7 @@ void KXPropsSDK::display(const std::string& type, int menuId, const KXJHMenuList
 
 void KXPropsSDK::props_order(const std::string& orderText) {
     std::weak_ptr<KXPropsSDK> weak = weak_from_this();
-    onMain([weak, orderText] {
+    plat::DispatchQueue::main().asyncUnlessCurrent([weak, orderText] {
         auto self = weak.lock();
         if (!self) return;
         if (auto delegate = self->delegate_.lock()) {

@@ -149,6 +149,13 @@ Engine::Engine() {
     server_ = std::make_unique<LoopbackServer>();
 }
 
+Result<Json> Engine::evaluate(WebView& view, const std::string& script) {
+    std::optional<Result<Json>> result;
+    view.evaluateJavaScript(script, [&](Result<Json> r) { result = std::move(r); });
+    if (!runUntil([&] { return result.has_value(); }, "evaluation of " + script)) return Error{-1, "no answer"};
+    return std::move(*result);
+}
+
 bool Engine::runUntil(const std::function<bool()>& done, const std::string& what, std::chrono::milliseconds limit) {
     if (runGLibUntil(done, limit)) return true;
     ADD_FAILURE() << "timed out after " << limit.count() << " ms waiting for: " << what;

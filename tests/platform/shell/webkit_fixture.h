@@ -20,7 +20,10 @@
 #include <thread>
 #include <vector>
 
+#include "platform/foundation/json.h"
+#include "platform/foundation/result.h"
 #include "platform/shell/web_view_stage.h"
+#include "platform/web/web_view.h"
 
 namespace plat::shell::testing {
 
@@ -70,6 +73,8 @@ public:
                   std::chrono::milliseconds limit = std::chrono::seconds(20));
     // Runs what is ready now without waiting.
     void drain();
+    // Evaluates a script in the view's page and waits for its result.
+    Result<Json> evaluate(WebView& view, const std::string& script);
 
 private:
     Engine();

@@ -120,14 +120,7 @@ protected:
                                  "echo message " + std::to_string(count));
     }
 
-    Result<Json> evaluate(const std::string& script) {
-        std::optional<Result<Json>> result;
-        view_->evaluateJavaScript(script, [&](Result<Json> r) { result = std::move(r); });
-        if (!engine().runUntil([&] { return result.has_value(); }, "evaluation of " + script)) {
-            return Error{-1, "no answer"};
-        }
-        return std::move(*result);
-    }
+    Result<Json> evaluate(const std::string& script) { return engine().evaluate(*view_, script); }
 
     static inline std::shared_ptr<WebView> view_;
     std::shared_ptr<MessageLog> bridge_ = std::make_shared<MessageLog>();
