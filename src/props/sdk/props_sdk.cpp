@@ -128,13 +128,11 @@ bool KXPropsSDK::windowShown(int slot) const {
     return view && view->window() != nullptr;
 }
 
-void KXPropsSDK::windowClosed(int slot) { open_[slot] = false; }
-
-void KXPropsSDK::giftClosed(int code) {
+void KXPropsSDK::windowClosed(int slot, int code) {
     if (code == 1) {
         if (auto delegate = delegate_.lock()) delegate->props_rechargeCallBack("openChargeView");
     }
-    open_[0] = false;
+    open_[slot] = false;
 }
 
 void KXPropsSDK::showNoSetPop() {
@@ -164,7 +162,7 @@ void KXPropsSDK::display(const std::string& type, int menuId, const KXJHMenuList
         window->setUserInfo(role);
         window->setMenuGiftsInfo(list);
         window->setPropsCloseBlock([weak](int code) {
-            if (auto self = weak.lock()) self->giftClosed(code);
+            if (auto self = weak.lock()) self->windowClosed(0, code);
         });
         window->show();
         view = window->propsView();
@@ -174,7 +172,7 @@ void KXPropsSDK::display(const std::string& type, int menuId, const KXJHMenuList
         window->setUserInfo(role);
         window->setMenuHallInfo(list);
         window->setCloseBlock([weak] {
-            if (auto self = weak.lock()) self->windowClosed(1);
+            if (auto self = weak.lock()) self->windowClosed(1, 0);
         });
         window->showWithIndex(indexOf(list, menuId));
         view = window->propsView();
@@ -184,7 +182,7 @@ void KXPropsSDK::display(const std::string& type, int menuId, const KXJHMenuList
         window->setUserInfo(role);
         window->setMenuGiftsInfo(list);
         window->setCloseBlock([weak] {
-            if (auto self = weak.lock()) self->windowClosed(2);
+            if (auto self = weak.lock()) self->windowClosed(2, 0);
         });
         window->showWithIndex(indexOf(list, menuId));
         view = window->propsView();
@@ -195,12 +193,7 @@ void KXPropsSDK::display(const std::string& type, int menuId, const KXJHMenuList
         window->setMenuGiftsInfo(list);
         // A close to recharge is passed on as from the gift windows, not dropped.
         window->setPropsCloseBlock([weak](int code) {
-            auto self = weak.lock();
-            if (!self) return;
-            if (code == 1) {
-                if (auto delegate = self->delegate_.lock()) delegate->props_rechargeCallBack("openChargeView");
-            }
-            self->windowClosed(2);
+            if (auto self = weak.lock()) self->windowClosed(2, code);
         });
         window->showWithIndex(indexOf(list, menuId));
         view = window->propsView();

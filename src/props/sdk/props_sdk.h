@@ -72,8 +72,8 @@ private:
     void showNoSetPop();
     // The window the type showed last is still on screen.
     bool windowShown(int slot) const;
-    void windowClosed(int slot);
-    void giftClosed(int code);
+    // A window of the slot's type closed; code 1 (gift and portrait discount windows) asks to recharge.
+    void windowClosed(int slot, int code);
 
     std::weak_ptr<KXPropsSDKDelegate> delegate_;
     std::shared_ptr<const KXJSuperRoleModel> roleModel_;
