@@ -3,7 +3,10 @@
 // boot, both pay routes with the ids of their own orders, and sign-out with the reload.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +16,7 @@
 #include "channel/core_entity.h"
 #include "channel/device_code.h"
 #include "channel/network_manager.h"
+#include "platform/foundation/user_defaults.h"
 #include "platform/net/url_session.h"
 #include "platform/shell/webkit_fixture.h"
 #include "support/channel_doubles.h"
@@ -47,6 +51,12 @@ protected:
         SKXJHTool::setTransport(std::make_shared<SKXJHURLTransport>());
         ZIRCoreEntity::setLightChannel(adapter);
         ZIRCoreEntity::setPropsSDK(props);
+        // The configured game asks for consent before the first sign-in; the player agrees, and the
+        // answer is kept in a defaults file of the test's own.
+        defaults_ = std::filesystem::temp_directory_path() / ("purchase-road-" + std::to_string(::getpid()) + ".plist");
+        plat::UserDefaults::resetForTesting(defaults_);
+        ZIRCoreEntity::setConsentPresenter(
+            [](const std::string&, std::function<void()> sure, auto, auto, auto) { sure(); });
         ZIRCoreEntity::setPayPresenter([this](const std::string& name, const std::string& money, const std::string& id,
                                               std::function<void(const std::string&)> done) {
             sheets.push_back(name + " " + money + " " + id);
@@ -66,6 +76,8 @@ protected:
         SKXJHTool::setTransport(nullptr);
         SKXJHNetworkManager::setSessionForTesting(nullptr);
         SKXJHChannelSettings::resetForTesting();
+        plat::UserDefaults::resetForTesting();
+        std::filesystem::remove(defaults_);
     }
     std::optional<plat::Json> evaluate(const std::string& script) {
         auto result = Engine::shared().evaluate(*controller->wkWebView(), script);
@@ -103,6 +115,7 @@ protected:
     std::shared_ptr<test::RecordingPropsSDK> props = std::make_shared<test::RecordingPropsSDK>();
     std::shared_ptr<ViewController> controller;
     std::vector<std::string> sheets;
+    std::filesystem::path defaults_;
 };
 
 TEST_F(PurchaseRoadEngineTest, SignInRoleReportBothPayRoutesAndSignOut) {
