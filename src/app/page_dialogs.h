@@ -21,3 +21,13 @@ public:
     static std::shared_ptr<KXJHPageDialogs> shared();
     static void install(std::shared_ptr<KXJHPageDialogs> dialogs);
 };
+
+// The program's dialogs: alerts presented over the front-most controller of the application
+// delegate's window.
+class KXJHAlertPageDialogs final : public KXJHPageDialogs {
+public:
+    void presentConfirm(const std::string& title, const std::string& message,
+                        std::function<void(bool)> completion) override;
+    void presentTextInput(const std::string& title, const std::string& defaultText,
+                          std::function<void(std::string)> completion) override;
+};

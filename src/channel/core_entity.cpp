@@ -7,6 +7,7 @@
 #include "channel/device_code.h"
 #include "platform/dispatch/dispatch.h"
 #include "platform/foundation/log.h"
+#include "platform/foundation/service_slot.h"
 
 namespace {
 
@@ -35,13 +36,6 @@ private:
 struct Neighbours {
     std::mutex mutex;
     std::shared_ptr<ZIRCoreEntity> instance;
-    std::shared_ptr<KXJHLightChannel> lightChannel;
-    std::shared_ptr<KXPropsSDKFacade> props;
-    KXJHInitNoticePresenter noticePresenter;
-    KXJHConsentPresenter consentPresenter;
-    KXJHAgeNoticePresenter ageNoticePresenter;
-    KXJHEnterGamePresenter enterGamePresenter;
-    KXJHPayPresenter payPresenter;
     ZIRCoreEntity::ActionObserver actionObserver;
 };
 Neighbours& neighbours() {
@@ -49,21 +43,17 @@ Neighbours& neighbours() {
     return n;
 }
 
-template <class T>
-T neighbour(T Neighbours::*member) {
-    auto& n = neighbours();
-    std::lock_guard lock(n.mutex);
-    return n.*member;
-}
+// The services the core reaches; the program's composition root installs them.
+plat::ServiceSlot<std::shared_ptr<KXJHLightChannel>> lightChannelSlot{
+    "account adapter", [] { return std::shared_ptr<KXJHLightChannel>(std::make_shared<QuietLightChannel>()); }};
+plat::ServiceSlot<std::shared_ptr<KXPropsSDKFacade>> propsSlot{"props façade"};
+plat::ServiceSlot<KXJHInitNoticePresenter> noticePresenterSlot{"start-up notice presenter"};
+plat::ServiceSlot<KXJHConsentPresenter> consentPresenterSlot{"consent presenter"};
+plat::ServiceSlot<KXJHAgeNoticePresenter> ageNoticePresenterSlot{"age notice presenter"};
+plat::ServiceSlot<KXJHEnterGamePresenter> enterGamePresenterSlot{"sub-account chooser presenter"};
+plat::ServiceSlot<KXJHPayPresenter> payPresenterSlot{"web pay sheet presenter"};
 
-template <class T>
-void setNeighbour(T Neighbours::*member, T value) {
-    auto& n = neighbours();
-    std::lock_guard lock(n.mutex);
-    n.*member = std::move(value);
-}
-
-KXJHInitNoticePresenter noticePresenter() { return neighbour(&Neighbours::noticePresenter); }
+KXJHInitNoticePresenter noticePresenter() { return noticePresenterSlot.get(); }
 
 // "%@" of the value is present and neither empty nor "(null)".
 bool isPresentText(const plat::Json* value) {
@@ -84,51 +74,53 @@ std::shared_ptr<ZIRCoreEntity> ZIRCoreEntity::sharedInstance() {
 }
 
 void ZIRCoreEntity::resetForTesting() {
+    {
+        auto& n = neighbours();
+        std::lock_guard lock(n.mutex);
+        n.instance.reset();
+        n.actionObserver = nullptr;
+    }
+    lightChannelSlot.reset();
+    propsSlot.reset();
+    noticePresenterSlot.reset();
+    consentPresenterSlot.reset();
+    ageNoticePresenterSlot.reset();
+    enterGamePresenterSlot.reset();
+    payPresenterSlot.reset();
+}
+
+void ZIRCoreEntity::setLightChannel(std::shared_ptr<KXJHLightChannel> adapter) { lightChannelSlot.install(std::move(adapter)); }
+std::shared_ptr<KXJHLightChannel> ZIRCoreEntity::lightChannel() { return lightChannelSlot.get(); }
+void ZIRCoreEntity::setPropsSDK(std::shared_ptr<KXPropsSDKFacade> props) { propsSlot.install(std::move(props)); }
+std::shared_ptr<KXPropsSDKFacade> ZIRCoreEntity::propsSDK() { return propsSlot.get(); }
+
+void ZIRCoreEntity::setConsentPresenter(KXJHConsentPresenter p) { consentPresenterSlot.install(std::move(p)); }
+void ZIRCoreEntity::setAgeNoticePresenter(KXJHAgeNoticePresenter p) { ageNoticePresenterSlot.install(std::move(p)); }
+void ZIRCoreEntity::setEnterGamePresenter(KXJHEnterGamePresenter p) { enterGamePresenterSlot.install(std::move(p)); }
+void ZIRCoreEntity::setPayPresenter(KXJHPayPresenter p) { payPresenterSlot.install(std::move(p)); }
+void ZIRCoreEntity::setActionObserverForTesting(ActionObserver o) {
     auto& n = neighbours();
     std::lock_guard lock(n.mutex);
-    n.instance.reset();
-    n.lightChannel.reset();
-    n.props.reset();
-    n.noticePresenter = nullptr;
-    n.consentPresenter = nullptr;
-    n.ageNoticePresenter = nullptr;
-    n.enterGamePresenter = nullptr;
-    n.payPresenter = nullptr;
-    n.actionObserver = nullptr;
+    n.actionObserver = std::move(o);
 }
 
-void ZIRCoreEntity::setLightChannel(std::shared_ptr<KXJHLightChannel> adapter) {
-    setNeighbour(&Neighbours::lightChannel, std::move(adapter));
-}
-
-std::shared_ptr<KXJHLightChannel> ZIRCoreEntity::lightChannel() {
-    auto& n = neighbours();
-    std::lock_guard lock(n.mutex);
-    if (!n.lightChannel) n.lightChannel = std::make_shared<QuietLightChannel>();
-    return n.lightChannel;
-}
-
-void ZIRCoreEntity::setPropsSDK(std::shared_ptr<KXPropsSDKFacade> props) { setNeighbour(&Neighbours::props, std::move(props)); }
-
-std::shared_ptr<KXPropsSDKFacade> ZIRCoreEntity::propsSDK() { return neighbour(&Neighbours::props); }
-
-void ZIRCoreEntity::setConsentPresenter(KXJHConsentPresenter p) { setNeighbour(&Neighbours::consentPresenter, std::move(p)); }
-void ZIRCoreEntity::setAgeNoticePresenter(KXJHAgeNoticePresenter p) { setNeighbour(&Neighbours::ageNoticePresenter, std::move(p)); }
-void ZIRCoreEntity::setEnterGamePresenter(KXJHEnterGamePresenter p) { setNeighbour(&Neighbours::enterGamePresenter, std::move(p)); }
-void ZIRCoreEntity::setPayPresenter(KXJHPayPresenter p) { setNeighbour(&Neighbours::payPresenter, std::move(p)); }
-void ZIRCoreEntity::setActionObserverForTesting(ActionObserver o) { setNeighbour(&Neighbours::actionObserver, std::move(o)); }
-
-KXJHConsentPresenter ZIRCoreEntity::consentPresenter() { return neighbour(&Neighbours::consentPresenter); }
-KXJHAgeNoticePresenter ZIRCoreEntity::ageNoticePresenter() { return neighbour(&Neighbours::ageNoticePresenter); }
-KXJHEnterGamePresenter ZIRCoreEntity::enterGamePresenter() { return neighbour(&Neighbours::enterGamePresenter); }
-KXJHPayPresenter ZIRCoreEntity::payPresenter() { return neighbour(&Neighbours::payPresenter); }
+KXJHConsentPresenter ZIRCoreEntity::consentPresenter() { return consentPresenterSlot.get(); }
+KXJHAgeNoticePresenter ZIRCoreEntity::ageNoticePresenter() { return ageNoticePresenterSlot.get(); }
+KXJHEnterGamePresenter ZIRCoreEntity::enterGamePresenter() { return enterGamePresenterSlot.get(); }
+KXJHPayPresenter ZIRCoreEntity::payPresenter() { return payPresenterSlot.get(); }
 
 void ZIRCoreEntity::observeAction(const char* action, const std::string& text) {
-    if (auto observer = neighbour(&Neighbours::actionObserver)) observer(action, text);
+    ActionObserver observer;
+    {
+        auto& n = neighbours();
+        std::lock_guard lock(n.mutex);
+        observer = n.actionObserver;
+    }
+    if (observer) observer(action, text);
 }
 
 void ZIRCoreEntity::setInitNoticePresenter(KXJHInitNoticePresenter presenter) {
-    setNeighbour(&Neighbours::noticePresenter, std::move(presenter));
+    noticePresenterSlot.install(std::move(presenter));
 }
 
 // ---- Host --------------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "platform/crypto/md5.h"
+#include "platform/dispatch/queue.h"
 #include "platform/foundation/date.h"
 #include "platform/foundation/device.h"
 #include "platform/foundation/log.h"
@@ -42,6 +43,12 @@ struct RunState {
 RunState& runState() {
     static RunState state;
     return state;
+}
+
+// Secure-store writes of the device code, one at a time and off the caller's queue.
+plat::DispatchQueue& storeQueue() {
+    static plat::DispatchQueue queue = plat::DispatchQueue::serial("channel.device-code.store");
+    return queue;
 }
 
 }  // namespace
@@ -172,12 +179,18 @@ std::string KXJHUUID::uuidForKeychain() {
 }
 
 std::string KXJHUUID::deviceCodeFor(const std::string& fingerprint) {
-    const auto stored = KXJHKeyChain::getDataWithServiceDomain(kKXJHUUIDDeviceItem);
     if (!fingerprint.empty()) {
-        // Written only when it changed: the item is not rewritten on every request.
-        if (!stored || *stored != fingerprint) KXJHKeyChain::setData(fingerprint, kKXJHUUIDDeviceItem);
+        // The code is the fingerprint; the item only keeps it. The secure store may take seconds
+        // (or fail after its bound with no keyring), so it is brought up to date in the
+        // background and the caller, often the main queue, never waits on it. Written only
+        // when it changed: the item is not rewritten on every request.
+        storeQueue().async([fingerprint] {
+            const auto stored = KXJHKeyChain::getDataWithServiceDomain(kKXJHUUIDDeviceItem);
+            if (!stored || *stored != fingerprint) KXJHKeyChain::setData(fingerprint, kKXJHUUIDDeviceItem);
+        });
         return fingerprint;
     }
+    const auto stored = KXJHKeyChain::getDataWithServiceDomain(kKXJHUUIDDeviceItem);
     if (isUsable(stored)) return *stored;
     if (std::optional<std::string> idfa = uuidForIDFA(); isUsable(idfa)) {
         KXJHKeyChain::setData(*idfa, kKXJHUUIDDeviceItem);

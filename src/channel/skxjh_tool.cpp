@@ -2,18 +2,12 @@
 
 #include "channel/channel_settings.h"
 #include "platform/foundation/log.h"
+#include "platform/foundation/service_slot.h"
 #include "props/core/data_format.h"
 #include "props/core/overlay.h"
 
 namespace {
-std::mutex& transportMutex() {
-    static std::mutex m;
-    return m;
-}
-std::shared_ptr<SKXJHChannelTransport>& transportSlot() {
-    static std::shared_ptr<SKXJHChannelTransport> slot;
-    return slot;
-}
+plat::ServiceSlot<std::shared_ptr<SKXJHChannelTransport>> transportSlot{"channel transport"};
 
 // The installed transport; without one the failure block hears of it as of any unknown error.
 template <class Failure>
@@ -27,15 +21,9 @@ std::shared_ptr<SKXJHChannelTransport> requireTransport(const Failure& failure) 
 }
 }  // namespace
 
-void SKXJHTool::setTransport(std::shared_ptr<SKXJHChannelTransport> transport) {
-    std::lock_guard lock(transportMutex());
-    transportSlot() = std::move(transport);
-}
+void SKXJHTool::setTransport(std::shared_ptr<SKXJHChannelTransport> transport) { transportSlot.install(std::move(transport)); }
 
-std::shared_ptr<SKXJHChannelTransport> SKXJHTool::transport() {
-    std::lock_guard lock(transportMutex());
-    return transportSlot();
-}
+std::shared_ptr<SKXJHChannelTransport> SKXJHTool::transport() { return transportSlot.get(); }
 
 void SKXJHTool::kxSetNoticeViewWithPlatform_ID(const std::string& platformId, SuccessBlock success, FailureBlock failure) {
     auto channel = requireTransport(failure);

@@ -4,11 +4,14 @@
 #include "channel/device_code.h"
 #include "platform/foundation/device.h"
 #include "platform/secure/secure_store.h"
+#include "support/test_env.h"
 
 namespace {
 
 class DeviceCodeTest : public ::testing::Test {
 protected:
+    // The item is brought up to date in the background; the environment waits for it.
+    test::TestEnv env;
     void SetUp() override {
         KXJHUUID::resetForTesting();
         (void)KXJHKeyChain::deleteDataWithServiceDomain(kKXJHUUIDDeviceItem);
@@ -22,16 +25,19 @@ protected:
 TEST_F(DeviceCodeTest, ComputedOnceKeptInTheItemAndNotRewrittenPerCall) {
     const std::string code = KXJHUUID::uuidForDevice();
     EXPECT_TRUE(KXJHIsDeviceCodeForm(code)) << code;
+    env.runUntilIdle();
     EXPECT_EQ(KXJHKeyChain::getDataWithServiceDomain(kKXJHUUIDDeviceItem), code);
 
     // A later call in the same run answers from memory: the item is not written again.
     ASSERT_TRUE(KXJHKeyChain::setData("SENTINEL", kKXJHUUIDDeviceItem));
     EXPECT_EQ(KXJHUUID::uuidForDevice(), code);
+    env.runUntilIdle();
     EXPECT_EQ(KXJHKeyChain::getDataWithServiceDomain(kKXJHUUIDDeviceItem), "SENTINEL");
 
     // The next run (same fingerprint) puts the current code back.
     KXJHUUID::resetForTesting();
     EXPECT_EQ(KXJHUUID::uuidForDevice(), code);
+    env.runUntilIdle();
     EXPECT_EQ(KXJHKeyChain::getDataWithServiceDomain(kKXJHUUIDDeviceItem), code);
 }
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/render/render.h"
+#include "platform/ui/animation.h"
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
 #include "platform/ui/screen.h"
@@ -14,7 +15,11 @@ namespace test {
 
 using namespace plat;
 
-UiDriver::UiDriver() { render::install(); }
+UiDriver::UiDriver() {
+    render::install();
+    // Animations of an earlier test hold a timer of that test's clock, which is gone.
+    Animator::shared().resetForTesting();
+}
 
 void UiDriver::setScreen(Size portraitSize, double scale, InterfaceOrientation orientation) {
     InterfaceProfile p = Screen::main().profile();

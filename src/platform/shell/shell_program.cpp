@@ -131,11 +131,14 @@ Result<ShellOptions> parseShellOptions(int argc, char** argv) {
     return options;
 }
 
-void registerSystemURLHandlers() {
+void registerSystemURLHandlers(std::function<void()> handedOff) {
     for (const char* scheme : {"http", "https"}) {
-        Application::shared().registerURLHandler(scheme, URLHandler{[](const std::string& url) {
+        Application::shared().registerURLHandler(scheme, URLHandler{[handedOff](const std::string& url) {
             GError* error = nullptr;
-            if (g_app_info_launch_default_for_uri(url.c_str(), nullptr, &error)) return true;
+            if (g_app_info_launch_default_for_uri(url.c_str(), nullptr, &error)) {
+                if (handedOff) handedOff();
+                return true;
+            }
             logWarning(kLog, std::string("no application opened an address: ") + (error ? error->message : "unknown"));
             if (error) g_error_free(error);
             return false;
@@ -162,13 +165,15 @@ int runShell(const ShellOptions& options, const std::function<void(ShellWindow&)
         }
     }
     render::install();
-    registerSystemURLHandlers();
+    Run run;
+    registerSystemURLHandlers([&run] {
+        if (run.window) run.window->lifeCycle().handedOff();
+    });
     // What the product copies reaches the desktop's clipboard.
     Pasteboard::general().setObserver([](const std::string& text) {
         if (GdkDisplay* display = gdk_display_get_default()) gdk_clipboard_set_text(gdk_display_get_clipboard(display), text.c_str());
     });
 
-    Run run;
     run.options = options;
     run.launch = launch;
     run.app = gtk_application_new("io.gameclient.Client", G_APPLICATION_NON_UNIQUE);

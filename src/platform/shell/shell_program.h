@@ -31,8 +31,9 @@ struct ShellOptions {
 // Reads the options; an unknown or malformed one is an error naming it.
 Result<ShellOptions> parseShellOptions(int argc, char** argv);
 
-// Registers the desktop's default handlers (through GIO) for http and https addresses.
-void registerSystemURLHandlers();
+// Registers the desktop's default handlers (through GIO) for http and https addresses;
+// `handedOff` runs after an address went to another application.
+void registerSystemURLHandlers(std::function<void()> handedOff = {});
 
 // Runs the program until its window closes, a signal ends it or its time is up; answers the
 // process exit code. `launch` runs once on the main thread when the window exists and WebKit is

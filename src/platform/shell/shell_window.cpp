@@ -32,7 +32,8 @@ InterfaceOrientation turned(InterfaceOrientation o) {
 
 }  // namespace
 
-ShellWindow::ShellWindow(GtkApplication* application) : stage_(std::make_shared<WebViewStage>()) {
+ShellWindow::ShellWindow(GtkApplication* application)
+    : stage_(std::make_shared<WebViewStage>()), lifeCycle_(Application::shared()) {
     installScreenStyle();
     window_ = GTK_WINDOW(application ? gtk_application_window_new(application) : gtk_window_new());
     g_object_ref_sink(window_);
@@ -184,12 +185,7 @@ gboolean ShellWindow::onTick(GtkWidget*, GdkFrameClock*, gpointer p) {
 
 void ShellWindow::onActiveChanged(GObject*, GParamSpec*, gpointer p) {
     auto* self = static_cast<ShellWindow*>(p);
-    if (self->minimized_) return;
-    if (gtk_window_is_active(self->window_)) {
-        Application::shared().becomeActive();
-    } else {
-        Application::shared().resignActive();
-    }
+    self->lifeCycle_.focusChanged(gtk_window_is_active(self->window_));
 }
 
 void ShellWindow::onRealize(GtkWidget*, gpointer p) {
@@ -200,16 +196,7 @@ void ShellWindow::onRealize(GtkWidget*, gpointer p) {
 
 void ShellWindow::onSurfaceStateChanged(GObject*, GParamSpec*, gpointer p) {
     auto* self = static_cast<ShellWindow*>(p);
-    const bool minimized = gdk_toplevel_get_state(GDK_TOPLEVEL(self->surface_)) & GDK_TOPLEVEL_STATE_MINIMIZED;
-    if (minimized == self->minimized_) return;
-    self->minimized_ = minimized;
-    auto& app = Application::shared();
-    if (minimized) {
-        app.enterBackground();
-    } else {
-        app.enterForeground();
-        if (gtk_window_is_active(self->window_)) app.becomeActive();
-    }
+    self->lifeCycle_.minimizedChanged(gdk_toplevel_get_state(GDK_TOPLEVEL(self->surface_)) & GDK_TOPLEVEL_STATE_MINIMIZED);
 }
 
 gboolean ShellWindow::onCloseRequest(GtkWindow*, gpointer) {

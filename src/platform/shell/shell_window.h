@@ -19,6 +19,7 @@
 
 #include "platform/foundation/result.h"
 #include "platform/shell/web_view_stage.h"
+#include "platform/ui/desktop_life_cycle.h"
 #include "platform/ui/screen.h"
 
 namespace plat::shell {
@@ -34,6 +35,8 @@ public:
     GtkWindow* window() const { return window_; }
     const std::shared_ptr<WebViewStage>& stage() const { return stage_; }
     GtkWidget* paintedLayer() const { return layer_; }
+    // Focus, minimising and hand-offs, as application events.
+    DesktopLifeCycle& lifeCycle() { return lifeCycle_; }
 
     void present();
     // Sizes the window to the main screen's current bounds (after a profile change).
@@ -69,7 +72,7 @@ private:
     GtkEventController* textKeys_ = nullptr;
     GdkSurface* surface_ = nullptr;
     bool textFocus_ = false;
-    bool minimized_ = false;
+    DesktopLifeCycle lifeCycle_;
     int touch_ = 0;
     double touchStartX_ = 0, touchStartY_ = 0;
     std::function<void()> orientationObserver_;

@@ -91,10 +91,7 @@ ImageLoader& ImageLoader::shared() {
     return *loader;
 }
 
-void ImageLoader::setFetcher(std::shared_ptr<ImageFetcher> fetcher) {
-    std::lock_guard lock(mutex_);
-    fetcher_ = std::move(fetcher);
-}
+void ImageLoader::setFetcher(std::shared_ptr<ImageFetcher> fetcher) { fetcher_.install(std::move(fetcher)); }
 
 void ImageLoader::setDiskCacheDirectory(std::string directory) {
     std::lock_guard lock(mutex_);
@@ -179,7 +176,7 @@ std::uint64_t ImageLoader::loadImage(const std::string& url, Completion done) {
         auto& waiters = inFlight_[url];
         waiters.push_back({token, std::move(done)});
         if (waiters.size() > 1) return token;  // joins the download already running
-        fetcher = fetcher_;
+        fetcher = fetcher_.get();
         generation = generation_;
     }
     auto fetchNow = [this, url, fetcher, generation] {
@@ -285,8 +282,8 @@ std::uint64_t ImageLoader::fetchCount() const {
 }
 
 void ImageLoader::resetForTesting() {
-    std::lock_guard lock(mutex_);
     fetcher_.reset();
+    std::lock_guard lock(mutex_);
     diskDir_.clear();
     memory_.clear();
     memoryUsed_ = 0;

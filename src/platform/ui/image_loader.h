@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/foundation/result.h"
+#include "platform/foundation/service_slot.h"
 #include "platform/ui/image.h"
 
 namespace plat {
@@ -65,7 +66,7 @@ private:
     void remember(const std::string& url, const std::shared_ptr<Image>& image);
 
     mutable std::mutex mutex_;
-    std::shared_ptr<ImageFetcher> fetcher_;
+    ServiceSlot<std::shared_ptr<ImageFetcher>> fetcher_{"image fetcher"};
     std::string diskDir_;
     std::size_t memoryLimit_ = 64u << 20;
     std::size_t memoryUsed_ = 0;

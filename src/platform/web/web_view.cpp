@@ -1,3 +1,4 @@
+#include "platform/foundation/service_slot.h"
 #include "platform/web/web_view.h"
 
 #include <algorithm>
@@ -63,15 +64,7 @@ private:
     std::string url_;
 };
 
-std::mutex& factoryMutex() {
-    static std::mutex mutex;
-    return mutex;
-}
-
-WebViewFactory& factorySlot() {
-    static WebViewFactory factory;
-    return factory;
-}
+ServiceSlot<WebViewFactory> factorySlot{"web view engine"};
 
 }  // namespace
 
@@ -217,16 +210,11 @@ void WebView::runPrompt(const std::string& prompt, const std::string& defaultTex
 // ---- Factory -------------------------------------------------------------------------------
 
 WebViewFactory setWebViewFactory(WebViewFactory factory) {
-    std::lock_guard lock(factoryMutex());
-    return std::exchange(factorySlot(), std::move(factory));
+    return factorySlot.exchange(std::move(factory));
 }
 
 std::shared_ptr<WebView> makeWebView(const WebViewConfiguration& configuration) {
-    WebViewFactory factory;
-    {
-        std::lock_guard lock(factoryMutex());
-        factory = factorySlot();
-    }
+    const WebViewFactory factory = factorySlot.get();
     std::shared_ptr<WebView> view = factory ? factory(configuration) : nullptr;
     if (!view) {
         static std::once_flag warned;

@@ -1,9 +1,9 @@
 #include "props/core/overlay.h"
 
-#include <mutex>
 
 #include "platform/dispatch/queue.h"
 #include "platform/foundation/log.h"
+#include "platform/foundation/service_slot.h"
 
 namespace {
 
@@ -14,28 +14,16 @@ public:
     void showErrorToast(const std::string& text) override { plat::logInfo("props", "toast: " + text); }
 };
 
-std::mutex& overlayMutex() {
-    static std::mutex m;
-    return m;
-}
-std::shared_ptr<KXJHOverlay>& overlaySlot() {
-    static std::shared_ptr<KXJHOverlay> slot = std::make_shared<LogOverlay>();
-    return slot;
-}
+plat::ServiceSlot<std::shared_ptr<KXJHOverlay>> overlaySlot{
+    "loading overlay and toasts", [] { return std::shared_ptr<KXJHOverlay>(std::make_shared<LogOverlay>()); }};
 
 }  // namespace
 
-std::shared_ptr<KXJHOverlay> KXJHOverlay::shared() {
-    std::lock_guard lock(overlayMutex());
-    return overlaySlot();
-}
+std::shared_ptr<KXJHOverlay> KXJHOverlay::shared() { return overlaySlot.get(); }
 
-void KXJHOverlay::install(std::shared_ptr<KXJHOverlay> overlay) {
-    std::lock_guard lock(overlayMutex());
-    overlaySlot() = overlay ? std::move(overlay) : std::make_shared<LogOverlay>();
-}
+void KXJHOverlay::install(std::shared_ptr<KXJHOverlay> overlay) { overlaySlot.install(std::move(overlay)); }
 
-void KXJHOverlay::resetForTesting() { install(nullptr); }
+void KXJHOverlay::resetForTesting() { overlaySlot.reset(); }
 
 void KXJHProgressView::show() {
     plat::DispatchQueue::main().async([] { KXJHOverlay::shared()->showProgress(); });

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "platform/foundation/log.h"
+#include "platform/foundation/service_slot.h"
 #include "platform/ui/application.h"
 #include "platform/ui/view.h"
 #include "platform/ui/view_controller.h"
@@ -42,14 +43,8 @@ private:
     }
 };
 
-std::mutex& factoryMutex() {
-    static std::mutex m;
-    return m;
-}
-std::shared_ptr<KXJHPropsViewFactory>& factorySlot() {
-    static std::shared_ptr<KXJHPropsViewFactory> slot = std::make_shared<LogFactory>();
-    return slot;
-}
+plat::ServiceSlot<std::shared_ptr<KXJHPropsViewFactory>> factorySlot{
+    "props mall windows", [] { return std::shared_ptr<KXJHPropsViewFactory>(std::make_shared<LogFactory>()); }};
 
 void collect(const plat::View& parent, const std::vector<std::string>& names, std::vector<std::shared_ptr<plat::View>>& out) {
     for (const auto& view : parent.subviews()) {
@@ -59,17 +54,11 @@ void collect(const plat::View& parent, const std::vector<std::string>& names, st
 
 }  // namespace
 
-std::shared_ptr<KXJHPropsViewFactory> KXJHPropsViewFactory::shared() {
-    std::lock_guard lock(factoryMutex());
-    return factorySlot();
-}
+std::shared_ptr<KXJHPropsViewFactory> KXJHPropsViewFactory::shared() { return factorySlot.get(); }
 
-void KXJHPropsViewFactory::install(std::shared_ptr<KXJHPropsViewFactory> factory) {
-    std::lock_guard lock(factoryMutex());
-    factorySlot() = factory ? std::move(factory) : std::make_shared<LogFactory>();
-}
+void KXJHPropsViewFactory::install(std::shared_ptr<KXJHPropsViewFactory> factory) { factorySlot.install(std::move(factory)); }
 
-void KXJHPropsViewFactory::resetForTesting() { install(nullptr); }
+void KXJHPropsViewFactory::resetForTesting() { factorySlot.reset(); }
 
 bool KXJHIsLandscapeNow() { return plat::isLandscape(plat::Application::shared().statusBarOrientation()); }
 

@@ -1,0 +1,69 @@
+#include "app/composition_root.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "app/page_dialogs.h"
+#include "channel/core_entity.h"
+#include "channel/init_notice_view.h"
+#include "channel/network_manager.h"
+#include "channel/popups/enter_game_view.h"
+#include "channel/popups/notice_view.h"
+#include "channel/popups/pay_view.h"
+#include "channel/popups/user_protocol_alert_view.h"
+#include "channel/skxjh_tool.h"
+#include "platform/net/url_cache.h"
+#include "platform/net/url_session.h"
+#include "platform/ui/image_loader.h"
+#include "props/core/progress_view.h"
+#include "props/sdk/props_sdk.h"
+
+namespace {
+
+// Remote images through the platform's URL loading: a GET that must succeed, with its bytes.
+class URLSessionImageFetcher final : public plat::ImageFetcher {
+public:
+    void fetch(const std::string& url, std::function<void(plat::Result<std::vector<std::uint8_t>>)> done) override {
+        plat::URLRequest request(url);
+        request.requireSuccessStatus = true;
+        auto task = plat::URLSession::shared()->dataTask(std::move(request), [done = std::move(done)](plat::URLResult result) {
+            if (!result.ok() || !result.response) {
+                done(plat::Error{result.failureCode(), result.error ? result.error->message : "no reply"});
+                return;
+            }
+            const std::string& body = result.response->body;
+            done(std::vector<std::uint8_t>(body.begin(), body.end()));
+        });
+        task->resume();
+    }
+};
+
+}  // namespace
+
+void installClientServices() {
+    // Channel: its transport (tests may have put a double in place first) and its pop-ups.
+    if (!SKXJHTool::transport()) SKXJHTool::setTransport(std::make_shared<SKXJHURLTransport>());
+    KXJHInitNoticeView::installAsDefaultPresenter();
+    ZIRCoreEntity::setConsentPresenter(KXUserProtocolAlerView::presenter());
+    ZIRCoreEntity::setAgeNoticePresenter(KXJHNoticeView::presenter());
+    ZIRCoreEntity::setEnterGamePresenter(KXJHEnterGameView::presenter());
+    ZIRCoreEntity::setPayPresenter(KXJHPayView::presenter());
+    // The props mall's door; set before the host registers so that it becomes its delegate.
+    ZIRCoreEntity::setPropsSDK(KXPropsSDK::sharedInstance());
+
+    // What the page and the transports show the player.
+    KXJHOverlay::install(std::make_shared<KXJHHUDOverlay>());
+    KXJHPageDialogs::install(std::make_shared<KXJHAlertPageDialogs>());
+
+    // Remote art (wallet icons, mall tiles) with its disk cache beside the URL cache.
+    auto& images = plat::ImageLoader::shared();
+    images.setFetcher(std::make_shared<URLSessionImageFetcher>());
+    images.setDiskCacheDirectory((plat::URLCache::cacheRoot() / "images").string());
+}
+
+const std::vector<std::string>& clientServicesNotYetBuilt() {
+    // The account screens bring the account adapter; the mall frame brings the mall windows.
+    static const std::vector<std::string> names = {"account adapter", "props mall windows"};
+    return names;
+}
