@@ -1,11 +1,19 @@
 #include "app/app_delegate.h"
 
+#include <atomic>
+
 #include "channel/core_entity.h"
 #include "platform/dispatch/clock.h"
 
+namespace {
+std::atomic<double> gLaunchHold{2.0};
+}
+
+void AppDelegate::setLaunchHoldForTesting(double seconds) { gLaunchHold = seconds; }
+
 bool AppDelegate::applicationDidFinishLaunchingWithOptions(plat::Application&, const plat::Json& options) {
     // The launch screen stays for 2.0 s before the client starts.
-    plat::Clock::sleepFor(plat::seconds(2.0));
+    plat::Clock::sleepFor(plat::seconds(gLaunchHold.load()));
     ZIRCoreEntity::sharedInstance()->applicationDidFinishLaunchingWithOptions(options);
     return true;
 }

@@ -24,6 +24,9 @@ public:
                                                        const std::string& sourceApplication, const plat::Json& annotation);
     bool applicationHandleOpenURL(plat::Application&, const std::string& url);
 
+    // The launch screen's hold (2.0 s); tests of the running program shorten it.
+    static void setLaunchHoldForTesting(double seconds);
+
 private:
     std::shared_ptr<plat::Window> window_;
 };
