@@ -5,6 +5,7 @@
 
 #include "channel/channel_settings.h"
 #include "channel/device_code.h"
+#include "platform/dispatch/thread_check.h"
 #include "platform/dispatch/dispatch.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/service_slot.h"
@@ -126,6 +127,7 @@ void ZIRCoreEntity::setInitNoticePresenter(KXJHInitNoticePresenter presenter) {
 // ---- Host --------------------------------------------------------------------------------------
 
 void ZIRCoreEntity::kxjh_setStartLoginListener(const std::shared_ptr<ZIRCoreEntityDelegate>& host) {
+    PLAT_REQUIRE_MAIN_THREAD();
     delegate_ = host;
     lightChannel()->setDelegate(weak_from_this());
     if (auto props = propsSDK()) props->setDelegate(weak_from_this());

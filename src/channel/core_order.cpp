@@ -7,6 +7,7 @@
 #include "channel/channel_sign.h"
 #include "channel/core_entity.h"
 #include "channel/network_manager.h"
+#include "platform/dispatch/thread_check.h"
 #include "platform/dispatch/dispatch.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/model.h"
@@ -32,6 +33,7 @@ std::string text(const std::optional<std::string>& value) { return value.value_o
 // ---- Role report ------------------------------------------------------------------------------------
 
 void ZIRCoreEntity::kxjh_superRoleUpdate(const std::string& roleText) {
+    PLAT_REQUIRE_MAIN_THREAD();
     if (ageBtn_) ageBtn_->removeFromSuperview();
     if (!enterGuard(&ZIRCoreEntity::isRoleReport, std::chrono::seconds(1))) return;
     observeAction("role", roleText);
@@ -110,6 +112,7 @@ void ZIRCoreEntity::props_order(const std::string& orderText) {
 }
 
 void ZIRCoreEntity::kxjh_superOrder(const std::string& orderText) {
+    PLAT_REQUIRE_MAIN_THREAD();
     if (!enterGuard(&ZIRCoreEntity::isPayData, std::chrono::seconds(1))) return;
     observeAction("order", orderText);
 

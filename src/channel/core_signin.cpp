@@ -5,6 +5,7 @@
 #include "channel/channel_settings.h"
 #include "channel/core_entity.h"
 #include "channel/device_code.h"
+#include "platform/dispatch/thread_check.h"
 #include "platform/dispatch/dispatch.h"
 #include "platform/foundation/bundle.h"
 #include "platform/foundation/date.h"
@@ -51,6 +52,7 @@ std::string policyURL(const std::string& gameId, const std::string& platformId, 
 // ---- Start and consent gate ------------------------------------------------------------------------
 
 void ZIRCoreEntity::kxjh_lightLoginStart() {
+    PLAT_REQUIRE_MAIN_THREAD();
     if (!enterGuard(&ZIRCoreEntity::isLogin, std::chrono::seconds(3))) return;
     observeAction("login");
     setAgeButton();

@@ -4,6 +4,7 @@
 #include "channel/channel_settings.h"
 #include "channel/core_entity.h"
 #include "channel/network_manager.h"
+#include "platform/dispatch/thread_check.h"
 #include "platform/dispatch/dispatch.h"
 #include "platform/foundation/bundle.h"
 #include "platform/foundation/log.h"
@@ -59,6 +60,7 @@ void ZIRCoreEntity::clearSignInState() {
 }
 
 void ZIRCoreEntity::kxjh_logout() {
+    PLAT_REQUIRE_MAIN_THREAD();
     observeAction("logout");
     clearSignInState();
     lightChannel()->kxjhChannel_logout();
@@ -75,18 +77,21 @@ void ZIRCoreEntity::kxjhChannel_logOutCallBack(const std::string&) {
 // ---- Mall openers ----------------------------------------------------------------------------------------
 
 void ZIRCoreEntity::kxjh_openGmShop() {
+    PLAT_REQUIRE_MAIN_THREAD();
     if (!enterGuard(&ZIRCoreEntity::isOpenGiftProps, std::chrono::seconds(2))) return;
     observeAction("gift");
     if (auto props = propsSDK()) props->props_openPropsShop();
 }
 
 void ZIRCoreEntity::kxjh_openResourceStore() {
+    PLAT_REQUIRE_MAIN_THREAD();
     if (!enterGuard(&ZIRCoreEntity::isOpenHallProps, std::chrono::seconds(2))) return;
     observeAction("hall");
     if (auto props = propsSDK()) props->props_openResourceStore();
 }
 
 void ZIRCoreEntity::kxjh_openSuperDiscount() {
+    PLAT_REQUIRE_MAIN_THREAD();
     if (!enterGuard(&ZIRCoreEntity::isOpenDiscountProps, std::chrono::seconds(2))) return;
     observeAction("discount");
     if (auto props = propsSDK()) props->props_openSuperDiscount();

@@ -1,3 +1,4 @@
+#include "platform/dispatch/thread_check.h"
 #include "platform/ui/view.h"
 
 #include <algorithm>
@@ -314,6 +315,7 @@ void View::notifyDidMoveToWindow(View& v) {
 }
 
 void View::attach(const std::shared_ptr<View>& view, std::size_t index) {
+    PLAT_REQUIRE_MAIN_THREAD();
     if (!view || view.get() == this || isDescendantOf(view.get())) return;
     const std::shared_ptr<View> keep = view;
     if (view->superview_ == this) {
@@ -382,6 +384,7 @@ void View::exchangeSubviews(std::size_t a, std::size_t b) {
 void View::removeFromSuperview() { detachFromSuperview(true); }
 
 void View::detachFromSuperview(bool notify) {
+    PLAT_REQUIRE_MAIN_THREAD();
     View* parent = superview_;
     if (!parent) return;
     const std::shared_ptr<View> keep = weak_from_this().lock();

@@ -1,3 +1,4 @@
+#include "platform/dispatch/thread_check.h"
 #include "platform/ui/view_controller.h"
 
 #include <algorithm>
@@ -163,6 +164,7 @@ std::shared_ptr<ViewController> ViewController::topPresentedViewController() {
 
 void ViewController::presentViewController(std::shared_ptr<ViewController> controller, bool animated,
                                            std::function<void()> completion) {
+    PLAT_REQUIRE_MAIN_THREAD();
     if (!controller) return;
     // The context is chosen by the presented controller's style.
     ViewController* ctx = this;
@@ -225,6 +227,7 @@ void ViewController::presentViewController(std::shared_ptr<ViewController> contr
 }
 
 void ViewController::dismissViewControllerAnimated(bool animated, std::function<void()> completion) {
+    PLAT_REQUIRE_MAIN_THREAD();
     for (ViewController* p = this; p; p = p->parent_) {
         if (p->presented_) {
             p->dismissPresented(animated, std::move(completion));

@@ -1,3 +1,4 @@
+#include "platform/dispatch/thread_check.h"
 #include "platform/ui/window.h"
 
 #include "platform/ui/application.h"
@@ -21,6 +22,7 @@ void Window::setWindowLevel(double level) {
 }
 
 void Window::makeKeyAndVisible() {
+    PLAT_REQUIRE_MAIN_THREAD();
     Application::shared().registerWindow(*this);
     setHidden(false);
     makeKeyWindow();

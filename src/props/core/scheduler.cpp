@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <mutex>
 
+#include "platform/dispatch/thread_check.h"
 #include "platform/dispatch/queue.h"
 #include "platform/foundation/date.h"
 #include "platform/foundation/log.h"
@@ -108,6 +109,7 @@ void KXJHTool::setMenuOpener(std::function<void(int)> opener) {
 // ---- Timers ----
 
 void KXJHTool::runStartAllTimer(const KXJHBootIndex& boot, const KXJSuperRoleModel& role, MenuTable& dict) {
+    PLAT_REQUIRE_MAIN_THREAD();
     std::vector<std::string> ids;
     std::int64_t luck = 0, shop = 0;
     for (const auto& entry : boot.menu_list) {
@@ -173,6 +175,7 @@ void KXJHTool::bootOnlineWith(const KXJSuperRoleModel& role, const KXJHBootIndex
 // ---- Scheduling step ----
 
 void KXJHTool::runPopLogic() {
+    PLAT_REQUIRE_MAIN_THREAD();
     const auto pending = pendingPops();
     if (pending.empty() || !idle()) return;
     // The answer of the level request decides; a second request would stack a second pop-up.
@@ -228,6 +231,7 @@ void KXJHTool::dismissLuckyGiftViews() {
 }
 
 void KXJHTool::showLuckyGiftView() {
+    PLAT_REQUIRE_MAIN_THREAD();
     isopen = "1";
     dismissLuckyGiftViews();
     auto view = KXJHLuckyGiftView::create();

@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "platform/dispatch/thread_check.h"
 #include "platform/dispatch/queue.h"
 #include "platform/foundation/json.h"
 #include "platform/foundation/log.h"
@@ -90,6 +91,7 @@ void KXPropsSDK::props_roleUpdateWithRoleModel(const KXJSuperRoleModel& role) {
 int KXPropsSDK::slotOf(const std::string& type) { return type == "1" ? 0 : type == "2" ? 1 : 2; }
 
 void KXPropsSDK::openType(const std::string& type) {
+    PLAT_REQUIRE_MAIN_THREAD();
     const int slot = slotOf(type);
     // The flag holds while the type's window is shown; one left behind by a window that went
     // away without its close block does not lock the opener.
@@ -129,6 +131,7 @@ bool KXPropsSDK::windowShown(int slot) const {
 }
 
 void KXPropsSDK::windowClosed(int slot, int code) {
+    PLAT_REQUIRE_MAIN_THREAD();
     if (code == 1) {
         if (auto delegate = delegate_.lock()) delegate->props_rechargeCallBack("openChargeView");
     }
@@ -143,6 +146,7 @@ void KXPropsSDK::showNoSetPop() {
 }
 
 void KXPropsSDK::display(const std::string& type, int menuId, const KXJHMenuList& list) {
+    PLAT_REQUIRE_MAIN_THREAD();
     if (list.empty()) {
         showNoSetPop();
         return;
@@ -225,6 +229,7 @@ void KXPropsSDK::removeTimeKey() {
 }
 
 void KXPropsSDK::removeKxSubviews() {
+    PLAT_REQUIRE_MAIN_THREAD();
     KXJHDismissPropsWindows({kxjh_views::kGiftsLandscape, kxjh_views::kGiftsPortrait, kxjh_views::kMallLandscape,
                              kxjh_views::kMallPortrait, kxjh_views::kDiscountLandscape, kxjh_views::kDiscountPortrait});
 }
