@@ -463,6 +463,16 @@ def draw(path, size):
         t = max(1, r // 10)
         cv.line(w / 2 - r / 4, h / 2 - r / 4, w / 2 + r / 4, h / 2 + r / 4, t, light)
         cv.line(w / 2 + r / 4, h / 2 - r / 4, w / 2 - r / 4, h / 2 + r / 4, t, light)
+    elif "nav_back" in low:  # a bar's back chevron, dark on the white bar
+        t = max(2, r // 9)
+        ink = (51, 51, 51, 255)
+        cv.line(w * 0.6, h * 0.18, w * 0.3, h * 0.5, t, ink)
+        cv.line(w * 0.3, h * 0.5, w * 0.6, h * 0.82, t, ink)
+    elif low.endswith("titleicon"):  # a coin beside a title
+        gold = (240, 180, 40, 255)
+        cv.circle(w / 2, h / 2, r / 2, shade(gold, 0.75))
+        cv.circle(w / 2, h / 2, r / 2 - max(1, r // 10), gold)
+        cv.circle(w / 2, h / 2, r / 5, shade(gold, 1.2))
     elif "lock" in low:
         cv.rounded(w * 0.2, h * 0.45, w * 0.6, h * 0.5, r * 0.1, base)
         cv.frame(w * 0.3, h * 0.1, w * 0.4, h * 0.5, r * 0.2, max(1, r // 8), dark, (0, 0, 0, 0))

@@ -28,6 +28,7 @@ plat::Result<AccountSettings> AccountSettings::fromJson(const plat::Json& docume
     settings.companionBundleIdentifier = plat::stringAt(document, "companionBundleIdentifier").value_or("");
     settings.companionDownloadPage = plat::stringAt(document, "companionDownloadPage").value_or("");
     settings.wechatReferer = plat::stringAt(document, "wechatReferer").value_or("");
+    settings.webViewKey = plat::stringAt(document, "webViewKey").value_or("");
     return settings;
 }
 

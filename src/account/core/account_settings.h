@@ -18,6 +18,8 @@ struct AccountSettings {
     std::string companionBundleIdentifier;
     std::string companionDownloadPage;
     std::string wechatReferer;
+    // Signs the account web pages' query (9 characters; empty when the document has none).
+    std::string webViewKey;
 
     // Reads and checks a settings document (the merged one).
     static plat::Result<AccountSettings> fromJson(const plat::Json& document);

@@ -13,4 +13,10 @@ bool isValidUtf8(std::string_view text);
 // The text with every byte that is not part of a well-formed sequence replaced by U+FFFD.
 std::string toValidUtf8(std::string_view text);
 
+// White space and line ends as the platform's white-space-and-newline set counts them (ASCII
+// controls 9-13, space, U+0085, U+00A0 and the Unicode space separators and line ends).
+bool isWhitespaceOrNewline(char32_t c);
+// The text without those characters at either end; a malformed byte counts as text.
+std::string_view trimWhitespaceAndNewlines(std::string_view text);
+
 }  // namespace plat

@@ -50,8 +50,12 @@ void paintTree(CairoGraphics& g, const View& v, bool placed) {
     const Layer& L = v.layer();
     if (L.isHidden() || L.opacity() <= 0) return;
     cairo_t* cr = g.cairo();
+    const AffineTransform placement = L.transformToSuperlayer();
+    // A layer scaled to nothing shows nothing, and its singular matrix would put the whole cairo
+    // context into an error state, so nothing after it would be painted either.
+    if (placed && !(std::abs(placement.a * placement.d - placement.b * placement.c) > 1e-12)) return;
     g.save();
-    if (placed) g.concat(L.transformToSuperlayer());
+    if (placed) g.concat(placement);
     else g.concat(AffineTransform::translation(-L.bounds().origin.x, -L.bounds().origin.y));
     const Rect bounds = L.bounds();
     const double alpha = L.opacity();

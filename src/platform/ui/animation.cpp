@@ -290,7 +290,15 @@ struct Animator::Impl {
         const double from = num(a.fromValue, dflt);
         const double to = a.toValue ? num(a.toValue, from) : from + num(a.byValue, 0);
         const double v = lerp(from, to, p);
-        if (path == "transform.scale") return AffineTransform::scale(v, v).concat(base);
+        if (path == "transform.scale") {
+            // The key path sets the transform's scale, as the layer's value functions do: a layer
+            // whose model is scaled to nothing still pulses, and its turn and move are kept.
+            const double angle = std::hypot(base.a, base.b) > 0 ? std::atan2(base.b, base.a) : 0;
+            AffineTransform t = AffineTransform::scale(v, v).concat(AffineTransform::rotation(angle));
+            t.tx = base.tx;
+            t.ty = base.ty;
+            return t;
+        }
         return AffineTransform::rotation(v).concat(base);
     }
 

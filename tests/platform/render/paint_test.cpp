@@ -287,6 +287,31 @@ TEST_F(PaintTest, AlphaClipsAndMasks) {
     EXPECT_GT(png.at(61, 99).r, 200);        // bottom-left corner kept
 }
 
+TEST_F(PaintTest, LayerScaledToNothingLeavesTheRestPainted) {
+    // A dot scaled to 0 (a pulse at its end) shows nothing; what follows it is still painted.
+    auto window = std::make_shared<Window>(Rect{0, 0, 100, 50});
+    window->setBackgroundColor(Color::whiteColor());
+    window->makeKeyAndVisible();
+    auto dot = std::make_shared<View>(Rect{10, 10, 20, 20});
+    dot->setBackgroundColor(Color::black());
+    dot->setTransform(AffineTransform::scale(0, 0));
+    window->addSubview(dot);
+    auto flat = std::make_shared<View>(Rect{30, 10, 20, 20});
+    flat->setBackgroundColor(Color::black());
+    flat->setTransform(AffineTransform::scale(1, 0));
+    window->addSubview(flat);
+    auto after = std::make_shared<View>(Rect{60, 10, 20, 20});
+    after->setBackgroundColor(Color::blue());
+    window->addSubview(after);
+
+    Png png(ui.writeViewPng(*window, "scaled-to-nothing"));
+    ASSERT_TRUE(png.ok());
+    EXPECT_EQ(png.at(20, 20).luma(), 255);
+    EXPECT_EQ(png.at(40, 20).luma(), 255);
+    EXPECT_GT(png.at(70, 20).b, 200);
+    EXPECT_LT(png.at(70, 20).r, 50);
+}
+
 TEST_F(PaintTest, StretchedAndTiledArtKeepsItsCaps) {
     // A 30 × 10 image: 10 red, 10 green, 10 blue columns.
     auto bm = std::make_shared<Bitmap>();

@@ -116,6 +116,35 @@ TEST_F(Animations, KeyedLayerAnimationsAreListedAndRestoreTheModel) {
     EXPECT_EQ(Animator::shared().activeCount(), 0u);
 }
 
+TEST_F(Animations, ScaleKeyPathSetsTheScaleOfAModelScaledToNothing) {
+    // A pulsing dot whose model is scaled to 0 shows the animation's scale, not 0 times it, and
+    // keeps its turn and move.
+    view->setTransform(AffineTransform::scale(0, 0));
+    LayerAnimation pulse;
+    pulse.keyPath = "transform.scale";
+    pulse.fromValue = 1.0;
+    pulse.toValue = 0.0;
+    pulse.duration = 1;
+    pulse.repeatCount = LayerAnimation::kForever;
+    view->layer().addAnimation(pulse, "pulse");
+    env.advance(seconds(0.25));
+    EXPECT_NEAR(view->transform().a, 0.75, 0.02);
+    EXPECT_NEAR(view->transform().d, 0.75, 0.02);
+    view->layer().removeAnimationForKey("pulse");
+    EXPECT_EQ(view->transform(), AffineTransform::scale(0, 0));
+
+    const AffineTransform turned = AffineTransform::rotation(std::numbers::pi / 2).translated(5, 6);
+    view->setTransform(turned);
+    view->layer().addAnimation(pulse, "pulse");
+    env.advance(seconds(0.5));
+    const AffineTransform t = view->transform();
+    EXPECT_NEAR(t.a, 0, 1e-9);
+    EXPECT_NEAR(t.b, 0.5, 0.02);  // half size, still a quarter turn
+    EXPECT_NEAR(t.c, -0.5, 0.02);
+    EXPECT_EQ(t.tx, turned.tx);
+    EXPECT_EQ(t.ty, turned.ty);
+}
+
 TEST_F(Animations, FlipTransitionIsInspectableWhileItRuns) {
     bool done = false;
     transitionWithView(*view, 0.5, animation_option::TransitionFlipFromLeft, [&] { view->setTag(7); },

@@ -1,0 +1,15 @@
+#pragma once
+// UIColor(RQExtention): colours of the account screens written as hex text.
+#include <string_view>
+
+#include "platform/ui/color.h"
+
+namespace UIColorRQExtention {
+
+// Trims white space and line ends and upper-cases; fewer than 6 characters give the clear
+// colour; a leading "0X", then a leading "#" is dropped; exactly 6 characters left are read as
+// red, green and blue pairs (each as far as it holds hex digits, 0 when it starts with another
+// character) into an opaque colour; anything else is the clear colour.
+plat::Color colorWithHexString(std::string_view text);
+
+}  // namespace UIColorRQExtention

@@ -1,0 +1,34 @@
+#pragma once
+// UIView(Frame): the props parts' names for the frame accessors. The twenty shared accessors are
+// the account kit's own (one implementation); the props parts add three of their own.
+#include "account/core/kit/view_extension.h"
+
+namespace UIViewFrame {
+
+using UIViewExtension::bottom;
+using UIViewExtension::centerX;
+using UIViewExtension::centerY;
+using UIViewExtension::height;
+using UIViewExtension::left;
+using UIViewExtension::right;
+using UIViewExtension::setBottom;
+using UIViewExtension::setCenterX;
+using UIViewExtension::setCenterY;
+using UIViewExtension::setHeight;
+using UIViewExtension::setLeft;
+using UIViewExtension::setRight;
+using UIViewExtension::setSize;
+using UIViewExtension::setWidth;
+using UIViewExtension::setX;
+using UIViewExtension::setY;
+using UIViewExtension::size;
+using UIViewExtension::width;
+using UIViewExtension::x;
+using UIViewExtension::y;
+
+// The view's centre point.
+plat::Point sharpCenter(const plat::View& view);
+// The frame becomes x, y and width of `frame` with the view's own height (single precision).
+void setFramePreservingHeight(plat::View& view, const plat::Rect& frame);
+
+}  // namespace UIViewFrame

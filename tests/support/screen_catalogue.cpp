@@ -1,0 +1,48 @@
+#include "support/screen_catalogue.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/foundation/bundle.h"
+#include "platform/render/render.h"
+#include "platform/ui/application.h"
+
+namespace test {
+
+std::vector<plat::InterfaceOrientation> ScreenCatalogue::orientations() {
+    return {plat::InterfaceOrientation::Portrait, plat::InterfaceOrientation::LandscapeRight};
+}
+
+std::string ScreenCatalogue::orientationName(plat::InterfaceOrientation orientation) {
+    return plat::isLandscape(orientation) ? "landscape" : "portrait";
+}
+
+void ScreenCatalogue::useDeviceProfile(plat::InterfaceOrientation orientation) {
+    const auto path = plat::Bundle::mainBundle().bundlePath() / "device-profile.json";
+    auto profile = plat::InterfaceProfile::load(path.string());
+    ASSERT_TRUE(profile) << "device profile: " << profile.error().message;
+    plat::InterfaceProfile turned = *profile;
+    turned.orientation = orientation;
+    plat::Application::shared().setInterfaceProfile(turned);
+}
+
+std::string ScreenCatalogue::directory() {
+    if (const char* dir = std::getenv("GAME_SCREENS_DIR"); dir != nullptr && *dir != '\0') return dir;
+    return GAME_SCREENS_DIR_DEFAULT;
+}
+
+std::string ScreenCatalogue::write(const std::string& screenClass, const std::string& state,
+                                   plat::InterfaceOrientation orientation) {
+    std::error_code ec;
+    std::filesystem::create_directories(directory(), ec);
+    const std::string path =
+        (std::filesystem::path(directory()) / (screenClass + "-" + state + "-" + orientationName(orientation) + ".png")).string();
+    plat::Application::shared().layoutIfNeeded();
+    const auto status = plat::render::writeScreenPng(path);
+    EXPECT_TRUE(status) << path << ": " << (status ? "" : status.error().message);
+    return status ? path : std::string();
+}
+
+}  // namespace test
