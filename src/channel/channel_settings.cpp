@@ -70,6 +70,8 @@ SKXJHChannelSettings SKXJHChannelSettings::load() {
     } else {
         plat::logWarning("channel", "channel settings unusable: " + document.error().message);
     }
+    settings.serverBaseURL = plat::allowedServerAddress(std::move(settings.serverBaseURL), "channel");
+    settings.noticeBaseURL = plat::allowedServerAddress(std::move(settings.noticeBaseURL), "channel");
     return settings;
 }
 

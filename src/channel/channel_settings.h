@@ -25,6 +25,8 @@ struct SKXJHChannelSettings {
     static void setForTesting(SKXJHChannelSettings settings);
     static void resetForTesting();
 
+    // The resource file merged with the override file; a server address (channel or notice server)
+    // that is neither https nor on loopback is refused (left empty).
     static SKXJHChannelSettings load();
     static SKXJHChannelSettings merged(SKXJHChannelSettings base, const plat::Json& document);
 };

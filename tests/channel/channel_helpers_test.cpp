@@ -8,6 +8,8 @@
 #include "channel/channel_models.h"
 #include "channel/channel_settings.h"
 #include "channel/device_code.h"
+#include "platform/foundation/fs_test_util.h"
+#include "platform/foundation/settings.h"
 #include "props/core/data_format.h"
 
 namespace {
@@ -228,6 +230,28 @@ TEST(ChannelSettings, ShippedSettingsNameEveryMember) {
     EXPECT_FALSE(settings.serverBaseURL.empty());
     EXPECT_NE(settings.startPageURL.find("/zone/kexo.php"), std::string::npos);
     EXPECT_EQ(settings.signKey.size(), 32u);
+}
+
+TEST(ChannelSettings, ServerAddressesMustBeHttpsExceptOnLoopback) {
+    const test::ScopedConfigHome config;
+    const struct {
+        const char* address;
+        const char* loaded;
+    } cases[] = {
+        {"https://channel.example/c/", "https://channel.example/c"},
+        {"http://127.0.0.1:9/c", "http://127.0.0.1:9/c"},
+        {"http://channel.example/c", ""},
+        {"http://user@127.0.0.1/c", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address);
+        test::TempDir::write(plat::settingsOverridePath("channel"),
+                             plat::Json{{"serverBaseURL", c.address}, {"noticeBaseURL", c.address}}.dump());
+        const auto settings = SKXJHChannelSettings::load();
+        EXPECT_EQ(settings.serverBaseURL, c.loaded);
+        EXPECT_EQ(settings.noticeBaseURL, c.loaded);
+        EXPECT_FALSE(settings.startPageURL.empty());  // the rest still loads
+    }
 }
 
 }  // namespace

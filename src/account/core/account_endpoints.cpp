@@ -6,7 +6,7 @@ using T = AccountTransport;
 using A = AccountAnswerShape;
 namespace p = account_path;
 
-constexpr std::array<AccountEndpoint, 61> kEndpoints{{
+constexpr std::array<AccountEndpoint, 62> kEndpoints{{
     // Sign-in, identity and sub-accounts.
     {p::kTelRegister, T::Scrambled, "phone-code sign-in", "z c d e f x h i", A::StatusZ,
      "z x tk url b c d e rz ic sid isck frz nrz lmit"},
@@ -52,6 +52,7 @@ constexpr std::array<AccountEndpoint, 61> kEndpoints{{
     {p::kGetDJQ, T::Scrambled, "voucher balance", "z b c", A::StatusZ, "z b c"},
     {p::kGetKefu, T::Scrambled, "service contacts", "z", A::CodeMsgData, "code msg data"},
     {p::kPayRecords, T::Scrambled, "payment records", "z b c d", A::CodeMsgData, "code msg data"},
+    {p::kGameDetail, T::Scrambled, "game details", "z b", A::CodeMsgData, "code msg data"},
     // User centre.
     {p::kSdkHome, T::Scrambled, "personal page", "username appid gid cpsId", A::Envelope, "a b c"},
     {p::kListNews, T::Plain, "message centre", "username channel pagecode", A::Envelope, "a b c nowpage allnum"},
@@ -114,7 +115,7 @@ std::vector<std::string> AccountEndpoint::parameterKeys() const {
     return keys;
 }
 
-const std::array<AccountEndpoint, 61>& accountEndpoints() { return kEndpoints; }
+const std::array<AccountEndpoint, 62>& accountEndpoints() { return kEndpoints; }
 
 const AccountEndpoint* findAccountEndpoint(std::string_view path) {
     for (const auto& endpoint : kEndpoints) {

@@ -74,6 +74,7 @@ inline constexpr std::string_view kGetTTB = "Ttbpay/getTTB";
 inline constexpr std::string_view kGetDJQ = "Ttbpay/getDJQ";
 inline constexpr std::string_view kGetKefu = "Service/getkefu";
 inline constexpr std::string_view kPayRecords = "pay/payRecords";
+inline constexpr std::string_view kGameDetail = "Sdkdetail/gamedetail";
 // User centre.
 inline constexpr std::string_view kSdkHome = "sdkhome/index";
 inline constexpr std::string_view kListNews = "Mynews/listnews";
@@ -113,8 +114,8 @@ inline constexpr std::string_view kPageServiceFormat = "%@sdkservicesdk/sdk_kefu
 inline constexpr std::string_view kAccountServiceVersion = "V2.71";
 inline constexpr std::string_view kCompanionBoxScheme = "tosaBox://";
 
-// Every posted endpoint (sixty-one), in the order of the catalogue.
-const std::array<AccountEndpoint, 61>& accountEndpoints();
+// Every posted endpoint (sixty-two), in the order of the catalogue.
+const std::array<AccountEndpoint, 62>& accountEndpoints();
 // The endpoint of a path, if it is one.
 const AccountEndpoint* findAccountEndpoint(std::string_view path);
 

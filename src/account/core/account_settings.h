@@ -35,7 +35,3 @@ struct AccountSettings {
     bool hasScrambleTable() const { return scrambleTable.entries.size() == AccountScrambleTable::kSize; }
 };
 
-// Whether an address may serve as the account base address: https, or http to a loopback host
-// (127.0.0.0/8, ::1, "localhost") for the simulator.
-bool isAcceptableAccountBaseAddress(const std::string& address);
-

@@ -6,6 +6,7 @@
 #include "account/core/net_work_manager.h"
 #include "platform/dispatch/queue.h"
 #include "platform/foundation/log.h"
+#include "platform/foundation/settings.h"
 #include "platform/net/form_encoding.h"
 
 namespace {
@@ -51,7 +52,7 @@ void DWOHlmNetTool::requestWithURLString(const std::string& address, const plat:
         failLocally("unknown request method " + std::to_string(method));
         return;
     }
-    if (!isAcceptableAccountBaseAddress(address)) {
+    if (!plat::isAllowedServerAddress(address)) {
         failLocally("the account server must be reached over https");
         return;
     }

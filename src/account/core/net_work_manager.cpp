@@ -6,6 +6,7 @@
 #include "account/core/decode_gzip_base64.h"
 #include "platform/dispatch/queue.h"
 #include "platform/foundation/log.h"
+#include "platform/foundation/settings.h"
 
 namespace {
 
@@ -24,12 +25,14 @@ plat::URLError accountLocalFailure(std::string address, std::string message) {
     return error;
 }
 
-NetWorkManager::NetWorkManager() {
+std::shared_ptr<plat::URLSession> scrambledAccountSession(std::string label) {
     plat::URLSessionConfiguration configuration;
     configuration.delivery = plat::URLDelivery::MainQueue;
     configuration.usesCache = false;
-    session_ = plat::URLSession::create(std::move(configuration), "account.scrambled");
+    return plat::URLSession::create(std::move(configuration), std::move(label));
 }
+
+NetWorkManager::NetWorkManager() : session_(scrambledAccountSession("account.scrambled")) {}
 
 std::shared_ptr<NetWorkManager> NetWorkManager::sharedInstance() {
     std::lock_guard lock(gMutex);
@@ -47,31 +50,38 @@ void NetWorkManager::PostCouponURL(std::string_view path, const plat::Json& para
     POST(AccountSettings::current().baseAddress + std::string(path), parameters, std::move(success), std::move(failure));
 }
 
-void NetWorkManager::POST(const std::string& address, const plat::Json& parameters, Success success, Failure failure) {
-    auto failLocally = [&](std::string message) {
-        plat::logWarning("account", "request not sent: " + message);
-        plat::DispatchQueue::main().async(
-            [failure = std::move(failure), error = accountLocalFailure(address, std::move(message))] {
-                if (failure) failure(error);
-            });
-    };
-    if (!isAcceptableAccountBaseAddress(address)) {
-        failLocally("the account server must be reached over https");
-        return;
+plat::Result<plat::URLRequest> scrambledAccountRequest(const std::string& address, const plat::Json& parameters) {
+    if (!plat::isAllowedServerAddress(address)) {
+        return plat::Error{1, "the account server must be reached over https"};
     }
     // A body that cannot be coded is never sent empty.
     auto body = DecodeGzipBase64::codingJSON(parameters);
-    if (!body) {
-        failLocally("the parameters cannot be coded");
-        return;
-    }
+    if (!body) return plat::Error{2, "the parameters cannot be coded"};
     plat::URLRequest request(address, "POST");
     request.timeout = kTimeout;
     request.cachePolicy = plat::URLCachePolicy::ReloadIgnoringLocalCacheData;
     request.setValue("text/html", "Content-Type");
     request.body = std::move(*body);
-    request.acceptableContentTypes = {"application/json", "text/html", "text/json", "text/javascript", "text/plain"};
-    session_->send(std::move(request), [success = std::move(success), failure = std::move(failure)](plat::URLResult result) {
+    return request;
+}
+
+void failAccountRequestLocally(const std::string& address, std::string message,
+                               std::function<void(plat::URLError)> failure) {
+    plat::logWarning("account", "request not sent: " + message);
+    plat::DispatchQueue::main().async(
+        [failure = std::move(failure), error = accountLocalFailure(address, std::move(message))] {
+            if (failure) failure(error);
+        });
+}
+
+void NetWorkManager::POST(const std::string& address, const plat::Json& parameters, Success success, Failure failure) {
+    auto request = scrambledAccountRequest(address, parameters);
+    if (!request) {
+        failAccountRequestLocally(address, request.error().message, std::move(failure));
+        return;
+    }
+    request->acceptableContentTypes = {"application/json", "text/html", "text/json", "text/javascript", "text/plain"};
+    session_->send(std::move(*request), [success = std::move(success), failure = std::move(failure)](plat::URLResult result) {
         if (result.ok() && result.response) {
             if (success) success(DecodeGzipBase64::decodingJSON(result.response->body));
             return;

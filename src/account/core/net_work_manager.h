@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "platform/foundation/json.h"
+#include "platform/foundation/result.h"
 #include "platform/net/url_error.h"
 #include "platform/net/url_session.h"
 
@@ -35,3 +36,14 @@ private:
 
 // The plain transport's and the scrambled transport's local failures (nothing was sent).
 plat::URLError accountLocalFailure(std::string address, std::string message);
+// Logs a request that was not sent and calls `failure` with its local failure on the main queue,
+// never inside the caller.
+void failAccountRequestLocally(const std::string& address, std::string message,
+                               std::function<void(plat::URLError)> failure);
+
+// A loader for scrambled requests: completions on the main queue, no cache.
+std::shared_ptr<plat::URLSession> scrambledAccountSession(std::string label);
+// The scrambled POST of a parameter set: the coded body, "Content-Type" "text/html", 10 s, the
+// cache ignored. An error (with its text) when it must not be sent: an address that is neither
+// https nor loopback, or parameters that cannot be coded.
+plat::Result<plat::URLRequest> scrambledAccountRequest(const std::string& address, const plat::Json& parameters);

@@ -106,20 +106,36 @@ plat::Json queryParams(std::initializer_list<std::pair<const char*, std::optiona
     return params;
 }
 
-template <class Model>
-void postQuery(std::string_view path, const plat::Json& params, std::string_view statusKey, std::string_view messageKey,
-               std::function<void(std::shared_ptr<Model>)> success, AccountFailed failed) {
+// A query's answer: `make` turns an accepted answer into what the success block takes.
+template <class Made>
+void postQueryFor(std::string_view path, const plat::Json& params, std::string_view statusKey,
+                  std::string_view messageKey, Made (*make)(const std::optional<plat::Json>&),
+                  std::function<void(Made)> success, AccountFailed failed) {
     NetWorkManager::sharedInstance()->PostCouponURL(
         path, params,
-        [success, failed, statusKey, messageKey](std::optional<plat::Json> answer) {
+        [success, failed, statusKey, messageKey, make](std::optional<plat::Json> answer) {
             if (statusIsTextOne(answer, statusKey)) {
-                if (success) success(Model::responseWithDic(account_request::object(answer)));
+                if (success) success(make(answer));
             } else if (failed) {
                 failed(message(answer, messageKey));
             }
         },
         transportFailure(failed, kAccountCannotConnectText));
 }
+
+template <class Model>
+std::shared_ptr<Model> modelOf(const std::optional<plat::Json>& answer) {
+    return Model::responseWithDic(account_request::object(answer));
+}
+
+template <class Model>
+void postQuery(std::string_view path, const plat::Json& params, std::string_view statusKey, std::string_view messageKey,
+               std::function<void(std::shared_ptr<Model>)> success, AccountFailed failed) {
+    postQueryFor<std::shared_ptr<Model>>(path, params, statusKey, messageKey, &modelOf<Model>, std::move(success),
+                                         std::move(failed));
+}
+
+plat::Json dataOf(const std::optional<plat::Json>& answer) { return value(answer, "data"); }
 
 }  // namespace
 
@@ -272,4 +288,10 @@ void TNPayAPI::GetPayWayssuccess(std::function<void(plat::Json)> success, Accoun
             }
         },
         transportFailure(failed, kAccountCannotConnectText));
+}
+
+void TNPayAPI::getGameDetailInfosuccess(std::function<void(plat::Json)> success, AccountFailed failed) {
+    auto store = ShareVale::sharedInstance();
+    postQueryFor<plat::Json>(p::kGameDetail, queryParams({{"z", store->appID()}, {"b", store->gameID()}}), "code",
+                             "msg", &dataOf, std::move(success), std::move(failed));
 }

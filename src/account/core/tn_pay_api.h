@@ -53,6 +53,8 @@ struct TNPayAPI {
                                      std::function<void(std::shared_ptr<OrderRecords>)> success, AccountFailed failed);
     // Success with the "d" of the first way whose "z" is 2; no block when there is none.
     static void GetPayWayssuccess(std::function<void(plat::Json)> success, AccountFailed failed);
+    // Success with the answer's "data" (the game's details) as it stands.
+    static void getGameDetailInfosuccess(std::function<void(plat::Json)> success, AccountFailed failed);
     static void getGiffCodeForInfoid(const std::string&, const std::function<void(plat::Json)>&, const AccountFailed&) {}
     static void GetGamePresentHtmlsuccess(const std::function<void(plat::Json)>&, const AccountFailed&) {}
 };

@@ -402,16 +402,7 @@ std::optional<bool> asBool(const Json* value) {
     if (value->is_boolean()) return value->get<bool>();
     if (value->is_number()) return value->get<double>() != 0.0;
     if (!value->is_string()) return std::nullopt;
-    std::string_view text = value->get_ref<const std::string&>();
-    while (!text.empty() && isAsciiSpace(text.front())) text.remove_prefix(1);
-    while (!text.empty() && isAsciiSpace(text.back())) text.remove_suffix(1);
-    if (text.empty()) return std::nullopt;
-    std::string lower(text);
-    for (char& c : lower) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    if (lower == "true" || lower == "yes") return true;
-    return leadingInt64(lower) == std::optional<std::int64_t>(1);
+    return textBoolValue(value->get_ref<const std::string&>());
 }
 
 const Json& objectAt(const Json& root, std::string_view keyPath) {
@@ -427,6 +418,17 @@ const Json& arrayAt(const Json& root, std::string_view keyPath) {
 }
 
 // ---- Numeric text ----
+
+bool textBoolValue(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && isAsciiSpace(text[i])) ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    while (i < text.size() && text[i] == '0') ++i;
+    if (i == text.size()) return false;
+    const char c = text[i];
+    return c == 'Y' || c == 'y' || c == 'T' || c == 't' || (c >= '1' && c <= '9');
+}
+
 
 std::optional<std::int64_t> leadingInt64(std::string_view text) {
     std::size_t i = 0;

@@ -68,8 +68,7 @@ std::optional<std::string> asString(const Json* value);
 std::optional<std::int64_t> asInt64(const Json* value);
 // Double: a number, a boolean as 1 or 0, or a text read as numeric text (leadingDouble).
 std::optional<double> asDouble(const Json* value);
-// Boolean: a boolean; a number's truth (not 0); a text trimmed and lower-cased: true for "true"
-// and "yes", else whether its integer value is 1. A blank text gives nothing.
+// Boolean: a boolean; a number's truth (not 0); a text's truth by textBoolValue.
 std::optional<bool> asBool(const Json* value);
 inline std::optional<std::string> asString(const Json& value) { return asString(&value); }
 inline std::optional<std::int64_t> asInt64(const Json& value) { return asInt64(&value); }
@@ -102,5 +101,9 @@ std::optional<std::int64_t> leadingInt64(std::string_view text);
 // The same with a fraction and exponent ("1.5e3x" -> 1500). Decimal only: no hex, inf or nan.
 // Nothing when no digit leads or the magnitude overflows a double.
 std::optional<double> leadingDouble(std::string_view text);
+// The truth of a text, by the platform's text-to-boolean rule: after leading white space, an
+// optional sign and leading zeros, true exactly when the next character is "Y", "y", "T", "t" or a
+// digit 1-9; the rest is ignored (" +01x" and "yes" true; "", "0", "-0", "no" and "0.5" false).
+bool textBoolValue(std::string_view text);
 
 }  // namespace plat

@@ -1,5 +1,6 @@
 #include "platform/foundation/settings.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -7,6 +8,7 @@
 
 #include "platform/foundation/bundle.h"
 #include "platform/foundation/device.h"
+#include "platform/foundation/log.h"
 
 namespace plat {
 
@@ -42,6 +44,52 @@ Result<Json> loadSettingsDocument(std::string_view name) {
         for (const auto& [key, value] : overrides->items()) (*document)[key] = value;
     }
     return document;
+}
+
+bool isAllowedServerAddress(std::string_view address) {
+    auto startsWith = [&](std::string_view prefix) {
+        if (address.size() < prefix.size()) return false;
+        for (std::size_t i = 0; i < prefix.size(); ++i) {
+            if (std::tolower(static_cast<unsigned char>(address[i])) != prefix[i]) return false;
+        }
+        return true;
+    };
+    if (startsWith("https://")) return address.size() > 8;
+    if (!startsWith("http://")) return false;
+    const std::string_view rest = address.substr(7);
+    const auto end = rest.find_first_of("/?#");
+    const std::string_view authority = rest.substr(0, end);
+    if (authority.find('@') != std::string::npos) return false;
+    std::string host;
+    if (!authority.empty() && authority[0] == '[') {
+        const auto close = authority.find(']');
+        if (close == std::string::npos) return false;
+        host = std::string(authority.substr(1, close - 1));
+    } else {
+        host = std::string(authority.substr(0, authority.find(':')));
+    }
+    for (auto& c : host) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (host == "localhost" || host == "::1") return true;
+    // 127.0.0.0/8 written as a dotted quad.
+    int parts = 0;
+    std::size_t pos = 0;
+    while (pos <= host.size()) {
+        const auto dot = host.find('.', pos);
+        const std::string part = host.substr(pos, dot == std::string::npos ? std::string::npos : dot - pos);
+        if (part.empty() || part.size() > 3 || part.find_first_not_of("0123456789") != std::string::npos) return false;
+        if (std::stoi(part) > 255) return false;
+        if (parts == 0 && part != "127") return false;
+        ++parts;
+        if (dot == std::string::npos) break;
+        pos = dot + 1;
+    }
+    return parts == 4;
+}
+
+std::string allowedServerAddress(std::string address, std::string_view category) {
+    if (address.empty() || isAllowedServerAddress(address)) return address;
+    log(LogLevel::Error, category, "server address refused: it must be https (http only to a loopback host)");
+    return {};
 }
 
 }  // namespace plat

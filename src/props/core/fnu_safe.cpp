@@ -33,6 +33,17 @@ bool blankText(std::string_view text) {
     return props_detail::trimWhitespaceAndNewlines(foldCRLF(text)).empty();
 }
 
+// This helper's own reading of a text, stricter than the platform's truth of a text: "true" or
+// "yes" in any case, else an integer value of exactly 1 ("2" and "t" are false here).
+bool fnuTextTruth(std::string_view text) {
+    std::string lower(props_detail::trimWhitespaceAndNewlines(text));
+    for (char& c : lower) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    if (lower == "true" || lower == "yes") return true;
+    return plat::leadingInt64(lower) == std::optional<std::int64_t>(1);
+}
+
 const plat::Json* lookUp(const plat::Json& dict, std::string_view key) {
     if (!key.empty() && key.front() == '@') return plat::findKey(dict, key);
     return plat::findKeyPath(dict, key);
@@ -139,9 +150,8 @@ bool fnu_safeBoolForKeyPath(const plat::Json& dict, std::string_view key, bool d
     if (blankText(key)) return defaultValue;
     const plat::Json* value = lookUp(dict, key);
     if (fnu_isValidObject(value)) return defaultValue;
-    if (value->is_number() || value->is_boolean() || value->is_string()) {
-        return plat::asBool(value).value_or(defaultValue);
-    }
+    if (value->is_string()) return fnuTextTruth(value->get_ref<const std::string&>());
+    if (value->is_number() || value->is_boolean()) return plat::asBool(value).value_or(defaultValue);
     return defaultValue;
 }
 

@@ -62,6 +62,7 @@ KXJHPropsSettings KXJHPropsSettings::load() {
     } else {
         plat::logWarning("props", "props settings unusable: " + document.error().message);
     }
+    settings.serverBaseURL = plat::allowedServerAddress(std::move(settings.serverBaseURL), "props");
     if (!isWellFormedKey(settings.signKey)) {
         plat::logWarning("props", "the props signing key setting is missing or not 32 lower-case hex digits");
     }

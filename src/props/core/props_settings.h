@@ -17,7 +17,8 @@ struct KXJHPropsSettings {
     static void setForTesting(KXJHPropsSettings settings);
     static void resetForTesting();
 
-    // The resource file merged with the override file, when each is present and readable.
+    // The resource file merged with the override file, when each is present and readable. A server
+    // address that is neither https nor on loopback is refused (left empty).
     static KXJHPropsSettings load();
     // Members of `document` ("serverBaseURL", "signKey") over `base`.
     static KXJHPropsSettings merged(KXJHPropsSettings base, const plat::Json& document);

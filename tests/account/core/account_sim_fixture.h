@@ -11,6 +11,7 @@
 
 #include "account/core/account_settings.h"
 #include "account/core/dwo_hlm_net_tool.h"
+#include "account/core/dwo_net_tool.h"
 #include "account/core/net_work_manager.h"
 #include "account/core/share_vale.h"
 #include "account_server.h"
@@ -57,6 +58,7 @@ protected:
         AccountSettings::setCurrentForTesting(settings.value());
         NetWorkManager::resetForTesting();
         DWOHlmNetTool::resetForTesting();
+        DWONetTool::distroyInstance();
         plat::DeviceProfile profile;
         profile.advertisingIdentifier = "6d92078a-8246-4ba4-ae5b-76104861e7dc";
         profile.trackingAuthorizationStatus = plat::TrackingAuthorizationStatus::Authorized;
@@ -66,6 +68,7 @@ protected:
     void TearDown() override {
         NetWorkManager::resetForTesting();
         DWOHlmNetTool::resetForTesting();
+        DWONetTool::distroyInstance();
         AccountSettings::setCurrentForTesting(std::nullopt);
         ShareVale::distroyInstance();
         ShareVale::setBundleRootForTesting(std::nullopt);

@@ -12,6 +12,7 @@
 #include "account/core/decode_gzip_base64.h"
 #include "platform/crypto/base64.h"
 #include "platform/crypto/gzip.h"
+#include "platform/foundation/settings.h"
 
 namespace {
 
@@ -208,7 +209,7 @@ TEST(AccountSettings, ResourceSettingsLoadAndBaseAddressesAreChecked) {
                                            {"ftp://127.0.0.1/", false},
                                            {"", false}}) {
         SCOPED_TRACE(c.address);
-        EXPECT_EQ(isAcceptableAccountBaseAddress(c.address), c.ok);
+        EXPECT_EQ(plat::isAllowedServerAddress(c.address), c.ok);
     }
     plat::Json document{{"baseAddress", "http://a.example/sdkapicoupon2/"},
                         {"scrambleTable", plat::Json::array()}};

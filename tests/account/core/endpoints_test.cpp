@@ -8,7 +8,7 @@
 
 namespace {
 
-TEST(AccountEndpoints, SixtyOneUniquePathsWithoutLeadingSlash) {
+TEST(AccountEndpoints, SixtyTwoUniquePathsWithoutLeadingSlash) {
     std::set<std::string_view> paths;
     int plain = 0;
     for (const auto& endpoint : accountEndpoints()) {
@@ -19,7 +19,7 @@ TEST(AccountEndpoints, SixtyOneUniquePathsWithoutLeadingSlash) {
         EXPECT_EQ(findAccountEndpoint(endpoint.path), &endpoint);
         if (endpoint.transport == AccountTransport::Plain) ++plain;
     }
-    EXPECT_EQ(paths.size(), 61u);
+    EXPECT_EQ(paths.size(), 62u);
     EXPECT_EQ(plain, 25);
     EXPECT_EQ(findAccountEndpoint("no/such"), nullptr);
     EXPECT_EQ(accountWebPages().size(), 6u);

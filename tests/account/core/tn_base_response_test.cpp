@@ -36,7 +36,12 @@ TEST(AnswerModels, RealNameFlagIsTheTruthValueOfFrz) {
                                            {Json{{"frz", 1}}, true},
                                            {Json{{"frz", "1"}}, true},
                                            {Json{{"frz", "0"}}, false},
-                                           {Json{{"frz", 0}}, false}}) {
+                                           {Json{{"frz", 0}}, false},
+                                           {Json{{"frz", "2"}}, true},
+                                           {Json{{"frz", "Y"}}, true},
+                                           {Json{{"frz", " +1"}}, true},
+                                           {Json{{"frz", ""}}, false},
+                                           {Json{{"frz", "N"}}, false}}) {
         SCOPED_TRACE(c.reply.dump());
         EXPECT_EQ(rzResult::responseWithDic(c.reply)->isMustRZ, c.isMustRZ);
         EXPECT_EQ(LoginResult::responseWithDic(c.reply)->isMustRZ, c.isMustRZ);

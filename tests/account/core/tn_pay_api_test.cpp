@@ -316,17 +316,60 @@ TEST_F(TNPayAPITest, QueriesCompareTheirStatusWithTheTextOne) {
     EXPECT_EQ(lastParams()["b"], "");
 }
 
+TEST_F(TNPayAPITest, GameDetailQueryGivesTheDataAsItStands) {
+    Outcome o;
+    Json data;
+    TNPayAPI::getGameDetailInfosuccess(
+        [&](Json d) {
+            o.done = o.succeeded = true;
+            data = std::move(d);
+        },
+        failed(o));
+    waitFor(o.done);
+    ASSERT_TRUE(o.succeeded) << o.message.value_or("(null)");
+    EXPECT_EQ(lastRoute(), "/sdkapicoupon2/Sdkdetail/gamedetail");
+    EXPECT_EQ(lastParams(), (Json{{"z", "101"}, {"b", "2002"}}));
+    EXPECT_EQ(data, accountState()["game"]);
+    EXPECT_EQ(GameDetail::responseWithDic(Json{{"data", data}})->gameName, "仙途");
+
+    // Refused: the "msg"; a number 1 is not the text "1"; an undecodable answer has no message.
+    const struct {
+        const char* name;
+        std::optional<Json> answer;
+        std::optional<std::string> message;
+    } refusals[] = {
+        {"refused", Json{{"code", "0"}, {"msg", "游戏不存在"}}, "游戏不存在"},
+        {"numeric status", Json{{"code", 1}, {"msg", "numeric"}, {"data", data}}, "numeric"},
+        {"undecodable", std::nullopt, std::nullopt},
+    };
+    for (const auto& c : refusals) {
+        SCOPED_TRACE(c.name);
+        if (c.answer) {
+            answerWith("Sdkdetail/gamedetail", *c.answer);
+        } else {
+            answerRaw("Sdkdetail/gamedetail", "not coded");
+        }
+        Outcome r;
+        TNPayAPI::getGameDetailInfosuccess([&](Json) { r.done = r.succeeded = true; }, failed(r));
+        waitFor(r.done);
+        EXPECT_FALSE(r.succeeded);
+        EXPECT_EQ(r.message, c.message);
+    }
+}
+
 TEST_F(TNPayAPITest, TransportFailureTexts) {
     pointAtRefusedPort();
-    Outcome h5, ptb, query;
+    Outcome h5, ptb, query, detail;
     TNPayAPI::doH5PayWithMoney(order("6", "6"), "h5", [&](auto) { h5.done = true; }, failed(h5));
     TNPayAPI::doPtbPayWithMoney(order("6", "6"), [&](auto) { ptb.done = true; }, failedWithCode(ptb));
     TNPayAPI::GetMyPtbMoneyWithsuccess([&](auto) { query.done = true; }, failed(query));
-    env.runUntil([&] { return h5.done && ptb.done && query.done; });
+    TNPayAPI::getGameDetailInfosuccess([&](auto) { detail.done = true; }, failed(detail));
+    env.runUntil([&] { return h5.done && ptb.done && query.done && detail.done; });
     EXPECT_EQ(h5.message, "服务器错误");
     EXPECT_EQ(ptb.message, "服务器错误");
     EXPECT_EQ(ptb.code, "501");
     EXPECT_EQ(query.message, "无法连接服务器");
+    EXPECT_EQ(detail.message, "无法连接服务器");
 }
 
 }  // namespace

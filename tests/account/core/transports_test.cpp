@@ -4,6 +4,7 @@
 
 #include "account/core/decode_gzip_base64.h"
 #include "account_sim_fixture.h"
+#include "platform/crypto/gzip.h"
 #include "platform/dispatch/queue.h"
 
 namespace {
@@ -179,6 +180,86 @@ TEST(AccountParameterSetters, AbsentValuesGetTheirDefault) {
         c.set(params, Json("v"), "k");
         EXPECT_EQ(params["k"], "v");
     }
+}
+
+// The older scrambled POST: same coded request, replies only gunzipped and parsed.
+TEST_F(AccountTransportTest, OlderScrambledPostGunzipsTheWholeReply) {
+    auto gzipped = [](const Json& value) {
+        const auto zipped = plat::gzipCompress(value.dump());
+        return std::string(zipped->begin(), zipped->end());
+    };
+    // Large enough to arrive in many pieces: it decodes only as a whole.
+    std::string filler;
+    std::uint32_t seed = 17;
+    for (int i = 0; i < 200000; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        filler += static_cast<char>('a' + (seed >> 16) % 26);
+    }
+    const Json large{{"z", 1}, {"filler", filler}};
+    struct Case {
+        const char* name;
+        opsim::SimReply reply;
+        std::optional<Json> object;
+    };
+    const std::vector<Case> cases = {
+        {"gzip JSON", opsim::SimReply::text(gzipped({{"z", 1}, {"b", "好"}}), "text/html"), Json{{"z", 1}, {"b", "好"}}},
+        {"many pieces", opsim::SimReply::text(gzipped(large), "application/octet-stream"), large},
+        {"error status with a body", opsim::SimReply::text(gzipped({{"z", 0}}), "text/html", 500), Json{{"z", 0}}},
+        {"empty body", opsim::SimReply::text("", "text/html"), std::nullopt},
+        {"plain JSON, not gzip", opsim::SimReply::json({{"z", 1}}), std::nullopt},
+        {"the newer coding", opsim::SimReply::text(opsim::encodeAccountReply({{"z", 1}}), "text/html"), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        route("older", c.reply);
+        Reply r;
+        DWONetTool::sharedInstance()->POST(sim_->baseURL("account") + "/sdkapicoupon2/older", {{"a", "1"}}, success(r),
+                                           failure(r));
+        EXPECT_FALSE(r.done);  // never inside the call
+        waitFor(r.done);
+        EXPECT_TRUE(r.succeeded);
+        EXPECT_TRUE(r.onMain);
+        EXPECT_EQ(r.object, c.object);
+    }
+    const auto request = sim_->requests().back();
+    EXPECT_EQ(request.method, "POST");
+    EXPECT_EQ(request.header("Content-Type"), "text/html");
+    EXPECT_EQ(request.body, DecodeGzipBase64::codingJSON({{"a", "1"}}).value());
+}
+
+TEST_F(AccountTransportTest, OlderScrambledPostFailuresAndItsSharedInstance) {
+    const auto first = DWONetTool::sharedInstance();
+    EXPECT_EQ(DWONetTool::sharedInstance(), first);
+    DWONetTool::distroyInstance();
+    const auto second = DWONetTool::sharedInstance();
+    EXPECT_NE(second, first);
+
+    Reply refused;
+    second->POST(refused_.url(opsim::kAccountBasePath) + "x", Json::object(), success(refused), failure(refused));
+    DWONetTool::distroyInstance();  // a request under way still completes
+    waitFor(refused.done);
+    EXPECT_FALSE(refused.succeeded);
+    EXPECT_TRUE(refused.onMain);
+    EXPECT_EQ(refused.error.code, plat::URLErrorCode::CannotConnectToHost);
+
+    const struct {
+        const char* name;
+        std::string address;
+        Json parameters;
+    } local[] = {
+        {"plain http to a remote host", "http://account.example/sdkapicoupon2/x", Json::object()},
+        {"parameters without a JSON form", sim_->baseURL("account") + "/sdkapicoupon2/x", Json{{"p", "\xc3"}}},
+    };
+    for (const auto& c : local) {
+        SCOPED_TRACE(c.name);
+        Reply r;
+        DWONetTool::sharedInstance()->POST(c.address, c.parameters, success(r), failure(r));
+        EXPECT_FALSE(r.done);
+        waitFor(r.done);
+        EXPECT_FALSE(r.succeeded);
+        EXPECT_TRUE(r.onMain);
+    }
+    EXPECT_EQ(sim_->requestCount(), 0u);
 }
 
 }  // namespace

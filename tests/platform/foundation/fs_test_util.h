@@ -55,4 +55,30 @@ private:
     std::filesystem::path path_;
 };
 
+// Points XDG_CONFIG_HOME at a throwaway folder for the life of the object, so settings override
+// files can be written; the previous value comes back afterwards.
+class ScopedConfigHome {
+public:
+    ScopedConfigHome() {
+        const char* previous = std::getenv("XDG_CONFIG_HOME");
+        hadPrevious_ = previous != nullptr;
+        if (hadPrevious_) previous_ = previous;
+        ::setenv("XDG_CONFIG_HOME", dir_.path().c_str(), 1);
+    }
+    ~ScopedConfigHome() {
+        if (hadPrevious_) {
+            ::setenv("XDG_CONFIG_HOME", previous_.c_str(), 1);
+        } else {
+            ::unsetenv("XDG_CONFIG_HOME");
+        }
+    }
+    ScopedConfigHome(const ScopedConfigHome&) = delete;
+    ScopedConfigHome& operator=(const ScopedConfigHome&) = delete;
+
+private:
+    TempDir dir_;
+    bool hadPrevious_ = false;
+    std::string previous_;
+};
+
 }  // namespace test

@@ -263,7 +263,7 @@ TEST(JsonRead, NumbersAndBooleansByKeyPath) {
     EXPECT_EQ(plat::doubleAt(doc, "data.ratio"), 0.75);
     EXPECT_EQ(plat::boolAt(doc, "data.flag"), true);
     EXPECT_EQ(plat::boolAt(doc, "data.inner.deep"), false);
-    EXPECT_EQ(plat::boolAt(doc, "data.blank"), std::nullopt);
+    EXPECT_EQ(plat::boolAt(doc, "data.blank"), false);  // a blank text is false, not absent
     EXPECT_EQ(plat::boolAt(doc, "data.missing"), std::nullopt);
 }
 
@@ -307,15 +307,22 @@ TEST(JsonRead, IntegerConversions) {
 }
 
 TEST(JsonRead, BooleanConversions) {
+    // Texts follow the platform's text-to-boolean rule: white space, a sign and zeros are skipped,
+    // then "Y", "y", "T", "t" or a digit 1-9 is true; anything else, the empty text included, is false.
     const struct {
         Json value;
         std::optional<bool> expected;
     } cases[] = {
-        {"true", true}, {"YES", true},  {" yes\n", true}, {"1", true},          {"01", true},
-        {"2", false},   {"0", false},   {"abc", false},   {"no", false},        {"  ", std::nullopt},
-        {0, false},     {2, true},      {0.5, true},      {nullptr, std::nullopt}, {Json::array(), std::nullopt},
+        {"2", true},        {"Y", true},          {"t", true},         {" +1", true},      {"001", true},
+        {"true", true},     {"YES", true},        {" yes\n", true},    {"1", true},        {"01", true},
+        {"\t-7", true},     {"9abc", true},       {"0", false},        {"N", false},       {"", false},
+        {"no", false},      {"-0", false},        {"  ", false},       {"abc", false},     {"0.5", false},
+        {"+-1", false},     {"f", false},         {"000", false},
+        {0, false},         {2, true},            {0.5, true},         {true, true},       {false, false},
+        {nullptr, std::nullopt}, {Json::array(), std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(plat::asBool(c.value), c.expected) << c.value.dump();
+    EXPECT_EQ(plat::asBool(plat::findKey(Json::object(), "frz")), std::nullopt);  // absent: callers' default
 }
 
 TEST(JsonRead, NumericText) {

@@ -74,6 +74,12 @@ TEST(FnuSafe, NumbersAndBooleans) {
     EXPECT_FALSE(fnu_safeBoolForKeyPath(d, "z", true));
     EXPECT_TRUE(fnu_safeBoolForKeyPath(d, "b", true));
     EXPECT_TRUE(fnu_safeBoolForKeyPath(d, "n"));
+    // Its own text rule, not the platform's truth of a text: only "true", "yes" or the integer 1.
+    const auto texts = J(R"({"two": "2", "t": "t", "sign": " +1", "True": "True"})");
+    EXPECT_FALSE(fnu_safeBoolForKeyPath(texts, "two"));
+    EXPECT_FALSE(fnu_safeBoolForKeyPath(texts, "t"));
+    EXPECT_TRUE(fnu_safeBoolForKeyPath(texts, "sign"));
+    EXPECT_TRUE(fnu_safeBoolForKeyPath(texts, "True"));
 }
 
 TEST(FnuSafe, DictionaryUtilities) {

@@ -4,6 +4,8 @@
 #include <set>
 
 #include "platform/crypto/md5.h"
+#include "platform/foundation/fs_test_util.h"
+#include "platform/foundation/settings.h"
 #include "props/core/props_settings.h"
 #include "props/core/props_sign.h"
 
@@ -161,6 +163,29 @@ TEST(PropsSettings, OverrideMembersOverTheResourceFile) {
     EXPECT_TRUE(KXJHPropsSettings::isWellFormedKey(kKey));
     EXPECT_FALSE(KXJHPropsSettings::isWellFormedKey("0123456789ABCDEF0123456789ABCDEF"));
     EXPECT_FALSE(KXJHPropsSettings::isWellFormedKey("short"));
+}
+
+TEST(PropsSettings, ServerAddressMustBeHttpsExceptOnLoopback) {
+    const test::ScopedConfigHome config;
+    const struct {
+        const char* address;
+        const char* loaded;
+    } cases[] = {
+        {"https://props.example/props/", "https://props.example/props"},
+        {"http://127.0.0.1:9/props", "http://127.0.0.1:9/props"},
+        {"http://localhost:9/props", "http://localhost:9/props"},
+        {"http://props.example/props", ""},
+        {"http://127.0.0.1.props.example/props", ""},
+        {"http://user@127.0.0.1/props", ""},
+        {"ftp://127.0.0.1/props", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address);
+        test::TempDir::write(plat::settingsOverridePath("props"), plat::Json{{"serverBaseURL", c.address}}.dump());
+        const auto settings = KXJHPropsSettings::load();
+        EXPECT_EQ(settings.serverBaseURL, c.loaded);
+        EXPECT_TRUE(KXJHPropsSettings::isWellFormedKey(settings.signKey));  // the rest still loads
+    }
 }
 
 }  // namespace

@@ -167,6 +167,10 @@ void seed(Json& account) {
     if (!account.contains("service")) {
         account["service"] = {{"b", "800800800"}, {"z", "400-800-8000"}, {"c", "10"}, {"e", "1"}, {"d", "客服在线时间 9:00-22:00"}};
     }
+    if (!account.contains("game")) {
+        account["game"] = {{"z", "https://img.example.invalid/game/icon.png"}, {"b", "一款仙侠题材的角色扮演游戏"},
+                           {"e", "https://box.example.invalid/game/download"}, {"f", "仙途"}};
+    }
     if (!account.contains("boxUrl")) account["boxUrl"] = "https://box.example.invalid/download";
     if (!account.contains("nextId")) account["nextId"] = 1;
 }
@@ -573,6 +577,10 @@ void installAccountPart(OperatorSim& sim) {
     }));
     post("Service/getkefu", scrambled([](const Json&, Json& account) -> Json {
         return {{"code", "1"}, {"msg", "获取成功"}, {"data", account["service"]}};
+    }));
+    post("Sdkdetail/gamedetail", scrambled([](const Json& params, Json& account) -> Json {
+        if (str(params, "z").empty() || str(params, "b").empty()) return {{"code", "0"}, {"msg", "游戏不存在"}};
+        return {{"code", "1"}, {"msg", "获取成功"}, {"data", account["game"]}};
     }));
     post("pay/payRecords", scrambled([](const Json& params, Json& account) -> Json {
         const std::string user = str(params, "z");

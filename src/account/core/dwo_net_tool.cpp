@@ -1,0 +1,49 @@
+#include "account/core/dwo_net_tool.h"
+
+#include <mutex>
+
+#include "account/core/decode_gzip_base64.h"
+#include "account/core/net_work_manager.h"
+#include "platform/foundation/log.h"
+
+namespace {
+
+std::mutex gMutex;
+std::shared_ptr<DWONetTool> gShared;
+
+}  // namespace
+
+DWONetTool::DWONetTool() : session_(scrambledAccountSession("account.scrambled-older")) {}
+
+std::shared_ptr<DWONetTool> DWONetTool::sharedInstance() {
+    std::lock_guard lock(gMutex);
+    if (!gShared) gShared = std::make_shared<DWONetTool>();
+    return gShared;
+}
+
+void DWONetTool::distroyInstance() {
+    std::lock_guard lock(gMutex);
+    gShared.reset();
+}
+
+void DWONetTool::POST(const std::string& address, const plat::Json& parameters, Success success, Failure failure) {
+    auto request = scrambledAccountRequest(address, parameters);
+    if (!request) {
+        failAccountRequestLocally(address, request.error().message, std::move(failure));
+        return;
+    }
+    // The loader hands over the reply whole: a gzip stream decoded piece by piece would not inflate.
+    session_->send(std::move(*request), [success = std::move(success), failure = std::move(failure)](plat::URLResult result) {
+        if (result.ok() && result.response) {
+            plat::logInfo("account", "*********************请求开始*********************");
+            if (success) success(DecodeGzipBase64::dwo_decodingJSON(result.response->body));
+            return;
+        }
+        plat::URLError error = result.error.value_or(plat::URLError{});
+        plat::logWarning("account", "***********************请求失败**************");
+        // The code only: the message may name the address.
+        plat::logWarning("account", "失败信息: " + std::string(plat::describeURLErrorCode(error.code)) + " (" +
+                                        std::to_string(error.value()) + ")");
+        if (failure) failure(std::move(error));
+    });
+}
