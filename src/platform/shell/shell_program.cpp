@@ -136,7 +136,10 @@ void registerSystemURLHandlers() {
         Application::shared().registerURLHandler(scheme, URLHandler{[](const std::string& url) {
             GError* error = nullptr;
             if (g_app_info_launch_default_for_uri(url.c_str(), nullptr, &error)) return true;
-            logWarning(kLog, std::string("no application opened an address: ") + (error ? error->message : "unknown"));
+            // GLib's message may quote the whole address: only its domain and code are logged.
+            logWarning(kLog, "no application opened " + addressForLog(url) + " (" +
+                                 (error ? std::string(g_quark_to_string(error->domain)) + " " + std::to_string(error->code)
+                                        : std::string("unknown")) + ")");
             if (error) g_error_free(error);
             return false;
         }, true});
