@@ -69,9 +69,28 @@ function(game_add_tests_per_file prefix)
   endforeach()
 endfunction()
 
-# A libFuzzer target: the folder's own CMakeLists.txt, configured as a project of its own with
-# clang, builds the executable <fuzzer>; here it becomes a sub-build, and a short fuzz run over the
-# committed <corpus> (new inputs go to a work folder) becomes the test <test>. libFuzzer needs
+# game_fuzzer_executable(<name> SOURCES <files...> [LIBS <targets...>])
+# Inside a fuzz folder's own clang project: the libFuzzer executable of the listed files and the
+# JSON text, UTF-8 and log files every target runs through, each instrumented for coverage and
+# checked by AddressSanitizer and UBSan.
+function(game_fuzzer_executable name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  find_package(nlohmann_json 3.10 REQUIRED)
+  add_executable(${name} ${ARG_SOURCES}
+    "${GAME_SOURCE_ROOT}/src/platform/foundation/json.cpp"
+    "${GAME_SOURCE_ROOT}/src/platform/foundation/utf8.cpp"
+    "${GAME_SOURCE_ROOT}/src/platform/foundation/log.cpp")
+  target_compile_features(${name} PRIVATE cxx_std_20)
+  target_include_directories(${name} PRIVATE "${GAME_SOURCE_ROOT}/src")
+  target_compile_options(${name} PRIVATE -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} nlohmann_json::nlohmann_json)
+endfunction()
+
+# game_add_libfuzzer(<test> <fuzzer> <corpus> [<test> <fuzzer> <corpus> ...])
+# libFuzzer targets: the folder's own CMakeLists.txt, configured as a project of its own with clang,
+# builds each executable <fuzzer>; here it becomes one sub-build, and a short fuzz run of each over
+# its committed <corpus> (new inputs go to a work folder) becomes the test <test>. libFuzzer needs
 # clang and its runtime (Debian: clang-14, libclang-rt-14-dev), probed once; only the optimised
 # build runs it, sanitizer builds replay the corpus through their plain tests.
 function(game_add_libfuzzer test fuzzer corpus)
@@ -94,8 +113,16 @@ function(game_add_libfuzzer test fuzzer corpus)
   if(CMAKE_CXX_FLAGS MATCHES "-fsanitize")
     return()
   endif()
-  include(ExternalProject)
+  set(_targets ${test} ${fuzzer} ${corpus} ${ARGN})
+  list(LENGTH _targets _count)
+  math(EXPR _last "${_count} - 1")
   set(_fuzz_bin "${CMAKE_CURRENT_BINARY_DIR}/libfuzzer")
+  set(_byproducts)
+  foreach(_i RANGE 1 ${_last} 3)
+    list(GET _targets ${_i} _fuzzer)
+    list(APPEND _byproducts "${_fuzz_bin}/${_fuzzer}")
+  endforeach()
+  include(ExternalProject)
   ExternalProject_Add(${fuzzer}_build
     SOURCE_DIR "${CMAKE_CURRENT_SOURCE_DIR}"
     BINARY_DIR "${_fuzz_bin}"
@@ -103,9 +130,16 @@ function(game_add_libfuzzer test fuzzer corpus)
                -DGAME_SOURCE_ROOT=${GAME_SOURCE_ROOT} -DCMAKE_CXX_COMPILER_LAUNCHER=${CMAKE_CXX_COMPILER_LAUNCHER}
     BUILD_ALWAYS ON
     INSTALL_COMMAND ""
-    BUILD_BYPRODUCTS "${_fuzz_bin}/${fuzzer}")
-  file(MAKE_DIRECTORY "${_fuzz_bin}/work")
-  add_test(NAME ${test}
-    COMMAND "${_fuzz_bin}/${fuzzer}" -runs=20000 -seed=1 -max_len=4096 "${_fuzz_bin}/work" "${corpus}")
-  set_tests_properties(${test} PROPERTIES LABELS unit TIMEOUT 300)
+    BUILD_BYPRODUCTS ${_byproducts})
+  foreach(_i RANGE 0 ${_last} 3)
+    math(EXPR _f "${_i} + 1")
+    math(EXPR _c "${_i} + 2")
+    list(GET _targets ${_i} _test)
+    list(GET _targets ${_f} _fuzzer)
+    list(GET _targets ${_c} _corpus)
+    file(MAKE_DIRECTORY "${_fuzz_bin}/work/${_fuzzer}")
+    add_test(NAME ${_test}
+      COMMAND "${_fuzz_bin}/${_fuzzer}" -runs=20000 -seed=1 -max_len=4096 "${_fuzz_bin}/work/${_fuzzer}" "${_corpus}")
+    set_tests_properties(${_test} PROPERTIES LABELS unit TIMEOUT 300)
+  endforeach()
 endfunction()

@@ -8,6 +8,7 @@
 #include "channel/core_entity.h"
 #include "platform/dispatch/dispatch.h"
 #include "platform/foundation/log.h"
+#include "platform/net/url_request.h"
 #include "platform/ui/screen.h"
 #include "platform/web/script_literal.h"
 
@@ -140,9 +141,25 @@ void ViewController::viewWillLayoutSubviews() {
     webViewNode_->sync();
 }
 
+namespace {
+std::optional<plat::Duration> g_startPageTimeoutForTesting;  // main thread only
+}  // namespace
+
+plat::Duration ViewController::startPageTimeout() {
+    return g_startPageTimeoutForTesting.value_or(plat::kDefaultRequestTimeout);
+}
+
+void ViewController::setStartPageTimeoutForTesting(std::optional<plat::Duration> timeout) {
+    g_startPageTimeoutForTesting = timeout;
+}
+
 void ViewController::loadStartPage() {
     ++loadGeneration_;
-    wkWebView_->loadRequest(plat::WebRequest(SKXJHChannelSettings::current().startPageURL));
+    // A server that takes the connection and never answers must not leave a black screen: the
+    // time-out fails the load, and the reload rule takes over.
+    plat::WebRequest request(SKXJHChannelSettings::current().startPageURL);
+    request.timeoutInterval = std::chrono::duration<double>(startPageTimeout()).count();
+    wkWebView_->loadRequest(request);
 }
 
 // ---- Navigation ----------------------------------------------------------------------------------

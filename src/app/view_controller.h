@@ -66,6 +66,10 @@ public:
     // The pause before reloading the start page after `failures` failed loads in a row
     // (1 s doubling to 60 s).
     static plat::Duration reloadDelay(int failures);
+    // How long the start page may take to arrive before its load fails with a time-out (the
+    // platform's request time-out, 60 s); tests shorten it.
+    static plat::Duration startPageTimeout();
+    static void setStartPageTimeoutForTesting(std::optional<plat::Duration> timeout);
 
 private:
     ViewController() = default;

@@ -99,6 +99,7 @@ TEST_F(ViewControllerTest, SetUpLoadsTheStartPageInAClearFixedViewWithTheHandler
     EXPECT_EQ(page->scriptMessageNames(), std::vector<std::string>{"eventComplete"});
     ASSERT_EQ(page->loads().size(), 1u);
     EXPECT_EQ(page->loads()[0].request.url, kStartPage);
+    EXPECT_EQ(page->loads()[0].request.timeoutInterval, 60.0);  // a silent server fails the load
     EXPECT_FALSE(page->isScrollEnabled());
     EXPECT_EQ(page->backgroundColor(), plat::WebColor::clear());
     EXPECT_TRUE(controller->activityIndicator()->isAnimating());
@@ -249,6 +250,7 @@ TEST_F(ViewControllerTest, FailedStartPageLoadsRetryWithGrowingPausesAndCancelsA
         ASSERT_TRUE(env.runUntil([&] { return page->loads().size() == i + 2; }, std::chrono::minutes(5), "reload"));
         EXPECT_EQ(std::chrono::duration_cast<std::chrono::seconds>(env.now() - before).count(), pauses[i]) << i;
         EXPECT_EQ(page->loads().back().request.url, kStartPage);
+        EXPECT_EQ(page->loads().back().request.timeoutInterval, 60.0);
     }
     page->completeLoad();
     page->failProvisional({plat::WebErrorCode::TimedOut, "slow", kStartPage});

@@ -154,3 +154,47 @@ TEST_F(FlowsServerTest, AgeBadgeShowsTheNoticeOfAnAnsweredRequest) {
 }
 
 }  // namespace
+
+namespace {
+
+// An order the server read and acted on, whose connection then closed without an answer: the
+// channel transport posts it once and runs its failure block (a second copy could be a second
+// order). The connection is one a previous request left open, as in play.
+TEST(ChannelTransportServer, OrderDroppedAfterItWasReadIsPostedOnceAndFails) {
+    test::TestEnv env;
+    opsim::OperatorSim::Options options;
+    options.keepAlive = true;
+    test::OperatorSimServer sim(options);
+    SKXJHNetworkManager::setSessionForTesting(plat::URLSession::create({}, "drop-test"));
+    sim->route("channel", "POST", "/warm", [](const opsim::SimRequest&, opsim::Json&) {
+        return opsim::SimReply::json({{"code", 200}, {"msg", "ok"}, {"data", opsim::Json::object()}});
+    });
+    sim->route("channel", "POST", "/order/index", [](const opsim::SimRequest&, opsim::Json& state) {
+        state["orders"] = state.value("orders", 0) + 1;
+        return opsim::SimReply::json({{"code", 200}, {"msg", "ok"}, {"data", {{"order_id", "CO1"}}}});
+    });
+    opsim::Fault drop = opsim::Fault::dropConnection("/channel/order/index");
+    drop.times = 1;
+    sim->addFault(drop);
+
+    std::atomic<int> answers{0};
+    std::atomic<int> failures{0};
+    SKXJHURLTransport transport;
+    transport.post(sim.url("/channel/warm"), {{"k", "v"}}, [&](const plat::Json&) { ++answers; }, [&](auto&) { ++failures; });
+    ASSERT_TRUE(env.runUntil([&] { return answers + failures == 1; }, kLimit, "warm-up answer"));
+    ASSERT_EQ(answers, 1);
+
+    transport.post(sim.url("/channel/order/index"), {{"game_order_sn", "cp1"}, {"money", "6"}},
+                   [&](const plat::Json&) { ++answers; }, [&](auto&) { ++failures; });
+    ASSERT_TRUE(env.runUntil([&] { return answers + failures == 2; }, kLimit, "order outcome"));
+    env.runUntilIdle();
+    EXPECT_EQ(failures, 1) << "the failure block runs";
+    EXPECT_EQ(answers, 1) << "no answer from a second copy";
+    std::size_t orders = 0;
+    for (const auto& request : sim->requests()) orders += request.route == "/order/index";
+    EXPECT_EQ(orders, 1u);
+    sim->withState([](opsim::Json& state) { EXPECT_EQ(state.value("orders", 0), 1); });
+    SKXJHNetworkManager::setSessionForTesting(nullptr);
+}
+
+}  // namespace

@@ -3,9 +3,12 @@
 #include <cerrno>
 #include <cstdlib>
 #include <iterator>
+#include <mutex>
+#include <set>
 #include <string>
 #include <system_error>
 
+#include "platform/foundation/log.h"
 #include "platform/foundation/plist.h"
 
 #ifndef GAME_DEFAULT_RESOURCES_DIR
@@ -16,6 +19,18 @@ namespace plat {
 namespace {
 
 constexpr std::string_view kBundleSuffix = ".bundle";
+
+// Callers read a configuration file that cannot be read as absent, on every use; the log names it
+// once per run.
+void reportUnreadableOnce(const std::filesystem::path& file, const std::string& problem) {
+    static std::mutex mutex;
+    static std::set<std::filesystem::path> reported;
+    {
+        std::lock_guard lock(mutex);
+        if (!reported.insert(file).second) return;
+    }
+    logWarning("bundle", file.filename().string() + " cannot be read and is taken as absent (" + problem + ")");
+}
 
 // A relative path of plain steps: not absolute, no "..", no NUL.
 std::optional<std::filesystem::path> safeRelative(std::string_view name) {
@@ -86,12 +101,11 @@ std::optional<Bundle> Bundle::bundleNamed(std::string_view name) const {
 }
 
 Result<Json> Bundle::plistResource(std::string_view name, std::string_view type) const {
+    const std::string file = std::string(name) + (type.empty() ? "" : ".") + std::string(type);
     const auto path = pathForResource(name, type);
-    if (!path) {
-        return Error{ENOENT, "no resource " + std::string(name) + (type.empty() ? "" : ".") + std::string(type) +
-                                 " in " + root_.string()};
-    }
-    return readPlistFile(*path);
+    Result<Json> value = path ? readPlistFile(*path) : Result<Json>(Error{ENOENT, "no resource " + file + " in " + root_.string()});
+    if (!value) reportUnreadableOnce(root_ / file, value.error().message);
+    return value;
 }
 
 }  // namespace plat

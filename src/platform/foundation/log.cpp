@@ -2,6 +2,7 @@
 
 #include <syslog.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <mutex>
@@ -52,5 +53,19 @@ void log(LogLevel level, std::string_view category, std::string_view message) {
 
 void setLogThreshold(LogLevel level) { g_threshold.store(static_cast<int>(level), std::memory_order_relaxed); }
 void setLogToStderr(bool enabled) { g_stderr.store(enabled, std::memory_order_relaxed); }
+
+std::string addressForLog(std::string_view url) {
+    const std::string_view withoutQuery = url.substr(0, url.find_first_of("?#"));
+    const std::size_t sep = withoutQuery.find("://");
+    if (sep == std::string_view::npos) return std::string(withoutQuery);
+    const std::size_t authorityStart = sep + 3;
+    const std::size_t pathStart = std::min(withoutQuery.find('/', authorityStart), withoutQuery.size());
+    std::string_view authority = withoutQuery.substr(authorityStart, pathStart - authorityStart);
+    if (const std::size_t at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
+    std::string out(withoutQuery.substr(0, authorityStart));
+    out += authority;
+    out += withoutQuery.substr(pathStart);
+    return out;
+}
 
 }  // namespace plat

@@ -116,13 +116,16 @@ private:
         return v;
     }
 
-    // Fills frame.refs/refsAt when the object is a container; false for other objects.
+    // Fills frame.refs/refsAt when the object is a container; false for other objects. A text
+    // object is checked here too: libplist cannot take a NUL in a key (it asserts) and would cut
+    // a value short at one when written back, so a text holding NUL makes the file unreadable.
     Result<bool> container(Frame& frame) const {
         const std::uint64_t offset = be(tableOffset_ + frame.object * offsetSize_, offsetSize_);
         if (offset < kBinaryMagic.size() || offset >= tableOffset_) return Error{kMalformed, "bad object offset"};
         const unsigned marker = byteAt(offset);
         const unsigned type = marker >> 4;
-        if (type != 0xA && type != 0xB && type != 0xC && type != 0xD) return false;
+        const bool isText = type == 0x5 || type == 0x6;
+        if (type != 0xA && type != 0xB && type != 0xC && type != 0xD && !isText) return false;
         std::uint64_t count = marker & 0xF;
         std::uint64_t at = offset + 1;
         if (count == 0xF) {
@@ -133,12 +136,25 @@ private:
             count = be(at + 1, size);
             at += 1 + size;
         }
+        if (isText) {
+            if (Status text = checkText(at, count, type == 0x6 ? 2 : 1); !text) return text.error();
+            return false;
+        }
         const std::uint64_t room = (b_.size() - 32 - std::min<std::uint64_t>(at, b_.size() - 32)) / refSize_;
         const std::uint64_t refs = type == 0xD ? count * 2 : count;
         if (count > room || refs > room) return Error{kMalformed, "container larger than the file"};
         frame.refs = refs;
         frame.refsAt = at;
         return true;
+    }
+
+    // `count` code units of `unit` bytes from `at`: inside the objects and none of them NUL.
+    Status checkText(std::uint64_t at, std::uint64_t count, unsigned unit) const {
+        if (at > tableOffset_ || count > (tableOffset_ - at) / unit) return malformed("text longer than the file");
+        for (std::uint64_t k = 0; k < count; ++k) {
+            if (be(at + k * unit, unit) == 0) return malformed("text holds a NUL character");
+        }
+        return {};
     }
 
     Status walk(std::uint64_t top) {
@@ -229,7 +245,8 @@ Result<Json> toJson(plist_t node, int depth) {
         case PLIST_KEY: {
             std::uint64_t length = 0;
             const char* text = plist_get_string_ptr(node, &length);
-            return Json(text ? std::string(text, length) : std::string());
+            // Texts are kept valid UTF-8, as the writer makes them.
+            return Json(text ? toValidUtf8(std::string_view(text, length)) : std::string());
         }
         case PLIST_DATE: {
             std::int32_t seconds = 0, microseconds = 0;
@@ -266,7 +283,7 @@ Result<Json> toJson(plist_t node, int depth) {
                 if (value == nullptr) break;
                 auto member = toJson(value, depth + 1);
                 if (!member) return member.error();
-                object[key ? key.get() : ""] = std::move(*member);
+                object[key ? toValidUtf8(key.get()) : std::string()] = std::move(*member);
             }
             return object;
         }
@@ -321,13 +338,19 @@ Result<Node> fromJson(const Json& value, int depth) {
     return Error{kNoPlistForm, "null has no property-list form"};
 }
 
-bool endsWithPlistClose(std::string_view text) {
+// libplist's XML reader accepts truncated text, and cuts a key short at a NUL byte (a text keeps
+// it), so a file cut short or holding NUL before its closing tag must not read as valid.
+Status checkXmlText(std::string_view text) {
     while (!text.empty() && (text.back() == '\0' || text.back() == ' ' || text.back() == '\n' ||
                              text.back() == '\r' || text.back() == '\t')) {
         text.remove_suffix(1);
     }
     constexpr std::string_view kClose = "</plist>";
-    return text.size() >= kClose.size() && text.substr(text.size() - kClose.size()) == kClose;
+    if (text.size() < kClose.size() || text.substr(text.size() - kClose.size()) != kClose) {
+        return Error{kMalformed, "malformed XML plist: no closing </plist>"};
+    }
+    if (text.find('\0') != std::string_view::npos) return Error{kMalformed, "malformed XML plist: NUL character"};
+    return {};
 }
 
 }  // namespace
@@ -340,8 +363,7 @@ Result<Json> parsePlist(std::string_view bytes) {
         if (Status check = BinaryCheck(bytes).run(); !check) return check.error();
         plist_from_bin(bytes.data(), size, &raw);
     } else {
-        // libplist's XML reader accepts truncated text; a file cut short must not read as valid.
-        if (!endsWithPlistClose(bytes)) return Error{kMalformed, "malformed XML plist: no closing </plist>"};
+        if (Status check = checkXmlText(bytes); !check) return check.error();
         plist_from_xml(bytes.data(), size, &raw);
     }
     Node root(raw);

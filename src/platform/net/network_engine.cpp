@@ -108,6 +108,8 @@ struct Transfer {
     std::string body;
     std::size_t cap = 0;
     bool tooLarge = false;
+    int hopStatus = 0;              // status of the reply whose header fields are arriving
+    bool refusedDowngrade = false;  // a redirect from https to http was not followed
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
     ~Transfer() {
@@ -127,7 +129,47 @@ size_t writeBody(char* data, size_t size, size_t count, void* user) {
     return length;
 }
 
+// Stops a transfer (by answering 0) at a redirect from https to http, before curl follows it.
+size_t readHeaderField(char* data, size_t size, size_t count, void* user) {
+    auto* transfer = static_cast<Transfer*>(user);
+    const size_t length = size * count;
+    const std::string_view line(data, length);
+    if (line.starts_with("HTTP/")) {
+        const std::size_t space = line.find(' ');
+        transfer->hopStatus = space == std::string_view::npos ? 0 : std::atoi(std::string(line.substr(space + 1, 3)).c_str());
+        return length;
+    }
+    constexpr std::string_view kLocation = "location:";
+    const int status = transfer->hopStatus;
+    const bool followed = status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+    if (!followed || line.size() < kLocation.size() ||
+        !equalsIgnoringCase(line.substr(0, kLocation.size()), kLocation)) {
+        return length;
+    }
+    char* hop = nullptr;
+    curl_easy_getinfo(transfer->easy, CURLINFO_EFFECTIVE_URL, &hop);
+    if (hop != nullptr && isDowngradeRedirect(hop, line.substr(kLocation.size()))) {
+        transfer->refusedDowngrade = true;
+        return 0;
+    }
+    return length;
+}
+
 }  // namespace
+
+bool isDowngradeRedirect(std::string_view from, std::string_view location) {
+    while (!location.empty() && (location.front() == ' ' || location.front() == '\t')) location.remove_prefix(1);
+    constexpr std::string_view kHttps = "https:", kHttp = "http:";
+    return from.size() >= kHttps.size() && equalsIgnoringCase(from.substr(0, kHttps.size()), kHttps) &&
+           location.size() >= kHttp.size() && equalsIgnoringCase(location.substr(0, kHttp.size()), kHttp);
+}
+
+bool isIdempotentMethod(std::string_view method) {
+    for (const char* m : {"GET", "HEAD", "OPTIONS", "TRACE", "PUT", "DELETE"}) {
+        if (method == m) return true;
+    }
+    return false;
+}
 
 struct NetworkEngine::Impl {
     struct Command {
@@ -284,6 +326,12 @@ struct NetworkEngine::Impl {
         curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
         curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &writeBody);
         curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
+        curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &readHeaderField);
+        curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
+        // curl sends a request again, on a new connection, when a reused one closes before any
+        // answer; the server may have acted on it already. A request that must not run twice
+        // therefore gets a connection of its own, and a drop is its failure.
+        if (!isIdempotentMethod(r.method)) curl_easy_setopt(e, CURLOPT_FRESH_CONNECT, 1L);
         curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.cap));
 
         if (r.method == "GET") {
@@ -349,6 +397,10 @@ struct NetworkEngine::Impl {
     URLResult outcome(Transfer& t, CURLcode code) {
         const URLRequest& request = t.job.request;
         if (code != CURLE_OK) {
+            if (t.refusedDowngrade) {
+                return failure(makeError(URLErrorCode::SecureConnectionFailed, request.url,
+                                         "a redirect from https to http is not followed"));
+            }
             if (t.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
                 return failure(makeError(URLErrorCode::DataLengthExceedsMaximum, request.url,
                                          "the reply is longer than " + std::to_string(t.cap) + " bytes"));

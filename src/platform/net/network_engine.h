@@ -6,11 +6,18 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string_view>
 
 #include "platform/net/url_cache.h"
 #include "platform/net/url_request.h"
 
 namespace plat::net_detail {
+
+// A redirect from an https address to an explicit http one (a relative or scheme-relative
+// Location keeps the scheme).
+bool isDowngradeRedirect(std::string_view from, std::string_view location);
+// Methods that may be sent again without changing the outcome; no other request is ever repeated.
+bool isIdempotentMethod(std::string_view method);
 
 struct TransferJob {
     std::uint64_t id = 0;

@@ -139,7 +139,10 @@ void registerSystemURLHandlers(std::function<void()> handedOff) {
                 if (handedOff) handedOff();
                 return true;
             }
-            logWarning(kLog, std::string("no application opened an address: ") + (error ? error->message : "unknown"));
+            // GLib's message may quote the whole address: only its domain and code are logged.
+            logWarning(kLog, "no application opened " + addressForLog(url) + " (" +
+                                 (error ? std::string(g_quark_to_string(error->domain)) + " " + std::to_string(error->code)
+                                        : std::string("unknown")) + ")");
             if (error) g_error_free(error);
             return false;
         }, true});

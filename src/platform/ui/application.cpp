@@ -121,7 +121,7 @@ void Application::openURL(const std::string& url, const Json&, std::function<voi
     if (it != handlers_.end() && it->second.installed && it->second.open) {
         ok = it->second.open(url);
     } else {
-        logInfo("ui", "no application opens " + url);
+        logInfo("ui", "no application opens " + addressForLog(url));
     }
     if (completion) DispatchQueue::main().async([completion = std::move(completion), ok] { completion(ok); });
 }

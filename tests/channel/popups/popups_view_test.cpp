@@ -402,7 +402,10 @@ TEST_F(PaySheetTest, WalletTapsLoadTheSignedPageTheServerAccepts) {
         std::string payType;
     };
     const Case cases[] = {{browserURL, "1"}, {page->loads()[0].request.url, "2"}, {page->loads()[1].request.url, "1"}};
-    auto session = plat::URLSession::create({}, "pay-page");
+    // Completions on the main queue, where the test reads the result.
+    plat::URLSessionConfiguration configuration;
+    configuration.delivery = plat::URLDelivery::MainQueue;
+    auto session = plat::URLSession::create(std::move(configuration), "pay-page");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.url);
         ASSERT_EQ(c.url.rfind(sim.url("/channel/pay/index?"), 0), 0u);

@@ -7,6 +7,7 @@
 
 #include "platform/foundation/fs_test_util.h"
 #include "platform/foundation/plist.h"
+#include "support/bad_plist.h"
 
 namespace {
 
@@ -104,6 +105,22 @@ TEST_F(BundleTest, PlistResources) {
     EXPECT_FALSE(main.plistResource("TN").ok());
     EXPECT_FALSE(main.plistResource("broken").ok());
     EXPECT_FALSE(main.plistResource("../outside/secret", "txt").ok());
+}
+
+TEST_F(BundleTest, UnreadableConfigurationIsReadAsAbsentAndLoggedOnceByName) {
+    test::TempDir::write(root_ / "Info.plist", test::kPlistWithNulKey);
+    const Bundle main(root_);
+    ::testing::internal::CaptureStderr();
+    for (int use = 0; use < 3; ++use) {
+        EXPECT_FALSE(main.plistResource("Info").ok());
+        EXPECT_FALSE(main.plistResource("broken").ok());
+    }
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    for (const std::string name : {"Info.plist", "broken.plist"}) {
+        const std::size_t first = log.find("] " + name + " cannot be read");
+        ASSERT_NE(first, std::string::npos) << name << " not in: " << log;
+        EXPECT_EQ(log.find("] " + name, first + 1), std::string::npos) << name << " logged more than once: " << log;
+    }
 }
 
 TEST(MainBundle, IsTheResourcesFolderOrTheEnvironmentsChoice) {

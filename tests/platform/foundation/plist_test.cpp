@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/foundation/fs_test_util.h"
+#include "support/bad_plist.h"
 
 namespace {
 
@@ -180,6 +181,33 @@ TEST(Plist, CraftedBinaryGraphsAreRefused) {
     auto shared = plat::parsePlist(binaryOfArrays({{1, 1, 1}, {}}));
     ASSERT_TRUE(shared.ok()) << shared.error().message;
     EXPECT_EQ(*shared, parsed("[[],[],[]]"));
+}
+
+TEST(Plist, TextsHoldingNulAreRefused) {
+    using namespace std::string_literals;
+    // Binary: a UTF-16 key, an ASCII key, an ASCII value and a UTF-16 value holding U+0000.
+    const std::string refused[] = {
+        test::kPlistWithNulKey,
+        "\x62\x70\x6c\x69\x73\x74\x30\x30\xd1\x01\x02\x52\x61\x00\x10\x01\x08\x0b\x0e\x00\x00\x00\x00\x00\x00\x01\x01"
+        "\x00\x00\x00\x00\x00\x00\x00\x03\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x10"s,
+        "\x62\x70\x6c\x69\x73\x74\x30\x30\xd1\x01\x02\x51\x61\x53\x78\x00\x79\x08\x0b\x0d\x00\x00\x00\x00\x00\x00\x01"
+        "\x01\x00\x00\x00\x00\x00\x00\x00\x03\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x11"s,
+        "\x62\x70\x6c\x69\x73\x74\x30\x30\xd1\x01\x02\x51\x61\x62\x00\xe9\x00\x00\x08\x0b\x0d\x00\x00\x00\x00\x00\x00"
+        "\x01\x01\x00\x00\x00\x00\x00\x00\x00\x03\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x12"s,
+        "<plist><dict><key>a\0b</key><string>x</string></dict></plist>"s,
+        "<plist><dict><key>a</key><string>x\0y</string></dict></plist>"s,
+    };
+    for (const auto& bytes : refused) {
+        auto result = plat::parsePlist(bytes);
+        EXPECT_FALSE(result.ok()) << plat::writeJsonCompact(result.ok() ? *result : Json());
+    }
+    // The same shapes without NUL read as before: {"éb": "é"}, and trailing NULs after the XML.
+    auto plain = plat::parsePlist(
+        "\x62\x70\x6c\x69\x73\x74\x30\x30\xd1\x01\x02\x62\x00\xe9\x00\x62\x61\x00\xe9\x08\x0b\x10\x00\x00\x00\x00\x00"
+        "\x00\x01\x01\x00\x00\x00\x00\x00\x00\x00\x03\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x13"s);
+    ASSERT_TRUE(plain.ok()) << plain.error().message;
+    EXPECT_EQ(*plain, parsed(R"({"éb":"é"})"));
+    EXPECT_TRUE(plat::parsePlist("<plist><dict><key>a</key><string>x</string></dict></plist>\0\0"s).ok());
 }
 
 TEST(Plist, DeepXmlIsRefused) {

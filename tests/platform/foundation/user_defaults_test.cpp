@@ -17,6 +17,7 @@
 #include "platform/foundation/fs_test_util.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/plist.h"
+#include "support/bad_plist.h"
 
 namespace {
 
@@ -155,6 +156,7 @@ TEST_F(UserDefaultsTest, UnreadableFileIsMovedAsideAndNeverOverwritten) {
         {"truncated binary", validBinary.substr(0, validBinary.size() - 10)},
         {"top level not a dictionary", validXmlArray},
         {"empty file", ""},
+        {"key holding NUL", test::kPlistWithNulKey},
     };
     for (const auto& c : cases) {
         test::TempDir dir;

@@ -4,6 +4,7 @@
 #include <cerrno>
 
 #include "platform/net/form_encoding.h"
+#include "platform/net/network_engine.h"
 #include "platform/net/transfer_errors.h"
 #include "platform/net/url_request.h"
 
@@ -150,3 +151,23 @@ TEST(TransferErrors, CurlCodesMapToThePlatformCodes) {
 }
 
 }  // namespace
+
+TEST(TransferRules, RedirectsNeverLeaveHttpsForHttpAndOnlyIdempotentRequestsRepeat) {
+    using plat::net_detail::isDowngradeRedirect;
+    const struct {
+        const char* from;
+        const char* location;
+        bool refused;
+    } redirects[] = {
+        {"https://pay.test/a", " http://pay.test/b\r\n", true},
+        {"HTTPS://pay.test/a", "HTTP://evil.test/", true},
+        {"https://pay.test/a", "https://pay.test/b", false},
+        {"https://pay.test/a", "/b?c=http:", false},
+        {"https://pay.test/a", "//cdn.test/b", false},
+        {"http://pay.test/a", "http://pay.test/b", false},
+        {"http://pay.test/a", "https://pay.test/b", false},
+    };
+    for (const auto& r : redirects) EXPECT_EQ(isDowngradeRedirect(r.from, r.location), r.refused) << r.from << " -> " << r.location;
+    for (const char* method : {"GET", "HEAD", "PUT", "DELETE", "OPTIONS"}) EXPECT_TRUE(plat::net_detail::isIdempotentMethod(method));
+    for (const char* method : {"POST", "PATCH", "post", ""}) EXPECT_FALSE(plat::net_detail::isIdempotentMethod(method));
+}

@@ -311,6 +311,31 @@ TEST_P(URLSessionTest, RedirectsAreFollowedAndTheFinalAddressReported) {
     EXPECT_EQ(result.response->url, server.url("/props/echo?after=1"));
 }
 
+TEST_P(URLSessionTest, DroppedPostOnAReusedConnectionIsSentOnceAndFails) {
+    // Connections stay open, so the POST could go on the one the GET left; the server reads the
+    // POST, acts on it and closes the connection without a byte of answer (once: a second copy
+    // would be answered).
+    opsim::OperatorSim::Options options;
+    options.keepAlive = true;
+    test::OperatorSimServer keepAlive(options);
+    keepAlive->route("channel", "GET", "/echo", echo);
+    keepAlive->route("channel", "POST", "/order", echo);
+    opsim::Fault drop = Fault::dropConnection("/channel/order");
+    drop.times = 1;
+    keepAlive->addFault(drop);
+
+    ASSERT_TRUE(sendAndWait(URLRequest(keepAlive.url("/channel/echo"))).ok());
+    auto outcome = send(URLRequest::formPost(keepAlive.url("/channel/order"), {{"order", "O1"}, {"nonce", "n1"}}, 10s));
+    ASSERT_TRUE(env.runUntil([&] { return outcome->done(); }, 1h, "completion"));
+    expectDeliveredOnce(*outcome, "dropped POST");
+    const plat::URLResult result = outcome->get();
+    ASSERT_FALSE(result.ok()) << "answered by a second copy of the request";
+    EXPECT_EQ(result.error->code, URLErrorCode::NetworkConnectionLost);
+    int posts = 0;
+    for (const auto& request : keepAlive->requests()) posts += request.path == "/channel/order";
+    EXPECT_EQ(posts, 1);
+}
+
 TEST_P(URLSessionTest, TimeOutIsPerRequest) {
     server->addFault(Fault::delayed("/props/echo", 300ms));
     URLRequest quick(server.url("/props/echo"));

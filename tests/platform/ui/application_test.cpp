@@ -287,7 +287,12 @@ TEST_F(App, OpeningAddressesGoesThroughTheRegistry) {
     EXPECT_FALSE(app.canOpenURL("no scheme"));
     std::vector<bool> outcomes;
     app.openURL("https://example.com/policy", nullptr, [&](bool ok) { outcomes.push_back(ok); });
-    app.openURL("alipay://pay", nullptr, [&](bool ok) { outcomes.push_back(ok); });
+    // A signed wallet address nobody opens is logged without its query.
+    ::testing::internal::CaptureStderr();
+    app.openURL("alipay://pay?order=1&sign=SECRET", nullptr, [&](bool ok) { outcomes.push_back(ok); });
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("alipay://pay"), std::string::npos) << log;
+    EXPECT_EQ(log.find("SECRET"), std::string::npos) << log;
     EXPECT_TRUE(outcomes.empty());  // completions come on the main queue
     env.runUntilIdle();
     EXPECT_EQ(outcomes, (std::vector<bool>{true, false}));

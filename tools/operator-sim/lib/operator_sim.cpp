@@ -1,8 +1,13 @@
 #include "operator_sim.h"
 
+#include <arpa/inet.h>
+#include <dirent.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <deque>
 #include <cctype>
 #include <fstream>
@@ -274,6 +279,36 @@ std::optional<SimReply> staticFileReply(const fs::path& root, std::string_view p
     return SimReply::text(std::move(body), mimeTypeFor(canonicalFile));
 }
 
+namespace {
+
+int portOf(const sockaddr_storage& address) {
+    if (address.ss_family == AF_INET) return ntohs(reinterpret_cast<const sockaddr_in&>(address).sin_port);
+    if (address.ss_family == AF_INET6) return ntohs(reinterpret_cast<const sockaddr_in6&>(address).sin6_port);
+    return -1;
+}
+
+// Shuts both ways the server's connections on `localPort` (with `remotePort`, only that client's):
+// their clients read the end at once. The HTTP library does not hand its sockets out; these are
+// the process's connected sockets with those ports.
+void shutDownConnections(int localPort, int remotePort = -1) {
+    DIR* fds = ::opendir("/proc/self/fd");
+    if (fds == nullptr) return;
+    while (const dirent* entry = ::readdir(fds)) {
+        const int fd = std::atoi(entry->d_name);
+        if (fd <= 2 || fd == ::dirfd(fds)) continue;
+        sockaddr_storage local{}, peer{};
+        socklen_t localSize = sizeof local, peerSize = sizeof peer;
+        if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localSize) != 0 ||
+            ::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerSize) != 0) {
+            continue;
+        }
+        if (portOf(local) == localPort && (remotePort < 0 || portOf(peer) == remotePort)) ::shutdown(fd, SHUT_RDWR);
+    }
+    ::closedir(fds);
+}
+
+}  // namespace
+
 // ---- The server ------------------------------------------------------------------------------------
 
 struct OperatorSim::Server {
@@ -357,6 +392,10 @@ struct OperatorSim::Server {
                 // A status that is not three digits: no HTTP client reads past the status line.
                 reply.status = 42;
                 write(reply, res);
+                break;
+            case FaultKind::DropConnection:
+                shutDownConnections(req.local_port, req.remote_port);
+                res.status = 503;  // nobody reads it: the connection is gone
                 break;
             case FaultKind::CloseMidBody: {
                 std::string body = fault->body.value_or(reply.body);
@@ -460,6 +499,7 @@ plat::Status OperatorSim::start() {
         return plat::Error{2, "operator-sim cannot bind " + host + ":" + std::to_string(options_.port)};
     }
     if (listener >= 0) ::listen(listener, SOMAXCONN);
+    port_ = server->port;
     server->thread = std::thread([&http] { http.listen_after_bind(); });
     // stop() only works once the server runs.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -469,6 +509,7 @@ plat::Status OperatorSim::start() {
     if (!http.is_running()) {
         http.stop();
         server->thread.join();
+        port_ = -1;
         return plat::Error{3, "operator-sim did not start"};
     }
     server_ = std::move(server);
@@ -483,13 +524,16 @@ void OperatorSim::stop() {
     }
     holdChanged_.notify_all();
     server_->http.stop();
+    // Idle keep-alive connections would hold their threads until they time out.
+    shutDownConnections(server_->port);
     server_->thread.join();
     server_.reset();
+    port_ = -1;
 }
 
 bool OperatorSim::running() const { return server_ != nullptr; }
 
-int OperatorSim::port() const { return server_ ? server_->port : -1; }
+int OperatorSim::port() const { return port_; }
 
 std::string OperatorSim::baseURL() const {
     const std::string host = options_.host == "::1" ? "[::1]" : "127.0.0.1";

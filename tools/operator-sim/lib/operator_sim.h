@@ -14,6 +14,7 @@
 // - Control endpoints for a simulator in another process: GET /__sim/health, GET and DELETE
 //   /__sim/requests, POST and DELETE /__sim/faults, GET /__sim/state, POST /__sim/scenario.
 // It binds loopback addresses only, on an ephemeral port unless told otherwise.
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -75,8 +76,7 @@ public:
         // Threads are made as connections need them.
         std::size_t threads = 256;
         // Off: every answer closes its connection ("Connection: close"), so stop() is immediate.
-        // On: connections stay open for more requests, and stop() waits for idle ones to time out
-        // (5 s) unless their clients close them first.
+        // On: connections stay open for more requests (up to 5 s idle); stop() ends idle ones.
         bool keepAlive = false;
     };
     using Handler = std::function<SimReply(const SimRequest& request, Json& state)>;
@@ -150,6 +150,8 @@ private:
 
     Options options_;
     std::unique_ptr<Server> server_;
+    // Set before the server accepts a connection: handlers on its threads read it (page addresses).
+    std::atomic<int> port_{-1};
 
     mutable std::mutex routesMutex_;
     std::vector<Route> routes_;

@@ -7,10 +7,11 @@ namespace opsim {
 
 namespace {
 
-constexpr std::array<std::pair<FaultKind, std::string_view>, 7> kKindNames{{
+constexpr std::array<std::pair<FaultKind, std::string_view>, 8> kKindNames{{
     {FaultKind::Delay, "delay"},
     {FaultKind::NoAnswer, "no-answer"},
     {FaultKind::CloseMidBody, "close-mid-body"},
+    {FaultKind::DropConnection, "drop-connection"},
     {FaultKind::MalformedBody, "malformed-body"},
     {FaultKind::MalformedStatus, "malformed-status"},
     {FaultKind::Status, "status"},
@@ -41,6 +42,7 @@ Fault Fault::delayed(std::string path, std::chrono::milliseconds delay) {
 }
 Fault Fault::noAnswer(std::string path) { return make(FaultKind::NoAnswer, std::move(path)); }
 Fault Fault::closeMidBody(std::string path) { return make(FaultKind::CloseMidBody, std::move(path)); }
+Fault Fault::dropConnection(std::string path) { return make(FaultKind::DropConnection, std::move(path)); }
 Fault Fault::malformedBody(std::string path) { return make(FaultKind::MalformedBody, std::move(path)); }
 Fault Fault::malformedStatus(std::string path) { return make(FaultKind::MalformedStatus, std::move(path)); }
 Fault Fault::httpStatus(std::string path, int status) {

@@ -1,0 +1,10 @@
+// Replays the page bridge fuzz target's seed corpus as a plain test.
+#include <gtest/gtest.h>
+
+#include "support/fuzz_corpus.h"
+
+namespace {
+
+TEST(BridgeMessageCorpus, EverySeedRunsThroughTheFuzzTarget) { EXPECT_GE(test::replayCorpus(BRIDGE_FUZZ_CORPUS_DIR), 12); }
+
+}  // namespace

@@ -1,0 +1,49 @@
+// The start page in the real engine against the simulator's fault script: a server that takes the
+// request and never answers fails the load at the time-out, and the reload rule brings the page.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+#include "app/view_controller.h"
+#include "channel/channel_settings.h"
+#include "channel/core_entity.h"
+#include "platform/shell/webkit_fixture.h"
+#include "support/operator_sim_fixture.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using plat::shell::testing::Engine;
+
+constexpr const char* kPage = "<!doctype html><html><body>game</body></html>";
+
+TEST(StartPageEngine, SilentServerFailsTheLoadAtTheTimeOutAndTheReloadShowsThePage) {
+    Engine::shared();
+    test::OperatorSimServer sim;
+    sim->fixedReply("GET", "/zone/kexo.php", opsim::SimReply::text(kPage, "text/html; charset=utf-8"));
+    opsim::Fault silent = opsim::Fault::noAnswer("/zone/kexo.php");
+    silent.times = 1;
+    sim->addFault(silent);
+    SKXJHChannelSettings::setForTesting({sim.url("/channel"), sim.url("/zone/kexo.php"), "0123456789abcdef0123456789abcdef"});
+    ZIRCoreEntity::resetForTesting();
+    // The platform's 60 s, shortened: the engine's loads run on real time.
+    ViewController::setStartPageTimeoutForTesting(300ms);
+
+    auto controller = ViewController::make();
+    controller->view();
+    ASSERT_TRUE(Engine::shared().runUntil([&] { return !controller->activityIndicator()->isAnimating(); },
+                                          "the start page after the reload"));
+    std::size_t loads = 0;
+    for (const auto& request : sim->requests()) loads += request.path == "/zone/kexo.php";
+    // The silent load, then a reload (a loaded machine may need more than one at 300 ms).
+    EXPECT_GE(loads, 2u);
+    EXPECT_EQ(controller->wkWebView()->url(), sim.url("/zone/kexo.php"));
+
+    controller.reset();
+    ViewController::setStartPageTimeoutForTesting(std::nullopt);
+    SKXJHChannelSettings::resetForTesting();
+    ZIRCoreEntity::resetForTesting();
+}
+
+}  // namespace

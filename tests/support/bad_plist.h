@@ -1,0 +1,13 @@
+#pragma once
+// Property lists the reader must refuse without crashing (libplist asserts on a NUL in a key).
+#include <string>
+
+namespace test {
+
+// Binary, one entry whose key is the UTF-16 text "é\0": {"é\0": 1}.
+inline const std::string kPlistWithNulKey(
+    "\x62\x70\x6c\x69\x73\x74\x30\x30\xd1\x01\x02\x62\x00\xe9\x00\x00\x10\x01\x08\x0b\x10\x00\x00\x00\x00\x00\x00\x01"
+    "\x01\x00\x00\x00\x00\x00\x00\x00\x03\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x12",
+    53);
+
+}  // namespace test
