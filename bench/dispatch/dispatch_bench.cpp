@@ -1,12 +1,11 @@
 // Costs of the dispatch layer under the real clock:
 // - an async hop to the main queue, posted on the main thread and from a background queue;
-// - a thousand live one-second timers: CPU per second with their ticks, and CPU while idle between
-//   ticks, as a percentage of one core (counters "cpu_pct_of_core").
+// - a thousand live one-second timers on GLib's loop against plain GLib timers, and a thousand idle
+//   ones: CPU of the whole process (exited threads included) as a percentage of one core.
 #include <poll.h>
-#include <dirent.h>
 
+#include <algorithm>
 #include <atomic>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,6 +14,7 @@
 
 #include "platform/dispatch/dispatch.h"
 #include "platform/dispatch/driver.h"
+#include "support/glib_loop.h"
 
 namespace {
 
@@ -35,21 +35,7 @@ void pumpMainUntil(const std::atomic<bool>& flag) {
     }
 }
 
-// CPU time of the whole process, in seconds, from the scheduler's per-thread run time (nanosecond
-// precision; getrusage counts in clock ticks, too coarse for an idle process).
-double processCpuSeconds() {
-    double total = 0;
-    if (DIR* dir = ::opendir("/proc/self/task")) {
-        while (dirent* e = ::readdir(dir)) {
-            if (e->d_name[0] == '.') continue;
-            std::ifstream stat(std::string("/proc/self/task/") + e->d_name + "/schedstat");
-            unsigned long long runNs = 0;
-            if (stat >> runNs) total += static_cast<double>(runNs) / 1e9;
-        }
-        ::closedir(dir);
-    }
-    return total;
-}
+using bench::ownCpuSeconds;
 
 // Post on the main thread and run: the cost of queueing and draining one task.
 void BM_MainQueueAsyncSameThread(benchmark::State& state) {
@@ -101,54 +87,40 @@ void BM_SerialToMainThroughput(benchmark::State& state) {
 }
 BENCHMARK(BM_SerialToMainThroughput)->UseRealTime();
 
-// A thousand one-second timers on a global queue, each tick hopping to main (as the countdowns do).
-// One iteration arms them, lets them run for `seconds` of real time, and reports CPU use.
+// A thousand one-second timers as the program runs them (main-queue dispatch timers, delivered by
+// the platform's GLib source inside GLib's loop) against a thousand plain GLib timers in the same
+// run: the whole process's CPU as a share of one core for each, and the ratio per tick.
 void BM_ThousandOneSecondTimers(benchmark::State& state) {
     bindMain();
     const int count = 1000;
-    const int seconds = static_cast<int>(state.range(0));
-    double busyPct = 0, idlePct = 0;
-    std::atomic<long> ticks{0};
+    const double seconds = static_cast<double>(state.range(0));
     for (auto _ : state) {
-        std::vector<std::shared_ptr<plat::DispatchTimer>> timers;
-        long mainTicks = 0;
-        for (int i = 0; i < count; ++i) {
-            auto t = plat::DispatchTimer::create(DispatchQueue::global());
-            t->setEventHandler([&ticks, &mainTicks] {
-                ticks.fetch_add(1, std::memory_order_relaxed);
-                DispatchQueue::main().async([&mainTicks] { ++mainTicks; });
-            });
-            t->setTimer(1s, 1s);
-            t->resume();
-            timers.push_back(std::move(t));
+        long ticks = 0, plainTicks = 0;
+        double pct = 0, plainPct = 0;
+        {
+            std::vector<std::shared_ptr<plat::DispatchTimer>> timers;
+            for (int i = 0; i < count; ++i) {
+                auto t = plat::DispatchTimer::create(DispatchQueue::main());
+                t->setEventHandler([&ticks] { ++ticks; });
+                t->setTimer(1s, 1s);
+                t->resume();
+                timers.push_back(std::move(t));
+            }
+            pct = bench::glibLoopCpuPercent(seconds);
+            for (auto& t : timers) t->cancel();
         }
-        const auto start = std::chrono::steady_clock::now();
-        // Whole run, ticks included: drive main from the descriptor like the shell.
-        const double cpu0 = processCpuSeconds();
-        while (std::chrono::steady_clock::now() - start < std::chrono::seconds(seconds)) {
-            pollfd p{MainRunLoop::wakeupFd(), POLLIN, 0};
-            ::poll(&p, 1, 50);
-            MainRunLoop::runDueWork();
+        {
+            bench::GLibTimers timers(count, [&plainTicks](int) { ++plainTicks; });
+            plainPct = bench::glibLoopCpuPercent(seconds);
         }
-        const double cpu1 = processCpuSeconds();
-        busyPct = 100.0 * (cpu1 - cpu0) / seconds;
-        // Idle between ticks: from 0.2 s after a tick to 0.8 s after it, nothing is due.
-        const auto sinceStart = std::chrono::steady_clock::now() - start;
-        const auto nextTick = start + std::chrono::ceil<std::chrono::seconds>(sinceStart);
-        std::this_thread::sleep_until(nextTick + 200ms);
-        MainRunLoop::runDueWork();
-        const double idle0 = processCpuSeconds();
-        std::this_thread::sleep_until(nextTick + 800ms);
-        const double idle1 = processCpuSeconds();
-        idlePct = 100.0 * (idle1 - idle0) / 0.6;
-        for (auto& t : timers) t->cancel();
-        timers.clear();
-        MainRunLoop::runDueWork();
-        benchmark::DoNotOptimize(mainTicks);
+        const double perTick = pct / 100 * seconds / static_cast<double>(std::max(1L, ticks)) * 1e6;
+        const double plainPerTick = plainPct / 100 * seconds / static_cast<double>(std::max(1L, plainTicks)) * 1e6;
+        state.counters["cpu_pct_of_core"] = pct;
+        state.counters["glib_cpu_pct_of_core"] = plainPct;
+        state.counters["us_per_tick"] = perTick;
+        state.counters["glib_us_per_tick"] = plainPerTick;
+        state.counters["per_tick_ratio"] = perTick / plainPerTick;
     }
-    state.counters["cpu_pct_of_core_with_ticks"] = busyPct;
-    state.counters["cpu_pct_of_core_idle_between_ticks"] = idlePct;
-    state.counters["ticks"] = static_cast<double>(ticks.load());
 }
 BENCHMARK(BM_ThousandOneSecondTimers)->Arg(5)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -166,9 +138,9 @@ void BM_ThousandIdleTimers(benchmark::State& state) {
             timers.push_back(std::move(t));
         }
         MainRunLoop::runDueWork();
-        const double cpu0 = processCpuSeconds();
+        const double cpu0 = ownCpuSeconds();
         std::this_thread::sleep_for(5s);
-        const double cpu1 = processCpuSeconds();
+        const double cpu1 = ownCpuSeconds();
         idlePct = 100.0 * (cpu1 - cpu0) / 5.0;
         for (auto& t : timers) t->cancel();
     }

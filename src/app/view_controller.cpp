@@ -215,7 +215,9 @@ void ViewController::runJavaScriptTextInputPanel(plat::WebView&, const std::stri
 void ViewController::didReceiveScriptMessage(plat::WebView&, const plat::ScriptMessage& message) {
     if (activityIndicator_) activityIndicator_->stopAnimating();
     if (message.name != kHandlerName) return;
-    handleBridgeMessage(KXJHParseBridgeText(plat::describe(message.body)));
+    // The page posts JSON text; any other value has no text form that reads as an object.
+    handleBridgeMessage(message.body.is_string() ? KXJHParseBridgeText(message.body.get_ref<const std::string&>())
+                                                 : plat::Json::object());
 }
 
 void ViewController::handleBridgeMessage(const plat::Json& body) {
@@ -288,7 +290,8 @@ void ViewController::callJS(const plat::Json& message) {
     std::string script = callbackScript(message);
     std::weak_ptr<plat::WebView> weak = wkWebView_;
     plat::DispatchQueue::main().async([weak, script = std::move(script)] {
-        if (auto webView = weak.lock()) webView->evaluateJavaScript(script, [](plat::Result<plat::Json>) {});
+        // Nothing reads the answer, so the engine is not asked to send one back.
+        if (auto webView = weak.lock()) webView->evaluateJavaScript(script);
     });
 }
 

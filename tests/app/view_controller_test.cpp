@@ -217,6 +217,8 @@ TEST_F(ViewControllerTest, EveryCoreReportReachesThePageAsItsBridgeMessage) {
         {{"action", "goPay"}},
     };
     EXPECT_EQ(pageCallbacks(), expected);
+    // Nothing reads what the page function returns, so no answer is asked of the engine.
+    for (const auto& evaluation : page->evaluations()) EXPECT_FALSE(evaluation.completion) << evaluation.script;
     EXPECT_EQ(controller->super_user_id(), "u1");
     EXPECT_EQ(controller->serviceToken(), "tok");
 }

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <mutex>
+#include <optional>
 
 #include "platform/foundation/log.h"
 #include "platform/render/cairo_graphics.h"
@@ -10,6 +11,7 @@
 #include "platform/render/text_pango.h"
 #include "platform/ui/application.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/visual_effect_view.h"
 
 namespace plat::render {
 
@@ -46,6 +48,42 @@ bool outsideClip(cairo_t* cr, const Rect& box) {
     return box.maxX() <= x0 || box.minX() >= x1 || box.maxY() <= y0 || box.minY() >= y1;
 }
 
+// Source-over of `top` on `bottom`, straight (not premultiplied) colours.
+Color over(const Color& top, const Color& bottom) {
+    const double a = top.a() + bottom.a() * (1 - top.a());
+    if (a <= 0) return Color(0, 0, 0, 0);
+    const auto mix = [&](double t, double b) { return (t * top.a() + b * bottom.a() * (1 - top.a())) / a; };
+    return Color(mix(top.r(), bottom.r()), mix(top.g(), bottom.g()), mix(top.b(), bottom.b()), a);
+}
+
+// The one colour of a view whose whole painting is solid fills of its bounds: its background, a
+// blur's tint, and subviews that fill exactly the same rectangle the same way (or paint nothing).
+// Such a view (the pop-ups' dimmed, blurred backdrop) composites to one fill instead of an
+// offscreen group the size of the screen per frame. Anything else answers nothing.
+std::optional<Color> flatColour(const View& v) {
+    const Layer& L = v.layer();
+    if (L.shadowOpacity() > 0 || L.borderWidth() > 0 || L.mask() || L.cornerRadius() > 0) return std::nullopt;
+    Color colour(0, 0, 0, 0);
+    if (const auto& bg = L.backgroundColor()) {
+        if (bg->isPattern()) return std::nullopt;
+        colour = over(*bg, colour);
+    }
+    if (v.drawsContent()) {
+        const auto* effect = dynamic_cast<const VisualEffectView*>(&v);
+        if (!effect) return std::nullopt;
+        colour = over(effect->tint(), colour);
+    }
+    for (const auto& sub : v.subviews()) {
+        const Layer& SL = sub->layer();
+        if (SL.isHidden() || SL.opacity() <= 0) continue;
+        if (!(sub->frame() == L.bounds()) || !sub->transform().isIdentity()) return std::nullopt;
+        const auto inner = flatColour(*sub);
+        if (!inner) return std::nullopt;
+        colour = over(inner->withAlpha(inner->a() * SL.opacity()), colour);
+    }
+    return colour;
+}
+
 void paintTree(CairoGraphics& g, const View& v, bool placed) {
     const Layer& L = v.layer();
     if (L.isHidden() || L.opacity() <= 0) return;
@@ -59,6 +97,14 @@ void paintTree(CairoGraphics& g, const View& v, bool placed) {
     else g.concat(AffineTransform::translation(-L.bounds().origin.x, -L.bounds().origin.y));
     const Rect bounds = L.bounds();
     const double alpha = L.opacity();
+    if (alpha < 1 && !v.subviews().empty()) {
+        if (const auto flat = flatColour(v)) {
+            g.setAlpha(alpha);
+            if (!flat->isClear()) g.fillRect(bounds, *flat);
+            g.restore();
+            return;
+        }
+    }
     const bool group = alpha < 1 && !v.subviews().empty();
     paintShadow(g, v);
     const double outer = g.alpha();

@@ -1,6 +1,7 @@
 #include "platform/shell/painted_layer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <optional>
 
 #include "platform/render/paint.h"
@@ -164,12 +165,14 @@ bool layerHasContent() {
 
 // ---- The widget ----
 
+// Nothing runs per frame while the tree is still: a change of the tree (or of a web view's place)
+// queues one refresh before the next frame, and only a running animation keeps a frame tick.
 struct PlatPaintedLayer {
     GtkWidget parent_instance;
     plat::shell::ShownFramesSource* frames;
     std::vector<plat::WebViewRect>* paintedHoles;
     std::uint64_t paintedGeneration;
-    guint tick;
+    guint tick;  // while something animates
 };
 
 struct PlatPaintedLayerClass {
@@ -184,6 +187,26 @@ PlatPaintedLayer* asLayer(gpointer p) {
     return G_TYPE_CHECK_INSTANCE_CAST(p, plat_painted_layer_get_type(), PlatPaintedLayer);
 }
 
+// The live layers (main thread) and whether a refresh of them is queued (any thread may change
+// the tree's generation; the queued refresh runs on the main context).
+std::vector<PlatPaintedLayer*>& liveLayers() {
+    static auto* layers = new std::vector<PlatPaintedLayer*>();
+    return *layers;
+}
+std::atomic<bool> gRefreshQueued{false};
+
+gboolean refreshLayers(gpointer) {
+    gRefreshQueued.store(false);
+    const auto layers = liveLayers();
+    for (auto* layer : layers) plat::shell::paintedLayerRefresh(GTK_WIDGET(layer));
+    return G_SOURCE_REMOVE;
+}
+
+// Before GTK's own redraw (GDK_PRIORITY_REDRAW), so web views are placed before the frame's layout.
+void queueRefresh() {
+    if (!gRefreshQueued.exchange(true)) g_idle_add_full(G_PRIORITY_HIGH_IDLE, refreshLayers, nullptr, nullptr);
+}
+
 std::vector<plat::WebViewRect> holesOf(PlatPaintedLayer* self) {
     return (self->frames && *self->frames) ? (*self->frames)() : std::vector<plat::WebViewRect>{};
 }
@@ -194,11 +217,13 @@ void layerSnapshot(GtkWidget* widget, GtkSnapshot* snapshot) {
         GRAPHENE_RECT_INIT(0, 0, static_cast<float>(gtk_widget_get_width(widget)),
                            static_cast<float>(gtk_widget_get_height(widget)));
     *self->paintedHoles = holesOf(self);
+    if (plat::shell::layerHasContent()) {
+        cairo_t* cr = gtk_snapshot_append_cairo(snapshot, &bounds);
+        plat::shell::paintLayer(cr, *self->paintedHoles);
+        cairo_destroy(cr);
+    }
+    // After painting: what the paint's own layout changed is in this frame.
     self->paintedGeneration = plat::displayGeneration();
-    if (!plat::shell::layerHasContent()) return;
-    cairo_t* cr = gtk_snapshot_append_cairo(snapshot, &bounds);
-    plat::shell::paintLayer(cr, *self->paintedHoles);
-    cairo_destroy(cr);
 }
 
 gboolean layerContains(GtkWidget* widget, double x, double y) {
@@ -206,12 +231,17 @@ gboolean layerContains(GtkWidget* widget, double x, double y) {
 }
 
 gboolean layerTick(GtkWidget* widget, GdkFrameClock*, gpointer) {
+    auto* self = asLayer(widget);
+    const bool keep = plat::needsContinuousRedraw();
+    if (!keep) self->tick = 0;
     plat::shell::paintedLayerRefresh(widget);
-    return G_SOURCE_CONTINUE;
+    return keep ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE;
 }
 
 void layerFinalize(GObject* object) {
     auto* self = asLayer(object);
+    std::erase(liveLayers(), self);
+    if (liveLayers().empty()) plat::setDisplayChangeObserver({});
     delete self->frames;
     delete self->paintedHoles;
     G_OBJECT_CLASS(plat_painted_layer_parent_class)->finalize(object);
@@ -229,9 +259,12 @@ static void plat_painted_layer_init(PlatPaintedLayer* self) {
     self->frames = nullptr;
     self->paintedHoles = new std::vector<plat::WebViewRect>();
     self->paintedGeneration = 0;
-    self->tick = gtk_widget_add_tick_callback(GTK_WIDGET(self), layerTick, nullptr, nullptr);
+    self->tick = 0;
+    if (liveLayers().empty()) plat::setDisplayChangeObserver(queueRefresh);
+    liveLayers().push_back(self);
     // Nothing is shown yet: until the tree shows a window, every click belongs to the page.
     gtk_widget_set_can_target(GTK_WIDGET(self), FALSE);
+    queueRefresh();
 }
 
 namespace plat::shell {
@@ -246,10 +279,11 @@ void paintedLayerRefresh(GtkWidget* widget) {
     auto* self = asLayer(widget);
     syncNodes(Application::shared().windows());
     gtk_widget_set_can_target(widget, layerHasContent());
-    if (self->paintedGeneration != displayGeneration() || needsContinuousRedraw() ||
-        holesOf(self) != *self->paintedHoles) {
+    const bool animating = needsContinuousRedraw();
+    if (self->paintedGeneration != displayGeneration() || animating || holesOf(self) != *self->paintedHoles) {
         gtk_widget_queue_draw(widget);
     }
+    if (animating && !self->tick) self->tick = gtk_widget_add_tick_callback(widget, layerTick, nullptr, nullptr);
 }
 
 }  // namespace plat::shell

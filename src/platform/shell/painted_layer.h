@@ -36,8 +36,9 @@ bool layerTakesPoint(double x, double y, const std::vector<WebViewRect>& holes);
 // Whether any shown window would be painted or touched at all.
 bool layerHasContent();
 
-// Repaints the layer when the tree changed since its last frame (the layer also checks on every
-// frame clock tick); updates whether it can be targeted.
+// Puts web views at their nodes, repaints the layer when the tree changed since its last frame and
+// updates whether it can be targeted. The layer does this by itself once after every change of the
+// tree (and on every frame only while something animates).
 void paintedLayerRefresh(GtkWidget* layer);
 
 }  // namespace plat::shell

@@ -97,11 +97,14 @@ ShellWindow::ShellWindow(GtkApplication* application)
     g_signal_connect(window_, "notify::is-active", G_CALLBACK(onActiveChanged), this);
     g_signal_connect(window_, "realize", G_CALLBACK(onRealize), this);
     g_signal_connect(window_, "close-request", G_CALLBACK(onCloseRequest), this);
-    gtk_widget_add_tick_callback(GTK_WIDGET(window_), onTick, this, nullptr);
+    // Keys follow the tree's text focus as it changes.
+    Responder::setFirstResponderObserver([this] { updateTextInputFocus(); });
+    updateTextInputFocus();
 }
 
 ShellWindow::~ShellWindow() {
     *alive_ = false;
+    Responder::setFirstResponderObserver({});
     g_signal_handlers_disconnect_by_data(window_, this);
     g_signal_handlers_disconnect_by_data(im_, this);
     if (surface_) g_signal_handlers_disconnect_by_data(surface_, this);
@@ -175,12 +178,6 @@ void ShellWindow::updateTextInputFocus() {
         gtk_im_context_focus_out(im_);
         gtk_im_context_reset(im_);
     }
-}
-
-gboolean ShellWindow::onTick(GtkWidget*, GdkFrameClock*, gpointer p) {
-    auto* self = static_cast<ShellWindow*>(p);
-    self->updateTextInputFocus();
-    return G_SOURCE_CONTINUE;
 }
 
 void ShellWindow::onActiveChanged(GObject*, GParamSpec*, gpointer p) {

@@ -45,8 +45,11 @@ public:
     void toggleOrientation();
     // Called after the screen turned (the program lays its views out again).
     void setOrientationObserver(std::function<void()> observer) { orientationObserver_ = std::move(observer); }
-    // Repaints now if the tree changed (the layer also checks on every frame).
+    // Repaints now if the tree changed (the layer also does so by itself after each change).
     void refresh();
+
+    // Whether typed keys go to the tree's focused text input (else they stay with the page).
+    bool routesKeysToText() const { return textFocus_; }
 
     // Writes a PNG of the whole window, web content included, at the display's scale. `done` runs
     // on the main thread once the file is written or failed.
@@ -61,7 +64,6 @@ private:
     static void onSurfaceStateChanged(GObject*, GParamSpec*, gpointer self);
     static void onRealize(GtkWidget*, gpointer self);
     static gboolean onCloseRequest(GtkWindow*, gpointer self);
-    static gboolean onTick(GtkWidget*, GdkFrameClock*, gpointer self);
     void updateTextInputFocus();
 
     GtkWindow* window_ = nullptr;

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/ui/view.h"
+
 namespace plat::shell {
 
 WebViewStage::WebViewStage() : fixed_(gtk_fixed_new()) {
@@ -25,10 +27,14 @@ void WebViewStage::place(GtkWidget* child, const WebViewRect& frame, bool hidden
     }
     gtk_widget_set_size_request(child, width, height);
     gtk_widget_set_visible(child, !hidden);
+    // What the painted layer leaves open changed with it.
+    markDisplayChanged();
 }
 
 void WebViewStage::remove(GtkWidget* child) {
-    if (gtk_widget_get_parent(child) == fixed_) gtk_fixed_remove(GTK_FIXED(fixed_), child);
+    if (gtk_widget_get_parent(child) != fixed_) return;
+    gtk_fixed_remove(GTK_FIXED(fixed_), child);
+    markDisplayChanged();
 }
 
 std::vector<WebViewRect> WebViewStage::shownFrames() const {

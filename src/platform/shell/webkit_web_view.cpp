@@ -1,5 +1,6 @@
 #include "platform/shell/webkit_web_view.h"
 
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -91,6 +92,38 @@ Result<Json> jsonOf(JSCValue* value) {
     g_free(text);
     if (!parsed) return Error{WebErrorCode::JavaScriptResultTypeIsUnsupported, parsed.error().message};
     return parsed;
+}
+
+// UTF-16 code units of well-formed UTF-8 text: one per sequence, two for four-byte ones.
+std::size_t utf16Length(std::string_view text) {
+    std::size_t units = 0;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte & 0xC0) != 0x80) units += byte >= 0xF0 ? 2 : 1;
+    }
+    return units;
+}
+
+// A page message's body. Texts (the bridge posts JSON text) are read straight from the engine; the
+// engine's UTF-8 conversion stops at a lone surrogate, so a text whose conversion is shorter than
+// the script's own length goes the JSON way, like every other value. A body without a JSON form (a
+// function) arrives as null rather than being lost unseen.
+Json messageBodyOf(JSCValue* value) {
+    if (value && jsc_value_is_string(value)) {
+        GBytes* bytes = jsc_value_to_string_as_bytes(value);
+        JSCValue* length = jsc_value_object_get_property(value, "length");
+        gsize size = 0;
+        const auto* data = bytes ? static_cast<const char*>(g_bytes_get_data(bytes, &size)) : nullptr;
+        std::string_view text(data ? data : "", size);
+        const bool whole = length && jsc_value_is_number(length) &&
+                           utf16Length(text) == static_cast<std::size_t>(jsc_value_to_double(length));
+        Json body = whole ? Json(std::string(text)) : Json();
+        if (length) g_object_unref(length);
+        if (bytes) g_bytes_unref(bytes);
+        if (whole) return body;
+    }
+    Result<Json> body = jsonOf(value);
+    return body ? std::move(body.value()) : Json(nullptr);
 }
 
 struct Evaluation {
@@ -309,10 +342,8 @@ void WebKitWebViewImpl::unregisterScriptMessageName(const std::string& name) {
 
 void WebKitWebViewImpl::onScriptMessage(WebKitUserContentManager*, JSCValue* value, gpointer data) {
     auto* slot = static_cast<HandlerSlot*>(data);
-    Result<Json> body = jsonOf(value);
-    // A body without a JSON form (a function) arrives as null rather than being lost unseen.
     const std::string name = slot->name;  // the slot may go while the handler runs
-    slot->owner->deliverScriptMessage(name, body ? std::move(body.value()) : Json(nullptr));
+    slot->owner->deliverScriptMessage(name, messageBodyOf(value));
     // The platform turns its run loop once a message has been handled, so main-queue work the
     // handler queued (the bridge's answer) runs now rather than a whole GLib iteration later.
     if (MainRunLoop::readyCount() > 0) MainRunLoop::runDueWork();

@@ -45,10 +45,12 @@ void ActivityIndicatorView::startAnimating() {
 }
 
 void ActivityIndicatorView::stopAnimating() {
+    const bool wasAnimating = animating_;
     animating_ = false;
     setContinuousRedraw(this, false);
     if (hidesWhenStopped_) setHidden(true);
-    setNeedsDisplay();
+    // A stopped spinner looks the same when stopped again (the page's every message stops it).
+    if (wasAnimating) setNeedsDisplay();
 }
 
 Size ActivityIndicatorView::sizeThatFits(Size) const {

@@ -7,6 +7,17 @@ namespace plat {
 
 namespace {
 Responder* gFirstResponder = nullptr;
+
+std::function<void()>& firstResponderObserver() {
+    static std::function<void()>* observer = new std::function<void()>();
+    return *observer;
+}
+
+void setFirst(Responder* responder) {
+    if (gFirstResponder == responder) return;
+    gFirstResponder = responder;
+    if (const auto& observer = firstResponderObserver()) observer();
+}
 }  // namespace
 
 Point Touch::locationInView(const View* view) const {
@@ -22,7 +33,7 @@ Point Touch::previousLocationInView(const View* view) const {
 }
 
 Responder::~Responder() {
-    if (gFirstResponder == this) gFirstResponder = nullptr;
+    if (gFirstResponder == this) setFirst(nullptr);
 }
 
 void Responder::touchesBegan(const TouchSet& touches, const Event& event) {
@@ -42,19 +53,23 @@ bool Responder::becomeFirstResponder() {
     if (gFirstResponder == this) return true;
     if (!canBecomeFirstResponder()) return false;
     if (gFirstResponder && !gFirstResponder->resignFirstResponder()) return false;
-    gFirstResponder = this;
+    setFirst(this);
     return true;
 }
 
 bool Responder::resignFirstResponder() {
     if (gFirstResponder != this) return true;
     if (!canResignFirstResponder()) return false;
-    gFirstResponder = nullptr;
+    setFirst(nullptr);
     return true;
 }
 
 bool Responder::isFirstResponder() const { return gFirstResponder == this; }
 
 Responder* Responder::currentFirstResponder() { return gFirstResponder; }
+
+void Responder::setFirstResponderObserver(std::function<void()> observer) {
+    firstResponderObserver() = std::move(observer);
+}
 
 }  // namespace plat

@@ -1,6 +1,7 @@
 #pragma once
 // Responders, touches and touch events. Touches reach the view that hit-testing found; what it
 // does not handle travels up the responder chain (superview, then the view's controller).
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -78,6 +79,9 @@ public:
     virtual bool resignFirstResponder();
     bool isFirstResponder() const;
     static Responder* currentFirstResponder();
+    // Heard whenever the first responder changes (the shell routes keys by it). One observer; an
+    // empty function removes it. Main thread.
+    static void setFirstResponderObserver(std::function<void()> observer);
 };
 
 }  // namespace plat

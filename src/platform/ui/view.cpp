@@ -16,10 +16,24 @@ namespace plat {
 
 namespace {
 std::atomic<std::uint64_t> gDisplayGeneration{1};
+
+std::function<void()>& displayChangeObserver() {
+    static std::function<void()>* observer = new std::function<void()>();
+    return *observer;
+}
+
+void notifyDisplayChange() {
+    if (const auto& observer = displayChangeObserver()) observer();
+}
 }  // namespace
 
 std::uint64_t displayGeneration() { return gDisplayGeneration.load(std::memory_order_relaxed); }
-void markDisplayChanged() { gDisplayGeneration.fetch_add(1, std::memory_order_relaxed); }
+void markDisplayChanged() {
+    gDisplayGeneration.fetch_add(1, std::memory_order_relaxed);
+    notifyDisplayChange();
+}
+
+void setDisplayChangeObserver(std::function<void()> observer) { displayChangeObserver() = std::move(observer); }
 
 namespace {
 std::set<const void*>& continuousOwners() {
@@ -29,8 +43,8 @@ std::set<const void*>& continuousOwners() {
 }  // namespace
 
 void setContinuousRedraw(const void* owner, bool on) {
-    if (on) continuousOwners().insert(owner);
-    else continuousOwners().erase(owner);
+    const bool changed = on ? continuousOwners().insert(owner).second : continuousOwners().erase(owner) > 0;
+    if (changed) notifyDisplayChange();
 }
 
 bool needsContinuousRedraw() { return !continuousOwners().empty(); }

@@ -341,6 +341,10 @@ void markDisplayChanged();
 // painting on every frame while they run; the painter's host repaints at its frame rate then.
 void setContinuousRedraw(const void* owner, bool on);
 bool needsContinuousRedraw();
+// Heard on every change above (display generation or continuous redraw), on the changing thread,
+// so a painter's host can schedule one repaint instead of checking on every frame. One observer;
+// an empty function removes it.
+void setDisplayChangeObserver(std::function<void()> observer);
 
 // ---- Lookups by class (the last match wins, as the product's lookups do) -----------------------
 template <class T>

@@ -19,7 +19,8 @@ public:
 
     // Puts the web view at the node's screen frame and shows it only while the node is effectively
     // shown (in a shown window, no hidden or transparent ancestor). Runs on layout and window moves;
-    // the shell calls it for every node before each frame, as moves are not observed.
+    // moves of ancestors are not observed here: the shell calls it for every node after each change
+    // of the tree.
     void sync();
     // Whether the node is in a shown window with no hidden or transparent view on its way up.
     bool isEffectivelyShown() const;

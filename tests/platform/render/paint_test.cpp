@@ -312,6 +312,40 @@ TEST_F(PaintTest, LayerScaledToNothingLeavesTheRestPainted) {
     EXPECT_LT(png.at(70, 20).r, 50);
 }
 
+// A see-through view made only of fills of its own bounds (the pop-ups' dimmed, blurred backdrop)
+// is painted as one colour; it must look exactly like the same view painted as a layer of its own.
+TEST_F(PaintTest, SeeThroughStackOfFillsLooksLikeItsLayer) {
+    auto window = std::make_shared<Window>(Rect{0, 0, 200, 100});
+    window->setBackgroundColor(Color::rgb255(200, 40, 40));
+    window->makeKeyAndVisible();
+    auto backdrop = [&](Rect frame, bool extraChild) {
+        auto cover = std::make_shared<View>(frame);
+        cover->setBackgroundColor(Color::black());
+        cover->setAlpha(0.3);
+        auto blur = std::make_shared<VisualEffectView>(BlurEffectStyle::Dark);
+        blur->setFrame(cover->bounds());
+        blur->setAlpha(0.5);
+        cover->addSubview(blur);
+        auto tinted = std::make_shared<View>(cover->bounds());
+        tinted->setBackgroundColor(Color::rgb255(20, 60, 220, 0.4));
+        cover->addSubview(tinted);
+        // A child that paints nothing but does not fill the view: painted the long way, as a layer.
+        if (extraChild) cover->addSubview(std::make_shared<View>(Rect{1, 1, 2, 2}));
+        window->addSubview(cover);
+    };
+    backdrop({0, 0, 100, 100}, false);
+    backdrop({100, 0, 100, 100}, true);
+
+    const std::string path = ui.writeViewPng(*window, "see-through-fills");
+    Png png(path);
+    ASSERT_TRUE(png.ok());
+    const Pixel flat = png.at(50, 50), layered = png.at(150, 50);
+    EXPECT_NEAR(flat.r, layered.r, 2);
+    EXPECT_NEAR(flat.g, layered.g, 2);
+    EXPECT_NEAR(flat.b, layered.b, 2);
+    EXPECT_NE(flat.r, 200);  // the backdrop shows at all
+}
+
 TEST_F(PaintTest, StretchedAndTiledArtKeepsItsCaps) {
     // A 30 × 10 image: 10 red, 10 green, 10 blue columns.
     auto bm = std::make_shared<Bitmap>();

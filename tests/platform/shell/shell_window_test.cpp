@@ -15,6 +15,7 @@
 #include "platform/shell/shell_program.h"
 #include "platform/shell/webkit_web_view.h"
 #include "platform/ui/application.h"
+#include "platform/ui/text_input.h"
 #include "platform/ui/web_view_node.h"
 #include "platform/ui/window.h"
 #include "platform/web/web_view.h"
@@ -268,6 +269,65 @@ TEST_F(ShellWindowTest, NormalLevelViewOverAWebViewNodeIsPaintedAndTakesClicks) 
     node->setHidden(true);
     EXPECT_EQ(clickTarget(200, 400), "layer");
     EXPECT_FALSE(gtk_widget_get_visible(webKitWidget()));
+}
+
+}  // namespace
+}  // namespace plat::shell
+
+namespace plat::shell {
+namespace {
+
+// Nothing polls the tree: the layer hears of each change and puts the engine view where its node
+// went, with no refresh asked for.
+TEST_F(ShellWindowTest, WebViewFollowsItsNodeWhenTheTreeChanges) {
+    auto screen = showWindow({0, 0, 360, 640}, window_level::Normal);
+    auto holder = std::make_shared<View>(Rect{0, 0, 360, 640});
+    screen->addSubview(holder);
+    auto node = std::make_shared<WebViewNode>(webView_);
+    node->setFrame({10, 20, 200, 100});
+    holder->addSubview(node);
+    auto placed = [&](double x, double y) {
+        double px = -1, py = -1;
+        gtk_fixed_get_child_position(GTK_FIXED(shell_->stage()->widget()), webKitWidget(), &px, &py);
+        return gtk_widget_get_visible(webKitWidget()) && px == x && py == y;
+    };
+    auto& engine = Engine::shared();
+    ASSERT_TRUE(engine.runUntil([&] { return placed(10, 20); }, "the page sits at its node"));
+    EXPECT_TRUE(gtk_widget_get_can_target(shell_->paintedLayer()));
+
+    holder->setFrame({50, 60, 300, 500});  // an ancestor moves: the node itself is not laid out
+    ASSERT_TRUE(engine.runUntil([&] { return placed(60, 80); }, "the page follows its node's ancestor"));
+
+    holder->setHidden(true);
+    ASSERT_TRUE(engine.runUntil([&] { return !gtk_widget_get_visible(webKitWidget()); }, "a hidden ancestor hides the page"));
+    holder->setHidden(false);
+    ASSERT_TRUE(engine.runUntil([&] { return placed(60, 80); }, "shown again where it was"));
+
+    screen->setHidden(true);
+    ASSERT_TRUE(engine.runUntil([&] { return !gtk_widget_get_visible(webKitWidget()) && !gtk_widget_get_can_target(shell_->paintedLayer()); },
+                                "a hidden window hides the page and gives every click back"));
+}
+
+TEST_F(ShellWindowTest, KeysFollowTheTreesTextFocusAsItChanges) {
+    auto screen = showWindow({0, 0, 360, 640}, window_level::Normal);
+    auto field = std::make_shared<TextField>(Rect{10, 10, 200, 40});
+    auto other = std::make_shared<TextField>(Rect{10, 60, 200, 40});
+    screen->addSubview(field);
+    screen->addSubview(other);
+    EXPECT_FALSE(shell_->routesKeysToText());
+
+    ASSERT_TRUE(field->becomeFirstResponder());
+    EXPECT_TRUE(shell_->routesKeysToText());
+    ASSERT_TRUE(other->becomeFirstResponder());  // focus moves between inputs: keys stay with the tree
+    EXPECT_TRUE(shell_->routesKeysToText());
+    ASSERT_TRUE(other->resignFirstResponder());
+    EXPECT_FALSE(shell_->routesKeysToText());
+
+    ASSERT_TRUE(field->becomeFirstResponder());
+    field->removeFromSuperview();  // the focused input leaves the tree
+    field.reset();
+    EXPECT_EQ(TextInput::focused(), nullptr);
+    EXPECT_FALSE(shell_->routesKeysToText());
 }
 
 }  // namespace

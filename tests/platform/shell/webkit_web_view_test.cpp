@@ -133,8 +133,9 @@ protected:
 TEST_F(WebKitWebViewTest, BridgeDeliversPageJsonAndAnswersWithExactText) {
     const std::string tricky = "it's \\ a\nline 金币 \u2028 \u2029 </script> \r end";
     bridge_->onMessage = [&](WebView& view, const ScriptMessage& message) {
-        // As the product's host does: the body's text form, parsed as JSON, then a reply by action.
-        Result<Json> body = parseJson(describe(message.body));
+        // As the product's host does: the body's text parsed as JSON, then a reply by action.
+        ASSERT_TRUE(message.body.is_string());
+        Result<Json> body = parseJson(message.body.get_ref<const std::string&>());
         ASSERT_TRUE(body.ok());
         const Json reply = {{"action", "loginNotify"}, {"data", {{"token", tricky}, {"got", (*body)["action"]}}}};
         const std::string text = writeJsonCompact(reply);
@@ -181,12 +182,13 @@ TEST_F(WebKitWebViewTest, MessageBodiesArriveAsJsonValues) {
         post([1, "two", {three: 3}]); post({b: 1, a: [false]});
         post(typeof window.webkit.messageHandlers.unregistered);
         // Lone surrogates are replaced, not allowed to cut the text short.
-        post("lone \ud800 surrogate"); post({k: "\udc00"});
+        post("lone \ud800 surrogate"); post({k: "\udc00"}); post("😀 last \udbff");
     </script>)");
-    ASSERT_TRUE(waitForEchoes(11));
+    ASSERT_TRUE(waitForEchoes(12));
     const std::vector<Json> expected = {"text", 42, 1.5, true, nullptr, nullptr,
                                         Json::parse(R"([1,"two",{"three":3}])"), Json::parse(R"({"b":1,"a":[false]})"),
-                                        "undefined", "lone \uFFFD surrogate", Json::parse(R"({"k":"\uFFFD"})")};
+                                        "undefined", "lone \uFFFD surrogate", Json::parse(R"({"k":"\uFFFD"})"),
+                                        "😀 last \uFFFD"};
     // (The engine does not keep the order of object members; nor did the platform's dictionaries.)
     const auto unordered = [](const Json& value) { return nlohmann::json::parse(value.dump()); };
     for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -207,7 +209,9 @@ TEST_F(WebKitWebViewTest, EvaluationResultsAndErrors) {
     loadPage("<p>evaluation</p>");
     EXPECT_EQ(evaluate("1 + 1").value(), Json(2));
     EXPECT_EQ(evaluate("'金币\\u0000x'").value(), Json(std::string("金币\0x", 8)));
-    EXPECT_EQ(evaluate("({a: [1, 'x'], b: null})").value(), Json::parse(R"({"a":[1,"x"],"b":null})"));
+    // (The engine does not keep the order of object members.)
+    EXPECT_EQ(nlohmann::json::parse(evaluate("({a: [1, 'x'], b: null})").value().dump()),
+              nlohmann::json::parse(R"({"a":[1,"x"],"b":null})"));
     EXPECT_EQ(evaluate("undefined").value(), Json(nullptr));
 
     Result<Json> thrown = evaluate("throw new Error('boom')");

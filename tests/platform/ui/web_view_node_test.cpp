@@ -33,7 +33,7 @@ TEST_F(WebViewNodeTest, FrameFollowsTheNodeInScreenPoints) {
     node->sync();
     EXPECT_EQ(node->webView()->frame(), (WebViewRect{10, 20, 40, 30}));
 
-    // Moves are not observed: the shell syncs every node before each frame.
+    // Moves are not observed: the shell syncs every node after each change of the tree.
     parent->setFrame({50, 60, 200, 300});
     node->sync();
     EXPECT_EQ(node->webView()->frame(), (WebViewRect{50, 60, 40, 30}));
