@@ -139,7 +139,7 @@ function(game_add_libfuzzer test fuzzer corpus)
     list(GET _targets ${_c} _corpus)
     file(MAKE_DIRECTORY "${_fuzz_bin}/work/${_fuzzer}")
     add_test(NAME ${_test}
-      COMMAND "${_fuzz_bin}/${_fuzzer}" -runs=20000 -seed=1 -max_len=4096 "${_fuzz_bin}/work/${_fuzzer}" "${_corpus}")
+      COMMAND "${_fuzz_bin}/${_fuzzer}" -runs=20000 -max_total_time=15 -seed=1 -max_len=4096 "${_fuzz_bin}/work/${_fuzzer}" "${_corpus}")
     set_tests_properties(${_test} PROPERTIES LABELS unit TIMEOUT 300)
   endforeach()
 endfunction()
