@@ -6,7 +6,7 @@
 
 #include "app/page_dialogs.h"
 #include "channel/core_entity.h"
-#include "channel/init_notice_view.h"
+#include "channel/popups/init_notice_view.h"
 #include "channel/network_manager.h"
 #include "channel/popups/enter_game_view.h"
 #include "channel/popups/notice_view.h"
@@ -16,7 +16,7 @@
 #include "platform/net/url_cache.h"
 #include "platform/net/url_session.h"
 #include "platform/ui/image_loader.h"
-#include "props/core/progress_view.h"
+#include "kit/progress_view.h"
 #include "props/sdk/props_sdk.h"
 
 namespace {

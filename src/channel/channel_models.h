@@ -1,7 +1,7 @@
 #pragma once
 // The role record, the channel order and their field checks: the same records and checker the
 // props service uses, with the channel parts' names.
-#include "props/core/detect_param.h"
-#include "props/core/role_model.h"
+#include "kit/detect_param.h"
+#include "kit/role_model.h"
 
 using SKXDetectParam = KXDetectParam;

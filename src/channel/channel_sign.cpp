@@ -1,7 +1,7 @@
 #include "channel/channel_sign.h"
 
 #include "channel/channel_settings.h"
-#include "props/core/data_format.h"
+#include "kit/data_format.h"
 
 namespace {
 

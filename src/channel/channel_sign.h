@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/foundation/json.h"
-#include "props/core/role_model.h"
+#include "kit/role_model.h"
 
 // With the configured key.
 std::string SKXJHChannelSignature(const std::vector<std::optional<std::string>>& values, const std::string& nonce);

@@ -20,7 +20,7 @@
 #include "channel/skxjh_tool.h"
 #include "platform/dispatch/clock.h"
 #include "platform/foundation/json.h"
-#include "props/core/role_model.h"
+#include "kit/role_model.h"
 
 namespace plat {
 class Button;

@@ -12,8 +12,8 @@
 #include "platform/foundation/log.h"
 #include "platform/foundation/model.h"
 #include "platform/ui/button.h"
-#include "props/core/data_format.h"
-#include "props/core/overlay.h"
+#include "kit/data_format.h"
+#include "kit/overlay.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "platform/ui/alert_controller.h"
 #include "platform/ui/application.h"
 #include "platform/ui/window.h"
-#include "props/core/data_format.h"
-#include "props/core/overlay.h"
+#include "kit/data_format.h"
+#include "kit/overlay.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include "channel/channel_settings.h"
 #include "channel/core_entity.h"
 #include "channel/network_manager.h"
+#include "kit/scaling.h"
 #include "platform/dispatch/thread_check.h"
 #include "platform/dispatch/dispatch.h"
 #include "platform/foundation/bundle.h"
@@ -14,7 +15,7 @@
 #include "platform/ui/screen.h"
 #include "platform/ui/view_controller.h"
 #include "platform/ui/window.h"
-#include "props/core/data_format.h"
+#include "kit/data_format.h"
 
 namespace {
 
@@ -127,7 +128,7 @@ void ZIRCoreEntity::setAgeButton() {
     button->setBackgroundImage(plat::Image::named(ageBadgeImageName(plistText("age"))), plat::control_state::Normal);
 
     auto& application = plat::Application::shared();
-    const double factor = plat::isLandscape(application.statusBarOrientation()) ? plat::landscapeScale() : plat::portraitScale();
+    const double factor = plat::isLandscape(application.statusBarOrientation()) ? scaling::landscapeScale() : scaling::portraitScale();
     const double width = 35 * factor;
     const double height = 55 * factor;
     const double screenWidth = plat::Screen::main().bounds().size.width;

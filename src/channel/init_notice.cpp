@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "props/core/data_format.h"
+#include "kit/data_format.h"
 
 KXJHInitNoticeContent KXJHInitNoticeContent::fromReply(const plat::Json& reply) {
     KXJHInitNoticeContent content;

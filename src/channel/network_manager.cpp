@@ -4,8 +4,8 @@
 
 #include "channel/core_entity.h"
 #include "channel/device_code.h"
-#include "props/core/data_format.h"
-#include "props/core/json_transport.h"
+#include "kit/data_format.h"
+#include "kit/json_transport.h"
 
 namespace {
 
@@ -38,15 +38,8 @@ void SKXJHNetworkManager::setSessionForTesting(std::shared_ptr<plat::URLSession>
 std::string SKXJHNetworkManager::packageName() { return KXJHJsonTransport::packageName(); }
 
 plat::HTTPHeaders SKXJHNetworkManager::identityHeaders() {
-    return {
-        {"gameId", KXJHVeyDataFormat::KXJHGetGameID()},
-        {"platformId", ZIRCoreEntity::lightChannel()->platformId()},
-        {"packageName", packageName()},
-        {"osType", "2"},
-        {"deviceName", KXJHVeyDataFormat::getCurrentDeviceModel()},
-        {"sdkVersion", "2.3.0"},
-        {"devicesInfo", KXJHUUID::uuidForDevice()},
-    };
+    return KXJHJsonTransport::identityHeaders(KXJHVeyDataFormat::KXJHGetGameID(), ZIRCoreEntity::lightChannel()->platformId(),
+                                              KXJHVeyDataFormat::getCurrentDeviceModel(), KXJHUUID::uuidForDevice());
 }
 
 // The channel's form text and failure texts are the props transport's, character for character.

@@ -1,6 +1,6 @@
 #pragma once
 // The channel transport: form POST and GET to the channel server on the shared request-and-reply
-// core (props/core/json_transport.h: queues, "400" toast, failure texts) with the channel core's
+// core (kit/json_transport.h: queues, "400" toast, failure texts) with the channel core's
 // identity values and no loading overlay. Nothing is retried here.
 #include <functional>
 #include <memory>
@@ -9,7 +9,7 @@
 
 #include "channel/channel_interfaces.h"
 #include "platform/foundation/json.h"
-#include "props/core/json_transport.h"
+#include "kit/json_transport.h"
 #include "platform/net/url_request.h"
 #include "platform/net/url_session.h"
 

@@ -3,8 +3,8 @@
 #include "channel/channel_settings.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/service_slot.h"
-#include "props/core/data_format.h"
-#include "props/core/overlay.h"
+#include "kit/data_format.h"
+#include "kit/overlay.h"
 
 namespace {
 plat::ServiceSlot<std::shared_ptr<SKXJHChannelTransport>> transportSlot{"channel transport"};

@@ -17,7 +17,7 @@
 #include "platform/ui/animation.h"
 #include "platform/ui/application.h"
 #include "platform/ui/progress_hud.h"
-#include "props/core/progress_view.h"
+#include "kit/progress_view.h"
 #include "props/sdk/props_sdk.h"
 #include "support/operator_sim_fixture.h"
 #include "support/recording_web_view.h"

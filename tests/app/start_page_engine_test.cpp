@@ -27,16 +27,17 @@ TEST(StartPageEngine, SilentServerFailsTheLoadAtTheTimeOutAndTheReloadShowsThePa
     sim->addFault(silent);
     SKXJHChannelSettings::setForTesting({sim.url("/channel"), sim.url("/zone/kexo.php"), "0123456789abcdef0123456789abcdef"});
     ZIRCoreEntity::resetForTesting();
-    // The platform's 60 s, shortened: the engine's loads run on real time.
-    ViewController::setStartPageTimeoutForTesting(300ms);
+    // The platform's 60 s, shortened: the engine's loads run on real time. Long enough that a
+    // loaded machine still serves the reload within it.
+    ViewController::setStartPageTimeoutForTesting(3s);
 
     auto controller = ViewController::make();
     controller->view();
     ASSERT_TRUE(Engine::shared().runUntil([&] { return !controller->activityIndicator()->isAnimating(); },
-                                          "the start page after the reload"));
+                                          "the start page after the reload", 60s));
     std::size_t loads = 0;
     for (const auto& request : sim->requests()) loads += request.path == "/zone/kexo.php";
-    // The silent load, then a reload (a loaded machine may need more than one at 300 ms).
+    // The silent load, then a reload.
     EXPECT_GE(loads, 2u);
     EXPECT_EQ(controller->wkWebView()->url(), sim.url("/zone/kexo.php"));
 

@@ -10,7 +10,7 @@
 #include "channel/device_code.h"
 #include "platform/foundation/fs_test_util.h"
 #include "platform/foundation/settings.h"
-#include "props/core/data_format.h"
+#include "kit/data_format.h"
 
 namespace {
 

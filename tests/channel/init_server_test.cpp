@@ -10,7 +10,7 @@
 #include "channel/network_manager.h"
 #include "platform/net/url_session.h"
 #include "channel_server.h"
-#include "props/core/data_format.h"
+#include "kit/data_format.h"
 #include "support/operator_sim_fixture.h"
 #include "support/test_env.h"
 

@@ -16,7 +16,7 @@
 #include "channel/channel_interfaces.h"
 #include "channel/channel_settings.h"
 #include "platform/dispatch/dispatch.h"
-#include "props/core/overlay.h"
+#include "kit/overlay.h"
 #include "support/overlay_double.h"
 
 namespace test {

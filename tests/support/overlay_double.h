@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "props/core/overlay.h"
+#include "kit/overlay.h"
 
 namespace test {
 

@@ -2,11 +2,11 @@
 
 #include "channel/channel_settings.h"
 #include "channel/network_manager.h"
-#include "channel/popup_backdrop.h"
+#include "channel/popups/popup_backdrop.h"
 #include "platform/foundation/log.h"
 #include "platform/ui/color.h"
 #include "platform/ui/font.h"
-#include "props/core/data_format.h"
+#include "kit/data_format.h"
 
 namespace {
 

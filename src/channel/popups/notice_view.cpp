@@ -4,7 +4,8 @@
 #include <cmath>
 
 #include "channel/init_notice.h"
-#include "channel/popup_backdrop.h"
+#include "channel/popups/popup_backdrop.h"
+#include "kit/scaling.h"
 #include "platform/ui/application.h"
 #include "platform/ui/color.h"
 #include "platform/ui/font.h"
@@ -87,7 +88,7 @@ KXJHNoticeView::KXJHNoticeView() {
 
 void KXJHNoticeView::layoutParts() {
     const bool p = KXJHPopupBackdrop::portrait();
-    const double f = plat::currentScale();
+    const double f = scaling::currentScale();
     backBg_->setImage(plat::Image::named(p ? "ZIDUDIRE.bundle/portrait/bg_notice" : "ZIDUDIRE.bundle/gifts/bg_notice"));
     backBg_->setFrame(p ? scaled(0, 0, 360, 520) : scaled(0, 0, 435, 360));
     closeBtn_->setFrame(p ? scaled(290, 0, 65, 65) : scaled(365, 0, 65, 65));

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "channel/channel_interfaces.h"
-#include "channel/notice_page_delegate.h"
+#include "channel/popups/notice_page_delegate.h"
 #include "platform/foundation/json.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"

@@ -2,7 +2,7 @@
 
 #include "channel/channel_settings.h"
 #include "channel/network_manager.h"
-#include "channel/popup_backdrop.h"
+#include "channel/popups/popup_backdrop.h"
 #include "platform/dispatch/queue.h"
 #include "platform/foundation/log.h"
 #include "platform/ui/alert_controller.h"
@@ -11,8 +11,8 @@
 #include "platform/ui/font.h"
 #include "platform/ui/gesture.h"
 #include "platform/ui/window.h"
-#include "props/core/data_format.h"
-#include "props/core/overlay.h"
+#include "kit/data_format.h"
+#include "kit/overlay.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "channel/popups/user_protocol_alert_view.h"
 
-#include "channel/popup_backdrop.h"
+#include "channel/popups/popup_backdrop.h"
 #include "platform/ui/animation.h"
 #include "platform/ui/color.h"
 #include "platform/ui/font.h"

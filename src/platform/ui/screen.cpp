@@ -123,36 +123,4 @@ const std::string& systemVersion() { return Screen::main().profile().systemVersi
 
 int systemMajorVersion() { return std::atoi(systemVersion().c_str()); }
 
-namespace scaling {
-
-double portraitScale(Size s) {
-    if (s.width <= 0 || s.height <= 0) return 1;
-    return s.height / s.width > 1.7 ? s.width / kDesignShort : s.height / kDesignLong;
-}
-
-double landscapeScale(Size s) {
-    if (s.width <= 0 || s.height <= 0) return 1;
-    return s.width / s.height > 1.7 ? s.height / kDesignShort : s.width / kDesignLong;
-}
-
-Rect portraitBox(Size s) {
-    const double f = portraitScale(s);
-    const Size box{kDesignShort * f, kDesignLong * f};
-    return {(s.width - box.width) / 2, (s.height - box.height) / 2, box.width, box.height};
-}
-
-Rect landscapeBox(Size s) {
-    const double f = landscapeScale(s);
-    const Size box{kDesignLong * f, kDesignShort * f};
-    return {(s.width - box.width) / 2, (s.height - box.height) / 2, box.width, box.height};
-}
-
-}  // namespace scaling
-
-double portraitScale() { return scaling::portraitScale(Screen::main().bounds().size); }
-double landscapeScale() { return scaling::landscapeScale(Screen::main().bounds().size); }
-double currentScale() {
-    return isLandscape(Application::shared().statusBarOrientation()) ? landscapeScale() : portraitScale();
-}
-
 }  // namespace plat

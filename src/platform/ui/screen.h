@@ -1,5 +1,5 @@
 #pragma once
-// The screen of the emulated phone and the scaling rule the product lays out by. Everything comes
+// The screen of the emulated phone. Everything comes
 // from the interface profile (screen size, scale, safe areas, status-bar orientation, system
 // version), which the shell loads from resources/device-profile.json and tests set directly.
 #include <string>
@@ -78,24 +78,5 @@ const InterfaceProfile& interfaceProfile();
 const std::string& systemVersion();
 int systemMajorVersion();
 
-// ---- The product's scaling rule ----------------------------------------------------------------
-// Design canvases are 375 × 667 (portrait) and 667 × 375 (landscape). For a screen of W × H points:
-//   portrait factor:  W / 375 when H / W > 1.7, else H / 667
-//   landscape factor: H / 375 when W / H > 1.7, else W / 667
-namespace scaling {
-inline constexpr double kDesignLong = 667;
-inline constexpr double kDesignShort = 375;
-double portraitScale(Size screen);
-double landscapeScale(Size screen);
-// The design box scaled and centred on the screen (the mall windows' box).
-Rect portraitBox(Size screen);
-Rect landscapeBox(Size screen);
-}  // namespace scaling
-
-// The factors for the main screen's current bounds.
-double portraitScale();
-double landscapeScale();
-// The factor of the current status-bar orientation (landscape for 3 and 4, portrait otherwise).
-double currentScale();
 
 }  // namespace plat

@@ -1,5 +1,6 @@
 #include "props/core/lucky_gift_view.h"
 
+#include "kit/scaling.h"
 #include "platform/dispatch/queue.h"
 #include "platform/ui/application.h"
 #include "platform/ui/color.h"
@@ -13,8 +14,8 @@ namespace {
 // The art's aspect in its tall form (height / width).
 constexpr double kTallAspect = 1.7786666666666666;
 
-double L(double x) { return x * plat::landscapeScale(); }
-double P(double x) { return x * plat::portraitScale(); }
+double L(double x) { return x * scaling::landscapeScale(); }
+double P(double x) { return x * scaling::portraitScale(); }
 bool landscape() { return plat::isLandscape(plat::Application::shared().statusBarOrientation()); }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <array>
 #include <mutex>
 
-#include "props/core/data_format.h"
+#include "kit/data_format.h"
 
 namespace {
 
@@ -54,15 +54,8 @@ plat::HTTPHeaders KXJHNetworkManager::identityHeaders() {
         platformId = identity().platformId;
         devicesInfo = identity().devicesInfo;
     }
-    return {
-        {"gameId", KXJHDataFormat::KXJHGetGameID()},
-        {"platformId", platformId},
-        {"packageName", KXJHJsonTransport::packageName()},
-        {"osType", "2"},
-        {"deviceName", KXJHDataFormat::getCurrentDeviceModel()},
-        {"sdkVersion", "2.3.0"},
-        {"devicesInfo", devicesInfo},
-    };
+    return KXJHJsonTransport::identityHeaders(KXJHDataFormat::KXJHGetGameID(), std::move(platformId),
+                                              KXJHDataFormat::getCurrentDeviceModel(), std::move(devicesInfo));
 }
 
 std::string KXJHNetworkManager::dealWithParam(const plat::Json& params) { return KXJHJsonTransport::formText(params); }

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "platform/foundation/json.h"
-#include "props/core/json_transport.h"
+#include "kit/json_transport.h"
 #include "platform/net/url_request.h"
 #include "platform/net/url_session.h"
 

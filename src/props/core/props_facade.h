@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "props/core/role_model.h"
+#include "kit/role_model.h"
 
 // The props façade's delegate (the channel core).
 class KXPropsSDKDelegate {

@@ -3,7 +3,7 @@
 #include <vector>
 #include <utility>
 
-#include "props/core/data_format.h"
+#include "kit/data_format.h"
 #include "props/core/props_settings.h"
 
 namespace {

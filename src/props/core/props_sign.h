@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/foundation/json.h"
-#include "props/core/role_model.h"
+#include "kit/role_model.h"
 
 enum class KXJHParamSet {
     Standard,      // twelve keys, POST form

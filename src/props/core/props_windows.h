@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "props/core/records.h"
-#include "props/core/role_model.h"
+#include "kit/role_model.h"
 
 namespace plat {
 class View;

@@ -5,17 +5,18 @@
 #include <cstdio>
 #include <mutex>
 
+#include "platform/foundation/service_slot.h"
 #include "platform/dispatch/thread_check.h"
 #include "platform/dispatch/queue.h"
 #include "platform/foundation/date.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/user_defaults.h"
 #include "props/core/countdown.h"
-#include "props/core/data_format.h"
-#include "props/core/fnu_safe.h"
+#include "kit/data_format.h"
+#include "kit/fnu_safe.h"
 #include "props/core/lucky_gift_view.h"
 #include "props/core/network_manager.h"
-#include "props/core/overlay.h"
+#include "kit/overlay.h"
 #include "props/core/props_settings.h"
 #include "props/core/props_sign.h"
 #include "props/core/props_windows.h"
@@ -27,21 +28,11 @@ constexpr const char* kPendingKey = "kPopViewMenu";
 constexpr const char* kShopStampKey = "kShowShopTime";
 constexpr plat::Duration kStepDelay = plat::seconds(1.0);
 
-std::mutex& openerMutex() {
-    static std::mutex m;
-    return m;
-}
-std::function<void(int)>& openerSlot() {
-    static std::function<void(int)> slot;
-    return slot;
-}
+// The props façade opens the mall windows the scheduler picks.
+plat::ServiceSlot<std::function<void(int)>> openerSlot{"props menu opener"};
 
 void openMenuid(int menuId) {
-    std::function<void(int)> opener;
-    {
-        std::lock_guard lock(openerMutex());
-        opener = openerSlot();
-    }
+    const std::function<void(int)> opener = openerSlot.get();
     if (opener) {
         opener(menuId);
     } else {
@@ -101,10 +92,7 @@ std::string KXJHTool::shopOfferStamp(const KXJSuperRoleModel& role) {
     return std::string(date) + role.super_user_id.value_or("");
 }
 
-void KXJHTool::setMenuOpener(std::function<void(int)> opener) {
-    std::lock_guard lock(openerMutex());
-    openerSlot() = std::move(opener);
-}
+void KXJHTool::setMenuOpener(std::function<void(int)> opener) { openerSlot.install(std::move(opener)); }
 
 // ---- Timers ----
 

@@ -5,8 +5,8 @@
 
 #include "platform/dispatch/queue.h"
 #include "platform/foundation/bundle.h"
-#include "props/core/data_format.h"
-#include "props/core/fnu_safe.h"
+#include "kit/data_format.h"
+#include "kit/fnu_safe.h"
 #include "props/core/network_manager.h"
 #include "props/core/props_settings.h"
 #include "props/core/props_sign.h"

@@ -13,7 +13,7 @@
 #include "platform/foundation/json.h"
 #include "platform/foundation/notification_center.h"
 #include "props/core/records.h"
-#include "props/core/role_model.h"
+#include "kit/role_model.h"
 
 class KXJHTool {
 public:

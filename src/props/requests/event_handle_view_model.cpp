@@ -1,6 +1,6 @@
 #include "props/requests/event_handle_view_model.h"
 
-#include "props/core/overlay.h"
+#include "kit/overlay.h"
 #include "props/requests/request_support.h"
 
 using namespace kxjh_requests;

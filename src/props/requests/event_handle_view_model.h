@@ -3,7 +3,7 @@
 // set; their blocks run on the transport's delegate queue. Keeps nothing between requests.
 #include <string>
 
-#include "props/core/role_model.h"
+#include "kit/role_model.h"
 #include "props/requests/request_blocks.h"
 
 class KXEventHandleViewModel {

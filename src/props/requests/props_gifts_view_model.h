@@ -15,7 +15,7 @@
 
 #include "platform/foundation/json.h"
 #include "props/core/records.h"
-#include "props/core/role_model.h"
+#include "kit/role_model.h"
 #include "props/models/activity_models.h"
 #include "props/requests/request_blocks.h"
 

@@ -1,8 +1,8 @@
 #include "props/requests/request_blocks.h"
 
 #include "platform/foundation/model.h"
-#include "props/core/fnu_safe.h"
-#include "props/core/overlay.h"
+#include "kit/fnu_safe.h"
+#include "kit/overlay.h"
 
 bool KXJHReplySucceeded(const plat::Json& reply) {
     return reply.is_object() && plat::describeAt(reply, "code") == "200";

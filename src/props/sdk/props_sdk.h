@@ -11,10 +11,10 @@
 #include <memory>
 #include <string>
 
-#include "props/core/detect_param.h"
+#include "kit/detect_param.h"
 #include "props/core/props_facade.h"
 #include "props/core/records.h"
-#include "props/core/role_model.h"
+#include "kit/role_model.h"
 
 namespace plat {
 class View;

@@ -17,7 +17,7 @@
 #include "channel/skxjh_tool.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/user_defaults.h"
-#include "props/core/overlay.h"
+#include "kit/overlay.h"
 #include "support/channel_doubles.h"
 #include "support/test_env.h"
 

@@ -14,6 +14,7 @@
 #include "channel/popups/pay_view.h"
 #include "channel/popups/user_protocol_alert_view.h"
 #include "channel_popup_routes.h"
+#include "kit/scaling.h"
 #include "platform/net/form_encoding.h"
 #include "platform/net/url_session.h"
 #include "platform/ui/alert_controller.h"
@@ -22,7 +23,7 @@
 #include "platform/ui/screen.h"
 #include "platform/ui/visual_effect_view.h"
 #include "platform/ui/window.h"
-#include "props/core/overlay.h"
+#include "kit/overlay.h"
 #include "support/overlay_double.h"
 #include "support/operator_sim_fixture.h"
 #include "support/recording_web_view.h"
@@ -68,7 +69,7 @@ protected:
 
     // The backdrop and centring every pop-up shares, for a design size.
     void expectPresented(const plat::View& popup, const std::shared_ptr<plat::Button>& cover, plat::Size design) {
-        const double f = plat::currentScale();
+        const double f = scaling::currentScale();
         ASSERT_TRUE(cover);
         EXPECT_EQ(cover->superview(), window);
         EXPECT_EQ(cover->frame(), window->bounds());
@@ -86,7 +87,7 @@ protected:
 
     static void expectFrame(const plat::View& view, plat::Rect design, const char* what) {
         SCOPED_TRACE(what);
-        const double f = plat::currentScale();
+        const double f = scaling::currentScale();
         EXPECT_NEAR(view.frame().origin.x, design.origin.x * f, 1e-9);
         EXPECT_NEAR(view.frame().origin.y, design.origin.y * f, 1e-9);
         EXPECT_NEAR(view.frame().size.width, design.size.width * f, 1e-9);

@@ -81,8 +81,9 @@ std::shared_ptr<Label> label(Rect frame, const std::string& text, Font font, Col
 }
 
 TEST_F(PaintTest, SampleScreen) {
-    const double s = landscapeScale();
-    ASSERT_DOUBLE_EQ(s, 1.0);
+    // The design phone turned: the mall's design box is the screen's middle 667 × 375.
+    const Size screenSize = Screen::main().bounds().size;
+    ASSERT_DOUBLE_EQ(screenSize.width, 667);
     auto window = std::make_shared<Window>(Screen::main().bounds());
     window->setBackgroundColor(Color::black());
     window->makeKeyAndVisible();
@@ -92,7 +93,7 @@ TEST_F(PaintTest, SampleScreen) {
     auto mall = std::make_shared<ImageView>(Image::named("ZIDUDIRE.bundle/mall/bgcon_supermall"));
     ASSERT_NE(mall->image(), nullptr);
     mall->setUserInteractionEnabled(true);
-    mall->setFrame(scaling::landscapeBox(Screen::main().bounds().size));
+    mall->setFrame({0, (screenSize.height - 375) / 2, 667, 375});
     window->addSubview(mall);
 
     TextAttributes title;

@@ -6,7 +6,7 @@
 
 #include "platform/foundation/user_defaults.h"
 #include "platform/net/url_session.h"
-#include "props/core/data_format.h"
+#include "kit/data_format.h"
 #include "props/core/network_manager.h"
 #include "props/core/props_settings.h"
 #include "props/core/props_sign.h"

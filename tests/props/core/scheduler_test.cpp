@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <unistd.h>
 
+#include "kit/scaling.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/net/url_session.h"
@@ -14,7 +15,7 @@
 #include "props/core/countdown.h"
 #include "props/core/lucky_gift_view.h"
 #include "props/core/network_manager.h"
-#include "props/core/overlay.h"
+#include "kit/overlay.h"
 #include "props/core/props_settings.h"
 #include "props/core/props_sign.h"
 #include "props/core/props_windows.h"
@@ -403,7 +404,7 @@ TEST_F(SchedulerTest, LuckyGiftLayoutFollowsTheOrientation) {
         EXPECT_DOUBLE_EQ(view->center().y, screenBounds.size.height / 2);
         // The placeholder art is square, so the wide layout applies.
         const bool land = plat::isLandscape(orientation);
-        const double L = plat::landscapeScale(), P = plat::portraitScale();
+        const double L = scaling::landscapeScale(), P = scaling::portraitScale();
         const plat::Size size = land ? plat::Size{575 * L, 310 * L} : plat::Size{330 * P, 540 * P};
         EXPECT_EQ(view->frame().size, size);
         expectNear(view->backBg()->frame(), land ? plat::Rect(0, 0, 575 * L, 310 * L)

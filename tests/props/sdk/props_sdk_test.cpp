@@ -15,7 +15,7 @@
 #include "platform/ui/application.h"
 #include "props/core/countdown.h"
 #include "props/core/network_manager.h"
-#include "props/core/overlay.h"
+#include "kit/overlay.h"
 #include "props/core/props_settings.h"
 #include "props/core/props_windows.h"
 #include "props/core/tool.h"

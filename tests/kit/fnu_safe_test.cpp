@@ -1,7 +1,7 @@
 // Safe readers of server values.
 #include <gtest/gtest.h>
 
-#include "props/core/fnu_safe.h"
+#include "kit/fnu_safe.h"
 
 namespace {
 

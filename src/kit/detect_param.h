@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "props/core/role_model.h"
+#include "kit/role_model.h"
 
 class KXDetectParam {
 public:

@@ -1,4 +1,4 @@
-#include "channel/notice_page_delegate.h"
+#include "channel/popups/notice_page_delegate.h"
 
 #include "channel/init_notice.h"
 #include "platform/ui/application.h"

@@ -1,4 +1,4 @@
-#include "props/core/json_transport.h"
+#include "kit/json_transport.h"
 
 #include <atomic>
 #include <cstdint>
@@ -7,7 +7,7 @@
 #include "platform/foundation/bundle.h"
 #include "platform/foundation/log.h"
 #include "platform/net/form_encoding.h"
-#include "props/core/overlay.h"
+#include "kit/overlay.h"
 
 namespace {
 
@@ -47,6 +47,19 @@ std::optional<std::string> KXJHJsonTransport::errorText(int status) {
 std::string KXJHJsonTransport::packageName() {
     auto info = plat::Bundle::mainBundle().plistResource("Info");
     return info ? plat::stringAt(*info, "CFBundleIdentifier").value_or("") : std::string();
+}
+
+plat::HTTPHeaders KXJHJsonTransport::identityHeaders(std::string gameId, std::string platformId,
+                                                    std::string deviceName, std::string devicesInfo) {
+    return {
+        {"gameId", std::move(gameId)},
+        {"platformId", std::move(platformId)},
+        {"packageName", packageName()},
+        {"osType", "2"},
+        {"deviceName", std::move(deviceName)},
+        {"sdkVersion", "2.3.0"},
+        {"devicesInfo", std::move(devicesInfo)},
+    };
 }
 
 std::string KXJHJsonTransport::queryAddress(const std::string& url, const plat::Json& params) {

@@ -1,4 +1,4 @@
-#include "props/core/fnu_safe.h"
+#include "kit/fnu_safe.h"
 
 #include <cmath>
 #include <cstdio>
@@ -6,7 +6,7 @@
 #include <regex>
 
 #include "platform/ui/text_engine.h"
-#include "props/core/text_trim.h"
+#include "kit/text_trim.h"
 
 namespace {
 

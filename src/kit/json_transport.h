@@ -43,6 +43,10 @@ public:
     static std::optional<std::string> errorText(int status);
     // The application bundle identifier ("" when none is configured).
     static std::string packageName();
+    // The seven identity headers, in the order they are sent: "gameId", "platformId",
+    // "packageName", "osType" ("2"), "deviceName", "sdkVersion" ("2.3.0"), "devicesInfo".
+    static plat::HTTPHeaders identityHeaders(std::string gameId, std::string platformId, std::string deviceName,
+                                             std::string devicesInfo);
 
     // Both transports time out after 3 s on the loader's real clock; tests shorten the wait.
     static plat::Duration timeout();

@@ -1,5 +1,6 @@
-#include "channel/popup_backdrop.h"
+#include "channel/popups/popup_backdrop.h"
 
+#include "kit/scaling.h"
 #include "platform/dispatch/queue.h"
 #include "platform/ui/application.h"
 #include "platform/ui/color.h"
@@ -10,7 +11,7 @@
 bool KXJHPopupBackdrop::portrait() { return !plat::isLandscape(plat::Application::shared().statusBarOrientation()); }
 
 plat::Rect KXJHPopupBackdrop::scaled(double x, double y, double width, double height) {
-    const double f = plat::currentScale();
+    const double f = scaling::currentScale();
     return {x * f, y * f, width * f, height * f};
 }
 

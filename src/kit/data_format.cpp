@@ -1,4 +1,4 @@
-#include "props/core/data_format.h"
+#include "kit/data_format.h"
 
 #include <array>
 #include <fstream>
@@ -16,7 +16,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/window.h"
-#include "props/core/text_trim.h"
+#include "kit/text_trim.h"
 
 namespace {
 

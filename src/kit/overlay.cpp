@@ -1,4 +1,4 @@
-#include "props/core/overlay.h"
+#include "kit/overlay.h"
 
 
 #include "platform/dispatch/queue.h"

@@ -1,7 +1,7 @@
-#include "channel/init_notice_view.h"
+#include "channel/popups/init_notice_view.h"
 
 #include "channel/core_entity.h"
-#include "channel/popup_backdrop.h"
+#include "channel/popups/popup_backdrop.h"
 #include "platform/ui/application.h"
 #include "platform/ui/color.h"
 #include "platform/ui/font.h"

@@ -1,7 +1,7 @@
 // Role and order field checks.
 #include <gtest/gtest.h>
 
-#include "props/core/detect_param.h"
+#include "kit/detect_param.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "props/core/text_trim.h"
+#include "kit/text_trim.h"
 
 #include "platform/foundation/utf8.h"
 

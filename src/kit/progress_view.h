@@ -10,7 +10,7 @@
 #include "platform/ui/image_view.h"
 #include "platform/ui/view.h"
 #include "platform/ui/visual_effect_view.h"
-#include "props/core/overlay.h"
+#include "kit/overlay.h"
 
 class KXJHProgressOverlayView : public plat::View {
 public:

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "channel/init_notice.h"
-#include "channel/notice_page_delegate.h"
+#include "channel/popups/notice_page_delegate.h"
 #include "platform/ui/web_view_node.h"
 #include "platform/foundation/json.h"
 #include "platform/ui/button.h"

@@ -1,10 +1,10 @@
-#include "props/core/detect_param.h"
+#include "kit/detect_param.h"
 
 #include <utility>
 
 #include "platform/foundation/json.h"
-#include "props/core/data_format.h"
-#include "props/core/overlay.h"
+#include "kit/data_format.h"
+#include "kit/overlay.h"
 
 namespace {
 

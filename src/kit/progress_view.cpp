@@ -1,4 +1,4 @@
-#include "props/core/progress_view.h"
+#include "kit/progress_view.h"
 
 #include <algorithm>
 #include <numbers>

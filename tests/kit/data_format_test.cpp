@@ -7,7 +7,7 @@
 #include <type_traits>
 #include <unistd.h>
 
-#include "props/core/data_format.h"
+#include "kit/data_format.h"
 
 namespace {
 

@@ -2,7 +2,8 @@
 // button, link and page messages do.
 #include <gtest/gtest.h>
 
-#include "channel/init_notice_view.h"
+#include "channel/popups/init_notice_view.h"
+#include "kit/scaling.h"
 #include "platform/ui/application.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/visual_effect_view.h"
@@ -75,7 +76,7 @@ TEST_F(InitNoticeViewTest, ShowsCentredOverDimmedBackdropScaledPerOrientation) {
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.orientation));
         show(c.orientation, c.screen);
-        const double f = plat::currentScale();
+        const double f = scaling::currentScale();
         auto notice = present(replyWith({{"notice_title", "公告"}, {"notice_type", "1"}, {"notice_content", "正文"}}));
 
         auto cover = notice->coverView();
