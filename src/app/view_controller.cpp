@@ -16,72 +16,6 @@ namespace {
 
 constexpr const char* kHandlerName = "eventComplete";
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-// The code unit of a "\uXXXX" escape starting at `i` (the backslash), or -1.
-long escapeUnit(const std::string& text, std::size_t i) {
-    if (i + 6 > text.size() || text[i] != '\\' || text[i + 1] != 'u') return -1;
-    long unit = 0;
-    for (std::size_t k = i + 2; k < i + 6; ++k) {
-        const int h = hexValue(text[k]);
-        if (h < 0) return -1;
-        unit = unit * 16 + h;
-    }
-    return unit;
-}
-
-// Replaces "\u" escapes of lone surrogate halves by "\uFFFD".
-std::string replaceLoneSurrogates(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    bool inString = false;
-    for (std::size_t i = 0; i < text.size();) {
-        const char c = text[i];
-        if (!inString) {
-            if (c == '"') inString = true;
-            out.push_back(c);
-            ++i;
-            continue;
-        }
-        if (c == '"') {
-            inString = false;
-            out.push_back(c);
-            ++i;
-            continue;
-        }
-        if (c != '\\' || i + 1 >= text.size()) {
-            out.push_back(c);
-            ++i;
-            continue;
-        }
-        const long unit = escapeUnit(text, i);
-        if (unit >= 0xD800 && unit <= 0xDBFF) {
-            const long next = escapeUnit(text, i + 6);
-            if (next >= 0xDC00 && next <= 0xDFFF) {
-                out.append(text, i, 12);
-                i += 12;
-            } else {
-                out += "\\uFFFD";
-                i += 6;
-            }
-            continue;
-        }
-        if (unit >= 0xDC00 && unit <= 0xDFFF) {
-            out += "\\uFFFD";
-            i += 6;
-            continue;
-        }
-        out.append(text, i, 2);  // any other escape, kept whole so "\\" never starts a new one
-        i += 2;
-    }
-    return out;
-}
-
 std::string textAt(const plat::Json& data, const char* key) { return plat::describe(plat::findKey(data, key)); }
 
 bool isMissing(const std::string& text) { return text.empty() || text == "(null)"; }
@@ -90,7 +24,6 @@ bool isMissing(const std::string& text) { return text.empty() || text == "(null)
 
 plat::Json KXJHParseBridgeText(const std::string& text) {
     auto parsed = plat::parseJson(text);
-    if (!parsed) parsed = plat::parseJson(replaceLoneSurrogates(text));
     if (!parsed || !parsed->is_object()) return plat::Json::object();
     return std::move(parsed).value();
 }

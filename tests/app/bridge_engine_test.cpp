@@ -84,6 +84,23 @@ TEST_F(BridgeEngineTest, RoleReportsReachTheCoreWithTheirDefaultsAndBlankNamesAr
     EXPECT_EQ(flows->calls[1].first, "login");
 }
 
+// The page's JSON text escapes lone surrogates, or (built by hand) holds them raw; either way the
+// message arrives whole with U+FFFD in their place, and a pair stays a pair.
+TEST_F(BridgeEngineTest, LoneSurrogatesInAMessageBecomeReplacementCharacters) {
+    send(R"({action:'uploadGameRoleInfo',data:{role_id:'r1',role_name:'a\ud800b\udc00\ud83d',service_id:'s1',service_name:'\ud83d\ude00区'}})");
+    ASSERT_TRUE(evaluate(R"(window.webkit.messageHandlers.eventComplete.postMessage('{"action":"pay","data":{"money":"6","good_id":"g1","good_name":"raw\udbff","game_order_sn":"cp1","role_id":"r1","role_name":"侠客","service_id":"s1","service_name":"一区"}}'); 0)")
+                    .has_value());
+    ASSERT_TRUE(waitForCalls(2));
+    const std::string replacement = "\xEF\xBF\xBD";
+    const auto first = plat::parseJson(flows->calls[0].second);
+    const auto second = plat::parseJson(flows->calls[1].second);
+    ASSERT_TRUE(first.ok() && second.ok());
+    EXPECT_EQ(plat::describeAt(*first, "role_name"), "a" + replacement + "b" + replacement + replacement);
+    EXPECT_EQ(plat::describeAt(*first, "service_name"), "\xF0\x9F\x98\x80区");
+    EXPECT_EQ(flows->calls[1].first, "order");
+    EXPECT_EQ(plat::describeAt(*second, "good_name"), "raw" + replacement);
+}
+
 TEST_F(BridgeEngineTest, PayBeforeSignInLeavesTheUserOut) {
     send(R"({action:'pay',data:{money:'6',good_id:'g1',good_name:'钻石',game_order_sn:'cp1',role_id:'r1',role_name:'侠客',service_id:'s1',service_name:'一区'}})");
     ASSERT_TRUE(waitForCalls(1));

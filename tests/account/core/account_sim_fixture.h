@@ -14,6 +14,7 @@
 #include "account/core/dwo_net_tool.h"
 #include "account/core/net_work_manager.h"
 #include "account/core/share_vale.h"
+#include "account/core/tn_pay_api.h"
 #include "account_server.h"
 #include "support/operator_sim_fixture.h"
 #include "platform/foundation/device.h"
@@ -23,6 +24,21 @@
 #include "support/test_env.h"
 
 namespace test {
+
+// An order of the game with every value set but the voucher.
+inline TNPayOrder sampleOrder(const char* money, const char* real) {
+    TNPayOrder o;
+    o.money = money;
+    o.realMoney = real;
+    o.orderNumber = "CP-0001";
+    o.discount = "1.00";
+    o.roleId = "r1";
+    o.serverId = "s1";
+    o.productName = "60元宝";
+    o.productDesc = "六十元宝";
+    o.cpExtend = "ext";
+    return o;
+}
 
 class AccountSimTest : public ::testing::Test {
 protected:
@@ -80,24 +96,16 @@ protected:
     // Runs until `flag` is set (fails the test when it never is).
     void waitFor(const bool& flag) { env.runUntil([&] { return flag; }, std::chrono::seconds(30), "account reply"); }
 
-    // The parameters of the last request, decoded from the coding or the form.
+    // The parameters of the last request, read from the coding or the form.
     plat::Json lastParams() {
         const auto requests = sim_->requests();
         if (requests.empty()) return nullptr;
-        const auto& last = requests.back();
-        if (auto decoded = opsim::decodeAccountRequest(last.body)) return *decoded;
-        plat::Json form = plat::Json::object();
-        for (const auto& [k, v] : last.params) form[k] = v;
-        return form;
+        return opsim::readAccountRequest(requests.back()).params;
     }
     static std::vector<std::string> keysOf(const plat::Json& object) {
         std::vector<std::string> keys;
         for (const auto& [k, v] : object.items()) keys.push_back(k);
         return keys;
-    }
-    std::string lastRoute() {
-        const auto requests = sim_->requests();
-        return requests.empty() ? std::string() : requests.back().route;
     }
     plat::Json accountState() {
         return sim_->withState([](plat::Json& state) { return state["account"]; });

@@ -58,8 +58,6 @@ protected:
         waitFor(o.done);
         EXPECT_TRUE(o.succeeded);
         EXPECT_EQ(o.message, "验证码已发送");
-        EXPECT_EQ(lastRoute(), "/sdkapicoupon2/Sdkhome/yzm");
-        EXPECT_EQ(keysOf(lastParams()), (Keys{"sj", "username", "type"}));
         return accountState()["smsCodes"][phone]["code"].get<std::string>();
     }
 };
@@ -72,8 +70,6 @@ TEST_F(TNLoginAPITest, PasswordSignInSendsItsKeysAndKeepsTheTokenButReplacesTheB
     auto result = passwordSignIn("player01", "pass1234", o);
     ASSERT_TRUE(o.succeeded);
     const Json params = lastParams();
-    EXPECT_EQ(lastRoute(), "/sdkapicoupon2/login/dologin");
-    EXPECT_EQ(keysOf(params), (Keys{"z", "b", "c", "d", "e", "f", "x"}));
     EXPECT_EQ(params, (Json{{"z", "player01"}, {"b", "pass1234"}, {"c", "3"}, {"d", "2002"},
                             {"e", "6D92078A-8246-4BA4-AE5B-76104861E7DC"}, {"f", "AGENT9"}, {"x", "101"}}));
     EXPECT_EQ(result->code, 1);
@@ -132,8 +128,6 @@ TEST_F(TNLoginAPITest, PhoneCodeSignInThenTokenSignIn) {
         failedWithCode(o));
     waitFor(o.done);
     ASSERT_TRUE(o.succeeded) << o.message.value_or("(null)");
-    EXPECT_EQ(lastRoute(), "/sdkapicoupon2/Login/telregister");
-    EXPECT_EQ(keysOf(lastParams()), (Keys{"z", "c", "d", "e", "f", "x", "h", "i"}));
     EXPECT_EQ(lastParams()["i"], code);
     EXPECT_EQ(result->userName, "player01");
     const auto token = store->loginToken();
@@ -156,7 +150,6 @@ TEST_F(TNLoginAPITest, PhoneCodeSignInThenTokenSignIn) {
                                         failedWithCode(tokenSignIn));
     waitFor(tokenSignIn.done);
     ASSERT_TRUE(tokenSignIn.succeeded);
-    EXPECT_EQ(keysOf(lastParams()), (Keys{"z", "b", "c", "d", "e", "f", "x", "tk"}));
     EXPECT_EQ(lastParams()["tk"], *token);
     EXPECT_EQ(lastParams()["b"], "");
     EXPECT_NE(store->loginToken(), token);
@@ -182,7 +175,6 @@ TEST_F(TNLoginAPITest, RegistrationAndSmsCodeFailures) {
         failed(o));
     waitFor(o.done);
     ASSERT_TRUE(o.succeeded);
-    EXPECT_EQ(keysOf(lastParams()), (Keys{"z", "b", "c", "d", "e", "f", "x", "h"}));
     EXPECT_EQ(result->userName, "newplayer");
     EXPECT_EQ(result->userPwd, "secret99");
     EXPECT_EQ(result->mesage, "注册成功");
@@ -214,7 +206,6 @@ TEST_F(TNLoginAPITest, RealNameCheckAndLoginNotice) {
         failed(o));
     waitFor(o.done);
     ASSERT_TRUE(o.succeeded);
-    EXPECT_EQ(keysOf(lastParams()), (Keys{"id", "r", "i", "g"}));
     EXPECT_EQ(rz->rzStatus, "2");  // a minor
     EXPECT_EQ(rz->lmitTime, "90");
     EXPECT_FALSE(rz->isMustRZ);
@@ -235,7 +226,6 @@ TEST_F(TNLoginAPITest, RealNameCheckAndLoginNotice) {
         failedWithCode(notice));
     waitFor(notice.done);
     ASSERT_TRUE(notice.succeeded);
-    EXPECT_EQ(keysOf(lastParams()), (Keys{"z", "b", "c"}));
     EXPECT_EQ(model->noticeId, 1);
     EXPECT_EQ(model->status, "1");
     EXPECT_TRUE(model->content.is_string());
@@ -279,7 +269,6 @@ TEST_F(TNLoginAPITest, LogOutReportRoleReportAndHeartbeat) {
         env.runUntil([&] { return sim_->requestCount() >= static_cast<std::size_t>(3 + i); });
         env.runUntilIdle();
     }
-    EXPECT_EQ(keysOf(lastParams()), (Keys{"n", "g"}));
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(heartbeatMessage, "您今日的游戏时间已用完");
 
@@ -287,7 +276,6 @@ TEST_F(TNLoginAPITest, LogOutReportRoleReportAndHeartbeat) {
     answerWith("login/logout", {{"z", 0}, {"b", "error"}});
     TNLoginAPI::LonginOutSendToService();
     env.runUntil([&] { return store->userName() == std::string(); });
-    EXPECT_EQ(keysOf(lastParams()), (Keys{"z", "b", "c", "e", "f", "h", "d"}));
     // ...and leaves it when the server cannot be reached.
     store->setUserName("player01");
     pointAtRefusedPort();

@@ -104,6 +104,21 @@ std::string encodeAccountReply(const Json& value) {
     return zipped ? bytesText(*zipped) : std::string();
 }
 
+AccountRequestRead readAccountRequest(const SimRequest& request) {
+    const std::string type = request.header("Content-Type").value_or("");
+    if (type.rfind("text/html", 0) == 0) {
+        auto params = decodeAccountRequest(request.body);
+        if (params) return {AccountRequestForm::Coded, std::move(*params)};
+        return {};
+    }
+    if (type.rfind("application/x-www-form-urlencoded", 0) == 0 && request.query.empty()) {
+        AccountRequestRead read{AccountRequestForm::Form, Json::object()};
+        for (const auto& [k, v] : request.params) read.params[k] = v;
+        return read;
+    }
+    return {};
+}
+
 namespace {
 
 // ---- Helpers -------------------------------------------------------------------------------------
@@ -340,6 +355,39 @@ void installAccountPart(OperatorSim& sim) {
     };
     // Page addresses point back at the simulator.
     auto pageBase = [&sim, base] { return sim.baseURL("account") + base; };
+
+    // Endpoints of the user centre and screens not built yet: an empty success in the shape each
+    // answers, behind its transport, so that every endpoint the client knows answers. A real
+    // handler registered after these replaces its stand-in.
+    {
+        const Json envelope = {{"a", 1}, {"b", ""}};
+        const Json paged = {{"lists", Json::array()}, {"now_page", 1}, {"total_page", 1}};
+        auto fixed = [](Json answer) { return [answer](const Json&, Json&) { return answer; }; };
+        for (const char* path : {"Sdkhome/forgetpassword", "Sdkhome/bdtel", "Sdkhome/jiebang", "Sdkdetail/getcoupon",
+                                 "Sdkdetail/getcouponall", "Card/receive"}) {
+            post(path, scrambled(fixed(envelope)));
+        }
+        post("pay/getcoupons", scrambled(fixed({{"code", 1}, {"data", Json::array()}})));
+        post("sdkhome/index", scrambled(fixed({{"a", 1}, {"b", ""}, {"c", Json::object()}})));
+        post("Mynews/listnews", plain(fixed({{"a", 1}, {"b", ""}, {"c", Json::array()}, {"nowpage", 1}, {"allnum", 0}})));
+        for (const char* path : {"Mynews/news", "Sdkcomments/commit", "Sdkcomments/good"}) post(path, plain(fixed(envelope)));
+        for (const char* path : {"Userexpand/getptblog", "Userexpand/payptblog", "Sdkhome/getdjqlog", "Sdkhome/paydjqlog",
+                                 "Sdkhome/getstarcoinlog", "Sdkhome/paystarcoinlog", "Sdkcomments/get",
+                                 "Sdkcomments/listscomments"}) {
+            post(path, plain(fixed({{"a", 1}, {"b", ""}, {"c", paged}})));
+        }
+        for (const char* path : {"Sdkhome/bookinglist", "Sdkhome/mybookinglist", "Sdkhome/mycoupon", "Sdkdetail/gameActivity",
+                                 "Sdkdetail/gonglue"}) {
+            post(path, plain(fixed(paged)));
+        }
+        Json servers = paged;
+        servers["auto"] = 0;
+        post("Server/lists2", plain(fixed(servers)));
+        post("Sdkdetail/couponlists", plain(fixed({{"a", 1}, {"b", ""}, {"c", {{"data", Json::array()}}}})));
+        post("Sdkdetail/fuli",
+             plain(fixed({{"a", 1}, {"b", ""}, {"c", {{"fanli", ""}, {"vipList", Json::array()}, {"box_content", ""}}}})));
+        post("Sdkdetail/card", plain(fixed(Json::array())));
+    }
 
     // ---- Sign-in ----
     post("Login/telregister", scrambled([](const Json& params, Json& account) -> Json {

@@ -28,4 +28,13 @@ void installAccountPart(OperatorSim& sim);
 std::optional<Json> decodeAccountRequest(std::string_view body);
 std::string encodeAccountReply(const Json& value);
 
+// How an account request arrived: in the coding (a "text/html" body the coding reads) or as a
+// plain form (form body, no query); its parameters in the order they were sent.
+enum class AccountRequestForm { Unreadable, Coded, Form };
+struct AccountRequestRead {
+    AccountRequestForm form = AccountRequestForm::Unreadable;
+    Json params = Json::object();
+};
+AccountRequestRead readAccountRequest(const SimRequest& request);
+
 }  // namespace opsim
