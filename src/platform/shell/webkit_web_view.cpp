@@ -1,5 +1,6 @@
 #include "platform/shell/webkit_web_view.h"
 
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "platform/dispatch/queue.h"
 #include "platform/dispatch/run_loop.h"
 #include "platform/foundation/log.h"
+#include "platform/foundation/utf8.h"
 
 namespace plat::shell {
 namespace {
@@ -94,33 +96,76 @@ Result<Json> jsonOf(JSCValue* value) {
     return parsed;
 }
 
-// UTF-16 code units of well-formed UTF-8 text: one per sequence, two for four-byte ones.
-std::size_t utf16Length(std::string_view text) {
-    std::size_t units = 0;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if ((byte & 0xC0) != 0x80) units += byte >= 0xF0 ? 2 : 1;
+// The "\uXXXX" code unit at `at` (just past the "\u"), or -1.
+long escapedUnit(std::string_view text, std::size_t at) {
+    if (at + 4 > text.size()) return -1;
+    long unit = 0;
+    for (std::size_t i = at; i < at + 4; ++i) {
+        const char c = text[i];
+        const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+        if (digit < 0) return -1;
+        unit = unit * 16 + digit;
     }
-    return units;
+    return unit;
 }
 
-// A page message's body. Texts (the bridge posts JSON text) are read straight from the engine; the
-// engine's UTF-8 conversion stops at a lone surrogate, so a text whose conversion is shorter than
-// the script's own length goes the JSON way, like every other value. A body without a JSON form (a
-// function) arrives as null rather than being lost unseen.
+// The text of one JSON string literal, as the engine writes a script text in JSON (UTF-8, controls
+// and lone surrogates escaped); a lone surrogate becomes U+FFFD. Nothing for anything else.
+std::optional<std::string> textOfStringLiteral(std::string_view json) {
+    if (json.size() < 2 || json.front() != '"' || json.back() != '"') return std::nullopt;
+    std::string text;
+    text.reserve(json.size() - 2);
+    const std::size_t end = json.size() - 1;
+    for (std::size_t i = 1; i < end; ++i) {
+        const char c = json[i];
+        if (c == '"') return std::nullopt;
+        if (c != '\\') {
+            text += c;
+            continue;
+        }
+        if (++i >= end) return std::nullopt;
+        switch (json[i]) {
+        case '"': text += '"'; break;
+        case '\\': text += '\\'; break;
+        case '/': text += '/'; break;
+        case 'b': text += '\b'; break;
+        case 'f': text += '\f'; break;
+        case 'n': text += '\n'; break;
+        case 'r': text += '\r'; break;
+        case 't': text += '\t'; break;
+        case 'u': {
+            const long unit = escapedUnit(json, i + 1);
+            if (unit < 0) return std::nullopt;
+            i += 4;
+            char32_t code = static_cast<char32_t>(unit);
+            if (unit >= 0xD800 && unit <= 0xDBFF && i + 2 < end && json[i + 1] == '\\' && json[i + 2] == 'u') {
+                const long low = escapedUnit(json, i + 3);
+                if (low >= 0xDC00 && low <= 0xDFFF) {
+                    code = 0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) + (static_cast<char32_t>(low) - 0xDC00);
+                    i += 6;
+                }
+            }
+            if (code >= 0xD800 && code <= 0xDFFF) code = 0xFFFD;
+            appendUtf8(text, code);
+            break;
+        }
+        default: return std::nullopt;
+        }
+    }
+    return text;
+}
+
+// A page message's body. Texts (the bridge posts JSON text) are taken from the engine's JSON form
+// with no JSON parser: the engine's direct UTF-8 conversion stops at a lone surrogate, its JSON
+// form escapes one. Every other value is read as JSON. A body without a JSON form (a function)
+// arrives as null rather than being lost unseen.
 Json messageBodyOf(JSCValue* value) {
     if (value && jsc_value_is_string(value)) {
-        GBytes* bytes = jsc_value_to_string_as_bytes(value);
-        JSCValue* length = jsc_value_object_get_property(value, "length");
-        gsize size = 0;
-        const auto* data = bytes ? static_cast<const char*>(g_bytes_get_data(bytes, &size)) : nullptr;
-        std::string_view text(data ? data : "", size);
-        const bool whole = length && jsc_value_is_number(length) &&
-                           utf16Length(text) == static_cast<std::size_t>(jsc_value_to_double(length));
-        Json body = whole ? Json(std::string(text)) : Json();
-        if (length) g_object_unref(length);
-        if (bytes) g_bytes_unref(bytes);
-        if (whole) return body;
+        if (char* json = jsc_value_to_json(value, 0)) {
+            auto text = textOfStringLiteral(json);
+            g_free(json);
+            if (text) return Json(std::move(*text));
+        }
     }
     Result<Json> body = jsonOf(value);
     return body ? std::move(body.value()) : Json(nullptr);

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "platform/foundation/log.h"
+#include "platform/foundation/utf8.h"
 
 namespace plat {
 
@@ -46,24 +47,6 @@ std::size_t decodeUtf8(std::string_view s, std::size_t i, char32_t* cp) {
 std::size_t units(char32_t cp, std::size_t byteLen) {
     if (byteLen == 1 && cp == 0xFFFD) return 1;
     return cp >= 0x10000 ? 2 : 1;
-}
-
-void appendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
 }
 
 }  // namespace
