@@ -444,6 +444,41 @@ def label(cv, name, fg, centred=False, inset=4):
             return
 
 
+def tab_glyph(cv, which, w, h, ink):
+    """The five user-centre tabs: person, gift, checklist, book, headset."""
+    t = max(2, w // 12)
+    clear = (0, 0, 0, 0)
+    if which == "one":
+        cv.circle(w / 2, h * 0.32, w * 0.2, ink)
+        cv.rounded(w * 0.14, h * 0.58, w * 0.72, h * 0.42, w * 0.3, ink)
+        cv.rounded(w * 0.14, h * 0.93, w * 0.72, h * 0.1, 0, clear)
+    elif which == "two":
+        cv.rounded(w * 0.1, h * 0.34, w * 0.8, h * 0.2, w * 0.04, ink)
+        cv.rounded(w * 0.16, h * 0.54, w * 0.68, h * 0.4, w * 0.06, ink)
+        cv.rounded(w * 0.45, h * 0.34, w * 0.1, h * 0.6, 0, (255, 255, 255, 255))
+        cv.circle(w * 0.36, h * 0.24, w * 0.1, ink)
+        cv.circle(w * 0.64, h * 0.24, w * 0.1, ink)
+    elif which == "three":
+        cv.frame(w * 0.16, h * 0.08, w * 0.68, h * 0.86, w * 0.1, t, ink, (255, 255, 255, 255))
+        for k, y in enumerate((0.32, 0.52, 0.72)):
+            cv.circle(w * 0.32, h * y, w * 0.05, ink)
+            cv.line(w * 0.44, h * y, w * 0.7, h * y, t * 0.8, ink)
+    elif which == "four":
+        cv.rounded(w * 0.1, h * 0.14, w * 0.38, h * 0.74, w * 0.06, ink)
+        cv.rounded(w * 0.52, h * 0.14, w * 0.38, h * 0.74, w * 0.06, ink)
+        for y in (0.34, 0.5, 0.66):
+            cv.line(w * 0.18, h * y, w * 0.4, h * y, max(1, t // 2), (255, 255, 255, 255))
+            cv.line(w * 0.6, h * y, w * 0.82, h * y, max(1, t // 2), (255, 255, 255, 255))
+    else:
+        cv.circle(w / 2, h * 0.48, w * 0.36, ink)
+        cv.circle(w / 2, h * 0.48, w * 0.36 - t, (255, 255, 255, 255))
+        cv.rounded(w * 0.08, h * 0.48, w * 0.84, h * 0.5, 0, (255, 255, 255, 255))
+        cv.rounded(w * 0.08, h * 0.42, w * 0.18, h * 0.32, w * 0.06, ink)
+        cv.rounded(w * 0.74, h * 0.42, w * 0.18, h * 0.32, w * 0.06, ink)
+        cv.line(w * 0.83, h * 0.74, w * 0.6, h * 0.88, t, ink)
+        cv.circle(w * 0.56, h * 0.88, w * 0.06, ink)
+
+
 def draw(path, size):
     folder = path.split("/")[0] if "/" in path else ""
     name = path.split("/")[-1]
@@ -457,6 +492,13 @@ def draw(path, size):
         base = shade(base, 1.25)
     dark, light = shade(base, 0.55), (255, 255, 255, 255)
     r = min(w, h)
+    if low.startswith("tn_tabbar"):  # tab glyphs: grey when normal, the tab tint when selected
+        tab_glyph(cv, low[len("tn_tabbar_"):-1], w, h, (73, 136, 253, 255) if low.endswith("1") else (154, 160, 174, 255))
+        return cv.png()
+    if low == "tn_tab_webmore":  # three dots
+        for i in (-1, 0, 1):
+            cv.circle(w / 2 + i * w * 0.3, h / 2, r * 0.1, (51, 51, 51, 255))
+        return cv.png()
     if "close" in low:
         cv.circle(w / 2, h / 2, r / 2, dark)
         cv.circle(w / 2, h / 2, r / 2 - max(1, r // 12), base)

@@ -28,6 +28,7 @@ plat::Result<AccountSettings> AccountSettings::fromJson(const plat::Json& docume
     settings.companionDownloadPage = plat::stringAt(document, "companionDownloadPage").value_or("");
     settings.wechatReferer = plat::stringAt(document, "wechatReferer").value_or("");
     settings.webViewKey = plat::stringAt(document, "webViewKey").value_or("");
+    settings.taskPageKey = plat::stringAt(document, "taskPageKey").value_or("");
     return settings;
 }
 

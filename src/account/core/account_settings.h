@@ -20,6 +20,8 @@ struct AccountSettings {
     std::string wechatReferer;
     // Signs the account web pages' query (9 characters; empty when the document has none).
     std::string webViewKey;
+    // Signs the user centre's task page address (12 characters; empty when the document has none).
+    std::string taskPageKey;
 
     // Reads and checks a settings document (the merged one).
     static plat::Result<AccountSettings> fromJson(const plat::Json& document);

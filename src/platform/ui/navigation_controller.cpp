@@ -305,11 +305,32 @@ void NavigationController::setViewControllers(std::vector<std::shared_ptr<ViewCo
 
 TabBar::TabBar() { setBackgroundColor(Color::white(0.97, 1)); }
 
+void TabBar::setShadowColor(std::optional<Color> c) {
+    shadowColor_ = std::move(c);
+    setNeedsDisplay();
+}
+
+void TabBar::draw(GraphicsContext& context, const Rect&) const {
+    if (shadowColor_) context.fillRect({0, 0, bounds().width(), 1.0 / Screen::main().scale()}, *shadowColor_);
+}
+
 void TabBar::layoutSubviews() {
     if (buttons_.empty()) return;
     const double w = bounds().width() / static_cast<double>(buttons_.size());
+    constexpr double kSpace = 2;
     for (std::size_t i = 0; i < buttons_.size(); ++i) {
-        buttons_[i]->setFrame({w * static_cast<double>(i), 0, w, kHeight});
+        auto& b = buttons_[i];
+        b->setFrame({w * static_cast<double>(i), 0, w, kHeight});
+        // The platform's item: the image stacked over the title, the pair centred.
+        const Size image = b->currentImage() ? b->currentImage()->size() : Size{};
+        const Size title = b->titleLabel().intrinsicContentSize();
+        if (image.width > 0 && !b->currentTitle().empty()) {
+            b->setImageEdgeInsets({-(title.height + kSpace) / 2, 0, (title.height + kSpace) / 2, -title.width});
+            b->setTitleEdgeInsets({(image.height + kSpace) / 2, -image.width, -(image.height + kSpace) / 2, 0});
+        } else {
+            b->setImageEdgeInsets({});
+            b->setTitleEdgeInsets({});
+        }
     }
 }
 

@@ -105,12 +105,19 @@ public:
     const std::optional<Color>& barTintColor() const { return barTint_; }
     void setBarTintColor(std::optional<Color> c) { barTint_ = std::move(c), setBackgroundColor(barTint_); }
     static constexpr double kHeight = 49;
+    // A 1-point line along the top of the bar (the shadow image); none when unset.
+    const std::optional<Color>& shadowColor() const { return shadowColor_; }
+    void setShadowColor(std::optional<Color> c);
     const std::vector<std::shared_ptr<Button>>& itemButtons() const { return buttons_; }
+    // Each item: its image above its title, centred in an equal share of the width.
     void layoutSubviews() override;
+    void draw(GraphicsContext& context, const Rect& rect) const override;
+    bool drawsContent() const override { return shadowColor_.has_value(); }
 
 private:
     friend class TabBarController;
     std::optional<Color> barTint_;
+    std::optional<Color> shadowColor_;
     std::vector<std::shared_ptr<Button>> buttons_;
 };
 

@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "platform/crypto/base64.h"
+#include "platform/crypto/md5.h"
 #include "platform/crypto/gzip.h"
 
 namespace opsim {
@@ -346,6 +347,45 @@ std::size_t utf8Length(const std::string& text) {
     return n;
 }
 
+// Takes the code sent to `phone` for `type`; false (the code kept) when it does not match.
+bool takeSmsCode(Json& account, const std::string& phone, const std::string& type, const std::string& code) {
+    auto& codes = account["smsCodes"];
+    if (code.empty() || !codes.contains(phone) || codes[phone].value("type", "") != type ||
+        codes[phone].value("code", "") != code) {
+        return false;
+    }
+    codes.erase(phone);
+    return true;
+}
+
+std::string htmlEscape(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            case '\'': out += "&#39;"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
+// The look of the user centre's pages: a purple header card and rows on a light page.
+std::string centrePage(const std::string& heading, const std::string& body) {
+    return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><meta name=\"viewport\" content=\"width=device-width\">"
+           "<title>" + heading + "</title><style>"
+           "body{margin:0;font-family:sans-serif;background:#F5F6FA;color:#222}"
+           "h1{margin:0;padding:28px 20px;background:linear-gradient(135deg,#6137E7,#8E6BFF);color:#fff;font-size:22px}"
+           ".who{margin:16px 20px;color:#666}ul{list-style:none;margin:0 16px;padding:0}"
+           "li{display:flex;justify-content:space-between;background:#fff;border-radius:12px;padding:16px;margin-bottom:10px}"
+           "li span{color:#6137E7}.btn{display:block;margin:20px 16px;padding:14px;border-radius:24px;background:#6137E7;"
+           "color:#fff;text-align:center;text-decoration:none}.err{margin:20px;color:#d33}p{margin:12px 20px}"
+           "</style></head><body><h1>" + heading + "</h1>" + body + "</body></html>";
+}
+
 }  // namespace
 
 void installAccountPart(OperatorSim& sim) {
@@ -441,8 +481,15 @@ void installAccountPart(OperatorSim& sim) {
         return {{"z", 1}, {"d", "注册成功"}, {"b", name}, {"c", password}};
     }));
     post("Sdkhome/yzm", plain([](const Json& params, Json& account) -> Json {
-        const std::string phone = str(params, "sj");
+        std::string phone = str(params, "sj");
         const std::string type = str(params, "type");
+        if (type == "7") {
+            // Unbinding: the code goes to the number bound to the named account.
+            Json* user = findUser(account, str(params, "username"));
+            if (user == nullptr) return {{"a", 0}, {"b", "账号不存在"}};
+            phone = user->value("phone", "");
+            if (phone.empty()) return {{"a", 0}, {"b", "该账号未绑定手机"}};
+        }
         if (!isPhone(phone)) return {{"a", 0}, {"b", "手机号码格式错误"}};
         if (type != "4" && type != "5" && type != "7" && type != "8") return {{"a", 0}, {"b", "验证码类型错误"}};
         const std::string code = std::to_string(100000 + (account["nextId"].get<std::int64_t>() * 7919) % 900000);
@@ -450,6 +497,68 @@ void installAccountPart(OperatorSim& sim) {
         account["smsCodes"][phone] = {{"code", code}, {"type", type}, {"username", str(params, "username")}};
         return {{"a", 1}, {"b", "发送成功"}};
     }));
+    // ---- The user centre's phone and password forms ----
+    post("Sdkhome/bdtel", scrambled([](const Json& params, Json& account) -> Json {
+        Json* user = findUser(account, str(params, "username"));
+        if (user == nullptr) return {{"a", 0}, {"b", "账号不存在"}};
+        const std::string phone = str(params, "tel");
+        if (!isPhone(phone)) return {{"a", 0}, {"b", "手机号码格式错误"}};
+        if (!takeSmsCode(account, phone, "4", str(params, "newcode"))) return {{"a", 0}, {"b", "验证码错误"}};
+        if (!user->value("phone", "").empty()) return {{"a", 0}, {"b", "该账号已绑定手机"}};
+        for (const auto& [name, other] : account["accounts"].items()) {
+            if (other.value("phone", "") == phone) return {{"a", 0}, {"b", "该手机号已绑定其他账号"}};
+        }
+        (*user)["phone"] = phone;
+        return {{"a", 1}, {"b", "绑定成功"}, {"c", ""}};
+    }));
+    post("Sdkhome/jiebang", scrambled([](const Json& params, Json& account) -> Json {
+        Json* user = findUser(account, str(params, "username"));
+        if (user == nullptr) return {{"a", 0}, {"b", "账号不存在"}};
+        const std::string phone = user->value("phone", "");
+        if (phone.empty()) return {{"a", 0}, {"b", "该账号未绑定手机"}};
+        if (!takeSmsCode(account, phone, "7", str(params, "code"))) return {{"a", 0}, {"b", "验证码错误"}};
+        (*user)["phone"] = "";
+        return {{"a", 1}, {"b", "解绑成功"}, {"c", ""}};
+    }));
+    post("Sdkhome/forgetpassword", scrambled([](const Json& params, Json& account) -> Json {
+        const std::string phone = str(params, "phone");
+        if (!isPhone(phone)) return {{"a", 0}, {"b", "手机号码格式错误"}};
+        Json* owner = nullptr;
+        for (auto& [name, user] : account["accounts"].items()) {
+            if (user.value("phone", "") == phone) owner = &user;
+        }
+        if (owner == nullptr) return {{"a", 0}, {"b", "该手机号未绑定账号"}};
+        if (utf8Length(str(params, "password")) < 6) return {{"a", 0}, {"b", "密码不少于6位"}};
+        if (!takeSmsCode(account, phone, "5", str(params, "yzm"))) return {{"a", 0}, {"b", "验证码错误"}};
+        (*owner)["password"] = str(params, "password");
+        return {{"a", 1}, {"b", "密码修改成功"}, {"c", ""}};
+    }));
+    // The user centre's two web tabs. The task page checks the address's signature.
+    sim.route("account", "GET", base + "Agreement/rw", [](const SimRequest& request, Json& state) {
+        Json& account = accountState(state);
+        const std::string name = request.param("username").value_or("");
+        const std::string time = request.param("logintime").value_or("");
+        const Json key = clientSetting("account", "taskPageKey");
+        const std::string expected =
+            plat::md5Hex("username=" + name + "&appkey=" + (key.is_string() ? key.get<std::string>() : "") + "&logintime=" + time);
+        if (!key.is_string() || request.param("sign").value_or("") != expected) {
+            return SimReply::text(centrePage("任务", "<p class=\"err\">签名错误</p>"), "text/html; charset=utf-8", 403);
+        }
+        const bool known = findUser(account, name) != nullptr;
+        std::string body = "<p class=\"who\">" + htmlEscape(name) + (known ? "" : "（未登录）") + "</p>";
+        body += "<ul><li><b>每日登录</b><span>+10 积分</span></li><li><b>完成一次充值</b><span>+50 积分</span></li>"
+                "<li><b>邀请好友</b><span>+100 积分</span></li></ul>"
+                "<a class=\"btn\" href=\"dorvel://rw\">下载游戏盒子领取奖励</a>";
+        return SimReply::text(centrePage("每日任务", body), "text/html; charset=utf-8");
+    });
+    sim.route("account", "GET", base + "sdkservicesdk/sdk_kefu_index", [](const SimRequest& request, Json& state) {
+        Json& account = accountState(state);
+        const Json& service = account["service"];
+        std::string body = "<p class=\"who\">" + htmlEscape(request.param("username").value_or("")) + "，您好</p>";
+        body += "<ul><li><b>客服QQ</b><span>" + htmlEscape(service.value("b", "")) + "</span></li><li><b>客服电话</b><span>" +
+                htmlEscape(service.value("z", "")) + "</span></li></ul><p>" + htmlEscape(service.value("d", "")) + "</p>";
+        return SimReply::text(centrePage("联系客服", body), "text/html; charset=utf-8");
+    });
     post("login/idcheck", scrambled([](const Json& params, Json& account) -> Json {
         Json* user = findUser(account, str(params, "i"));
         if (user == nullptr) return {{"z", -1}, {"b", "账号不存在"}};

@@ -1,0 +1,192 @@
+#include "account/centre/tn_su_form_view.h"
+
+#include <cstdio>
+
+#include "account/core/kit/dwo_message.h"
+#include "account/core/kit/rq_extention.h"
+#include "account/core/net_work_manager.h"
+#include "account/core/tn_login_api.h"
+#include "platform/dispatch/thread_check.h"
+#include "platform/ui/text.h"
+
+namespace {
+
+constexpr double kWidth = 300;
+constexpr double kSide = 24;
+constexpr double kFieldHeight = 42;
+
+plat::Color accent() { return UIColorRQExtention::colorWithHexString("#6137E7"); }
+
+}  // namespace
+
+std::size_t characterCount(const std::string& text) { return plat::utf16Length(text); }
+
+std::string charactersPrefix(const std::string& text, std::size_t count) {
+    return plat::utf16Substring(text, {0, std::min(count, characterCount(text))});
+}
+
+std::string charactersFrom(const std::string& text, std::size_t from) {
+    const std::size_t n = characterCount(text);
+    return from >= n ? std::string() : plat::utf16Substring(text, {from, n - from});
+}
+
+std::string TNSuFormView::tickTitle(int seconds) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "剩余%d秒", seconds);
+    return buffer;
+}
+
+void TNSuFormView::buildCard(const std::string& title, const std::string& submitTitle) {
+    setBackgroundColor(plat::Color::whiteColor());
+    layer().setCornerRadius(14);
+    auto heading = std::make_shared<plat::Label>(plat::Rect{0, 22, kWidth, 26});
+    heading->setText(title);
+    heading->setFont(plat::Font::boldSystemFont(19));
+    heading->setTextColor(UIColorRQExtention::colorWithHexString("#222222"));
+    heading->setTextAlignment(plat::TextAlignment::Center);
+    addSubview(heading);
+
+    closeButton_ = std::make_shared<plat::Button>(plat::Rect{kWidth - 44, 12, 32, 32});
+    closeButton_->setTitle("✕");
+    closeButton_->setTitleColor(UIColorRQExtention::colorWithHexString("#999999"));
+    closeButton_->titleLabel().setFont(plat::Font::systemFont(18));
+    closeButton_->setAccessibilityIdentifier(kCloseAccessibilityId);
+    std::weak_ptr<plat::View> weak = weak_from_this();
+    closeButton_->addTarget(plat::control_event::TouchUpInside, [weak](plat::Control&) {
+        if (auto self = std::static_pointer_cast<TNSuFormView>(weak.lock())) self->doClose();
+    });
+    addSubview(closeButton_);
+
+    submitButton_ = std::make_shared<plat::Button>(plat::Rect{kSide, 0, kWidth - 2 * kSide, 44});
+    submitButton_->setTitle(submitTitle);
+    submitButton_->setTitleColor(plat::Color::whiteColor());
+    submitButton_->titleLabel().setFont(plat::Font::boldSystemFont(17));
+    submitButton_->setBackgroundColor(accent());
+    submitButton_->layer().setCornerRadius(22);
+    submitButton_->setAccessibilityIdentifier(kSubmitAccessibilityId);
+    submitButton_->addTarget(plat::control_event::TouchUpInside, [weak](plat::Control&) {
+        if (auto self = std::static_pointer_cast<TNSuFormView>(weak.lock())) self->doCommit();
+    });
+    addSubview(submitButton_);
+}
+
+std::shared_ptr<plat::TextField> TNSuFormView::addField(double y, const std::string& placeholder,
+                                                         plat::KeyboardType keyboard) {
+    auto field = std::make_shared<plat::TextField>(plat::Rect{kSide, y, kWidth - 2 * kSide, kFieldHeight});
+    field->setPlaceholder(placeholder);
+    field->setFont(plat::Font::systemFont(15));
+    field->setTextColor(UIColorRQExtention::colorWithHexString("#222222"));
+    field->setBackgroundColor(UIColorRQExtention::colorWithHexString("#F3F1FB"));
+    field->layer().setCornerRadius(kFieldHeight / 2);
+    field->setLeftView(std::make_shared<plat::View>(plat::Rect{0, 0, 16, kFieldHeight}));
+    field->setKeyboardType(keyboard);
+    field->setReturnKeyType(plat::ReturnKeyType::Next);
+    field->setDelegate(std::shared_ptr<plat::TextFieldDelegate>(sharedForm(), this));
+    addSubview(field);
+    return field;
+}
+
+void TNSuFormView::addCodeButton(const plat::TextField& field) {
+    const plat::Rect f = field.frame();
+    codeButton_ = std::make_shared<plat::CountdownButton>(plat::Rect{f.maxX() - 100, f.minY() + 5, 94, f.height() - 10});
+    codeButton_->setTitle(kCodeTitle);
+    codeButton_->setTitleColor(plat::Color::whiteColor());
+    codeButton_->setTitleColor(UIColorRQExtention::colorWithHexString("#EDE8FF"), plat::control_state::Disabled);
+    codeButton_->titleLabel().setFont(plat::Font::systemFont(13));
+    codeButton_->setBackgroundColor(accent());
+    codeButton_->layer().setCornerRadius((f.height() - 10) / 2);
+    codeButton_->setAccessibilityIdentifier(kCodeButtonAccessibilityId);
+    codeButton_->setTickTitle([](plat::CountdownButton&, int left) { return tickTitle(left); });
+    codeButton_->setFinishTitle([](plat::CountdownButton& button, int) {
+        button.setBackgroundColor(accent());
+        return std::string(kCodeAgainTitle);
+    });
+    std::weak_ptr<plat::View> weak = weak_from_this();
+    codeButton_->addTarget(plat::control_event::TouchUpInside, [weak](plat::Control&) {
+        if (auto self = std::static_pointer_cast<TNSuFormView>(weak.lock())) self->codeAction();
+    });
+    addSubview(codeButton_);
+}
+
+void TNSuFormView::addNote(double y, const std::string& text) {
+    auto note = std::make_shared<plat::Label>(plat::Rect{kSide, y, kWidth - 2 * kSide, 18});
+    note->setText(text);
+    note->setFont(plat::Font::systemFont(12));
+    note->setTextColor(UIColorRQExtention::colorWithHexString("#999999"));
+    addSubview(note);
+}
+
+void TNSuFormView::placeSubmit(double y) {
+    submitButton_->setFrame({kSide, y, kWidth - 2 * kSide, 44});
+}
+
+void TNSuFormView::touchesBegan(const plat::TouchSet&, const plat::Event&) { endEditing(true); }
+
+void TNSuFormView::toast(const std::optional<std::string>& text) { DWOMessage::showMessage(text, shared_from_this()); }
+
+bool TNSuFormView::check(bool passed, const char* message) {
+    if (!passed) toast(std::string(message));
+    return passed;
+}
+
+void TNSuFormView::requestCode(const std::string& number, const std::string& name, const std::string& type) {
+    PLAT_REQUIRE_MAIN_THREAD();
+    std::weak_ptr<plat::View> weak = weak_from_this();
+    TNLoginAPI::getSdkCodeWithNumber(
+        number, name, type,
+        [weak](std::shared_ptr<TNBaseResponse> answer) {
+            auto self = std::static_pointer_cast<TNSuFormView>(weak.lock());
+            if (!self) return;
+            self->toast(answer ? plat::asString(&answer->mesage) : std::nullopt);
+            auto& button = *self->codeButton_;
+            button.setEnabled(false);
+            button.setTitle(tickTitle(kCodeSeconds));
+            button.setBackgroundColor(UIColorRQExtention::colorWithHexString("#B9A8F2"));
+            button.startCountDownWithSecond(kCodeSeconds);
+        },
+        [weak](std::optional<std::string> message) {
+            auto self = std::static_pointer_cast<TNSuFormView>(weak.lock());
+            if (!self) return;
+            self->toast(message);
+            auto& button = *self->codeButton_;
+            button.stopCountDown();
+            button.setEnabled(true);
+            button.setTitle(kCodeTitle);
+            button.setBackgroundColor(accent());
+        });
+}
+
+void TNSuFormView::post(const std::string& path, const plat::Json& parameters,
+                        std::function<void(const plat::Json&)> onSuccess) {
+    PLAT_REQUIRE_MAIN_THREAD();
+    std::weak_ptr<plat::View> weak = weak_from_this();
+    NetWorkManager::sharedInstance()->PostCouponURL(
+        path, parameters,
+        [weak, onSuccess = std::move(onSuccess)](std::optional<plat::Json> reply) {
+            auto self = std::static_pointer_cast<TNSuFormView>(weak.lock());
+            if (!self) return;
+            // A reply that does not decode to an object tells the player nothing: it is the
+            // server failing.
+            if (!reply || !reply->is_object()) {
+                self->toast(kServerError);
+                return;
+            }
+            if (plat::asInt64(plat::findKey(*reply, "a")).value_or(0) == 1) {
+                onSuccess(*reply);
+            } else {
+                self->toast(plat::asString(plat::findKey(*reply, "b")));
+            }
+        },
+        [weak](plat::URLError) {
+            if (auto self = std::static_pointer_cast<TNSuFormView>(weak.lock())) self->toast(kServerError);
+        });
+}
+
+void TNSuFormView::removeForm(bool withCover) {
+    // The form is kept by its host and shown again later.
+    auto keep = shared_from_this();
+    if (withCover) {
+        if (auto cover = superview(); cover && cover.get() != nullptr) cover->removeFromSuperview();
+    }
+    removeFromSuperview();
+}

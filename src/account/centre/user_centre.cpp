@@ -1,0 +1,80 @@
+#include "account/centre/user_centre.h"
+
+#include <cctype>
+#include <memory>
+
+#include "account/centre/tn_su_bang_view.h"
+#include "account/centre/tn_su_forget_view.h"
+#include "account/centre/tn_su_jie_view.h"
+#include "account/centre/tn_su_tab_roots.h"
+#include "account/centre/tn_su_web_vc.h"
+#include "account/core/kit/derir_scenes.h"
+#include "account/core/kit/tn_color.h"
+#include "account/core/share_vale.h"
+#include "platform/dispatch/thread_check.h"
+#include "platform/foundation/log.h"
+#include "platform/foundation/service_slot.h"
+#include "platform/ui/application.h"
+#include "platform/ui/navigation_controller.h"
+
+namespace TNUserCentre {
+namespace {
+
+plat::ServiceSlot<std::function<void()>> helperShowSlot{"floating helper", [] {
+    return std::function<void()>([] { plat::logInfo("account", "no floating helper to show"); });
+}};
+
+bool isWebAddress(std::string_view address) {
+    const auto colon = address.find(':');
+    if (colon == std::string_view::npos) return false;
+    std::string scheme(address.substr(0, colon));
+    for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return (scheme == "http" || scheme == "https") && address.substr(colon).rfind("://", 0) == 0 && address.size() > colon + 3;
+}
+
+}  // namespace
+
+void installHelperShow(std::function<void()> show) { helperShowSlot.install(std::move(show)); }
+
+void showHelperUnlessHidden() {
+    if (ShareVale::sharedInstance()->isHideSuspend()) return;
+    if (auto show = helperShowSlot.get()) show();
+}
+
+void closeFromPage(plat::ViewController& page) {
+    PLAT_REQUIRE_MAIN_THREAD();
+    plat::ViewController* nav = page.navigationController();
+    if (nav == nullptr) nav = &page;
+    nav->dismissViewControllerAnimated(true, [] { showHelperUnlessHidden(); });
+}
+
+bool openWithSystem(const std::optional<std::string>& address) {
+    if (!address || !isWebAddress(*address)) {
+        plat::logWarning("account", "not opened with the system (not http or https): " +
+                                        (address ? plat::addressForLog(*address) : std::string("nothing")));
+        return false;
+    }
+    plat::Application::shared().openURL(*address);
+    return true;
+}
+
+std::shared_ptr<plat::Button> barImageButton(std::string_view image, const char* accessibilityId,
+                                             std::function<void()> action) {
+    auto button = std::make_shared<plat::Button>(plat::Rect{0, 0, 25, 25});
+    button->setImage(UIImageTNColor::sdkImageNamed(image));
+    button->setAccessibilityIdentifier(accessibilityId);
+    button->addTarget(plat::control_event::TouchUpInside, [action = std::move(action)](plat::Control&) { action(); });
+    return button;
+}
+
+void registerScenes() {
+    auto& scenes = DERIRScenes::shared();
+    if (scenes.hasScene(kStoryboard, "TNSuWebVC")) return;
+    scenes.registerScene(kStoryboard, "TNSuWebVC", [] { return TNSuWebVC::fromScene(); });
+    scenes.registerScene(kStoryboard, "TNSuUserVC", [] { return std::make_shared<TNSuUserVC>(); });
+    scenes.registerNib(TNSuBangView::kNibName, [] { return TNSuBangView::fromNib(); });
+    scenes.registerNib(TNSuJieView::kNibName, [] { return TNSuJieView::fromNib(); });
+    scenes.registerNib(TNSuForgetView::kNibName, [] { return TNSuForgetView::fromNib(); });
+}
+
+}  // namespace TNUserCentre

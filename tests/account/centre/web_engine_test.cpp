@@ -1,0 +1,129 @@
+// The user centre's two web tabs in the real engine against the simulator: the task page accepts
+// the address's signature (a user name that needs escaping included) and refuses a wrong key, its
+// box link is intercepted, and the customer-service page loads.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "account/centre/tn_navigation_controller.h"
+#include "account/centre/tn_su_tab_bar_vc.h"
+#include "account/centre/tn_su_web_vc.h"
+#include "account/core/account_settings.h"
+#include "account/core/share_vale.h"
+#include "account_server.h"
+#include "platform/foundation/plist.h"
+#include "platform/foundation/user_defaults.h"
+#include "platform/shell/webkit_fixture.h"
+#include "platform/ui/application.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/window.h"
+#include "support/operator_sim_fixture.h"
+
+namespace {
+
+using plat::shell::testing::Engine;
+
+class CentreWebEngineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Engine::shared();
+        root_ = std::filesystem::temp_directory_path() / ("centre-engine-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(root_ / "bundle");
+        ASSERT_TRUE(plat::writePlistFile(root_ / "bundle" / "TN.plist",
+                                         {{"DORVEL_APPID", "101"}, {"DORVEL_GAMEID", "2002"}, {"DORVEL_AGENT", "AGENT9"}},
+                                         plat::PlistFormat::Xml)
+                        .ok());
+        plat::UserDefaults::resetForTesting(root_ / "defaults.plist");
+        ShareVale::setBundleRootForTesting(root_ / "bundle");
+        ShareVale::distroyInstance();
+        ShareVale::sharedInstance()->setUserName(std::string("a&b #玩家"));
+        ShareVale::sharedInstance()->setIosWapBoxUrl(std::string("https://box.example.test/download"));
+        auto settings = AccountSettings::load();
+        ASSERT_TRUE(settings.ok());
+        settings->baseAddress = sim.url(std::string("/account") + std::string(opsim::kAccountBasePath));
+        AccountSettings::setCurrentForTesting(settings.value());
+        sim->withState([](opsim::Json& state) {
+            state["account"]["accounts"]["a&b #玩家"] = {{"password", "x"}, {"phone", ""}};
+        });
+        auto& app = plat::Application::shared();
+        app.resetForTesting();
+        app.registerURLHandler("https", {[this](const std::string& url) {
+                                             opened.push_back(url);
+                                             return true;
+                                         },
+                                         true});
+        window = std::make_shared<plat::Window>(plat::Screen::main().bounds());
+        window->makeKeyAndVisible();
+    }
+    void TearDown() override {
+        window.reset();
+        centre.reset();
+        plat::Application::shared().resetForTesting();
+        AccountSettings::setCurrentForTesting(std::nullopt);
+        ShareVale::distroyInstance();
+        ShareVale::setBundleRootForTesting(std::nullopt);
+        plat::UserDefaults::resetForTesting();
+        std::filesystem::remove_all(root_);
+        Engine::shared().drain();
+    }
+
+    // Shows the tab and waits until its page has a title; answers the page's controller.
+    std::shared_ptr<TNSuWebVC> showTab(std::size_t tab, const std::string& title) {
+        centre->setSelectedIndex(tab);
+        auto nav = std::dynamic_pointer_cast<TNNavigationController>(centre->viewControllers().at(tab));
+        auto page = std::dynamic_pointer_cast<TNSuWebVC>(nav->viewControllers().front());
+        EXPECT_TRUE(Engine::shared().runUntil(
+            [&] {
+                auto text = Engine::shared().evaluate(*page->webView(), "document.title");
+                return text.ok() && text->is_string() && text->get<std::string>() == title;
+            },
+            "page " + title, std::chrono::seconds(60)));
+        return page;
+    }
+    std::string bodyText(TNSuWebVC& page) {
+        auto text = Engine::shared().evaluate(*page.webView(), "document.body.innerText");
+        return text.ok() && text->is_string() ? text->get<std::string>() : std::string();
+    }
+
+    test::OperatorSimServer sim;
+    std::filesystem::path root_;
+    std::shared_ptr<plat::Window> window;
+    std::shared_ptr<TNSuTabBarVC> centre;
+    std::vector<std::string> opened;
+};
+
+TEST_F(CentreWebEngineTest, TaskPageIsSignedAndItsBoxLinkIsIntercepted) {
+    centre = std::make_shared<TNSuTabBarVC>();
+    window->setRootViewController(centre);
+    auto task = showTab(2, "每日任务");
+    EXPECT_NE(bodyText(*task).find("a&b #玩家"), std::string::npos) << "the escaped name arrived whole";
+
+    EXPECT_TRUE(Engine::shared().evaluate(*task->webView(), "document.querySelector('a.btn').click(); 1").ok());
+    ASSERT_TRUE(Engine::shared().runUntil([&] { return !opened.empty(); }, "box address", std::chrono::seconds(30)));
+    EXPECT_EQ(opened, std::vector<std::string>{"https://box.example.test/download"});
+    EXPECT_EQ(Engine::shared().evaluate(*task->webView(), "document.title").value(), "每日任务") << "the page stayed";
+
+    auto service = showTab(4, "联系客服");
+    EXPECT_NE(bodyText(*service).find("a&b #玩家"), std::string::npos);
+    const auto requests = sim->requests();
+    ASSERT_FALSE(requests.empty());
+    for (const auto& request : requests) {
+        EXPECT_FALSE(request.header("Referer").has_value()) << request.path;
+    }
+}
+
+TEST_F(CentreWebEngineTest, TaskPageRefusesAnAddressSignedWithAnotherKey) {
+    auto settings = AccountSettings::current();
+    settings.taskPageKey = "WrongKey0000";
+    AccountSettings::setCurrentForTesting(settings);
+    centre = std::make_shared<TNSuTabBarVC>();
+    window->setRootViewController(centre);
+    auto task = showTab(2, "任务");
+    EXPECT_NE(bodyText(*task).find("签名错误"), std::string::npos);
+}
+
+}  // namespace
