@@ -107,6 +107,10 @@ protected:
         for (const auto& [k, v] : object.items()) keys.push_back(k);
         return keys;
     }
+    std::string lastRoute() {
+        const auto requests = sim_->requests();
+        return requests.empty() ? std::string() : requests.back().route;
+    }
     plat::Json accountState() {
         return sim_->withState([](plat::Json& state) { return state["account"]; });
     }
