@@ -1,21 +1,14 @@
 #include "channel/channel_settings.h"
 
-#include <mutex>
-#include <optional>
-
 #include "platform/foundation/log.h"
+#include "platform/foundation/service_slot.h"
 #include "platform/foundation/settings.h"
 
 namespace {
 
-std::mutex& settingsMutex() {
-    static std::mutex m;
-    return m;
-}
-std::optional<SKXJHChannelSettings>& settingsSlot() {
-    static std::optional<SKXJHChannelSettings> slot;
-    return slot;
-}
+// Read from the settings files on first use; tests put their own in place.
+plat::ServiceSlot<SKXJHChannelSettings> settingsSlot{"channel settings", [] { return SKXJHChannelSettings::load(); },
+                                                     plat::StandIn::RealDefault};
 
 std::string withoutTrailingSlash(std::string url) {
     while (!url.empty() && url.back() == '/') url.pop_back();
@@ -24,29 +17,15 @@ std::string withoutTrailingSlash(std::string url) {
 
 }  // namespace
 
-SKXJHChannelSettings SKXJHChannelSettings::current() {
-    std::lock_guard lock(settingsMutex());
-    auto& slot = settingsSlot();
-    if (!slot) slot = load();
-    return *slot;
-}
+SKXJHChannelSettings SKXJHChannelSettings::current() { return settingsSlot.get(); }
 
 void SKXJHChannelSettings::overrideStartPage(std::string url) {
-    std::lock_guard lock(settingsMutex());
-    auto& slot = settingsSlot();
-    if (!slot) slot = load();
-    slot->startPageURL = std::move(url);
+    settingsSlot.update([&](SKXJHChannelSettings& settings) { settings.startPageURL = std::move(url); });
 }
 
-void SKXJHChannelSettings::setForTesting(SKXJHChannelSettings settings) {
-    std::lock_guard lock(settingsMutex());
-    settingsSlot() = std::move(settings);
-}
+void SKXJHChannelSettings::setForTesting(SKXJHChannelSettings settings) { settingsSlot.install(std::move(settings)); }
 
-void SKXJHChannelSettings::resetForTesting() {
-    std::lock_guard lock(settingsMutex());
-    settingsSlot().reset();
-}
+void SKXJHChannelSettings::resetForTesting() { settingsSlot.reset(); }
 
 SKXJHChannelSettings SKXJHChannelSettings::merged(SKXJHChannelSettings base, const plat::Json& document) {
     if (auto url = plat::stringAt(document, "serverBaseURL")) base.serverBaseURL = withoutTrailingSlash(*url);

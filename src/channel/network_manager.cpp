@@ -4,35 +4,25 @@
 
 #include "channel/core_entity.h"
 #include "channel/device_code.h"
+#include "platform/foundation/service_slot.h"
 #include "kit/data_format.h"
 #include "kit/json_transport.h"
 
 namespace {
 
-std::mutex& sessionMutex() {
-    static std::mutex m;
-    return m;
-}
-std::shared_ptr<plat::URLSession>& sessionSlot() {
-    static std::shared_ptr<plat::URLSession> slot;
-    return slot;
-}
+// The shared URL session; tests put a session of their own in place.
+plat::ServiceSlot<std::shared_ptr<plat::URLSession>> sessionSlot{
+    "channel URL session", [] { return plat::URLSession::shared(); }, plat::StandIn::RealDefault};
 
 // The channel transport shows no loading overlay of its own.
 KXJHJsonTransport::Call call() {
-    std::shared_ptr<plat::URLSession> session;
-    {
-        std::lock_guard lock(sessionMutex());
-        session = sessionSlot() ? sessionSlot() : plat::URLSession::shared();
-    }
-    return {std::move(session), SKXJHNetworkManager::identityHeaders(), KXJHJsonTransport::Overlay::Untouched, "channel"};
+    return {sessionSlot.get(), SKXJHNetworkManager::identityHeaders(), KXJHJsonTransport::Overlay::Untouched, "channel"};
 }
 
 }  // namespace
 
 void SKXJHNetworkManager::setSessionForTesting(std::shared_ptr<plat::URLSession> session) {
-    std::lock_guard lock(sessionMutex());
-    sessionSlot() = std::move(session);
+    sessionSlot.install(std::move(session));
 }
 
 std::string SKXJHNetworkManager::packageName() { return KXJHJsonTransport::packageName(); }

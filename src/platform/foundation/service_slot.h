@@ -7,10 +7,15 @@
 //   plat::ServiceSlot<std::shared_ptr<Dialogs>> slot{"page dialogs", [] { return makeLogging(); }};
 //   slot.install(real);   slot.get();   slot.reset();   auto scoped = slot.override(double_);
 //
+// A stand-in is made on first use (so one that reads settings files sees the environment of the
+// moment) and again after a reset.
+//
 // Reads and writes are thread-safe; `get()` answers a copy, so a caller keeps what it read even
 // while another thread installs.
 #include <functional>
 #include <mutex>
+#include <optional>
+#include <type_traits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,28 +39,37 @@ std::vector<std::string> servicesOnStandIn();
 // Puts every slot back to its stand-in (between tests).
 void resetAllServicesForTesting();
 
+// What a slot's stand-in is: a placeholder until the real service is installed (listed by
+// `servicesOnStandIn()`), or the product's own default that tests may replace (settings read
+// from files, the shared URL session, a lazily made shared instance).
+enum class StandIn { Placeholder, RealDefault };
+
 template <class T>
 class ServiceSlot {
 public:
-    // `standIn` makes the value used until something is installed (default-constructed without).
-    explicit ServiceSlot(std::string name, std::function<T()> standIn = {})
-        : standIn_(std::move(standIn)), value_(makeStandIn()) {
-        service_registry::add({std::move(name), [this] { return installed(); }, [this] { reset(); }});
+    // `standIn` makes the value used until something is installed (default-constructed without);
+    // it is made on first use, and again after a reset.
+    explicit ServiceSlot(std::string name, std::function<T()> standIn = {}, StandIn kind = StandIn::Placeholder)
+        : standIn_(std::move(standIn)), kind_(kind) {
+        service_registry::add({std::move(name), [this] { return installed() || kind_ == StandIn::RealDefault; },
+                               [this] { reset(); }});
     }
     ServiceSlot(const ServiceSlot&) = delete;
     ServiceSlot& operator=(const ServiceSlot&) = delete;
 
     T get() const {
         std::lock_guard lock(mutex_);
-        return value_;
+        return current();
     }
     // Installs `value`; an empty one (null pointer, empty block) puts the stand-in back.
     void install(T value) {
-        const bool empty = !static_cast<bool>(value);
-        T standIn = empty ? makeStandIn() : T{};
+        if (isEmpty(value)) {
+            reset();
+            return;
+        }
         std::lock_guard lock(mutex_);
-        value_ = empty ? std::move(standIn) : std::move(value);
-        installed_ = !empty;
+        value_ = std::move(value);
+        installed_ = true;
     }
     // Installs `value` and answers what it replaced.
     T exchange(T value) {
@@ -63,18 +77,29 @@ public:
         install(std::move(value));
         return old;
     }
+    // Changes the value in place (the stand-in made first when nothing is there yet).
+    template <class F>
+    void update(F&& change) {
+        std::lock_guard lock(mutex_);
+        change(current());
+    }
     bool installed() const {
         std::lock_guard lock(mutex_);
         return installed_;
     }
-    void reset() { install(T{}); }
+    // Back to the stand-in, made afresh on next use.
+    void reset() {
+        std::lock_guard lock(mutex_);
+        value_.reset();
+        installed_ = false;
+    }
 
     // Installs `value` until the guard goes, then puts back what was there (tests).
     class Override {
     public:
         Override(ServiceSlot& slot, T value) : slot_(&slot) {
             std::lock_guard lock(slot.mutex_);
-            previous_ = std::exchange(slot.value_, std::move(value));
+            previous_ = std::exchange(slot.value_, std::optional<T>(std::move(value)));
             wasInstalled_ = std::exchange(slot.installed_, true);
         }
         ~Override() {
@@ -87,17 +112,29 @@ public:
 
     private:
         ServiceSlot* slot_;
-        T previous_{};
+        std::optional<T> previous_;
         bool wasInstalled_ = false;
     };
     [[nodiscard]] Override override(T value) { return Override(*this, std::move(value)); }
 
 private:
-    T makeStandIn() const { return standIn_ ? standIn_() : T{}; }
+    static bool isEmpty(const T& value) {
+        if constexpr (std::is_constructible_v<bool, const T&>) {
+            return !static_cast<bool>(value);
+        } else {
+            return false;
+        }
+    }
+    // Under the lock.
+    T& current() const {
+        if (!value_) value_ = standIn_ ? standIn_() : T{};
+        return *value_;
+    }
 
     std::function<T()> standIn_;
+    StandIn kind_;
     mutable std::mutex mutex_;
-    T value_;
+    mutable std::optional<T> value_;
     bool installed_ = false;
 };
 

@@ -7,6 +7,8 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "platform/foundation/service_slot.h"
+
 struct KXJHCountdown::Arming {
     std::string key;
     std::atomic<bool> live{true};
@@ -18,14 +20,8 @@ struct KXJHCountdown::Arming {
 
 namespace {
 
-std::mutex& instanceMutex() {
-    static std::mutex m;
-    return m;
-}
-std::unique_ptr<KXJHCountdown>& instanceSlot() {
-    static std::unique_ptr<KXJHCountdown> slot;
-    return slot;
-}
+plat::ServiceSlot<std::shared_ptr<KXJHCountdown>> instanceSlot{
+    "props countdown", [] { return std::make_shared<KXJHCountdown>(); }, plat::StandIn::RealDefault};
 
 std::string twoDigits(long long v) {
     char buffer[32];
@@ -39,18 +35,12 @@ bool KXJHCountdown::isServiceKey(const std::string& key) {
     return key == "luck_time" || key == "bug_time" || key == "shop_time" || key == "online_time_report";
 }
 
-KXJHCountdown& KXJHCountdown::shareInstance() {
-    std::lock_guard lock(instanceMutex());
-    auto& slot = instanceSlot();
-    if (!slot) slot = std::make_unique<KXJHCountdown>();
-    return *slot;
-}
+// The slot keeps the instance, so the reference stays good until a reset.
+KXJHCountdown& KXJHCountdown::shareInstance() { return *instanceSlot.get(); }
 
 void KXJHCountdown::resetForTesting() {
-    std::lock_guard lock(instanceMutex());
-    auto& slot = instanceSlot();
-    if (slot) slot->cancelAllTimers();
-    slot = std::make_unique<KXJHCountdown>();
+    instanceSlot.get()->cancelAllTimers();
+    instanceSlot.reset();
 }
 
 struct KXJHCountdown::Core {

@@ -1,39 +1,22 @@
 #include "props/core/props_settings.h"
 
-#include <mutex>
-
 #include "platform/foundation/log.h"
+#include "platform/foundation/service_slot.h"
 #include "platform/foundation/settings.h"
 
 namespace {
 
-std::mutex& settingsMutex() {
-    static std::mutex m;
-    return m;
-}
-std::optional<KXJHPropsSettings>& settingsSlot() {
-    static std::optional<KXJHPropsSettings> slot;
-    return slot;
-}
+// Read from the settings files on first use; tests put their own in place.
+plat::ServiceSlot<KXJHPropsSettings> settingsSlot{"props settings", [] { return KXJHPropsSettings::load(); },
+                                                  plat::StandIn::RealDefault};
 
 }  // namespace
 
-KXJHPropsSettings KXJHPropsSettings::current() {
-    std::lock_guard lock(settingsMutex());
-    auto& slot = settingsSlot();
-    if (!slot) slot = load();
-    return *slot;
-}
+KXJHPropsSettings KXJHPropsSettings::current() { return settingsSlot.get(); }
 
-void KXJHPropsSettings::setForTesting(KXJHPropsSettings settings) {
-    std::lock_guard lock(settingsMutex());
-    settingsSlot() = std::move(settings);
-}
+void KXJHPropsSettings::setForTesting(KXJHPropsSettings settings) { settingsSlot.install(std::move(settings)); }
 
-void KXJHPropsSettings::resetForTesting() {
-    std::lock_guard lock(settingsMutex());
-    settingsSlot().reset();
-}
+void KXJHPropsSettings::resetForTesting() { settingsSlot.reset(); }
 
 KXJHPropsSettings KXJHPropsSettings::merged(KXJHPropsSettings base, const plat::Json& document) {
     if (auto url = plat::stringAt(document, "serverBaseURL")) {

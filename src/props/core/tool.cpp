@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "platform/foundation/service_slot.h"
 #include "platform/dispatch/queue.h"
 #include "platform/foundation/bundle.h"
 #include "kit/data_format.h"
@@ -13,14 +14,8 @@
 
 namespace {
 
-std::mutex& instanceMutex() {
-    static std::mutex m;
-    return m;
-}
-std::unique_ptr<KXJHTool>& instanceSlot() {
-    static std::unique_ptr<KXJHTool> slot;
-    return slot;
-}
+plat::ServiceSlot<std::shared_ptr<KXJHTool>> instanceSlot{
+    "props scheduler", [] { return std::make_shared<KXJHTool>(); }, plat::StandIn::RealDefault};
 
 void appendMatching(KXJHMenuList& out, const KXJHMenuList& catalogue, const std::string& menuId) {
     for (const auto& item : catalogue) {
@@ -32,17 +27,10 @@ std::int64_t integerValue(const std::string& text) { return plat::leadingInt64(t
 
 }  // namespace
 
-KXJHTool& KXJHTool::sharedInstance() {
-    std::lock_guard lock(instanceMutex());
-    auto& slot = instanceSlot();
-    if (!slot) slot = std::make_unique<KXJHTool>();
-    return *slot;
-}
+// The slot keeps the instance, so the reference stays good until a reset.
+KXJHTool& KXJHTool::sharedInstance() { return *instanceSlot.get(); }
 
-void KXJHTool::resetForTesting() {
-    std::lock_guard lock(instanceMutex());
-    instanceSlot() = std::make_unique<KXJHTool>();
-}
+void KXJHTool::resetForTesting() { instanceSlot.reset(); }
 
 void KXJHTool::startAllTimerWithModel(const KXJHBootIndex& boot, const KXJSuperRoleModel& role, MenuTable& dict) {
     if (startAllTimerHandler) {

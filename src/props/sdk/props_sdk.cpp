@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "platform/foundation/service_slot.h"
 #include "platform/dispatch/thread_check.h"
 #include "platform/dispatch/queue.h"
 #include "platform/foundation/json.h"
@@ -17,18 +18,15 @@ namespace {
 
 constexpr plat::Duration kOpenerGuard = plat::seconds(2.0);
 
-std::mutex& instanceMutex() {
-    static std::mutex m;
-    return m;
-}
-std::shared_ptr<KXPropsSDK>& instanceSlot() {
-    static std::shared_ptr<KXPropsSDK> slot;
-    return slot;
-}
-
-void installOpener() {
-    KXJHTool::setMenuOpener([](int menuId) { KXPropsSDK::sharedInstance()->openMenuid(menuId); });
-}
+// Made on first use, with the scheduler's menu opener pointing at it.
+plat::ServiceSlot<std::shared_ptr<KXPropsSDK>> instanceSlot{"props façade instance",
+                                                            [] {
+                                                                KXJHTool::setMenuOpener([](int menuId) {
+                                                                    KXPropsSDK::sharedInstance()->openMenuid(menuId);
+                                                                });
+                                                                return std::make_shared<KXPropsSDK>();
+                                                            },
+                                                            plat::StandIn::RealDefault};
 
 // Position of the last entry whose id has the menu id's integer value; 0 when none (or 0).
 int indexOf(const KXJHMenuList& list, int menuId) {
@@ -42,20 +40,11 @@ int indexOf(const KXJHMenuList& list, int menuId) {
 
 }  // namespace
 
-std::shared_ptr<KXPropsSDK> KXPropsSDK::sharedInstance() {
-    std::lock_guard lock(instanceMutex());
-    auto& slot = instanceSlot();
-    if (!slot) {
-        slot = std::make_shared<KXPropsSDK>();
-        installOpener();
-    }
-    return slot;
-}
+std::shared_ptr<KXPropsSDK> KXPropsSDK::sharedInstance() { return instanceSlot.get(); }
 
 void KXPropsSDK::resetForTesting() {
-    std::lock_guard lock(instanceMutex());
-    instanceSlot() = std::make_shared<KXPropsSDK>();
-    installOpener();
+    instanceSlot.reset();
+    (void)sharedInstance();  // a fresh façade at once, its opener installed
 }
 
 void KXPropsSDK::setDelegate(std::weak_ptr<KXPropsSDKDelegate> delegate) { delegate_ = std::move(delegate); }
