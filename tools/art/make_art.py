@@ -526,6 +526,33 @@ def draw(path, size):
             cv.span(y, 0, w, shade((250, 200, 80), f))
     elif "line" in low and "online" not in low:
         cv.rounded(0, 0, w, h, h / 2, dark)
+    elif "float_gift" in low:  # the daily free gift: a ribboned box, grey and ticked once taken
+        taken = low.endswith("geted")
+        box = (150, 150, 150, 255) if taken else (214, 62, 58, 255)
+        ribbon = (205, 205, 205, 255) if taken else (250, 208, 80, 255)
+        cv.rounded(w * 0.14, h * 0.42, w * 0.72, h * 0.52, r * 0.08, shade(box, 0.6))
+        cv.rounded(w * 0.17, h * 0.44, w * 0.66, h * 0.47, r * 0.06, box)
+        cv.rounded(w * 0.08, h * 0.3, w * 0.84, h * 0.17, r * 0.06, shade(box, 0.7))
+        cv.rounded(w * 0.1, h * 0.31, w * 0.8, h * 0.14, r * 0.05, shade(box, 1.15))
+        cv.circle(w * 0.37, h * 0.2, r * 0.12, shade(ribbon, 0.8))
+        cv.circle(w * 0.63, h * 0.2, r * 0.12, shade(ribbon, 0.8))
+        cv.circle(w * 0.37, h * 0.2, r * 0.07, ribbon)
+        cv.circle(w * 0.63, h * 0.2, r * 0.07, ribbon)
+        cv.rounded(w * 0.44, h * 0.3, w * 0.12, h * 0.64, 0, ribbon)
+        if taken:
+            cv.line(w * 0.3, h * 0.64, w * 0.45, h * 0.8, max(2, r // 12), light)
+            cv.line(w * 0.45, h * 0.8, w * 0.74, h * 0.5, max(2, r // 12), light)
+    elif "ptopsbg" in low:  # an item's square slot: gold rim, deep well (white amounts read on it)
+        cv.frame(0, 0, w, h, r * 0.18, max(2, r // 14), (236, 190, 92, 255), (96, 58, 40, 255))
+        cv.rounded(w * 0.12, h * 0.12, w * 0.76, h * 0.76, r * 0.14, (128, 80, 52, 255))
+    elif "tool_tips" in low:  # the prize bubble: cream card, brown rim, pointer at its left
+        cv.triangle([(0, h * 0.22), (w * 0.06, h * 0.12), (w * 0.06, h * 0.34)], (140, 84, 44, 255))
+        cv.frame(w * 0.04, 0, w * 0.96, h, r * 0.12, max(2, r // 30), (140, 84, 44, 255), (255, 244, 222, 255))
+    elif "voucher_reco_icon" in low:  # the ended notice's hourglass badge
+        cv.circle(w / 2, h / 2, r / 2, (168, 110, 52, 255))
+        cv.circle(w / 2, h / 2, r / 2 - max(2, r // 14), (255, 236, 200, 255))
+        cv.triangle([(w * 0.32, h * 0.26), (w * 0.68, h * 0.26), (w * 0.5, h * 0.5)], (168, 110, 52, 255))
+        cv.triangle([(w * 0.5, h * 0.5), (w * 0.32, h * 0.74), (w * 0.68, h * 0.74)], (168, 110, 52, 255))
     elif "masking" in low:
         cv.rounded(0, 0, w, h, r * 0.1, (0, 0, 0, 128))
         cv.line(w * 0.25, h * 0.5, w * 0.45, h * 0.7, max(1, r // 12), light)

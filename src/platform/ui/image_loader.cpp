@@ -13,9 +13,7 @@
 
 namespace plat {
 
-namespace {
-
-bool isHttpUrl(const std::string& url) {
+bool ImageLoader::isLoadableAddress(const std::string& url) {
     auto startsWith = [&](const char* prefix) {
         const std::size_t n = std::char_traits<char>::length(prefix);
         if (url.size() <= n) return false;
@@ -26,6 +24,8 @@ bool isHttpUrl(const std::string& url) {
     };
     return startsWith("http://") || startsWith("https://");
 }
+
+namespace {
 
 std::uint64_t fnv1a(const std::string& s) {
     std::uint64_t h = 1469598103934665603ull;
@@ -146,7 +146,7 @@ std::uint64_t ImageLoader::loadImage(const std::string& url, Completion done) {
         std::lock_guard lock(mutex_);
         token = nextToken_++;
     }
-    if (!isHttpUrl(url)) {
+    if (!isLoadableAddress(url)) {
         {
             std::lock_guard lock(gPendingMutex);
             gPending.insert(token);

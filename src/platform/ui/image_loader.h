@@ -32,6 +32,8 @@ public:
     using Completion = std::function<void(std::shared_ptr<Image> image, std::optional<Error> error)>;
 
     static ImageLoader& shared();
+    // Whether an address is one the loader fetches: http or https (scheme in any case).
+    static bool isLoadableAddress(const std::string& url);
 
     void setFetcher(std::shared_ptr<ImageFetcher> fetcher);
     // Where downloaded files are kept (made when needed); empty turns the disk cache off.

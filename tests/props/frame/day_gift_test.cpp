@@ -1,0 +1,136 @@
+// The daily free gift of a page against the simulator's props server on loopback: a tap claims
+// it for the page's menu and role, the page tells the claim, takes the claimed art and sends cell
+// event 1 with its menu id; a refused or failed claim changes nothing and sends nothing.
+#include <gtest/gtest.h>
+
+#include "frame_fixture.h"
+#include "platform/net/url_session.h"
+#include "platform/ui/image.h"
+#include "platform/ui/window.h"
+#include "props/core/network_manager.h"
+#include "props/core/overlay.h"
+#include "props/core/props_settings.h"
+#include "support/operator_sim_fixture.h"
+#include "support/overlay_double.h"
+
+namespace frame_test {
+namespace {
+
+class DayGift : public FrameTest {
+protected:
+    void SetUp() override {
+        stage(kWidePhone, plat::InterfaceOrientation::LandscapeRight);
+        KXJHOverlay::install(overlay_);
+        auto settings = KXJHPropsSettings::load();
+        settings.serverBaseURL = sim_.url("/props");
+        KXJHPropsSettings::setForTesting(settings);
+        KXJHNetworkManager::setSessionForTesting(plat::URLSession::create({}, "props-frame-test"));
+        KXJHPageClasses::registerPage<ContractPage<KXRightViewCell>>("KXOnlineWelfareCell");
+    }
+    void TearDown() override {
+        KXJHNetworkManager::setSessionForTesting(nullptr);
+        KXJHPropsSettings::resetForTesting();
+        KXJHOverlay::resetForTesting();
+        FrameTest::TearDown();
+    }
+
+    // The page of "8" in a landscape gift table, as a window shows it, with its events recorded.
+    std::shared_ptr<ContractPage<KXRightViewCell>> showPage(std::int64_t dayGiftGet) {
+        controller_ = std::make_shared<KXJHRightBaseController>();
+        controller_->setUserInfo(std::make_shared<KXJSuperRoleModel>(role()));
+        controller_->setEventHandlerBlock([this](long type, const KXJHCellEventData& data) {
+            events_.emplace_back(type, std::holds_alternative<std::string>(data) ? std::get<std::string>(data) : "?");
+        });
+        auto table = controller_->tableView();
+        table->setFrame({0, 0, 600, controller_->rowHeight()});
+        window()->addSubview(table);
+        controller_->bindViewWithEvent("8", giftData("8", 1, dayGiftGet), 0);
+        table->layoutIfNeeded();
+        return std::dynamic_pointer_cast<ContractPage<KXRightViewCell>>(table->cellForRowAtIndexPath({0, 0}));
+    }
+
+    // Taps the gift button and waits for the answer to be handled.
+    void tapAndSettle(KXJHActivityPageCell& page) {
+        const std::size_t before = sim_->requestCount();
+        ui.tap(*page.dayGiftImage());
+        ASSERT_TRUE(env.runUntil([&] { return sim_->requestCount() > before; }, std::chrono::seconds(30), "claim"));
+        env.runUntilIdle();
+    }
+
+    test::OperatorSimServer sim_;
+    std::shared_ptr<test::RecordingOverlay> overlay_ = std::make_shared<test::RecordingOverlay>();
+    std::shared_ptr<KXJHRightBaseController> controller_;
+    std::vector<std::pair<long, std::string>> events_;
+};
+
+TEST_F(DayGift, AClaimIsToldTakenAndRefreshesThePage) {
+    auto page = showPage(0);
+    ASSERT_TRUE(page);
+    auto button = page->dayGiftImage();
+    EXPECT_EQ(button->currentBackgroundImage(), plat::Image::named("ZIDUDIRE.bundle/gifts/img_float_gift"));
+
+    tapAndSettle(*page);
+    const auto request = sim_->requests().back();
+    EXPECT_EQ(request.path, "/props/getprop/daymenu");
+    EXPECT_EQ(request.param("menu_id"), "8");
+    EXPECT_EQ(request.param("good_id"), "1");
+    EXPECT_EQ(request.param("remarks"), "1");
+    EXPECT_EQ(request.param("role_id"), "sr1");
+    EXPECT_EQ(request.param("player_id"), "r1");
+
+    EXPECT_EQ(overlay_->toasts(), (std::vector<std::string>{"领取成功"}));
+    EXPECT_EQ(events_, (std::vector<std::pair<long, std::string>>{{1, "8"}}));
+    EXPECT_EQ(button->currentBackgroundImage(), plat::Image::named("ZIDUDIRE.bundle/mall/img_float_giftgeted"));
+    EXPECT_FALSE(button->isEnabled());
+    EXPECT_EQ(button->superview()->subviews().back(), button) << "brought to the front";
+
+    // The window reloads on event 1: the entry now says taken, and the button stays off.
+    controller_->bindViewWithEvent("8", giftData("8", 1, 1), 0);
+    controller_->tableView()->layoutIfNeeded();
+    EXPECT_FALSE(button->isUserInteractionEnabled());
+}
+
+TEST_F(DayGift, ARefusedOrFailedClaimSendsNothing) {
+    auto page = showPage(0);
+    ASSERT_TRUE(page);
+    tapAndSettle(*page);
+    ASSERT_EQ(events_.size(), 1u);
+    overlay_->clear();
+    events_.clear();
+
+    // Claimed already today: the server refuses; no toast of the page, no event, art unchanged.
+    auto again = showPage(0);
+    ASSERT_TRUE(again);
+    tapAndSettle(*again);
+    EXPECT_EQ(sim_->requests().back().path, "/props/getprop/daymenu");
+    EXPECT_TRUE(events_.empty());
+    EXPECT_EQ(overlay_->toasts(), std::vector<std::string>{}) << "a 403 is no toast of the page";
+    EXPECT_TRUE(again->dayGiftImage()->isEnabled());
+
+    // The server is gone: the failure block does nothing.
+    sim_->addFault(opsim::Fault::httpStatus("/props/getprop/daymenu", 500));
+    tapAndSettle(*again);
+    EXPECT_TRUE(events_.empty());
+    EXPECT_TRUE(again->dayGiftImage()->isEnabled());
+}
+
+TEST_F(DayGift, TheBaseButtonDoesNothing) {
+    // A page without a daily gift of its own (the base page of an id without a page).
+    controller_ = std::make_shared<KXJHRightBaseController>();
+    controller_->setEventHandlerBlock([this](long type, const KXJHCellEventData&) { events_.emplace_back(type, ""); });
+    auto table = controller_->tableView();
+    table->setFrame({0, 0, 600, controller_->rowHeight()});
+    window()->addSubview(table);
+    controller_->bindViewWithEvent("16", {}, 0);
+    table->layoutIfNeeded();
+    auto page = std::dynamic_pointer_cast<KXJHActivityPageCell>(table->cellForRowAtIndexPath({0, 0}));
+    ASSERT_TRUE(page);
+    const std::size_t before = sim_->requestCount();
+    page->dayGiftImage()->sendActionsForControlEvents(plat::control_event::TouchUpInside);
+    env.runUntilIdle();
+    EXPECT_EQ(sim_->requestCount(), before);
+    EXPECT_TRUE(events_.empty());
+}
+
+}  // namespace
+}  // namespace frame_test
