@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "kit/scaling.h"
 #include "platform/dispatch/thread_check.h"
 #include "platform/foundation/json.h"
 #include "platform/foundation/log.h"
@@ -152,7 +153,7 @@ void KXJHContentController::viewDidLoad() {
 }
 
 double KXJHContentController::rowHeight() const {
-    return designRowHeight_ * (isLandscape(group_) ? plat::landscapeScale() : plat::portraitScale());
+    return designRowHeight_ * (isLandscape(group_) ? scaling::landscapeScale() : scaling::portraitScale());
 }
 
 std::string KXJHContentController::cellClassWithEvent(const std::string&) const {

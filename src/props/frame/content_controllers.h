@@ -20,7 +20,7 @@
 
 #include "platform/ui/table_view.h"
 #include "platform/ui/view_controller.h"
-#include "props/core/role_model.h"
+#include "kit/role_model.h"
 #include "props/frame/cell_event.h"
 #include "props/frame/page_cells.h"
 

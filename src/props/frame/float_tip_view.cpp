@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "kit/scaling.h"
 #include "platform/dispatch/queue.h"
 #include "platform/dispatch/thread_check.h"
 #include "platform/ui/color.h"
@@ -55,7 +56,7 @@ void KXFloatTipView::setCoinmodel(const KXJHShopCoinModel& coinmodel) {
 
 void KXFloatTipView::layoutTexts(const std::string& title, const std::string& desc) {
     PLAT_REQUIRE_MAIN_THREAD();
-    const double f = plat::currentScale();
+    const double f = scaling::currentScale();
     titleLabel_->setText(title);
     descLabel_->setText(desc);
     titleLabel_->setFont(plat::Font::named(kTipFont, 12 * f));
@@ -77,12 +78,12 @@ std::shared_ptr<plat::View> KXFloatTipView::portraitHost(const std::string& wind
 
 plat::Rect KXFloatTipView::placement(bool landscape, const plat::Rect& tile, plat::Size size, double offset) {
     if (landscape) {
-        const double f = plat::landscapeScale();
+        const double f = scaling::landscapeScale();
         double y = tile.origin.y;
         if (y + size.height > 367 * f) y = 367 * f - size.height;
         return {tile.origin.x + 55 * f, y, size.width, size.height};
     }
-    const double f = plat::portraitScale();
+    const double f = scaling::portraitScale();
     double x = tile.origin.x;
     double y = tile.origin.y;
     if (y + size.height > 667 * f) y = 667 * f - size.height;

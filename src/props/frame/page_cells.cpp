@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "kit/scaling.h"
 #include "platform/dispatch/queue.h"
 #include "platform/dispatch/thread_check.h"
 #include "platform/ui/color.h"
@@ -9,7 +10,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/text.h"
-#include "props/core/overlay.h"
+#include "kit/overlay.h"
 
 // ---- Layout tables ------------------------------------------------------------------------------
 
@@ -154,7 +155,7 @@ void KXJHActivityPageCell::initCell() {
     drawIt();
 }
 
-double KXJHActivityPageCell::scale() const { return layout_.landscape ? plat::landscapeScale() : plat::portraitScale(); }
+double KXJHActivityPageCell::scale() const { return layout_.landscape ? scaling::landscapeScale() : scaling::portraitScale(); }
 
 plat::Rect KXJHActivityPageCell::s(const plat::Rect& r) const {
     const double f = scale();

@@ -24,7 +24,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/table_view.h"
 #include "props/core/countdown.h"
-#include "props/core/role_model.h"
+#include "kit/role_model.h"
 #include "props/frame/cell_event.h"
 #include "props/requests/event_handle_view_model.h"
 #include "props/requests/props_gifts_view_model.h"

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "kit/scaling.h"
 #include "platform/dispatch/thread_check.h"
 #include "platform/ui/application.h"
 #include "platform/ui/color.h"
@@ -74,7 +75,7 @@ std::shared_ptr<plat::ImageView> KXJHPropsButton::maskingIcon() {
 
 void KXJHPropsButton::drawIt() {
     PLAT_REQUIRE_MAIN_THREAD();
-    const double f = plat::currentScale();
+    const double f = scaling::currentScale();
     addSubview(iconBg());
     iconBg_->addSubview(icon());
     iconBg_->addSubview(num());
@@ -91,14 +92,14 @@ void KXJHPropsButton::drawIt() {
 }
 
 void KXJHPropsButton::setModel(const Items& model) {
-    const double f = plat::currentScale();
+    const double f = scaling::currentScale();
     // The name is measured in its orientation's width but always laid out 56 wide.
     const double measure = (plat::isLandscape(plat::Application::shared().statusBarOrientation()) ? 50 : 56) * f;
     bind(model, {f, measure, 0, 56 * f, 1, 44 * f, 10 * f});
 }
 
 void KXJHPropsButton::bindModel(const Items& model) {
-    const double f = plat::portraitScale();
+    const double f = scaling::portraitScale();
     bind(model, {f, 48 * f, 2 * f, 48 * f, 5, 44, 10});
 }
 

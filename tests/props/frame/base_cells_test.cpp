@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "frame_fixture.h"
+#include "kit/scaling.h"
 #include "platform/ui/image.h"
 #include "props/core/countdown.h"
 
@@ -51,7 +52,7 @@ TEST_F(BaseCells, PiecesFollowTheLayoutTablesOnEachScale) {
             stage(screen.size, orientation);
             SCOPED_TRACE(std::to_string(screen.size.width) + (plat::isLandscape(orientation) ? " landscape" : " portrait"));
             // Each cell keeps its own rule; either reads the screen as it is turned now.
-            const double L = plat::landscapeScale(), P = plat::portraitScale();
+            const double L = scaling::landscapeScale(), P = scaling::portraitScale();
             if (plat::isLandscape(orientation)) {
                 EXPECT_NEAR(L, screen.landscape, 1e-12);
             }
@@ -113,7 +114,7 @@ TEST_F(BaseCells, PiecesFollowTheLayoutTablesOnEachScale) {
 
 TEST_F(BaseCells, TheEndedNoticeIsTheLoweredIconThenTheFixedText) {
     stage(kTablet, plat::InterfaceOrientation::LandscapeRight);
-    const double L = plat::landscapeScale(), P = plat::portraitScale();
+    const double L = scaling::landscapeScale(), P = scaling::portraitScale();
     const std::pair<std::shared_ptr<KXJHActivityPageCell>, double> cells[] = {
         {KXJHMakePageCell<KXRightViewCell>("a"), L},
         {KXJHMakePageCell<KXPorContentGiftCell>("b"), P},

@@ -8,7 +8,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/window.h"
 #include "props/core/network_manager.h"
-#include "props/core/overlay.h"
+#include "kit/overlay.h"
 #include "props/core/props_settings.h"
 #include "support/operator_sim_fixture.h"
 #include "support/overlay_double.h"

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "frame_fixture.h"
+#include "kit/scaling.h"
 #include "platform/ui/image.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/window.h"
@@ -36,12 +37,12 @@ protected:
         window()->setBackgroundColor(plat::Color::rgb255(40, 30, 48));
     }
     bool landscape() const { return plat::isLandscape(GetParam()); }
-    double f() const { return landscape() ? plat::landscapeScale() : plat::portraitScale(); }
+    double f() const { return landscape() ? scaling::landscapeScale() : scaling::portraitScale(); }
 
     // The mall window's art box, centred, holding the content area at the window's place for it.
     std::shared_ptr<plat::ImageView> panel(const char* art, const plat::Rect& canvas) {
         const plat::Size screen = plat::Screen::main().bounds().size;
-        const plat::Rect box = landscape() ? plat::scaling::landscapeBox(screen) : plat::scaling::portraitBox(screen);
+        const plat::Rect box = landscape() ? scaling::landscapeBox(screen) : scaling::portraitBox(screen);
         auto view = std::make_shared<plat::ImageView>(plat::Image::named(art));
         view->setUserInteractionEnabled(true);
         view->setFrame({box.origin.x + canvas.origin.x * f(), box.origin.y + canvas.origin.y * f(),

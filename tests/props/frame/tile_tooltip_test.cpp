@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "frame_fixture.h"
+#include "kit/scaling.h"
 #include "platform/ui/font.h"
 #include "platform/ui/image_loader.h"
 #include "platform/ui/text_engine.h"
@@ -114,7 +115,7 @@ TEST_F(TileTooltip, NameIsMeasuredInItsOrientationsWidth) {
         }
         // The portrait rows' own binding: narrower name, 5 more, amount box unscaled.
         // (In landscape the portrait factor reads the turned screen: 414 / 667 here.)
-        const double p = plat::portraitScale();
+        const double p = scaling::portraitScale();
         EXPECT_NEAR(p, plat::isLandscape(orientation) ? 414.0 / 667 : kWide, 1e-12);
         auto tile = KXJHPropsButton::create({0, 0, 56 * f, 65 * f});
         tile->bindModel(prize(longName, 88));
@@ -222,7 +223,7 @@ TEST_F(TileTooltip, PlacementKeepsTheBubbleInsideThePage) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.where);
         // Each branch scales by its own rule (the portrait one reads the turned screen here).
-        const double f = row.landscape ? plat::landscapeScale() : plat::portraitScale();
+        const double f = row.landscape ? scaling::landscapeScale() : scaling::portraitScale();
         const plat::Size size{bubble.width * f, bubble.height * f};
         const plat::Rect placed =
             KXFloatTipView::placement(row.landscape, {row.tile.x * f, row.tile.y * f, 56 * f, 65 * f}, size, row.offset);
