@@ -2,14 +2,26 @@
 
 #include <mutex>
 
+#include "platform/foundation/service_slot.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/settings.h"
 #include "platform/foundation/utf8.h"
 
 namespace {
 
-std::mutex gMutex;
-std::optional<AccountSettings> gCurrent;
+// Read from the settings files on first use; tests put their own in place.
+plat::ServiceSlot<std::shared_ptr<const AccountSettings>> gCurrent{"account settings",
+                                                                  [] {
+                                                                      auto loaded = AccountSettings::load();
+                                                                      if (loaded) {
+                                                                          return std::make_shared<const AccountSettings>(
+                                                                              std::move(loaded).value());
+                                                                      }
+                                                                      plat::logError("account", "account settings unusable: " +
+                                                                                                    loaded.error().message);
+                                                                      return std::make_shared<const AccountSettings>();
+                                                                  },
+                                                                  plat::StandIn::RealDefault};
 
 }  // namespace
 
@@ -38,21 +50,13 @@ plat::Result<AccountSettings> AccountSettings::load() {
     return fromJson(*document);
 }
 
-const AccountSettings& AccountSettings::current() {
-    std::lock_guard lock(gMutex);
-    if (!gCurrent) {
-        auto loaded = load();
-        if (loaded) {
-            gCurrent = std::move(loaded).value();
-        } else {
-            plat::logError("account", "account settings unusable: " + loaded.error().message);
-            gCurrent = AccountSettings{};
-        }
-    }
-    return *gCurrent;
-}
+// The slot keeps the settings, so the reference stays good until they are replaced.
+const AccountSettings& AccountSettings::current() { return *gCurrent.get(); }
 
 void AccountSettings::setCurrentForTesting(std::optional<AccountSettings> settings) {
-    std::lock_guard lock(gMutex);
-    gCurrent = std::move(settings);
+    if (settings) {
+        gCurrent.install(std::make_shared<const AccountSettings>(std::move(*settings)));
+    } else {
+        gCurrent.reset();
+    }
 }

@@ -4,6 +4,7 @@
 
 #include "account/core/account_settings.h"
 #include "account/core/net_work_manager.h"
+#include "platform/foundation/service_slot.h"
 #include "platform/dispatch/queue.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/settings.h"
@@ -11,8 +12,8 @@
 
 namespace {
 
-std::mutex gMutex;
-std::shared_ptr<DWOHlmNetTool> gShared;
+plat::ServiceSlot<std::shared_ptr<DWOHlmNetTool>> gShared{"plain account transport", [] { return std::make_shared<DWOHlmNetTool>(); },
+                                               plat::StandIn::RealDefault};
 
 void logFailure(const char* prefix, const plat::URLError& error) {
     // The code only: an address may carry a query with the parameters.
@@ -28,16 +29,9 @@ DWOHlmNetTool::DWOHlmNetTool() {
     session_ = plat::URLSession::create(std::move(configuration), "account.plain");
 }
 
-std::shared_ptr<DWOHlmNetTool> DWOHlmNetTool::sharedTool() {
-    std::lock_guard lock(gMutex);
-    if (!gShared) gShared = std::make_shared<DWOHlmNetTool>();
-    return gShared;
-}
+std::shared_ptr<DWOHlmNetTool> DWOHlmNetTool::sharedTool() { return gShared.get(); }
 
-void DWOHlmNetTool::resetForTesting() {
-    std::lock_guard lock(gMutex);
-    gShared.reset();
-}
+void DWOHlmNetTool::resetForTesting() { gShared.reset(); }
 
 void DWOHlmNetTool::requestWithURLString(const std::string& address, const plat::Json& parameters, int method,
                                          Success success, Failure failure) {

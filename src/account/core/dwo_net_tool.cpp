@@ -4,27 +4,21 @@
 
 #include "account/core/decode_gzip_base64.h"
 #include "account/core/net_work_manager.h"
+#include "platform/foundation/service_slot.h"
 #include "platform/foundation/log.h"
 
 namespace {
 
-std::mutex gMutex;
-std::shared_ptr<DWONetTool> gShared;
+plat::ServiceSlot<std::shared_ptr<DWONetTool>> gShared{"older scrambled account transport", [] { return std::make_shared<DWONetTool>(); },
+                                               plat::StandIn::RealDefault};
 
 }  // namespace
 
 DWONetTool::DWONetTool() : session_(scrambledAccountSession("account.scrambled-older")) {}
 
-std::shared_ptr<DWONetTool> DWONetTool::sharedInstance() {
-    std::lock_guard lock(gMutex);
-    if (!gShared) gShared = std::make_shared<DWONetTool>();
-    return gShared;
-}
+std::shared_ptr<DWONetTool> DWONetTool::sharedInstance() { return gShared.get(); }
 
-void DWONetTool::distroyInstance() {
-    std::lock_guard lock(gMutex);
-    gShared.reset();
-}
+void DWONetTool::distroyInstance() { gShared.reset(); }
 
 void DWONetTool::POST(const std::string& address, const plat::Json& parameters, Success success, Failure failure) {
     auto request = scrambledAccountRequest(address, parameters);

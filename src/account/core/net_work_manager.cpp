@@ -4,14 +4,15 @@
 
 #include "account/core/account_settings.h"
 #include "account/core/decode_gzip_base64.h"
+#include "platform/foundation/service_slot.h"
 #include "platform/dispatch/queue.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/settings.h"
 
 namespace {
 
-std::mutex gMutex;
-std::shared_ptr<NetWorkManager> gShared;
+plat::ServiceSlot<std::shared_ptr<NetWorkManager>> gShared{"scrambled account transport", [] { return std::make_shared<NetWorkManager>(); },
+                                               plat::StandIn::RealDefault};
 
 constexpr auto kTimeout = std::chrono::seconds(10);
 
@@ -34,16 +35,9 @@ std::shared_ptr<plat::URLSession> scrambledAccountSession(std::string label) {
 
 NetWorkManager::NetWorkManager() : session_(scrambledAccountSession("account.scrambled")) {}
 
-std::shared_ptr<NetWorkManager> NetWorkManager::sharedInstance() {
-    std::lock_guard lock(gMutex);
-    if (!gShared) gShared = std::make_shared<NetWorkManager>();
-    return gShared;
-}
+std::shared_ptr<NetWorkManager> NetWorkManager::sharedInstance() { return gShared.get(); }
 
-void NetWorkManager::resetForTesting() {
-    std::lock_guard lock(gMutex);
-    gShared.reset();
-}
+void NetWorkManager::resetForTesting() { gShared.reset(); }
 
 void NetWorkManager::PostCouponURL(std::string_view path, const plat::Json& parameters, Success success,
                                    Failure failure) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/foundation/service_slot.h"
 #include "platform/foundation/bundle.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/plist.h"
@@ -11,9 +12,11 @@
 
 namespace {
 
-std::mutex gInstanceMutex;
-std::shared_ptr<ShareVale> gInstance;
-std::optional<std::filesystem::path> gBundleRoot;
+plat::ServiceSlot<std::shared_ptr<ShareVale>> gInstance{"account store", [] { return std::make_shared<ShareVale>(); },
+                                                      plat::StandIn::RealDefault};
+// Where the configuration bundle is read from (the main bundle unless a test points it at a
+// folder of its own).
+plat::ServiceSlot<std::optional<std::filesystem::path>> gBundleRoot{"account bundle root", {}, plat::StandIn::RealDefault};
 
 constexpr std::string_view kLoginStyle = "TN_LoginStyle";
 constexpr std::string_view kUserName = "TN_username";
@@ -76,27 +79,17 @@ void writeSecret(std::string_view item, const std::optional<std::string>& value)
 using share_vale_detail::readSecret;
 using share_vale_detail::writeSecret;
 
-std::shared_ptr<ShareVale> ShareVale::sharedInstance() {
-    std::lock_guard lock(gInstanceMutex);
-    if (!gInstance) gInstance = std::make_shared<ShareVale>();
-    return gInstance;
-}
+std::shared_ptr<ShareVale> ShareVale::sharedInstance() { return gInstance.get(); }
 
-void ShareVale::distroyInstance() {
-    std::lock_guard lock(gInstanceMutex);
-    gInstance.reset();
-}
+void ShareVale::distroyInstance() { gInstance.reset(); }
 
-void ShareVale::setBundleRootForTesting(std::optional<std::filesystem::path> root) {
-    std::lock_guard lock(gInstanceMutex);
-    gBundleRoot = std::move(root);
-}
+void ShareVale::setBundleRootForTesting(std::optional<std::filesystem::path> root) { gBundleRoot.install(std::move(root)); }
 
 ShareVale::ShareVale() = default;
 
 std::filesystem::path ShareVale::bundleRoot() const {
-    std::lock_guard lock(gInstanceMutex);
-    return gBundleRoot ? *gBundleRoot : plat::Bundle::mainBundle().bundlePath();
+    const auto root = gBundleRoot.get();
+    return root ? *root : plat::Bundle::mainBundle().bundlePath();
 }
 
 std::optional<plat::Json> ShareVale::getTNPlist() const {

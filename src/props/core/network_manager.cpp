@@ -1,34 +1,25 @@
 #include "props/core/network_manager.h"
 
 #include <array>
-#include <mutex>
 
 #include "kit/data_format.h"
+#include "platform/foundation/service_slot.h"
 
 namespace {
 
+// What the façade stored at initialisation.
 struct Identity {
     std::string platformId;
     std::string devicesInfo;
-    std::shared_ptr<plat::URLSession> session;
 };
+plat::ServiceSlot<Identity> identitySlot{"props identity", {}, plat::StandIn::RealDefault};
 
-std::mutex& identityMutex() {
-    static std::mutex m;
-    return m;
-}
-Identity& identity() {
-    static Identity value;
-    return value;
-}
-
-std::shared_ptr<plat::URLSession> session() {
-    std::lock_guard lock(identityMutex());
-    return identity().session ? identity().session : plat::URLSession::shared();
-}
+// The shared URL session; tests put a session of their own in place.
+plat::ServiceSlot<std::shared_ptr<plat::URLSession>> sessionSlot{
+    "props URL session", [] { return plat::URLSession::shared(); }, plat::StandIn::RealDefault};
 
 KXJHJsonTransport::Call callFor(std::string_view address) {
-    return {session(), KXJHNetworkManager::identityHeaders(),
+    return {sessionSlot.get(), KXJHNetworkManager::identityHeaders(),
             KXJHNetworkManager::showsOverlay(address) ? KXJHJsonTransport::Overlay::ShowAndHide
                                                       : KXJHJsonTransport::Overlay::HideAfter,
             "props"};
@@ -37,25 +28,17 @@ KXJHJsonTransport::Call callFor(std::string_view address) {
 }  // namespace
 
 void KXJHNetworkManager::setIdentity(std::string platformId, std::string devicesInfo) {
-    std::lock_guard lock(identityMutex());
-    identity().platformId = std::move(platformId);
-    identity().devicesInfo = std::move(devicesInfo);
+    identitySlot.install({std::move(platformId), std::move(devicesInfo)});
 }
 
 void KXJHNetworkManager::setSessionForTesting(std::shared_ptr<plat::URLSession> session) {
-    std::lock_guard lock(identityMutex());
-    identity().session = std::move(session);
+    sessionSlot.install(std::move(session));
 }
 
 plat::HTTPHeaders KXJHNetworkManager::identityHeaders() {
-    std::string platformId, devicesInfo;
-    {
-        std::lock_guard lock(identityMutex());
-        platformId = identity().platformId;
-        devicesInfo = identity().devicesInfo;
-    }
-    return KXJHJsonTransport::identityHeaders(KXJHDataFormat::KXJHGetGameID(), std::move(platformId),
-                                              KXJHDataFormat::getCurrentDeviceModel(), std::move(devicesInfo));
+    Identity identity = identitySlot.get();
+    return KXJHJsonTransport::identityHeaders(KXJHDataFormat::KXJHGetGameID(), std::move(identity.platformId),
+                                              KXJHDataFormat::getCurrentDeviceModel(), std::move(identity.devicesInfo));
 }
 
 std::string KXJHNetworkManager::dealWithParam(const plat::Json& params) { return KXJHJsonTransport::formText(params); }
