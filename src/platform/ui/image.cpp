@@ -1,3 +1,4 @@
+#include "platform/foundation/service_slot.h"
 #include "platform/ui/image.h"
 
 #include <cmath>
@@ -14,8 +15,8 @@ namespace plat {
 
 namespace {
 
-std::mutex gCodecMutex;
-std::shared_ptr<ImageCodec> gCodec;
+// The painter's decoder (platform/render installs gdk-pixbuf).
+ServiceSlot<std::shared_ptr<ImageCodec>> gCodec{"image codec"};
 
 std::mutex gNamedMutex;
 std::map<std::string, std::shared_ptr<Image>> gNamed;
@@ -38,15 +39,9 @@ double scaleFromFileName(const std::string& path) {
 
 }  // namespace
 
-void installImageCodec(std::shared_ptr<ImageCodec> codec) {
-    std::lock_guard lock(gCodecMutex);
-    gCodec = std::move(codec);
-}
+void installImageCodec(std::shared_ptr<ImageCodec> codec) { gCodec.install(std::move(codec)); }
 
-std::shared_ptr<ImageCodec> installedImageCodec() {
-    std::lock_guard lock(gCodecMutex);
-    return gCodec;
-}
+std::shared_ptr<ImageCodec> installedImageCodec() { return gCodec.get(); }
 
 std::optional<std::pair<int, int>> imagePixelSizeFromHeader(std::span<const std::uint8_t> d) {
     auto be16 = [&](std::size_t i) { return (d[i] << 8) | d[i + 1]; };

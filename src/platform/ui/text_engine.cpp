@@ -1,3 +1,4 @@
+#include "platform/foundation/service_slot.h"
 #include "platform/ui/text_engine.h"
 
 #include <algorithm>
@@ -112,25 +113,19 @@ public:
     }
 };
 
-std::mutex gEngineMutex;
-std::shared_ptr<TextEngine> gEngine;
+// The painter's engine (platform/render installs Pango); estimates until then.
+ServiceSlot<std::shared_ptr<TextEngine>> gEngine{"text engine"};
 
 }  // namespace
 
-void installTextEngine(std::shared_ptr<TextEngine> engine) {
-    std::lock_guard lock(gEngineMutex);
-    gEngine = std::move(engine);
-}
+void installTextEngine(std::shared_ptr<TextEngine> engine) { gEngine.install(std::move(engine)); }
 
-bool hasInstalledTextEngine() {
-    std::lock_guard lock(gEngineMutex);
-    return gEngine != nullptr;
-}
+bool hasInstalledTextEngine() { return gEngine.installed(); }
 
+// The slot keeps the engine, so the reference stays good until another is installed.
 TextEngine& textEngine() {
     static EstimateEngine estimate;
-    std::lock_guard lock(gEngineMutex);
-    if (gEngine) return *gEngine;
+    if (auto engine = gEngine.get()) return *engine;
     static std::once_flag warned;
     std::call_once(warned, [] { logWarning("ui", "no text engine installed; text sizes are estimates"); });
     return estimate;
