@@ -16,7 +16,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/window.h"
-#include "kit/text_trim.h"
+#include "platform/foundation/utf8.h"
 
 namespace {
 
@@ -125,7 +125,7 @@ bool KXJHDataFormat::isBlankString(const plat::Json* value) {
 bool KXJHDataFormat::isBlankString(std::string_view text) {
     if (text.empty()) return true;
     if (text == "NULL" || text == "(null)") return true;
-    return props_detail::trimWhitespaceAndNewlines(text).empty();
+    return plat::trimWhitespaceAndNewlines(text).empty();
 }
 
 bool KXJHDataFormat::isBlankString(const std::optional<std::string>& text) {

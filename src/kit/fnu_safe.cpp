@@ -6,7 +6,7 @@
 #include <regex>
 
 #include "platform/ui/text_engine.h"
-#include "kit/text_trim.h"
+#include "platform/foundation/utf8.h"
 
 namespace {
 
@@ -30,13 +30,13 @@ std::string foldCRLF(std::string_view text) {
 }
 
 bool blankText(std::string_view text) {
-    return props_detail::trimWhitespaceAndNewlines(foldCRLF(text)).empty();
+    return plat::trimWhitespaceAndNewlines(foldCRLF(text)).empty();
 }
 
 // This helper's own reading of a text, stricter than the platform's truth of a text: "true" or
 // "yes" in any case, else an integer value of exactly 1 ("2" and "t" are false here).
 bool fnuTextTruth(std::string_view text) {
-    std::string lower(props_detail::trimWhitespaceAndNewlines(text));
+    std::string lower(plat::trimWhitespaceAndNewlines(text));
     for (char& c : lower) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     }
@@ -194,7 +194,7 @@ std::string fnu_trim(const plat::Json& value) {
 
 std::string fnu_trim(std::string_view text) {
     const std::string folded = foldCRLF(text);
-    return std::string(props_detail::trimWhitespaceAndNewlines(folded));
+    return std::string(plat::trimWhitespaceAndNewlines(folded));
 }
 
 bool fnu_isBeginsWith(std::string_view text, std::string_view prefix) { return text.starts_with(prefix); }
