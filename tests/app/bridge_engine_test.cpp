@@ -9,7 +9,8 @@
 #include "app/view_controller.h"
 #include "channel/channel_settings.h"
 #include "channel/core_entity.h"
-#include "platform/shell/webkit_fixture.h"
+#include "support/channel_world.h"
+#include "support/webkit_fixture.h"
 
 namespace {
 
@@ -32,7 +33,6 @@ protected:
         Engine::shared().server().setPage("/zone/kexo.php", kPage);
     }
     void SetUp() override {
-        ZIRCoreEntity::resetForTesting();
         SKXJHChannelSettings::setForTesting(
             {"http://127.0.0.1:1/channel", Engine::shared().server().url("/zone/kexo.php"), "k"});
         ZIRCoreEntity::setActionObserverForTesting([log = flows](const std::string& action, const std::string& text) {
@@ -43,11 +43,7 @@ protected:
         ASSERT_TRUE(Engine::shared().runUntil([&] { return !controller->activityIndicator()->isAnimating(); },
                                               "start page"));
     }
-    void TearDown() override {
-        controller.reset();
-        ZIRCoreEntity::resetForTesting();
-        SKXJHChannelSettings::resetForTesting();
-    }
+    void TearDown() override { controller.reset(); }
     std::optional<plat::Json> evaluate(const std::string& script) {
         auto result = Engine::shared().evaluate(*controller->wkWebView(), script);
         return result ? std::optional<plat::Json>(std::move(result).value()) : std::nullopt;
@@ -67,6 +63,7 @@ protected:
 
     std::shared_ptr<RecordingFlows> flows = std::make_shared<RecordingFlows>();
     std::shared_ptr<ViewController> controller;
+    test::ChannelWorld world_;
 };
 
 TEST_F(BridgeEngineTest, RoleReportsReachTheCoreWithTheirDefaultsAndBlankNamesAreDropped) {

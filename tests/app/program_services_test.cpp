@@ -19,6 +19,7 @@
 #include "platform/ui/progress_hud.h"
 #include "kit/progress_view.h"
 #include "props/sdk/props_sdk.h"
+#include "support/channel_world.h"
 #include "support/operator_sim_fixture.h"
 #include "support/recording_web_view.h"
 #include "support/test_env.h"
@@ -29,18 +30,12 @@ namespace {
 class ProgramServicesTest : public test::EnvTest {
 protected:
     void SetUp() override {
-        plat::Application::shared().resetForTesting();
-        ZIRCoreEntity::resetForTesting();
         KXJHUUID::setDeviceCodeForTesting("0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0");
         SKXJHChannelSettings::setForTesting({sim.url("/channel"), sim.url("/zone/kexo.php"), "k"});
     }
     void TearDown() override {
         plat::resetAllServicesForTesting();
-        ZIRCoreEntity::resetForTesting();
         KXPropsSDK::resetForTesting();
-        KXJHUUID::resetForTesting();
-        SKXJHChannelSettings::resetForTesting();
-        plat::Application::shared().resetForTesting();
     }
     void launch() {
         gameClientLaunch();
@@ -53,6 +48,7 @@ protected:
     test::OperatorSimServer sim;
     test::RecordingWebViewFactory engine;
     test::UiDriver ui;
+    test::ChannelWorld world_;
 };
 
 TEST_F(ProgramServicesTest, EveryServiceIsInstalledAtLaunch) {

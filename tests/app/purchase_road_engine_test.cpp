@@ -18,9 +18,11 @@
 #include "channel/network_manager.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/net/url_session.h"
-#include "platform/shell/webkit_fixture.h"
 #include "support/channel_doubles.h"
+#include "support/channel_world.h"
 #include "support/operator_sim_fixture.h"
+#include "support/temp_dir.h"
+#include "support/webkit_fixture.h"
 
 namespace {
 
@@ -43,7 +45,6 @@ class PurchaseRoadEngineTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { Engine::shared().server().setPage("/zone/road.php", kPage); }
     void SetUp() override {
-        ZIRCoreEntity::resetForTesting();
         KXJHUUID::setDeviceCodeForTesting("0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0");  // no keyring here
         SKXJHNetworkManager::setSessionForTesting(plat::URLSession::create({}, "purchase-road"));
         SKXJHChannelSettings::setForTesting({sim.url("/channel"), Engine::shared().server().url("/zone/road.php"), kKey});
@@ -53,8 +54,7 @@ protected:
         ZIRCoreEntity::setPropsSDK(props);
         // The configured game asks for consent before the first sign-in; the player agrees, and the
         // answer is kept in a defaults file of the test's own.
-        defaults_ = std::filesystem::temp_directory_path() / ("purchase-road-" + std::to_string(::getpid()) + ".plist");
-        plat::UserDefaults::resetForTesting(defaults_);
+        plat::UserDefaults::resetForTesting(defaults_.path() / "defaults.plist");
         ZIRCoreEntity::setConsentPresenter(
             [](const std::string&, std::function<void()> sure, auto, auto, auto) { sure(); });
         ZIRCoreEntity::setPayPresenter([this](const std::string& name, const std::string& money, const std::string& id,
@@ -71,13 +71,7 @@ protected:
     }
     void TearDown() override {
         controller.reset();
-        ZIRCoreEntity::resetForTesting();
-        KXJHUUID::resetForTesting();
-        SKXJHTool::setTransport(nullptr);
-        SKXJHNetworkManager::setSessionForTesting(nullptr);
-        SKXJHChannelSettings::resetForTesting();
         plat::UserDefaults::resetForTesting();
-        std::filesystem::remove(defaults_);
     }
     std::optional<plat::Json> evaluate(const std::string& script) {
         auto result = Engine::shared().evaluate(*controller->wkWebView(), script);
@@ -115,7 +109,8 @@ protected:
     std::shared_ptr<test::RecordingPropsSDK> props = std::make_shared<test::RecordingPropsSDK>();
     std::shared_ptr<ViewController> controller;
     std::vector<std::string> sheets;
-    std::filesystem::path defaults_;
+    test::TempDir defaults_;
+    test::ChannelWorld world_;
 };
 
 TEST_F(PurchaseRoadEngineTest, SignInRoleReportBothPayRoutesAndSignOut) {

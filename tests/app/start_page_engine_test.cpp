@@ -8,8 +8,9 @@
 #include "app/view_controller.h"
 #include "channel/channel_settings.h"
 #include "channel/core_entity.h"
-#include "platform/shell/webkit_fixture.h"
+#include "support/channel_world.h"
 #include "support/operator_sim_fixture.h"
+#include "support/webkit_fixture.h"
 
 namespace {
 
@@ -20,13 +21,13 @@ constexpr const char* kPage = "<!doctype html><html><body>game</body></html>";
 
 TEST(StartPageEngine, SilentServerFailsTheLoadAtTheTimeOutAndTheReloadShowsThePage) {
     Engine::shared();
+    test::ChannelWorld world;
     test::OperatorSimServer sim;
     sim->fixedReply("GET", "/zone/kexo.php", opsim::SimReply::text(kPage, "text/html; charset=utf-8"));
     opsim::Fault silent = opsim::Fault::noAnswer("/zone/kexo.php");
     silent.times = 1;
     sim->addFault(silent);
     SKXJHChannelSettings::setForTesting({sim.url("/channel"), sim.url("/zone/kexo.php"), "0123456789abcdef0123456789abcdef"});
-    ZIRCoreEntity::resetForTesting();
     // The platform's 60 s, shortened: the engine's loads run on real time. Long enough that a
     // loaded machine still serves the reload within it.
     ViewController::setStartPageTimeoutForTesting(3s);
@@ -43,8 +44,6 @@ TEST(StartPageEngine, SilentServerFailsTheLoadAtTheTimeOutAndTheReloadShowsThePa
 
     controller.reset();
     ViewController::setStartPageTimeoutForTesting(std::nullopt);
-    SKXJHChannelSettings::resetForTesting();
-    ZIRCoreEntity::resetForTesting();
 }
 
 }  // namespace

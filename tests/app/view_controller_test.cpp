@@ -10,6 +10,7 @@
 #include "channel/channel_settings.h"
 #include "channel/core_entity.h"
 #include "platform/web/script_literal.h"
+#include "support/channel_world.h"
 #include "support/recording_web_view.h"
 #include "support/test_env.h"
 
@@ -41,7 +42,6 @@ constexpr const char* kStartPage = "http://game.test/zone/kexo.php";
 class ViewControllerTest : public test::EnvTest {
 protected:
     void SetUp() override {
-        ZIRCoreEntity::resetForTesting();
         SKXJHChannelSettings::setForTesting({"http://channel.test", kStartPage, "k"});
         ZIRCoreEntity::setActionObserverForTesting([log = flows](const std::string& action, const std::string& text) {
             log->calls.push_back({action, text});
@@ -55,8 +55,6 @@ protected:
     void TearDown() override {
         controller.reset();
         KXJHPageDialogs::install(nullptr);
-        ZIRCoreEntity::resetForTesting();
-        SKXJHChannelSettings::resetForTesting();
     }
     void post(const plat::Json& message) {
         ASSERT_TRUE(page->postMessage("eventComplete", plat::writeJsonCompact(message)));
@@ -93,6 +91,7 @@ protected:
     std::shared_ptr<RecordingDialogs> dialogs = std::make_shared<RecordingDialogs>();
     std::shared_ptr<ViewController> controller;
     std::shared_ptr<test::RecordingWebView> page;
+    test::ChannelWorld world_;
 };
 
 TEST_F(ViewControllerTest, SetUpLoadsTheStartPageInAClearFixedViewWithTheHandler) {

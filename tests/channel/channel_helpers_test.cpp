@@ -8,9 +8,9 @@
 #include "channel/channel_models.h"
 #include "channel/channel_settings.h"
 #include "channel/device_code.h"
-#include "platform/foundation/fs_test_util.h"
 #include "platform/foundation/settings.h"
 #include "kit/data_format.h"
+#include "support/temp_dir.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "channel/device_code.h"
 #include "platform/dispatch/dispatch.h"
 #include "support/channel_doubles.h"
+#include "support/channel_world.h"
 #include "support/test_env.h"
 
 namespace {
@@ -27,7 +28,6 @@ struct ActionLog {
 class CoreEntityTest : public test::EnvTest {
 protected:
     void SetUp() override {
-        ZIRCoreEntity::resetForTesting();
         SKXJHChannelSettings::setForTesting({"http://channel.test", "http://game.test/zone/kexo.php", "k"});
         SKXJHTool::setTransport(transport);
         ZIRCoreEntity::setLightChannel(adapter);
@@ -37,11 +37,6 @@ protected:
         ZIRCoreEntity::setEnterGamePresenter(
             [log = flows](const std::string&, auto) { log->calls.push_back("chooser"); });
         ZIRCoreEntity::setInitNoticePresenter([this](const plat::Json& reply) { notices.push_back(reply); });
-    }
-    void TearDown() override {
-        ZIRCoreEntity::resetForTesting();
-        SKXJHTool::setTransport(nullptr);
-        SKXJHChannelSettings::resetForTesting();
     }
     void launch() {
         ZIRCoreEntity::sharedInstance()->applicationDidFinishLaunchingWithOptions(nullptr);
@@ -59,6 +54,7 @@ protected:
     std::shared_ptr<RecordingProps> props = std::make_shared<RecordingProps>();
     std::shared_ptr<ActionLog> flows = std::make_shared<ActionLog>();
     std::vector<plat::Json> notices;
+    test::ChannelWorld world_;
 };
 
 TEST_F(CoreEntityTest, LaunchPreparesPropsThenPostsInitThenLaunchesTheAdapter) {

@@ -21,6 +21,8 @@
 #include "platform/ui/screen.h"
 #include "platform/ui/window.h"
 #include "support/channel_doubles.h"
+#include "support/channel_world.h"
+#include "support/temp_dir.h"
 #include "support/test_env.h"
 
 namespace {
@@ -50,12 +52,8 @@ std::string orderText(const std::string& cp = "cp1", const std::string& good = "
 class CoreFlowsTest : public test::EnvTest {
 protected:
     void SetUp() override {
-        ZIRCoreEntity::resetForTesting();
         KXJHUUID::setDeviceCodeForTesting(kDeviceCode);
-        plat::Application::shared().resetForTesting();
-        plat::Pasteboard::general().resetForTesting();
-        dir_ = fs::temp_directory_path() / ("channel-flows-" + std::to_string(::getpid()));
-        fs::create_directories(dir_);
+        dir_ = tmp_.path();
         const char* old = std::getenv("GAME_RESOURCES_DIR");
         savedResources_ = old ? old : "";
         ::setenv("GAME_RESOURCES_DIR", dir_.c_str(), 1);
@@ -90,16 +88,9 @@ protected:
     }
     void TearDown() override {
         core.reset();
-        ZIRCoreEntity::resetForTesting();
-        KXJHUUID::resetForTesting();
-        SKXJHTool::setTransport(nullptr);
-        KXJHOverlay::resetForTesting();
-        SKXJHChannelSettings::resetForTesting();
-        plat::Application::shared().resetForTesting();
         plat::Image::setResourceRoot("");
         plat::UserDefaults::resetForTesting();
         ::setenv("GAME_RESOURCES_DIR", savedResources_.c_str(), 1);
-        fs::remove_all(dir_);
     }
     void showWindow() {
         appDelegate->mainWindow = std::make_shared<plat::Window>(plat::Screen::main().bounds());
@@ -176,8 +167,10 @@ protected:
     std::vector<Sheet> sheets;
     std::vector<plat::Json> ageNotices;
     std::vector<Chooser> choosers;
+    test::TempDir tmp_;
     fs::path dir_;
     std::string savedResources_;
+    test::ChannelWorld world_;
 };
 
 // ---- Sign-in -------------------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include "platform/net/url_session.h"
 #include "platform/ui/button.h"
 #include "support/channel_doubles.h"
+#include "support/channel_world.h"
 #include "support/operator_sim_fixture.h"
 #include "support/test_env.h"
 
@@ -29,7 +30,6 @@ const char* kOrderText = R"({"good_id":"g1","good_name":"钻石+礼包","game_or
 class FlowsServerTest : public test::EnvTest {
 protected:
     void SetUp() override {
-        ZIRCoreEntity::resetForTesting();
         KXJHUUID::setDeviceCodeForTesting(kDeviceCode);
         SKXJHNetworkManager::setSessionForTesting(plat::URLSession::create({}, "flows-test"));
         SKXJHChannelSettings settings{sim.url("/channel"), sim.url("/zone/kexo.php"), kKey};
@@ -48,15 +48,7 @@ protected:
         core->platform_id = "256";
         core->kxjh_setStartLoginListener(host);
     }
-    void TearDown() override {
-        core.reset();
-        ZIRCoreEntity::resetForTesting();
-        KXJHUUID::resetForTesting();
-        SKXJHTool::setTransport(nullptr);
-        KXJHOverlay::resetForTesting();
-        SKXJHNetworkManager::setSessionForTesting(nullptr);
-        SKXJHChannelSettings::resetForTesting();
-    }
+    void TearDown() override { core.reset(); }
     std::vector<opsim::SimRequest> requestsTo(const std::string& route) {
         std::vector<opsim::SimRequest> out;
         for (auto& r : sim->requests()) {
@@ -82,6 +74,7 @@ protected:
     std::shared_ptr<ZIRCoreEntity> core;
     std::vector<std::string> sheets;
     std::vector<plat::Json> notices;
+    test::ChannelWorld world_;
 };
 
 TEST_F(FlowsServerTest, SignInRoleReportAndBothOrderRoutes) {

@@ -11,6 +11,7 @@
 #include "platform/net/url_session.h"
 #include "channel_server.h"
 #include "kit/data_format.h"
+#include "support/channel_world.h"
 #include "support/operator_sim_fixture.h"
 #include "support/test_env.h"
 
@@ -19,17 +20,10 @@ namespace {
 class InitServerTest : public test::EnvTest {
 protected:
     void SetUp() override {
-        ZIRCoreEntity::resetForTesting();
         SKXJHNetworkManager::setSessionForTesting(plat::URLSession::create({}, "channel-test"));
         SKXJHChannelSettings::setForTesting({sim.url("/channel"), sim.url("/zone/kexo.php"), "k"});
         SKXJHTool::setTransport(std::make_shared<SKXJHURLTransport>());
         ZIRCoreEntity::setInitNoticePresenter([this](const plat::Json& reply) { notices.push_back(reply); });
-    }
-    void TearDown() override {
-        ZIRCoreEntity::resetForTesting();
-        SKXJHTool::setTransport(nullptr);
-        SKXJHNetworkManager::setSessionForTesting(nullptr);
-        SKXJHChannelSettings::resetForTesting();
     }
     std::size_t initRequests() {
         std::size_t n = 0;
@@ -39,6 +33,7 @@ protected:
 
     test::OperatorSimServer sim;
     std::vector<plat::Json> notices;
+    test::ChannelWorld world_;
 };
 
 TEST_F(InitServerTest, InitCarriesTheIdentityHeadersAndItsForm) {

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "kit/data_format.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -106,18 +107,17 @@ protected:
     void SetUp() override {
         const char* old = std::getenv("GAME_RESOURCES_DIR");
         saved_ = old ? old : "";
-        dir_ = std::filesystem::temp_directory_path() / ("props-gameid-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir_);
+        dir_ = tmp_.path();
         ::setenv("GAME_RESOURCES_DIR", dir_.c_str(), 1);
     }
     void TearDown() override {
         ::setenv("GAME_RESOURCES_DIR", saved_.c_str(), 1);
-        std::filesystem::remove_all(dir_);
     }
     void writePlist(const std::string& body) {
         std::ofstream(dir_ / "KXJHPLIST.plist")
             << R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0"><dict>)" << body << "</dict></plist>";
     }
+    test::TempDir tmp_;
     std::filesystem::path dir_;
     std::string saved_;
 };

@@ -27,8 +27,6 @@ protected:
 
     void SetUp() override {
         test::AccountSimTest::SetUp();
-        plat::Animator::shared().resetForTesting();
-        plat::Application::shared().resetForTesting();
         plat::Animator::setCompletesImmediately(true);
         auto settings = AccountSettings::current();
         settings.taskPageKey = kTaskKey;
@@ -49,9 +47,6 @@ protected:
         root.reset();
         window.reset();
         plat::Animator::setCompletesImmediately(false);
-        plat::Animator::shared().resetForTesting();
-        plat::Application::shared().resetForTesting();
-        test::AccountSimTest::TearDown();
     }
 
     // What the floating helper does when tapped: a new centre, full screen, with its log-out block.

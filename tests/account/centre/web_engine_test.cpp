@@ -17,11 +17,12 @@
 #include "account_server.h"
 #include "platform/foundation/plist.h"
 #include "platform/foundation/user_defaults.h"
-#include "platform/shell/webkit_fixture.h"
 #include "platform/ui/application.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/window.h"
+#include "support/account_world.h"
 #include "support/operator_sim_fixture.h"
+#include "support/webkit_fixture.h"
 
 namespace {
 
@@ -31,15 +32,7 @@ class CentreWebEngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Engine::shared();
-        root_ = std::filesystem::temp_directory_path() / ("centre-engine-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(root_ / "bundle");
-        ASSERT_TRUE(plat::writePlistFile(root_ / "bundle" / "TN.plist",
-                                         {{"DORVEL_APPID", "101"}, {"DORVEL_GAMEID", "2002"}, {"DORVEL_AGENT", "AGENT9"}},
-                                         plat::PlistFormat::Xml)
-                        .ok());
-        plat::UserDefaults::resetForTesting(root_ / "defaults.plist");
-        ShareVale::setBundleRootForTesting(root_ / "bundle");
-        ShareVale::distroyInstance();
+        ASSERT_TRUE(world_.writeGameIds());
         ShareVale::sharedInstance()->setUserName(std::string("a&b #玩家"));
         ShareVale::sharedInstance()->setIosWapBoxUrl(std::string("https://box.example.test/download"));
         auto settings = AccountSettings::load();
@@ -50,7 +43,6 @@ protected:
             state["account"]["accounts"]["a&b #玩家"] = {{"password", "x"}, {"phone", ""}};
         });
         auto& app = plat::Application::shared();
-        app.resetForTesting();
         app.registerURLHandler("https", {[this](const std::string& url) {
                                              opened.push_back(url);
                                              return true;
@@ -62,12 +54,6 @@ protected:
     void TearDown() override {
         window.reset();
         centre.reset();
-        plat::Application::shared().resetForTesting();
-        AccountSettings::setCurrentForTesting(std::nullopt);
-        ShareVale::distroyInstance();
-        ShareVale::setBundleRootForTesting(std::nullopt);
-        plat::UserDefaults::resetForTesting();
-        std::filesystem::remove_all(root_);
         Engine::shared().drain();
     }
 
@@ -90,10 +76,10 @@ protected:
     }
 
     test::OperatorSimServer sim;
-    std::filesystem::path root_;
     std::shared_ptr<plat::Window> window;
     std::shared_ptr<TNSuTabBarVC> centre;
     std::vector<std::string> opened;
+    test::AccountWorld world_;
 };
 
 TEST_F(CentreWebEngineTest, TaskPageIsSignedAndItsBoxLinkIsIntercepted) {

@@ -21,6 +21,7 @@
 #include "platform/foundation/plist.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/secure/secure_store.h"
+#include "support/account_world.h"
 #include "support/test_env.h"
 
 namespace test {
@@ -51,18 +52,7 @@ protected:
         if (usesKeyring()) {
             ASSERT_NE(std::getenv("GAME_WITH_KEYRING_INNER"), nullptr) << "run under tests/support/with-keyring";
         }
-        root_ = std::filesystem::temp_directory_path() /
-                ("account-sim-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(root_);
-        std::filesystem::create_directories(root_ / "bundle");
-        ASSERT_TRUE(plat::writePlistFile(root_ / "bundle" / "TN.plist",
-                                         {{"DORVEL_APPID", "101"}, {"DORVEL_GAMEID", "2002"}, {"DORVEL_AGENT", "AGENT9"}},
-                                         plat::PlistFormat::Xml)
-                        .ok());
-        plat::UserDefaults::resetForTesting(root_ / "defaults.plist");
-        ShareVale::setBundleRootForTesting(root_ / "bundle");
-        ShareVale::distroyInstance();
+        ASSERT_TRUE(world_.writeGameIds());
         if (usesKeyring()) {
             for (auto item : {ShareVale::kPasswordItem, ShareVale::kLoginTokenItem, ShareVale::kAccountsItem}) {
                 (void)plat::SecureStore::remove(item, item);
@@ -72,25 +62,10 @@ protected:
         ASSERT_TRUE(settings.ok()) << settings.error().message;
         settings->baseAddress = sim_->baseURL("account") + std::string(opsim::kAccountBasePath);
         AccountSettings::setCurrentForTesting(settings.value());
-        NetWorkManager::resetForTesting();
-        DWOHlmNetTool::resetForTesting();
-        DWONetTool::distroyInstance();
         plat::DeviceProfile profile;
         profile.advertisingIdentifier = "6d92078a-8246-4ba4-ae5b-76104861e7dc";
         profile.trackingAuthorizationStatus = plat::TrackingAuthorizationStatus::Authorized;
         plat::setDeviceProfile(profile);
-    }
-
-    void TearDown() override {
-        NetWorkManager::resetForTesting();
-        DWOHlmNetTool::resetForTesting();
-        DWONetTool::distroyInstance();
-        AccountSettings::setCurrentForTesting(std::nullopt);
-        ShareVale::distroyInstance();
-        ShareVale::setBundleRootForTesting(std::nullopt);
-        plat::UserDefaults::resetForTesting();
-        plat::resetDeviceProfileForTesting();
-        std::filesystem::remove_all(root_);
     }
 
     // Runs until `flag` is set (fails the test when it never is).
@@ -137,7 +112,7 @@ protected:
     TestEnv env;
     OperatorSimServer sim_;
     RefusedPort refused_;
-    std::filesystem::path root_;
+    AccountWorld world_;
 };
 
 }  // namespace test

@@ -14,6 +14,7 @@
 #include "platform/foundation/plist.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/secure/secure_store.h"
+#include "support/account_world.h"
 
 namespace {
 
@@ -26,24 +27,11 @@ protected:
     }
 
     void SetUp() override {
-        root_ = fs::temp_directory_path() / ("share-vale-" + std::to_string(::getpid()) + "-" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root_);
-        fs::create_directories(root_ / "bundle");
-        defaultsFile_ = root_ / "defaults.plist";
-        plat::UserDefaults::resetForTesting(defaultsFile_);
-        ShareVale::setBundleRootForTesting(root_ / "bundle");
-        ShareVale::distroyInstance();
+        root_ = world_.root();
+        defaultsFile_ = world_.defaultsFile();
         for (auto item : {ShareVale::kPasswordItem, ShareVale::kLoginTokenItem, ShareVale::kAccountsItem}) {
             (void)plat::SecureStore::remove(item, item);
         }
-    }
-
-    void TearDown() override {
-        ShareVale::distroyInstance();
-        ShareVale::setBundleRootForTesting(std::nullopt);
-        plat::UserDefaults::resetForTesting();
-        fs::remove_all(root_);
     }
 
     void writeTNPlist(const plat::Json& values) {
@@ -66,6 +54,7 @@ protected:
 
     fs::path root_;
     fs::path defaultsFile_;
+    test::AccountWorld world_;
 };
 
 TEST_F(ShareValeTest, IdentifiersComeFromTNPlistAndTheChannelFolder) {

@@ -9,12 +9,13 @@
 
 #include "channel/channel_settings.h"
 #include "channel/popups/pay_view.h"
-#include "platform/shell/webkit_fixture.h"
 #include "platform/net/form_encoding.h"
 #include "platform/ui/application.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/window.h"
+#include "support/channel_world.h"
 #include "support/operator_sim_fixture.h"
+#include "support/webkit_fixture.h"
 
 namespace {
 
@@ -31,7 +32,6 @@ protected:
         SKXJHChannelSettings::setForTesting(settings);
         sim->withState([](opsim::Json& state) { state["channel"] = {{"signKey", kKey}}; });
         auto& app = plat::Application::shared();
-        app.resetForTesting();
         for (const char* scheme : {"weixin", "alipay"}) {
             app.registerURLHandler(scheme, {[this](const std::string& url) {
                                                 wallets.push_back(url);
@@ -45,14 +45,13 @@ protected:
     void TearDown() override {
         sheet.reset();
         window.reset();
-        plat::Application::shared().resetForTesting();
-        SKXJHChannelSettings::resetForTesting();
     }
 
     test::OperatorSimServer sim;
     std::shared_ptr<plat::Window> window;
     std::shared_ptr<KXJHPayView> sheet;
     std::vector<std::string> wallets;
+    test::ChannelWorld world_;
 };
 
 TEST_F(PayEngineTest, CheckoutIsRewrittenAndWalletAddressesReachTheApplication) {

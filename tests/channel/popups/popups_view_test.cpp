@@ -24,8 +24,9 @@
 #include "platform/ui/visual_effect_view.h"
 #include "platform/ui/window.h"
 #include "kit/overlay.h"
-#include "support/overlay_double.h"
+#include "support/channel_world.h"
 #include "support/operator_sim_fixture.h"
+#include "support/overlay_double.h"
 #include "support/recording_web_view.h"
 #include "support/test_env.h"
 #include "support/ui_driver.h"
@@ -40,7 +41,6 @@ using ToastRecorder = test::RecordingOverlay;
 class PopupsViewTest : public test::EnvTest {
 protected:
     void SetUp() override {
-        ZIRCoreEntity::resetForTesting();
         pages = std::make_unique<test::RecordingWebViewFactory>();
         KXJHOverlay::install(toasts);
         SKXJHNetworkManager::setSessionForTesting(plat::URLSession::create({}, "popups-test"));
@@ -51,14 +51,7 @@ protected:
         sim->withState([](opsim::Json& state) { state["channel"] = {{"signKey", kKey}}; });
         screen(InterfaceOrientation::Portrait, {375, 667});
     }
-    void TearDown() override {
-        plat::Application::shared().resetForTesting();
-        KXJHOverlay::resetForTesting();
-        SKXJHNetworkManager::setSessionForTesting(nullptr);
-        SKXJHChannelSettings::resetForTesting();
-        ZIRCoreEntity::resetForTesting();
-        pages.reset();
-    }
+    void TearDown() override { pages.reset(); }
 
     void screen(InterfaceOrientation o, plat::Size size) {
         plat::Application::shared().resetForTesting();
@@ -132,6 +125,7 @@ protected:
     std::shared_ptr<ToastRecorder> toasts = std::make_shared<ToastRecorder>();
     std::unique_ptr<test::RecordingWebViewFactory> pages;
     std::shared_ptr<plat::Window> window;
+    test::ChannelWorld world_;
 };
 
 // ---- Layouts ----------------------------------------------------------------------------------

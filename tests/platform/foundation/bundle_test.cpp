@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/foundation/fs_test_util.h"
 #include "platform/foundation/plist.h"
 #include "support/bad_plist.h"
+#include "support/temp_dir.h"
 
 namespace {
 

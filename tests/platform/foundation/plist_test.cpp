@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/foundation/fs_test_util.h"
 #include "support/bad_plist.h"
+#include "support/temp_dir.h"
 
 namespace {
 

@@ -14,10 +14,10 @@
 #include <thread>
 #include <vector>
 
-#include "platform/foundation/fs_test_util.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/plist.h"
 #include "support/bad_plist.h"
+#include "support/temp_dir.h"
 
 namespace {
 

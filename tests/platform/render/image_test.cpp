@@ -15,6 +15,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/image_loader.h"
 #include "platform/ui/image_view.h"
+#include "support/temp_dir.h"
 #include "support/test_env.h"
 #include "support/ui_driver.h"
 
@@ -87,8 +88,7 @@ protected:
         Application::shared().resetForTesting();
         ImageLoader::shared().resetForTesting();
         Image::clearCache();
-        dir = fs::temp_directory_path() / ("ui-image-test-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
+        dir = tmp.path();
         fetcher = std::make_shared<FakeFetcher>();
         ImageLoader::shared().setFetcher(fetcher);
     }
@@ -96,9 +96,9 @@ protected:
         ImageLoader::shared().resetForTesting();
         Image::setResourceRoot({});
         Application::shared().resetForTesting();
-        fs::remove_all(dir);
     }
     test::TestEnv env;
+    test::TempDir tmp;
     fs::path dir;
     std::shared_ptr<FakeFetcher> fetcher;
 };

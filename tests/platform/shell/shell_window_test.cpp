@@ -19,7 +19,7 @@
 #include "platform/ui/web_view_node.h"
 #include "platform/ui/window.h"
 #include "platform/web/web_view.h"
-#include "webkit_fixture.h"
+#include "support/webkit_fixture.h"
 
 namespace plat::shell {
 namespace {

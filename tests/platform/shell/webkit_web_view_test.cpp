@@ -11,7 +11,7 @@
 #include "platform/dispatch/dispatch.h"
 #include "platform/foundation/json.h"
 #include "platform/web/script_literal.h"
-#include "webkit_fixture.h"
+#include "support/webkit_fixture.h"
 
 namespace plat::shell {
 namespace {

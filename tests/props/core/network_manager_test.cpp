@@ -12,6 +12,7 @@
 #include "kit/overlay.h"
 #include "props_server.h"
 #include "support/operator_sim_fixture.h"
+#include "support/props_world.h"
 #include "support/test_env.h"
 
 namespace {
@@ -54,10 +55,6 @@ protected:
             return opsim::SimReply::text("not json", "text/html", 500);
         });
     }
-    void TearDown() override {
-        KXJHNetworkManager::setSessionForTesting(nullptr);
-        KXJHOverlay::resetForTesting();
-    }
 
     struct Outcome {
         std::atomic<bool> done{false};
@@ -88,6 +85,7 @@ protected:
 
     test::OperatorSimServer sim_;
     std::shared_ptr<RecordingOverlay> overlay_ = std::make_shared<RecordingOverlay>();
+    test::PropsWorld world_;
 };
 
 TEST_F(PropsTransportTest, IdentityHeadersOnGetAndPost) {

@@ -13,6 +13,7 @@
 #include "props/core/tool.h"
 #include "props_server.h"
 #include "support/operator_sim_fixture.h"
+#include "support/props_world.h"
 #include "support/test_env.h"
 
 namespace {
@@ -28,20 +29,7 @@ protected:
     void SetUp() override {
         opsim::installPropsPart(sim_.sim());
         // Client and simulator read the same settings: only the address differs.
-        auto settings = KXJHPropsSettings::load();
-        settings.serverBaseURL = sim_.url("/props");
-        KXJHPropsSettings::setForTesting(settings);
-        KXJHNetworkManager::setSessionForTesting(plat::URLSession::create({}, "props-server-test"));
-        defaults_ = std::filesystem::temp_directory_path() / ("props-server-" + std::to_string(::getpid()) + ".plist");
-        plat::UserDefaults::resetForTesting(defaults_);
-        KXJHTool::resetForTesting();
-    }
-    void TearDown() override {
-        KXJHTool::resetForTesting();
-        plat::UserDefaults::resetForTesting();
-        std::filesystem::remove(defaults_);
-        KXJHNetworkManager::setSessionForTesting(nullptr);
-        KXJHPropsSettings::resetForTesting();
+        world_.useServer(sim_.url("/props"), "props-server-test");
     }
 
     // GETs a path with parameters; the reply (null on failure).
@@ -56,7 +44,7 @@ protected:
     }
 
     test::OperatorSimServer sim_;
-    std::filesystem::path defaults_;
+    test::PropsWorld world_;
 };
 
 TEST_F(PropsServerTest, SignedLevelCheckAndOnlineReportAreAccepted) {

@@ -4,10 +4,10 @@
 #include <set>
 
 #include "platform/crypto/md5.h"
-#include "platform/foundation/fs_test_util.h"
 #include "platform/foundation/settings.h"
 #include "props/core/props_settings.h"
 #include "props/core/props_sign.h"
+#include "support/temp_dir.h"
 
 namespace {
 

@@ -20,9 +20,10 @@
 #include "props/core/props_sign.h"
 #include "props/core/props_windows.h"
 #include "props/core/tool.h"
-#include "support/overlay_double.h"
 #include "support/operator_sim_fixture.h"
+#include "support/overlay_double.h"
 #include "support/props_windows_double.h"
+#include "support/props_world.h"
 #include "support/test_env.h"
 
 namespace {
@@ -40,16 +41,7 @@ using ToastRecorder = test::RecordingOverlay;
 class SchedulerTest : public test::EnvTest {
 protected:
     void SetUp() override {
-        plat::Application::shared().resetForTesting();
-        plat::NotificationCenter::defaultCenter().resetForTesting();
-        auto settings = KXJHPropsSettings::load();
-        settings.serverBaseURL = sim_.url("/props");
-        KXJHPropsSettings::setForTesting(settings);
-        KXJHNetworkManager::setSessionForTesting(plat::URLSession::create({}, "scheduler-test"));
-        defaults_ = std::filesystem::temp_directory_path() / ("props-scheduler-" + std::to_string(::getpid()) + ".plist");
-        plat::UserDefaults::resetForTesting(defaults_);
-        KXJHCountdown::resetForTesting();
-        KXJHTool::resetForTesting();
+        world_.useServer(sim_.url("/props"), "scheduler-test");
         KXJHPropsViewFactory::install(factory_);
         KXJHOverlay::install(toasts_);
         host_ = std::make_unique<test::PropsWindowHost>();
@@ -72,13 +64,6 @@ protected:
         KXJHTool::setMenuOpener(nullptr);
         KXJHTool::resetForTesting();
         host_.reset();
-        KXJHOverlay::resetForTesting();
-        KXJHPropsViewFactory::resetForTesting();
-        plat::UserDefaults::resetForTesting();
-        std::filesystem::remove(defaults_);
-        KXJHNetworkManager::setSessionForTesting(nullptr);
-        KXJHPropsSettings::resetForTesting();
-        plat::Application::shared().resetForTesting();
     }
 
     static KXJHTool& tool() { return KXJHTool::sharedInstance(); }
@@ -161,11 +146,11 @@ protected:
     }
 
     test::OperatorSimServer sim_;
-    std::filesystem::path defaults_;
     std::shared_ptr<test::PropsViewFactoryDouble> factory_ = std::make_shared<test::PropsViewFactoryDouble>();
     std::shared_ptr<ToastRecorder> toasts_ = std::make_shared<ToastRecorder>();
     std::unique_ptr<test::PropsWindowHost> host_;
     std::vector<int> opened_;
+    test::PropsWorld world_;
 };
 
 // At second `at`: the action, then what shows, what is pending and (when >= 0) how many online
@@ -259,6 +244,7 @@ TEST_F(SchedulerTest, Timelines) {
         SCOPED_TRACE(timeline.name);
         if (&timeline != &kTimelines[0]) {
             TearDown();
+            world_.restart();
             SetUp();
         }
         serve(timeline.boot, timeline.online, timeline.level);

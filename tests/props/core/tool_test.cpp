@@ -7,6 +7,7 @@
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/user_defaults.h"
 #include "props/core/tool.h"
+#include "support/props_world.h"
 
 namespace {
 
@@ -90,22 +91,12 @@ TEST(MenuLists, LevelRanges) {
 class BootReplyTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        file_ = std::filesystem::temp_directory_path() / ("props-tool-" + std::to_string(::getpid()) + ".plist");
-        plat::UserDefaults::resetForTesting(file_);
-        plat::NotificationCenter::defaultCenter().resetForTesting();
-        KXJHTool::resetForTesting();
         tool().roleinfo = std::make_shared<KXJSuperRoleModel>();
         tool().roleinfo->role_level = "30";
         tool().startAllTimerHandler = [this](const KXJHBootIndex&, const KXJSuperRoleModel&, KXJHTool::MenuTable&) {
             ++timerStarts_;
         };
         tool().popLogicHandler = [this] { ++popLogics_; };
-    }
-    void TearDown() override {
-        KXJHTool::resetForTesting();
-        plat::NotificationCenter::defaultCenter().resetForTesting();
-        plat::UserDefaults::resetForTesting();
-        std::filesystem::remove(file_);
     }
     static KXJHTool& tool() { return KXJHTool::sharedInstance(); }
     std::vector<std::string> listOf(const char* type) { return idsOf(tool().mDict[type]); }
@@ -120,9 +111,9 @@ protected:
         return plat::UserDefaults::standardUserDefaults().arrayForKey("kPopViewMenu").value_or(plat::Json::array());
     }
 
-    std::filesystem::path file_;
     int timerStarts_ = 0;
     int popLogics_ = 0;
+    test::PropsWorld world_;
 };
 
 TEST_F(BootReplyTest, ListsOfTheThreeTypesAndTheyNeverShrink) {

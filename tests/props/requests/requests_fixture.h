@@ -22,8 +22,9 @@
 #include "props/core/props_sign.h"
 #include "props/requests/event_handle_view_model.h"
 #include "props/requests/props_gifts_view_model.h"
-#include "support/overlay_double.h"
 #include "support/operator_sim_fixture.h"
+#include "support/overlay_double.h"
+#include "support/props_world.h"
 #include "support/test_env.h"
 
 namespace props_requests_test {
@@ -99,18 +100,9 @@ class PropsRequestsTest : public test::EnvTest {
 protected:
     void SetUp() override {
         KXJHOverlay::install(overlay_);
-        auto settings = KXJHPropsSettings::load();
-        settings.serverBaseURL = sim_.url("/props");
-        KXJHPropsSettings::setForTesting(settings);
-        KXJHNetworkManager::setSessionForTesting(plat::URLSession::create({}, "props-requests-test"));
+        world_.useServer(sim_.url("/props"), "props-requests-test");
         // Enough signed-in days for the loop gift.
         sim_->withState([](plat::Json& s) { s["props"]["shop"] = {{"coins", 100}, {"signins", 3}}; });
-    }
-    void TearDown() override {
-        KXJHNetworkManager::setSessionForTesting(nullptr);
-        KXJHJsonTransport::setTimeoutForTesting(std::nullopt);
-        KXJHPropsSettings::resetForTesting();
-        KXJHOverlay::resetForTesting();
     }
 
     // Sends and settles: the answer (or its time-out) handled and any toast shown.
@@ -192,6 +184,7 @@ protected:
     std::shared_ptr<RecordingOverlay> overlay_ = std::make_shared<RecordingOverlay>();
     std::shared_ptr<KXJHPropsGiftsViewModel> vm_ = KXJHPropsGiftsViewModel::create();
     KXEventHandleViewModel events_;
+    test::PropsWorld world_;
 };
 
 }  // namespace props_requests_test

@@ -20,9 +20,10 @@
 #include "props/core/props_windows.h"
 #include "props/core/tool.h"
 #include "props/sdk/props_sdk.h"
-#include "support/overlay_double.h"
 #include "support/operator_sim_fixture.h"
+#include "support/overlay_double.h"
 #include "support/props_windows_double.h"
+#include "support/props_world.h"
 #include "support/test_env.h"
 
 namespace {
@@ -53,16 +54,7 @@ public:
 class PropsSDKTest : public test::EnvTest {
 protected:
     void SetUp() override {
-        plat::Application::shared().resetForTesting();
-        plat::NotificationCenter::defaultCenter().resetForTesting();
-        auto settings = KXJHPropsSettings::load();
-        settings.serverBaseURL = sim_.url("/props");
-        KXJHPropsSettings::setForTesting(settings);
-        KXJHNetworkManager::setSessionForTesting(plat::URLSession::create({}, "props-sdk-test"));
-        defaults_ = std::filesystem::temp_directory_path() / ("props-sdk-" + std::to_string(::getpid()) + ".plist");
-        plat::UserDefaults::resetForTesting(defaults_);
-        KXJHCountdown::resetForTesting();
-        KXJHTool::resetForTesting();
+        world_.useServer(sim_.url("/props"), "props-sdk-test");
         KXPropsSDK::resetForTesting();
         KXJHPropsViewFactory::install(factory_);
         KXJHOverlay::install(toasts_);
@@ -79,13 +71,6 @@ protected:
         KXJHTool::setMenuOpener(nullptr);
         KXJHTool::resetForTesting();
         host_.reset();
-        KXJHOverlay::resetForTesting();
-        KXJHPropsViewFactory::resetForTesting();
-        plat::UserDefaults::resetForTesting();
-        std::filesystem::remove(defaults_);
-        KXJHNetworkManager::setSessionForTesting(nullptr);
-        KXJHPropsSettings::resetForTesting();
-        plat::Application::shared().resetForTesting();
     }
 
     static std::shared_ptr<KXPropsSDK> sdk() { return KXPropsSDK::sharedInstance(); }
@@ -128,11 +113,11 @@ protected:
     }
 
     test::OperatorSimServer sim_;
-    std::filesystem::path defaults_;
     std::shared_ptr<test::PropsViewFactoryDouble> factory_ = std::make_shared<test::PropsViewFactoryDouble>();
     std::shared_ptr<ToastRecorder> toasts_ = std::make_shared<ToastRecorder>();
     std::shared_ptr<DelegateRecorder> delegate_ = std::make_shared<DelegateRecorder>();
     std::unique_ptr<test::PropsWindowHost> host_;
+    test::PropsWorld world_;
 };
 
 TEST_F(PropsSDKTest, RoleUpdatesBootTheMallAndStartTheSchedulerOncePerSignIn) {

@@ -1,4 +1,4 @@
-#include "webkit_fixture.h"
+#include "support/webkit_fixture.h"
 
 #include <gtest/gtest.h>
 
