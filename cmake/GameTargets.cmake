@@ -1,3 +1,15 @@
+# The warnings every build of our own code uses, the main build and the libFuzzer sub-builds alike;
+# errors unless GAME_WERROR is turned off (a newer compiler's new warnings should not block a build).
+set(GAME_WARNING_FLAGS -Wall -Wextra -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual -Wpedantic)
+# GCC's flow analysis under the sanitizers' instrumentation reports uninitialised reads that cannot
+# happen, in std::optional and std::regex among others; the plain build keeps the warning.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_FLAGS MATCHES "-fsanitize")
+  list(APPEND GAME_WARNING_FLAGS -Wno-maybe-uninitialized)
+endif()
+if(NOT DEFINED GAME_WERROR OR GAME_WERROR)
+  list(APPEND GAME_WARNING_FLAGS -Werror)
+endif()
+
 # game_add_library(<name> [DEPS <targets...>] [PUBLIC_DEPS <targets...>])
 # One static library per folder, built from the folder's .cpp files. A folder with no sources yet
 # becomes an interface library so that dependants can already name it.
@@ -82,7 +94,7 @@ function(game_fuzzer_executable name)
     "${GAME_SOURCE_ROOT}/src/platform/foundation/log.cpp")
   target_compile_features(${name} PRIVATE cxx_std_20)
   target_include_directories(${name} PRIVATE "${GAME_SOURCE_ROOT}/src")
-  target_compile_options(${name} PRIVATE -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined)
+  target_compile_options(${name} PRIVATE ${GAME_WARNING_FLAGS} -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} nlohmann_json::nlohmann_json)
 endfunction()
@@ -128,6 +140,7 @@ function(game_add_libfuzzer test fuzzer corpus)
     BINARY_DIR "${_fuzz_bin}"
     CMAKE_ARGS -DCMAKE_CXX_COMPILER=${GAME_CLANGXX} -DCMAKE_BUILD_TYPE=RelWithDebInfo
                -DGAME_SOURCE_ROOT=${GAME_SOURCE_ROOT} -DCMAKE_CXX_COMPILER_LAUNCHER=${CMAKE_CXX_COMPILER_LAUNCHER}
+               -DGAME_WERROR=${GAME_WERROR}
     BUILD_ALWAYS ON
     INSTALL_COMMAND ""
     BUILD_BYPRODUCTS ${_byproducts})

@@ -30,8 +30,8 @@ public:
         for (int i = 0; i < count; ++i) slots_.push_back({this, i});
         for (auto& slot : slots_) {
             ids_.push_back(g_timeout_add(1000, +[](gpointer p) -> gboolean {
-                auto* slot = static_cast<Slot*>(p);
-                slot->owner->tick_(slot->index);
+                auto* fired = static_cast<Slot*>(p);
+                fired->owner->tick_(fired->index);
                 return G_SOURCE_CONTINUE;
             }, &slot));
         }

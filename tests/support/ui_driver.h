@@ -41,7 +41,7 @@ public:
     template <class T>
     std::vector<std::shared_ptr<T>> findAllOfClass(const plat::View* root = nullptr) const {
         std::vector<std::shared_ptr<T>> out;
-        for (auto& v : findAll([](const plat::View& v) { return dynamic_cast<const T*>(&v) != nullptr; }, root)) {
+        for (auto& v : findAll([](const plat::View& view) { return dynamic_cast<const T*>(&view) != nullptr; }, root)) {
             out.push_back(std::dynamic_pointer_cast<T>(v));
         }
         return out;

@@ -8,7 +8,7 @@
 namespace plat {
 namespace {
 
-using u128 = unsigned __int128;
+__extension__ typedef unsigned __int128 u128;
 
 constexpr std::array<u128, 39> makePowers() {
     std::array<u128, 39> p{};
@@ -24,9 +24,9 @@ enum ErrorCode { kOverflow = 1, kDivisionByZero = 2 };
 
 Error overflowError() { return Error{kOverflow, "decimal overflow: the result needs more than 37 digits"}; }
 
-u128 magnitude(__int128 c) { return c < 0 ? static_cast<u128>(0) - static_cast<u128>(c) : static_cast<u128>(c); }
-__int128 withSign(u128 m, bool negative) {
-    return negative ? -static_cast<__int128>(m) : static_cast<__int128>(m);
+u128 magnitude(DecimalInt128 c) { return c < 0 ? static_cast<u128>(0) - static_cast<u128>(c) : static_cast<u128>(c); }
+DecimalInt128 withSign(u128 m, bool negative) {
+    return negative ? -static_cast<DecimalInt128>(m) : static_cast<DecimalInt128>(m);
 }
 
 // Multiplies by 10^n when the result stays within the coefficient range.
@@ -149,7 +149,7 @@ std::optional<Decimal> Decimal::parse(std::string_view text) {
 
 std::optional<Decimal> Decimal::fromScaled(std::int64_t coefficient, int places) {
     if (places < 0 || places > kMaxPlaces) return std::nullopt;
-    return Decimal(static_cast<__int128>(coefficient), places);
+    return Decimal(static_cast<DecimalInt128>(coefficient), places);
 }
 
 std::string Decimal::toString() const {
@@ -193,7 +193,7 @@ Result<Decimal> Decimal::plus(const Decimal& other) const {
         }
         const int p = std::max(pa, pb);
         if (!scaleUp(a, p - pa) || !scaleUp(b, p - pb)) continue;
-        const __int128 sum = withSign(a, coefficient_ < 0) + withSign(b, other.coefficient_ < 0);
+        const DecimalInt128 sum = withSign(a, coefficient_ < 0) + withSign(b, other.coefficient_ < 0);
         if (magnitude(sum) > kMaxCoefficient) return overflowError();
         return Decimal(sum, p);
     }

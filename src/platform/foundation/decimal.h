@@ -15,6 +15,9 @@
 
 namespace plat {
 
+// The coefficient's 128-bit integer is a compiler extension; named once here so pedantic builds stay quiet.
+__extension__ typedef __int128 DecimalInt128;
+
 enum class RoundingMode {
     Down,      // toward negative infinity
     Up,        // toward positive infinity
@@ -32,7 +35,7 @@ public:
     // Integers convert exactly and implicitly; floating-point values do not convert at all (their
     // binary value is what money must not pass through): parse their text instead.
     template <std::integral T>
-    Decimal(T integer) : coefficient_(static_cast<__int128>(integer)) {}  // NOLINT(google-explicit-constructor)
+    Decimal(T integer) : coefficient_(static_cast<DecimalInt128>(integer)) {}  // NOLINT(google-explicit-constructor)
 
     // Decimal text: optional sign, digits with at most one ".", optional exponent ("1.5e3").
     // At least one digit. No blanks, no other characters. Nothing for anything else.
@@ -69,10 +72,10 @@ public:
     friend std::strong_ordering operator<=>(const Decimal& a, const Decimal& b) { return compare(a, b) <=> 0; }
 
 private:
-    Decimal(__int128 coefficient, int places) : coefficient_(coefficient), places_(places) {}
+    Decimal(DecimalInt128 coefficient, int places) : coefficient_(coefficient), places_(places) {}
     static int compare(const Decimal& a, const Decimal& b);
 
-    __int128 coefficient_ = 0;
+    DecimalInt128 coefficient_ = 0;
     int places_ = 0;
 };
 

@@ -11,7 +11,7 @@ namespace plat {
 // A page request: address, method, header fields and an optional time-out.
 struct WebRequest {
     WebRequest() = default;
-    explicit WebRequest(std::string url) : url(std::move(url)) {}
+    explicit WebRequest(std::string address) : url(std::move(address)) {}
 
     std::string url;
     std::string method = "GET";

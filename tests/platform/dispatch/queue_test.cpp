@@ -123,9 +123,9 @@ std::vector<std::pair<OrderCase, DispatchQueue::Kind>> orderCases() {
     return all;
 }
 
-INSTANTIATE_TEST_SUITE_P(MainAndSerial, OrderTest, ::testing::ValuesIn(orderCases()), [](const auto& info) {
-    return std::string(info.param.second == DispatchQueue::Kind::Main ? "main_" : "serial_") +
-           std::to_string(info.index % kOrderCases.size());
+INSTANTIATE_TEST_SUITE_P(MainAndSerial, OrderTest, ::testing::ValuesIn(orderCases()), [](const auto& testInfo) {
+    return std::string(testInfo.param.second == DispatchQueue::Kind::Main ? "main_" : "serial_") +
+           std::to_string(testInfo.index % kOrderCases.size());
 });
 
 TEST_F(QueueTest, DelayedTasksRunAtTheirDeadlineOnTheVirtualClock) {
@@ -354,8 +354,8 @@ INSTANTIATE_TEST_SUITE_P(Kinds, BarrierKindTest,
                          ::testing::Values(BarrierCase{"concurrent queue: barrier excludes", DispatchQueue::Kind::Concurrent, true},
                                            BarrierCase{"global queue: barrier is a plain async", DispatchQueue::Kind::Global, false},
                                            BarrierCase{"serial queue: barrier is a plain async", DispatchQueue::Kind::Serial, true}),
-                         [](const auto& info) {
-                             switch (info.param.kind) {
+                         [](const auto& testInfo) {
+                             switch (testInfo.param.kind) {
                                  case DispatchQueue::Kind::Concurrent: return std::string("concurrent");
                                  case DispatchQueue::Kind::Global: return std::string("global");
                                  default: return std::string("serial");

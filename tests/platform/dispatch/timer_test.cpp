@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
         TickCase{"1 s countdown", false, 0, 1, 60, range(0, 1, 61)},
         // One tick only.
         TickCase{"one-shot", true, 5, 0, 60, {5}}),
-    [](const auto& info) { return std::to_string(info.index); });
+    [](const auto& testInfo) { return std::to_string(testInfo.index); });
 
 TEST_F(TimerTest, PayResultPollSendsAtMost31Requests) {
     // The poll as the pay sheet runs it: a main-queue timer that stops itself when its counter of
@@ -250,7 +250,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CancelCase{"serial-queue timer, cancel from main", DispatchQueue::Kind::Serial, CancelFrom::MainQueue},
                       CancelCase{"serial-queue timer, cancel from a thread", DispatchQueue::Kind::Serial, CancelFrom::OtherThread},
                       CancelCase{"serial-queue timer, cancel on its own queue", DispatchQueue::Kind::Serial, CancelFrom::OwnQueue}),
-    [](const auto& info) { return std::to_string(info.index); });
+    [](const auto& testInfo) { return std::to_string(testInfo.index); });
 
 TEST_F(TimerTest, ManyTimersCancelledFromOtherThreadsWhileTicking) {
     // Real races between ticks delivered on pool threads and cancels from other pool threads (for
@@ -354,7 +354,7 @@ INSTANTIATE_TEST_SUITE_P(Intervals, LoopTimerTest,
                                            LoopTimerCase{"0.2 s title dots", 0.2, true, 2.0, 10},
                                            LoopTimerCase{"one-shot", 1.0, false, 5.0, 1},
                                            LoopTimerCase{"interval 0 counts as 0.1 ms", 0.0, true, 0.001, 10}),
-                         [](const auto& info) { return std::to_string(info.index); });
+                         [](const auto& testInfo) { return std::to_string(testInfo.index); });
 
 TEST_F(TimerTest, LateRunLoopTimerSkipsTheFiringsItMissed) {
     Recorder rec;

@@ -93,7 +93,7 @@ TEST_P(PlistRoundTrip, FilesAreWrittenAndReadBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, PlistRoundTrip, ::testing::Values(PlistFormat::Xml, PlistFormat::Binary),
-                         [](const auto& info) { return info.param == PlistFormat::Xml ? "Xml" : "Binary"; });
+                         [](const auto& testInfo) { return testInfo.param == PlistFormat::Xml ? "Xml" : "Binary"; });
 
 TEST(Plist, DatesAndDataReadAsTexts) {
     const std::string xml = R"(<?xml version="1.0" encoding="UTF-8"?>

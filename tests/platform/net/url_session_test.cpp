@@ -93,8 +93,8 @@ protected:
 };
 
 INSTANTIATE_TEST_SUITE_P(Delivery, URLSessionTest, testing::Values(URLDelivery::DelegateQueue, URLDelivery::MainQueue),
-                         [](const auto& info) {
-                             return info.param == URLDelivery::MainQueue ? std::string("MainQueue")
+                         [](const auto& testInfo) {
+                             return testInfo.param == URLDelivery::MainQueue ? std::string("MainQueue")
                                                                          : std::string("DelegateQueue");
                          });
 

@@ -211,9 +211,9 @@ public:
         seen.push_back(message);
         confirm = std::move(done);
     }
-    void runJavaScriptTextInputPanel(WebView&, const std::string& prompt, const std::string& defaultText,
+    void runJavaScriptTextInputPanel(WebView&, const std::string& promptText, const std::string& defaultText,
                                      PromptCompletion done) override {
-        seen.push_back(prompt + "|" + defaultText);
+        seen.push_back(promptText + "|" + defaultText);
         this->prompt = std::move(done);
     }
 };

@@ -130,6 +130,6 @@ TEST_P(AccountKitScreens, BasePage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Orientations, AccountKitScreens, ::testing::ValuesIn(ScreenCatalogue::orientations()),
-                         [](const auto& info) { return ScreenCatalogue::orientationName(info.param); });
+                         [](const auto& testInfo) { return ScreenCatalogue::orientationName(testInfo.param); });
 
 }  // namespace
