@@ -8,6 +8,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/screen.h"
 #include "support/test_env.h"
+#include "support/ui_driver.h"
 
 namespace {
 
@@ -18,13 +19,6 @@ protected:
     void SetUp() override { Application::shared().resetForTesting(); }
     void TearDown() override { Application::shared().resetForTesting(); }
 
-    static void screen(Size upright, double scale, InterfaceOrientation o) {
-        InterfaceProfile p;
-        p.portraitSize = upright;
-        p.scale = scale;
-        p.orientation = o;
-        setInterfaceProfile(p);
-    }
     test::TestEnv env;
 };
 
@@ -55,7 +49,7 @@ TEST_F(Scaling, RuleOnTheProductsScreens) {
     for (double pixelScale : {2.0, 3.0}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.what) + " @" + std::to_string(pixelScale));
-            screen(c.upright, pixelScale, c.o);
+            test::UiDriver::setScreen(c.upright, pixelScale, c.o);
             EXPECT_DOUBLE_EQ(scaling::portraitScale(), c.portrait);
             EXPECT_DOUBLE_EQ(scaling::landscapeScale(), c.landscape);
             const bool land = isLandscape(c.o);
