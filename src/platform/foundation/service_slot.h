@@ -73,8 +73,15 @@ public:
     }
     // Installs `value` and answers what it replaced.
     T exchange(T value) {
-        T old = get();
-        install(std::move(value));
+        const bool empty = isEmpty(value);
+        std::lock_guard lock(mutex_);
+        T old = current();
+        if (empty) {
+            value_.reset();
+        } else {
+            value_ = std::move(value);
+        }
+        installed_ = !empty;
         return old;
     }
     // Changes the value in place (the stand-in made first when nothing is there yet).

@@ -7,7 +7,9 @@
 #include <memory>
 #include <string>
 
+#include "account/centre/tn_navigation_controller.h"
 #include "account/centre/tn_su_tab_bar_vc.h"
+#include "account/centre/tn_su_web_vc.h"
 #include "account/centre/user_centre.h"
 #include "account/core/account_sim_fixture.h"
 #include "platform/ui/animation.h"
@@ -59,6 +61,19 @@ protected:
         return centre;
     }
     bool centreShown() const { return root->presentedViewController() != nullptr; }
+
+    // The title-level page of the account web pages, pushed in the tab at `tab`.
+    std::shared_ptr<TNSuWebVC> pushAccountWebPage(const std::shared_ptr<TNSuTabBarVC>& tabs, std::size_t tab) {
+        auto nav = std::dynamic_pointer_cast<TNNavigationController>(tabs->viewControllers()[tab]);
+        auto page = TNSuWebVC::fromScene();
+        page->setName("用户头衔等级说明");
+        page->setUrl(AccountSettings::current().baseAddress + "Agreement/tx");
+        page->setIsShowSuperVc(true);
+        page->setIsShowMore(true);
+        nav->pushViewController(page, true);
+        env.runUntilIdle();
+        return page;
+    }
 
     test::RecordingWebViewFactory webViews;
     test::UiDriver ui;

@@ -238,14 +238,8 @@ TEST_F(CentreTest, PushedPagesHideTheTabBarAndGetABackButtonThatPopsOneLevel) {
 TEST_F(CentreTest, AccountWebPageWalksItsHistoryBeforeLeavingAndInterceptsTheBoxLink) {
     auto tabs = openCentre();
     tabs->setSelectedIndex(1);
+    auto page = pushAccountWebPage(tabs, 1);
     auto nav = std::dynamic_pointer_cast<TNNavigationController>(tabs->viewControllers()[1]);
-    auto page = TNSuWebVC::fromScene();
-    page->setName("用户头衔等级说明");
-    page->setUrl(AccountSettings::current().baseAddress + "Agreement/tx");
-    page->setIsShowSuperVc(true);
-    page->setIsShowMore(true);
-    nav->pushViewController(page, true);
-    env.runUntilIdle();
     auto web = std::dynamic_pointer_cast<test::RecordingWebView>(page->webView());
     ASSERT_NE(web, nullptr);
     web->completeLoad();

@@ -56,14 +56,7 @@ TEST_F(CentreScreens, TabBarOnEachTab) {
 
 TEST_F(CentreScreens, AccountWebPagePushedInATab) {
     auto tabs = openCentre();
-    auto nav = std::dynamic_pointer_cast<TNNavigationController>(tabs->viewControllers()[0]);
-    auto page = TNSuWebVC::fromScene();
-    page->setName("用户头衔等级说明");
-    page->setUrl(AccountSettings::current().baseAddress + "Agreement/tx");
-    page->setIsShowSuperVc(true);
-    page->setIsShowMore(true);
-    nav->pushViewController(page, true);
-    env.runUntilIdle();
+    auto page = pushAccountWebPage(tabs, 0);
     EXPECT_TRUE(tabs->tabBar()->isHidden());
     EXPECT_NE(ui.findByText("用户头衔等级说明"), nullptr);
     write("TNSuWebVC", "pushed");
