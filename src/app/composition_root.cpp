@@ -6,17 +6,17 @@
 
 #include "app/page_dialogs.h"
 #include "channel/core_entity.h"
-#include "channel/popups/init_notice_view.h"
 #include "channel/network_manager.h"
 #include "channel/popups/enter_game_view.h"
+#include "channel/popups/init_notice_view.h"
 #include "channel/popups/notice_view.h"
 #include "channel/popups/pay_view.h"
 #include "channel/popups/user_protocol_alert_view.h"
 #include "channel/skxjh_tool.h"
+#include "kit/progress_view.h"
 #include "platform/net/url_cache.h"
 #include "platform/net/url_session.h"
 #include "platform/ui/image_loader.h"
-#include "kit/progress_view.h"
 #include "props/sdk/props_sdk.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/foundation/json.h"
 #include "kit/role_model.h"
+#include "platform/foundation/json.h"
 
 // With the configured key.
 std::string SKXJHChannelSignature(const std::vector<std::optional<std::string>>& values, const std::string& nonce);

@@ -5,8 +5,8 @@
 
 #include "channel/channel_settings.h"
 #include "channel/device_code.h"
-#include "platform/dispatch/thread_check.h"
 #include "platform/dispatch/dispatch.h"
+#include "platform/dispatch/thread_check.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/service_slot.h"
 

@@ -18,9 +18,9 @@
 #include "channel/channel_interfaces.h"
 #include "channel/channel_models.h"
 #include "channel/skxjh_tool.h"
+#include "kit/role_model.h"
 #include "platform/dispatch/clock.h"
 #include "platform/foundation/json.h"
-#include "kit/role_model.h"
 
 namespace plat {
 class Button;

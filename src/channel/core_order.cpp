@@ -7,13 +7,13 @@
 #include "channel/channel_sign.h"
 #include "channel/core_entity.h"
 #include "channel/network_manager.h"
-#include "platform/dispatch/thread_check.h"
+#include "kit/data_format.h"
+#include "kit/overlay.h"
 #include "platform/dispatch/dispatch.h"
+#include "platform/dispatch/thread_check.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/model.h"
 #include "platform/ui/button.h"
-#include "kit/data_format.h"
-#include "kit/overlay.h"
 
 namespace {
 

@@ -5,8 +5,10 @@
 #include "channel/channel_settings.h"
 #include "channel/core_entity.h"
 #include "channel/device_code.h"
-#include "platform/dispatch/thread_check.h"
+#include "kit/data_format.h"
+#include "kit/overlay.h"
 #include "platform/dispatch/dispatch.h"
+#include "platform/dispatch/thread_check.h"
 #include "platform/foundation/bundle.h"
 #include "platform/foundation/date.h"
 #include "platform/foundation/log.h"
@@ -14,8 +16,6 @@
 #include "platform/ui/alert_controller.h"
 #include "platform/ui/application.h"
 #include "platform/ui/window.h"
-#include "kit/data_format.h"
-#include "kit/overlay.h"
 
 namespace {
 

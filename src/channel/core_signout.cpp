@@ -4,9 +4,10 @@
 #include "channel/channel_settings.h"
 #include "channel/core_entity.h"
 #include "channel/network_manager.h"
+#include "kit/data_format.h"
 #include "kit/scaling.h"
-#include "platform/dispatch/thread_check.h"
 #include "platform/dispatch/dispatch.h"
+#include "platform/dispatch/thread_check.h"
 #include "platform/foundation/bundle.h"
 #include "platform/foundation/log.h"
 #include "platform/ui/application.h"
@@ -15,7 +16,6 @@
 #include "platform/ui/screen.h"
 #include "platform/ui/view_controller.h"
 #include "platform/ui/window.h"
-#include "kit/data_format.h"
 
 namespace {
 

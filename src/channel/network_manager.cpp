@@ -4,9 +4,9 @@
 
 #include "channel/core_entity.h"
 #include "channel/device_code.h"
-#include "platform/foundation/service_slot.h"
 #include "kit/data_format.h"
 #include "kit/json_transport.h"
+#include "platform/foundation/service_slot.h"
 
 namespace {
 

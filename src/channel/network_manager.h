@@ -8,8 +8,8 @@
 #include <string>
 
 #include "channel/channel_interfaces.h"
-#include "platform/foundation/json.h"
 #include "kit/json_transport.h"
+#include "platform/foundation/json.h"
 #include "platform/net/url_request.h"
 #include "platform/net/url_session.h"
 

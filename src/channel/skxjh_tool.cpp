@@ -1,10 +1,10 @@
 #include "channel/skxjh_tool.h"
 
 #include "channel/channel_settings.h"
-#include "platform/foundation/log.h"
-#include "platform/foundation/service_slot.h"
 #include "kit/data_format.h"
 #include "kit/overlay.h"
+#include "platform/foundation/log.h"
+#include "platform/foundation/service_slot.h"
 
 namespace {
 plat::ServiceSlot<std::shared_ptr<SKXJHChannelTransport>> transportSlot{"channel transport"};

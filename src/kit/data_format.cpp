@@ -16,7 +16,6 @@
 #include "platform/ui/image.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/window.h"
-#include "platform/foundation/utf8.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <utility>
 
-#include "platform/foundation/json.h"
 #include "kit/data_format.h"
 #include "kit/overlay.h"
+#include "platform/foundation/json.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <limits>
 #include <regex>
 
-#include "platform/ui/text_engine.h"
 #include "platform/foundation/utf8.h"
+#include "platform/ui/text_engine.h"
 
 namespace {
 

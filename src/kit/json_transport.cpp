@@ -3,11 +3,11 @@
 #include <atomic>
 #include <cstdint>
 
+#include "kit/overlay.h"
 #include "platform/dispatch/queue.h"
 #include "platform/foundation/bundle.h"
 #include "platform/foundation/log.h"
 #include "platform/net/form_encoding.h"
-#include "kit/overlay.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <numbers>
 
-#include "platform/ui/text.h"
 #include "platform/ui/animation.h"
 #include "platform/ui/application.h"
 #include "platform/ui/image.h"
 #include "platform/ui/progress_hud.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/text.h"
 #include "platform/ui/window.h"
 
 std::shared_ptr<KXJHProgressOverlayView> KXJHProgressOverlayView::sharedView() {

@@ -6,11 +6,11 @@
 #include <memory>
 #include <string>
 
+#include "kit/overlay.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/view.h"
 #include "platform/ui/visual_effect_view.h"
-#include "kit/overlay.h"
 
 class KXJHProgressOverlayView : public plat::View {
 public:

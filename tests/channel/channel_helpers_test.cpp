@@ -8,8 +8,8 @@
 #include "channel/channel_models.h"
 #include "channel/channel_settings.h"
 #include "channel/device_code.h"
-#include "platform/foundation/settings.h"
 #include "kit/data_format.h"
+#include "platform/foundation/settings.h"
 #include "support/temp_dir.h"
 
 namespace {

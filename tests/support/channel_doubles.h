@@ -15,8 +15,8 @@
 
 #include "channel/channel_interfaces.h"
 #include "channel/channel_settings.h"
-#include "platform/dispatch/dispatch.h"
 #include "kit/overlay.h"
+#include "platform/dispatch/dispatch.h"
 #include "support/overlay_double.h"
 
 namespace test {

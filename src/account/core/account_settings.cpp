@@ -2,8 +2,8 @@
 
 #include <mutex>
 
-#include "platform/foundation/service_slot.h"
 #include "platform/foundation/log.h"
+#include "platform/foundation/service_slot.h"
 #include "platform/foundation/settings.h"
 #include "platform/foundation/utf8.h"
 

@@ -4,9 +4,9 @@
 
 #include "account/core/account_settings.h"
 #include "account/core/net_work_manager.h"
-#include "platform/foundation/service_slot.h"
 #include "platform/dispatch/queue.h"
 #include "platform/foundation/log.h"
+#include "platform/foundation/service_slot.h"
 #include "platform/foundation/settings.h"
 #include "platform/net/form_encoding.h"
 

@@ -4,8 +4,8 @@
 
 #include "account/core/decode_gzip_base64.h"
 #include "account/core/net_work_manager.h"
-#include "platform/foundation/service_slot.h"
 #include "platform/foundation/log.h"
+#include "platform/foundation/service_slot.h"
 
 namespace {
 

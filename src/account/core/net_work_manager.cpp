@@ -4,9 +4,9 @@
 
 #include "account/core/account_settings.h"
 #include "account/core/decode_gzip_base64.h"
-#include "platform/foundation/service_slot.h"
 #include "platform/dispatch/queue.h"
 #include "platform/foundation/log.h"
+#include "platform/foundation/service_slot.h"
 #include "platform/foundation/settings.h"
 
 namespace {

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "platform/foundation/service_slot.h"
 #include "platform/foundation/bundle.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/plist.h"
+#include "platform/foundation/service_slot.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/secure/secure_store.h"
 #include "platform/ui/screen.h"

@@ -3,10 +3,10 @@
 #include "channel/channel_settings.h"
 #include "channel/network_manager.h"
 #include "channel/popups/popup_backdrop.h"
+#include "kit/data_format.h"
 #include "platform/foundation/log.h"
 #include "platform/ui/color.h"
 #include "platform/ui/font.h"
-#include "kit/data_format.h"
 
 namespace {
 

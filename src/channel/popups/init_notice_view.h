@@ -6,13 +6,13 @@
 
 #include "channel/init_notice.h"
 #include "channel/popups/notice_page_delegate.h"
-#include "platform/ui/web_view_node.h"
 #include "platform/foundation/json.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 #include "platform/ui/text_input.h"
 #include "platform/ui/view.h"
+#include "platform/ui/web_view_node.h"
 
 class KXJHInitNoticeView : public plat::View, public KXJHNoticePageDelegate {
 public:

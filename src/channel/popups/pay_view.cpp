@@ -3,6 +3,8 @@
 #include "channel/channel_settings.h"
 #include "channel/network_manager.h"
 #include "channel/popups/popup_backdrop.h"
+#include "kit/data_format.h"
+#include "kit/overlay.h"
 #include "platform/dispatch/queue.h"
 #include "platform/foundation/log.h"
 #include "platform/ui/alert_controller.h"
@@ -11,8 +13,6 @@
 #include "platform/ui/font.h"
 #include "platform/ui/gesture.h"
 #include "platform/ui/window.h"
-#include "kit/data_format.h"
-#include "kit/overlay.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include "platform/ui/animation_hooks.h"
 #include "platform/ui/application.h"
-#include "platform/ui/view_controller.h"
 #include "platform/ui/gesture.h"
+#include "platform/ui/view_controller.h"
 #include "platform/ui/window.h"
 
 namespace plat {

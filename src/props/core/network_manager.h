@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/foundation/json.h"
 #include "kit/json_transport.h"
+#include "platform/foundation/json.h"
 #include "platform/net/url_request.h"
 #include "platform/net/url_session.h"
 

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/foundation/json.h"
 #include "kit/role_model.h"
+#include "platform/foundation/json.h"
 
 enum class KXJHParamSet {
     Standard,      // twelve keys, POST form

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "props/core/records.h"
 #include "kit/role_model.h"
+#include "props/core/records.h"
 
 namespace plat {
 class View;

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <mutex>
 
-#include "platform/foundation/service_slot.h"
-#include "platform/dispatch/queue.h"
-#include "platform/foundation/bundle.h"
 #include "kit/data_format.h"
 #include "kit/fnu_safe.h"
+#include "platform/dispatch/queue.h"
+#include "platform/foundation/bundle.h"
+#include "platform/foundation/service_slot.h"
 #include "props/core/network_manager.h"
 #include "props/core/props_settings.h"
 #include "props/core/props_sign.h"

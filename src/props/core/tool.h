@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "kit/role_model.h"
 #include "platform/foundation/json.h"
 #include "platform/foundation/notification_center.h"
 #include "props/core/records.h"
-#include "kit/role_model.h"
 
 class KXJHTool {
 public:

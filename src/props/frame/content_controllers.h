@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "kit/role_model.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/view_controller.h"
-#include "kit/role_model.h"
 #include "props/frame/cell_event.h"
 #include "props/frame/page_cells.h"
 

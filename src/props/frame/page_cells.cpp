@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "kit/overlay.h"
 #include "kit/scaling.h"
 #include "platform/dispatch/queue.h"
 #include "platform/dispatch/thread_check.h"
@@ -10,7 +11,6 @@
 #include "platform/ui/image.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/text.h"
-#include "kit/overlay.h"
 
 // ---- Layout tables ------------------------------------------------------------------------------
 

@@ -19,12 +19,12 @@
 #include <optional>
 #include <string>
 
+#include "kit/role_model.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 #include "platform/ui/table_view.h"
 #include "props/core/countdown.h"
-#include "kit/role_model.h"
 #include "props/frame/cell_event.h"
 #include "props/requests/event_handle_view_model.h"
 #include "props/requests/props_gifts_view_model.h"

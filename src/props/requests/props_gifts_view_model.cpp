@@ -1,9 +1,9 @@
 #include "props/requests/props_gifts_view_model.h"
 
-#include "platform/foundation/model.h"
 #include "kit/data_format.h"
 #include "kit/fnu_safe.h"
 #include "kit/overlay.h"
+#include "platform/foundation/model.h"
 #include "props/requests/request_support.h"
 
 using namespace kxjh_requests;

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "kit/role_model.h"
 #include "platform/foundation/json.h"
 #include "props/core/records.h"
-#include "kit/role_model.h"
 #include "props/models/activity_models.h"
 #include "props/requests/request_blocks.h"
 

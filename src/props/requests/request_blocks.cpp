@@ -1,8 +1,8 @@
 #include "props/requests/request_blocks.h"
 
-#include "platform/foundation/model.h"
 #include "kit/fnu_safe.h"
 #include "kit/overlay.h"
+#include "platform/foundation/model.h"
 
 bool KXJHReplySucceeded(const plat::Json& reply) {
     return reply.is_object() && plat::describeAt(reply, "code") == "200";

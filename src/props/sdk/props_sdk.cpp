@@ -2,12 +2,12 @@
 
 #include <mutex>
 
-#include "platform/foundation/service_slot.h"
-#include "platform/dispatch/thread_check.h"
 #include "platform/dispatch/queue.h"
+#include "platform/dispatch/thread_check.h"
 #include "platform/foundation/json.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/notification_center.h"
+#include "platform/foundation/service_slot.h"
 #include "platform/ui/view.h"
 #include "props/core/countdown.h"
 #include "props/core/network_manager.h"

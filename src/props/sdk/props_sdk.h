@@ -12,9 +12,9 @@
 #include <string>
 
 #include "kit/detect_param.h"
+#include "kit/role_model.h"
 #include "props/core/props_facade.h"
 #include "props/core/records.h"
-#include "kit/role_model.h"
 
 namespace plat {
 class View;

@@ -16,12 +16,12 @@
 #include "account/core/share_vale.h"
 #include "account/core/tn_pay_api.h"
 #include "account_server.h"
-#include "support/operator_sim_fixture.h"
 #include "platform/foundation/device.h"
 #include "platform/foundation/plist.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/secure/secure_store.h"
 #include "support/account_world.h"
+#include "support/operator_sim_fixture.h"
 #include "support/test_env.h"
 
 namespace test {

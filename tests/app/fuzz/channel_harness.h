@@ -15,9 +15,9 @@
 #include "channel/core_entity.h"
 #include "channel/device_code.h"
 #include "channel/skxjh_tool.h"
+#include "kit/overlay.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/user_defaults.h"
-#include "kit/overlay.h"
 #include "support/channel_doubles.h"
 #include "support/test_env.h"
 

@@ -4,12 +4,12 @@
 #include <atomic>
 #include <mutex>
 
+#include "kit/data_format.h"
+#include "kit/overlay.h"
 #include "platform/dispatch/queue.h"
 #include "platform/foundation/bundle.h"
 #include "platform/net/url_session.h"
-#include "kit/data_format.h"
 #include "props/core/network_manager.h"
-#include "kit/overlay.h"
 #include "props_server.h"
 #include "support/operator_sim_fixture.h"
 #include "support/props_world.h"

@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <unistd.h>
 
+#include "kit/data_format.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/net/url_session.h"
-#include "kit/data_format.h"
 #include "props/core/network_manager.h"
 #include "props/core/props_settings.h"
 #include "props/core/props_sign.h"

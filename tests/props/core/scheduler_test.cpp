@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <unistd.h>
 
+#include "kit/overlay.h"
 #include "kit/scaling.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/user_defaults.h"
@@ -15,7 +16,6 @@
 #include "props/core/countdown.h"
 #include "props/core/lucky_gift_view.h"
 #include "props/core/network_manager.h"
-#include "kit/overlay.h"
 #include "props/core/props_settings.h"
 #include "props/core/props_sign.h"
 #include "props/core/props_windows.h"

@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "frame_fixture.h"
+#include "kit/overlay.h"
 #include "platform/net/url_session.h"
 #include "platform/ui/image.h"
 #include "platform/ui/window.h"
 #include "props/core/network_manager.h"
-#include "kit/overlay.h"
 #include "props/core/props_settings.h"
 #include "support/operator_sim_fixture.h"
 #include "support/overlay_double.h"

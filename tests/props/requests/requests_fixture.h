@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "kit/data_format.h"
+#include "kit/overlay.h"
 #include "platform/dispatch/queue.h"
 #include "platform/foundation/model.h"
 #include "platform/net/url_session.h"
-#include "kit/data_format.h"
 #include "props/core/network_manager.h"
-#include "kit/overlay.h"
 #include "props/core/props_settings.h"
 #include "props/core/props_sign.h"
 #include "props/requests/event_handle_view_model.h"

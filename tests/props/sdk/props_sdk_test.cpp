@@ -8,6 +8,7 @@
 #include <functional>
 #include <unistd.h>
 
+#include "kit/overlay.h"
 #include "platform/dispatch/queue.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/user_defaults.h"
@@ -15,7 +16,6 @@
 #include "platform/ui/application.h"
 #include "props/core/countdown.h"
 #include "props/core/network_manager.h"
-#include "kit/overlay.h"
 #include "props/core/props_settings.h"
 #include "props/core/props_windows.h"
 #include "props/core/tool.h"

@@ -9,8 +9,8 @@
 #include <mutex>
 
 #include "platform/crypto/base64.h"
-#include "platform/crypto/md5.h"
 #include "platform/crypto/gzip.h"
+#include "platform/crypto/md5.h"
 
 namespace opsim {
 namespace {

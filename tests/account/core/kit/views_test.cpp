@@ -14,6 +14,7 @@
 #include "account/core/kit/tn_progress_dp.h"
 #include "account/core/kit/view_extension.h"
 #include "account/core/kit/view_frame.h"
+#include "kit_window.h"
 #include "platform/ui/animation.h"
 #include "platform/ui/application.h"
 #include "platform/ui/label.h"
@@ -22,7 +23,6 @@
 #include "platform/ui/text_engine.h"
 #include "platform/ui/text_input.h"
 #include "platform/ui/window.h"
-#include "kit_window.h"
 #include "support/test_env.h"
 #include "support/ui_driver.h"
 
