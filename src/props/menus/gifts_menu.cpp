@@ -98,6 +98,9 @@ KXJHMenuSubViewCell::KXJHMenuSubViewCell(std::string reuseIdentifier) : plat::Ta
     setSelectionStyle(plat::TableViewCellSelectionStyle::None);
     setBackgroundColor(Color::clear());
     contentView()->setBackgroundColor(Color::clear());
+    // The art under the text, whichever is first asked for.
+    bgImage();
+    label();
 }
 
 std::shared_ptr<plat::ImageView> KXJHMenuSubViewCell::bgImage() {

@@ -402,6 +402,10 @@ TEST_F(MenuTest, SubMenuLocksAndSelection) {
         auto locked = std::dynamic_pointer_cast<KXJHMenuSubViewCell>(sub->plat::TableView::cellForRowAtIndexPath({0, 1}));
         ASSERT_TRUE(open && locked);
         EXPECT_EQ(open->label()->text(), "V1");
+        const auto& pieces = open->contentView()->subviews();
+        ASSERT_EQ(pieces.size(), 2u);
+        EXPECT_EQ(pieces.front(), open->bgImage());
+        EXPECT_EQ(pieces.back(), open->label()) << "the title above its art";
         EXPECT_EQ(open->bgImage()->image(), plat::Image::named(c.selectedArt));
         const auto& runs = locked->label()->attributedText().runs();
         ASSERT_FALSE(runs.empty());

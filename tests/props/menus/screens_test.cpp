@@ -104,7 +104,7 @@ TEST_F(MenuScreens, GiftMenuWithTiers) {
 }
 
 TEST_F(MenuScreens, GiftStrip) {
-    auto menu = onWindowArt(Look::GiftStrip, "ZIDUDIRE.bundle/portrait/bg_supergifts", {10, 25, 355, 40});
+    auto menu = onWindowArt(Look::GiftStrip, "ZIDUDIRE.bundle/portrait/bg_supergifts", {12, 25, 351, 40});
     const auto list = items({"2", "3", "8", "9", "18", "19", "20", "6"});
     menu->contract().bindMeniWithArray(list, 1);
     ASSERT_TRUE(env.runUntilIdle());
@@ -114,7 +114,7 @@ TEST_F(MenuScreens, GiftStrip) {
 }
 
 TEST_F(MenuScreens, PropsMenu) {
-    auto menu = onWindowArt(Look::Props, "ZIDUDIRE.bundle/mall/bgcon_supermall", {8, 70, 85, 280});
+    auto menu = onWindowArt(Look::Props, "ZIDUDIRE.bundle/mall/bgcon_supermall", {14, 70, 85, 280});
     const auto list = items({"11", "12", "13", "14", "15"});
     menu->contract().bindMeniWithArray(list, 0);
     ASSERT_TRUE(env.runUntilIdle());
