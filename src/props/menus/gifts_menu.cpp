@@ -178,7 +178,9 @@ std::shared_ptr<plat::TableViewCell> KXJHMenuSubView::cellForRowAtIndexPath(plat
         plat::logError("props", "no tier row");
         return std::make_shared<plat::TableViewCell>();
     }
-    const auto& tier = menuInfo_->list.at(static_cast<std::size_t>(path.row));
+    // The rows shown can be those of tiers replaced without a reload (an empty list is not shown).
+    const auto row = static_cast<std::size_t>(path.row);
+    const auto tier = menuInfo_ && row < menuInfo_->list.size() ? menuInfo_->list[row] : nullptr;
     cell->binData(tier ? *tier : List{}, item_ ? item_->menu_id : std::string());
     return cell;
 }
