@@ -591,7 +591,7 @@ def draw(path, size):
             t = max(2, w // 15)
             cv.rounded(x0, 0, 2 * w, h, w, shade(ink, 0.7))
             cv.rounded(x0 + t if edge_right else x0 - t, t, 2 * w, h - 2 * t, w - t, ink)
-            cx, cy, k = (w * 0.56 if edge_right else w * 0.44), h / 2, w * 0.8
+            cx, cy, k = (w * 0.52 if edge_right else w * 0.48), h / 2, w * 0.7
         t = max(2, int(k * 0.12))
         cv.circle(cx, cy, k * 0.62, light)
         cv.circle(cx, cy, k * 0.62 - t, ink)

@@ -12,6 +12,7 @@
 #include "account/core/kit/dwo_message.h"
 #include "account/core/kit/tn_color.h"
 #include "account/core/share_vale.h"
+#include "account/signin/tn_game_over_view.h"
 #include "helper_fixture.h"
 #include "platform/ui/navigation_controller.h"
 #include "support/account_world.h"
@@ -283,6 +284,20 @@ TEST_F(HelperTest, TurningThePhoneKeepsADockedHelperOnItsEdge) {
     plat::Application::shared().setStatusBarOrientation(kLandscape);
     env.runUntilIdle();
     EXPECT_EQ(helper->center(), Point(187, 375));
+}
+
+TEST_F(HelperTest, TheLockPageStillCoversTheWholeGameAfterTheScreenTurns) {
+    open(kPortrait, true);
+    auto page = TNGameOverView::showOnTopWindow();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(TNGameOverView::showOnTopWindow(), page);  // one page, however often play ends
+    plat::Application::shared().setStatusBarOrientation(kLandscape);
+    env.runUntilIdle();
+    EXPECT_EQ(page->frame(), plat::Screen::main().bounds());
+    EXPECT_EQ(page->panel()->center(), Point(406, 187.5));
+    auto hit = ui.hitTest({800, 360});
+    ASSERT_NE(hit, nullptr);
+    EXPECT_TRUE(hit == page || hit->isDescendantOf(page.get()));
 }
 
 // ---- The top window --------------------------------------------------------------------------------
