@@ -114,7 +114,7 @@ TEST_F(HeartbeatTest, LogOutInTheUserCentreStopsTheReports) {
     env.runUntilIdle();
     auto tabs = std::dynamic_pointer_cast<TNSuTabBarVC>(stage.root->presentedViewController());
     ASSERT_NE(tabs, nullptr);
-    auto mine = std::dynamic_pointer_cast<TNSuUserVC>(tabs->viewControllers()[0]->childViewControllers().front());
+    auto mine = helper_test::minePage(*tabs);
     ASSERT_NE(mine, nullptr);
     mine->doLogout();
     env.runUntilIdle();

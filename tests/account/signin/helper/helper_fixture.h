@@ -6,6 +6,8 @@
 
 #include <memory>
 
+#include "account/centre/tn_su_tab_bar_vc.h"
+#include "account/centre/tn_su_tab_roots.h"
 #include "account/centre/user_centre.h"
 #include "account/signin/dwo_helper_btn.h"
 #include "platform/ui/animation.h"
@@ -26,6 +28,11 @@ inline plat::InterfaceProfile phone(plat::InterfaceOrientation orientation, bool
     profile.safeAreaPortrait = homeIndicator ? plat::EdgeInsets{44, 0, 34, 0} : plat::EdgeInsets{20, 0, 0, 0};
     profile.safeAreaLandscape = homeIndicator ? plat::EdgeInsets{0, 44, 21, 44} : plat::EdgeInsets{};
     return profile;
+}
+
+// The centre's first tab root, "我的" (with its log-out control).
+inline std::shared_ptr<TNSuUserVC> minePage(const TNSuTabBarVC& tabs) {
+    return std::dynamic_pointer_cast<TNSuUserVC>(tabs.viewControllers()[0]->childViewControllers().front());
 }
 
 // The game's window, as the host makes it: a root page under everything the account service adds.

@@ -194,7 +194,7 @@ TEST_F(HelperTest, ATapOrASmallWobbleOpensTheCentreAndHidesTheHelperUntilItClose
         EXPECT_TRUE(DWOHelperBtn::isHidden());
         EXPECT_EQ(stage.helper()->center(), Point(375, 75));  // a tap never moves it
         // Back from a tab root: the centre goes and the helper comes back.
-        auto mine = tabs->viewControllers()[0]->childViewControllers().front();
+        auto mine = helper_test::minePage(*tabs);
         TNUserCentre::closeFromPage(*mine);
         env.runUntilIdle();
         EXPECT_EQ(centre(), nullptr);
@@ -209,7 +209,7 @@ TEST_F(HelperTest, ASwitchedOffHelperStaysHiddenWhenTheCentreCloses) {
     auto tabs = centre();
     ASSERT_NE(tabs, nullptr);
     ShareVale::sharedInstance()->setIsHideSuspend(true);
-    TNUserCentre::closeFromPage(*tabs->viewControllers()[0]->childViewControllers().front());
+    TNUserCentre::closeFromPage(*helper_test::minePage(*tabs));
     env.runUntilIdle();
     EXPECT_EQ(centre(), nullptr);
     EXPECT_TRUE(DWOHelperBtn::isHidden());
@@ -229,7 +229,7 @@ TEST_F(HelperTest, LogOutInTheCentreRunsTheSignInFailureBlockAndStopsTheHeartbea
     env.runUntilIdle();
     auto tabs = centre();
     ASSERT_NE(tabs, nullptr);
-    auto mine = std::dynamic_pointer_cast<TNSuUserVC>(tabs->viewControllers()[0]->childViewControllers().front());
+    auto mine = helper_test::minePage(*tabs);
     ASSERT_NE(mine, nullptr);
     mine->doLogout();
     env.runUntilIdle();
