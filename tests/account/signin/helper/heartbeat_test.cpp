@@ -3,6 +3,8 @@
 // after it, one heartbeat after a second sign-in, and none after a log-out in the user centre.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -86,6 +88,18 @@ TEST_F(HeartbeatTest, ReportsEveryTwoMinutesUntilThePlayTimeIsUsedUpThenLocksThe
     env.advance(seconds(600));
     EXPECT_EQ(reports(), 2);
     EXPECT_EQ(ui.findAllOfClass<TNGameOverView>().size(), 1u);
+}
+
+TEST_F(HeartbeatTest, TheScenarioWithAPlayTimeBudgetLocksTheGameAtTheSecondReport) {
+    const char* root = std::getenv("GAME_SOURCE_ROOT");
+    ASSERT_NE(root, nullptr);
+    ASSERT_TRUE(sim_->loadScenarioFile(std::filesystem::path(root) / "tools/operator-sim/scenarios/play-time-limit.json"));
+    stage.helper()->startTimer();
+    env.advance(seconds(120));
+    EXPECT_EQ(lockPage(), nullptr);
+    env.advance(seconds(120));
+    EXPECT_NE(lockPage(), nullptr);
+    EXPECT_EQ(reports(), 2);
 }
 
 TEST_F(HeartbeatTest, ASecondSignInReplacesTheHeartbeatSoReportsNeverDouble) {
