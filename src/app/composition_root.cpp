@@ -4,6 +4,8 @@
 #include <memory>
 #include <vector>
 
+#include "account/centre/user_centre.h"
+#include "account/signin/dwo_helper_btn.h"
 #include "app/page_dialogs.h"
 #include "channel/core_entity.h"
 #include "channel/network_manager.h"
@@ -60,6 +62,9 @@ void installClientServices() {
     auto& images = plat::ImageLoader::shared();
     images.setFetcher(std::make_shared<URLSessionImageFetcher>());
     images.setDiskCacheDirectory((plat::URLCache::cacheRoot() / "images").string());
+
+    // The user centre shows the floating helper again when it closes.
+    TNUserCentre::installHelperShow([] { DWOHelperBtn::show(); });
 }
 
 const std::vector<std::string>& clientServicesNotYetBuilt() {

@@ -271,8 +271,8 @@ DERIR = {
     "tn_noPic": (60, 60),
     "tn_su_couponCellBg": (260, 90),
     "tn_suIcon_center": (60, 60),
-    "tn_suIcon_left": (60, 90),
-    "tn_suIcon_right": (60, 90),
+    "tn_suIcon_left": (30, 90),
+    "tn_suIcon_right": (30, 90),
     "tn_tab_autoArrow": (15, 15),
     "tn_tab_emoji0": (24, 24),
     "tn_tab_emoji1": (24, 24),
@@ -579,9 +579,23 @@ def draw(path, size):
         cv.frame(0, 0, w, h, r * 0.2, max(2, r // 12), dark, base)
         k = 3 * PIXEL_SCALE
         cv.text(low[3:] + "+", (w - len(low[3:] + "+") * 4 * k) // 2, (h - 5 * k) // 2, k, light)
-    elif low.startswith("tn_suicon"):
-        cv.circle(w / 2, h / 2, r / 2, base)
-        cv.circle(w / 2, h / 2, r / 4, light)
+    elif low.startswith("tn_suicon"):  # the floating helper: a ball, or a tab on the edge it docks to
+        ink = (97, 55, 231, 255)
+        if low.endswith("center"):
+            cv.circle(w / 2, h / 2, r / 2, shade(ink, 0.7))
+            cv.circle(w / 2, h / 2, r / 2 - max(2, r // 20), ink)
+            cx, cy, k = w / 2, h / 2, r / 2
+        else:  # rounded on the screen side, flat against the edge
+            edge_right = low.endswith("right")
+            x0 = 0 if edge_right else -w  # twice as wide, so only the screen side shows rounded
+            t = max(2, w // 15)
+            cv.rounded(x0, 0, 2 * w, h, w, shade(ink, 0.7))
+            cv.rounded(x0 + t if edge_right else x0 - t, t, 2 * w, h - 2 * t, w - t, ink)
+            cx, cy, k = (w * 0.52 if edge_right else w * 0.48), h / 2, w * 0.7
+        t = max(2, int(k * 0.12))
+        cv.circle(cx, cy, k * 0.62, light)
+        cv.circle(cx, cy, k * 0.62 - t, ink)
+        cv.circle(cx, cy, k * 0.26, light)
     else:
         t = max(1, r // 30)
         cv.frame(0, 0, w, h, min(r * 0.12, 16), t, dark, base)

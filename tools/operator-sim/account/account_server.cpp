@@ -606,15 +606,6 @@ void installAccountPart(OperatorSim& sim) {
         }
         return {{"code", 1}, {"msg", "上报成功"}};
     }));
-    post("login/setTime", scrambled([](const Json& params, Json& account) -> Json {
-        Json* user = findUser(account, str(params, "n"));
-        if (user == nullptr) return {{"z", -1}, {"b", "账号不存在"}};
-        const std::int64_t online = plat::asInt64(plat::findKey(*user, "onlineSeconds")).value_or(0) + 120;
-        (*user)["onlineSeconds"] = online;
-        const std::int64_t limit = plat::asInt64(plat::findKey(*user, "limitSeconds")).value_or(0);
-        if (limit > 0 && online >= limit) return {{"z", -2}, {"b", "您今日的游戏时间已用完"}};
-        return {{"z", 1}, {"b", ""}};
-    }));
 
     // ---- Sub-accounts and one-click registration ----
     post("login/oneRegister", scrambled([](const Json& params, Json& account) -> Json {
@@ -772,6 +763,14 @@ void installAccountPart(OperatorSim& sim) {
         }
         return SimReply::text("<html><body>订单不存在</body></html>", "text/html; charset=utf-8", 404);
     });
+}
+
+}  // namespace opsim
+
+namespace opsim {
+
+OperatorSim::Handler accountCodedRoute(std::function<Json(const Json& params, Json& account)> handler) {
+    return scrambled(std::move(handler));
 }
 
 }  // namespace opsim

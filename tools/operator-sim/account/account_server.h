@@ -11,6 +11,7 @@
 //    "payWays": [{"z", "b", "d"}], "service": {...}, "boxUrl": "...", "nextId": n}
 //
 // Missing members are seeded with a demo account ("player01" / "pass1234") on first use.
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,5 +37,14 @@ struct AccountRequestRead {
     Json params = Json::object();
 };
 AccountRequestRead readAccountRequest(const SimRequest& request);
+
+}  // namespace opsim
+
+namespace opsim {
+
+// The route of a coded endpoint for the account part's route files: the handler gets the decoded
+// parameters and the account state (seeded on first use); its answer goes back coded. A body
+// that does not decode gets a 400.
+OperatorSim::Handler accountCodedRoute(std::function<Json(const Json& params, Json& account)> handler);
 
 }  // namespace opsim

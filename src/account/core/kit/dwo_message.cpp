@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "platform/foundation/log.h"
 #include "platform/ui/animation.h"
 #include "platform/ui/application.h"
 #include "platform/ui/label.h"
@@ -11,7 +12,10 @@
 std::shared_ptr<plat::Window> DWOWindowManager::topWindow() {
     auto& app = plat::Application::shared();
     auto key = app.keyWindow();
-    if (key && !key->isHidden() && key->isOpaque() && key->bounds() == plat::Screen::main().bounds()) return key;
+    if (key && !key->isHidden() && key->isOpaque() && key->bounds() == plat::Screen::main().bounds()) {
+        plat::logInfo("account", "keyWindow = <" + key->className() + ": " + plat::toString(key->frame()) + ">");
+        return key;
+    }
     if (auto front = app.frontMostFullScreenWindow()) return front;
     return key;
 }
