@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "account/pay/alipay_client.h"
 #include "app/page_dialogs.h"
 #include "channel/core_entity.h"
 #include "channel/network_manager.h"
@@ -60,6 +61,9 @@ void installClientServices() {
     auto& images = plat::ImageLoader::shared();
     images.setFetcher(std::make_shared<URLSessionImageFetcher>());
     images.setDiskCacheDirectory((plat::URLCache::cacheRoot() / "images").string());
+
+    // The wallet package: orders go to the system's URL opener as the wallet's address.
+    AlipayClient::slot().install(std::make_shared<DesktopAlipayClient>());
 }
 
 const std::vector<std::string>& clientServicesNotYetBuilt() {

@@ -1,5 +1,6 @@
 #include "operator_sim_parts.h"
 
+#include "account_pay_routes.h"
 #include "account_server.h"
 #include "channel_popup_routes.h"
 #include "channel_server.h"
@@ -17,6 +18,7 @@ void installProductParts(OperatorSim& sim) {
     installPropsPart(sim);
     installPropsActivities(sim);
     installPropsSchedulerRoutes(sim);
+    installAccountPayRoutes(sim);
 }
 
 }  // namespace opsim
