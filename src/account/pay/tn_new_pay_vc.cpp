@@ -37,6 +37,32 @@ std::shared_ptr<plat::View> card() {
     return view;
 }
 
+// The selection mark of a pay row: a grey ring, or a blue disc with a tick when selected.
+class PayMarkButton final : public plat::Button {
+public:
+    PayMarkButton() {
+        setTitle(std::string("✓"), plat::control_state::Selected);
+        setTitleColor(plat::Color::whiteColor(), plat::control_state::Selected);
+        titleLabel().setFont(plat::Font::boldSystemFont(13));
+        layer().setCornerRadius(11);
+        layer().setBorderWidth(1.5);
+        setClipsToBounds(true);
+        restyle();
+    }
+
+protected:
+    void stateDidChange() override {
+        plat::Button::stateDidChange();
+        restyle();
+    }
+
+private:
+    void restyle() {
+        setBackgroundColor(isSelected() ? kPayBlue : plat::Color::whiteColor());
+        layer().setBorderColor(isSelected() ? kPayBlue : plat::Color::rgb255(200, 200, 200));
+    }
+};
+
 bool isNegativeAmount(const std::string& text) {
     const auto value = plat::Decimal::parse(text);
     return value && value->isNegative();
@@ -142,7 +168,7 @@ void TNNewPayVC::buildRows() {
         PayRow row;
         row.style = spec.style;
         row.view = std::make_shared<plat::View>();
-        row.view->setBackgroundColor(plat::Color::whiteColor());
+        row.view->setBackgroundColor(plat::Color::clear());
         row.view->setClipsToBounds(true);
         auto icon = makeLabel(14, plat::Color::whiteColor(), true);
         icon->setText(spec.icon);
@@ -155,9 +181,7 @@ void TNNewPayVC::buildRows() {
         row.titleL->setText(spec.title);
         row.remainL = makeLabel(12, kTextGrey);
         row.tapArea = std::make_shared<plat::Button>();
-        row.iconBtn = std::make_shared<plat::Button>();
-        row.iconBtn->setImage(UIImageTNColor::sdkImageNamed("dor_pay_btnNormalBg"));
-        row.iconBtn->setImage(UIImageTNColor::sdkImageNamed("dor_pay_btnSelectedBg"), plat::control_state::Selected);
+        row.iconBtn = std::make_shared<PayMarkButton>();
         row.iconBtn->setAccessibilityIdentifier(std::string("TNNewPayVC.row.") + spec.title);
         const unsigned style = spec.style;
         auto select = [weak, style](plat::Control&) {
@@ -232,6 +256,8 @@ void TNNewPayVC::viewDidLoad() {
     typeCaptionL_->setText("选择支付方式");
     typeHeader_->addSubview(typeCaptionL_);
     scrollView_->addSubview(typeHeader_);
+    waysCard_ = card();
+    scrollView_->addSubview(waysCard_);
     buildRows();
 
     payBtn_ = std::make_shared<plat::Button>();
@@ -293,6 +319,10 @@ void TNNewPayVC::viewDidLayoutSubviews() {
         typeHeader_->setFrame({x, y, w, 36});
         typeCaptionL_->setFrame({typeLeft_, 8, w - 2 * typeLeft_, 28});
         y += 40;
+        double waysHeight = 0;
+        for (const auto& row : rows_) waysHeight += row.height;
+        waysCard_->setFrame({x, y, w, waysHeight});
+        waysCard_->setHidden(waysHeight <= 0);
         for (auto& row : rows_) {
             row.view->setFrame({x, y, w, row.height});
             row.view->setHidden(row.height <= 0);

@@ -76,7 +76,7 @@ public:
     void applyCoupon(const TNCouponsModel& model);
     // The pay button: the selected style's route, nothing without one.
     void doPay();
-    void popAction();
+    void popAction() override;
 
     // The selection actions of the rows.
     void doPtbPay();
@@ -144,7 +144,7 @@ private:
     double infoLeft_ = 15, typeLeft_ = 15;
 
     std::shared_ptr<plat::ScrollView> scrollView_;
-    std::shared_ptr<plat::View> infoView_, couponRow_, typeHeader_;
+    std::shared_ptr<plat::View> infoView_, couponRow_, typeHeader_, waysCard_;
     std::shared_ptr<plat::Label> productCaptionL_, moneyCaptionL_, realCaptionL_, couponCaptionL_, typeCaptionL_;
     std::shared_ptr<plat::Label> productNameL_, moneyL_, realMoneyL_, discountL_;
     std::shared_ptr<plat::Label> remainPtbL_, remainDjqL_, remainXinL_;
