@@ -1,5 +1,6 @@
 #include "account/pay/tn_coupons.h"
 
+#include "account/centre/user_centre.h"
 #include "account/core/account_settings.h"
 #include "account/core/kit/derir_scenes.h"
 #include "account/core/kit/tn_color.h"
@@ -242,6 +243,7 @@ void TNCouponsVC::doCancel() {
 
 void TNCouponsVC::goToGameBox() {
     PLAT_REQUIRE_MAIN_THREAD();
-    if (auto url = ShareVale::sharedInstance()->iosWapBoxUrl()) plat::Application::shared().openURL(*url);
+    // The address comes from the server: only a web address goes to the system.
+    TNUserCentre::openWithSystem(ShareVale::sharedInstance()->iosWapBoxUrl());
     dismissViewControllerAnimated(true);
 }

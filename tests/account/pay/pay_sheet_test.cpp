@@ -322,6 +322,13 @@ TEST_F(VoucherPicker, TheBoxLinkOpensTheBoxAddressAndCloses) {
     EXPECT_FALSE(picker());
     ASSERT_FALSE(plat::Application::shared().openedURLs().empty());
     EXPECT_EQ(plat::Application::shared().openedURLs().back(), "https://box.example.invalid/download");
+    // An address of another scheme never reaches the system.
+    ShareVale::sharedInstance()->setIosWapBoxUrl(std::string("javascript:alert(1)"));
+    const auto opened = plat::Application::shared().openedURLs().size();
+    openPicker()->goToGameBox();
+    env.runUntilIdle();
+    EXPECT_FALSE(picker());
+    EXPECT_EQ(plat::Application::shared().openedURLs().size(), opened);
     plat::Application::shared().unregisterURLHandler("https");
 }
 
