@@ -174,7 +174,6 @@ void TNNewPayVC::buildRows() {
         icon->setText(spec.icon);
         icon->setTextAlignment(plat::TextAlignment::Center);
         icon->setBackgroundColor(spec.color);
-        icon->layer().setCornerRadius(15);
         icon->setClipsToBounds(true);
         icon->setTag(1);
         row.titleL = makeLabel(15, kTextDark);
@@ -315,25 +314,32 @@ void TNNewPayVC::viewDidLayoutSubviews() {
         couponsBtn_->setContentHorizontalAlignment(plat::ContentHorizontalAlignment::Right);
         return y + 132 + gap + 50;
     };
+    // In landscape the seven ways fit beside the order without scrolling: shorter rows.
+    const double rowH = landscape ? 40 : kRowHeight, headerH = landscape ? 28 : 40;
     auto layoutRows = [&](double x, double y, double w) {
-        typeHeader_->setFrame({x, y, w, 36});
-        typeCaptionL_->setFrame({typeLeft_, 8, w - 2 * typeLeft_, 28});
-        y += 40;
+        typeHeader_->setFrame({x, y, w, headerH});
+        typeCaptionL_->setFrame({typeLeft_, 0, w - 2 * typeLeft_, headerH});
+        y += headerH;
         double waysHeight = 0;
-        for (const auto& row : rows_) waysHeight += row.height;
+        for (const auto& row : rows_) waysHeight += row.height * rowH / kRowHeight;
         waysCard_->setFrame({x, y, w, waysHeight});
         waysCard_->setHidden(waysHeight <= 0);
+        const double iconSide = landscape ? 26 : 30;
         for (auto& row : rows_) {
-            row.view->setFrame({x, y, w, row.height});
-            row.view->setHidden(row.height <= 0);
-            if (auto icon = row.view->viewWithTag(1)) icon->setFrame({typeLeft_, (kRowHeight - 30) / 2, 30, 30});
-            const double titleX = typeLeft_ + 42;
+            const double height = row.height * rowH / kRowHeight;
+            row.view->setFrame({x, y, w, height});
+            row.view->setHidden(height <= 0);
+            if (auto icon = row.view->viewWithTag(1)) {
+                icon->setFrame({typeLeft_, (rowH - iconSide) / 2, iconSide, iconSide});
+                icon->layer().setCornerRadius(iconSide / 2);
+            }
+            const double titleX = typeLeft_ + iconSide + 12;
             const double titleW = DWOMessage::getWidthWithText(row.titleL->text(), 0, 15) + 4;
-            row.titleL->setFrame({titleX, 0, titleW, kRowHeight});
-            row.remainL->setFrame({titleX + titleW + 4, 0, std::max(0.0, w - titleX - titleW - 4 - typeLeft_ - 30), kRowHeight});
-            row.tapArea->setFrame({0, 0, w, kRowHeight});
-            row.iconBtn->setFrame({w - typeLeft_ - 22, (kRowHeight - 22) / 2, 22, 22});
-            y += row.height;
+            row.titleL->setFrame({titleX, 0, titleW, rowH});
+            row.remainL->setFrame({titleX + titleW + 4, 0, std::max(0.0, w - titleX - titleW - 4 - typeLeft_ - 30), rowH});
+            row.tapArea->setFrame({0, 0, w, rowH});
+            row.iconBtn->setFrame({w - typeLeft_ - 22, (rowH - 22) / 2, 22, 22});
+            y += height;
         }
         return y;
     };
@@ -344,7 +350,7 @@ void TNNewPayVC::viewDidLayoutSubviews() {
         const double rightX = leftX + colW + gap, rightW = b.width() - safe.right - gap - rightX;
         scrollView_->setFrame({0, top, b.width(), b.height() - top});
         const double leftEnd = layoutInfo(leftX, gap, colW);
-        const double rightEnd = layoutRows(rightX, 0, rightW);
+        const double rightEnd = layoutRows(rightX, 2, rightW);
         const double payY = std::max(leftEnd + 16 + top, b.height() - safe.bottom - 46 - 16);
         payBtn_->setFrame({leftX, std::min(payY, b.height() - safe.bottom - 46 - 8), colW, 46});
         scrollView_->setContentSize({b.width(), std::max(leftEnd, rightEnd) + gap});

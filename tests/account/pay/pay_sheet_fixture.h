@@ -73,6 +73,15 @@ protected:
         if (auto sheet = openSheet()) sheet->popAction();
         env.runUntilIdle();
     }
+    // A usable voucher, as the picker hands it to the sheet.
+    static TNCouponsModel voucher(const char* cid, const char* payMoney, const char* couponMoney) {
+        TNCouponsModel model;
+        model.cid = cid;
+        model.pay_money = payMoney;
+        model.coupon_money = couponMoney;
+        model.av = "1";
+        return model;
+    }
     std::string price() const { return openSheet()->realMoneyL()->text(); }
     std::string discountText() const { return openSheet()->discountL()->text(); }
 

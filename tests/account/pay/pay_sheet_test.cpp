@@ -48,14 +48,7 @@ TEST_F(PaySheet, PricingCases) {
         auto sheet = open(c.amount);
         ASSERT_TRUE(sheet);
         EXPECT_EQ(sheet->moneyL()->text(), std::string(c.amount) + "元");
-        if (c.voucher) {
-            TNCouponsModel voucher;
-            voucher.cid = "7";
-            voucher.pay_money = "1";
-            voucher.coupon_money = c.voucher;
-            voucher.av = "1";
-            sheet->applyCoupon(voucher);
-        }
+        if (c.voucher) sheet->applyCoupon(voucher("7", "1", c.voucher));
         sheet->setPayStyle(c.way);
         EXPECT_EQ(price(), c.price);
         EXPECT_EQ(discountText(), c.label);
@@ -174,12 +167,7 @@ TEST_F(PaySheet, ClosingBringsTheHelperBackUnlessSwitchedOffAndClearsTheAmounts)
         auto sheet = open("100");
         ASSERT_TRUE(sheet);
         EXPECT_TRUE(DWOHelperBtn::isHidden());
-        TNCouponsModel voucher;
-        voucher.cid = "9";
-        voucher.coupon_money = "10";
-        voucher.pay_money = "50";
-        voucher.av = "1";
-        sheet->applyCoupon(voucher);
+        sheet->applyCoupon(voucher("9", "50", "10"));
         EXPECT_EQ(TNPaySheetOrder::current().cid, "9");
         sheet->popAction();
         env.runUntilIdle();

@@ -58,14 +58,10 @@ TEST_P(PayScreens, SheetWithEachWay) {
         EXPECT_TRUE(sheet->iconBtnForStyle(way.style)->isSelected());
         expectOnScreen(*sheet->payBtn());
         expectOnScreen(*sheet->realMoneyL());
+        expectOnScreen(*sheet->iconBtnForStyle(way.style));  // the mark of the chosen way shows
         write("TNNewPayVC", way.state);
     }
-    TNCouponsModel voucher;
-    voucher.cid = "11";
-    voucher.pay_money = "50";
-    voucher.coupon_money = "20";
-    voucher.av = "1";
-    sheet->applyCoupon(voucher);
+    sheet->applyCoupon(voucher("11", "50", "20"));
     sheet->setPayStyle(kStyleAlipayH5);
     EXPECT_EQ(price(), "66.3元");
     write("TNNewPayVC", "with-voucher");
