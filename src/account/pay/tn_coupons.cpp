@@ -137,13 +137,18 @@ void TNCouponsVC::viewDidLoad() {
     closeBtn_->setTitle(std::string("关闭"));
     closeBtn_->setTitleColor(plat::Color::rgb255(102, 102, 102));
     closeBtn_->titleLabel().setFont(plat::Font::systemFont(14));
-    closeBtn_->addTarget(plat::control_event::TouchUpInside, [this](plat::Control&) { doCancel(); });
+    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    closeBtn_->addTarget(plat::control_event::TouchUpInside, [weak](plat::Control&) {
+        if (auto self = std::static_pointer_cast<TNCouponsVC>(weak.lock())) self->doCancel();
+    });
     boxBtn_ = std::make_shared<plat::Button>();
     boxBtn_->setTitle(std::string("去盒子领取更多代金券 >"));
     boxBtn_->setTitleColor(kBlue);
     boxBtn_->titleLabel().setFont(plat::Font::systemFont(13));
     boxBtn_->setBackgroundColor(plat::Color::whiteColor());
-    boxBtn_->addTarget(plat::control_event::TouchUpInside, [this](plat::Control&) { goToGameBox(); });
+    boxBtn_->addTarget(plat::control_event::TouchUpInside, [weak](plat::Control&) {
+        if (auto self = std::static_pointer_cast<TNCouponsVC>(weak.lock())) self->goToGameBox();
+    });
     emptyL_ = makeLabel(14, plat::Color::rgb255(153, 153, 153));
     emptyL_->setText("暂无可用代金券");
     emptyL_->setTextAlignment(plat::TextAlignment::Center);
