@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "account/centre/user_centre.h"
+#include "account/pay/alipay_client.h"
 #include "account/signin/dwo_helper_btn.h"
 #include "app/page_dialogs.h"
 #include "channel/core_entity.h"
@@ -65,6 +66,8 @@ void installClientServices() {
 
     // The user centre shows the floating helper again when it closes.
     TNUserCentre::installHelperShow([] { DWOHelperBtn::show(); });
+    // The wallet package: orders go to the system's URL opener as the wallet's address.
+    AlipayClient::slot().install(std::make_shared<DesktopAlipayClient>());
 }
 
 const std::vector<std::string>& clientServicesNotYetBuilt() {

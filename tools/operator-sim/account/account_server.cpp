@@ -388,6 +388,10 @@ std::string centrePage(const std::string& heading, const std::string& body) {
 
 }  // namespace
 
+OperatorSim::Handler scrambledAccountRoute(std::function<Json(const Json& params, Json& account)> handler) {
+    return scrambled(std::move(handler));
+}
+
 void installAccountPart(OperatorSim& sim) {
     const std::string base(kAccountBasePath);
     auto post = [&](std::string_view path, OperatorSim::Handler handler) {
@@ -407,7 +411,6 @@ void installAccountPart(OperatorSim& sim) {
                                  "Sdkdetail/getcouponall", "Card/receive"}) {
             post(path, scrambled(fixed(envelope)));
         }
-        post("pay/getcoupons", scrambled(fixed({{"code", 1}, {"data", Json::array()}})));
         post("sdkhome/index", scrambled(fixed({{"a", 1}, {"b", ""}, {"c", Json::object()}})));
         post("Mynews/listnews", plain(fixed({{"a", 1}, {"b", ""}, {"c", Json::array()}, {"nowpage", 1}, {"allnum", 0}})));
         for (const char* path : {"Mynews/news", "Sdkcomments/commit", "Sdkcomments/good"}) post(path, plain(fixed(envelope)));
@@ -740,16 +743,6 @@ void installAccountPart(OperatorSim& sim) {
                             {"d", order["time"]}, {"create_time", order["time"]}});
         }
         return {{"code", "1"}, {"msg", "获取成功"}, {"data", rows}};
-    }));
-    post("pay/getPayWayios", scrambled([](const Json& params, Json& account) -> Json {
-        Json answer = {{"code", "1"}, {"msg", "获取成功"}, {"data", account["payWays"]}, {"discount", "1.00"}};
-        // The pay sheet names the user under "zz"; the query of the request set does not.
-        if (Json* user = findUser(account, str(params, "zz"))) {
-            answer["ttb"] = std::to_string(plat::asInt64(plat::findKey(*user, "ptb")).value_or(0));
-            answer["djq"] = user->value("djq", "0.00");
-            answer["xingbi"] = user->value("xingbi", "0.00");
-        }
-        return answer;
     }));
     // The H5 pay page: opening it pays the order (the simulator's stand-in for a wallet).
     sim.route("account", "GET", base + "pay/page", [](const SimRequest& request, Json& state) {

@@ -25,6 +25,10 @@ inline constexpr std::string_view kAccountBasePath = "/sdkapicoupon2/";
 
 void installAccountPart(OperatorSim& sim);
 
+// The route of a scrambled endpoint, for account routes kept in files of their own: the handler
+// gets the decoded parameters and the seeded state["account"].
+OperatorSim::Handler scrambledAccountRoute(std::function<Json(const Json& params, Json& account)> handler);
+
 // The coding as the server uses it, for tests of the simulator itself.
 std::optional<Json> decodeAccountRequest(std::string_view body);
 std::string encodeAccountReply(const Json& value);

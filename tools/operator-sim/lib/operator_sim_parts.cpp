@@ -1,5 +1,6 @@
 #include "operator_sim_parts.h"
 
+#include "account_pay_routes.h"
 #include "account_play_time_routes.h"
 #include "account_server.h"
 #include "channel_popup_routes.h"
@@ -19,6 +20,7 @@ void installProductParts(OperatorSim& sim) {
     installPropsActivities(sim);
     installPropsSchedulerRoutes(sim);
     installAccountPlayTimeRoutes(sim);
+    installAccountPayRoutes(sim);
 }
 
 }  // namespace opsim

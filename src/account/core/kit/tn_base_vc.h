@@ -34,7 +34,7 @@ public:
     void createLeftItem();
     void hiddenLeftBtn();
     // Leaves the page: dismisses the navigation controller when this is its only page, else pops.
-    void popAction();
+    virtual void popAction();
 
     // A return closes the keyboard and adds no line break.
     bool textFieldShouldChangeCharactersInRange(plat::TextField& field, plat::TextRange range,

@@ -1,0 +1,153 @@
+#pragma once
+// TNNewPayVC: the pay sheet "充值中心" for one order, in its own TNBaseNav. Opening stores the
+// order, checks the amount, hides the floating helper and presents the sheet full screen; the
+// sheet asks "pay/getPayWayios" which ways this player may use, collapses the rows not offered,
+// shows the balances and the discount, and prices the order for the selected way and voucher.
+// Amounts are decimal texts in yuan, priced by TNPayPrice. Main thread.
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "account/core/kit/tn_base_vc.h"
+#include "account/pay/tn_coupons.h"
+#include "account/pay/tn_pay_price.h"
+#include "platform/foundation/decimal.h"
+#include "platform/ui/button.h"
+#include "platform/ui/label.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/scroll_view.h"
+
+// The navigation controller that wraps only the pay sheet: white bar, rotation as its top page.
+class TNBaseNav : public plat::NavigationController {
+public:
+    using plat::NavigationController::NavigationController;
+    std::string className() const override { return "TNBaseNav"; }
+    void viewDidLoad() override;
+    bool shouldAutorotate() const override;
+    // The back swipe only with a page to go back to and no transition running.
+    bool gestureRecognizerShouldBegin() const;
+};
+
+// The order the sheet works on; one at a time, read by the sheet's routes and blocks.
+struct TNPaySheetOrder {
+    using Success = std::function<void(const std::string& message, const std::string& money)>;
+    using Failure = std::function<void(const std::string& message, const std::string& code, const std::string& money)>;
+    std::string roleid, ServiceID, aliPayMoney, cpExtend, productName, productDesc;
+    Success success;
+    Failure faild;
+    std::string discountedMoney, afterVoucherMoney;
+    std::optional<std::string> cid;
+
+    static TNPaySheetOrder& current();
+};
+
+class TNNewPayVC : public TNBaseVC {
+public:
+    static constexpr const char* kStoryboard = "TNNewPayVC";
+    static constexpr const char* kSceneIdentifier = "TNNewPayVC";
+    static constexpr const char* kTitle = "充值中心";
+    static constexpr const char* kTitleIcon = "dor_pay_titleIcon";
+    static constexpr double kRowHeight = 52;
+
+    // The sheet's scenes and the picker's cell nib, registered once.
+    static void registerScenes();
+
+    static void loadToPayVCWithroleid(const std::string& roleid, const std::string& ServiceID, const std::string& aliPayMoney,
+                                      const std::string& cpExtend, const std::string& productName,
+                                      const std::string& productDesc, TNPaySheetOrder::Success success,
+                                      TNPaySheetOrder::Failure faild);
+
+    std::string className() const override { return "TNNewPayVC"; }
+    void loadView() override;
+    void viewDidLoad() override;
+    void viewDidLayoutSubviews() override;
+    bool shouldAutorotate() const override { return false; }
+
+    // Decimal texts; see TNPayPrice::calculateMoney. "0" for texts that are not numbers.
+    std::string calculateMoney(const std::string& money, const std::string& money1, const std::string& way) const;
+    void initUI();
+    void loadNewData();
+    void setPayStyle(unsigned payStyle);
+    void setPayViewWithPayStyle(unsigned payStyle, const std::shared_ptr<plat::Button>& currentBtn);
+    void goToCoupons();
+    // What the picker's block does with a chosen voucher.
+    void applyCoupon(const TNCouponsModel& model);
+    // The pay button: the selected style's route, nothing without one.
+    void doPay();
+    void popAction() override;
+
+    // The selection actions of the rows.
+    void doPtbPay();
+    void doAlipay();
+    void doWXPay();
+    void doDjqPay();
+    void doGFAlipay();
+    void doGFWxPay();
+    void doStarsPay();
+
+    const plat::Decimal& discount() const { return discount_; }
+    unsigned payStyle() const { return payStyle_; }
+    unsigned firstSelected() const { return firstSelected_; }
+    bool isAlipayTwo() const { return isAlipayTwo_; }
+    bool isWxpayTwo() const { return isWxpayTwo_; }
+    std::shared_ptr<plat::Button> selectedIconBtn() const { return selectedIconBtn_.lock(); }
+
+    // Outlets.
+    std::shared_ptr<plat::Label> productNameL() const { return productNameL_; }
+    std::shared_ptr<plat::Label> moneyL() const { return moneyL_; }
+    std::shared_ptr<plat::Label> realMoneyL() const { return realMoneyL_; }
+    std::shared_ptr<plat::Label> discountL() const { return discountL_; }
+    std::shared_ptr<plat::Label> remainPtbL() const { return remainPtbL_; }
+    std::shared_ptr<plat::Label> remainDjqL() const { return remainDjqL_; }
+    std::shared_ptr<plat::Label> remainXinL() const { return remainXinL_; }
+    std::shared_ptr<plat::Button> payBtn() const { return payBtn_; }
+    std::shared_ptr<plat::Button> couponsBtn() const { return couponsBtn_; }
+    std::shared_ptr<plat::ScrollView> scrollView() const { return scrollView_; }
+    // The row button and row height of a pay style (null / 0 for another style).
+    std::shared_ptr<plat::Button> iconBtnForStyle(unsigned style) const;
+    double rowHeightForStyle(unsigned style) const;
+    double infoLeft() const { return infoLeft_; }
+    double typeLeft() const { return typeLeft_; }
+
+protected:
+    // The pay route of a selected style: the order requests and their outcomes.
+    virtual void startPayRoute(unsigned payStyle);
+
+private:
+    struct PayRow {
+        unsigned style = 0;
+        std::string title, icon;
+        plat::Color iconColor;
+        std::shared_ptr<plat::View> view;
+        std::shared_ptr<plat::Button> iconBtn;  // the selection mark
+        std::shared_ptr<plat::Button> tapArea;
+        std::shared_ptr<plat::Label> titleL;
+        std::shared_ptr<plat::Label> remainL;  // balance, for the coin, voucher and star-coin rows
+        double height = kRowHeight;            // the row's height constraint
+    };
+    void buildRows();
+    void showPrice(unsigned style);
+    // The two payable amounts from the order amount, the voucher and the discount.
+    void reprice();
+    PayRow* rowForStyle(unsigned style);
+    const PayRow* rowForStyle(unsigned style) const;
+
+    plat::Decimal discount_{1};
+    unsigned payStyle_ = 0;
+    unsigned firstSelected_ = 0;
+    bool isAlipayTwo_ = false;
+    bool isWxpayTwo_ = false;
+    std::weak_ptr<plat::Button> selectedIconBtn_;
+    std::optional<std::string> couponMoney_;  // the chosen voucher's value
+    double infoLeft_ = 15, typeLeft_ = 15;
+
+    std::shared_ptr<plat::ScrollView> scrollView_;
+    std::shared_ptr<plat::View> infoView_, couponRow_, typeHeader_, waysCard_;
+    std::shared_ptr<plat::Label> productCaptionL_, moneyCaptionL_, realCaptionL_, couponCaptionL_, typeCaptionL_;
+    std::shared_ptr<plat::Label> productNameL_, moneyL_, realMoneyL_, discountL_;
+    std::shared_ptr<plat::Label> remainPtbL_, remainDjqL_, remainXinL_;
+    std::shared_ptr<plat::Button> payBtn_, couponsBtn_;
+    std::vector<PayRow> rows_;
+};
