@@ -3,7 +3,6 @@
 #include "platform/dispatch/thread_check.h"
 #include "platform/ui/color.h"
 #include "platform/ui/font.h"
-#include "props/core/props_windows.h"
 #include "props/frame/pop_parts.h"
 #include "props/frame/props_button.h"
 
@@ -19,13 +18,7 @@ std::shared_ptr<plat::ImageView> KXCommonGiftView::backBg() {
 }
 
 std::shared_ptr<plat::Button> KXCommonGiftView::closeBtn() {
-    if (!closeBtn_) {
-        closeBtn_ = kxjh_pop::artButton(kxjh_pop::kCloseArt);
-        std::weak_ptr<plat::View> weak = weak_from_this();
-        closeBtn_->addTarget(plat::control_event::TouchUpInside, [weak](plat::Control&) {
-            if (auto self = std::static_pointer_cast<KXCommonGiftView>(weak.lock())) self->dissmiss();
-        });
-    }
+    if (!closeBtn_) closeBtn_ = kxjh_pop::artButton(kxjh_pop::kCloseArt, self(), &KXCommonGiftView::dissmiss);
     return closeBtn_;
 }
 
@@ -54,20 +47,13 @@ std::shared_ptr<plat::Label> KXCommonGiftView::content() {
 std::shared_ptr<plat::ScrollView> KXCommonGiftView::scrollView() {
     if (!scrollView_) {
         scrollView_ = std::make_shared<plat::ScrollView>();
-        scrollView_->setDelegate(std::static_pointer_cast<KXCommonGiftView>(shared_from_this()));
+        scrollView_->setDelegate(self());
     }
     return scrollView_;
 }
 
 std::shared_ptr<plat::Button> KXCommonGiftView::sureBtn() {
-    if (!sureBtn_) {
-        sureBtn_ = kxjh_pop::artButton(kxjh_pop::kSureArt);
-        sureBtn_->setAttributedTitle(kxjh_pop::caption(kxjh_pop::kSureText, 14 * kxjh_pop::scale()));
-        std::weak_ptr<plat::View> weak = weak_from_this();
-        sureBtn_->addTarget(plat::control_event::TouchUpInside, [weak](plat::Control&) {
-            if (auto self = std::static_pointer_cast<KXCommonGiftView>(weak.lock())) self->toLimitBuyViewClick();
-        });
-    }
+    if (!sureBtn_) sureBtn_ = kxjh_pop::sureButton(14 * kxjh_pop::scale(), self(), &KXCommonGiftView::toLimitBuyViewClick);
     return sureBtn_;
 }
 
@@ -79,11 +65,7 @@ void KXCommonGiftView::drawIt() {
     addSubview(content());
     addSubview(scrollView());
     addSubview(sureBtn());
-    if (KXJHIsLandscapeNow()) {
-        addSubview(closeBtn_);
-    } else {
-        backBg_->addSubview(closeBtn_);
-    }
+    kxjh_pop::frontCloseButton(*this, *backBg_, closeBtn_);
     using kxjh_pop::scaled;
     backBg_->setFrame(scaled({0, 0, 360, 286}));
     closeBtn_->setFrame(scaled({315, 20, 36, 36}));

@@ -44,6 +44,8 @@ public:
     std::shared_ptr<plat::Button> sureBtn();
 
 private:
+    std::shared_ptr<KXCommonGiftView> self() { return std::static_pointer_cast<KXCommonGiftView>(shared_from_this()); }
+
     KXJHPopPresenter presenter_;
     std::shared_ptr<plat::ImageView> backBg_;
     std::shared_ptr<plat::Button> closeBtn_, sureBtn_;

@@ -18,11 +18,8 @@ std::shared_ptr<plat::ImageView> KXJHNoSetPopView::backBg() {
 
 std::shared_ptr<plat::Button> KXJHNoSetPopView::closeBtn() {
     if (!closeBtn_) {
-        closeBtn_ = kxjh_pop::artButton(kxjh_pop::kCloseArt);
-        std::weak_ptr<plat::View> weak = weak_from_this();
-        closeBtn_->addTarget(plat::control_event::TouchUpInside, [weak](plat::Control&) {
-            if (auto self = std::static_pointer_cast<KXJHNoSetPopView>(weak.lock())) self->dissmiss();
-        });
+        closeBtn_ = kxjh_pop::artButton(kxjh_pop::kCloseArt, std::static_pointer_cast<KXJHNoSetPopView>(shared_from_this()),
+                                        &KXJHNoSetPopView::dissmiss);
     }
     return closeBtn_;
 }

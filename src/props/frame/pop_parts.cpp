@@ -4,6 +4,7 @@
 #include "platform/ui/color.h"
 #include "platform/ui/font.h"
 #include "platform/ui/image.h"
+#include "props/core/props_windows.h"
 
 namespace kxjh_pop {
 
@@ -24,6 +25,14 @@ std::shared_ptr<plat::Button> artButton(const char* art) {
     auto button = std::make_shared<plat::Button>(plat::ButtonType::Custom);
     button->setBackgroundImage(plat::Image::named(art));
     return button;
+}
+
+void frontCloseButton(plat::View& pop, plat::View& panel, const std::shared_ptr<plat::Button>& close) {
+    if (KXJHIsLandscapeNow()) {
+        pop.addSubview(close);
+    } else {
+        panel.addSubview(close);
+    }
 }
 
 plat::AttributedString caption(const std::string& text, double size) {

@@ -5,21 +5,11 @@
 #include "platform/dispatch/thread_check.h"
 #include "platform/ui/color.h"
 #include "platform/ui/font.h"
-#include "props/core/props_windows.h"
 #include "props/frame/pop_parts.h"
 
 namespace {
 
 const plat::Color kBrown = plat::Color::rgb255(143, 62, 13);
-
-// The pop-ups' buttons call back through a weak reference: a removed pop-up does nothing.
-template <class T>
-void onTap(const std::shared_ptr<plat::Button>& button, const std::shared_ptr<T>& owner, void (T::*action)()) {
-    std::weak_ptr<T> weak = owner;
-    button->addTarget(plat::control_event::TouchUpInside, [weak, action](plat::Control&) {
-        if (auto self = weak.lock()) ((*self).*action)();
-    });
-}
 
 }  // namespace
 
@@ -64,10 +54,7 @@ std::shared_ptr<plat::ImageView> KXJHVoucherRuleView::titleBg() {
 }
 
 std::shared_ptr<plat::Button> KXJHVoucherRuleView::closeBtn() {
-    if (!closeBtn_) {
-        closeBtn_ = kxjh_pop::artButton(kxjh_pop::kCloseArt);
-        onTap(closeBtn_, std::static_pointer_cast<KXJHVoucherRuleView>(shared_from_this()), &KXJHVoucherRuleView::dissmiss);
-    }
+    if (!closeBtn_) closeBtn_ = kxjh_pop::artButton(kxjh_pop::kCloseArt, self(), &KXJHVoucherRuleView::dissmiss);
     return closeBtn_;
 }
 
@@ -83,11 +70,7 @@ std::shared_ptr<KXJHScrollingTextView> KXJHVoucherRuleView::content() {
 }
 
 std::shared_ptr<plat::Button> KXJHVoucherRuleView::sureBtn() {
-    if (!sureBtn_) {
-        sureBtn_ = kxjh_pop::artButton(kxjh_pop::kSureArt);
-        sureBtn_->setAttributedTitle(kxjh_pop::caption(kxjh_pop::kSureText, 16 * kxjh_pop::scale()));
-        onTap(sureBtn_, std::static_pointer_cast<KXJHVoucherRuleView>(shared_from_this()), &KXJHVoucherRuleView::dissmiss);
-    }
+    if (!sureBtn_) sureBtn_ = kxjh_pop::sureButton(16 * kxjh_pop::scale(), self(), &KXJHVoucherRuleView::dissmiss);
     return sureBtn_;
 }
 
@@ -98,12 +81,7 @@ void KXJHVoucherRuleView::drawIt() {
     addSubview(closeBtn());
     addSubview(content());
     addSubview(sureBtn());
-    // The close button above everything; in portrait it rides on the panel (same place on screen).
-    if (KXJHIsLandscapeNow()) {
-        addSubview(closeBtn_);
-    } else {
-        backBg_->addSubview(closeBtn_);
-    }
+    kxjh_pop::frontCloseButton(*this, *backBg_, closeBtn_);
     using kxjh_pop::scaled;
     backBg_->setFrame(scaled({0, 0, 360, 286}));
     titleBg_->setFrame(scaled({150, 35, 58, 15}));
@@ -140,10 +118,7 @@ std::shared_ptr<plat::ImageView> KXJHPopTipsView::backBg() {
 }
 
 std::shared_ptr<plat::Button> KXJHPopTipsView::closeBtn() {
-    if (!closeBtn_) {
-        closeBtn_ = kxjh_pop::artButton(kxjh_pop::kCloseArt);
-        onTap(closeBtn_, std::static_pointer_cast<KXJHPopTipsView>(shared_from_this()), &KXJHPopTipsView::dissmiss);
-    }
+    if (!closeBtn_) closeBtn_ = kxjh_pop::artButton(kxjh_pop::kCloseArt, self(), &KXJHPopTipsView::dissmiss);
     return closeBtn_;
 }
 
@@ -159,11 +134,7 @@ std::shared_ptr<plat::Label> KXJHPopTipsView::content() {
 }
 
 std::shared_ptr<plat::Button> KXJHPopTipsView::sureBtn() {
-    if (!sureBtn_) {
-        sureBtn_ = kxjh_pop::artButton(kxjh_pop::kSureArt);
-        sureBtn_->setAttributedTitle(kxjh_pop::caption(kxjh_pop::kSureText, 16 * kxjh_pop::scale()));
-        onTap(sureBtn_, std::static_pointer_cast<KXJHPopTipsView>(shared_from_this()), &KXJHPopTipsView::sureBtnClick);
-    }
+    if (!sureBtn_) sureBtn_ = kxjh_pop::sureButton(16 * kxjh_pop::scale(), self(), &KXJHPopTipsView::sureBtnClick);
     return sureBtn_;
 }
 

@@ -56,6 +56,8 @@ public:
     std::shared_ptr<plat::Button> sureBtn();
 
 private:
+    std::shared_ptr<KXJHVoucherRuleView> self() { return std::static_pointer_cast<KXJHVoucherRuleView>(shared_from_this()); }
+
     KXJHPopPresenter presenter_{{KXJHPopStyle::Host::KeyWindow, plat::Color::rgb255(0, 0, 0, 0.3), 1.0}};
     std::shared_ptr<plat::ImageView> backBg_, titleBg_;
     std::shared_ptr<plat::Button> closeBtn_, sureBtn_;
@@ -84,6 +86,7 @@ public:
     std::shared_ptr<plat::Button> sureBtn();
 
 private:
+    std::shared_ptr<KXJHPopTipsView> self() { return std::static_pointer_cast<KXJHPopTipsView>(shared_from_this()); }
     void close(const std::function<void()>& block);
 
     KXJHPopPresenter presenter_{{KXJHPopStyle::Host::KeyWindow, plat::Color::rgb255(0, 0, 0, 0.3), 1.0}};

@@ -7,7 +7,6 @@
 #include "platform/ui/color.h"
 #include "platform/ui/font.h"
 #include "platform/ui/image.h"
-#include "props/core/props_windows.h"
 #include "props/frame/pop_parts.h"
 
 namespace {
@@ -55,13 +54,7 @@ std::shared_ptr<plat::ImageView> KXTurnTableGiftView::backBg() {
 }
 
 std::shared_ptr<plat::Button> KXTurnTableGiftView::closeBtn() {
-    if (!closeBtn_) {
-        closeBtn_ = kxjh_pop::artButton(kxjh_pop::kCloseArt);
-        std::weak_ptr<plat::View> weak = weak_from_this();
-        closeBtn_->addTarget(plat::control_event::TouchUpInside, [weak](plat::Control&) {
-            if (auto self = std::static_pointer_cast<KXTurnTableGiftView>(weak.lock())) self->dissmiss();
-        });
-    }
+    if (!closeBtn_) closeBtn_ = kxjh_pop::artButton(kxjh_pop::kCloseArt, self(), &KXTurnTableGiftView::dissmiss);
     return closeBtn_;
 }
 
@@ -77,22 +70,15 @@ std::shared_ptr<plat::CollectionView> KXTurnTableGiftView::collectionView() {
         collectionView_->setShowsVerticalScrollIndicator(false);
         collectionView_->setShowsHorizontalScrollIndicator(false);
         collectionView_->setBackgroundColor(plat::Color::clear());
-        auto self = std::static_pointer_cast<KXTurnTableGiftView>(shared_from_this());
-        collectionView_->setDataSource(std::static_pointer_cast<plat::CollectionViewDataSource>(self));
-        collectionView_->setDelegate(std::static_pointer_cast<plat::CollectionViewDelegate>(self));
+        collectionView_->setDataSource(std::static_pointer_cast<plat::CollectionViewDataSource>(self()));
+        collectionView_->setDelegate(std::static_pointer_cast<plat::CollectionViewDelegate>(self()));
         collectionView_->registerClass<KXJHTurnTableGiftCell>(kCellId);
     }
     return collectionView_;
 }
 
 std::shared_ptr<plat::Button> KXTurnTableGiftView::sureBtn() {
-    if (!sureBtn_) {
-        sureBtn_ = kxjh_pop::artButton(kxjh_pop::kSureArt);
-        std::weak_ptr<plat::View> weak = weak_from_this();
-        sureBtn_->addTarget(plat::control_event::TouchUpInside, [weak](plat::Control&) {
-            if (auto self = std::static_pointer_cast<KXTurnTableGiftView>(weak.lock())) self->sureBtnClick();
-        });
-    }
+    if (!sureBtn_) sureBtn_ = kxjh_pop::artButton(kxjh_pop::kSureArt, self(), &KXTurnTableGiftView::sureBtnClick);
     return sureBtn_;
 }
 
@@ -101,11 +87,7 @@ void KXTurnTableGiftView::drawIt() {
     addSubview(backBg());
     addSubview(collectionView());
     addSubview(sureBtn());
-    if (KXJHIsLandscapeNow()) {
-        addSubview(closeBtn());
-    } else {
-        backBg_->addSubview(closeBtn());
-    }
+    kxjh_pop::frontCloseButton(*this, *backBg_, closeBtn());
     using kxjh_pop::scaled;
     backBg_->setFrame(scaled({0, 0, 360, 286}));
     closeBtn_->setFrame(scaled({315, 20, 36, 36}));
@@ -145,8 +127,7 @@ void KXTurnTableGiftView::sureBtnClick() {
         return;
     }
     plat::cancelPreviousPerformRequests(this);
-    auto self = std::static_pointer_cast<KXTurnTableGiftView>(shared_from_this());
-    plat::performAfterDelay(this, "delayMethod", plat::seconds(kDrawAgainDelay), [self] { self->delayMethod(); });
+    plat::performAfterDelay(this, "delayMethod", plat::seconds(kDrawAgainDelay), [self = self()] { self->delayMethod(); });
 }
 
 void KXTurnTableGiftView::delayMethod() {

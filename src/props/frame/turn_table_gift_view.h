@@ -80,6 +80,8 @@ public:
     std::optional<plat::Size> sizeForItemAtIndexPath(plat::CollectionView& view, plat::IndexPath path) override;
 
 private:
+    std::shared_ptr<KXTurnTableGiftView> self() { return std::static_pointer_cast<KXTurnTableGiftView>(shared_from_this()); }
+
     KXJHPopPresenter presenter_;
     std::shared_ptr<plat::ImageView> backBg_;
     std::shared_ptr<plat::Button> closeBtn_, sureBtn_;

@@ -36,13 +36,7 @@ KXJHItemsList prizes(int count) {
 
 class PopScreens : public FrameTest, public ::testing::WithParamInterface<plat::InterfaceOrientation> {
 protected:
-    void SetUp() override {
-        host_.reset();
-        plat::Application::shared().resetForTesting();
-        ScreenCatalogue::useDeviceProfile(GetParam());
-        host_ = std::make_unique<test::PropsWindowHost>();
-        window()->setBackgroundColor(plat::Color::rgb255(40, 30, 48));
-    }
+    void SetUp() override { stageCatalogue(GetParam()); }
     // Writes the picture, checks the panel lies inside the screen, and clears the window.
     void write(const std::string& screenClass, const std::string& state, const plat::View& panel) {
         ui.layout();
