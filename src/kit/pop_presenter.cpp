@@ -18,7 +18,8 @@ std::shared_ptr<plat::Button> KXJHPopPresenter::makeCover(const plat::Rect& boun
     return cover;
 }
 
-bool KXJHPopPresenter::show(const std::shared_ptr<plat::View>& pop, plat::Size size, std::optional<plat::Point> origin) {
+bool KXJHPopPresenter::show(const std::shared_ptr<plat::View>& pop, plat::Size size,
+                            std::optional<plat::Point> origin) {
     PLAT_REQUIRE_MAIN_THREAD();
     auto& app = plat::Application::shared();
     auto window = style_.host == KXJHPopStyle::Host::KeyWindow ? app.keyWindow() : app.delegateWindow();
@@ -43,14 +44,15 @@ bool KXJHPopPresenter::close(const std::shared_ptr<plat::View>& pop, std::vector
     if (closing_) return false;
     closing_ = true;
     // The queued close keeps the pop-up alive until it has run, as the platform's block would.
-    plat::DispatchQueue::main().async([pop, cover = coverView_, extra = std::move(extra), block = std::move(block), order] {
-        if (block && order == BlockOrder::BeforeRemoval) block();
-        if (cover) cover->removeFromSuperview();
-        for (const auto& view : extra) {
-            if (view) view->removeFromSuperview();
-        }
-        if (pop) pop->removeFromSuperview();
-        if (block && order == BlockOrder::AfterRemoval) block();
-    });
+    plat::DispatchQueue::main().async(
+        [pop, cover = coverView_, extra = std::move(extra), block = std::move(block), order] {
+            if (block && order == BlockOrder::BeforeRemoval) block();
+            if (cover) cover->removeFromSuperview();
+            for (const auto& view : extra) {
+                if (view) view->removeFromSuperview();
+            }
+            if (pop) pop->removeFromSuperview();
+            if (block && order == BlockOrder::AfterRemoval) block();
+        });
     return true;
 }

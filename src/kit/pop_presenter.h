@@ -39,7 +39,8 @@ public:
     // Adds the cover over the host window's bounds and `pop` above it, framed to `size` and
     // centred on the window, or with its top-left corner at `origin`. False (nothing shown)
     // without a host window.
-    bool show(const std::shared_ptr<plat::View>& pop, plat::Size size, std::optional<plat::Point> origin = std::nullopt);
+    bool show(const std::shared_ptr<plat::View>& pop, plat::Size size,
+              std::optional<plat::Point> origin = std::nullopt);
 
     // Queues the close on the main queue: the cover, `extra` views and `pop` leave their
     // superviews, and `block` (when set) runs before or after that. Only the first close of a

@@ -53,7 +53,8 @@ std::shared_ptr<plat::ScrollView> KXCommonGiftView::scrollView() {
 }
 
 std::shared_ptr<plat::Button> KXCommonGiftView::sureBtn() {
-    if (!sureBtn_) sureBtn_ = kxjh_pop::sureButton(14 * kxjh_pop::scale(), self(), &KXCommonGiftView::toLimitBuyViewClick);
+    if (!sureBtn_)
+        sureBtn_ = kxjh_pop::sureButton(14 * kxjh_pop::scale(), self(), &KXCommonGiftView::toLimitBuyViewClick);
     return sureBtn_;
 }
 

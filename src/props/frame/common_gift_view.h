@@ -10,12 +10,12 @@
 #include <memory>
 #include <string>
 
+#include "kit/pop_presenter.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/view.h"
-#include "kit/pop_presenter.h"
 #include "props/requests/request_blocks.h"
 
 class KXCommonGiftView : public plat::View, public plat::ScrollViewDelegate {

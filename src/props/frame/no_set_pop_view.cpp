@@ -18,8 +18,9 @@ std::shared_ptr<plat::ImageView> KXJHNoSetPopView::backBg() {
 
 std::shared_ptr<plat::Button> KXJHNoSetPopView::closeBtn() {
     if (!closeBtn_) {
-        closeBtn_ = kxjh_pop::artButton(kxjh_pop::kCloseArt, std::static_pointer_cast<KXJHNoSetPopView>(shared_from_this()),
-                                        &KXJHNoSetPopView::dissmiss);
+        closeBtn_ =
+            kxjh_pop::artButton(kxjh_pop::kCloseArt, std::static_pointer_cast<KXJHNoSetPopView>(shared_from_this()),
+                                &KXJHNoSetPopView::dissmiss);
     }
     return closeBtn_;
 }
@@ -40,7 +41,8 @@ plat::Rect KXJHNoSetPopView::panelFrame() {
     // window would be instead of drifting off the middle.
     const plat::Size screen = plat::Screen::main().bounds().size;
     const plat::Rect box = landscape ? scaling::landscapeBox(screen) : scaling::portraitBox(screen);
-    const plat::Point origin = landscape ? plat::Point{333 * f - 177 * f, 90 * f} : plat::Point{375 * f * 0.5 - 177 * f, 200 * f};
+    const plat::Point origin =
+        landscape ? plat::Point{333 * f - 177 * f, 90 * f} : plat::Point{375 * f * 0.5 - 177 * f, 200 * f};
     return {box.origin.x + origin.x, box.origin.y + origin.y, 355 * f, 180 * f};
 }
 

@@ -2,15 +2,15 @@
 // The not-set-up notice: the picture panel (its art carries the wording) with a close button,
 // shown by the props façade on the application delegate's window instead of a mall window that
 // would have nothing to list. It sits at fixed coordinates of the mall's design canvas (centred
-// on the screen like the mall windows), over a clear cover with a dark blur whose taps do nothing; only the close button removes it.
-// Main queue only.
+// on the screen like the mall windows), over a clear cover with a dark blur whose taps do nothing; only the close
+// button removes it. Main queue only.
 #include <memory>
 #include <string>
 
+#include "kit/pop_presenter.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/view.h"
-#include "kit/pop_presenter.h"
 #include "props/core/props_windows.h"
 
 class KXJHNoSetPopView : public plat::View, public KXJHNoSetPop {
@@ -49,8 +49,12 @@ public:
     // Installs a frame factory over the factory installed now.
     static void install();
 
-    std::shared_ptr<KXJHPropsGiftsWindow> makeGiftsView(bool landscape) override { return rest_->makeGiftsView(landscape); }
-    std::shared_ptr<KXJHPropsMallWindow> makeMallView(bool landscape) override { return rest_->makeMallView(landscape); }
+    std::shared_ptr<KXJHPropsGiftsWindow> makeGiftsView(bool landscape) override {
+        return rest_->makeGiftsView(landscape);
+    }
+    std::shared_ptr<KXJHPropsMallWindow> makeMallView(bool landscape) override {
+        return rest_->makeMallView(landscape);
+    }
     std::shared_ptr<KXJHPropsDiscountWindow> makeDiscountView() override { return rest_->makeDiscountView(); }
     std::shared_ptr<KXPorPropsDiscountWindow> makePorDiscountView() override { return rest_->makePorDiscountView(); }
     std::shared_ptr<KXJHNoSetPop> makeNoSetPopView() override { return KXJHNoSetPopView::create(); }

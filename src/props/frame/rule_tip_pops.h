@@ -12,12 +12,12 @@
 #include <memory>
 #include <string>
 
+#include "kit/pop_presenter.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/view.h"
-#include "kit/pop_presenter.h"
 
 // A read-only text that scrolls when it is taller than its box: the platform's text view with
 // its usual insets (8 above and below, 5 at the sides), the text starting at the top.
@@ -56,7 +56,9 @@ public:
     std::shared_ptr<plat::Button> sureBtn();
 
 private:
-    std::shared_ptr<KXJHVoucherRuleView> self() { return std::static_pointer_cast<KXJHVoucherRuleView>(shared_from_this()); }
+    std::shared_ptr<KXJHVoucherRuleView> self() {
+        return std::static_pointer_cast<KXJHVoucherRuleView>(shared_from_this());
+    }
 
     KXJHPopPresenter presenter_{{KXJHPopStyle::Host::KeyWindow, plat::Color::rgb255(0, 0, 0, 0.3), 1.0}};
     std::shared_ptr<plat::ImageView> backBg_, titleBg_;

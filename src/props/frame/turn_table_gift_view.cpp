@@ -115,7 +115,8 @@ void KXTurnTableGiftView::show() {
 
 void KXTurnTableGiftView::dissmiss() {
     PLAT_REQUIRE_MAIN_THREAD();
-    if (!presenter_.close(shared_from_this(), {closeBtn_}, closeBlock_, KXJHPopPresenter::BlockOrder::BeforeRemoval)) return;
+    if (!presenter_.close(shared_from_this(), {closeBtn_}, closeBlock_, KXJHPopPresenter::BlockOrder::BeforeRemoval))
+        return;
     plat::cancelPreviousPerformRequests(this);
 }
 
@@ -127,7 +128,8 @@ void KXTurnTableGiftView::sureBtnClick() {
         return;
     }
     plat::cancelPreviousPerformRequests(this);
-    plat::performAfterDelay(this, "delayMethod", plat::seconds(kDrawAgainDelay), [self = self()] { self->delayMethod(); });
+    plat::performAfterDelay(this, "delayMethod", plat::seconds(kDrawAgainDelay),
+                            [self = self()] { self->delayMethod(); });
 }
 
 void KXTurnTableGiftView::delayMethod() {
@@ -140,7 +142,7 @@ long KXTurnTableGiftView::numberOfItemsInSection(plat::CollectionView&, long) {
 }
 
 std::shared_ptr<plat::CollectionViewCell> KXTurnTableGiftView::cellForItemAtIndexPath(plat::CollectionView& view,
-                                                                                       plat::IndexPath path) {
+                                                                                      plat::IndexPath path) {
     auto cell = std::dynamic_pointer_cast<KXJHTurnTableGiftCell>(view.dequeueReusableCell(kCellId, path));
     if (!cell) return nullptr;
     const auto index = static_cast<std::size_t>(path.item());
@@ -148,7 +150,8 @@ std::shared_ptr<plat::CollectionViewCell> KXTurnTableGiftView::cellForItemAtInde
     return cell;
 }
 
-std::optional<plat::Size> KXTurnTableGiftView::sizeForItemAtIndexPath(plat::CollectionView& view, plat::IndexPath path) {
+std::optional<plat::Size> KXTurnTableGiftView::sizeForItemAtIndexPath(plat::CollectionView& view,
+                                                                      plat::IndexPath path) {
     const long count = static_cast<long>(dataArrM_->size());
     const long inLastRow = count % kPerRow;
     const long lastRowStart = count - inLastRow;

@@ -16,11 +16,11 @@
 #include <optional>
 #include <string>
 
+#include "kit/pop_presenter.h"
 #include "platform/ui/button.h"
 #include "platform/ui/collection_view.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/view.h"
-#include "kit/pop_presenter.h"
 #include "props/frame/props_button.h"
 #include "props/requests/request_blocks.h"
 
@@ -38,7 +38,9 @@ private:
     std::shared_ptr<KXJHPropsButton> cellBtn_;
 };
 
-class KXTurnTableGiftView : public plat::View, public plat::CollectionViewDataSource, public plat::CollectionViewDelegate {
+class KXTurnTableGiftView : public plat::View,
+                            public plat::CollectionViewDataSource,
+                            public plat::CollectionViewDelegate {
 public:
     // The prize list a caller hands over and keeps (the pop-up holds the same object).
     using PrizeList = std::shared_ptr<KXJHItemsList>;
@@ -74,13 +76,16 @@ public:
 
     // ---- The grid's data source -------------------------------------------------------------------
     long numberOfItemsInSection(plat::CollectionView&, long section) override;
-    std::shared_ptr<plat::CollectionViewCell> cellForItemAtIndexPath(plat::CollectionView& view, plat::IndexPath path) override;
+    std::shared_ptr<plat::CollectionViewCell> cellForItemAtIndexPath(plat::CollectionView& view,
+                                                                     plat::IndexPath path) override;
     // Under full rows, the prizes of a part-filled last row stand in the columns above (the
     // flow layout would push them to the row's two ends); a single row keeps its spread.
     std::optional<plat::Size> sizeForItemAtIndexPath(plat::CollectionView& view, plat::IndexPath path) override;
 
 private:
-    std::shared_ptr<KXTurnTableGiftView> self() { return std::static_pointer_cast<KXTurnTableGiftView>(shared_from_this()); }
+    std::shared_ptr<KXTurnTableGiftView> self() {
+        return std::static_pointer_cast<KXTurnTableGiftView>(shared_from_this());
+    }
 
     KXJHPopPresenter presenter_;
     std::shared_ptr<plat::ImageView> backBg_;

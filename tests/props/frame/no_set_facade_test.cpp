@@ -29,23 +29,24 @@ protected:
         KXJHFrameViewFactory::install();
         // Props mall menus only: the gift and discount windows have nothing to list.
         sim_->withState([](opsim::Json& state) {
-            state["props"]["boot"] = plat::Json::parse(R"({"menu_list":[{"menu_id":"11"},{"menu_id":"15"}],"level_list":[]})");
+            state["props"]["boot"] =
+                plat::Json::parse(R"({"menu_list":[{"menu_id":"11"},{"menu_id":"15"}],"level_list":[]})");
             state["props"]["online"] = plat::Json::array();
         });
         KXPropsSDK::sharedInstance()->props_initDatasWithDevicesInfo("0A1B2C3D-0000-4000-8000-00000000000F", "p1");
-        plat::DispatchQueue::global().async([] { KXPropsSDK::sharedInstance()->props_roleUpdateWithRoleModel(role()); });
+        plat::DispatchQueue::global().async(
+            [] { KXPropsSDK::sharedInstance()->props_roleUpdateWithRoleModel(role()); });
         ASSERT_TRUE(env.runUntilIdle());
     }
     void TearDown() override {
         KXPropsSDK::resetForTesting();
         FrameTest::TearDown();
     }
-    std::vector<std::shared_ptr<plat::View>> notices() const {
-        return KXJHViewsOfClasses({kxjh_views::kNoSetPop});
-    }
+    std::vector<std::shared_ptr<plat::View>> notices() const { return KXJHViewsOfClasses({kxjh_views::kNoSetPop}); }
     std::size_t bootsAsked() {
         std::size_t n = 0;
-        for (const auto& r : sim_->requests()) n += r.route == "/report/boot" ? 1 : 0;
+        for (const auto& r : sim_->requests())
+            n += r.route == "/report/boot" ? 1 : 0;
         return n;
     }
 
@@ -72,7 +73,8 @@ TEST_F(NoSetThroughFacade, AnEmptyWindowShowsTheNoticeOnceHoweverOftenAsked) {
     ASSERT_EQ(now.size(), 1u) << "the older notice makes way";
     EXPECT_NE(now[0], first[0]);
     std::size_t covers = 0;
-    for (const auto& view : window()->subviews()) covers += view->className() == "UIButton" ? 1 : 0;
+    for (const auto& view : window()->subviews())
+        covers += view->className() == "UIButton" ? 1 : 0;
     EXPECT_EQ(covers, 1u);
 
     auto notice = std::dynamic_pointer_cast<KXJHNoSetPopView>(now[0]);

@@ -44,7 +44,8 @@ protected:
         EXPECT_TRUE(window()->bounds().contains(frame)) << screenClass << " " << state;
         EXPECT_FALSE(ScreenCatalogue::write(screenClass, state, GetParam()).empty());
         const auto shown = window()->subviews();
-        for (const auto& view : shown) view->removeFromSuperview();
+        for (const auto& view : shown)
+            view->removeFromSuperview();
     }
 };
 
@@ -53,7 +54,8 @@ TEST_P(PopScreens, RuleAndTip) {
         auto rule = KXJHVoucherRuleView::create();
         std::string text = kRule;
         if (state == "long") {
-            for (int i = 4; i < 12; ++i) text += "\n" + std::to_string(i) + ". 本活动最终解释权归运营方所有，如有疑问请联系客服。";
+            for (int i = 4; i < 12; ++i)
+                text += "\n" + std::to_string(i) + ". 本活动最终解释权归运营方所有，如有疑问请联系客服。";
         }
         rule->setContentString(text);
         rule->show();
@@ -92,7 +94,8 @@ TEST_P(PopScreens, Prizes) {
         int count;
         const char* caption;
     };
-    for (const Case c : {Case{"small", 12, 3, "确定"}, Case{"large", 19, 13, "一键领取"}, Case{"bug", 15, 7, "再抽一次"}}) {
+    for (const Case c :
+         {Case{"small", 12, 3, "确定"}, Case{"large", 19, 13, "一键领取"}, Case{"bug", 15, 7, "再抽一次"}}) {
         auto view = KXTurnTableGiftView::create();
         view->binData(std::make_shared<KXJHItemsList>(prizes(c.count)), c.type);
         view->show();

@@ -45,7 +45,8 @@ protected:
     // Views on the key window, back to front, by class.
     std::vector<std::string> onWindow() const {
         std::vector<std::string> out;
-        for (const auto& view : window()->subviews()) out.push_back(view->className());
+        for (const auto& view : window()->subviews())
+            out.push_back(view->className());
         return out;
     }
     std::vector<std::string> only(std::string pop) const { return {"UIButton", std::move(pop)}; }
@@ -66,7 +67,8 @@ TEST_F(Pops, RulePanelIsCentredAndItsTextScrollsInside) {
     stage({375, 812}, Orientation::LandscapeRight);  // landscape factor 1
     auto rule = KXJHVoucherRuleView::create();
     std::string text;
-    for (int i = 0; i < 40; ++i) text += "活动期间累计充值达到指定档位即可领取对应奖励，奖励通过邮件发放。";
+    for (int i = 0; i < 40; ++i)
+        text += "活动期间累计充值达到指定档位即可领取对应奖励，奖励通过邮件发放。";
     rule->setContentString(text);
     rule->show();
     EXPECT_EQ(onWindow(), only("KXJHVoucherRuleView"));
@@ -150,7 +152,8 @@ TEST_F(Pops, TipButtonsRunTheirOwnBlockBeforeThePanelLeaves) {
         ui.tap(*tip->sureBtn());  // a second press before the close has run
         env.runUntilIdle();
         const std::vector<std::string> expected =
-            c.withBlocks ? std::vector<std::string>{std::string(c.sure ? "sure" : "close") + " shown"} : std::vector<std::string>{};
+            c.withBlocks ? std::vector<std::string>{std::string(c.sure ? "sure" : "close") + " shown"}
+                         : std::vector<std::string>{};
         EXPECT_EQ(ran, expected);
         EXPECT_TRUE(onWindow().empty());
     }
@@ -177,43 +180,47 @@ TEST_F(Pops, NoticeSitsAtItsDesignPlaceOnEveryScreen) {
         auto notice = KXJHNoSetPopView::create();
         notice->show();
         expectRect(notice->frame(), c.panel, 1e-9);
-        expectRect(test::UiDriver::screenFrame(*notice->closeBtn()),
-                   {c.panel.origin.x + c.panel.size.width * 315 / 355, c.panel.origin.y + c.panel.size.height * 15 / 180,
-                    c.panel.size.width * 36 / 355, c.panel.size.height * 36 / 180},
-                   1e-9);
+        expectRect(
+            test::UiDriver::screenFrame(*notice->closeBtn()),
+            {c.panel.origin.x + c.panel.size.width * 315 / 355, c.panel.origin.y + c.panel.size.height * 15 / 180,
+             c.panel.size.width * 36 / 355, c.panel.size.height * 36 / 180},
+            1e-9);
         EXPECT_EQ(notice->coverView()->superview().get(), plat::Application::shared().delegateWindow().get());
     }
 }
 
 TEST_F(Pops, RewardStripPlacesOneTilePerRecordAndScrollsPastFive) {
-    stage(kWidePhone, Orientation::LandscapeRight);
-    const double f = 414.0 / 375;
-    auto reward = KXCommonGiftView::create();
-    reward->binData({});
-    reward->show();
-    EXPECT_EQ(reward->content()->text(), "恭喜获得丰厚奖励, 请前往邮件查收。");
-    EXPECT_DOUBLE_EQ(reward->scrollView()->contentSize().width, 0);
-    EXPECT_TRUE(ui.findAllOfClass<KXJHPropsButton>().empty());
+    for (auto orientation : {Orientation::LandscapeRight, Orientation::Portrait}) {
+        SCOPED_TRACE(plat::isLandscape(orientation) ? "landscape" : "portrait");
+        stage(kWidePhone, orientation);  // 414 / 375 both ways
+        const double f = 414.0 / 375;
+        auto reward = KXCommonGiftView::create();
+        reward->binData({});
+        reward->show();
+        EXPECT_EQ(reward->content()->text(), "恭喜获得丰厚奖励, 请前往邮件查收。");
+        EXPECT_DOUBLE_EQ(reward->scrollView()->contentSize().width, 0);
+        EXPECT_TRUE(ui.findAllOfClass<KXJHPropsButton>().empty());
 
-    struct Case {
-        int count;
-        double contentWidth;  // canvas units
-        bool scrolls;
-    };
-    for (const Case c : {Case{1, 60, false}, Case{5, 300, false}, Case{6, 360, true}, Case{12, 720, true}}) {
-        reward->binData(prizes(c.count));
-        auto tiles = ui.findAllOfClass<KXJHPropsButton>();
-        ASSERT_EQ(tiles.size(), static_cast<std::size_t>(c.count)) << "binding again replaces the tiles";
-        EXPECT_NEAR(reward->scrollView()->contentSize().width, c.contentWidth * f, 1e-9);
-        EXPECT_EQ(reward->scrollView()->contentSize().width > reward->scrollView()->bounds().size.width, c.scrolls);
-        expectRect(tiles.back()->frame(), {60 * f * (c.count - 1), 0, 56 * f, 65 * f}, 1e-9);
-        EXPECT_FALSE(tiles.back()->isUserInteractionEnabled());
-        EXPECT_EQ(tiles.back()->model()->name, "奖励" + std::to_string(c.count));
+        struct Case {
+            int count;
+            double contentWidth;  // canvas units
+            bool scrolls;
+        };
+        for (const Case c : {Case{1, 60, false}, Case{5, 300, false}, Case{6, 360, true}, Case{12, 720, true}}) {
+            reward->binData(prizes(c.count));
+            auto tiles = ui.findAllOfClass<KXJHPropsButton>();
+            ASSERT_EQ(tiles.size(), static_cast<std::size_t>(c.count)) << "binding again replaces the tiles";
+            EXPECT_NEAR(reward->scrollView()->contentSize().width, c.contentWidth * f, 1e-9);
+            EXPECT_EQ(reward->scrollView()->contentSize().width > reward->scrollView()->bounds().size.width, c.scrolls);
+            expectRect(tiles.back()->frame(), {60 * f * (c.count - 1), 0, 56 * f, 65 * f}, 1e-9);
+            EXPECT_FALSE(tiles.back()->isUserInteractionEnabled());
+            EXPECT_EQ(tiles.back()->model()->name, "奖励" + std::to_string(c.count));
+        }
+        ui.tap(*reward->sureBtn());
+        env.runUntilIdle();
+        EXPECT_TRUE(onWindow().empty()) << "the confirm closes as the close button does";
+        expectRect(reward->sureBtn()->frame(), {145 * f, 248 * f, 75 * f, 26 * f}, 1e-9);
     }
-    ui.tap(*reward->sureBtn());
-    env.runUntilIdle();
-    EXPECT_TRUE(onWindow().empty()) << "the confirm closes as the close button does";
-    expectRect(reward->sureBtn()->frame(), {145 * f, 248 * f, 75 * f, 26 * f}, 1e-9);
 }
 
 TEST_F(Pops, PrizeCaptionAndArtFollowTheActivity) {
@@ -241,45 +248,50 @@ TEST_F(Pops, PrizeCaptionAndArtFollowTheActivity) {
 }
 
 TEST_F(Pops, PrizeGridHoldsFiveARowAndScrollsPastTwoAndAHalf) {
-    stage(kWidePhone, Orientation::Portrait);
-    const double f = 414.0 / 375;
-    struct Case {
-        int count;
-        int rows;
-        bool scrolls;
-    };
-    for (const Case c : {Case{0, 0, false}, Case{1, 1, false}, Case{5, 1, false}, Case{10, 2, false}, Case{11, 3, true},
-                         Case{16, 4, true}}) {
-        auto view = KXTurnTableGiftView::create();
-        view->binData(std::make_shared<KXJHItemsList>(prizes(c.count)), 12);
-        view->show();
-        ui.layout();
-        auto grid = view->collectionView();
-        expectRect(grid->frame(), {30 * f, 70 * f, 300 * f, 165 * f}, 1e-9);
-        EXPECT_EQ(grid->numberOfItemsInSection(0), c.count);
-        EXPECT_NEAR(grid->contentSize().height, 65 * f * c.rows, 1e-9);
-        EXPECT_EQ(grid->contentSize().height > grid->bounds().size.height, c.scrolls);
-        if (c.count >= 5) {
-            // A full row spans the grid: first tile at its left edge, fifth at its right.
-            EXPECT_NEAR(grid->frameForItemAtIndexPath(plat::IndexPath::forItem(0, 0)).minX(), 0, 1e-9);
-            EXPECT_NEAR(grid->frameForItemAtIndexPath(plat::IndexPath::forItem(4, 0)).maxX(), 300 * f, 1e-9);
+    for (auto orientation : {Orientation::Portrait, Orientation::LandscapeLeft}) {
+        SCOPED_TRACE(plat::isLandscape(orientation) ? "landscape" : "portrait");
+        stage(kWidePhone, orientation);  // 414 / 375 both ways
+        const double f = 414.0 / 375;
+        struct Case {
+            int count;
+            int rows;
+            bool scrolls;
+        };
+        for (const Case c : {Case{0, 0, false}, Case{1, 1, false}, Case{5, 1, false}, Case{10, 2, false},
+                             Case{11, 3, true}, Case{16, 4, true}}) {
+            auto view = KXTurnTableGiftView::create();
+            view->binData(std::make_shared<KXJHItemsList>(prizes(c.count)), 12);
+            view->show();
+            ui.layout();
+            auto grid = view->collectionView();
+            expectRect(grid->frame(), {30 * f, 70 * f, 300 * f, 165 * f}, 1e-9);
+            EXPECT_EQ(grid->numberOfItemsInSection(0), c.count);
+            EXPECT_NEAR(grid->contentSize().height, 65 * f * c.rows, 1e-9);
+            EXPECT_EQ(grid->contentSize().height > grid->bounds().size.height, c.scrolls);
+            if (c.count >= 5) {
+                // A full row spans the grid: first tile at its left edge, fifth at its right.
+                EXPECT_NEAR(grid->frameForItemAtIndexPath(plat::IndexPath::forItem(0, 0)).minX(), 0, 1e-9);
+                EXPECT_NEAR(grid->frameForItemAtIndexPath(plat::IndexPath::forItem(4, 0)).maxX(), 300 * f, 1e-9);
+            }
+            if (c.count > 5) {
+                // The last row's prizes stand in the columns of the rows above, from the left.
+                const long last = c.count - 1;
+                const long column = last % 5;
+                // (A tile stands at its cell's left edge.)
+                EXPECT_NEAR(grid->frameForItemAtIndexPath(plat::IndexPath::forItem(last, 0)).minX(),
+                            grid->frameForItemAtIndexPath(plat::IndexPath::forItem(column, 0)).minX(), 1e-6);
+                EXPECT_NEAR(grid->frameForItemAtIndexPath(plat::IndexPath::forItem(last, 0)).minY(),
+                            65 * f * (c.rows - 1), 1e-9);
+            }
+            if (c.count > 0) {
+                auto cell = std::dynamic_pointer_cast<KXJHTurnTableGiftCell>(
+                    grid->cellForItemAtIndexPath(plat::IndexPath::forItem(0, 0)));
+                ASSERT_TRUE(cell);
+                EXPECT_EQ(cell->cellBtn()->model()->name, "奖励1");
+            }
+            view->dissmiss();
+            env.runUntilIdle();
         }
-        if (c.count > 5) {
-            // The last row's prizes stand in the columns of the rows above, from the left.
-            const long last = c.count - 1;
-            const long column = last % 5;
-            // (A tile stands at its cell's left edge.)
-            EXPECT_NEAR(grid->frameForItemAtIndexPath(plat::IndexPath::forItem(last, 0)).minX(),
-                        grid->frameForItemAtIndexPath(plat::IndexPath::forItem(column, 0)).minX(), 1e-6);
-            EXPECT_NEAR(grid->frameForItemAtIndexPath(plat::IndexPath::forItem(last, 0)).minY(), 65 * f * (c.rows - 1), 1e-9);
-        }
-        if (c.count > 0) {
-            auto cell = std::dynamic_pointer_cast<KXJHTurnTableGiftCell>(grid->cellForItemAtIndexPath(plat::IndexPath::forItem(0, 0)));
-            ASSERT_TRUE(cell);
-            EXPECT_EQ(cell->cellBtn()->model()->name, "奖励1");
-        }
-        view->dissmiss();
-        env.runUntilIdle();
     }
 }
 
