@@ -15,8 +15,8 @@ constexpr const char* kCellId = "KXJHTurnTableGiftCell";
 constexpr const char* kTableArt = "ZIDUDIRE.bundle/portrait/frame_tablegift";
 constexpr const char* kBugTableArt = "ZIDUDIRE.bundle/portrait/frame_tablebuggift";
 constexpr long kLuckyCard = 19;
-constexpr long kPerRow = 5;
 constexpr long kBugTurnTable = 15;
+constexpr long kPerRow = 5;
 
 }  // namespace
 
