@@ -20,6 +20,7 @@
 #include "platform/net/url_cache.h"
 #include "platform/net/url_session.h"
 #include "platform/ui/image_loader.h"
+#include "props/frame/no_set_pop_view.h"
 #include "props/sdk/props_sdk.h"
 
 namespace {
@@ -68,10 +69,12 @@ void installClientServices() {
     TNUserCentre::installHelperShow([] { DWOHelperBtn::show(); });
     // The wallet package: orders go to the system's URL opener as the wallet's address.
     AlipayClient::slot().install(std::make_shared<DesktopAlipayClient>());
+    // The mall's views: what the frame has built, the rest still logged and not made.
+    KXJHFrameViewFactory::install();
 }
 
 const std::vector<std::string>& clientServicesNotYetBuilt() {
-    // The account screens bring the account adapter; the mall frame brings the mall windows.
-    static const std::vector<std::string> names = {"account adapter", "props mall windows"};
+    // The account screens bring the account adapter.
+    static const std::vector<std::string> names = {"account adapter"};
     return names;
 }

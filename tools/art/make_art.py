@@ -203,7 +203,7 @@ ZIDUDIRE = {
     "portrait/bg_init": (300, 360),
     "portrait/bg_luckycard": (300, 360),
     "portrait/bg_mallbottom": (365, 84),
-    "portrait/bg_noset": (300, 360),
+    "portrait/bg_noset": (355, 180),
     "portrait/bg_notice": (300, 360),
     "portrait/bg_portime": (325, 78),
     "portrait/bg_privilegift": (300, 360),
@@ -229,12 +229,12 @@ ZIDUDIRE = {
     "portrait/card_rulebg": (72, 18),
     "portrait/card_start": (100, 130),
     "portrait/frame_bgprops": (360, 286),
-    "portrait/frame_bgprops_ruletitle": (200, 40),
+    "portrait/frame_bgprops_ruletitle": (58, 15),
     "portrait/frame_gifttitle": (200, 40),
     "portrait/frame_luckflop": (300, 360),
-    "portrait/frame_propsbg": (300, 360),
-    "portrait/frame_tablebuggift": (300, 360),
-    "portrait/frame_tablegift": (300, 360),
+    "portrait/frame_propsbg": (360, 286),
+    "portrait/frame_tablebuggift": (360, 286),
+    "portrait/frame_tablegift": (360, 286),
     "portrait/frame_welfaregift": (300, 360),
     "portrait/getforfreetips": (160, 80),
     "portrait/img_sponsorBg": (300, 360),
@@ -314,6 +314,12 @@ FONT = {
     "6": "011100111101111", "7": "111001010010010", "8": "111101111101111", "9": "111101111001110",
     "_": "000000000000111", "-": "000000111000000", ".": "000000000000010", "+": "000010111010000",
     " ": "000000000000000",
+}
+
+# Art whose picture carries wording of its own: the words written large instead of the name.
+CAPTIONS = {
+    "bg_noset": "COMING SOON",
+    "frame_bgprops_ruletitle": "RULES",
 }
 
 # Pixels per point of the files written (set by --scale); text is sized in points.
@@ -596,6 +602,12 @@ def draw(path, size):
         cv.circle(cx, cy, k * 0.62, light)
         cv.circle(cx, cy, k * 0.62 - t, ink)
         cv.circle(cx, cy, k * 0.26, light)
+    elif low in CAPTIONS:  # a plaque with its words centred as large as they fit
+        words = CAPTIONS[low]
+        t = max(1, r // 30)
+        cv.frame(0, 0, w, h, min(r * 0.25, 16), t, dark, base)
+        k = max(1, min((w - 4 * t) // (len(words) * 4), (h - 4 * t) // 7))
+        cv.text(words, (w - (len(words) * 4 - 1) * k) // 2, (h - 5 * k) // 2, k, light)
     else:
         t = max(1, r // 30)
         cv.frame(0, 0, w, h, min(r * 0.12, 16), t, dark, base)

@@ -1,13 +1,9 @@
 #include "props/core/lucky_gift_view.h"
 
 #include "kit/scaling.h"
-#include "platform/dispatch/queue.h"
 #include "platform/ui/application.h"
-#include "platform/ui/color.h"
 #include "platform/ui/image.h"
 #include "platform/ui/screen.h"
-#include "platform/ui/visual_effect_view.h"
-#include "platform/ui/window.h"
 
 namespace {
 
@@ -30,8 +26,6 @@ std::shared_ptr<KXJHLuckyGiftView> KXJHLuckyGiftView::create() {
 }
 
 KXJHLuckyGiftView::KXJHLuckyGiftView() {
-    coverView_ = std::make_shared<plat::Button>();
-    coverView_->setBackgroundColor(plat::Color::clear());
     backBg_ = std::make_shared<plat::ImageView>(plat::Image::named("ZIDUDIRE.bundle/luck/img_luck"));
     backBg_->setUserInteractionEnabled(true);
     getBtn_ = std::make_shared<plat::Button>();
@@ -62,21 +56,8 @@ void KXJHLuckyGiftView::layoutParts() {
 }
 
 void KXJHLuckyGiftView::show() {
-    auto window = plat::Application::shared().keyWindow();
-    if (!window) return;
-    const plat::Rect bounds = window->bounds();
-    coverView_->setFrame(bounds);
-    auto blur = std::make_shared<plat::VisualEffectView>(plat::BlurEffectStyle::Dark);
-    blur->setFrame({0, 0, bounds.size.width, bounds.size.height});
-    blur->setAlpha(0.5);
-    blur->setUserInteractionEnabled(false);
-    coverView_->addSubview(blur);
-    window->addSubview(coverView_);
-
     const plat::Size size = landscape() ? plat::Size{L(575), L(310)} : plat::Size{P(330), P(540)};
-    setFrame({0, 0, size.width, size.height});
-    setCenter({bounds.origin.x + bounds.size.width / 2, bounds.origin.y + bounds.size.height / 2});
-    window->addSubview(std::static_pointer_cast<plat::View>(shared_from_this()));
+    presenter_.show(shared_from_this(), size);
 }
 
 void KXJHLuckyGiftView::luckyGiftBtnClick() {
@@ -88,10 +69,5 @@ void KXJHLuckyGiftView::luckyGiftBtnClick() {
 }
 
 void KXJHLuckyGiftView::dissmiss() {
-    auto self = std::static_pointer_cast<KXJHLuckyGiftView>(shared_from_this());
-    plat::DispatchQueue::main().async([self] {
-        self->coverView_->removeFromSuperview();
-        self->getBtn_->removeFromSuperview();
-        self->removeFromSuperview();
-    });
+    presenter_.close(shared_from_this(), {getBtn_}, nullptr, KXJHPopPresenter::BlockOrder::AfterRemoval);
 }

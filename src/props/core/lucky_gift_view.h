@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "kit/pop_presenter.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/view.h"
@@ -17,7 +18,8 @@ public:
     KXJHLuckyGiftView();
     std::string className() const override { return "KXJHLuckyGiftView"; }
 
-    const std::shared_ptr<plat::Button>& coverView() const { return coverView_; }
+    // Null until shown.
+    const std::shared_ptr<plat::Button>& coverView() const { return presenter_.coverView(); }
     const std::shared_ptr<plat::ImageView>& backBg() const { return backBg_; }
     const std::shared_ptr<plat::Button>& getBtn() const { return getBtn_; }
 
@@ -34,7 +36,7 @@ public:
 private:
     void layoutParts();
 
-    std::shared_ptr<plat::Button> coverView_;
+    KXJHPopPresenter presenter_;
     std::shared_ptr<plat::ImageView> backBg_;
     std::shared_ptr<plat::Button> getBtn_;
     bool pressed_ = false;

@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "kit/overlay.h"
 #include "kit/scaling.h"
 #include "platform/dispatch/queue.h"
 #include "platform/dispatch/thread_check.h"
@@ -11,6 +10,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/text.h"
+#include "props/frame/common_gift_view.h"
 
 // ---- Layout tables ------------------------------------------------------------------------------
 
@@ -292,9 +292,10 @@ void KXJHActivityPageCell::claimDayGift(const std::string& menuId, std::optional
         [](const std::optional<std::string>&) {});
 }
 
-void KXJHActivityPageCell::presentDayGiftReward(const KXJHItemsList&) {
-    // The reward pop-up comes with the pop-ups of the frame; until then the claim is told as a toast.
-    KXJHOverlay::shared()->showErrorToast("领取成功");
+void KXJHActivityPageCell::presentDayGiftReward(const KXJHItemsList& items) {
+    auto reward = KXCommonGiftView::create();
+    reward->binData(items);
+    reward->show();
 }
 
 void KXJHActivityPageCell::armCountdown(const std::string& menuId, const std::string& name, double seconds,

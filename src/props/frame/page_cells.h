@@ -101,7 +101,7 @@ private:
     friend std::shared_ptr<T> KXJHMakePageCell(const std::string& reuseIdentifier);
     // The platform's cell set-up: no selection look, clear backgrounds, then `drawIt`.
     void initCell();
-    // Where the reward of a claimed daily gift is told.
+    // The reward pop-up of a claimed daily gift, with its items.
     void presentDayGiftReward(const KXJHItemsList& items);
     void placePieces();
 

@@ -1,6 +1,7 @@
 // The daily free gift of a page against the simulator's props server on loopback: a tap claims
-// it for the page's menu and role, the page tells the claim, takes the claimed art and sends cell
-// event 1 with its menu id; a refused or failed claim changes nothing and sends nothing.
+// it for the page's menu and role, the page takes the claimed art, shows the reward pop-up with
+// the claimed items and sends cell event 1 with its menu id; a refused or failed claim changes
+// nothing and sends nothing.
 #include <gtest/gtest.h>
 
 #include "frame_fixture.h"
@@ -10,6 +11,8 @@
 #include "platform/ui/window.h"
 #include "props/core/network_manager.h"
 #include "props/core/props_settings.h"
+#include "props/frame/common_gift_view.h"
+#include "props/frame/props_button.h"
 #include "support/operator_sim_fixture.h"
 #include "support/overlay_double.h"
 
@@ -78,7 +81,15 @@ TEST_F(DayGift, AClaimIsToldTakenAndRefreshesThePage) {
     EXPECT_EQ(request.param("role_id"), "sr1");
     EXPECT_EQ(request.param("player_id"), "r1");
 
-    EXPECT_EQ(overlay_->toasts(), (std::vector<std::string>{"领取成功"}));
+    // The reward pop-up with the claimed items, then the refresh.
+    auto reward = ui.findOfClass<KXCommonGiftView>();
+    ASSERT_TRUE(reward);
+    EXPECT_EQ(reward->superview().get(), window().get());
+    auto tiles = ui.findAllOfClass<KXJHPropsButton>(reward.get());
+    ASSERT_EQ(tiles.size(), 1u);
+    EXPECT_EQ(tiles[0]->model()->mid, "2001");
+    EXPECT_EQ(tiles[0]->model()->desc, "每日免费");
+    EXPECT_EQ(overlay_->toasts(), std::vector<std::string>{});
     EXPECT_EQ(events_, (std::vector<std::pair<long, std::string>>{{1, "8"}}));
     EXPECT_EQ(button->currentBackgroundImage(), plat::Image::named("ZIDUDIRE.bundle/mall/img_float_giftgeted"));
     EXPECT_FALSE(button->isEnabled());
@@ -95,6 +106,11 @@ TEST_F(DayGift, ARefusedOrFailedClaimSendsNothing) {
     ASSERT_TRUE(page);
     tapAndSettle(*page);
     ASSERT_EQ(events_.size(), 1u);
+    auto reward = ui.findOfClass<KXCommonGiftView>();
+    ASSERT_TRUE(reward);
+    ui.tap(*reward->sureBtn());
+    env.runUntilIdle();
+    EXPECT_FALSE(ui.findOfClass<KXCommonGiftView>());
     overlay_->clear();
     events_.clear();
 
@@ -105,6 +121,7 @@ TEST_F(DayGift, ARefusedOrFailedClaimSendsNothing) {
     EXPECT_EQ(sim_->requests().back().path, "/props/getprop/daymenu");
     EXPECT_TRUE(events_.empty());
     EXPECT_EQ(overlay_->toasts(), std::vector<std::string>{}) << "a 403 is no toast of the page";
+    EXPECT_FALSE(ui.findOfClass<KXCommonGiftView>());
     EXPECT_TRUE(again->dayGiftImage()->isEnabled());
 
     // The server is gone: the failure block does nothing.

@@ -11,10 +11,12 @@
 #include "platform/foundation/model.h"
 #include "platform/ui/animation.h"
 #include "platform/ui/application.h"
+#include "platform/ui/color.h"
 #include "platform/ui/screen.h"
 #include "props/frame/content_controllers.h"
 #include "props/frame/page_cells.h"
 #include "support/props_windows_double.h"
+#include "support/screen_catalogue.h"
 #include "support/test_env.h"
 #include "support/ui_driver.h"
 
@@ -76,6 +78,15 @@ protected:
         plat::Application::shared().resetForTesting();
         test::UiDriver::setScreen(portraitSize, 2, orientation);
         host_ = std::make_unique<test::PropsWindowHost>();
+    }
+    // The screen catalogue's device, turned to `orientation`, with a dark window behind the
+    // pictured views.
+    void stageCatalogue(plat::InterfaceOrientation orientation) {
+        host_.reset();
+        plat::Application::shared().resetForTesting();
+        test::ScreenCatalogue::useDeviceProfile(orientation);
+        host_ = std::make_unique<test::PropsWindowHost>();
+        window()->setBackgroundColor(plat::Color::rgb255(40, 30, 48));
     }
     void TearDown() override {
         host_.reset();

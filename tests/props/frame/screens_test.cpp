@@ -29,13 +29,7 @@ Items prize(const std::string& name, std::int64_t amount, const std::string& des
 
 class FrameScreens : public FrameTest, public ::testing::WithParamInterface<plat::InterfaceOrientation> {
 protected:
-    void SetUp() override {
-        host_.reset();
-        plat::Application::shared().resetForTesting();
-        ScreenCatalogue::useDeviceProfile(GetParam());
-        host_ = std::make_unique<test::PropsWindowHost>();
-        window()->setBackgroundColor(plat::Color::rgb255(40, 30, 48));
-    }
+    void SetUp() override { stageCatalogue(GetParam()); }
     bool landscape() const { return plat::isLandscape(GetParam()); }
     double f() const { return landscape() ? scaling::landscapeScale() : scaling::portraitScale(); }
 

@@ -1,0 +1,69 @@
+#include "props/frame/no_set_pop_view.h"
+
+#include "kit/scaling.h"
+#include "platform/dispatch/thread_check.h"
+#include "platform/ui/screen.h"
+#include "props/frame/pop_parts.h"
+
+std::shared_ptr<KXJHNoSetPopView> KXJHNoSetPopView::create() {
+    auto view = std::make_shared<KXJHNoSetPopView>();
+    view->drawIt();
+    return view;
+}
+
+std::shared_ptr<plat::ImageView> KXJHNoSetPopView::backBg() {
+    if (!backBg_) backBg_ = kxjh_pop::panel("ZIDUDIRE.bundle/portrait/bg_noset");
+    return backBg_;
+}
+
+std::shared_ptr<plat::Button> KXJHNoSetPopView::closeBtn() {
+    if (!closeBtn_) {
+        closeBtn_ =
+            kxjh_pop::artButton(kxjh_pop::kCloseArt, std::static_pointer_cast<KXJHNoSetPopView>(shared_from_this()),
+                                &KXJHNoSetPopView::dissmiss);
+    }
+    return closeBtn_;
+}
+
+void KXJHNoSetPopView::drawIt() {
+    PLAT_REQUIRE_MAIN_THREAD();
+    addSubview(backBg());
+    addSubview(closeBtn());
+    backBg_->setFrame(kxjh_pop::scaled({0, 0, 355, 180}));
+    closeBtn_->setFrame(kxjh_pop::scaled({315, 15, 36, 36}));
+}
+
+plat::Rect KXJHNoSetPopView::panelFrame() {
+    const double f = kxjh_pop::scale();
+    const bool landscape = KXJHIsLandscapeNow();
+    // The design places it on the mall's canvas; the canvas sits centred on the screen as the
+    // mall windows do, so on a screen wider (or taller) than the canvas the notice stays where a
+    // window would be instead of drifting off the middle.
+    const plat::Size screen = plat::Screen::main().bounds().size;
+    const plat::Rect box = landscape ? scaling::landscapeBox(screen) : scaling::portraitBox(screen);
+    const plat::Point origin =
+        landscape ? plat::Point{333 * f - 177 * f, 90 * f} : plat::Point{375 * f * 0.5 - 177 * f, 200 * f};
+    return {box.origin.x + origin.x, box.origin.y + origin.y, 355 * f, 180 * f};
+}
+
+void KXJHNoSetPopView::show() {
+    PLAT_REQUIRE_MAIN_THREAD();
+    const plat::Rect frame = panelFrame();
+    presenter_.show(shared_from_this(), frame.size, frame.origin);
+}
+
+void KXJHNoSetPopView::dissmiss() {
+    PLAT_REQUIRE_MAIN_THREAD();
+    presenter_.close(shared_from_this(), {closeBtn_}, nullptr, KXJHPopPresenter::BlockOrder::AfterRemoval);
+}
+
+// ---- Factory --------------------------------------------------------------------------------------
+
+KXJHFrameViewFactory::KXJHFrameViewFactory(std::shared_ptr<KXJHPropsViewFactory> rest) : rest_(std::move(rest)) {}
+
+void KXJHFrameViewFactory::install() {
+    auto current = KXJHPropsViewFactory::shared();
+    // Installed again (a second launch in one process): over the same factory as before.
+    if (auto frame = std::dynamic_pointer_cast<KXJHFrameViewFactory>(current)) current = frame->rest_;
+    KXJHPropsViewFactory::install(std::make_shared<KXJHFrameViewFactory>(std::move(current)));
+}
