@@ -26,6 +26,14 @@ bool TNSuWelfareVC::hasBottomInset() {
     return key && key->safeAreaInsets().bottom > 0;
 }
 
+std::vector<std::shared_ptr<plat::ViewController>> TNSuWelfareVC::appearanceChildren() const {
+    std::vector<std::shared_ptr<plat::ViewController>> placed;
+    for (const auto& child : childViewControllers()) {
+        if (child->isViewLoaded()) placed.push_back(child);
+    }
+    return placed;
+}
+
 void TNSuWelfareVC::viewDidLoad() {
     plat::ViewController::viewDidLoad();
     _initUI();

@@ -4,6 +4,7 @@
 // A child's view is made and placed only when its page is first shown, so each asks the server
 // the first time the player reaches it, and never again for switching pages. Main thread.
 #include <memory>
+#include <vector>
 
 #include "platform/ui/button.h"
 #include "platform/ui/scroll_view.h"
@@ -18,6 +19,8 @@ public:
 
     void viewDidLoad() override;
     void viewWillLayoutSubviews() override;
+    // Only the pages already placed: the others are made when first shown.
+    std::vector<std::shared_ptr<plat::ViewController>> appearanceChildren() const override;
 
     void doBtnClick(const std::shared_ptr<plat::Button>& button);
     void goBack();

@@ -46,6 +46,8 @@ void RefreshComponent::endRefreshing() { setState(RefreshState::Idle); }
 void RefreshComponent::attach(ScrollView& scrollView) {
     setFrame({0, -height_, scrollView.bounds().width(), height_});
     setAutoresizingMask(autoresizing::FlexibleWidth);
+    // A short list can still be pulled and pushed.
+    scrollView.setAlwaysBounceVertical(true);
     scrollView.addSubview(std::static_pointer_cast<View>(shared_from_this()));
 }
 

@@ -22,6 +22,19 @@ ScrollView::ScrollView(const Rect& frame) : View(frame) {
     pan_ = std::make_shared<PanGestureRecognizer>([this](GestureRecognizer& g) { handlePan(static_cast<PanGestureRecognizer&>(g)); });
     pan_->cancelsTouchesInView = true;
     pan_->delaysTouchesEnded = false;
+    // A drag mostly along an axis this view cannot scroll is left to an enclosing scroll view
+    // that can (a vertical list inside a horizontal pager).
+    pan_->shouldBegin = [this](GestureRecognizer& g) {
+        const Point t = static_cast<PanGestureRecognizer&>(g).translationInView(superviewPtr());
+        const bool across = std::fabs(t.x) > std::fabs(t.y) ? !scrollsHorizontally() : !scrollsVertically();
+        if (!across) return true;
+        for (View* v = superviewPtr(); v; v = v->superviewPtr()) {
+            auto* outer = dynamic_cast<ScrollView*>(v);
+            if (!outer || !outer->isScrollEnabled()) continue;
+            if (std::fabs(t.x) > std::fabs(t.y) ? outer->scrollsHorizontally() : outer->scrollsVertically()) return false;
+        }
+        return true;
+    };
     addGestureRecognizer(pan_);
 }
 
@@ -59,7 +72,7 @@ bool ScrollView::scrollByWheel(Point delta) {
     const Point here = contentOffset();
     Point wanted{scrollsHorizontally() ? here.x + delta.x : here.x, scrollsVertically() ? here.y + delta.y : here.y};
     const Point to = clamped(wanted);
-    if (!nearlyEqual(to, here, 0.01)) {
+    if (std::fabs(to.x - here.x) > 0.01 || std::fabs(to.y - here.y) > 0.01) {
         // The wheel stops any glide where it is.
         ++motion_;
         Animator::shared().finishAnimations(*this);
@@ -220,7 +233,8 @@ void ScrollView::handlePan(PanGestureRecognizer& pan) {
                 if (v) target.y -= vel.y * kGlideFactor;
             }
             target = clamped(target);
-            const bool decelerate = !(nearlyEqual(target, here, 0.5));
+            // Half a point either way, in absolute terms: a release far from its resting place glides.
+            const bool decelerate = std::fabs(target.x - here.x) > 0.5 || std::fabs(target.y - here.y) > 0.5;
             if (auto d = delegate()) d->scrollViewDidEndDragging(*this, decelerate);
             if (decelerate) {
                 glideTo(target, paging_ ? kAnimationDuration : kGlideDuration);
