@@ -30,7 +30,7 @@ TNActivityCell::TNActivityCell(std::string reuseIdentifier) : plat::TableViewCel
     card->setBackgroundColor(plat::Color::whiteColor());
     auto clip = std::make_shared<plat::View>();
     clip->setClipsToBounds(true);
-    UIViewExtension::setCornerRadius(*clip, 10, plat::corner::TopLeft | plat::corner::TopRight);
+    UIViewExtension::setLayerCornerRadius(*clip, 10);
     auto pic = std::make_shared<plat::ImageView>();
     pic->setContentMode(plat::ContentMode::ScaleAspectFill);
     pic->setBackgroundColor(UIColorRQExtention::colorWithHexString("#EEEAFB"));
@@ -79,6 +79,7 @@ void TNActivityCell::setDic(const plat::Json& dic) {
     nameL()->setText(text(dic, "post_title"));
     timeL()->setText("发布时间：" + text(dic, "post_date"));
     // A reused card must not keep the last activity's picture while this one loads (or has none).
+    picView()->cancelImageLoad();
     picView()->setImage(nullptr);
     UIImageViewTNExtension::setGameIconWithUrlStr(*picView(), text(dic, "pic1"), "");
     setNeedsLayout();
