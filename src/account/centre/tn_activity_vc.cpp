@@ -23,9 +23,7 @@ double pictureHeight(double cardWidth) { return std::round(cardWidth * 0.4); }
 // ---- TNActivityCell ----
 
 TNActivityCell::TNActivityCell(std::string reuseIdentifier) : plat::TableViewCell(std::move(reuseIdentifier)) {
-    setBackgroundColor(plat::Color::clear());
-    contentView()->setBackgroundColor(plat::Color::clear());
-    setSelectionStyle(plat::TableViewCellSelectionStyle::None);
+    TNListCells::clearRow(*this);
     auto card = std::make_shared<plat::View>();
     card->setBackgroundColor(plat::Color::whiteColor());
     auto clip = std::make_shared<plat::View>();
@@ -40,12 +38,8 @@ TNActivityCell::TNActivityCell(std::string reuseIdentifier) : plat::TableViewCel
     tag->setTextColor(plat::Color::whiteColor());
     tag->setTextAlignment(plat::TextAlignment::Center);
     UIViewExtension::setLayerCornerRadius(*tag, 4);
-    auto name = std::make_shared<plat::Label>();
-    name->setFont(plat::Font::systemFont(15, plat::FontWeight::Semibold));
-    name->setTextColor(UIColorRQExtention::colorWithHexString("#333333"));
-    auto time = std::make_shared<plat::Label>();
-    time->setFont(plat::Font::systemFont(12));
-    time->setTextColor(UIColorRQExtention::colorWithHexString("#999999"));
+    auto name = TNListCells::label(15, plat::FontWeight::Semibold, "#333333");
+    auto time = TNListCells::label(12, plat::FontWeight::Regular, "#999999");
     card->addSubview(clip);
     card->addSubview(tag);
     card->addSubview(name);

@@ -23,19 +23,11 @@ const plat::Color kClaimedGrey = plat::Color::rgb255(0xC8, 0xC8, 0xCC);
 // ---- TNGiftCell ----
 
 TNGiftCell::TNGiftCell(std::string reuseIdentifier) : plat::TableViewCell(std::move(reuseIdentifier)) {
-    setBackgroundColor(plat::Color::clear());
-    contentView()->setBackgroundColor(plat::Color::clear());
-    setSelectionStyle(plat::TableViewCellSelectionStyle::None);
-    auto name = std::make_shared<plat::Label>();
-    name->setFont(plat::Font::systemFont(15, plat::FontWeight::Semibold));
-    name->setTextColor(UIColorRQExtention::colorWithHexString("#333333"));
-    auto show = std::make_shared<plat::Label>();
-    show->setFont(plat::Font::systemFont(13));
-    show->setTextColor(UIColorRQExtention::colorWithHexString("#666666"));
+    TNListCells::clearRow(*this);
+    auto name = TNListCells::label(15, plat::FontWeight::Semibold, "#333333");
+    auto show = TNListCells::label(13, plat::FontWeight::Regular, "#666666");
     show->setNumberOfLines(2);
-    auto time = std::make_shared<plat::Label>();
-    time->setFont(plat::Font::systemFont(12));
-    time->setTextColor(UIColorRQExtention::colorWithHexString("#999999"));
+    auto time = TNListCells::label(12, plat::FontWeight::Regular, "#999999");
     time->setNumberOfLines(2);
     auto button = std::make_shared<plat::Button>();
     button->setTitleColor(plat::Color::whiteColor());
@@ -144,10 +136,7 @@ void TNGiftVC::loadView() {
             oneBtn_ = button;
         }
     }
-    auto table = std::make_shared<plat::TableView>();
-    auto self = std::dynamic_pointer_cast<TNGiftVC>(shared_from_this());
-    table->setDataSource(std::weak_ptr<plat::TableViewDataSource>(self));
-    table->setDelegate(std::weak_ptr<plat::TableViewDelegate>(self));
+    auto table = TNListCells::tableOf(*this);
     table->setSeparatorStyle(plat::TableViewCellSeparatorStyle::SingleLine);
     table->setScrollEnabled(false);
     table->setBackgroundColor(plat::Color::clear());

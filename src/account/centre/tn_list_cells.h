@@ -6,7 +6,9 @@
 #include <string>
 
 #include "account/core/kit/derir_scenes.h"
+#include "account/core/kit/rq_extention.h"
 #include "platform/foundation/json.h"
+#include "platform/ui/label.h"
 #include "platform/ui/table_view.h"
 
 namespace TNListCells {
@@ -21,6 +23,31 @@ void registerNib(plat::TableView& table, const std::string& nibName, const std::
             return cell;
         },
         identifier);
+}
+
+// A list row's look: clear behind its content, no highlight on a tap.
+inline void clearRow(plat::TableViewCell& cell) {
+    cell.setBackgroundColor(plat::Color::clear());
+    cell.contentView()->setBackgroundColor(plat::Color::clear());
+    cell.setSelectionStyle(plat::TableViewCellSelectionStyle::None);
+}
+
+// A label in the system font of `size` and `weight`, drawn in a hex colour.
+inline std::shared_ptr<plat::Label> label(double size, plat::FontWeight weight, const char* colour) {
+    auto l = std::make_shared<plat::Label>();
+    l->setFont(plat::Font::systemFont(size, weight));
+    l->setTextColor(UIColorRQExtention::colorWithHexString(colour));
+    return l;
+}
+
+// A table whose data source and delegate are the page (held weakly).
+template <class Page>
+std::shared_ptr<plat::TableView> tableOf(Page& page) {
+    auto table = std::make_shared<plat::TableView>();
+    auto self = std::dynamic_pointer_cast<Page>(page.shared_from_this());
+    table->setDataSource(std::weak_ptr<plat::TableViewDataSource>(self));
+    table->setDelegate(std::weak_ptr<plat::TableViewDelegate>(self));
+    return table;
 }
 
 inline std::string text(const plat::Json& row, const char* key) {

@@ -1,5 +1,6 @@
 #include "account/centre/tn_refresh_view_controller.h"
 
+#include "account/centre/tn_list_cells.h"
 #include "platform/dispatch/thread_check.h"
 #include "platform/ui/navigation_controller.h"
 
@@ -38,10 +39,7 @@ const std::shared_ptr<plat::Label>& TNRefreshViewController::navTitleL() {
 
 const std::shared_ptr<plat::TableView>& TNRefreshViewController::tableView() {
     if (!tableView_) {
-        auto table = std::make_shared<plat::TableView>();
-        auto self = std::dynamic_pointer_cast<TNRefreshViewController>(shared_from_this());
-        table->setDataSource(std::weak_ptr<plat::TableViewDataSource>(self));
-        table->setDelegate(std::weak_ptr<plat::TableViewDelegate>(self));
+        auto table = TNListCells::tableOf(*this);
         table->setSeparatorStyle(plat::TableViewCellSeparatorStyle::None);
         table->setShowsVerticalScrollIndicator(false);
         table->setTableFooterView(defaultFooterView());

@@ -16,16 +16,10 @@ const plat::Color kOpenedGrey = plat::Color::rgb255(0xC8, 0xC8, 0xCC);
 // ---- TNServerCell ----
 
 TNServerCell::TNServerCell(std::string reuseIdentifier) : plat::TableViewCell(std::move(reuseIdentifier)) {
-    setBackgroundColor(plat::Color::clear());
-    contentView()->setBackgroundColor(plat::Color::clear());
-    setSelectionStyle(plat::TableViewCellSelectionStyle::None);
+    TNListCells::clearRow(*this);
     auto point = std::make_shared<plat::ImageView>();
-    auto server = std::make_shared<plat::Label>();
-    server->setFont(plat::Font::systemFont(14, plat::FontWeight::Medium));
-    server->setTextColor(UIColorRQExtention::colorWithHexString("#333333"));
-    auto time = std::make_shared<plat::Label>();
-    time->setFont(plat::Font::systemFont(13));
-    time->setTextColor(UIColorRQExtention::colorWithHexString("#666666"));
+    auto server = TNListCells::label(14, plat::FontWeight::Medium, "#333333");
+    auto time = TNListCells::label(13, plat::FontWeight::Regular, "#666666");
     auto status = std::make_shared<plat::Label>();
     status->setFont(plat::Font::systemFont(12));
     status->setTextColor(plat::Color::whiteColor());
@@ -94,10 +88,7 @@ TNPagedList& TNServerVC::pager() const {
 void TNServerVC::loadView() {
     plat::ViewController::loadView();
     // The scene's table fills the page; its data source and delegate are the page.
-    auto table = std::make_shared<plat::TableView>();
-    auto self = std::dynamic_pointer_cast<TNServerVC>(shared_from_this());
-    table->setDataSource(std::weak_ptr<plat::TableViewDataSource>(self));
-    table->setDelegate(std::weak_ptr<plat::TableViewDelegate>(self));
+    auto table = TNListCells::tableOf(*this);
     table->setSeparatorStyle(plat::TableViewCellSeparatorStyle::None);
     table->setTableFooterView(std::make_shared<plat::View>());
     view()->addSubview(table);

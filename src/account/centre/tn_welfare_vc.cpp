@@ -19,10 +19,8 @@ constexpr double kPad = 16;
 constexpr double kTitleH = 22;
 
 std::shared_ptr<plat::Label> cardTitle(const char* text) {
-    auto label = std::make_shared<plat::Label>();
+    auto label = TNListCells::label(16, plat::FontWeight::Semibold, "#333333");
     label->setText(text);
-    label->setFont(plat::Font::systemFont(16, plat::FontWeight::Semibold));
-    label->setTextColor(UIColorRQExtention::colorWithHexString("#333333"));
     return label;
 }
 
@@ -123,10 +121,8 @@ void TNWelfareVC::loadView() {
 
     auto fanli = card();
     auto fanliTitle = cardTitle("充值返利");
-    auto fanliText = std::make_shared<plat::Label>();
+    auto fanliText = TNListCells::label(14, plat::FontWeight::Regular, "#666666");
     fanliText->setNumberOfLines(0);
-    fanliText->setFont(plat::Font::systemFont(14));
-    fanliText->setTextColor(UIColorRQExtention::colorWithHexString("#666666"));
     auto fanliButton = std::make_shared<plat::Button>();
     fanliButton->setTitle(std::string("联系客服申请"));
     fanliButton->setTitleColor(UIColorRQExtention::colorWithHexString("#4816CA"));
@@ -139,10 +135,7 @@ void TNWelfareVC::loadView() {
 
     auto vip = card();
     auto vipTitle = cardTitle("VIP特权");
-    auto table = std::make_shared<plat::TableView>();
-    auto self = std::dynamic_pointer_cast<TNWelfareVC>(shared_from_this());
-    table->setDataSource(std::weak_ptr<plat::TableViewDataSource>(self));
-    table->setDelegate(std::weak_ptr<plat::TableViewDelegate>(self));
+    auto table = TNListCells::tableOf(*this);
     table->setScrollEnabled(false);
     table->setSeparatorStyle(plat::TableViewCellSeparatorStyle::None);
     auto vipButton = foldButton();
