@@ -53,6 +53,10 @@ protected:
 TEST_F(WelfareScreens, HubOnEachPage) {
     openHub();
     EXPECT_NE(ui.findByText("VIP特权"), nullptr);
+    // The profile's phone has a bottom inset: the bar starts at 109 and 83 points stay for the tab bar.
+    ASSERT_GT(window->safeAreaInsets().bottom, 0);
+    EXPECT_DOUBLE_EQ(hub->topView()->frame().minY(), 109);
+    EXPECT_DOUBLE_EQ(hub->scrollView()->frame().maxY(), hub->view()->bounds().height() - 83);
     write("welfare");
     showPage(1);
     EXPECT_NE(ui.findContainingText("冬日登录礼"), nullptr);
