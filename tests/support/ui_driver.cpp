@@ -218,3 +218,11 @@ std::string UiDriver::writeViewPng(const View& view, const std::string& name) co
 }
 
 }  // namespace test
+
+namespace test {
+
+bool UiDriver::scrollWheel(const plat::View& view, plat::Point delta) {
+    return plat::Application::shared().scrollWheel(screenPoint(view), delta);
+}
+
+}  // namespace test

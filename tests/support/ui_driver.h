@@ -89,6 +89,9 @@ public:
     // Drags inside a view (from its centre) by `delta` screen points: content moves with the finger,
     // so a negative y scrolls further down.
     std::shared_ptr<plat::View> dragBy(const plat::View& view, plat::Point delta, int steps = 8);
+    // A mouse-wheel scroll over a view's centre by `delta` points (positive y: further down), as
+    // the shell delivers it. Answers whether a scroll view took it.
+    static bool scrollWheel(const plat::View& view, plat::Point delta);
     // Types into the focused text input as the shell's input-method commit would (false when
     // nothing has focus); `pressReturn` sends the return key, `deleteBackward` one backspace.
     static bool type(const std::string& text);

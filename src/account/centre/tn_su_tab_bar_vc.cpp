@@ -2,6 +2,7 @@
 
 #include "account/centre/tn_navigation_controller.h"
 #include "account/centre/tn_su_tab_roots.h"
+#include "account/centre/tn_su_welfare_vc.h"
 #include "account/centre/tn_su_web_vc.h"
 #include "account/centre/user_centre.h"
 #include "account/core/account_settings.h"

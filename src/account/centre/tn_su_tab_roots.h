@@ -1,7 +1,7 @@
 #pragma once
 // The tab roots built by later work, until then plain pages with their titles: the personal page
-// "我的" (TNSuUserVC, which already carries its log-out block), the welfare hub "福利"
-// (TNSuWelfareVC) and the guides tab "攻略" (TNSuStrategyVC). Each has the back control of a tab
+// "我的" (TNSuUserVC, which already carries its log-out block) and the guides tab "攻略"
+// (TNSuStrategyVC). Each has the back control of a tab
 // root, which closes the user centre. Main thread.
 #include <functional>
 #include <string>
@@ -35,12 +35,6 @@ public:
 
 private:
     std::function<void()> logoutBlock_;
-};
-
-class TNSuWelfareVC : public TNSuTabRootVC {
-public:
-    TNSuWelfareVC() : TNSuTabRootVC("福利") {}
-    std::string className() const override { return "TNSuWelfareVC"; }
 };
 
 class TNSuStrategyVC : public TNSuTabRootVC {

@@ -3,7 +3,11 @@
 #include <cctype>
 #include <memory>
 
+#include "account/centre/tn_activity_vc.h"
+#include "account/centre/tn_gift_vc.h"
+#include "account/centre/tn_server_vc.h"
 #include "account/centre/tn_su_bang_view.h"
+#include "account/centre/tn_welfare_vc.h"
 #include "account/centre/tn_su_forget_view.h"
 #include "account/centre/tn_su_jie_view.h"
 #include "account/centre/tn_su_tab_roots.h"
@@ -75,6 +79,12 @@ void registerScenes() {
     scenes.registerNib(TNSuBangView::kNibName, [] { return TNSuBangView::fromNib(); });
     scenes.registerNib(TNSuJieView::kNibName, [] { return TNSuJieView::fromNib(); });
     scenes.registerNib(TNSuForgetView::kNibName, [] { return TNSuForgetView::fromNib(); });
+    scenes.registerScene(kStoryboard, TNWelfareVC::kSceneIdentifier, [] { return TNWelfareVC::fromScene(); });
+    scenes.registerScene(kStoryboard, TNGiftVC::kSceneIdentifier, [] { return TNGiftVC::fromScene(); });
+    scenes.registerScene(kStoryboard, TNServerVC::kSceneIdentifier, [] { return TNServerVC::fromScene(); });
+    scenes.registerNib(TNActivityCell::kNibName, [] { return TNActivityCell::fromNib(); });
+    scenes.registerNib(TNGiftCell::kNibName, [] { return TNGiftCell::fromNib(); });
+    scenes.registerNib(TNServerCell::kNibName, [] { return TNServerCell::fromNib(); });
 }
 
 }  // namespace TNUserCentre

@@ -77,6 +77,24 @@ ShellWindow::ShellWindow(GtkApplication* application)
                      }), this);
     gtk_widget_add_controller(layer_, GTK_EVENT_CONTROLLER(drag));
 
+    // The wheel and the touchpad scroll the scroll view under the pointer.
+    auto* motion = gtk_event_controller_motion_new();
+    g_signal_connect(motion, "motion", G_CALLBACK(+[](GtkEventControllerMotion*, double x, double y, gpointer p) {
+                         auto* self = static_cast<ShellWindow*>(p);
+                         self->pointerX_ = x;
+                         self->pointerY_ = y;
+                     }), this);
+    gtk_widget_add_controller(layer_, motion);
+    auto* wheel = gtk_event_controller_scroll_new(GTK_EVENT_CONTROLLER_SCROLL_BOTH_AXES);
+    g_signal_connect(wheel, "scroll", G_CALLBACK(+[](GtkEventControllerScroll* c, double dx, double dy, gpointer p) -> gboolean {
+                         auto* self = static_cast<ShellWindow*>(p);
+                         // A wheel notch is one unit; a touchpad reports surface pixels (points here).
+                         const double unit = gtk_event_controller_scroll_get_unit(c) == GDK_SCROLL_UNIT_WHEEL ? 40.0 : 1.0;
+                         return Application::shared().scrollWheel(Point{self->pointerX_, self->pointerY_},
+                                                                  Point{dx * unit, dy * unit});
+                     }), this);
+    gtk_widget_add_controller(layer_, wheel);
+
     // Shortcuts first, whatever has the focus.
     auto* shortcuts = gtk_event_controller_key_new();
     gtk_event_controller_set_propagation_phase(shortcuts, GTK_PHASE_CAPTURE);

@@ -77,6 +77,7 @@ private:
     DesktopLifeCycle lifeCycle_;
     int touch_ = 0;
     double touchStartX_ = 0, touchStartY_ = 0;
+    double pointerX_ = 0, pointerY_ = 0;  // where the wheel scrolls
     std::function<void()> orientationObserver_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -8,6 +8,7 @@
 #include "platform/foundation/log.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/ui/gesture.h"
+#include "platform/ui/scroll_view.h"
 #include "platform/ui/view.h"
 #include "platform/ui/window.h"
 
@@ -259,6 +260,25 @@ void Application::exit(int code) {
 }
 
 // ---- Touches ----
+
+bool Application::scrollWheel(Point screenPoint, Point delta) {
+    layoutIfNeeded();
+    auto all = windows();
+    for (auto it = all.rbegin(); it != all.rend(); ++it) {
+        Window& w = **it;
+        if (w.isHidden()) continue;
+        const Point p = w.layer().convertFromSuperlayer(screenPoint);
+        auto hit = w.hitTest(p, nullptr);
+        if (!hit) continue;
+        for (View* v = hit.get(); v; v = v->superviewPtr()) {
+            if (auto* scroll = dynamic_cast<ScrollView*>(v); scroll && scroll->takesWheel(delta)) {
+                return scroll->scrollByWheel(delta);
+            }
+        }
+        return false;
+    }
+    return false;
+}
 
 int Application::beginTouch(Point screenPoint) {
     layoutIfNeeded();

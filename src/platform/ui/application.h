@@ -123,6 +123,11 @@ public:
     std::shared_ptr<View> touchView(int id) const;
     std::size_t activeTouchCount() const { return touches_.size(); }
 
+    // ---- Wheel input (screen points) ----
+    // A wheel or touchpad scroll at a point: the nearest scroll view under it that takes that
+    // direction scrolls by `delta` (positive y: further down). Answers whether one took it.
+    bool scrollWheel(Point screenPoint, Point delta);
+
     // ---- Layout ----
     // Lays out every shown window (the painter and the driver call this before they work).
     void layoutIfNeeded();

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/ui/animation.h"
+#include "platform/ui/refresh_control.h"
 
 namespace plat {
 
@@ -21,6 +22,19 @@ ScrollView::ScrollView(const Rect& frame) : View(frame) {
     pan_ = std::make_shared<PanGestureRecognizer>([this](GestureRecognizer& g) { handlePan(static_cast<PanGestureRecognizer&>(g)); });
     pan_->cancelsTouchesInView = true;
     pan_->delaysTouchesEnded = false;
+    // A drag mostly along an axis this view cannot scroll is left to an enclosing scroll view
+    // that can (a vertical list inside a horizontal pager).
+    pan_->shouldBegin = [this](GestureRecognizer& g) {
+        const Point t = static_cast<PanGestureRecognizer&>(g).translationInView(superviewPtr());
+        const bool across = std::fabs(t.x) > std::fabs(t.y) ? !scrollsHorizontally() : !scrollsVertically();
+        if (!across) return true;
+        for (View* v = superviewPtr(); v; v = v->superviewPtr()) {
+            auto* outer = dynamic_cast<ScrollView*>(v);
+            if (!outer || !outer->isScrollEnabled()) continue;
+            if (std::fabs(t.x) > std::fabs(t.y) ? outer->scrollsHorizontally() : outer->scrollsVertically()) return false;
+        }
+        return true;
+    };
     addGestureRecognizer(pan_);
 }
 
@@ -28,7 +42,48 @@ ScrollView::~ScrollView() = default;
 
 void ScrollView::setContentSize(Size s) {
     contentSize_ = s;
+    if (footer_) footer_->contentSizeDidChange(*this);
     setNeedsLayout();
+}
+
+void ScrollView::setRefreshHeader(std::shared_ptr<RefreshHeader> header) {
+    if (header == header_) return;
+    if (header_) header_->detach(*this);
+    header_ = std::move(header);
+    if (header_) header_->attach(*this);
+}
+
+void ScrollView::setRefreshFooter(std::shared_ptr<RefreshAutoFooter> footer) {
+    if (footer == footer_) return;
+    if (footer_) footer_->detach(*this);
+    footer_ = std::move(footer);
+    if (footer_) footer_->attach(*this);
+}
+
+bool ScrollView::takesWheel(Point delta) const {
+    if (!scrollEnabled_ || isHidden()) return false;
+    if (delta.y != 0 && (scrollsVertically() || header_ || footer_)) return true;
+    return delta.x != 0 && scrollsHorizontally();
+}
+
+bool ScrollView::scrollByWheel(Point delta) {
+    if (!takesWheel(delta)) return false;
+    if (dragging_) return true;
+    const Point here = contentOffset();
+    Point wanted{scrollsHorizontally() ? here.x + delta.x : here.x, scrollsVertically() ? here.y + delta.y : here.y};
+    const Point to = clamped(wanted);
+    if (std::fabs(to.x - here.x) > 0.01 || std::fabs(to.y - here.y) > 0.01) {
+        // The wheel stops any glide where it is.
+        ++motion_;
+        Animator::shared().finishAnimations(*this);
+        decelerating_ = false;
+        setContentOffset(to);
+    }
+    const double leftOver = wanted.y - to.y + (scrollsVertically() ? 0 : delta.y);
+    if (leftOver < 0 && header_) header_->wheelPastEdge(*this, leftOver);
+    if (leftOver > 0 && footer_) footer_->wheelPastEdge(*this, leftOver);
+    if (delta.y > 0 && header_) header_->wheelPastEdge(*this, delta.y);
+    return true;
 }
 
 void ScrollView::setContentOffset(Point p) { setBounds({p, bounds().size}); }
@@ -111,6 +166,8 @@ void ScrollView::setScrollEnabled(bool e) {
 void ScrollView::boundsDidChange(const Rect& oldBounds) {
     if (oldBounds.origin == bounds().origin) return;
     contentOffsetDidChange();
+    if (header_) header_->offsetDidChange(*this);
+    if (footer_) footer_->offsetDidChange(*this);
     if (auto d = delegate()) d->scrollViewDidScroll(*this);
 }
 
@@ -155,6 +212,9 @@ void ScrollView::handlePan(PanGestureRecognizer& pan) {
         case GestureState::Ended:
         case GestureState::Cancelled: {
             dragging_ = false;
+            // The header makes room for itself first, so the release settles with it in view.
+            if (header_) header_->dragDidEnd(*this);
+            if (footer_) footer_->dragDidEnd(*this);
             const Point vel = pan.state() == GestureState::Ended ? pan.velocityInView(superviewPtr()) : Point{};
             const Point here = contentOffset();
             Point target = here;
@@ -173,7 +233,8 @@ void ScrollView::handlePan(PanGestureRecognizer& pan) {
                 if (v) target.y -= vel.y * kGlideFactor;
             }
             target = clamped(target);
-            const bool decelerate = !(nearlyEqual(target, here, 0.5));
+            // Half a point either way, in absolute terms: a release far from its resting place glides.
+            const bool decelerate = std::fabs(target.x - here.x) > 0.5 || std::fabs(target.y - here.y) > 0.5;
             if (auto d = delegate()) d->scrollViewDidEndDragging(*this, decelerate);
             if (decelerate) {
                 glideTo(target, paging_ ? kAnimationDuration : kGlideDuration);

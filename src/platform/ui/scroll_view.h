@@ -4,7 +4,9 @@
 // speed when `bounces`, else it stops there. On release it pages (paging on) or glides with the
 // platform's deceleration, on the clock, then reports the end. `setContentOffset(…, true)`
 // animates on the clock (0.3 s) and reports the end of the scrolling animation.
-// The delegate hears of every change of the offset (`scrollViewDidScroll`).
+// The delegate hears of every change of the offset (`scrollViewDidScroll`). The mouse wheel
+// (`scrollByWheel`) moves the offset within the edges; what it cannot take at an edge goes to the
+// pull-to-refresh header or footer when one is attached.
 #include <memory>
 
 #include "platform/ui/gesture.h"
@@ -13,6 +15,8 @@
 namespace plat {
 
 class ScrollView;
+class RefreshHeader;
+class RefreshAutoFooter;
 
 class ScrollViewDelegate {
 public:
@@ -72,6 +76,18 @@ public:
     std::shared_ptr<ScrollViewDelegate> delegate() const { return delegate_.lock(); }
     const std::shared_ptr<PanGestureRecognizer>& panGestureRecognizer() const { return pan_; }
 
+    // The pull-to-refresh header and footer (null detaches; attaching the same one twice is one).
+    const std::shared_ptr<RefreshHeader>& refreshHeader() const { return header_; }
+    void setRefreshHeader(std::shared_ptr<RefreshHeader> header);
+    const std::shared_ptr<RefreshAutoFooter>& refreshFooter() const { return footer_; }
+    void setRefreshFooter(std::shared_ptr<RefreshAutoFooter> footer);
+
+    // A wheel or touchpad scroll of `delta` points (positive y: further down). Answers whether
+    // this view took any of it (moved, or handed it to its header or footer).
+    bool scrollByWheel(Point delta);
+    // Whether a wheel scroll along an axis means anything to this view.
+    bool takesWheel(Point delta) const;
+
     void boundsDidChange(const Rect& oldBounds) override;
 
     static constexpr double kAnimationDuration = 0.3;
@@ -103,6 +119,8 @@ private:
     Point dragStart_;
     std::weak_ptr<ScrollViewDelegate> delegate_;
     std::shared_ptr<PanGestureRecognizer> pan_;
+    std::shared_ptr<RefreshHeader> header_;
+    std::shared_ptr<RefreshAutoFooter> footer_;
 };
 
 }  // namespace plat

@@ -9,6 +9,7 @@
 #include "account/centre/tn_navigation_controller.h"
 #include "account/centre/tn_su_tab_roots.h"
 #include "account/centre/tn_su_web_vc.h"
+#include "account/centre/tn_su_welfare_vc.h"
 #include "account/core/kit/rq_extention.h"
 #include "account/core/kit/tn_color.h"
 #include "centre_fixture.h"
@@ -195,7 +196,7 @@ TEST_F(CentreTest, BackFromATabRootClosesTheCentreAndShowsTheHelperUnlessSwitche
         bool switchedOff;
     };
     const Case cases[] = {{0, TNSuTabRootVC::kBackAccessibilityId, false},
-                          {1, TNSuTabRootVC::kBackAccessibilityId, true},
+                          {1, TNSuWelfareVC::kBackAccessibilityId, true},
                           {2, TNSuWebVC::kBackAccessibilityId, false},
                           {4, TNSuWebVC::kBackAccessibilityId, true}};
     for (const auto& c : cases) {

@@ -3,6 +3,7 @@
 #include "account_pay_routes.h"
 #include "account_play_time_routes.h"
 #include "account_server.h"
+#include "account_welfare_routes.h"
 #include "channel_popup_routes.h"
 #include "channel_server.h"
 #include "props_activities.h"
@@ -21,6 +22,7 @@ void installProductParts(OperatorSim& sim) {
     installPropsSchedulerRoutes(sim);
     installAccountPlayTimeRoutes(sim);
     installAccountPayRoutes(sim);
+    installAccountWelfareRoutes(sim);
 }
 
 }  // namespace opsim

@@ -1,0 +1,62 @@
+#pragma once
+// The user centre's list rows are nibs of the account resource bundle: a table registers a nib
+// for a reuse identifier and gets the nib's cell, carrying that identifier, on every dequeue.
+// Text of a row dictionary's value: absent or null values read as the empty text. Main thread.
+#include <memory>
+#include <string>
+
+#include "account/core/kit/derir_scenes.h"
+#include "account/core/kit/rq_extention.h"
+#include "platform/foundation/json.h"
+#include "platform/ui/label.h"
+#include "platform/ui/table_view.h"
+
+namespace TNListCells {
+
+template <class Cell>
+void registerNib(plat::TableView& table, const std::string& nibName, const std::string& identifier) {
+    table.registerClass(
+        [nibName](const std::string& reuse) -> std::shared_ptr<plat::TableViewCell> {
+            auto cell = std::dynamic_pointer_cast<Cell>(DERIRScenes::shared().loadNib(nibName));
+            if (!cell) cell = std::make_shared<Cell>();
+            cell->setReuseIdentifier(reuse);
+            return cell;
+        },
+        identifier);
+}
+
+// A list row's look: clear behind its content, no highlight on a tap.
+inline void clearRow(plat::TableViewCell& cell) {
+    cell.setBackgroundColor(plat::Color::clear());
+    cell.contentView()->setBackgroundColor(plat::Color::clear());
+    cell.setSelectionStyle(plat::TableViewCellSelectionStyle::None);
+}
+
+// A label in the system font of `size` and `weight`, drawn in a hex colour.
+inline std::shared_ptr<plat::Label> label(double size, plat::FontWeight weight, const char* colour) {
+    auto l = std::make_shared<plat::Label>();
+    l->setFont(plat::Font::systemFont(size, weight));
+    l->setTextColor(UIColorRQExtention::colorWithHexString(colour));
+    return l;
+}
+
+// A table whose data source and delegate are the page (held weakly).
+template <class Page>
+std::shared_ptr<plat::TableView> tableOf(Page& page) {
+    auto table = std::make_shared<plat::TableView>();
+    auto self = std::dynamic_pointer_cast<Page>(page.shared_from_this());
+    table->setDataSource(std::weak_ptr<plat::TableViewDataSource>(self));
+    table->setDelegate(std::weak_ptr<plat::TableViewDelegate>(self));
+    return table;
+}
+
+inline std::string text(const plat::Json& row, const char* key) {
+    return row.is_object() ? plat::stringAt(row, key).value_or("") : std::string();
+}
+
+// Booleans as the platform reads them from JSON: true, non-zero numbers and numeric texts.
+inline bool flag(const plat::Json& row, const char* key) {
+    return row.is_object() && plat::boolAt(row, key).value_or(false);
+}
+
+}  // namespace TNListCells

@@ -1,0 +1,83 @@
+// The screen catalogue's welfare hub (portrait, as the centre is shown): each of its four pages
+// against the simulator's data, and the activity list's empty state. Pictures are for people;
+// the checks are on the view tree.
+#include <gtest/gtest.h>
+
+#include <httplib.h>
+
+#include "platform/ui/image_loader.h"
+#include "support/screen_catalogue.h"
+#include "welfare_fixture.h"
+
+namespace {
+
+using test::ScreenCatalogue;
+constexpr auto kPortrait = plat::InterfaceOrientation::Portrait;
+
+// The activity banners, fetched from the simulator on loopback as they come.
+class LoopbackFetcher final : public plat::ImageFetcher {
+public:
+    void fetch(const std::string& url, std::function<void(plat::Result<std::vector<std::uint8_t>>)> done) override {
+        const auto hostStart = url.find("://") + 3;
+        const auto pathStart = url.find('/', hostStart);
+        httplib::Client client("http://" + url.substr(hostStart, pathStart - hostStart));
+        auto reply = client.Get(url.substr(pathStart));
+        if (!reply || reply->status != 200) {
+            done(plat::Error{404, "no banner"});
+            return;
+        }
+        done(std::vector<std::uint8_t>(reply->body.begin(), reply->body.end()));
+    }
+};
+
+class WelfareScreens : public centre_test::WelfareTest {
+protected:
+    void SetUp() override {
+        ScreenCatalogue::useDeviceProfile(kPortrait);
+        centre_test::WelfareTest::SetUp();
+        plat::ImageLoader::shared().setDiskCacheDirectory("");
+        plat::ImageLoader::shared().setFetcher(std::make_shared<LoopbackFetcher>());
+    }
+    void TearDown() override {
+        plat::ImageLoader::shared().resetForTesting();
+        centre_test::WelfareTest::TearDown();
+    }
+    void write(const std::string& state) {
+        settle();
+        // Pictures of the activity banners arrive over loopback.
+        env.runUntilIdle();
+        EXPECT_FALSE(ScreenCatalogue::write("TNSuWelfareVC", state, kPortrait).empty());
+    }
+};
+
+TEST_F(WelfareScreens, HubOnEachPage) {
+    openHub();
+    EXPECT_NE(ui.findByText("VIP特权"), nullptr);
+    // The profile's phone has a bottom inset: the bar starts at 109 and 83 points stay for the tab bar.
+    ASSERT_GT(window->safeAreaInsets().bottom, 0);
+    EXPECT_DOUBLE_EQ(hub->topView()->frame().minY(), 109);
+    EXPECT_DOUBLE_EQ(hub->scrollView()->frame().maxY(), hub->view()->bounds().height() - 83);
+    write("welfare");
+    showPage(1);
+    EXPECT_NE(ui.findContainingText("冬日登录礼"), nullptr);
+    auto card = std::dynamic_pointer_cast<TNActivityCell>(child<TNActivityVC>(1)->tableView()->cellForRowAtIndexPath({0, 0}));
+    ASSERT_NE(card, nullptr);
+    env.runUntil([&] { return card->picView()->image() != nullptr; }, std::chrono::seconds(30), "banner");
+    write("activity");
+    showPage(2);
+    EXPECT_NE(ui.findByText("新手礼包"), nullptr);
+    write("gift");
+    showPage(3);
+    EXPECT_NE(ui.findByText(TNServerVC::kHeadTitle), nullptr);
+    write("server");
+}
+
+TEST_F(WelfareScreens, ActivityListEmpty) {
+    answerPlain("Sdkdetail/gameActivity", {{"lists", plat::Json::array()}, {"now_page", 1}, {"total_page", 0}});
+    openHub();
+    showPage(1);
+    EXPECT_NE(ui.findByText(TNActivityVC::kEmptyText), nullptr);
+    write("activity-empty");
+}
+
+}  // namespace
