@@ -6,11 +6,13 @@
 #include "account/centre/tn_su_bang_view.h"
 #include "account/centre/tn_su_forget_view.h"
 #include "account/centre/tn_su_jie_view.h"
+#include "account/centre/tn_su_sub_name_vc.h"
 #include "account/centre/tn_su_tab_roots.h"
 #include "account/centre/tn_su_web_vc.h"
 #include "account/core/kit/derir_scenes.h"
 #include "account/core/kit/tn_color.h"
 #include "account/core/share_vale.h"
+#include "account/signin/signin_scenes.h"
 #include "platform/dispatch/thread_check.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/service_slot.h"
@@ -75,6 +77,8 @@ void registerScenes() {
     scenes.registerNib(TNSuBangView::kNibName, [] { return TNSuBangView::fromNib(); });
     scenes.registerNib(TNSuJieView::kNibName, [] { return TNSuJieView::fromNib(); });
     scenes.registerNib(TNSuForgetView::kNibName, [] { return TNSuForgetView::fromNib(); });
+    scenes.registerScene(kStoryboard, TNSuSubNameVC::kSceneIdentifier, [] { return std::make_shared<TNSuSubNameVC>(); });
+    TNSignInScenes::registerScenes();
 }
 
 }  // namespace TNUserCentre

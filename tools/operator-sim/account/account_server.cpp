@@ -388,6 +388,10 @@ std::string centrePage(const std::string& heading, const std::string& body) {
 
 }  // namespace
 
+OperatorSim::Handler scrambledAccountRoute(std::function<Json(const Json& params, Json& account)> handler) {
+    return scrambled(std::move(handler));
+}
+
 void installAccountPart(OperatorSim& sim) {
     const std::string base(kAccountBasePath);
     auto post = [&](std::string_view path, OperatorSim::Handler handler) {

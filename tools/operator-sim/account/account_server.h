@@ -11,6 +11,7 @@
 //    "payWays": [{"z", "b", "d"}], "service": {...}, "boxUrl": "...", "nextId": n}
 //
 // Missing members are seeded with a demo account ("player01" / "pass1234") on first use.
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,9 @@ namespace opsim {
 inline constexpr std::string_view kAccountBasePath = "/sdkapicoupon2/";
 
 void installAccountPart(OperatorSim& sim);
+// A route of the scrambled transport for the account routes kept in other files: the handler
+// gets the decoded parameters and state["account"] (seeded); its answer goes back in the coding.
+OperatorSim::Handler scrambledAccountRoute(std::function<Json(const Json& params, Json& account)> handler);
 
 // The coding as the server uses it, for tests of the simulator itself.
 std::optional<Json> decodeAccountRequest(std::string_view body);

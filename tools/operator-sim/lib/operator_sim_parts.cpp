@@ -1,6 +1,7 @@
 #include "operator_sim_parts.h"
 
 #include "account_server.h"
+#include "account_signin_routes.h"
 #include "channel_popup_routes.h"
 #include "channel_server.h"
 #include "props_activities.h"
@@ -17,6 +18,7 @@ void installProductParts(OperatorSim& sim) {
     installPropsPart(sim);
     installPropsActivities(sim);
     installPropsSchedulerRoutes(sim);
+    installAccountSignInRoutes(sim);
 }
 
 }  // namespace opsim
