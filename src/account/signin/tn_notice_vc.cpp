@@ -6,6 +6,12 @@
 #include "platform/dispatch/thread_check.h"
 #include "platform/ui/label.h"
 
+bool TNNoticeVC::shouldShow(const GetNotice& notice, const std::optional<std::string>& storedId) {
+    const bool due = plat::asInt64(plat::Json(notice.status)).value_or(0) == 1 ||
+                     plat::describe(notice.noticeId) != plat::describe(storedId ? plat::Json(*storedId) : plat::Json());
+    return due && !notice.content.is_null();
+}
+
 void TNNoticeVC::loadView() {
     plat::ViewController::loadView();
     view()->setBackgroundColor(plat::Color(0, 0, 0, 0.3));

@@ -3,8 +3,10 @@
 // (scene "TNNoticeVC" of the storyboard "TNUserShow"). Its close runs noticeHiddenBlock. Main thread.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "account/core/tn_base_response.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text_input.h"
 #include "platform/ui/view_controller.h"
@@ -16,6 +18,11 @@ public:
     static constexpr const char* kCloseAccessibilityId = "TNNoticeVC.close";
 
     std::string className() const override { return "TNNoticeVC"; }
+
+    // Whether the sign-in shows this notice: it is due when its status is 1 or its id (as text)
+    // differs from the one kept from the last shown notice; a due notice without content (a JSON
+    // null or nothing) is not shown.
+    static bool shouldShow(const GetNotice& notice, const std::optional<std::string>& storedId);
     std::shared_ptr<plat::TextView> textView() const { return textView_; }
     void setNoticeHiddenBlock(std::function<void(TNNoticeVC&)> block) { noticeHiddenBlock_ = std::move(block); }
 
