@@ -388,6 +388,8 @@ std::string centrePage(const std::string& heading, const std::string& body) {
 
 }  // namespace
 
+Json& accountSimState(Json& state) { return accountState(state); }
+
 OperatorSim::Handler scrambledAccountRoute(std::function<Json(const Json& params, Json& account)> handler) {
     return scrambled(std::move(handler));
 }

@@ -26,6 +26,8 @@ inline constexpr std::string_view kAccountBasePath = "/sdkapicoupon2/";
 void installAccountPart(OperatorSim& sim);
 // A route of the scrambled transport for the account routes kept in other files: the handler
 // gets the decoded parameters and state["account"] (seeded); its answer goes back in the coding.
+// state["account"], seeded on first use.
+Json& accountSimState(Json& state);
 OperatorSim::Handler scrambledAccountRoute(std::function<Json(const Json& params, Json& account)> handler);
 
 // The coding as the server uses it, for tests of the simulator itself.
