@@ -1,6 +1,7 @@
 #include "account/centre/tn_su_form_view.h"
 
 #include "account/core/kit/dwo_message.h"
+#include "account/core/kit/form_parts.h"
 #include "account/core/kit/rq_extention.h"
 #include "account/core/kit/sms_code.h"
 #include "account/core/net_work_manager.h"
@@ -13,7 +14,6 @@ constexpr double kWidth = 300;
 constexpr double kSide = 24;
 constexpr double kFieldHeight = 42;
 
-plat::Color accent() { return UIColorRQExtention::colorWithHexString("#6137E7"); }
 
 }  // namespace
 
@@ -51,12 +51,7 @@ void TNSuFormView::buildCard(const std::string& title, const std::string& submit
     });
     addSubview(closeButton_);
 
-    submitButton_ = std::make_shared<plat::Button>(plat::Rect{kSide, 0, kWidth - 2 * kSide, 44});
-    submitButton_->setTitle(submitTitle);
-    submitButton_->setTitleColor(plat::Color::whiteColor());
-    submitButton_->titleLabel().setFont(plat::Font::boldSystemFont(17));
-    submitButton_->setBackgroundColor(accent());
-    submitButton_->layer().setCornerRadius(22);
+    submitButton_ = TNFormParts::primaryButton({kSide, 0, kWidth - 2 * kSide, 44}, submitTitle);
     submitButton_->setAccessibilityIdentifier(kSubmitAccessibilityId);
     submitButton_->addTarget(plat::control_event::TouchUpInside, [weak](plat::Control&) {
         if (auto self = std::static_pointer_cast<TNSuFormView>(weak.lock())) self->doCommit();
@@ -66,15 +61,7 @@ void TNSuFormView::buildCard(const std::string& title, const std::string& submit
 
 std::shared_ptr<plat::TextField> TNSuFormView::addField(double y, const std::string& placeholder,
                                                          plat::KeyboardType keyboard) {
-    auto field = std::make_shared<plat::TextField>(plat::Rect{kSide, y, kWidth - 2 * kSide, kFieldHeight});
-    field->setPlaceholder(placeholder);
-    field->setFont(plat::Font::systemFont(15));
-    field->setTextColor(UIColorRQExtention::colorWithHexString("#222222"));
-    field->setBackgroundColor(UIColorRQExtention::colorWithHexString("#F3F1FB"));
-    field->layer().setCornerRadius(kFieldHeight / 2);
-    field->setLeftView(std::make_shared<plat::View>(plat::Rect{0, 0, 16, kFieldHeight}));
-    field->setKeyboardType(keyboard);
-    field->setReturnKeyType(plat::ReturnKeyType::Next);
+    auto field = TNFormParts::field({kSide, y, kWidth - 2 * kSide, kFieldHeight}, placeholder, keyboard);
     field->setDelegate(std::shared_ptr<plat::TextFieldDelegate>(sharedForm(), this));
     addSubview(field);
     return field;

@@ -2,6 +2,7 @@
 
 #include "account/core/kit/derir_scenes.h"
 #include "account/core/kit/dwo_message.h"
+#include "account/core/kit/form_parts.h"
 #include "account/core/kit/rq_extention.h"
 #include "account/core/kit/sms_code.h"
 #include "account/core/net_work_manager.h"
@@ -15,7 +16,7 @@ constexpr double kWidth = 300;
 constexpr double kSide = 24;
 constexpr double kFieldHeight = 42;
 
-plat::Color accent() { return UIColorRQExtention::colorWithHexString("#6137E7"); }
+plat::Color accent() { return TNFormParts::accent(); }
 plat::Color grey() { return UIColorRQExtention::colorWithHexString("#999999"); }
 std::size_t characters(const std::string& text) { return plat::utf16Length(text); }
 
@@ -58,15 +59,7 @@ bool TNLoginPageView::check(bool passed, const char* message) {
 
 std::shared_ptr<plat::TextField> TNLoginPageView::addField(double y, const std::string& placeholder,
                                                             plat::KeyboardType keyboard) {
-    auto field = std::make_shared<plat::TextField>(plat::Rect{kSide, y, kWidth - 2 * kSide, kFieldHeight});
-    field->setPlaceholder(placeholder);
-    field->setFont(plat::Font::systemFont(15));
-    field->setTextColor(UIColorRQExtention::colorWithHexString("#222222"));
-    field->setBackgroundColor(UIColorRQExtention::colorWithHexString("#F3F1FB"));
-    field->layer().setCornerRadius(kFieldHeight / 2);
-    field->setLeftView(std::make_shared<plat::View>(plat::Rect{0, 0, 16, kFieldHeight}));
-    field->setKeyboardType(keyboard);
-    field->setReturnKeyType(plat::ReturnKeyType::Next);
+    auto field = TNFormParts::field({kSide, y, kWidth - 2 * kSide, kFieldHeight}, placeholder, keyboard);
     field->setDelegate(std::shared_ptr<plat::TextFieldDelegate>(self<TNLoginPageView>(), this));
     addSubview(field);
     return field;
@@ -79,12 +72,7 @@ void TNLoginPageView::setFields(const std::shared_ptr<plat::TextField>& a, const
 }
 
 void TNLoginPageView::addLoginButton(double y, const std::string& title) {
-    loginButton_ = std::make_shared<plat::Button>(plat::Rect{kSide, y, kWidth - 2 * kSide, 44});
-    loginButton_->setTitle(title);
-    loginButton_->setTitleColor(plat::Color::whiteColor());
-    loginButton_->titleLabel().setFont(plat::Font::boldSystemFont(17));
-    loginButton_->setBackgroundColor(accent());
-    loginButton_->layer().setCornerRadius(22);
+    loginButton_ = TNFormParts::primaryButton({kSide, y, kWidth - 2 * kSide, 44}, title);
     loginButton_->setAccessibilityIdentifier(kLoginAccessibilityId);
     std::weak_ptr<plat::View> weak = weak_from_this();
     loginButton_->addTarget(plat::control_event::TouchUpInside, [weak](plat::Control&) {
@@ -123,16 +111,9 @@ void TNLoginPageView::addProtocolRow(double y) {
 }
 
 void TNLoginPageView::addEyeButton(const std::shared_ptr<plat::TextField>& field) {
-    const plat::Rect f = field->frame();
-    auto eye = std::make_shared<plat::Button>(plat::Rect{f.maxX() - 52, f.minY() + 6, 44, f.height() - 12});
-    eye->setTitle("显示");
-    eye->setTitle("隐藏", plat::control_state::Selected);
-    eye->setTitleColor(accent());
-    eye->titleLabel().setFont(plat::Font::systemFont(13));
-    eye->setAccessibilityIdentifier(kEyeAccessibilityId);
+    auto eye = TNFormParts::eyeButton(field, kEyeAccessibilityId);
     onTap(self<TNLoginPageView>(), *eye, &TNLoginPageView::showOrHidePwd);
     addSubview(eye);
-    field->setSecureTextEntry(true);
 }
 
 void TNLoginPageView::showOrHidePwd(plat::Button& sender) {

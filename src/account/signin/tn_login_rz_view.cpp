@@ -1,6 +1,7 @@
 #include "account/signin/tn_login_rz_view.h"
 
 #include "account/core/kit/dwo_message.h"
+#include "account/core/kit/form_parts.h"
 #include "account/core/kit/rq_extention.h"
 #include "account/core/kit/url_encode.h"
 #include "account/core/share_vale.h"
@@ -14,7 +15,7 @@ constexpr double kWidth = 300;
 constexpr double kSide = 24;
 constexpr double kFieldHeight = 42;
 constexpr double kCommitWidth = 127.5;
-plat::Color accent() { return UIColorRQExtention::colorWithHexString("#6137E7"); }
+plat::Color accent() { return TNFormParts::accent(); }
 }  // namespace
 
 void TNRzFormView::build(const std::string& title, double commitY) {
@@ -35,18 +36,12 @@ void TNRzFormView::build(const std::string& title, double commitY) {
 
     std::weak_ptr<plat::View> weak = weak_from_this();
     auto makeField = [&](double y, const char* placeholder) {
-        auto field = std::make_shared<plat::TextField>(plat::Rect{kSide, y, kWidth - 2 * kSide, kFieldHeight});
-        field->setPlaceholder(placeholder);
-        field->setFont(plat::Font::systemFont(15));
-        field->setBackgroundColor(UIColorRQExtention::colorWithHexString("#F3F1FB"));
-        field->layer().setCornerRadius(kFieldHeight / 2);
-        field->setLeftView(std::make_shared<plat::View>(plat::Rect{0, 0, 16, kFieldHeight}));
+        auto field = TNFormParts::field({kSide, y, kWidth - 2 * kSide, kFieldHeight}, placeholder, plat::KeyboardType::Default);
         field->setDelegate(std::shared_ptr<plat::TextFieldDelegate>(std::static_pointer_cast<TNRzFormView>(shared_from_this()), this));
         addSubview(field);
         return field;
     };
     auto name = makeField(96, "请输入真实姓名");
-    name->setReturnKeyType(plat::ReturnKeyType::Next);
     auto code = makeField(150, "请输入身份证号");
     code->setKeyboardType(plat::KeyboardType::ASCIICapable);
     code->setReturnKeyType(plat::ReturnKeyType::Done);
@@ -64,12 +59,7 @@ void TNRzFormView::build(const std::string& title, double commitY) {
         if (auto self = std::static_pointer_cast<TNRzFormView>(weak.lock())) self->doClose();
     });
     addSubview(closeBtn_);
-    commitBtn_ = std::make_shared<plat::Button>(plat::Rect{TNLoginRzView::kOptionalLeft, commitY, kCommitWidth, 40});
-    commitBtn_->setTitle("立即认证");
-    commitBtn_->setTitleColor(plat::Color::whiteColor());
-    commitBtn_->titleLabel().setFont(plat::Font::boldSystemFont(15));
-    commitBtn_->setBackgroundColor(accent());
-    commitBtn_->layer().setCornerRadius(20);
+    commitBtn_ = TNFormParts::primaryButton({TNLoginRzView::kOptionalLeft, commitY, kCommitWidth, 40}, "立即认证");
     commitBtn_->setAccessibilityIdentifier(kCommitAccessibilityId);
     commitBtn_->addTarget(plat::control_event::TouchUpInside, [weak](plat::Control&) {
         if (auto self = std::static_pointer_cast<TNRzFormView>(weak.lock())) self->doCommit();
