@@ -126,12 +126,14 @@ TEST_P(SignInScreens, RealNameNoticeAndPicker) {
     }
     {
         auto notice = std::dynamic_pointer_cast<TNNoticeVC>(DERIRScenes::shared().instantiate("TNUserShow", "TNNoticeVC"));
+        panel->setHidden(true);  // the window hides its panel under the notice
         notice->view()->setFrame(window->bounds());
         dim->addSubview(notice->view());
         notice->textView()->setText("亲爱的玩家：\n为了给您带来更好的游戏体验，我们将于每周二 6:00-8:00 进行停服维护，"
                                     "维护期间将无法登录游戏。维护结束后将发放补偿，请注意查收邮件。\n感谢您的支持！");
         write("TNNoticeVC", "shown");
         notice->view()->removeFromSuperview();
+        panel->setHidden(false);
     }
     {
         editAccount([](plat::Json& account) {
