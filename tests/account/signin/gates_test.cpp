@@ -201,11 +201,6 @@ protected:
         picker->setLoginBlock([this](const TNSubViewModel& m) { chosen.push_back(m.username); });
         panel->addSubview(picker);
     }
-    void TearDown() override {
-        // Presenting and dismissing the dialogs animate: let them end before the world goes.
-        env.advance(std::chrono::seconds(3));
-        SignInTest::TearDown();
-    }
     void load() {
         const auto before = requestCount();
         picker->loadData();
