@@ -6,7 +6,7 @@
 
 #include "account/centre/user_centre.h"
 #include "account/pay/alipay_client.h"
-#include "account/signin/dwo_helper_btn.h"
+#include "account/helper/dwo_helper_btn.h"
 #include "app/page_dialogs.h"
 #include "channel/core_entity.h"
 #include "channel/network_manager.h"

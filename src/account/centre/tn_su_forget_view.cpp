@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "account/core/kit/rq_extention.h"
+#include "account/core/kit/form_parts.h"
 #include "platform/dispatch/queue.h"
 #include "platform/dispatch/thread_check.h"
 
@@ -13,19 +13,12 @@ std::shared_ptr<TNSuForgetView> TNSuForgetView::fromNib() {
     view->buildCard("找回密码", "确认修改");
     auto num = view->addField(68, "请输入绑定的手机号", plat::KeyboardType::NumberPad);
     auto pwd = view->addField(122, "请输入新密码（不少于6位）", plat::KeyboardType::ASCIICapable);
-    pwd->setSecureTextEntry(true);
     auto code = view->addField(176, "请输入验证码", plat::KeyboardType::NumberPad);
     code->setReturnKeyType(plat::ReturnKeyType::Done);
     view->addCodeButton(*code);
     view->placeSubmit(242);
 
-    const plat::Rect f = pwd->frame();
-    view->eye_ = std::make_shared<plat::Button>(plat::Rect{f.maxX() - 52, f.minY() + 6, 44, f.height() - 12});
-    view->eye_->setTitle("显示");
-    view->eye_->setTitle("隐藏", plat::control_state::Selected);
-    view->eye_->setTitleColor(UIColorRQExtention::colorWithHexString("#6137E7"));
-    view->eye_->titleLabel().setFont(plat::Font::systemFont(13));
-    view->eye_->setAccessibilityIdentifier(kEyeAccessibilityId);
+    view->eye_ = TNFormParts::eyeButton(pwd, kEyeAccessibilityId);
     std::weak_ptr<plat::View> weak = view;
     view->eye_->addTarget(plat::control_event::TouchUpInside, [weak](plat::Control& sender) {
         if (auto self = std::static_pointer_cast<TNSuForgetView>(weak.lock())) {

@@ -1,11 +1,10 @@
 #include "account/centre/tn_su_form_view.h"
 
-#include <cstdio>
-
 #include "account/core/kit/dwo_message.h"
+#include "account/core/kit/form_parts.h"
 #include "account/core/kit/rq_extention.h"
+#include "account/core/kit/sms_code.h"
 #include "account/core/net_work_manager.h"
-#include "account/core/tn_login_api.h"
 #include "platform/dispatch/thread_check.h"
 #include "platform/ui/text.h"
 
@@ -15,7 +14,6 @@ constexpr double kWidth = 300;
 constexpr double kSide = 24;
 constexpr double kFieldHeight = 42;
 
-plat::Color accent() { return UIColorRQExtention::colorWithHexString("#6137E7"); }
 
 }  // namespace
 
@@ -30,11 +28,7 @@ std::string charactersFrom(const std::string& text, std::size_t from) {
     return from >= n ? std::string() : plat::utf16Substring(text, {from, n - from});
 }
 
-std::string TNSuFormView::tickTitle(int seconds) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "剩余%d秒", seconds);
-    return buffer;
-}
+std::string TNSuFormView::tickTitle(int seconds) { return TNSmsCode::tickTitle(seconds); }
 
 void TNSuFormView::buildCard(const std::string& title, const std::string& submitTitle) {
     setBackgroundColor(plat::Color::whiteColor());
@@ -57,12 +51,7 @@ void TNSuFormView::buildCard(const std::string& title, const std::string& submit
     });
     addSubview(closeButton_);
 
-    submitButton_ = std::make_shared<plat::Button>(plat::Rect{kSide, 0, kWidth - 2 * kSide, 44});
-    submitButton_->setTitle(submitTitle);
-    submitButton_->setTitleColor(plat::Color::whiteColor());
-    submitButton_->titleLabel().setFont(plat::Font::boldSystemFont(17));
-    submitButton_->setBackgroundColor(accent());
-    submitButton_->layer().setCornerRadius(22);
+    submitButton_ = TNFormParts::primaryButton({kSide, 0, kWidth - 2 * kSide, 44}, submitTitle);
     submitButton_->setAccessibilityIdentifier(kSubmitAccessibilityId);
     submitButton_->addTarget(plat::control_event::TouchUpInside, [weak](plat::Control&) {
         if (auto self = std::static_pointer_cast<TNSuFormView>(weak.lock())) self->doCommit();
@@ -72,15 +61,7 @@ void TNSuFormView::buildCard(const std::string& title, const std::string& submit
 
 std::shared_ptr<plat::TextField> TNSuFormView::addField(double y, const std::string& placeholder,
                                                          plat::KeyboardType keyboard) {
-    auto field = std::make_shared<plat::TextField>(plat::Rect{kSide, y, kWidth - 2 * kSide, kFieldHeight});
-    field->setPlaceholder(placeholder);
-    field->setFont(plat::Font::systemFont(15));
-    field->setTextColor(UIColorRQExtention::colorWithHexString("#222222"));
-    field->setBackgroundColor(UIColorRQExtention::colorWithHexString("#F3F1FB"));
-    field->layer().setCornerRadius(kFieldHeight / 2);
-    field->setLeftView(std::make_shared<plat::View>(plat::Rect{0, 0, 16, kFieldHeight}));
-    field->setKeyboardType(keyboard);
-    field->setReturnKeyType(plat::ReturnKeyType::Next);
+    auto field = TNFormParts::field({kSide, y, kWidth - 2 * kSide, kFieldHeight}, placeholder, keyboard);
     field->setDelegate(std::shared_ptr<plat::TextFieldDelegate>(sharedForm(), this));
     addSubview(field);
     return field;
@@ -89,18 +70,8 @@ std::shared_ptr<plat::TextField> TNSuFormView::addField(double y, const std::str
 void TNSuFormView::addCodeButton(const plat::TextField& field) {
     const plat::Rect f = field.frame();
     codeButton_ = std::make_shared<plat::CountdownButton>(plat::Rect{f.maxX() - 100, f.minY() + 5, 94, f.height() - 10});
-    codeButton_->setTitle(kCodeTitle);
-    codeButton_->setTitleColor(plat::Color::whiteColor());
-    codeButton_->setTitleColor(UIColorRQExtention::colorWithHexString("#EDE8FF"), plat::control_state::Disabled);
-    codeButton_->titleLabel().setFont(plat::Font::systemFont(13));
-    codeButton_->setBackgroundColor(accent());
-    codeButton_->layer().setCornerRadius((f.height() - 10) / 2);
+    TNSmsCode::styleButton(*codeButton_);
     codeButton_->setAccessibilityIdentifier(kCodeButtonAccessibilityId);
-    codeButton_->setTickTitle([](plat::CountdownButton&, int left) { return tickTitle(left); });
-    codeButton_->setFinishTitle([](plat::CountdownButton& button, int) {
-        button.setBackgroundColor(accent());
-        return std::string(kCodeAgainTitle);
-    });
     std::weak_ptr<plat::View> weak = weak_from_this();
     codeButton_->addTarget(plat::control_event::TouchUpInside, [weak](plat::Control&) {
         if (auto self = std::static_pointer_cast<TNSuFormView>(weak.lock())) self->codeAction();
@@ -130,30 +101,7 @@ bool TNSuFormView::check(bool passed, const char* message) {
 }
 
 void TNSuFormView::requestCode(const std::string& number, const std::string& name, const std::string& type) {
-    PLAT_REQUIRE_MAIN_THREAD();
-    std::weak_ptr<plat::View> weak = weak_from_this();
-    TNLoginAPI::getSdkCodeWithNumber(
-        number, name, type,
-        [weak](std::shared_ptr<TNBaseResponse> answer) {
-            auto self = std::static_pointer_cast<TNSuFormView>(weak.lock());
-            if (!self) return;
-            self->toast(answer ? plat::asString(&answer->mesage) : std::nullopt);
-            auto& button = *self->codeButton_;
-            button.setEnabled(false);
-            button.setTitle(tickTitle(kCodeSeconds));
-            button.setBackgroundColor(UIColorRQExtention::colorWithHexString("#B9A8F2"));
-            button.startCountDownWithSecond(kCodeSeconds);
-        },
-        [weak](std::optional<std::string> message) {
-            auto self = std::static_pointer_cast<TNSuFormView>(weak.lock());
-            if (!self) return;
-            self->toast(message);
-            auto& button = *self->codeButton_;
-            button.stopCountDown();
-            button.setEnabled(true);
-            button.setTitle(kCodeTitle);
-            button.setBackgroundColor(accent());
-        });
+    TNSmsCode::request(codeButton_, shared_from_this(), number, name, type);
 }
 
 void TNSuFormView::post(const std::string& path, const plat::Json& parameters,

@@ -33,8 +33,3 @@ void TNSuTabRootVC::goBack() {
     PLAT_REQUIRE_MAIN_THREAD();
     TNUserCentre::closeFromPage(*this);
 }
-
-void TNSuUserVC::doLogout() {
-    PLAT_REQUIRE_MAIN_THREAD();
-    if (logoutBlock_) logoutBlock_();
-}

@@ -1,11 +1,12 @@
 #pragma once
-// The tab roots built by later work, until then plain pages with their titles: the personal page
-// "我的" (TNSuUserVC, which already carries its log-out block) and the guides tab "攻略"
-// (TNSuStrategyVC). Each has the back control of a tab
-// root, which closes the user centre. Main thread.
+// The tab root built by later work, until then a plain page with its title: the guides tab "攻略"
+// (TNSuStrategyVC). The personal page "我的" is TNSuUserVC (tn_su_user_vc.h), the welfare hub "福利"
+// TNSuWelfareVC (tn_su_welfare_vc.h). The plain page has the back control of a tab root, which
+// closes the user centre. Main thread.
 #include <functional>
 #include <string>
 
+#include "account/centre/tn_su_user_vc.h"
 #include "platform/ui/label.h"
 #include "platform/ui/view_controller.h"
 
@@ -22,19 +23,6 @@ public:
 private:
     std::string pageTitle_;
     std::shared_ptr<plat::Label> titleLabel_;
-};
-
-class TNSuUserVC : public TNSuTabRootVC {
-public:
-    TNSuUserVC() : TNSuTabRootVC("我的") {}
-    std::string className() const override { return "TNSuUserVC"; }
-    void setLogoutBlock(std::function<void()> block) { logoutBlock_ = std::move(block); }
-    const std::function<void()>& logoutBlock() const { return logoutBlock_; }
-    // The player's log-out: runs the block the tab bar set.
-    void doLogout();
-
-private:
-    std::function<void()> logoutBlock_;
 };
 
 class TNSuStrategyVC : public TNSuTabRootVC {

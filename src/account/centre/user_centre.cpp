@@ -10,11 +10,13 @@
 #include "account/centre/tn_welfare_vc.h"
 #include "account/centre/tn_su_forget_view.h"
 #include "account/centre/tn_su_jie_view.h"
+#include "account/centre/tn_su_sub_name_vc.h"
 #include "account/centre/tn_su_tab_roots.h"
 #include "account/centre/tn_su_web_vc.h"
 #include "account/core/kit/derir_scenes.h"
 #include "account/core/kit/tn_color.h"
 #include "account/core/share_vale.h"
+#include "account/signin/signin_scenes.h"
 #include "platform/dispatch/thread_check.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/service_slot.h"
@@ -85,6 +87,8 @@ void registerScenes() {
     scenes.registerNib(TNActivityCell::kNibName, [] { return TNActivityCell::fromNib(); });
     scenes.registerNib(TNGiftCell::kNibName, [] { return TNGiftCell::fromNib(); });
     scenes.registerNib(TNServerCell::kNibName, [] { return TNServerCell::fromNib(); });
+    scenes.registerScene(kStoryboard, TNSuSubNameVC::kSceneIdentifier, [] { return std::make_shared<TNSuSubNameVC>(); });
+    TNSignInScenes::registerScenes();
 }
 
 }  // namespace TNUserCentre

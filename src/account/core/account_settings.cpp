@@ -39,6 +39,7 @@ plat::Result<AccountSettings> AccountSettings::fromJson(const plat::Json& docume
     settings.companionBundleIdentifier = plat::stringAt(document, "companionBundleIdentifier").value_or("");
     settings.companionDownloadPage = plat::stringAt(document, "companionDownloadPage").value_or("");
     settings.wechatReferer = plat::stringAt(document, "wechatReferer").value_or("");
+    settings.smartServicePage = plat::stringAt(document, "smartServicePage").value_or("");
     settings.webViewKey = plat::stringAt(document, "webViewKey").value_or("");
     settings.taskPageKey = plat::stringAt(document, "taskPageKey").value_or("");
     return settings;

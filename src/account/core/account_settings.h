@@ -22,6 +22,8 @@ struct AccountSettings {
     std::string webViewKey;
     // Signs the user centre's task page address (12 characters; empty when the document has none).
     std::string taskPageKey;
+    // The smart customer-service chat page (its query carries "sysNum", "sourceId", "lang=zh_CN").
+    std::string smartServicePage;
 
     // Reads and checks a settings document (the merged one).
     static plat::Result<AccountSettings> fromJson(const plat::Json& document);

@@ -6,7 +6,7 @@
 #include "account/core/kit/url_encode.h"
 #include "account/core/net_work_manager.h"
 #include "account/core/share_vale.h"
-#include "account/signin/dwo_helper_btn.h"
+#include "account/helper/dwo_helper_btn.h"
 #include "platform/dispatch/thread_check.h"
 #include "platform/foundation/log.h"
 #include "platform/ui/application.h"

@@ -9,6 +9,7 @@
 #include "platform/shell/painted_layer.h"
 #include "platform/ui/application.h"
 #include "platform/ui/text_input.h"
+#include "platform/ui/window.h"
 
 namespace plat::shell {
 namespace {
@@ -161,9 +162,15 @@ gboolean ShellWindow::onKeyShortcut(GtkEventControllerKey*, guint keyval, guint,
     return FALSE;
 }
 
-gboolean ShellWindow::onKeyForText(GtkEventControllerKey*, guint keyval, guint, GdkModifierType, gpointer) {
+gboolean ShellWindow::onKeyForText(GtkEventControllerKey*, guint keyval, guint, GdkModifierType state, gpointer p) {
     TextInput* input = TextInput::focused();
     if (!input) return FALSE;
+    const bool paste = ((state & GDK_CONTROL_MASK) && (keyval == GDK_KEY_v || keyval == GDK_KEY_V)) ||
+                       ((state & GDK_SHIFT_MASK) && keyval == GDK_KEY_Insert);
+    if (paste) {
+        static_cast<ShellWindow*>(p)->pasteClipboard();
+        return TRUE;
+    }
     switch (keyval) {
         case GDK_KEY_BackSpace:
             input->deleteBackward();
@@ -177,6 +184,22 @@ gboolean ShellWindow::onKeyForText(GtkEventControllerKey*, guint keyval, guint, 
     }
 }
 
+void ShellWindow::pasteClipboard() {
+    GdkClipboard* clipboard = gtk_widget_get_clipboard(GTK_WIDGET(window_));
+    // The text goes to the input that had the focus when the keys were pressed, if it still has.
+    auto* target = new PasteTarget{alive_, TextInput::focused()->inputView().weak_from_this()};
+    gdk_clipboard_read_text_async(clipboard, nullptr, +[](GObject* source, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<PasteTarget> t(static_cast<PasteTarget*>(data));
+        char* text = gdk_clipboard_read_text_finish(GDK_CLIPBOARD(source), result, nullptr);
+        if (text == nullptr) return;
+        const std::string pasted(text);
+        g_free(text);
+        if (!*t->alive) return;
+        TextInput* input = TextInput::focused();
+        if (input && &input->inputView() == t->view.lock().get()) input->paste(pasted);
+    }, target);
+}
+
 void ShellWindow::onCommit(GtkIMContext*, const char* text, gpointer) {
     if (TextInput* input = TextInput::focused()) {
         input->insertText(text);
@@ -186,7 +209,18 @@ void ShellWindow::onCommit(GtkIMContext*, const char* text, gpointer) {
 }
 
 void ShellWindow::updateTextInputFocus() {
-    const bool want = TextInput::focused() != nullptr;
+    TextInput* input = TextInput::focused();
+    const bool want = input != nullptr;
+    if (input) {
+        // The input method's candidate window opens under the focused input, not at a corner.
+        View& view = input->inputView();
+        const Rect b = view.bounds();
+        Point topLeft = view.convertPointTo(b.origin, nullptr);
+        if (const Window* w = view.window()) topLeft = w->layer().convertToSuperlayer(topLeft);
+        const GdkRectangle area{static_cast<int>(std::lround(topLeft.x)), static_cast<int>(std::lround(topLeft.y)),
+                                static_cast<int>(std::lround(b.size.width)), static_cast<int>(std::lround(b.size.height))};
+        gtk_im_context_set_cursor_location(im_, &area);
+    }
     if (want == textFocus_) return;
     textFocus_ = want;
     gtk_event_controller_set_propagation_phase(textKeys_, want ? GTK_PHASE_CAPTURE : GTK_PHASE_NONE);

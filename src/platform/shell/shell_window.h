@@ -21,6 +21,7 @@
 #include "platform/shell/web_view_stage.h"
 #include "platform/ui/desktop_life_cycle.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/view.h"
 
 namespace plat::shell {
 
@@ -56,6 +57,12 @@ public:
     void writeSnapshot(const std::string& path, std::function<void(Status)> done);
 
 private:
+    struct PasteTarget {
+        std::shared_ptr<bool> alive;
+        std::weak_ptr<View> view;
+    };
+    // Ctrl+V / Shift+Insert: the desktop clipboard's text into the focused input.
+    void pasteClipboard();
     struct Input;
     static gboolean onKeyShortcut(GtkEventControllerKey*, guint keyval, guint, GdkModifierType state, gpointer self);
     static gboolean onKeyForText(GtkEventControllerKey*, guint keyval, guint, GdkModifierType state, gpointer self);

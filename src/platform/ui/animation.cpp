@@ -498,6 +498,12 @@ void Animator::finishAnimations(View& view) {
 
 void Animator::resetForTesting() {
     auto& I = *impl_;
+    // Dropping an animation can drop the last hold on a view (a completion that kept a
+    // controller), whose end looks through these lists again: they are emptied first and what
+    // they held goes after.
+    auto tracks = std::move(I.tracks);
+    auto keyed = std::move(I.keyed);
+    auto transactions = std::move(I.transactions);
     I.tracks.clear();
     I.keyed.clear();
     I.transactions.clear();

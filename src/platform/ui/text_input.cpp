@@ -216,6 +216,15 @@ void TextField::insertText(const std::string& text) {
     replace({utf16Length(text_), 0}, text);
 }
 
+void TextField::paste(const std::string& text) {
+    std::string line;
+    line.reserve(text.size());
+    for (char c : text) {
+        if (c != '\n' && c != '\r') line.push_back(c);
+    }
+    insertText(line);
+}
+
 void TextField::deleteBackward() {
     if (!isFirstResponder() || text_.empty()) return;
     replace(lastCharacter(text_), "");

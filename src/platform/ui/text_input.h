@@ -9,6 +9,8 @@
 // asks the delegate's should-change hook with the UTF-16 range it replaces, then sends
 // editing-changed and posts the text-did-change notification. Setting `text` in code sends nothing.
 // The return key asks should-return (default yes) and, when yes, sends editing-did-end-on-exit.
+// Paste (the shell's Ctrl+V or Shift+Insert with the desktop clipboard's text) is one insertion;
+// a field drops line breaks from it.
 //
 // The shell reaches the focused input through `TextInput::focused()` (null when none).
 #include <memory>
@@ -46,6 +48,8 @@ public:
     virtual void insertText(const std::string& text) = 0;
     virtual void deleteBackward() = 0;
     virtual void returnKey() = 0;
+    // Pasted text (the desktop clipboard's): typed as one edit.
+    virtual void paste(const std::string& text) { insertText(text); }
     virtual View& inputView() = 0;
     // The focused text input, if any.
     static TextInput* focused();
@@ -105,6 +109,8 @@ public:
     void insertText(const std::string& text) override;
     void deleteBackward() override;
     void returnKey() override;
+    // One line: line breaks in the pasted text are left out.
+    void paste(const std::string& text) override;
     View& inputView() override { return *this; }
     void touchesEnded(const TouchSet& touches, const Event& event) override;
     void layoutSubviews() override;

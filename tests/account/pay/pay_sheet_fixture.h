@@ -10,7 +10,7 @@
 #include "account/core/account_sim_fixture.h"
 #include "account/core/kit/dwo_message.h"
 #include "account/pay/tn_new_pay_vc.h"
-#include "account/signin/dwo_helper_btn.h"
+#include "account/helper/dwo_helper_btn.h"
 #include "platform/ui/animation.h"
 #include "platform/ui/application.h"
 #include "platform/ui/screen.h"

@@ -334,9 +334,13 @@ Json& subAccounts(Json& user) {
 // The picker's rows (without the role details).
 Json pickerRows(Json& user) {
     Json rows = Json::array();
+    // A member the stored row lacks stays out of the answer.
     for (const auto& sub : subAccounts(user)) {
-        rows.push_back({{"nickname", sub["nickname"]}, {"username", sub["username"]}, {"sign", sub["sign"]},
-                        {"login_time", sub["login_time"]}, {"lasttime", sub["lasttime"]}});
+        Json row = Json::object();
+        for (const char* key : {"nickname", "username", "sign", "login_time", "lasttime"}) {
+            if (auto it = sub.find(key); it != sub.end()) row[key] = *it;
+        }
+        rows.push_back(std::move(row));
     }
     return rows;
 }
@@ -387,6 +391,8 @@ std::string centrePage(const std::string& heading, const std::string& body) {
 }
 
 }  // namespace
+
+Json& accountSimState(Json& state) { return accountState(state); }
 
 OperatorSim::Handler scrambledAccountRoute(std::function<Json(const Json& params, Json& account)> handler) {
     return scrambled(std::move(handler));

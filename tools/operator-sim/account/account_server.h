@@ -24,6 +24,11 @@ namespace opsim {
 inline constexpr std::string_view kAccountBasePath = "/sdkapicoupon2/";
 
 void installAccountPart(OperatorSim& sim);
+// A route of the scrambled transport for the account routes kept in other files: the handler
+// gets the decoded parameters and state["account"] (seeded); its answer goes back in the coding.
+// state["account"], seeded on first use.
+Json& accountSimState(Json& state);
+OperatorSim::Handler scrambledAccountRoute(std::function<Json(const Json& params, Json& account)> handler);
 
 // The route of a scrambled endpoint, for account routes kept in files of their own: the handler
 // gets the decoded parameters and the seeded state["account"].

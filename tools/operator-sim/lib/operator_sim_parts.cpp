@@ -4,6 +4,7 @@
 #include "account_play_time_routes.h"
 #include "account_server.h"
 #include "account_welfare_routes.h"
+#include "account_signin_routes.h"
 #include "channel_popup_routes.h"
 #include "channel_server.h"
 #include "props_activities.h"
@@ -23,6 +24,7 @@ void installProductParts(OperatorSim& sim) {
     installAccountPlayTimeRoutes(sim);
     installAccountPayRoutes(sim);
     installAccountWelfareRoutes(sim);
+    installAccountSignInRoutes(sim);
 }
 
 }  // namespace opsim

@@ -12,7 +12,7 @@
 #include "account/core/kit/dwo_message.h"
 #include "account/core/kit/tn_color.h"
 #include "account/core/share_vale.h"
-#include "account/signin/tn_game_over_view.h"
+#include "account/helper/tn_game_over_view.h"
 #include "helper_fixture.h"
 #include "platform/ui/navigation_controller.h"
 #include "support/account_world.h"

@@ -1,4 +1,4 @@
-#include "account/signin/dwo_helper_btn.h"
+#include "account/helper/dwo_helper_btn.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include "account/core/kit/dwo_message.h"
 #include "account/core/kit/tn_color.h"
 #include "account/core/tn_login_api.h"
-#include "account/signin/tn_game_over_view.h"
+#include "account/helper/tn_game_over_view.h"
 #include "platform/dispatch/queue.h"
 #include "platform/dispatch/thread_check.h"
 #include "platform/foundation/log.h"

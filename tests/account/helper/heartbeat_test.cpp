@@ -12,7 +12,7 @@
 #include "account/centre/tn_su_tab_roots.h"
 #include "account/core/account_sim_fixture.h"
 #include "account/core/tn_login_api.h"
-#include "account/signin/tn_game_over_view.h"
+#include "account/helper/tn_game_over_view.h"
 #include "helper_fixture.h"
 #include "support/ui_driver.h"
 

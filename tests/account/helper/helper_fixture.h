@@ -9,7 +9,7 @@
 #include "account/centre/tn_su_tab_bar_vc.h"
 #include "account/centre/tn_su_tab_roots.h"
 #include "account/centre/user_centre.h"
-#include "account/signin/dwo_helper_btn.h"
+#include "account/helper/dwo_helper_btn.h"
 #include "platform/ui/animation.h"
 #include "platform/ui/application.h"
 #include "platform/ui/screen.h"

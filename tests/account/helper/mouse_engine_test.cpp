@@ -9,7 +9,7 @@
 
 #include "account/centre/tn_su_tab_bar_vc.h"
 #include "account/centre/user_centre.h"
-#include "account/signin/dwo_helper_btn.h"
+#include "account/helper/dwo_helper_btn.h"
 #include "platform/shell/shell_window.h"
 #include "platform/shell/webkit_web_view.h"
 #include "platform/ui/animation.h"

@@ -3,7 +3,7 @@
 // page over the game. The pictures are for people; the checks here are on the view tree.
 #include <gtest/gtest.h>
 
-#include "account/signin/tn_game_over_view.h"
+#include "account/helper/tn_game_over_view.h"
 #include "helper_fixture.h"
 #include "platform/ui/label.h"
 #include "support/account_world.h"

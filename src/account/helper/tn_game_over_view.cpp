@@ -1,4 +1,4 @@
-#include "account/signin/tn_game_over_view.h"
+#include "account/helper/tn_game_over_view.h"
 
 #include "account/core/kit/dwo_message.h"
 #include "platform/dispatch/thread_check.h"
