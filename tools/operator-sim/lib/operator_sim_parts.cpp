@@ -1,5 +1,6 @@
 #include "operator_sim_parts.h"
 
+#include "account_pay_order_routes.h"
 #include "account_pay_routes.h"
 #include "account_play_time_routes.h"
 #include "account_server.h"
@@ -21,6 +22,7 @@ void installProductParts(OperatorSim& sim) {
     installPropsSchedulerRoutes(sim);
     installAccountPlayTimeRoutes(sim);
     installAccountPayRoutes(sim);
+    installAccountPayOrderRoutes(sim);
 }
 
 }  // namespace opsim
