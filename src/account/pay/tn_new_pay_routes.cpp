@@ -75,6 +75,26 @@ TNPayOrder orderOf(const std::string& money, const std::string& realMoney) {
     return order;
 }
 
+// The page, wallet and coin orders also carry a fresh order number and the discount.
+TNPayOrder numbered(TNPayOrder order, const plat::Decimal& discount) {
+    order.orderNumber = NSStringURLEncode::getOrderNumber();
+    order.discount = discountWireText(discount);
+    return order;
+}
+
+// The page and wallet orders: the order amount and the discounted price.
+TNPayOrder pageOrder(const plat::Decimal& discount) {
+    const auto& sheet = TNPaySheetOrder::current();
+    return numbered(orderOf(sheet.aliPayMoney, sheet.discountedMoney), discount);
+}
+
+// The notice's paid state: no error, "支付成功".
+void markPaid(TNPayNoticeView& notice) {
+    notice.setPayError(std::nullopt);
+    notice.setPayStatus("支付成功");
+    notice.statusL()->setText("支付成功");
+}
+
 std::string coinText(const std::string& amount) { return std::to_string(coinPrice(amount).value_or(0)); }
 
 // Coin, voucher and star-coin orders: paid at once from a balance.
@@ -133,14 +153,10 @@ void TNNewPayVC::startPayRoute(unsigned payStyle) {
 void TNNewPayVC::goToPayWithType(const std::string& type, const std::string& title) {
     PLAT_REQUIRE_MAIN_THREAD();
     payBtn_->setEnabled(false);
-    const auto& sheet = TNPaySheetOrder::current();
-    TNPayOrder order = orderOf(sheet.aliPayMoney, sheet.discountedMoney);
-    order.orderNumber = NSStringURLEncode::getOrderNumber();
-    order.discount = discountWireText(discount_);
     std::weak_ptr<plat::ViewController> weak = weak_from_this();
     const RouteResult result = RouteResult::now();
     TNPayAPI::doH5PayWithMoney(
-        order, type,
+        pageOrder(discount_), type,
         [weak, title](std::shared_ptr<NotifyServer> answer) {
             if (auto self = shownSheet(weak)) self->pushWebPayPage(plat::describe(answer->url), false, title);
         },
@@ -150,14 +166,10 @@ void TNNewPayVC::goToPayWithType(const std::string& type, const std::string& tit
 void TNNewPayVC::goToGFWxPay() {
     PLAT_REQUIRE_MAIN_THREAD();
     payBtn_->setEnabled(false);
-    const auto& sheet = TNPaySheetOrder::current();
-    TNPayOrder order = orderOf(sheet.aliPayMoney, sheet.discountedMoney);
-    order.orderNumber = NSStringURLEncode::getOrderNumber();
-    order.discount = discountWireText(discount_);
     std::weak_ptr<plat::ViewController> weak = weak_from_this();
     const RouteResult result = RouteResult::now();
     TNPayAPI::doWxPayWithMoney(
-        order, std::string(isWxpayTwo_ ? account_path::kWxH5Other : account_path::kWxH5),
+        pageOrder(discount_), std::string(isWxpayTwo_ ? account_path::kWxH5Other : account_path::kWxH5),
         [weak](std::shared_ptr<NotifyServer> answer) {
             if (auto self = shownSheet(weak)) self->pushWebPayPage(plat::describe(answer->url), true, "微信支付");
         },
@@ -167,14 +179,10 @@ void TNNewPayVC::goToGFWxPay() {
 void TNNewPayVC::goToAlipayAppPay() {
     PLAT_REQUIRE_MAIN_THREAD();
     payBtn_->setEnabled(false);
-    const auto& sheet = TNPaySheetOrder::current();
-    TNPayOrder order = orderOf(sheet.aliPayMoney, sheet.discountedMoney);
-    order.orderNumber = NSStringURLEncode::getOrderNumber();
-    order.discount = discountWireText(discount_);
     std::weak_ptr<plat::ViewController> weak = weak_from_this();
     const RouteResult result = RouteResult::now();
     TNPayAPI::doAlipayAppPayWithMoney(
-        order, std::string(isAlipayTwo_ ? account_path::kAlipayAppOther : account_path::kAlipayApp),
+        pageOrder(discount_), std::string(isAlipayTwo_ ? account_path::kAlipayAppOther : account_path::kAlipayApp),
         [weak](std::shared_ptr<AlipayInfo> info) {
             // A sheet closed meanwhile hands nothing to the wallet: nobody would hear the result.
             if (!shownSheet(weak)) return;
@@ -199,10 +207,10 @@ void TNNewPayVC::goToPtbPay() {
     PLAT_REQUIRE_MAIN_THREAD();
     payBtn_->setEnabled(false);
     const auto& sheet = TNPaySheetOrder::current();
-    TNPayOrder order = orderOf(coinText(sheet.aliPayMoney), coinText(sheet.discountedMoney));
-    order.orderNumber = NSStringURLEncode::getOrderNumber();  // passed; the request does not send it
-    order.discount = discountWireText(discount_);
-    payFromBalance<PtbPay>(weak_from_this(), order, &TNPayAPI::doPtbPayWithMoney);
+    // The order number is passed; the request does not send it.
+    payFromBalance<PtbPay>(weak_from_this(),
+                           numbered(orderOf(coinText(sheet.aliPayMoney), coinText(sheet.discountedMoney)), discount_),
+                           &TNPayAPI::doPtbPayWithMoney);
 }
 
 void TNNewPayVC::goToDjqPay() {
@@ -300,10 +308,7 @@ void TNNewPayVC::showNotice() {
 
 void TNNewPayVC::payWithFree() {
     PLAT_REQUIRE_MAIN_THREAD();
-    auto notice = noticeView();
-    notice->setPayError(std::nullopt);
-    notice->setPayStatus("支付成功");
-    notice->statusL()->setText("支付成功");
+    markPaid(*noticeView());
     showNotice();
 }
 
@@ -332,10 +337,7 @@ void TNNewPayVC::loadTimer() {
             [weak](std::optional<plat::Json> answer) {
                 auto sheet = lockSheet(weak);
                 if (!sheet || !answer || plat::describe(plat::findKey(*answer, "z")) != "1") return;
-                auto notice = sheet->noticeView();
-                notice->setPayError(std::nullopt);
-                notice->setPayStatus("支付成功");
-                notice->statusL()->setText("支付成功");
+                markPaid(*sheet->noticeView());
                 sheet->pause();
             },
             [](plat::URLError error) { plat::logInfo("TNNewPayVC", "error = " + error.message); });
