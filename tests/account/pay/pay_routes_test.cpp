@@ -115,8 +115,7 @@ TEST_F(PayRoutes, EachRouteSendsItsOrderAndEndsAsItOwes) {
         {"alipay app, other path", {{{"z", 31}}}, "Alipayappother/apppayios", "zfb", "9.9", "8.41", true, nullptr, false, nullptr},
         {"coin", {{{"z", 1}}}, "Ttbpaynew/ttbnew", "ptb", "99", "85", false, nullptr, false, "success|支付成功|9.9"},
         {"voucher", {{{"z", 4}}}, "Ttbpaynew/djqpay", "djq", "9.9", "9.9", false, nullptr, false, "success|支付成功|9.9"},
-        {"star coin", {{{"z", 10}}}, "Ttbpaynew/starcoinpay", "xb", "9.9", "9.9", false, nullptr, false,
-         "failure|星币余额不足|-5|9.9"},
+        {"star coin", {{{"z", 10}}}, "Ttbpaynew/starcoinpay", "xb", "9.9", "9.9", false, nullptr, false, "success|支付成功|9.9"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -124,6 +123,9 @@ TEST_F(PayRoutes, EachRouteSendsItsOrderAndEndsAsItOwes) {
         sim_->clearRequests();
         auto sheet = openRecording("9.9", c.ways);
         ASSERT_TRUE(sheet);
+        if (std::string(c.z) == "xb") {
+            sim_->withState([](plat::Json& state) { state["account"]["accounts"]["player01"]["xingbi"] = "12.00"; });
+        }
         sheet->doPay();
         EXPECT_FALSE(sheet->payBtn()->isEnabled()) << "off while the order runs";
         const std::string route = std::string("/sdkapicoupon2/") + c.route;
@@ -176,19 +178,16 @@ TEST_F(PayRoutes, EachRouteSendsItsOrderAndEndsAsItOwes) {
         } else {
             EXPECT_EQ(outcomes, std::vector<std::string>{c.outcome});
             const bool paid = std::string(c.outcome).starts_with("success");
-            EXPECT_EQ(openSheet() == nullptr, paid) << "a payment closes the sheet, a refusal leaves it";
-            if (!paid) {
-                EXPECT_TRUE(sheet->payBtn()->isEnabled());
-            }
+            EXPECT_EQ(openSheet() == nullptr, paid) << "a payment closes the sheet";
         }
         EXPECT_FALSE(openSheet() && shownNotice()) << "no notice left behind";
         close();
     }
-    // The coin and voucher orders were debited; the star coins were short.
+    // The coin, voucher and star-coin orders were paid at once from their balances.
     const plat::Json player = accountState()["accounts"]["player01"];
     EXPECT_EQ(player["ptb"], 500 - 85);
     EXPECT_EQ(player["djq"], "10.10");
-    EXPECT_EQ(player["xingbi"], "5.00");
+    EXPECT_EQ(player["xingbi"], "2.10");
 }
 
 TEST_F(PayRoutes, VoucherAndDiscountReachTheOrdersAndAFreeOrderShowsTheSuccessNotice) {
@@ -210,19 +209,21 @@ TEST_F(PayRoutes, VoucherAndDiscountReachTheOrdersAndAFreeOrderShowsTheSuccessNo
 }
 
 TEST_F(PayRoutes, RefusedAndUnreachableOrdersReportFailureAndLeaveTheSheetUsable) {
+    enum class Trouble { UnknownPlayer, Unreachable, ShortBalance };
     struct Case {
         const char* name;
         plat::Json ways;
-        bool refuseUser;  // an unknown player: the server refuses
+        Trouble trouble;
         const char *toast, *outcome;
     };
     const Case cases[] = {
-        {"h5 refused", {{{"z", 2}}}, true, "账号不存在", "failure|无法通知服务器|3|6"},
-        {"official wechat refused", {{{"z", 6}}}, true, "账号不存在", "failure|无法通知服务器|3|6"},
-        {"alipay app refused", {{{"z", 5}}}, true, "账号不存在", "failure|无法通知服务器|3|6"},
-        {"coin refused", {{{"z", 1}}}, true, "账号不存在", "failure|账号不存在|-1|6"},
-        {"h5 unreachable", {{{"z", 3}}}, false, "服务器错误", "failure|无法通知服务器|3|6"},
-        {"voucher unreachable", {{{"z", 4}}}, false, "服务器错误", "failure|服务器错误|501|6"},
+        {"h5 refused", {{{"z", 2}}}, Trouble::UnknownPlayer, "账号不存在", "failure|无法通知服务器|3|6"},
+        {"official wechat refused", {{{"z", 6}}}, Trouble::UnknownPlayer, "账号不存在", "failure|无法通知服务器|3|6"},
+        {"alipay app refused", {{{"z", 5}}}, Trouble::UnknownPlayer, "账号不存在", "failure|无法通知服务器|3|6"},
+        {"coin refused", {{{"z", 1}}}, Trouble::UnknownPlayer, "账号不存在", "failure|账号不存在|-1|6"},
+        {"star coins short", {{{"z", 10}}}, Trouble::ShortBalance, "星币余额不足", "failure|星币余额不足|-5|6"},
+        {"h5 unreachable", {{{"z", 3}}}, Trouble::Unreachable, "服务器错误", "failure|无法通知服务器|3|6"},
+        {"voucher unreachable", {{{"z", 4}}}, Trouble::Unreachable, "服务器错误", "failure|服务器错误|501|6"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -231,11 +232,8 @@ TEST_F(PayRoutes, RefusedAndUnreachableOrdersReportFailureAndLeaveTheSheetUsable
         auto settings = AccountSettings::current();
         auto sheet = openRecording("6", c.ways);
         ASSERT_TRUE(sheet);
-        if (c.refuseUser) {
-            ShareVale::sharedInstance()->setUserName(std::string("nobody"));
-        } else {
-            pointAtRefusedPort();
-        }
+        if (c.trouble == Trouble::UnknownPlayer) ShareVale::sharedInstance()->setUserName(std::string("nobody"));
+        if (c.trouble == Trouble::Unreachable) pointAtRefusedPort();
         sheet->doPay();
         waitUntil([&] { return !outcomes.empty(); }, "failure block");
         EXPECT_EQ(outcomes, std::vector<std::string>{c.outcome});
