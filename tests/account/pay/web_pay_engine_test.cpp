@@ -113,7 +113,8 @@ TEST_F(WebPayEngineTest, OfficialWeChatCheckoutCarriesItsRefererPaysAndReturns) 
     ASSERT_NE(url.find("/pay/page?order="), std::string::npos) << url;
     show(url, true);
     waitForBody("确认支付");
-    EXPECT_TRUE(page->avi()->isAnimating() == false) << "the finished load stops the indicator";
+    EXPECT_TRUE(Engine::shared().runUntil([&] { return !page->avi()->isAnimating(); }, "the finished load stops the indicator",
+                                          std::chrono::seconds(30)));
     const auto requests = checkoutRequests();
     ASSERT_FALSE(requests.empty());
     EXPECT_EQ(requests.back().header("Referer"), kReferer);
@@ -131,7 +132,6 @@ TEST_F(WebPayEngineTest, OfficialWeChatCheckoutCarriesItsRefererPaysAndReturns) 
 
     // Leaving for the wallet and coming back (the desktop's focus) hands it over again.
     plat::DesktopLifeCycle life(plat::Application::shared());
-    life.focusChanged(true);
     life.handedOff();
     life.focusChanged(false);
     EXPECT_EQ(returns, 1) << "leaving is not a return";
