@@ -544,10 +544,6 @@ void TNNewPayVC::doPay() {
     startPayRoute(payStyle_);
 }
 
-void TNNewPayVC::startPayRoute(unsigned payStyle) {
-    plat::logWarning("TNNewPayVC", "no pay route for style " + std::to_string(payStyle));
-}
-
 void TNNewPayVC::popAction() {
     PLAT_REQUIRE_MAIN_THREAD();
     hiddenLeftBtn();
@@ -557,5 +553,7 @@ void TNNewPayVC::popAction() {
     order.discountedMoney.clear();
     order.afterVoucherMoney.clear();
     order.cid.reset();
+    // A closed sheet has no payment left to ask about.
+    pause();
     TNBaseVC::popAction();
 }

@@ -11,13 +11,18 @@
 #include <string>
 
 #include "account/core/kit/tn_base_vc.h"
+#include "account/core/net_work_manager.h"
 #include "account/pay/tn_coupons.h"
 #include "account/pay/tn_pay_price.h"
+#include "platform/dispatch/timer.h"
 #include "platform/foundation/decimal.h"
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/scroll_view.h"
+
+class TNPayNoticeView;
+class TNWebPayVC;
 
 // The navigation controller that wraps only the pay sheet: white bar, rotation as its top page.
 class TNBaseNav : public plat::NavigationController {
@@ -77,6 +82,28 @@ public:
     // The pay button: the selected style's route, nothing without one.
     void doPay();
     void popAction() override;
+
+    // The pay routes (tn_new_pay_routes.cpp). Each disables the pay button while its order runs.
+    void goToPayWithType(const std::string& type, const std::string& title);
+    void goToPtbPay();
+    void goToDjqPay();
+    void goToAlipayAppPay();
+    void goToGFWxPay();
+    void goToXinPay();
+    // What a web pay page's return runs: the page goes, the notice shows "支付中..." and the poll starts.
+    void webPayPageReturned(TNWebPayVC& page);
+
+    // The result notice and the pay-result poll.
+    void payWithFree();
+    void loadTimer();
+    void pause();
+    void resume();
+    // The notice on its cover, over every other view of the top window.
+    void showNotice();
+    // Made on first use.
+    const std::shared_ptr<TNPayNoticeView>& noticeView();
+    const std::shared_ptr<plat::View>& coverView();
+    const std::shared_ptr<plat::DispatchTimer>& timer() const { return timer_; }
 
     // The selection actions of the rows.
     void doPtbPay();
@@ -150,4 +177,11 @@ private:
     std::shared_ptr<plat::Label> remainPtbL_, remainDjqL_, remainXinL_;
     std::shared_ptr<plat::Button> payBtn_, couponsBtn_;
     std::vector<PayRow> rows_;
+
+    // Routes and the notice.
+    void pushWebPayPage(const std::string& url, bool isGFWXH5, const std::string& title);
+    std::shared_ptr<TNPayNoticeView> noticeView_;
+    std::shared_ptr<plat::View> coverView_;
+    std::shared_ptr<plat::DispatchTimer> timer_;
+    std::shared_ptr<NetWorkManager> manager_;
 };

@@ -128,17 +128,17 @@ TEST_F(TNPayAPITest, WeChatOrderReadsCodeMsgAndData) {
 }
 
 TEST_F(TNPayAPITest, BalanceOrdersPayFromTheirBalance) {
-    // 6.01 yuan costs 61 coins (a part coin is a whole one); the seed holds 500.
+    // A coin order's amounts are whole coins (the pay sheet sends 61 for 6.01 yuan); the seed holds 500.
     Outcome o;
     std::shared_ptr<PtbPay> ptb;
-    TNPayAPI::doPtbPayWithMoney(order("6.01", "6.01"),
+    TNPayAPI::doPtbPayWithMoney(order("61", "61"),
                                 [&](std::shared_ptr<PtbPay> p) {
                                     o.done = o.succeeded = true;
                                     ptb = std::move(p);
                                 },
                                 failedWithCode(o));
     waitFor(o.done);
-    ASSERT_TRUE(o.succeeded);
+    ASSERT_TRUE(o.succeeded) << o.message.value_or("(null)");
     const Json params = lastParams();
     EXPECT_EQ(params["z"], "ptb");
     EXPECT_EQ(params["x"], "r1");  // the role id, never the order number
@@ -147,7 +147,7 @@ TEST_F(TNPayAPITest, BalanceOrdersPayFromTheirBalance) {
     EXPECT_EQ(accountState()["accounts"]["player01"]["ptb"], 439);
 
     Outcome tooMuch;
-    TNPayAPI::doPtbPayWithMoney(order("100.00", "100.00"), [&](auto) { tooMuch.done = tooMuch.succeeded = true; },
+    TNPayAPI::doPtbPayWithMoney(order("1000", "1000"), [&](auto) { tooMuch.done = tooMuch.succeeded = true; },
                                 failedWithCode(tooMuch));
     waitFor(tooMuch.done);
     EXPECT_EQ(tooMuch.message, "平台币余额不足");
@@ -262,7 +262,7 @@ TEST_F(TNPayAPITest, QueriesCompareTheirStatusWithTheTextOne) {
 
     // Orders made, then the records.
     Outcome paid;
-    TNPayAPI::doPtbPayWithMoney(order("1.00", "1.00"), [&](auto) { paid.done = true; }, failedWithCode(paid));
+    TNPayAPI::doPtbPayWithMoney(order("10", "10"), [&](auto) { paid.done = true; }, failedWithCode(paid));
     waitFor(paid.done);
     Outcome records;
     std::shared_ptr<OrderRecords> list;

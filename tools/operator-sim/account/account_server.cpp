@@ -274,56 +274,6 @@ Json& addOrder(Json& account, const std::string& user, const std::string& way, s
     return account["orders"].back();
 }
 
-// Page orders (H5, Alipay app, WeChat): the status key and message keys differ per endpoint.
-struct PageOrderKeys {
-    const char* status;
-    const char* message;
-    const char* payload;
-    const char* way;
-    bool orderString;  // the payload is an order string for the wallet, not a page address
-};
-
-Json pageOrder(const Json& params, Json& account, const PageOrderKeys& keys, const std::string& pageBase) {
-    const std::string user = str(params, "c");
-    const auto money = cents(str(params, "p"));
-    const auto real = cents(str(params, "b"));
-    if (findUser(account, user) == nullptr) return {{keys.status, 0}, {keys.message, "账号不存在"}};
-    if (!money || !real || *real > *money || *money == 0) return {{keys.status, 0}, {keys.message, "金额错误"}};
-    if (*real == 0) {
-        addOrder(account, user, keys.way, 0, true, str(params, "x"));
-        return {{keys.status, 11}, {keys.message, "无需支付"}};
-    }
-    const Json& order = addOrder(account, user, keys.way, *real, false, str(params, "x"));
-    const std::string id = order["id"];
-    const std::string payload = keys.orderString
-                                    ? "app_id=2021000000000000&biz_content={\"out_trade_no\":\"" + id +
-                                          "\",\"total_amount\":\"" + yuan(*real) + "\"}&sign=SIMULATED"
-                                    : pageBase + "pay/page?order=" + id;
-    return {{keys.status, 1}, {keys.message, "下单成功"}, {keys.payload, payload}};
-}
-
-// Coin, voucher and star-coin orders: paid at once from a balance.
-Json balanceOrder(const Json& params, Json& account, const char* balanceKey, const char* way) {
-    const std::string name = str(params, "f");
-    Json* user = findUser(account, name);
-    if (user == nullptr) return {{"z", -1}, {"c", "账号不存在"}};
-    const auto real = cents(str(params, "b"));
-    if (!real || *real == 0) return {{"z", 0}, {"c", "金额错误"}};
-    if (std::string(balanceKey) == "ptb") {
-        const std::int64_t coins = (*real + 9) / 10;  // ten coins a yuan; a part coin is a whole one
-        const std::int64_t have = plat::asInt64(plat::findKey(*user, "ptb")).value_or(0);
-        if (have < coins) return {{"z", -5}, {"c", "平台币余额不足"}};
-        (*user)["ptb"] = have - coins;
-    } else {
-        const std::int64_t have = cents(plat::asString(plat::findKey(*user, balanceKey)).value_or("0")).value_or(0);
-        if (have < *real) return {{"z", -5}, {"c", std::string(balanceKey) == "djq" ? "代金券余额不足" : "星币余额不足"}};
-        (*user)[balanceKey] = yuan(have - *real);
-    }
-    const Json& order = addOrder(account, name, way, *real, true, "");
-    return {{"z", 1}, {"c", "支付成功"}, {"b", order["id"]}};
-}
-
-
 // ---- Sub-accounts --------------------------------------------------------------------------------
 
 Json& subAccounts(Json& user) {
@@ -396,6 +346,19 @@ Json& accountSimState(Json& state) { return accountState(state); }
 
 OperatorSim::Handler scrambledAccountRoute(std::function<Json(const Json& params, Json& account)> handler) {
     return scrambled(std::move(handler));
+}
+
+OperatorSim::Handler plainAccountRoute(std::function<Json(const Json& params, Json& account)> handler) {
+    return plain(std::move(handler));
+}
+
+Json& seededAccountState(Json& state) { return accountState(state); }
+Json* findAccountUser(Json& account, const std::string& name) { return findUser(account, name); }
+std::optional<std::int64_t> accountCents(std::string_view yuanText) { return cents(yuanText); }
+std::string accountYuan(std::int64_t amountInCents) { return yuan(amountInCents); }
+Json& addAccountOrder(Json& account, const std::string& user, const std::string& way, std::int64_t amountInCents,
+                      bool paid, const std::string& cpOrder) {
+    return addOrder(account, user, way, amountInCents, paid, cpOrder);
 }
 
 void installAccountPart(OperatorSim& sim) {
@@ -683,23 +646,6 @@ void installAccountPart(OperatorSim& sim) {
     }));
 
     // ---- Payment ----
-    post("H5pay/pay", scrambled([pageBase](const Json& params, Json& account) {
-        return pageOrder(params, account, {"z", "b", "c", "h5", false}, pageBase());
-    }));
-    for (const char* path : {"Alipayapp/apppayios", "Alipayappother/apppayios"}) {
-        post(path, plain([](const Json& params, Json& account) {
-            return pageOrder(params, account, {"z", "b", "c", "zfb", true}, "");
-        }));
-    }
-    for (const char* path : {"wxh5/h5pay", "Wxh5other/h5pay"}) {
-        post(path, scrambled([pageBase](const Json& params, Json& account) {
-            return pageOrder(params, account, {"code", "msg", "data", "wx", false}, pageBase());
-        }));
-    }
-    post("Ttbpaynew/ttbnew", scrambled([](const Json& params, Json& account) { return balanceOrder(params, account, "ptb", "ptb"); }));
-    post("Ttbpaynew/djqpay", scrambled([](const Json& params, Json& account) { return balanceOrder(params, account, "djq", "djq"); }));
-    post("Ttbpaynew/starcoinpay",
-         scrambled([](const Json& params, Json& account) { return balanceOrder(params, account, "xingbi", "xb"); }));
     post("Alipay/alipay", scrambled([](const Json& params, Json& account) -> Json {
         const auto amount = cents(str(params, "b"));
         if (findUser(account, str(params, "c")) == nullptr) return {{"z", -1}, {"b", "账号不存在"}};
@@ -713,14 +659,6 @@ void installAccountPart(OperatorSim& sim) {
         if (!amount || *amount == 0) return {{"z", 0}, {"b", "金额错误"}};
         const Json& order = addOrder(account, str(params, "c"), "topup-wx", *amount, false, "");
         return {{"z", 1}, {"b", "下单成功"}, {"c", pageBase() + "pay/page?order=" + order["id"].get<std::string>()}};
-    }));
-    post("Pay/getUserSuccess", scrambled([](const Json& params, Json& account) -> Json {
-        const std::string user = str(params, "z");
-        const auto& orders = account["orders"];
-        for (auto it = orders.rbegin(); it != orders.rend(); ++it) {
-            if ((*it)["user"] == user) return {{"z", (*it)["status"]}};
-        }
-        return {{"z", "0"}};
     }));
     post("Ttbpay/getTTB", scrambled([](const Json& params, Json& account) -> Json {
         Json* user = findUser(account, str(params, "b"));
@@ -750,18 +688,6 @@ void installAccountPart(OperatorSim& sim) {
         }
         return {{"code", "1"}, {"msg", "获取成功"}, {"data", rows}};
     }));
-    // The H5 pay page: opening it pays the order (the simulator's stand-in for a wallet).
-    sim.route("account", "GET", base + "pay/page", [](const SimRequest& request, Json& state) {
-        Json& account = accountState(state);
-        const auto order = request.param("order").value_or("");
-        for (auto& o : account["orders"]) {
-            if (o["id"] == order) {
-                o["status"] = "1";
-                return SimReply::text("<html><body>支付成功</body></html>", "text/html; charset=utf-8");
-            }
-        }
-        return SimReply::text("<html><body>订单不存在</body></html>", "text/html; charset=utf-8", 404);
-    });
 }
 
 }  // namespace opsim

@@ -11,6 +11,7 @@
 //    "payWays": [{"z", "b", "d"}], "service": {...}, "boxUrl": "...", "nextId": n}
 //
 // Missing members are seeded with a demo account ("player01" / "pass1234") on first use.
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -33,6 +34,16 @@ OperatorSim::Handler scrambledAccountRoute(std::function<Json(const Json& params
 // The route of a scrambled endpoint, for account routes kept in files of their own: the handler
 // gets the decoded parameters and the seeded state["account"].
 OperatorSim::Handler scrambledAccountRoute(std::function<Json(const Json& params, Json& account)> handler);
+// The same for a plain form endpoint (JSON answer).
+OperatorSim::Handler plainAccountRoute(std::function<Json(const Json& params, Json& account)> handler);
+// The seeded state["account"], a user by name, money in cents from a yuan text (nothing when it is
+// not money) and back, and a new order in state["account"]["orders"] (amount in cents).
+Json& seededAccountState(Json& state);
+Json* findAccountUser(Json& account, const std::string& name);
+std::optional<std::int64_t> accountCents(std::string_view yuanText);
+std::string accountYuan(std::int64_t amountInCents);
+Json& addAccountOrder(Json& account, const std::string& user, const std::string& way, std::int64_t amountInCents,
+                      bool paid, const std::string& cpOrder);
 
 // The coding as the server uses it, for tests of the simulator itself.
 std::optional<Json> decodeAccountRequest(std::string_view body);

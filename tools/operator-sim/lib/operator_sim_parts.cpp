@@ -1,10 +1,11 @@
 #include "operator_sim_parts.h"
 
+#include "account_pay_order_routes.h"
 #include "account_pay_routes.h"
 #include "account_play_time_routes.h"
 #include "account_server.h"
-#include "account_welfare_routes.h"
 #include "account_signin_routes.h"
+#include "account_welfare_routes.h"
 #include "channel_popup_routes.h"
 #include "channel_server.h"
 #include "props_activities.h"
@@ -25,6 +26,7 @@ void installProductParts(OperatorSim& sim) {
     installAccountPayRoutes(sim);
     installAccountWelfareRoutes(sim);
     installAccountSignInRoutes(sim);
+    installAccountPayOrderRoutes(sim);
 }
 
 }  // namespace opsim

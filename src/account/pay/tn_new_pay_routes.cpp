@@ -1,0 +1,355 @@
+// The pay sheet's seven pay routes, the result notice and the pay-result poll.
+//
+// How results reach the order's caller, including outcomes that look contradictory:
+// - A failed attempt reports failure and leaves the sheet open, so one sheet may report several
+//   failures and then a success.
+// - The back item closes the sheet without a result, yet an order request already sent is not
+//   called back: its answer still reports success (coin, voucher, star coin) or failure.
+// - A web checkout's notice reports failure unless the poll confirms; the poll asks only whether
+//   the player's last payment went through, as the server defines it, so a confirmation is not
+//   bound to this order (an earlier paid order confirms it too), and a payment made after the 31
+//   requests is reported as a failure.
+#include "account/centre/user_centre.h"
+#include "account/core/account_endpoints.h"
+#include "account/core/account_settings.h"
+#include "account/core/kit/dwo_message.h"
+#include "account/core/kit/url_encode.h"
+#include "account/core/share_vale.h"
+#include "account/core/tn_pay_api.h"
+#include "account/pay/tn_new_pay_vc.h"
+#include "account/pay/tn_pay_notice_view.h"
+#include "account/pay/tn_pay_plug.h"
+#include "account/pay/tn_web_pay_vc.h"
+#include "platform/dispatch/queue.h"
+#include "platform/dispatch/thread_check.h"
+#include "platform/foundation/log.h"
+#include "platform/ui/navigation_controller.h"
+
+namespace {
+
+using namespace TNPayPrice;
+
+// The order's result blocks and amount as they stood when a route started: an answer that comes
+// after the sheet closed (another sheet may be open by then) still reaches the order it is for.
+struct RouteResult {
+    TNPaySheetOrder::Success success;
+    TNPaySheetOrder::Failure faild;
+    std::string money;
+
+    static RouteResult now() {
+        const auto& order = TNPaySheetOrder::current();
+        return {order.success, order.faild, order.aliPayMoney};
+    }
+    void succeed(const std::string& message) const {
+        if (success) success(message, money);
+    }
+    void fail(const std::string& message, const std::string& code) const {
+        if (faild) faild(message, code, money);
+    }
+};
+
+std::string textOf(const plat::Json& value) { return value.is_null() ? std::string() : plat::describe(value); }
+
+std::shared_ptr<TNNewPayVC> lockSheet(const std::weak_ptr<plat::ViewController>& weak) {
+    return std::static_pointer_cast<TNNewPayVC>(weak.lock());
+}
+
+// A sheet still on screen; a closed one is left alone (the order it showed may be another's now).
+std::shared_ptr<TNNewPayVC> shownSheet(const std::weak_ptr<plat::ViewController>& weak) {
+    auto sheet = lockSheet(weak);
+    return sheet && sheet->isViewLoaded() && sheet->view()->window() ? sheet : nullptr;
+}
+
+// The values every order request carries.
+TNPayOrder orderOf(const std::string& money, const std::string& realMoney) {
+    const auto& sheet = TNPaySheetOrder::current();
+    TNPayOrder order;
+    order.money = money;
+    order.realMoney = realMoney;
+    order.cid = sheet.cid;
+    order.roleId = sheet.roleid;
+    order.serverId = sheet.ServiceID;
+    order.productName = sheet.productName;
+    order.productDesc = sheet.productDesc;
+    order.cpExtend = sheet.cpExtend;
+    return order;
+}
+
+// The page, wallet and coin orders also carry a fresh order number and the discount.
+TNPayOrder numbered(TNPayOrder order, const plat::Decimal& discount) {
+    order.orderNumber = NSStringURLEncode::getOrderNumber();
+    order.discount = discountWireText(discount);
+    return order;
+}
+
+// The page and wallet orders: the order amount and the discounted price.
+TNPayOrder pageOrder(const plat::Decimal& discount) {
+    const auto& sheet = TNPaySheetOrder::current();
+    return numbered(orderOf(sheet.aliPayMoney, sheet.discountedMoney), discount);
+}
+
+// The notice's paid state: no error, "支付成功".
+void markPaid(TNPayNoticeView& notice) {
+    notice.setPayError(std::nullopt);
+    notice.setPayStatus("支付成功");
+    notice.statusL()->setText("支付成功");
+}
+
+std::string coinText(const std::string& amount) { return std::to_string(coinPrice(amount).value_or(0)); }
+
+// Coin, voucher and star-coin orders: paid at once from a balance.
+template <class Model>
+void payFromBalance(const std::weak_ptr<plat::ViewController>& weak, const TNPayOrder& order,
+                    void (*request)(const TNPayOrder&, std::function<void(std::shared_ptr<Model>)>, AccountFailedWithCode)) {
+    const RouteResult result = RouteResult::now();
+    request(
+        order,
+        [weak, result](std::shared_ptr<Model> answer) {
+            result.succeed(answer ? textOf(answer->mesage) : std::string());
+            // The pay button stays off: the sheet goes.
+            if (auto sheet = shownSheet(weak)) sheet->popAction();
+        },
+        [weak, result](std::optional<std::string> message, plat::Json code) {
+            if (auto sheet = shownSheet(weak)) {
+                DWOMessage::showMessage(message, sheet->view());
+                sheet->payBtn()->setEnabled(true);
+            }
+            result.fail(message.value_or(""), textOf(code));
+        });
+}
+
+// A refused page or wallet order: "11" means nothing is left to pay. The H5 routes leave the pay
+// button off in that case (the notice covers the sheet anyway); the others turn it on first.
+void pageOrderFailed(const std::weak_ptr<plat::ViewController>& weak, const RouteResult& result,
+                     const std::optional<std::string>& text, bool enableBeforeFree) {
+    auto sheet = shownSheet(weak);
+    const bool free = text && *text == "11";
+    if (sheet && (enableBeforeFree || !free)) sheet->payBtn()->setEnabled(true);
+    if (free) {
+        if (sheet) sheet->payWithFree();
+        return;
+    }
+    if (sheet) DWOMessage::showMessage(text, sheet->view());
+    result.fail("无法通知服务器", "3");
+}
+
+}  // namespace
+
+void TNNewPayVC::startPayRoute(unsigned payStyle) {
+    switch (payStyle) {
+        case kStyleWxH5: goToPayWithType("wx", "微信支付"); break;
+        case kStyleAlipayH5: goToPayWithType("zfb", "支付宝支付"); break;
+        case kStylePtb: goToPtbPay(); break;
+        case kStyleDjq: goToDjqPay(); break;
+        case kStyleGFAlipay: goToAlipayAppPay(); break;
+        case kStyleGFWx: goToGFWxPay(); break;
+        case kStyleStars: goToXinPay(); break;
+        default: break;
+    }
+}
+
+// ---- routes ----
+
+void TNNewPayVC::goToPayWithType(const std::string& type, const std::string& title) {
+    PLAT_REQUIRE_MAIN_THREAD();
+    payBtn_->setEnabled(false);
+    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    const RouteResult result = RouteResult::now();
+    TNPayAPI::doH5PayWithMoney(
+        pageOrder(discount_), type,
+        [weak, title](std::shared_ptr<NotifyServer> answer) {
+            if (auto self = shownSheet(weak)) self->pushWebPayPage(plat::describe(answer->url), false, title);
+        },
+        [weak, result](std::optional<std::string> text) { pageOrderFailed(weak, result, text, false); });
+}
+
+void TNNewPayVC::goToGFWxPay() {
+    PLAT_REQUIRE_MAIN_THREAD();
+    payBtn_->setEnabled(false);
+    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    const RouteResult result = RouteResult::now();
+    TNPayAPI::doWxPayWithMoney(
+        pageOrder(discount_), std::string(isWxpayTwo_ ? account_path::kWxH5Other : account_path::kWxH5),
+        [weak](std::shared_ptr<NotifyServer> answer) {
+            if (auto self = shownSheet(weak)) self->pushWebPayPage(plat::describe(answer->url), true, "微信支付");
+        },
+        [weak, result](std::optional<std::string> text) { pageOrderFailed(weak, result, text, true); });
+}
+
+void TNNewPayVC::goToAlipayAppPay() {
+    PLAT_REQUIRE_MAIN_THREAD();
+    payBtn_->setEnabled(false);
+    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    const RouteResult result = RouteResult::now();
+    TNPayAPI::doAlipayAppPayWithMoney(
+        pageOrder(discount_), std::string(isAlipayTwo_ ? account_path::kAlipayAppOther : account_path::kAlipayApp),
+        [weak](std::shared_ptr<AlipayInfo> info) {
+            // A sheet closed meanwhile hands nothing to the wallet: nobody would hear the result.
+            if (!shownSheet(weak)) return;
+            auto& plug = TNPayPlug::sharedInstance();
+            plug.setAlipayInfo(std::move(info));
+            plug.setPayWay(TNPayPlug::kPayWayAlipayApp);
+            // The pay button stays off while the wallet has the order; the notice settles it.
+            plug.doPay([weak](unsigned, const std::string& message, const std::optional<TNPayError>& error) {
+                auto self = lockSheet(weak);
+                if (!self) return;
+                auto notice = self->noticeView();
+                notice->statusL()->setText(message);
+                notice->setPayStatus(message);
+                notice->setPayError(error);
+                self->showNotice();
+            });
+        },
+        [weak, result](std::optional<std::string> text) { pageOrderFailed(weak, result, text, true); });
+}
+
+void TNNewPayVC::goToPtbPay() {
+    PLAT_REQUIRE_MAIN_THREAD();
+    payBtn_->setEnabled(false);
+    const auto& sheet = TNPaySheetOrder::current();
+    // The order number is passed; the request does not send it.
+    payFromBalance<PtbPay>(weak_from_this(),
+                           numbered(orderOf(coinText(sheet.aliPayMoney), coinText(sheet.discountedMoney)), discount_),
+                           &TNPayAPI::doPtbPayWithMoney);
+}
+
+void TNNewPayVC::goToDjqPay() {
+    PLAT_REQUIRE_MAIN_THREAD();
+    payBtn_->setEnabled(false);
+    const auto& sheet = TNPaySheetOrder::current();
+    payFromBalance<DiscountPayWay>(weak_from_this(), orderOf(sheet.aliPayMoney, sheet.afterVoucherMoney),
+                                   &TNPayAPI::doDjqPayWithMoney);
+}
+
+void TNNewPayVC::goToXinPay() {
+    PLAT_REQUIRE_MAIN_THREAD();
+    payBtn_->setEnabled(false);
+    const auto& sheet = TNPaySheetOrder::current();
+    payFromBalance<DiscountPayWay>(weak_from_this(), orderOf(sheet.aliPayMoney, sheet.afterVoucherMoney),
+                                   &TNPayAPI::doStarsPayWithMoney);
+}
+
+// ---- the web pay page ----
+
+void TNNewPayVC::pushWebPayPage(const std::string& url, bool isGFWXH5, const std::string& title) {
+    auto* nav = navigationController();
+    if (!nav) return;
+    auto page = std::make_shared<TNWebPayVC>();
+    page->setUrl(url);
+    page->setIsGFWXH5(isGFWXH5);
+    page->setTitle(title);
+    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    page->setWebViewCallBack([weak](TNWebPayVC& returned) {
+        if (auto self = lockSheet(weak)) self->webPayPageReturned(returned);
+    });
+    nav->pushViewController(page, true);
+}
+
+void TNNewPayVC::webPayPageReturned(TNWebPayVC& page) {
+    PLAT_REQUIRE_MAIN_THREAD();
+    payBtn_->setEnabled(true);
+    // Only the page goes: a second return of a page already popped must not take the sheet with it.
+    if (auto* nav = navigationController(); nav && nav->topViewController().get() == &page) nav->popViewControllerAnimated(true);
+    // Every return starts from failure, even after the poll confirmed an earlier return; the
+    // restarted poll confirms again when the server still reports the last payment as paid.
+    auto notice = noticeView();
+    TNPayError error;
+    error.domain = "支付失败";
+    error.code = 1;
+    notice->setPayError(error);
+    notice->setPayStatus("支付失败");
+    notice->statusL()->setText("支付中...");
+    showNotice();
+    loadTimer();
+}
+
+// ---- the notice ----
+
+const std::shared_ptr<plat::View>& TNNewPayVC::coverView() {
+    if (!coverView_) {
+        coverView_ = std::make_shared<plat::View>(view()->frame());
+        coverView_->setBackgroundColor(plat::Color::black().withAlpha(0.2));
+    }
+    return coverView_;
+}
+
+const std::shared_ptr<TNPayNoticeView>& TNNewPayVC::noticeView() {
+    if (!noticeView_) {
+        noticeView_ = TNPayNoticeView::fromNib();
+        const plat::Rect bounds = view()->bounds();
+        noticeView_->setCenter({bounds.width() / 2, bounds.height() / 2});
+        std::weak_ptr<plat::ViewController> weak = weak_from_this();
+        auto finish = [weak](const std::optional<TNPayError>& error, const std::string& status) {
+            auto self = lockSheet(weak);
+            if (!self) return;
+            const RouteResult result = RouteResult::now();
+            if (self->coverView_) self->coverView_->removeFromSuperview();
+            self->popAction();
+            if (error) {
+                result.fail(status, "1");
+            } else {
+                result.succeed(status);
+            }
+        };
+        noticeView_->setGoToGameBlock(finish);
+        noticeView_->setGoToApplyBlock([finish](const std::optional<TNPayError>& error, const std::string& status) {
+            finish(error, status);
+            TNUserCentre::openWithSystem(ShareVale::sharedInstance()->iosWapBoxUrl());
+        });
+    }
+    return noticeView_;
+}
+
+void TNNewPayVC::showNotice() {
+    PLAT_REQUIRE_MAIN_THREAD();
+    coverView()->addSubview(noticeView());
+    if (auto window = DWOWindowManager::topWindow()) window->addSubview(coverView_);
+}
+
+void TNNewPayVC::payWithFree() {
+    PLAT_REQUIRE_MAIN_THREAD();
+    markPaid(*noticeView());
+    showNotice();
+}
+
+// ---- the poll ----
+
+void TNNewPayVC::loadTimer() {
+    PLAT_REQUIRE_MAIN_THREAD();
+    pause();
+    // 30 down to 0 asks, -1 stops: 31 requests, 2 s apart, the first at once.
+    auto remaining = std::make_shared<int>(30);
+    timer_ = plat::DispatchTimer::create(plat::DispatchQueue::main());
+    timer_->setTimer(plat::Duration::zero(), plat::seconds(2), plat::Duration::zero());
+    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    timer_->setEventHandler([weak, remaining] {
+        auto self = lockSheet(weak);
+        if (!self) return;
+        if (*remaining < 0) {
+            self->pause();
+            return;
+        }
+        if (!self->manager_) self->manager_ = NetWorkManager::sharedInstance();
+        plat::Json parameters = plat::Json::object();
+        if (auto user = ShareVale::sharedInstance()->userName()) parameters["z"] = *user;
+        self->manager_->POST(
+            AccountSettings::current().baseAddress + std::string(account_path::kPayResult), parameters,
+            [weak](std::optional<plat::Json> answer) {
+                auto sheet = lockSheet(weak);
+                if (!sheet || !answer || plat::describe(plat::findKey(*answer, "z")) != "1") return;
+                markPaid(*sheet->noticeView());
+                sheet->pause();
+            },
+            [](plat::URLError error) { plat::logInfo("TNNewPayVC", "error = " + error.message); });
+        --*remaining;
+    });
+    timer_->resume();
+}
+
+void TNNewPayVC::pause() {
+    if (!timer_) return;
+    timer_->cancel();
+    timer_.reset();
+}
+
+void TNNewPayVC::resume() { loadTimer(); }
