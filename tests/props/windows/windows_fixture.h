@@ -101,8 +101,13 @@ protected:
 
     // Opens the form over `ids` at `index` as the façade does, then waits for both opening loads.
     std::shared_ptr<KXJHMallWindow> open(Form form, const std::vector<std::string>& ids, int index = 0) {
-        stage(frame_test::kWidePhone,
-              isLandscape(form) ? plat::InterfaceOrientation::LandscapeRight : plat::InterfaceOrientation::Portrait);
+        const auto orientation =
+            isLandscape(form) ? plat::InterfaceOrientation::LandscapeRight : plat::InterfaceOrientation::Portrait;
+        if (catalogue_) {
+            stageCatalogue(orientation);
+        } else {
+            stage(frame_test::kWidePhone, orientation);
+        }
         const std::size_t loads = count("/newmenu/index");
         auto& factory = *KXJHPropsViewFactory::shared();
         auto code = [this](int c) { closes_.push_back(c); };
@@ -183,6 +188,7 @@ protected:
     std::vector<int> closes_;
     std::vector<std::string> isopen_;
     int pops_ = 0;
+    bool catalogue_ = false;  // on the screen catalogue's device
     plat::NotificationObserver openObserver_;
     test::PropsWorld world_;
 };
