@@ -20,7 +20,6 @@
 #include "platform/net/url_cache.h"
 #include "platform/net/url_session.h"
 #include "platform/ui/image_loader.h"
-#include "props/frame/no_set_pop_view.h"
 #include "props/windows/windows_factory.h"
 #include "props/sdk/props_sdk.h"
 
