@@ -38,14 +38,11 @@ using plat::shell::testing::Engine;
 
 constexpr const char* kKey = "a1b2c3d4e5f60718293a4b5c6d7e8f90";
 
+// The game page: it only asks; the channel's callbacks are not under test here.
 constexpr const char* kPage = R"(<!doctype html><html><head><meta charset="utf-8"><script>
-function CallbackFromIOS(text) {
-  var log = JSON.parse(sessionStorage.getItem('log') || '[]');
-  log.push(text);
-  sessionStorage.setItem('log', JSON.stringify(log));
-}
-function send(message) { window.webkit.messageHandlers.eventComplete.postMessage(JSON.stringify(message)); }
-</script></head><body>game</body></html>)";
+function CallbackFromIOS(text) {}
+function send(m) { window.webkit.messageHandlers.eventComplete.postMessage(JSON.stringify(m)); }
+</script></head><body>mall</body></html>)";
 
 class MallWindowsEngineTest : public ::testing::Test {
 protected:

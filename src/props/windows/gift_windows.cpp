@@ -1,34 +1,22 @@
 #include "props/windows/gift_windows.h"
 
-#include <cstdlib>
-
 #include "kit/fnu_safe.h"
 #include "platform/dispatch/thread_check.h"
 #include "platform/ui/image.h"
 
 namespace {
 
-// A menu id read as an integer (leading digits; 0 when there are none).
-long menuNumber(const std::string& menuId) { return std::strtol(menuId.c_str(), nullptr, 10); }
-
 bool isTierActivity(const std::string& menuId) {
-    const long n = menuNumber(menuId);
+    const long n = KXJHMenuNumber(menuId);
     return n == 3 || n == 4 || n == 5;
-}
-
-template <class T>
-std::shared_ptr<T> made() {
-    auto window = std::make_shared<T>();
-    window->drawIt();
-    return window;
 }
 
 }  // namespace
 
-std::shared_ptr<KXJHPropsGiftsView> KXJHPropsGiftsView::create() { return made<KXJHPropsGiftsView>(); }
-std::shared_ptr<KXJHPorPropsGiftsView> KXJHPorPropsGiftsView::create() { return made<KXJHPorPropsGiftsView>(); }
-std::shared_ptr<KXJHPropsDiscountView> KXJHPropsDiscountView::create() { return made<KXJHPropsDiscountView>(); }
-std::shared_ptr<KXPorPropsDiscountView> KXPorPropsDiscountView::create() { return made<KXPorPropsDiscountView>(); }
+std::shared_ptr<KXJHPropsGiftsView> KXJHPropsGiftsView::create() { return KXJHMakeWindow<KXJHPropsGiftsView>(); }
+std::shared_ptr<KXJHPorPropsGiftsView> KXJHPorPropsGiftsView::create() { return KXJHMakeWindow<KXJHPorPropsGiftsView>(); }
+std::shared_ptr<KXJHPropsDiscountView> KXJHPropsDiscountView::create() { return KXJHMakeWindow<KXJHPropsDiscountView>(); }
+std::shared_ptr<KXPorPropsDiscountView> KXPorPropsDiscountView::create() { return KXJHMakeWindow<KXPorPropsDiscountView>(); }
 
 void KXJHPropsDiscountView::setCloseBlock(std::function<void()> block) {
     setCloseCode(block ? std::function<void(int)>([block = std::move(block)](int) { block(); }) : nullptr);
@@ -36,7 +24,7 @@ void KXJHPropsDiscountView::setCloseBlock(std::function<void()> block) {
 
 const char* KXJHGiftFrameView::backgroundArt(bool landscape, Kind kind, const std::string& menuId) {
     if (kind == Kind::Gifts) return landscape ? "ZIDUDIRE.bundle/gifts/bg_supergifts" : "ZIDUDIRE.bundle/portrait/bg_supergifts";
-    switch (menuNumber(menuId)) {
+    switch (KXJHMenuNumber(menuId)) {
         case 20:
             return landscape ? "ZIDUDIRE.bundle/gifts/bg_infiniterecharge" : "ZIDUDIRE.bundle/portrait/bg_infiniterecharge";
         case 19:
@@ -105,9 +93,7 @@ void KXJHGiftFrameView::installBlocks() {
         if (!self->lastMenu() || self->lastMenu()->menu_id != item->menu_id) self->lastindex_ = 0;
         self->loadEntry(item, self->lastindex_);
     });
-    content_->setEventHandlerBlock([weak](long type, const KXJHCellEventData& data) {
-        if (auto self = weak.lock(); self && !self->isClosed()) self->handleSubviewEvenType(type, data);
-    });
+    relayEvents(*content_);
     if (auto portrait = std::dynamic_pointer_cast<KXPorContentViewController>(content_)) {
         // The tier a portrait page picked is kept for later reloads; nothing is rebound.
         portrait->setSelectBlock([weak](long tier) {

@@ -1,5 +1,7 @@
 #include "props/windows/mall_window.h"
 
+#include <cstdlib>
+
 #include "kit/fnu_safe.h"
 #include "kit/scaling.h"
 #include "platform/dispatch/clock.h"
@@ -14,6 +16,7 @@
 #include "platform/ui/visual_effect_view.h"
 #include "platform/ui/window.h"
 #include "props/core/countdown.h"
+#include "props/frame/content_controllers.h"
 #include "props/core/tool.h"
 #include "props/sdk/props_sdk.h"
 
@@ -42,7 +45,16 @@ std::string KXJHPropsOrderText(const KXJHPropsOrder& order, const KXJSuperRoleMo
     return plat::writeJsonPretty(dict);
 }
 
+long KXJHMenuNumber(const std::string& menuId) { return std::strtol(menuId.c_str(), nullptr, 10); }
+
 KXJHMallWindow::~KXJHMallWindow() = default;
+
+void KXJHMallWindow::relayEvents(KXJHContentController& content) {
+    std::weak_ptr<KXJHMallWindow> weak = weakSelf();
+    content.setEventHandlerBlock([weak](long type, const KXJHCellEventData& data) {
+        if (auto self = weak.lock(); self && !self->closed_) self->handleSubviewEvenType(type, data);
+    });
+}
 
 double KXJHMallWindow::s(double x) const {
     return x * (landscape_ ? scaling::landscapeScale() : scaling::portraitScale());

@@ -33,6 +33,19 @@ struct KXJHPropsOrder {
     std::string money;
 };
 
+// A menu id read as an integer (its leading digits; 0 when there are none).
+long KXJHMenuNumber(const std::string& menuId);
+
+// A window made and built (`drawIt`) at once, as the factory hands it out.
+template <class T>
+std::shared_ptr<T> KXJHMakeWindow() {
+    auto window = std::make_shared<T>();
+    window->drawIt();
+    return window;
+}
+
+class KXJHContentController;
+
 // The pretty-printed JSON text of an order for the role (the game's own role id as "role_id").
 std::string KXJHPropsOrderText(const KXJHPropsOrder& order, const KXJSuperRoleModel& role);
 
@@ -94,6 +107,8 @@ protected:
     // last bound entry are cancelled without waiting for it.
     void loadEntry(const std::shared_ptr<KXJHMenuItem>& item, long tier);
     void entryBound(const std::shared_ptr<KXJHMenuItem>& item) { lastMenu_ = item; }
+    // The content's cell events reach `handleSubviewEvenType` while the window is open.
+    void relayEvents(KXJHContentController& content);
     void menuSelected(const std::shared_ptr<KXJHMenuItem>& item, long index);
     std::shared_ptr<KXJHMenuItem> entryAt(long index) const;
 

@@ -1,15 +1,11 @@
 #include "props/windows/props_mall_windows.h"
 
-#include <cstdlib>
-
 #include "kit/data_format.h"
 #include "platform/dispatch/thread_check.h"
 #include "platform/ui/font.h"
 #include "platform/ui/image.h"
 
 namespace {
-
-long menuNumber(const std::string& menuId) { return std::strtol(menuId.c_str(), nullptr, 10); }
 
 // The first rule text of the activity's model, whatever its class.
 std::string ruleText(const KXJHActivityData& data, const std::string& menuId) {
@@ -32,9 +28,7 @@ void KXJHPropsMallFrame::installBlocks() {
         self->menuSelected(item, index);
         self->loadEntry(item, 0);
     });
-    content_->setEventHandlerBlock([weak](long type, const KXJHCellEventData& data) {
-        if (auto self = weak.lock(); self && !self->isClosed()) self->handleSubviewEvenType(type, data);
-    });
+    relayEvents(*content_);
 }
 
 void KXJHPropsMallFrame::showWithIndex(int index) {
@@ -49,7 +43,7 @@ void KXJHPropsMallFrame::showWithIndex(int index) {
 void KXJHPropsMallFrame::bindViewWithItem(const std::shared_ptr<KXJHMenuItem>& item, const KXJHActivityData& data) {
     PLAT_REQUIRE_MAIN_THREAD();
     if (!item) return;
-    showActivity(menuNumber(item->menu_id), data, item->menu_id);
+    showActivity(KXJHMenuNumber(item->menu_id), data, item->menu_id);
     content_->bindViewWithEvent(item->menu_id, data);
     entryBound(item);
 }
@@ -72,11 +66,7 @@ void KXJHPropsMallFrame::handleSubviewEvenType(long type, const KXJHCellEventDat
 
 // ---- Landscape --------------------------------------------------------------------------------------
 
-std::shared_ptr<KXJHPropsMallView> KXJHPropsMallView::create() {
-    auto window = std::make_shared<KXJHPropsMallView>();
-    window->drawIt();
-    return window;
-}
+std::shared_ptr<KXJHPropsMallView> KXJHPropsMallView::create() { return KXJHMakeWindow<KXJHPropsMallView>(); }
 
 const char* KXJHPropsMallView::backgroundArt(long n) {
     if (n == 14) return "ZIDUDIRE.bundle/mall/bgcon_sponsovipr";
@@ -110,11 +100,7 @@ void KXJHPropsMallView::showActivity(long n, const KXJHActivityData&, const std:
 
 // ---- Portrait ---------------------------------------------------------------------------------------
 
-std::shared_ptr<KXPorPropsMallView> KXPorPropsMallView::create() {
-    auto window = std::make_shared<KXPorPropsMallView>();
-    window->drawIt();
-    return window;
-}
+std::shared_ptr<KXPorPropsMallView> KXPorPropsMallView::create() { return KXJHMakeWindow<KXPorPropsMallView>(); }
 
 const char* KXPorPropsMallView::titleArt(long n) {
     if (n == 14) return "ZIDUDIRE.bundle/portrait/por_tqtitlebg";

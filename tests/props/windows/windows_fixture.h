@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../frame/frame_fixture.h"
+#include "../menus/menus_fixture.h"
 #include "platform/foundation/notification_center.h"
 #include "props/core/tool.h"
 #include "props/sdk/props_sdk.h"
@@ -38,21 +39,7 @@ inline const char* formName(Form form) {
 }
 inline bool isLandscape(Form form) { return form == Form::Gifts || form == Form::Discount || form == Form::Mall; }
 
-inline KXJHMenuList items(const std::vector<std::string>& ids) {
-    static const std::map<std::string, std::string> names{
-        {"2", "限时礼包"}, {"3", "白银特权"}, {"4", "黄金特权"}, {"5", "钻石特权"}, {"6", "累计充值"},
-        {"7", "等级限购"}, {"8", "在线福利"}, {"9", "金币商城"}, {"10", "节日福利"}, {"11", "资源宝库"},
-        {"12", "福利转盘"}, {"13", "超级转盘"}, {"14", "赞助特权"}, {"15", "幸运转盘"}, {"18", "大额礼包"},
-        {"19", "幸运翻牌"}, {"20", "无限充值"}};
-    KXJHMenuList list;
-    for (const auto& id : ids) {
-        auto item = std::make_shared<KXJHMenuItem>();
-        item->menu_id = id;
-        item->menu_name = names.count(id) ? names.at(id) : "活动" + id;
-        list.push_back(item);
-    }
-    return list;
-}
+using menus_test::items;
 
 class RecordingDelegate final : public KXPropsSDKDelegate {
 public:
