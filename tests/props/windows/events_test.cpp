@@ -135,6 +135,17 @@ TEST_F(WindowEvents, EventsOrderCloseAndRunTheSchedulerAsTheirWindowSays) {
     }
 }
 
+// The props server has made the order by the time its answer comes: a window closed meanwhile
+// still hands the text over, while its own loads and reloads stop.
+TEST_F(WindowEvents, AnOrderPlacedBeforeTheCloseIsStillHandedOver) {
+    open(Form::Gifts, {"18"});
+    send(0, pack("g18", "r", "大额一", "648"));
+    dynamic_cast<KXJHPropsWindow&>(*window_).dissmiss();
+    ASSERT_TRUE(env.runUntil([&] { return !delegate_->orders.empty(); }, std::chrono::seconds(30), "order"));
+    EXPECT_EQ(plat::describeAt(plat::Json::parse(delegate_->orders[0]), "good_id"), "g18");
+    EXPECT_EQ(window_->window(), nullptr);
+}
+
 // The refresh event loads the entry at once and again when the menu, given its list again 1 s
 // later, reports it; the red dots are asked once more.
 TEST_F(WindowEvents, RefreshLoadsNowAndAgainAfterTheMenusReport) {
