@@ -20,7 +20,7 @@
 #include "platform/net/url_cache.h"
 #include "platform/net/url_session.h"
 #include "platform/ui/image_loader.h"
-#include "props/frame/no_set_pop_view.h"
+#include "props/windows/windows_factory.h"
 #include "props/sdk/props_sdk.h"
 
 namespace {
@@ -69,8 +69,8 @@ void installClientServices() {
     TNUserCentre::installHelperShow([] { DWOHelperBtn::show(); });
     // The wallet package: orders go to the system's URL opener as the wallet's address.
     AlipayClient::slot().install(std::make_shared<DesktopAlipayClient>());
-    // The mall's views: what the frame has built, the rest still logged and not made.
-    KXJHFrameViewFactory::install();
+    // The mall's views: the six mall windows over the frame's not-set-up notice.
+    KXJHMallViewFactory::install();
 }
 
 const std::vector<std::string>& clientServicesNotYetBuilt() {

@@ -1,0 +1,57 @@
+// The screen catalogue's mall windows: each of the six with its first activity from the
+// simulator, in its orientation, over the game behind the dimming cover. The pictures are for
+// people; the checks are on the view tree.
+#include "windows_fixture.h"
+
+#include "kit/scaling.h"
+#include "support/screen_catalogue.h"
+
+namespace windows_test {
+namespace {
+
+using test::ScreenCatalogue;
+
+class WindowScreens : public WindowsTest {
+protected:
+    void SetUp() override {
+        WindowsTest::SetUp();
+        catalogue_ = true;
+    }
+    void paint(Form form, const std::vector<std::string>& ids) {
+        SCOPED_TRACE(formName(form));
+        auto window = open(form, ids);
+        ASSERT_TRUE(window);
+        ASSERT_TRUE(env.runUntilIdle());
+        // The window fills the mall box in the middle of the screen, above its cover.
+        const plat::Rect box = KXJHMallWindow::windowBox(isLandscape(form));
+        EXPECT_EQ(window->frame(), box);
+        ASSERT_TRUE(window->coverView());
+        EXPECT_EQ(window->coverView()->frame(), this->window()->bounds());
+        ASSERT_TRUE(window->lastMenu());
+        EXPECT_EQ(window->lastMenu()->menu_id, ids[0]);
+        EXPECT_FALSE(ScreenCatalogue::write(formName(form), "first",
+                                            isLandscape(form) ? plat::InterfaceOrientation::LandscapeRight
+                                                              : plat::InterfaceOrientation::Portrait)
+                         .empty());
+        dynamic_cast<KXJHPropsWindow&>(*window).dissmiss();
+        ASSERT_TRUE(env.runUntilIdle());
+    }
+};
+
+TEST_F(WindowScreens, GiftWindows) {
+    paint(Form::Gifts, {"3", "4", "5", "6", "8", "10"});
+    paint(Form::PorGifts, {"3", "4", "5", "6", "8", "10"});
+}
+
+TEST_F(WindowScreens, DiscountWindows) {
+    paint(Form::Discount, {"18", "19", "20", "2", "7"});
+    paint(Form::PorDiscount, {"18", "19", "20", "2", "7"});
+}
+
+TEST_F(WindowScreens, PropsMallWindows) {
+    paint(Form::Mall, {"11", "12", "13", "14", "15"});
+    paint(Form::PorMall, {"11", "12", "13", "14", "15"});
+}
+
+}  // namespace
+}  // namespace windows_test
