@@ -1,7 +1,6 @@
 #pragma once
 // The tab roots built by later work, until then plain pages with their titles: the personal page
-// "我的" (TNSuUserVC, which already carries its log-out block) and the guides tab "攻略"
-// (TNSuStrategyVC). Each has the back control of a tab
+// "我的" (TNSuUserVC, which already carries its log-out block). Each has the back control of a tab
 // root, which closes the user centre. Main thread.
 #include <functional>
 #include <string>
@@ -35,10 +34,4 @@ public:
 
 private:
     std::function<void()> logoutBlock_;
-};
-
-class TNSuStrategyVC : public TNSuTabRootVC {
-public:
-    TNSuStrategyVC() : TNSuTabRootVC("攻略") {}
-    std::string className() const override { return "TNSuStrategyVC"; }
 };
