@@ -3,6 +3,7 @@
 #include "account_pay_routes.h"
 #include "account_play_time_routes.h"
 #include "account_server.h"
+#include "account_review_routes.h"
 #include "account_welfare_routes.h"
 #include "channel_popup_routes.h"
 #include "channel_server.h"
@@ -23,6 +24,7 @@ void installProductParts(OperatorSim& sim) {
     installAccountPlayTimeRoutes(sim);
     installAccountPayRoutes(sim);
     installAccountWelfareRoutes(sim);
+    installAccountReviewRoutes(sim);
 }
 
 }  // namespace opsim
