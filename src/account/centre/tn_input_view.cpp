@@ -5,6 +5,7 @@
 
 #include "account/core/kit/rq_extention.h"
 #include "account/core/kit/tn_color.h"
+#include "account/core/kit/url_encode.h"
 #include "platform/dispatch/thread_check.h"
 #include "platform/foundation/json.h"
 #include "platform/ui/animation.h"
@@ -197,7 +198,8 @@ void TNInputView::layoutSubviews() {
 }
 
 double TNInputView::heightWithLine(int lines) {
-    const double line = plat::Font::systemFont(kFontSize).lineHeight();
+    // One line as the text view lays it out (an empty text measures as one character).
+    static const double line = NSStringURLEncode::getHeightWithText(std::nullopt, 1000, kFontSize);
     return lines * line + (lines - 1) * kLineSpacing;
 }
 
