@@ -66,8 +66,13 @@ Json& reviewsOf(Json& state) {
     return account["reviews"];
 }
 
-bool likedBy(Json& state, const std::string& user, std::int64_t id) {
-    const Json& likes = state["account"]["reviewLikes"][user];
+// Reads only: adding keys while a handler walks the reviews would move them.
+bool likedBy(const Json& state, const std::string& user, std::int64_t id) {
+    const Json* account = state.is_object() && state.contains("account") ? &state["account"] : nullptr;
+    if (!account || !account->is_object() || !account->contains("reviewLikes")) return false;
+    const Json& all = (*account)["reviewLikes"];
+    if (!all.is_object() || !all.contains(user)) return false;
+    const Json& likes = all[user];
     return likes.is_array() && std::find(likes.begin(), likes.end(), Json(id)) != likes.end();
 }
 
@@ -83,7 +88,7 @@ std::string nowText(Json& state) {
 }
 
 // A review or reply as the player sees it: badges as addresses of the simulator, "isgood" for them.
-Json shown(const Json& row, Json& state, const std::string& user, const std::string& pageBase) {
+Json shown(const Json& row, const Json& state, const std::string& user, const std::string& pageBase) {
     Json out = row;
     out.erase("replies");
     out["isgood"] = likedBy(state, user, plat::int64At(row, "id").value_or(0)) ? 1 : 0;
@@ -131,6 +136,7 @@ void installAccountReviewRoutes(OperatorSim& sim) {
         const auto id = plat::int64At(params, "comments_id").value_or(0);
         for (const auto& row : reviewsOf(state)) {
             if (plat::int64At(row, "id").value_or(0) != id) continue;
+            // shown() only reads the state, so the walk stays valid.
             Json replies = Json::array();
             for (const auto& r : row["replies"]) replies.push_back(shown(r, state, user, pageBase()));
             return SimReply::json(envelope(pageOfRows(replies, askedPage(params), kRepliesPerPage)));
@@ -145,10 +151,13 @@ void installAccountReviewRoutes(OperatorSim& sim) {
         if (user.empty()) return SimReply::json({{"a", 0}, {"b", "请先登录"}});
         if (content.find_first_not_of(" \t\r\n") == std::string::npos) return SimReply::json({{"a", 0}, {"b", "评论内容不能为空"}});
         if (content.size() > 1500) return SimReply::json({{"a", 0}, {"b", "评论内容过长"}});
-        Json& reviews = reviewsOf(state);
+        reviewsOf(state);
         const auto next = plat::int64At(state, "account.reviewNextId").value_or(9000) + 1;
         state["account"]["reviewNextId"] = next;
-        Json row = {{"id", next}, {"full_name", user}, {"content", content}, {"createtime", nowText(state)},
+        const std::string when = nowText(state);
+        // Taken after the counters: adding keys to the state may move its members.
+        Json& reviews = state["account"]["reviews"];
+        Json row = {{"id", next}, {"full_name", user}, {"content", content}, {"createtime", when},
                     {"plpic", ""}, {"avatar", ""}, {"number_reply", 0}, {"good", 0}, {"level", 0},
                     {"goldcoin", "0"}, {"vippic", ""}, {"paypic", Json::object()}, {"replies", Json::array()}};
         if (params.contains("pid")) {
