@@ -152,6 +152,12 @@ TNPingBody::TNPingBody(Parts parts) : parts_(parts) {
         goldView_->addSubview(goldL_);
         addSubview(goldView_);
     }
+    if (parts.ribbon && !parts.card) {
+        // The thread's head ends in a grey band that sets it off from the replies.
+        band_ = std::make_shared<plat::View>();
+        band_->setBackgroundColor(hex("#F5F5F7"));
+        addSubview(band_);
+    }
 }
 
 void TNPingBody::setModel(std::shared_ptr<TNPingModel> model) {
@@ -258,16 +264,18 @@ void TNPingBody::layoutSubviews() {
         goodIcon_->setFrame({right - 36 - 20, T + 2, 16, 16});
         goodBtn_->setFrame({right - 64, T - 6, 64, 32});
     }
+    if (band_) band_->setFrame({0, b.height() - 10, b.width(), 10});
     if (parts_.ribbon) {
-        // The card's (or the head's) bottom-right corner.
-        const double corner = 56;
+        // The card's (or the head's) bottom-right corner; the strip's middle lies 24 from the
+        // corner on both axes, so its text stays inside and only its ends are cut.
+        const double corner = 64;
         const double right = parts_.card ? b.width() - 12 : b.width();
         const double bottom = parts_.card ? b.height() - 6 : b.height() - 10;
         goldView_->setFrame({right - corner, bottom - corner, corner, corner});
         for (plat::View* v : {static_cast<plat::View*>(goldPicView_.get()), static_cast<plat::View*>(goldL_.get())}) {
             const auto t = v->transform();
             v->setTransform(plat::AffineTransform::identity());
-            v->setFrame({corner / 2 - 40 + 12, corner / 2 - 8 + 12, 80, 16});
+            v->setFrame({corner - 24 - 40, corner - 24 - 8, 80, 16});
             v->setTransform(t);
         }
     }

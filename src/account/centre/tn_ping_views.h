@@ -96,6 +96,7 @@ private:
     std::shared_ptr<plat::Label> goldL_;
     std::shared_ptr<plat::ImageView> vipPic_;
     std::shared_ptr<plat::ImageView> payPic_;
+    std::shared_ptr<plat::View> band_;
     double payPicLeft_ = 5;
 };
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/ui/font.h"
+#include "platform/ui/text.h"
 
 namespace plat {
 
@@ -17,18 +18,26 @@ bool EnlargedTouchButton::pointInside(Point p, const Event*) const {
 }
 
 const std::vector<StickerEmoji>& StickerKeyboard::emojis() {
-    // Faces first; then symbols with U+FE0F, skin tones and flags, which a delete takes whole.
+    // Faces first, then symbols (some with U+FE0F, which a delete takes with them): the ones
+    // the common system fonts draw, so no key shows an empty box.
     static const std::vector<StickerEmoji> all = [] {
         std::vector<StickerEmoji> out;
-        for (const char* e : {"😀", "😁", "😂", "🤣", "😃", "😄", "😅", "😆", "😉", "😊", "😋", "😎", "😍", "😘", "🥰",
-                              "😗", "🙂", "🤗", "🤩", "🤔", "🤨", "😐", "😑", "😶", "🙄", "😏", "😣", "😥", "😮", "🤐",
-                              "😯", "😪", "😫", "😴", "😌", "😛", "😜", "😝", "🤤", "😒", "😓", "😔", "😕", "🙃", "🤑",
-                              "😲", "🙁", "😖", "😞", "😟", "😤", "😢", "😭", "😦", "😧", "😨", "😩", "🤯", "😬", "😰",
-                              "😱", "😳", "🤪", "😵", "😡", "😠", "🤬", "😷", "🤒", "🤕", "🤢", "🤮", "🤧", "😇", "🤠",
-                              "👍", "👍🏻", "👍🏽", "👌", "👏", "👏🏻", "🙏", "💪", "🎉", "🎁", "🔥", "💯", "🌹", "🍀", "⭐",
-                              "❤️", "☀️", "✌️", "☕", "⚡", "✨", "🇨🇳", "🇯🇵", "🇺🇸"}) {
-            out.push_back({e});
+        auto add = [&out](char32_t cp, bool selector) {
+            std::u16string u;
+            if (cp >= 0x10000) {
+                u.push_back(static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)));
+                u.push_back(static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
+            } else {
+                u.push_back(static_cast<char16_t>(cp));
+            }
+            if (selector) u.push_back(0xFE0F);
+            out.push_back({fromUtf16(u)});
+        };
+        for (char32_t cp = 0x1F600; cp <= 0x1F640; ++cp) {
+            if (cp != 0x1F624 && cp != 0x1F62C && cp != 0x1F63E && cp != 0x1F63F) add(cp, false);
         }
+        for (char32_t cp : {0x263AU, 0x2764U, 0x2600U, 0x270CU, 0x2601U, 0x2602U, 0x2603U}) add(cp, true);
+        for (char32_t cp : {0x2615U, 0x26A1U, 0x1F431U}) add(cp, false);
         return out;
     }();
     return all;
