@@ -87,6 +87,25 @@ void TNPingListVC::tableViewDidTriggerFooterRefresh() {
         });
 }
 
+void TNPingListVC::viewDidAppear(bool animated) {
+    TNRefreshViewController::viewDidAppear(animated);
+    layoutPage();
+}
+
+void TNPingListVC::viewDidLayoutSubviews() {
+    TNRefreshViewController::viewDidLayoutSubviews();
+    // While the bar is raised it places itself.
+    if (!inputView()->isFirstResponder()) layoutPage();
+}
+
+std::shared_ptr<plat::TableViewCell> TNPingListVC::cellForRowAtIndexPath(plat::TableView& table, plat::IndexPath path) {
+    auto cell = std::dynamic_pointer_cast<TNPingRowCell>(table.dequeueReusableCell(cellIdentifier(), path));
+    if (!cell) cell = makeCell();
+    cell->setModel(modelAt(path));
+    cell->setMyVC(weak_from_this());
+    return cell;
+}
+
 std::shared_ptr<TNPingModel> TNPingListVC::modelAt(plat::IndexPath path) const {
     if (path.row < 0 || static_cast<std::size_t>(path.row) >= models_.size()) return nullptr;
     return models_[static_cast<std::size_t>(path.row)];
@@ -147,17 +166,6 @@ void TNPingVC::viewDidLoad() {
     setShowRefreshHeader(true);
     tableViewDidTriggerHeaderRefresh();
     view()->addSubview(inputView());
-}
-
-void TNPingVC::viewDidAppear(bool animated) {
-    TNPingListVC::viewDidAppear(animated);
-    layoutPage();
-}
-
-void TNPingVC::viewDidLayoutSubviews() {
-    TNPingListVC::viewDidLayoutSubviews();
-    // While the bar is raised it places itself.
-    if (!inputView()->isFirstResponder()) layoutPage();
 }
 
 void TNPingVC::layoutPage() {
@@ -234,14 +242,6 @@ void TNPingVC::dropdownMenuDidSelectOptionAtIndex(plat::DropdownMenu&, long inde
 
 void TNPingVC::addListKeys(plat::Json& params) const { params["px"] = static_cast<std::int64_t>(flag_); }
 
-std::shared_ptr<plat::TableViewCell> TNPingVC::cellForRowAtIndexPath(plat::TableView& table, plat::IndexPath path) {
-    auto cell = std::dynamic_pointer_cast<TNPingCell>(table.dequeueReusableCell(TNPingCell::kNibName, path));
-    if (!cell) cell = TNPingCell::fromNib();
-    cell->setModel(modelAt(path));
-    cell->setMyVC(weak_from_this());
-    return cell;
-}
-
 void TNPingVC::didSelectRowAtIndexPath(plat::TableView&, plat::IndexPath path) {
     PLAT_REQUIRE_MAIN_THREAD();
     auto model = modelAt(path);
@@ -270,16 +270,6 @@ void TNPingTwoVC::viewDidLoad() {
     if (auto* nav = navigationController()) nav->navigationItemDidChange(*this);
 }
 
-void TNPingTwoVC::viewDidAppear(bool animated) {
-    TNPingListVC::viewDidAppear(animated);
-    layoutPage();
-}
-
-void TNPingTwoVC::viewDidLayoutSubviews() {
-    TNPingListVC::viewDidLayoutSubviews();
-    if (!inputView()->isFirstResponder()) layoutPage();
-}
-
 void TNPingTwoVC::layoutPage() {
     const plat::Rect b = view()->bounds();
     const bool indicator = keyWindowHasBottomInset();
@@ -306,10 +296,3 @@ void TNPingTwoVC::addListKeys(plat::Json& params) const { params["comments_id"] 
 
 void TNPingTwoVC::addCommitKeys(plat::Json& params) const { params["pid"] = headModel_ ? headModel_->Id : 0; }
 
-std::shared_ptr<plat::TableViewCell> TNPingTwoVC::cellForRowAtIndexPath(plat::TableView& table, plat::IndexPath path) {
-    auto cell = std::dynamic_pointer_cast<TNPingTwoCell>(table.dequeueReusableCell(TNPingTwoCell::kNibName, path));
-    if (!cell) cell = TNPingTwoCell::fromNib();
-    cell->setModel(modelAt(path));
-    cell->setMyVC(weak_from_this());
-    return cell;
-}

@@ -20,8 +20,11 @@ public:
     static constexpr const char* kCommitPath = "Sdkcomments/commit";
     static constexpr const char* kFailureText = "服务器错误";
 
+    void viewDidAppear(bool animated) override;
+    void viewDidLayoutSubviews() override;
     void tableViewDidTriggerHeaderRefresh() override;
     void tableViewDidTriggerFooterRefresh() override;
+    std::shared_ptr<plat::TableViewCell> cellForRowAtIndexPath(plat::TableView& table, plat::IndexPath path) override;
     long numberOfRowsInSection(plat::TableView&, long) override { return static_cast<long>(models_.size()); }
     std::optional<double> heightForRowAtIndexPath(plat::TableView& table, plat::IndexPath path) override;
 
@@ -39,6 +42,12 @@ protected:
     virtual void addCommitKeys(plat::Json& params) const { (void)params; }
     virtual bool logsPost() const { return false; }
     virtual TNPingBody::Parts rowParts() const = 0;
+    // The rows' cell: its identifier and a new one.
+    virtual const char* cellIdentifier() const = 0;
+    virtual std::shared_ptr<TNPingRowCell> makeCell() const = 0;
+    // Places the bar, the table and what the page has above it (on every appearance, and at each
+    // layout pass while the bar is not raised: then it places itself).
+    virtual void layoutPage() = 0;
     std::shared_ptr<TNPingModel> modelAt(plat::IndexPath path) const;
 
 private:
@@ -57,9 +66,6 @@ public:
     std::string className() const override { return "TNPingVC"; }
 
     void viewDidLoad() override;
-    void viewDidAppear(bool animated) override;
-    void viewDidLayoutSubviews() override;
-    std::shared_ptr<plat::TableViewCell> cellForRowAtIndexPath(plat::TableView& table, plat::IndexPath path) override;
     void didSelectRowAtIndexPath(plat::TableView& table, plat::IndexPath path) override;
 
     long numberOfOptionsInDropdownMenu(plat::DropdownMenu&) override { return static_cast<long>(menuArr_.size()); }
@@ -79,9 +85,11 @@ protected:
     void addListKeys(plat::Json& params) const override;
     bool logsPost() const override { return true; }
     TNPingBody::Parts rowParts() const override { return {true, true, true}; }
+    const char* cellIdentifier() const override { return TNPingCell::kNibName; }
+    std::shared_ptr<TNPingRowCell> makeCell() const override { return TNPingCell::fromNib(); }
+    void layoutPage() override;
 
 private:
-    void layoutPage();
     std::shared_ptr<plat::View> topView_;
     std::shared_ptr<plat::DropdownMenu> menu_;
     std::shared_ptr<plat::ImageView> picView_;
@@ -95,9 +103,6 @@ public:
     std::string className() const override { return "TNPingTwoVC"; }
 
     void viewDidLoad() override;
-    void viewDidAppear(bool animated) override;
-    void viewDidLayoutSubviews() override;
-    std::shared_ptr<plat::TableViewCell> cellForRowAtIndexPath(plat::TableView& table, plat::IndexPath path) override;
 
     void setHeadModel(std::shared_ptr<TNPingModel> model) { headModel_ = std::move(model); }
     const std::shared_ptr<TNPingModel>& headModel() const { return headModel_; }
@@ -108,9 +113,11 @@ protected:
     void addListKeys(plat::Json& params) const override;
     void addCommitKeys(plat::Json& params) const override;
     TNPingBody::Parts rowParts() const override { return {false, false, false}; }
+    const char* cellIdentifier() const override { return TNPingTwoCell::kNibName; }
+    std::shared_ptr<TNPingRowCell> makeCell() const override { return TNPingTwoCell::fromNib(); }
+    void layoutPage() override;
 
 private:
-    void layoutPage();
     std::shared_ptr<TNPingModel> headModel_;
     std::shared_ptr<TNPingTwoHead> headView_;
 };

@@ -24,4 +24,11 @@ public:
     }
 };
 
+// Pictures from the simulator for a test (no disk cache), and back to none.
+inline void useLoopbackPictures() {
+    plat::ImageLoader::shared().setDiskCacheDirectory("");
+    plat::ImageLoader::shared().setFetcher(std::make_shared<LoopbackFetcher>());
+}
+inline void resetPictures() { plat::ImageLoader::shared().resetForTesting(); }
+
 }  // namespace centre_test

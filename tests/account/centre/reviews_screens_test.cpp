@@ -19,11 +19,10 @@ protected:
     void SetUp() override {
         ScreenCatalogue::useDeviceProfile(kPortrait);
         centre_test::ReviewsTest::SetUp();
-        plat::ImageLoader::shared().setDiskCacheDirectory("");
-        plat::ImageLoader::shared().setFetcher(std::make_shared<centre_test::LoopbackFetcher>());
+        centre_test::useLoopbackPictures();
     }
     void TearDown() override {
-        plat::ImageLoader::shared().resetForTesting();
+        centre_test::resetPictures();
         centre_test::ReviewsTest::TearDown();
     }
     void write(const std::string& className, const std::string& state) {

@@ -18,11 +18,10 @@ protected:
     void SetUp() override {
         ScreenCatalogue::useDeviceProfile(kPortrait);
         centre_test::WelfareTest::SetUp();
-        plat::ImageLoader::shared().setDiskCacheDirectory("");
-        plat::ImageLoader::shared().setFetcher(std::make_shared<centre_test::LoopbackFetcher>());
+        centre_test::useLoopbackPictures();
     }
     void TearDown() override {
-        plat::ImageLoader::shared().resetForTesting();
+        centre_test::resetPictures();
         centre_test::WelfareTest::TearDown();
     }
     void write(const std::string& state) {
