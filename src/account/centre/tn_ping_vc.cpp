@@ -124,7 +124,7 @@ void TNPingListVC::inputViewDidClickSendButton(TNInputView& bar) {
     PLAT_REQUIRE_MAIN_THREAD();
     const std::string text = bar.plainText();
     // Nothing to say: no post, and the bar keeps what it holds.
-    if (NSStringURLEncode::isEmptyOrWhitespace(text) || text.find_first_not_of(" \t\r\n") == std::string::npos) return;
+    if (NSStringURLEncode::trimmedWhitespaceAndNewlineString(text).empty()) return;
     if (logsPost()) plat::logInfo("account", "输出 = " + std::to_string(plat::utf16Length(text)) + " characters");
     bar.clearText();
     doCommitWithText(text);

@@ -147,8 +147,24 @@ TEST_F(ReviewsTest, LikesOnceAndARejectedLikeChangesNothing) {
     EXPECT_EQ(page->models()[1]->isgood, 1);
     EXPECT_EQ(page->models()[1]->good, 92);
 
+    // A row reused for another review before the like's reply: the liked review takes the like,
+    // the row keeps showing the other one.
+    auto reused = std::dynamic_pointer_cast<TNPingCell>(page->tableView()->cellForRowAtIndexPath({0, 2}));
+    ASSERT_NE(reused, nullptr);
+    auto liked = reused->model();
+    const auto likedBefore = liked->good;
+    ui.tap(*reused->body()->goodBtn());
+    reused->setModel(page->models()[3]);
+    settle();
+    EXPECT_EQ(liked->good, likedBefore + 1);
+    EXPECT_EQ(reused->body()->numberL()->text(), std::to_string(page->models()[3]->good));
+    EXPECT_TRUE(reused->body()->goodBtn()->isEnabled());
+
     answerPlain("Sdkcomments/good", {{"a", 0}, {"b", "您已经点过赞了"}});
-    auto other = std::dynamic_pointer_cast<TNPingCell>(page->tableView()->cellForRowAtIndexPath({0, 2}));
+    page->tableView()->reloadData();
+    ui.layout();
+    auto other = std::dynamic_pointer_cast<TNPingCell>(page->tableView()->cellForRowAtIndexPath({0, 0}));
+    ASSERT_NE(other, nullptr);
     const std::string before = other->body()->numberL()->text();
     ui.tap(*other->body()->goodBtn());
     settle();
@@ -208,12 +224,12 @@ TEST_F(ReviewsTest, RowsBindRibbonBadgesAndLikeState) {
 
 TEST_F(ReviewsTest, PostsThroughTheBarButNeverBlankText) {
     auto page = openReviews();
-    for (const char* blank : {"", "   ", "\n"}) {
+    for (const char* blank : {"", "\n", "\xE3\x80\x80", "   "}) {  // U+3000, the ideographic space, too
         send(*page, blank);
         EXPECT_TRUE(requestsTo("Sdkcomments/commit").empty()) << "[" << blank << "]";
     }
     // Blank text stays in the bar: nothing was sent.
-    EXPECT_EQ(page->inputView()->plainText(), "   ");
+    EXPECT_EQ(page->inputView()->plainText(), "\xE3\x80\x80   ");
     page->inputView()->clearText();
 
     EXPECT_EQ(sendForToasts(*page, "新版本很好玩😀"), std::vector<std::string>{"评论成功"});
