@@ -116,6 +116,14 @@ void TNLoginPageView::addEyeButton(const std::shared_ptr<plat::TextField>& field
     addSubview(eye);
 }
 
+void TNLoginPageView::hidePassword() {
+    for (auto& v : subviews()) {
+        auto* eye = dynamic_cast<plat::Button*>(v.get());
+        if (eye && eye->accessibilityIdentifier() == kEyeAccessibilityId) eye->setSelected(false);
+    }
+    if (auto field = second()) field->setSecureTextEntry(true);
+}
+
 void TNLoginPageView::showOrHidePwd(plat::Button& sender) {
     sender.setSelected(!sender.isSelected());
     second()->setSecureTextEntry(!sender.isSelected());
