@@ -11,9 +11,10 @@
 namespace plat {
 
 ServiceSlot<PicturesFolder>& picturesFolderSlot() {
-    static ServiceSlot<PicturesFolder> slot{"pictures folder", [] {
-                                                 return PicturesFolder([] { return std::optional<std::filesystem::path>(); });
-                                             }};
+    // No folder is the album of a desktop without user directories (and of a headless run).
+    static ServiceSlot<PicturesFolder> slot{
+        "pictures folder", [] { return PicturesFolder([] { return std::optional<std::filesystem::path>(); }); },
+        StandIn::RealDefault};
     return slot;
 }
 

@@ -13,7 +13,7 @@
 namespace plat {
 
 using PicturesFolder = std::function<std::optional<std::filesystem::path>()>;
-// The folder pictures are saved to; the stand-in answers none.
+// The folder pictures are saved to; until the shell installs the desktop's, none.
 ServiceSlot<PicturesFolder>& picturesFolderSlot();
 
 // Saves one picture into the album: `draw` writes a PNG to the path it is handed (a hidden file in
