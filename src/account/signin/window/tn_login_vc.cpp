@@ -80,47 +80,36 @@ const std::shared_ptr<TNQuickLoginView>& TNLoginVC::quickView() {
     return quickView_;
 }
 
-const std::shared_ptr<TNPhoneLoginView>& TNLoginVC::phoneView() {
-    if (!phoneView_) {
-        phoneView_ = UIViewExtension::ViewFromXib<TNPhoneLoginView>();
-        phoneView_->setFrame({0, 0, kPageWidth, kPageHeight});
-        auto weak = weakSelf();
-        phoneView_->setLoginBlock([weak](const std::string& phone, const std::string& code) {
-            if (auto self = weak.lock()) self->phoneLoginWithNumber(phone, code);
-        });
-        phoneView_->setProtocolBlock([weak] {
+template <class Page>
+const std::shared_ptr<Page>& TNLoginVC::page(std::shared_ptr<Page>& slot, int index, PageAction action, bool agreement) {
+    if (slot) return slot;
+    slot = UIViewExtension::ViewFromXib<Page>();
+    slot->setFrame({kPageWidth * index, 0, kPageWidth, kPageHeight});
+    auto weak = weakSelf();
+    slot->setLoginBlock([weak, action](const std::string& first, const std::string& second) {
+        if (auto self = weak.lock()) (self.get()->*action)(first, second);
+    });
+    if (agreement) {
+        slot->setProtocolBlock([weak] {
             if (auto self = weak.lock()) self->goToProtocalVc();
         });
     }
-    return phoneView_;
+    return slot;
+}
+
+const std::shared_ptr<TNPhoneLoginView>& TNLoginVC::phoneView() {
+    return page(phoneView_, 0, &TNLoginVC::phoneLoginWithNumber, true);
 }
 
 const std::shared_ptr<TNPwdLoginView>& TNLoginVC::pwdView() {
-    if (!pwdView_) {
-        pwdView_ = UIViewExtension::ViewFromXib<TNPwdLoginView>();
-        pwdView_->setFrame({kPageWidth, 0, kPageWidth, kPageHeight});
-        pwdView_->setLoginView(loginView());
-        auto weak = weakSelf();
-        pwdView_->setLoginBlock([weak](const std::string& userName, const std::string& password) {
-            if (auto self = weak.lock()) self->pwdLoginWithName(userName, password);
-        });
-    }
+    const bool made = pwdView_ != nullptr;
+    page(pwdView_, 1, &TNLoginVC::pwdLoginWithName, false);
+    if (!made) pwdView_->setLoginView(loginView());
     return pwdView_;
 }
 
 const std::shared_ptr<TNRandomLoginView>& TNLoginVC::randomView() {
-    if (!randomView_) {
-        randomView_ = UIViewExtension::ViewFromXib<TNRandomLoginView>();
-        randomView_->setFrame({2 * kPageWidth, 0, kPageWidth, kPageHeight});
-        auto weak = weakSelf();
-        randomView_->setLoginBlock([weak](const std::string& userName, const std::string& password) {
-            if (auto self = weak.lock()) self->doRegisterWithName(userName, password);
-        });
-        randomView_->setProtocolBlock([weak] {
-            if (auto self = weak.lock()) self->goToProtocalVc();
-        });
-    }
-    return randomView_;
+    return page(randomView_, 2, &TNLoginVC::doRegisterWithName, true);
 }
 
 const std::shared_ptr<TNLoginRzView>& TNLoginVC::rzView() {
@@ -257,32 +246,28 @@ void TNLoginVC::showProgress() { plat::ProgressHUD::showHUDAddedTo(*loginView(),
 
 void TNLoginVC::hideProgress() { plat::ProgressHUD::hideHUDForView(*loginView(), true); }
 
+TNLoginAPI::LoginSuccess TNLoginVC::signedInBlock() {
+    return [weak = weakSelf()](std::shared_ptr<LoginResult> result) {
+        if (auto self = weak.lock()) self->signedIn(result);
+    };
+}
+
+AccountFailedWithCode TNLoginVC::failedBlockForRequest() {
+    return [weak = weakSelf()](std::optional<std::string> message, plat::Json failCode) {
+        if (auto self = weak.lock()) self->requestFailed(message, failCode);
+    };
+}
+
 void TNLoginVC::phoneLoginWithNumber(const std::string& phone, const std::string& code) {
     PLAT_REQUIRE_MAIN_THREAD();
     showProgress();
-    auto weak = weakSelf();
-    TNLoginAPI::doPhoneYzmLoginWithNumber(
-        phone, code,
-        [weak](std::shared_ptr<LoginResult> result) {
-            if (auto self = weak.lock()) self->signedIn(result);
-        },
-        [weak](std::optional<std::string> message, plat::Json failCode) {
-            if (auto self = weak.lock()) self->requestFailed(message, failCode);
-        });
+    TNLoginAPI::doPhoneYzmLoginWithNumber(phone, code, signedInBlock(), failedBlockForRequest());
 }
 
 void TNLoginVC::pwdLoginWithName(const std::string& userName, const std::string& password) {
     PLAT_REQUIRE_MAIN_THREAD();
     showProgress();
-    auto weak = weakSelf();
-    TNLoginAPI::LonginWithUsername(
-        userName, password,
-        [weak](std::shared_ptr<LoginResult> result) {
-            if (auto self = weak.lock()) self->signedIn(result);
-        },
-        [weak](std::optional<std::string> message, plat::Json failCode) {
-            if (auto self = weak.lock()) self->requestFailed(message, failCode);
-        });
+    TNLoginAPI::LonginWithUsername(userName, password, signedInBlock(), failedBlockForRequest());
 }
 
 void TNLoginVC::quickLogin() {

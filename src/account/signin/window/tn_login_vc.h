@@ -12,6 +12,7 @@
 #include "account/core/account_request.h"
 #include "account/core/kit/tn_base_vc.h"
 #include "account/core/tn_base_response.h"
+#include "account/core/tn_login_api.h"
 #include "account/signin/tn_login_pages.h"
 #include "account/signin/tn_login_panels.h"
 #include "account/signin/tn_login_rz_view.h"
@@ -113,6 +114,12 @@ public:
 private:
     std::shared_ptr<TNLoginVC> self() { return std::static_pointer_cast<TNLoginVC>(shared_from_this()); }
     std::weak_ptr<TNLoginVC> weakSelf() { return self(); }
+    using PageAction = void (TNLoginVC::*)(const std::string&, const std::string&);
+    // A page made on first use at `index` of the scroll view, its login block sending `action`.
+    template <class Page>
+    const std::shared_ptr<Page>& page(std::shared_ptr<Page>& slot, int index, PageAction action, bool agreement);
+    TNLoginAPI::LoginSuccess signedInBlock();
+    AccountFailedWithCode failedBlockForRequest();
     void buildTabs(plat::View& panel);
     // The stored sign-in, read off the main queue (the secure store may take seconds).
     void autoLogin();
