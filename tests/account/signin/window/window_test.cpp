@@ -154,6 +154,14 @@ TEST_F(WindowTest, RefusedSignInStaysOnThePagesAndReportsOnce) {
     EXPECT_NE(vc->keyWindow(), nullptr) << "the window stays open";
     env.advance(std::chrono::seconds(2));
     EXPECT_EQ(vc->subNameView()->superview(), nullptr);
+
+    // A refused registration reports "-8", whatever the server's code.
+    failures.clear();
+    vc->doRegisterWithName("player01", "secret99");
+    until([&] { return !failures.empty(); }, "registration refusal");
+    EXPECT_EQ(failures, (std::vector<window_test::Failure>{{"账号已存在", "-8"}}));
+    EXPECT_EQ(toasts(*vc->loginView()), std::vector<std::string>{"账号已存在"});
+    EXPECT_TRUE(vc->name().empty());
     EXPECT_TRUE(successes.empty());
 }
 
