@@ -110,6 +110,7 @@ TEST_F(TimeLimitTest, PicksInTheirSlotsBuyThePackInSlotOrder) {
         ASSERT_TRUE(bought);
         EXPECT_FALSE(bought->buyBtn()->isUserInteractionEnabled());
         EXPECT_EQ(test::UiDriver::textOf(*bought->buyBtn()), "已购买");
+        EXPECT_EQ(bought->fixView()->subviews().size(), 2u) << "no plus sign after the last gift";
         EXPECT_EQ(test::UiDriver::textOf(*plain->buyBtn()), "购 买");
         dynamic_cast<KXJHPropsWindow&>(*window_).dissmiss();
         ASSERT_TRUE(env.runUntilIdle());

@@ -322,7 +322,8 @@ void KXTimeLimitChildCell::binData(std::shared_ptr<TLList> pack) {
             const auto& gift = model.fixed_gift[i];
             if (gift) gift->state = 1;
             tile->setModel(gift);
-            if (i + 1 == fixedCount) {
+            // The plus joins the fixed gifts to what follows; with nothing after them it would dangle.
+            if (i + 1 == fixedCount && n > fixedCount) {
                 auto plus = std::make_shared<plat::ImageView>(plat::Image::named("ZIDUDIRE.bundle/gifts/time_addimg"));
                 const plat::Rect t = tile->frame();
                 plus->setFrame({t.maxX() + (landscape ? 21 : 5) * f, t.minY() + (landscape ? 16 : 12) * f, 14 * f, 14 * f});
