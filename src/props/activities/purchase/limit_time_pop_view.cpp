@@ -1,11 +1,9 @@
 #include "props/activities/purchase/limit_time_pop_view.h"
 
-#include "kit/scaling.h"
 #include "platform/dispatch/thread_check.h"
 #include "platform/ui/color.h"
 #include "platform/ui/font.h"
 #include "platform/ui/image.h"
-#include "platform/ui/screen.h"
 #include "props/core/countdown.h"
 #include "props/core/tool.h"
 #include "props/frame/pop_parts.h"
@@ -61,14 +59,9 @@ void KXJHLimitTimePopView::drawIt() {
 }
 
 plat::Rect KXJHLimitTimePopView::popFrame() {
-    const double f = kxjh_pop::scale();
-    const bool landscape = KXJHIsLandscapeNow();
-    // On the mall's canvas, centred on the screen as the mall windows are, so a screen larger
-    // than the canvas keeps the advert where the window it leads to will be.
-    const plat::Size screen = plat::Screen::main().bounds().size;
-    const plat::Rect box = landscape ? scaling::landscapeBox(screen) : scaling::portraitBox(screen);
-    const double y = (landscape ? 75 : 260) * f;
-    return {screen.width * 0.5 - 147 * f, box.origin.y + y, 295 * f, 133 * f};
+    // Centred across the canvas at the design's height, as the window it leads to will be.
+    return KXJHIsLandscapeNow() ? kxjh_pop::onCanvas({667 * 0.5 - 147, 75, 295, 133})
+                                : kxjh_pop::onCanvas({375 * 0.5 - 147, 260, 295, 133});
 }
 
 void KXJHLimitTimePopView::show() {
