@@ -21,6 +21,7 @@
 #include "platform/net/url_session.h"
 #include "platform/ui/image_loader.h"
 #include "props/windows/windows_factory.h"
+#include "props/activities/purchase/time_limit_gift_page.h"
 #include "props/sdk/props_sdk.h"
 
 namespace {
@@ -71,6 +72,8 @@ void installClientServices() {
     AlipayClient::slot().install(std::make_shared<DesktopAlipayClient>());
     // The mall's views: the six mall windows over the frame's not-set-up notice.
     KXJHMallViewFactory::install();
+    // The purchase activities' pages join the mall's content tables.
+    KXJHRegisterPurchasePages();
 }
 
 const std::vector<std::string>& clientServicesNotYetBuilt() {

@@ -123,12 +123,12 @@ ZIDUDIRE = {
     "gifts/pop_limitbuy_closebtn": (40, 40),
     "gifts/pop_limitbuytitle_bg": (200, 40),
     "gifts/pop_limitconten_bg": (360, 240),
-    "gifts/pop_litime_bg": (360, 240),
+    "gifts/pop_litime_bg": (280, 115),
     "gifts/pop_litime_btn": (84, 32),
-    "gifts/pop_litime_con1": (80, 80),
-    "gifts/pop_litime_con2": (80, 80),
-    "gifts/pop_litime_right": (80, 80),
-    "gifts/pop_litime_title": (200, 40),
+    "gifts/pop_litime_con1": (142, 25),
+    "gifts/pop_litime_con2": (134, 22),
+    "gifts/pop_litime_right": (48, 36),
+    "gifts/pop_litime_title": (110, 41),
     "gifts/props_tool_tips": (160, 80),
     "gifts/time_addimg": (24, 24),
     "gifts/time_btn_disabled": (100, 36),
@@ -320,6 +320,9 @@ FONT = {
 CAPTIONS = {
     "bg_noset": "COMING SOON",
     "frame_bgprops_ruletitle": "RULES",
+    "pop_litime_title": "LIMITED",
+    "pop_litime_con1": "GIFT PACKS ON SALE",
+    "pop_litime_con2": "PICK YOUR OWN",
 }
 
 # Pixels per point of the files written (set by --scale); text is sized in points.
@@ -581,7 +584,15 @@ def draw(path, size):
             cv.span(y, 0, w, shade((250, 200, 80), f))
     elif "line" in low and "online" not in low:
         cv.rounded(0, 0, w, h, h / 2, dark)
-    elif "float_gift" in low:  # the daily free gift: a ribboned box, grey and ticked once taken
+    elif low in ("time_addimg", "time_gift_add"):  # the plus between fixed gifts, and an empty pick slot
+        ink = (140, 84, 44, 255)  # brown: it sits on the gold page
+        if low == "time_gift_add":
+            cv.frame(0, 0, w, h, r * 0.18, max(1, r // 14), (236, 190, 92, 255), (255, 236, 200, 255))
+            ink = (168, 110, 52, 255)
+        t = max(2, r // 6)
+        cv.rounded(w * 0.2, (h - t) / 2, w * 0.6, t, t / 2, ink)
+        cv.rounded((w - t) / 2, h * 0.2, t, h * 0.6, t / 2, ink)
+    elif "float_gift" in low or low == "pop_litime_right":  # the daily free gift: a ribboned box, grey and ticked once taken
         taken = low.endswith("geted")
         box = (150, 150, 150, 255) if taken else (214, 62, 58, 255)
         ribbon = (205, 205, 205, 255) if taken else (250, 208, 80, 255)

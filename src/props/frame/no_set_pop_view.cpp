@@ -1,8 +1,6 @@
 #include "props/frame/no_set_pop_view.h"
 
-#include "kit/scaling.h"
 #include "platform/dispatch/thread_check.h"
-#include "platform/ui/screen.h"
 #include "props/frame/pop_parts.h"
 
 std::shared_ptr<KXJHNoSetPopView> KXJHNoSetPopView::create() {
@@ -34,16 +32,8 @@ void KXJHNoSetPopView::drawIt() {
 }
 
 plat::Rect KXJHNoSetPopView::panelFrame() {
-    const double f = kxjh_pop::scale();
-    const bool landscape = KXJHIsLandscapeNow();
-    // The design places it on the mall's canvas; the canvas sits centred on the screen as the
-    // mall windows do, so on a screen wider (or taller) than the canvas the notice stays where a
-    // window would be instead of drifting off the middle.
-    const plat::Size screen = plat::Screen::main().bounds().size;
-    const plat::Rect box = landscape ? scaling::landscapeBox(screen) : scaling::portraitBox(screen);
-    const plat::Point origin =
-        landscape ? plat::Point{333 * f - 177 * f, 90 * f} : plat::Point{375 * f * 0.5 - 177 * f, 200 * f};
-    return {box.origin.x + origin.x, box.origin.y + origin.y, 355 * f, 180 * f};
+    return KXJHIsLandscapeNow() ? kxjh_pop::onCanvas({333 - 177, 90, 355, 180})
+                                : kxjh_pop::onCanvas({375 * 0.5 - 177, 200, 355, 180});
 }
 
 void KXJHNoSetPopView::show() {

@@ -4,6 +4,7 @@
 #include "platform/ui/color.h"
 #include "platform/ui/font.h"
 #include "platform/ui/image.h"
+#include "platform/ui/screen.h"
 #include "props/core/props_windows.h"
 
 namespace kxjh_pop {
@@ -13,6 +14,13 @@ double scale() { return scaling::currentScale(); }
 plat::Rect scaled(const plat::Rect& canvas) {
     const double f = scale();
     return {canvas.origin.x * f, canvas.origin.y * f, canvas.size.width * f, canvas.size.height * f};
+}
+
+plat::Rect onCanvas(const plat::Rect& design) {
+    const plat::Size screen = plat::Screen::main().bounds().size;
+    const plat::Rect box = KXJHIsLandscapeNow() ? scaling::landscapeBox(screen) : scaling::portraitBox(screen);
+    const plat::Rect r = scaled(design);
+    return {box.origin.x + r.origin.x, box.origin.y + r.origin.y, r.size.width, r.size.height};
 }
 
 std::shared_ptr<plat::ImageView> panel(const std::string& art) {

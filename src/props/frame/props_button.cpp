@@ -108,13 +108,7 @@ void KXJHPropsButton::bind(const Items& model, const BindLayout& layout) {
     const double f = layout.factor;
     model_ = model;
     num()->setHidden(false);
-    // Only web addresses are fetched: an icon text naming a file or another scheme shows nothing.
-    if (plat::ImageLoader::isLoadableAddress(model.icon)) {
-        icon()->setImageWithURL(model.icon);
-    } else {
-        icon()->cancelImageLoad();
-        icon()->setImage(nullptr);
-    }
+    showIcon(model.icon);
     name()->setText(model.name);
     const double hn = std::ceil(measuredHeight(*name_, layout.nameMeasure)) + layout.nameExtra;
     num_->setText(std::to_string(model.amount));
@@ -122,4 +116,14 @@ void KXJHPropsButton::bind(const Items& model, const BindLayout& layout) {
     const double numWidth = wn + 6 * f >= 40 * f ? 40 * f : wn + 6 * f;
     name_->setFrame({layout.nameX, 40 * f, layout.nameWidth, hn});
     num_->setFrame({34 * f - wn, 28 * f, numWidth, layout.numHeight});
+}
+
+void KXJHPropsButton::showIcon(const std::string& address) {
+    // Only web addresses are fetched: an icon text naming a file or another scheme shows nothing.
+    if (plat::ImageLoader::isLoadableAddress(address)) {
+        icon()->setImageWithURL(address);
+    } else {
+        icon()->cancelImageLoad();
+        icon()->setImage(nullptr);
+    }
 }

@@ -32,6 +32,10 @@ public:
     // Over icon and amount; hidden after building, pages show it on a prize already taken.
     std::shared_ptr<plat::ImageView> maskingIcon();
 
+protected:
+    // The icon from a web address; anything else clears it.
+    void showIcon(const std::string& address);
+
 private:
     // The shared binding steps; the two layouts differ in these numbers.
     struct BindLayout {

@@ -1,0 +1,199 @@
+#include "props/activities/purchase/time_limit_gift_page.h"
+
+#include "kit/data_format.h"
+#include "platform/dispatch/queue.h"
+#include "platform/dispatch/thread_check.h"
+#include "platform/ui/color.h"
+#include "platform/ui/font.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text_engine.h"
+#include "props/activities/purchase/remaining_time.h"
+#include "props/activities/purchase/time_limit_rows.h"
+#include "props/frame/content_controllers.h"
+
+// What the two pages' layouts differ in (canvas units, scaled by the page's factor).
+struct KXJHTimeLimitLayout {
+    bool landscape;
+    plat::Rect countLabel;
+    plat::Rect tableView;  // landscape: under the rule label, from the title's left line
+    plat::Rect dayGiftOpen;
+    plat::Rect dayGiftTaken;
+};
+
+namespace {
+
+constexpr const char* kActivityId = "2";
+constexpr const char* kCountdownName = "timeLimit";
+constexpr const char* kRowClass = "KXTimeLimitChildCell";
+constexpr double kRowHeight = 100;
+
+const KXJHTimeLimitLayout kLandscape{true, {280, 65, 200, 25}, {}, {483, 307, 62, 60}, {478, 305, 68, 55}};
+const KXJHTimeLimitLayout kPortrait{false, {190, 28, 158, 30}, {22, 95, 325, 382}, {313, 465, 62, 60}, {305, 470, 68, 55}};
+
+}  // namespace
+
+template <class Base>
+KXJHTimeLimitPage<Base>::KXJHTimeLimitPage(std::string reuseIdentifier, const KXJHTimeLimitLayout& layout)
+    : Base(std::move(reuseIdentifier)), layout_(layout) {}
+
+template <class Base>
+std::shared_ptr<plat::Label> KXJHTimeLimitPage<Base>::countLabel() {
+    if (!countLabel_) {
+        countLabel_ = std::make_shared<plat::Label>();
+        countLabel_->setTextColor(plat::Color::rgb255(242, 66, 66));
+        countLabel_->setTextAlignment(plat::TextAlignment::Right);
+        countLabel_->setFont(plat::Font::named("FZCuYuan-M03S", this->s(12)));
+    }
+    return countLabel_;
+}
+
+template <class Base>
+std::shared_ptr<plat::TableView> KXJHTimeLimitPage<Base>::tableView() {
+    if (!tableView_) {
+        tableView_ = std::make_shared<plat::TableView>();
+        tableView_->setBackgroundColor(plat::Color::clear());
+        tableView_->setSeparatorStyle(plat::TableViewCellSeparatorStyle::None);
+        tableView_->setShowsVerticalScrollIndicator(false);
+        tableView_->setBounces(false);
+        tableView_->setContentInsetAdjustmentBehavior(plat::ContentInsetAdjustmentBehavior::Never);
+        tableView_->setRowHeight(this->s(kRowHeight));
+        tableView_->registerClass([](const std::string& id) { return KXTimeLimitChildCell::create(id); }, kRowClass);
+        auto self = std::dynamic_pointer_cast<KXJHTimeLimitPage>(this->shared_from_this());
+        tableView_->setDataSource(std::weak_ptr<plat::TableViewDataSource>(self));
+        tableView_->setDelegate(std::weak_ptr<plat::TableViewDelegate>(self));
+    }
+    return tableView_;
+}
+
+template <class Base>
+void KXJHTimeLimitPage<Base>::drawIt() {
+    Base::drawIt();
+    const auto& content = this->contentView();
+    content->addSubview(countLabel());
+    content->addSubview(tableView());
+    countLabel_->setFrame(this->s(layout_.countLabel));
+    if (layout_.landscape) {
+        if constexpr (std::is_same_v<Base, KXRightViewCell>) {
+            const double x = this->titleLeftLine()->frame().minX();
+            const double y = this->ruleLabel()->frame().maxY();
+            tableView_->setFrame({x, y, this->s(545) - x - this->s(65), this->s(367) - y});
+        }
+    } else {
+        tableView_->setFrame(this->s(layout_.tableView));
+        if constexpr (std::is_same_v<Base, KXPorContentGiftCell>) {
+            this->bottomTipLabel()->setFrame(this->s(plat::Rect{22, 482, 320, 22}));
+            this->ruleLabel()->setFrame(this->s(plat::Rect{30, 57, 320, 40}));
+        }
+    }
+}
+
+template <class Base>
+void KXJHTimeLimitPage<Base>::showTexts(const KXTimeLimitGiftModel& model) {
+    if constexpr (std::is_same_v<Base, KXRightViewCell>) {
+        this->showActivityTexts(model.rule_1, model.title, model.rule_2);
+        auto title = this->titleLabel();
+        const plat::Size size = plat::boundingSize(model.title, title->font(), {0, 0}, true);
+        title->setFrame({this->s(30), this->s(62), size.width, size.height});
+    } else {
+        plat::TextAttributes tip;
+        tip.font = plat::Font::named("FZLanTingKanHei-R-GBK", this->s(10));
+        tip.foregroundColor = plat::Color::rgb255(114, 68, 11);
+        tip.shadow = plat::Shadow{{0, 1}, 0, plat::Color::rgb255(244, 241, 233)};
+        this->bottomTipLabel()->setAttributedText(plat::AttributedString(model.rule_1, tip));
+        this->titleLabel()->setText(model.title);
+        this->ruleLabel()->setAttributedText(KXJHDataFormat::attContentText(model.rule_2));
+    }
+}
+
+template <class Base>
+void KXJHTimeLimitPage<Base>::binDataWithEvent(const std::string& event, const KXJHActivityData& data, long) {
+    PLAT_REQUIRE_MAIN_THREAD();
+    if (event != kActivityId) return;
+    const auto it = data.find(event);
+    auto model = it != data.end() ? activityModelAs<KXTimeLimitGiftModel>(it->second) : nullptr;
+    if (!model) return;
+    timeLimitModel_ = model;
+
+    // After the bind, as the base's daily gift update always runs.
+    std::weak_ptr<plat::View> weak = this->weak_from_this();
+    const std::int64_t taken = model->day_gift_get;
+    const plat::Rect frame = taken != 0 ? layout_.dayGiftTaken : layout_.dayGiftOpen;
+    plat::DispatchQueue::main().async([weak, taken, frame] {
+        auto self = std::static_pointer_cast<KXJHTimeLimitPage>(weak.lock());
+        if (!self) return;
+        self->showDayGift(taken, frame);
+        auto button = self->dayGiftImage();
+        if (auto parent = button->superview()) parent->bringSubviewToFront(button.get());
+    });
+
+    showTexts(*model);
+
+    const auto& info = model->menu_info;
+    const bool hasPacks = info && !info->list.empty();
+    this->showActivityEnded(!hasPacks);
+    tableView()->setHidden(!hasPacks);
+    if (!hasPacks) return;
+    tableView_->reloadData();
+    const double refresh = KXJHServerSeconds(info->refresh_time);
+    if (refresh > 1) {
+        std::weak_ptr<plat::Label> label = countLabel();
+        this->armCountdown(model->menu_id, kCountdownName, refresh, [label](double remaining) {
+            if (auto shown = label.lock()) {
+                shown->setText(KXJHRemainingTimeCaption(KXJHCaptionFormat::TimeLimit, remaining));
+            }
+        });
+    }
+}
+
+template <class Base>
+void KXJHTimeLimitPage<Base>::dayGiftImageClick() {
+    if (!timeLimitModel_) return;
+    this->claimDayGift(timeLimitModel_->menu_id, layout_.dayGiftTaken);
+}
+
+template <class Base>
+long KXJHTimeLimitPage<Base>::numberOfRowsInSection(plat::TableView&, long) {
+    const auto& info = timeLimitModel_ ? timeLimitModel_->menu_info : nullptr;
+    return info ? static_cast<long>(info->list.size()) : 0;
+}
+
+template <class Base>
+std::optional<double> KXJHTimeLimitPage<Base>::heightForRowAtIndexPath(plat::TableView&, plat::IndexPath) {
+    return this->s(kRowHeight);
+}
+
+template <class Base>
+std::shared_ptr<plat::TableViewCell> KXJHTimeLimitPage<Base>::cellForRowAtIndexPath(plat::TableView& table,
+                                                                                    plat::IndexPath indexPath) {
+    auto row = std::dynamic_pointer_cast<KXTimeLimitChildCell>(table.dequeueReusableCell(kRowClass, indexPath));
+    const auto& list = timeLimitModel_->menu_info->list;
+    const auto index = static_cast<std::size_t>(indexPath.row);
+    if (!row || index >= list.size()) return row;
+    const auto pack = list[index];
+    std::weak_ptr<plat::View> weak = this->weak_from_this();
+    row->selectBlock = [weak, pack](const KXJHPickTable& picks) {
+        auto self = std::static_pointer_cast<KXJHTimeLimitPage>(weak.lock());
+        if (!self) return;
+        pack->temporaryDic = picks;
+        self->tableView()->reloadData();
+    };
+    row->binData(pack);
+    row->eventHandlerBlock = [weak](long type, const KXJHCellEventData& data) {
+        if (auto self = std::static_pointer_cast<KXJHTimeLimitPage>(weak.lock())) self->sendEvent(type, data);
+    };
+    return row;
+}
+
+template class KXJHTimeLimitPage<KXRightViewCell>;
+template class KXJHTimeLimitPage<KXPorContentGiftCell>;
+
+KXLimiltTimeGiftCell::KXLimiltTimeGiftCell(std::string reuseIdentifier)
+    : KXJHTimeLimitPage<KXRightViewCell>(std::move(reuseIdentifier), kLandscape) {}
+
+KXPorLimiltTimeGiftCell::KXPorLimiltTimeGiftCell(std::string reuseIdentifier)
+    : KXJHTimeLimitPage<KXPorContentGiftCell>(std::move(reuseIdentifier), kPortrait) {}
+
+void KXJHRegisterPurchasePages() {
+    KXJHPageClasses::registerPage<KXLimiltTimeGiftCell>("KXLimiltTimeGiftCell");
+    KXJHPageClasses::registerPage<KXPorLimiltTimeGiftCell>("KXPorLimiltTimeGiftCell");
+}

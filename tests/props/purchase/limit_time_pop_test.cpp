@@ -1,0 +1,141 @@
+// The scheduler's time-limited gift advert on the virtual clock: made by the mall's view factory
+// when "2" is pending, its 5 s caption and self-close, the close button and "立即前往", and what
+// each leaves in "kPopViewMenu" before the scheduler's next step.
+#include <gtest/gtest.h>
+
+#include "../frame/frame_fixture.h"
+#include "props/activities/purchase/limit_time_pop_view.h"
+#include "props/core/countdown.h"
+#include "props/core/tool.h"
+#include "props/windows/windows_factory.h"
+#include "support/props_world.h"
+
+namespace {
+
+std::string pending() {
+    std::string out;
+    for (const auto& id : KXJHTool::pendingPops()) out += (out.empty() ? "" : ",") + id;
+    return out;
+}
+
+class LimitTimePopTest : public frame_test::FrameTest,
+                         public ::testing::WithParamInterface<plat::InterfaceOrientation> {
+protected:
+    void SetUp() override {
+        stage(frame_test::kWidePhone, GetParam());
+        KXJHMallViewFactory::install();
+        KXJHTool::setMenuOpener([this](int menuId) { opened_.push_back(menuId); });
+        tool().isopen = "0";
+        tool().islogout = "0";
+    }
+    static KXJHTool& tool() { return KXJHTool::sharedInstance(); }
+
+    // A scheduler step with `list` pending; the advert it shows (null when none).
+    std::shared_ptr<KXJHLimitTimePopView> schedule(const std::vector<std::string>& list) {
+        KXJHTool::storePendingPops(list);
+        tool().popLogic();
+        EXPECT_TRUE(env.runUntilIdle());
+        // From here on the scheduler's later steps are only counted.
+        tool().popLogicHandler = [this] { ++steps_; };
+        return ui.findOfClass<KXJHLimitTimePopView>();
+    }
+    std::string caption(const KXJHLimitTimePopView& pop) { return pop.countLabel()->text(); }
+
+    std::vector<int> opened_;
+    int steps_ = 0;
+    test::PropsWorld world_;
+};
+
+TEST_P(LimitTimePopTest, LeftAloneItCountsFiveSecondsAndClosesOnce) {
+    auto pop = schedule({"2", "2"});
+    ASSERT_TRUE(pop);
+    EXPECT_EQ(tool().isopen, "1");
+    ui.layout();
+    EXPECT_TRUE(window()->bounds().contains(test::UiDriver::screenFrame(*pop)));
+    ASSERT_TRUE(pop->coverView());
+    EXPECT_EQ(pop->coverView()->frame(), window()->bounds());
+    EXPECT_EQ(caption(*pop), "5秒后关闭");
+    ASSERT_TRUE(env.advance(plat::seconds(1)));
+    EXPECT_EQ(caption(*pop), "4秒后关闭");
+    ASSERT_TRUE(env.advance(plat::seconds(3)));
+    EXPECT_EQ(caption(*pop), "1秒后关闭");
+    EXPECT_TRUE(pop->window());
+    ASSERT_TRUE(env.advance(plat::seconds(1)));
+    EXPECT_FALSE(pop->window());
+    EXPECT_FALSE(pop->coverView()->window());
+    EXPECT_EQ(pending(), "") << "every 2 leaves the list";
+    EXPECT_EQ(tool().isopen, "0");
+    EXPECT_EQ(steps_, 0);
+    ASSERT_TRUE(env.advance(plat::seconds(1)));
+    EXPECT_EQ(steps_, 1) << "the next scheduler step 1 s after the close";
+    ASSERT_TRUE(env.advance(plat::seconds(10)));
+    EXPECT_EQ(steps_, 1);
+    EXPECT_TRUE(opened_.empty());
+}
+
+TEST_P(LimitTimePopTest, TheCloseButtonClosesAtOnceAndTheCountdownEndDoesNothingMore) {
+    auto pop = schedule({"2"});
+    ASSERT_TRUE(pop);
+    ASSERT_TRUE(env.advance(plat::seconds(2)));
+    EXPECT_EQ(caption(*pop), "3秒后关闭");
+    ui.tap(*pop->closeBtn());
+    ASSERT_TRUE(env.runUntilIdle());
+    EXPECT_FALSE(pop->window());
+    EXPECT_EQ(pending(), "");
+    EXPECT_EQ(tool().isopen, "0");
+    ASSERT_TRUE(env.advance(plat::seconds(6)));
+    EXPECT_EQ(steps_, 1) << "the close block ran once";
+    EXPECT_TRUE(opened_.empty());
+}
+
+TEST_P(LimitTimePopTest, GoOpensTheDiscountWindowAtMenuTwoAfterTheListEdit) {
+    auto pop = schedule({"2"});
+    ASSERT_TRUE(pop);
+    std::string pendingWhenOpened = "?";
+    KXJHTool::setMenuOpener([&](int menuId) {
+        opened_.push_back(menuId);
+        pendingWhenOpened = pending();
+    });
+    ui.tap(*pop->toLimitTimeBtn());
+    ASSERT_TRUE(env.runUntilIdle());
+    EXPECT_FALSE(pop->window());
+    EXPECT_EQ(opened_, std::vector<int>{2});
+    EXPECT_EQ(pendingWhenOpened, "");
+    ASSERT_TRUE(env.advance(plat::seconds(6)));
+    EXPECT_EQ(opened_, std::vector<int>{2}) << "the countdown's end does not close it again";
+    EXPECT_EQ(steps_, 0);
+}
+
+TEST_P(LimitTimePopTest, OnlyTheTwosLeaveTheList) {
+    struct Case {
+        std::vector<std::string> before;
+        bool go;
+        std::string after;
+    };
+    const Case cases[] = {{{"7", "2"}, true, "7"}, {{"2", "2"}, false, ""}, {{"18", "2", "7"}, false, "18,7"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.after);
+        KXJHTool::storePendingPops(c.before);
+        auto pop = std::dynamic_pointer_cast<KXJHLimitTimePopView>(KXJHPropsViewFactory::shared()->makeLimitTimePopView());
+        ASSERT_TRUE(pop);
+        int views = 0, closes = 0;
+        pop->setViewBlock([&] { ++views; });
+        pop->setCloseBlock([&] { ++closes; });
+        pop->show();
+        if (c.go) {
+            pop->toLimitTimeBtnClick();
+        } else {
+            pop->dissmiss();
+        }
+        pop->dissmiss();  // a second close before the first has run counts for nothing
+        ASSERT_TRUE(env.runUntilIdle());
+        EXPECT_EQ(pending(), c.after);
+        EXPECT_EQ(views, c.go ? 1 : 0);
+        EXPECT_EQ(closes, c.go ? 0 : 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Orientations, LimitTimePopTest,
+                         ::testing::Values(plat::InterfaceOrientation::LandscapeRight, plat::InterfaceOrientation::Portrait));
+
+}  // namespace
