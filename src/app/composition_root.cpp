@@ -6,6 +6,7 @@
 
 #include "account/centre/user_centre.h"
 #include "account/pay/alipay_client.h"
+#include "account/pay/tn_su_ptb_vc.h"
 #include "account/helper/dwo_helper_btn.h"
 #include "app/page_dialogs.h"
 #include "channel/core_entity.h"
@@ -71,6 +72,8 @@ void installClientServices() {
     AlipayClient::slot().install(std::make_shared<DesktopAlipayClient>());
     // The mall's views: what the frame has built, the rest still logged and not made.
     KXJHFrameViewFactory::install();
+    // The centre opens the coin top-up by its scene name; the page lives with the pay part.
+    TNSuPtbVC::registerScene();
 }
 
 const std::vector<std::string>& clientServicesNotYetBuilt() {

@@ -145,6 +145,15 @@ void TNSuUserVC::buildPage() {
         caption->setTextAlignment(plat::TextAlignment::Center);
         caption->setTag(2);
     }
+    // The top-up sits on the platform-coin balance, beside its caption; the rest of the area
+    // stays the ledger.
+    auto topUp = tapArea(userView_->viewWithTag(20), {}, kTopUpAccessibilityId, &TNSuUserVC::goToPtbTopUp);
+    topUp->setTag(3);
+    topUp->setTitle("充值");
+    topUp->setTitleColor(plat::Color::whiteColor());
+    topUp->titleLabel().setFont(plat::Font::systemFont(10));
+    topUp->setBackgroundColor(hex("#6137E7"));
+    topUp->layer().setCornerRadius(8);
 
     // Voucher summary.
     couponView_ = card(scrollView_);
@@ -268,6 +277,7 @@ void TNSuUserVC::layoutPage() {
         area->setFrame({cw * static_cast<double>(i), 104, cw, 56});
         area->viewWithTag(1)->setFrame({0, 4, cw, 24});
         area->viewWithTag(2)->setFrame({0, 30, cw, 18});
+        if (auto topUp = area->viewWithTag(3)) topUp->setFrame({cw / 2 + 22, 31, 30, 16});
     }
     payPic_->setFrame({83 + payPicLeft_, 46, 50, 18});
 
@@ -505,6 +515,7 @@ void TNSuUserVC::goToOtherVC(plat::Button& sender) {
 
 void TNSuUserVC::goToCouponVc() { pushScene("TNSuCouponVC"); }
 void TNSuUserVC::goToPtbVc() { pushScene("TNSuBillVC.ptb"); }
+void TNSuUserVC::goToPtbTopUp() { pushScene("TNSuPtbVC"); }
 void TNSuUserVC::goToBillVc() { pushScene("TNSuBillVC"); }
 void TNSuUserVC::goToStarsVc() { pushScene("TNSuBillVC.stars"); }
 

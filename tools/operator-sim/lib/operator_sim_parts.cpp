@@ -6,6 +6,7 @@
 #include "account_server.h"
 #include "account_signin_routes.h"
 #include "account_welfare_routes.h"
+#include "account_topup_routes.h"
 #include "channel_popup_routes.h"
 #include "channel_server.h"
 #include "props_activities.h"
@@ -27,6 +28,7 @@ void installProductParts(OperatorSim& sim) {
     installAccountWelfareRoutes(sim);
     installAccountSignInRoutes(sim);
     installAccountPayOrderRoutes(sim);
+    installAccountTopUpRoutes(sim);
 }
 
 }  // namespace opsim
