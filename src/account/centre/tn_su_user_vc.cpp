@@ -36,21 +36,13 @@ const char* const kGrey = "#999999";
 
 plat::Color hex(const char* value) { return UIColorRQExtention::colorWithHexString(value); }
 
+using TNUserCentre::addCard;
+using TNUserCentre::addLabel;
 std::shared_ptr<plat::Label> label(const std::shared_ptr<plat::View>& parent, plat::Rect frame, double size,
                                    const plat::Color& color, bool bold = false) {
-    auto l = std::make_shared<plat::Label>(frame);
-    l->setFont(bold ? plat::Font::boldSystemFont(size) : plat::Font::systemFont(size));
-    l->setTextColor(color);
-    parent->addSubview(l);
-    return l;
+    return addLabel(parent, frame, size, color, bold);
 }
-
-std::shared_ptr<plat::View> card(const std::shared_ptr<plat::View>& parent) {
-    auto v = std::make_shared<plat::View>();
-    v->setBackgroundColor(plat::Color::whiteColor());
-    parent->addSubview(v);
-    return v;
-}
+std::shared_ptr<plat::View> card(const std::shared_ptr<plat::View>& parent) { return addCard(parent); }
 
 // A text of the reply as the page shows it: nothing absent reads as empty, never "(null)".
 std::string shown(const plat::Json* value) {

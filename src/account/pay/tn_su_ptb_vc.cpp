@@ -35,18 +35,19 @@ std::shared_ptr<TNSuPtbVC> lockPage(const std::weak_ptr<plat::ViewController>& w
 
 std::shared_ptr<plat::Label> label(const std::shared_ptr<plat::View>& parent, double size, const plat::Color& colour,
                                    bool bold = false) {
-    auto l = std::make_shared<plat::Label>();
-    l->setFont(bold ? plat::Font::boldSystemFont(size) : plat::Font::systemFont(size));
-    l->setTextColor(colour);
-    parent->addSubview(l);
-    return l;
+    return TNUserCentre::addLabel(parent, {}, size, colour, bold);
 }
 
-std::shared_ptr<plat::View> card(const std::shared_ptr<plat::View>& parent) {
-    auto v = std::make_shared<plat::View>();
-    v->setBackgroundColor(plat::Color::whiteColor());
-    parent->addSubview(v);
-    return v;
+std::shared_ptr<plat::View> card(const std::shared_ptr<plat::View>& parent) { return TNUserCentre::addCard(parent); }
+
+// An order's refusal or transport failure: the overlay goes and the message shows.
+AccountFailed orderFailed(const std::weak_ptr<plat::ViewController>& weak) {
+    return [weak](const std::optional<std::string>& message) {
+        auto self = lockPage(weak);
+        if (!self) return;
+        plat::ProgressHUD::hideHUDForView(*self->view(), true);
+        DWOMessage::showMessage(message, self->view());
+    };
 }
 
 }  // namespace
@@ -331,12 +332,7 @@ void TNSuPtbVC::payWithAlipay() {
                 if (message == kPaidMessage) page->paySuccess();
             });
         },
-        [weak](const std::optional<std::string>& message) {
-            auto self = lockPage(weak);
-            if (!self) return;
-            plat::ProgressHUD::hideHUDForView(*self->view(), true);
-            self->toast(message.value_or(""));
-        });
+        orderFailed(weak));
 }
 
 void TNSuPtbVC::payWithWx() {
@@ -362,12 +358,7 @@ void TNSuPtbVC::payWithWx() {
             });
             if (auto* nav = self->navigationController()) nav->pushViewController(page, true);
         },
-        [weak](const std::optional<std::string>& message) {
-            auto self = lockPage(weak);
-            if (!self) return;
-            plat::ProgressHUD::hideHUDForView(*self->view(), true);
-            self->toast(message.value_or(""));
-        });
+        orderFailed(weak));
 }
 
 // ---- The balance ----

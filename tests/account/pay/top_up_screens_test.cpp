@@ -3,6 +3,7 @@
 // checks here are on the view tree.
 #include <gtest/gtest.h>
 
+#include "screen_checks.h"
 #include "support/screen_catalogue.h"
 #include "top_up_fixture.h"
 
@@ -21,21 +22,13 @@ protected:
         env.runUntilIdle();
         EXPECT_FALSE(ScreenCatalogue::write("TNSuPtbVC", state, kPortrait).empty());
     }
-    // Inside the screen and not under another of the page's parts.
-    void expectOnScreen(const plat::View& view) {
-        const plat::Point origin = test::UiDriver::screenPoint(view, {0, 0});
-        const plat::Rect screen = plat::Screen::main().bounds();
-        EXPECT_GE(origin.x, -0.5) << view.className();
-        EXPECT_LE(origin.x + view.bounds().width(), screen.width() + 0.5) << view.className();
-        EXPECT_LE(origin.y + view.bounds().height(), screen.height() + 0.5) << view.className();
-    }
 };
 
 TEST_F(TopUpScreens, ThePage) {
     auto page = open();
     for (const plat::View* view : {static_cast<plat::View*>(page->payBtn().get()), static_cast<plat::View*>(page->priceF().get()),
                                    static_cast<plat::View*>(page->priceButton(15).get())}) {
-        expectOnScreen(*view);
+        pay_test::expectOnScreen(*view);
     }
     EXPECT_GE(page->payBtn()->frame().minY(), page->wxView()->frame().maxY()) << "the pay button under the ways";
     EXPECT_TRUE(test::UiDriver::isVisible(*page->ptbL()));
