@@ -5,8 +5,9 @@
 #include <vector>
 
 #include "account/centre/user_centre.h"
-#include "account/pay/alipay_client.h"
 #include "account/helper/dwo_helper_btn.h"
+#include "account/pay/alipay_client.h"
+#include "account/pay/tn_su_ptb_vc.h"
 #include "app/page_dialogs.h"
 #include "channel/core_entity.h"
 #include "channel/network_manager.h"
@@ -20,9 +21,9 @@
 #include "platform/net/url_cache.h"
 #include "platform/net/url_session.h"
 #include "platform/ui/image_loader.h"
-#include "props/windows/windows_factory.h"
 #include "props/activities/purchase/time_limit_gift_page.h"
 #include "props/sdk/props_sdk.h"
+#include "props/windows/windows_factory.h"
 
 namespace {
 
@@ -74,6 +75,8 @@ void installClientServices() {
     KXJHMallViewFactory::install();
     // The purchase activities' pages join the mall's content tables.
     KXJHRegisterPurchasePages();
+    // The centre opens the coin top-up by its scene name; the page lives with the pay part.
+    TNSuPtbVC::registerScene();
 }
 
 const std::vector<std::string>& clientServicesNotYetBuilt() {

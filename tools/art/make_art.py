@@ -568,6 +568,15 @@ def draw(path, size):
         ink = (51, 51, 51, 255)
         cv.line(w * 0.6, h * 0.18, w * 0.3, h * 0.5, t, ink)
         cv.line(w * 0.3, h * 0.5, w * 0.6, h * 0.82, t, ink)
+    elif low.startswith("dor_pay_btn"):  # a pay way's choice mark: an empty grey ring, or the accent disc ticked
+        if "selected" in low:
+            cv.circle(w / 2, h / 2, r / 2, (97, 55, 231, 255))
+            t = max(2, r // 10)
+            cv.line(w * 0.28, h * 0.52, w * 0.44, h * 0.68, t, light)
+            cv.line(w * 0.44, h * 0.68, w * 0.74, h * 0.36, t, light)
+        else:
+            cv.circle(w / 2, h / 2, r / 2, (200, 200, 200, 255))
+            cv.circle(w / 2, h / 2, r / 2 - max(2, r // 12), light)
     elif low.endswith("titleicon"):  # a coin beside a title
         gold = (240, 180, 40, 255)
         cv.circle(w / 2, h / 2, r / 2, shade(gold, 0.75))

@@ -36,21 +36,13 @@ const char* const kGrey = "#999999";
 
 plat::Color hex(const char* value) { return UIColorRQExtention::colorWithHexString(value); }
 
+using TNUserCentre::addCard;
+using TNUserCentre::addLabel;
 std::shared_ptr<plat::Label> label(const std::shared_ptr<plat::View>& parent, plat::Rect frame, double size,
                                    const plat::Color& color, bool bold = false) {
-    auto l = std::make_shared<plat::Label>(frame);
-    l->setFont(bold ? plat::Font::boldSystemFont(size) : plat::Font::systemFont(size));
-    l->setTextColor(color);
-    parent->addSubview(l);
-    return l;
+    return addLabel(parent, frame, size, color, bold);
 }
-
-std::shared_ptr<plat::View> card(const std::shared_ptr<plat::View>& parent) {
-    auto v = std::make_shared<plat::View>();
-    v->setBackgroundColor(plat::Color::whiteColor());
-    parent->addSubview(v);
-    return v;
-}
+std::shared_ptr<plat::View> card(const std::shared_ptr<plat::View>& parent) { return addCard(parent); }
 
 // A text of the reply as the page shows it: nothing absent reads as empty, never "(null)".
 std::string shown(const plat::Json* value) {
@@ -145,6 +137,15 @@ void TNSuUserVC::buildPage() {
         caption->setTextAlignment(plat::TextAlignment::Center);
         caption->setTag(2);
     }
+    // The top-up sits on the platform-coin balance, beside its caption; the rest of the area
+    // stays the ledger.
+    auto topUp = tapArea(userView_->viewWithTag(20), {}, kTopUpAccessibilityId, &TNSuUserVC::goToPtbTopUp);
+    topUp->setTag(3);
+    topUp->setTitle("充值");
+    topUp->setTitleColor(plat::Color::whiteColor());
+    topUp->titleLabel().setFont(plat::Font::systemFont(10));
+    topUp->setBackgroundColor(hex("#6137E7"));
+    topUp->layer().setCornerRadius(8);
 
     // Voucher summary.
     couponView_ = card(scrollView_);
@@ -268,6 +269,7 @@ void TNSuUserVC::layoutPage() {
         area->setFrame({cw * static_cast<double>(i), 104, cw, 56});
         area->viewWithTag(1)->setFrame({0, 4, cw, 24});
         area->viewWithTag(2)->setFrame({0, 30, cw, 18});
+        if (auto topUp = area->viewWithTag(3)) topUp->setFrame({cw / 2 + 22, 31, 30, 16});
     }
     payPic_->setFrame({83 + payPicLeft_, 46, 50, 18});
 
@@ -505,6 +507,7 @@ void TNSuUserVC::goToOtherVC(plat::Button& sender) {
 
 void TNSuUserVC::goToCouponVc() { pushScene("TNSuCouponVC"); }
 void TNSuUserVC::goToPtbVc() { pushScene("TNSuBillVC.ptb"); }
+void TNSuUserVC::goToPtbTopUp() { pushScene("TNSuPtbVC"); }
 void TNSuUserVC::goToBillVc() { pushScene("TNSuBillVC"); }
 void TNSuUserVC::goToStarsVc() { pushScene("TNSuBillVC.stars"); }
 

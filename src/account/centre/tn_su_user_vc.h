@@ -29,6 +29,7 @@ public:
     static constexpr const char* kLogoutAccessibilityId = "TNSuUserVC.logout";
     static constexpr const char* kAutoLoginAccessibilityId = "TNSuUserVC.autoLogin";
     static constexpr const char* kSuspendAccessibilityId = "TNSuUserVC.suspend";
+    static constexpr const char* kTopUpAccessibilityId = "TNSuUserVC.topUp";
     static constexpr const char* kPhoneRowAccessibilityId = "TNSuUserVC.phone";
     static constexpr const char* kRzRowAccessibilityId = "TNSuUserVC.rz";
     static constexpr const char* kForgetRowAccessibilityId = "TNSuUserVC.forget";
@@ -92,6 +93,8 @@ public:
     void goToOtherVC(plat::Button& sender);
     void goToCouponVc();
     void goToPtbVc();
+    // The platform-coin top-up, scene "TNSuPtbVC" (registered by the pay part).
+    void goToPtbTopUp();
     void goToBillVc();
     void goToStarsVc();
     void goToSubNameVC();

@@ -75,6 +75,22 @@ std::shared_ptr<plat::Button> barImageButton(std::string_view image, const char*
     return button;
 }
 
+std::shared_ptr<plat::Label> addLabel(const std::shared_ptr<plat::View>& parent, plat::Rect frame, double size,
+                                      const plat::Color& colour, bool bold) {
+    auto l = std::make_shared<plat::Label>(frame);
+    l->setFont(bold ? plat::Font::boldSystemFont(size) : plat::Font::systemFont(size));
+    l->setTextColor(colour);
+    parent->addSubview(l);
+    return l;
+}
+
+std::shared_ptr<plat::View> addCard(const std::shared_ptr<plat::View>& parent) {
+    auto v = std::make_shared<plat::View>();
+    v->setBackgroundColor(plat::Color::whiteColor());
+    parent->addSubview(v);
+    return v;
+}
+
 void registerScenes() {
     auto& scenes = DERIRScenes::shared();
     if (scenes.hasScene(kStoryboard, "TNSuWebVC")) return;

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/ui/button.h"
+#include "platform/ui/label.h"
 #include "platform/ui/view_controller.h"
 
 namespace TNUserCentre {
@@ -30,6 +31,12 @@ bool openWithSystem(const std::optional<std::string>& address);
 // A 25 × 25 bar button showing the account-bundle image, running `action` on touch up inside.
 std::shared_ptr<plat::Button> barImageButton(std::string_view image, const char* accessibilityId,
                                              std::function<void()> action);
+
+// A label added to `parent`: system font of `size` (bold when asked) in `colour`.
+std::shared_ptr<plat::Label> addLabel(const std::shared_ptr<plat::View>& parent, plat::Rect frame, double size,
+                                      const plat::Color& colour, bool bold = false);
+// A plain white card added to `parent`.
+std::shared_ptr<plat::View> addCard(const std::shared_ptr<plat::View>& parent);
 
 // Registers the centre's scenes ("TNSuTabBarVC"/"TNSuUserVC", "TNSuTabBarVC"/"TNSuWebVC") and
 // its nibs ("TNSuBangView", "TNSuJieView", "TNSuForgetView") with DERIRScenes; safe to repeat.

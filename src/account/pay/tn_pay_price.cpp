@@ -68,6 +68,17 @@ bool isPayableAmount(std::string_view amount) {
     return plain && plat::Decimal::parse(amount).has_value();
 }
 
+std::optional<std::string> topUpAmount(std::string_view typed) {
+    if (!isPayableAmount(typed)) return std::nullopt;
+    const auto point = typed.find('.');
+    if (point != std::string_view::npos && typed.size() - point - 1 > 2) return std::nullopt;
+    const auto value = plat::Decimal::parse(typed);
+    if (!value) return std::nullopt;
+    const auto sent = value->rounded(1, plat::RoundingMode::HalfUp);
+    if (sent.isZero()) return std::nullopt;
+    return sent.toFixedString(1, plat::RoundingMode::HalfUp);
+}
+
 unsigned payStyleForCode(std::int64_t code) {
     switch (code) {
         case 1: return kStylePtb;

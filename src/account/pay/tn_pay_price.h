@@ -41,6 +41,11 @@ std::string balanceText(const plat::Json* value, int places);
 // Whether the order amount can be priced: digits and at most one "." with at least one digit.
 bool isPayableAmount(std::string_view amount);
 
+// A typed coin top-up amount as the order requests send it: one decimal, rounded half up from the
+// decimal text ("1.15" → "1.2", "123456789" → "123456789.0"). Nothing unless it is a payable amount
+// above 0 with at most two decimals that stays above 0 at one decimal.
+std::optional<std::string> topUpAmount(std::string_view typed);
+
 // Pay styles (what the sheet selects), from the server's pay-way codes.
 enum PayStyle : unsigned {
     kStyleNone = 0,

@@ -5,6 +5,7 @@
 
 #include "account/pay/tn_pay_price.h"
 #include "pay_sheet_fixture.h"
+#include "screen_checks.h"
 #include "support/screen_catalogue.h"
 
 namespace {
@@ -31,13 +32,7 @@ protected:
         EXPECT_FALSE(ScreenCatalogue::write(screenClass, state, GetParam()).empty());
     }
     // The view lies inside the screen (nothing cut off at an edge).
-    void expectOnScreen(const plat::View& view) {
-        const plat::Point origin = test::UiDriver::screenPoint(view, {0, 0});
-        const plat::Rect screen = plat::Screen::main().bounds();
-        EXPECT_GE(origin.x, -0.5) << view.className();
-        EXPECT_LE(origin.x + view.bounds().width(), screen.width() + 0.5) << view.className();
-        EXPECT_LE(origin.y + view.bounds().height(), screen.height() + 0.5) << view.className();
-    }
+    static void expectOnScreen(const plat::View& view) { pay_test::expectOnScreen(view); }
 };
 
 TEST_P(PayScreens, SheetWithEachWay) {

@@ -1,6 +1,7 @@
 #include "account_pay_order_routes.h"
 
 #include "account_server.h"
+#include "account_topup_routes.h"
 
 namespace opsim {
 namespace {
@@ -149,9 +150,10 @@ void installAccountPayOrderRoutes(OperatorSim& sim) {
                                "</p><a class=\"btn\" id=\"pay\" href=\"page/confirm?order=" + id + "\">确认支付</a>");
     });
     sim.route("account", "GET", base + "pay/page/confirm", [](const SimRequest& request, Json& state) {
-        Json* order = findOrder(seededAccountState(state), request.param("order").value_or(""));
-        if (order == nullptr) return page("收银台", "<p class=\"err\">订单不存在</p>", 404);
-        (*order)["status"] = "1";
+        Json& account = seededAccountState(state);
+        if (!payAccountOrder(account, request.param("order").value_or(""))) {
+            return page("收银台", "<p class=\"err\">订单不存在</p>", 404);
+        }
         return page("支付成功", "<p class=\"amount\">支付成功</p><p class=\"id\">请返回游戏</p>");
     });
 }

@@ -366,9 +366,6 @@ void installAccountPart(OperatorSim& sim) {
     auto post = [&](std::string_view path, OperatorSim::Handler handler) {
         sim.route("account", "POST", base + std::string(path), std::move(handler));
     };
-    // Page addresses point back at the simulator.
-    auto pageBase = [&sim, base] { return sim.baseURL("account") + base; };
-
     // Endpoints of the user centre and screens not built yet: an empty success in the shape each
     // answers, behind its transport, so that every endpoint the client knows answers. A real
     // handler registered after these replaces its stand-in.
@@ -646,25 +643,6 @@ void installAccountPart(OperatorSim& sim) {
     }));
 
     // ---- Payment ----
-    post("Alipay/alipay", scrambled([](const Json& params, Json& account) -> Json {
-        const auto amount = cents(str(params, "b"));
-        if (findUser(account, str(params, "c")) == nullptr) return {{"z", -1}, {"b", "账号不存在"}};
-        if (!amount || *amount == 0) return {{"z", 0}, {"b", "金额错误"}};
-        const Json& order = addOrder(account, str(params, "c"), "topup-zfb", *amount, false, "");
-        return {{"z", 1}, {"b", "下单成功"}, {"c", "app_id=2021000000000000&out_trade_no=" + order["id"].get<std::string>() + "&sign=SIMULATED"}};
-    }));
-    post("Wxh5ptb/wxpay", scrambled([pageBase](const Json& params, Json& account) -> Json {
-        const auto amount = cents(str(params, "b"));
-        if (findUser(account, str(params, "c")) == nullptr) return {{"z", -1}, {"b", "账号不存在"}};
-        if (!amount || *amount == 0) return {{"z", 0}, {"b", "金额错误"}};
-        const Json& order = addOrder(account, str(params, "c"), "topup-wx", *amount, false, "");
-        return {{"z", 1}, {"b", "下单成功"}, {"c", pageBase() + "pay/page?order=" + order["id"].get<std::string>()}};
-    }));
-    post("Ttbpay/getTTB", scrambled([](const Json& params, Json& account) -> Json {
-        Json* user = findUser(account, str(params, "b"));
-        if (user == nullptr) return {{"z", "0"}, {"c", "账号不存在"}};
-        return {{"z", "1"}, {"b", std::to_string(plat::asInt64(plat::findKey(*user, "ptb")).value_or(0))}, {"c", "查询成功"}};
-    }));
     post("Ttbpay/getDJQ", scrambled([](const Json& params, Json& account) -> Json {
         Json* user = findUser(account, str(params, "b"));
         if (user == nullptr) return {{"z", "0"}, {"c", "账号不存在"}};

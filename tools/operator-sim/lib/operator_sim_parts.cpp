@@ -3,9 +3,10 @@
 #include "account_pay_order_routes.h"
 #include "account_pay_routes.h"
 #include "account_play_time_routes.h"
+#include "account_review_routes.h"
 #include "account_server.h"
 #include "account_signin_routes.h"
-#include "account_review_routes.h"
+#include "account_topup_routes.h"
 #include "account_welfare_routes.h"
 #include "channel_popup_routes.h"
 #include "channel_server.h"
@@ -29,6 +30,7 @@ void installProductParts(OperatorSim& sim) {
     installAccountSignInRoutes(sim);
     installAccountPayOrderRoutes(sim);
     installAccountReviewRoutes(sim);
+    installAccountTopUpRoutes(sim);
 }
 
 }  // namespace opsim
