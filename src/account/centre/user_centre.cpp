@@ -9,6 +9,7 @@
 #include "account/centre/tn_server_vc.h"
 #include "account/centre/tn_su_strategy_vc.h"
 #include "account/centre/tn_su_bang_view.h"
+#include "account/centre/tn_su_coupon_vc.h"
 #include "account/centre/tn_welfare_vc.h"
 #include "account/centre/tn_su_forget_view.h"
 #include "account/centre/tn_su_jie_view.h"
@@ -94,6 +95,9 @@ void registerScenes() {
     scenes.registerNib(TNStrategyCell::kNibName, [] { return TNStrategyCell::fromNib(); });
     scenes.registerNib(TNPingCell::kNibName, [] { return TNPingCell::fromNib(); });
     scenes.registerNib(TNPingTwoCell::kNibName, [] { return TNPingTwoCell::fromNib(); });
+    scenes.registerScene(kStoryboard, TNSuCouponVC::kSceneIdentifier, [] { return TNSuCouponVC::fromScene(); });
+    scenes.registerNib(TNSuCouponCell::kNibName, [] { return TNSuCouponCell::fromNib(); });
+    scenes.registerNib(TNSuMyCouponCell::kNibName, [] { return TNSuMyCouponCell::fromNib(); });
 }
 
 void pushWebPage(plat::ViewController& page, const std::string& name, const std::string& url) {
