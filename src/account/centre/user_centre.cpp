@@ -10,6 +10,7 @@
 #include "account/centre/tn_su_strategy_vc.h"
 #include "account/centre/tn_su_bang_view.h"
 #include "account/centre/tn_su_coupon_vc.h"
+#include "account/centre/tn_user_msg_vc.h"
 #include "account/centre/tn_welfare_vc.h"
 #include "account/centre/tn_su_forget_view.h"
 #include "account/centre/tn_su_jie_view.h"
@@ -98,6 +99,8 @@ void registerScenes() {
     scenes.registerScene(kStoryboard, TNSuCouponVC::kSceneIdentifier, [] { return TNSuCouponVC::fromScene(); });
     scenes.registerNib(TNSuCouponCell::kNibName, [] { return TNSuCouponCell::fromNib(); });
     scenes.registerNib(TNSuMyCouponCell::kNibName, [] { return TNSuMyCouponCell::fromNib(); });
+    scenes.registerScene(kStoryboard, TNUserMsgVC::kSceneIdentifier, [] { return std::make_shared<TNUserMsgVC>(); });
+    scenes.registerNib(TNUserMsgCell::kNibName, [] { return TNUserMsgCell::fromNib(); });
 }
 
 void pushWebPage(plat::ViewController& page, const std::string& name, const std::string& url) {
