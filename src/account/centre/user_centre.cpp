@@ -9,6 +9,7 @@
 #include "account/centre/tn_server_vc.h"
 #include "account/centre/tn_su_strategy_vc.h"
 #include "account/centre/tn_su_bang_view.h"
+#include "account/centre/tn_su_bill_vc.h"
 #include "account/centre/tn_su_coupon_vc.h"
 #include "account/centre/tn_user_msg_vc.h"
 #include "account/centre/tn_welfare_vc.h"
@@ -101,6 +102,18 @@ void registerScenes() {
     scenes.registerNib(TNSuMyCouponCell::kNibName, [] { return TNSuMyCouponCell::fromNib(); });
     scenes.registerScene(kStoryboard, TNUserMsgVC::kSceneIdentifier, [] { return std::make_shared<TNUserMsgVC>(); });
     scenes.registerNib(TNUserMsgCell::kNibName, [] { return TNUserMsgCell::fromNib(); });
+    scenes.registerScene(kStoryboard, TNSuBillVC::kSceneIdentifier, [] { return TNSuBillVC::fromScene(); });
+    scenes.registerScene(kStoryboard, TNSuBillVC::kPtbScene, [] {
+        auto page = TNSuBillVC::fromScene();
+        page->setIsPtb(true);
+        return page;
+    });
+    scenes.registerScene(kStoryboard, TNSuBillVC::kStarsScene, [] {
+        auto page = TNSuBillVC::fromScene();
+        page->setIsStars(true);
+        return page;
+    });
+    scenes.registerNib(TNSuBillCell::kNibName, [] { return TNSuBillCell::fromNib(); });
 }
 
 void pushWebPage(plat::ViewController& page, const std::string& name, const std::string& url) {
