@@ -10,6 +10,7 @@
 #include "account/centre/tn_su_strategy_vc.h"
 #include "account/centre/tn_su_bang_view.h"
 #include "account/centre/tn_su_bill_vc.h"
+#include "account/centre/tn_su_order_vc.h"
 #include "account/centre/tn_su_coupon_vc.h"
 #include "account/centre/tn_user_msg_vc.h"
 #include "account/centre/tn_welfare_vc.h"
@@ -114,6 +115,8 @@ void registerScenes() {
         return page;
     });
     scenes.registerNib(TNSuBillCell::kNibName, [] { return TNSuBillCell::fromNib(); });
+    scenes.registerScene(kStoryboard, TNSuOrderVC::kSceneIdentifier, [] { return std::make_shared<TNSuOrderVC>(); });
+    scenes.registerNib(TNSuOrderCell::kNibName, [] { return TNSuOrderCell::fromNib(); });
 }
 
 void pushWebPage(plat::ViewController& page, const std::string& name, const std::string& url) {
