@@ -6,6 +6,7 @@
 #include "account_server.h"
 #include "account_signin_routes.h"
 #include "account_review_routes.h"
+#include "account_wallet_routes.h"
 #include "account_welfare_routes.h"
 #include "channel_popup_routes.h"
 #include "channel_server.h"
@@ -29,6 +30,7 @@ void installProductParts(OperatorSim& sim) {
     installAccountSignInRoutes(sim);
     installAccountPayOrderRoutes(sim);
     installAccountReviewRoutes(sim);
+    installAccountWalletRoutes(sim);
 }
 
 }  // namespace opsim
