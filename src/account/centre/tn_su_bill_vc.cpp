@@ -159,23 +159,7 @@ void TNSuBillVC::viewWillLayoutSubviews() {
 
 const std::shared_ptr<plat::DropdownMenu>& TNSuBillVC::menu() {
     if (!menu_) {
-        menu_ = std::make_shared<plat::DropdownMenu>(plat::Rect{0, 0, 100, 30});
-        auto self = shared_from_this();
-        menu_->setDataSource(std::dynamic_pointer_cast<plat::DropdownMenuDataSource>(self));
-        menu_->setDelegate(std::dynamic_pointer_cast<plat::DropdownMenuDelegate>(self));
-        menu_->setBackgroundColor(plat::Color::clear());
-        menu_->setTitle("后台代充");
-        menu_->setTitleFont(plat::Font::boldSystemFont(12));
-        menu_->setTitleColor(plat::Color::darkGray());
-        menu_->setTitleAlignment(plat::TextAlignment::Left);
-        menu_->setTitleEdgeInsets({0, 15, 0, 0});
-        menu_->setRotateIcon(UIImageTNColor::sdkImageNamed("tn_tab_autoArrow.png"), {15, 15});
-        menu_->setOptionFont(plat::Font::systemFont(12));
-        menu_->setOptionTextColor(plat::Color::darkGray());
-        menu_->setOptionTextAlignment(plat::TextAlignment::Center);
-        menu_->setOptionsBackgroundColor(plat::Color::whiteColor());
-        menu_->setOptionSeparatorColor(plat::Color::rgb255(240, 240, 240));
-        menu_->setOptionIconSize({1, 1});
+        menu_ = TNListCells::filterMenu(*this, {0, 0, 100, 30}, "后台代充", plat::Color::whiteColor(), plat::Color::rgb255(240, 240, 240));
     }
     return menu_;
 }

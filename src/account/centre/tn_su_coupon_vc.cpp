@@ -46,8 +46,9 @@ TNSuCouponCell::TNSuCouponCell(std::string reuseIdentifier) : plat::TableViewCel
     auto bg = std::make_shared<plat::ImageView>();
     auto money = centred(28, plat::FontWeight::Bold, "#FFFFFF");
     auto man = centred(11, plat::FontWeight::Regular, "#FFFFFF");
-    auto show = TNListCells::label(15, plat::FontWeight::Semibold, "#333333");
-    auto time = TNListCells::label(12, plat::FontWeight::Regular, "#999999");
+    // Light texts: the card picture is a deep colour all over.
+    auto show = TNListCells::label(15, plat::FontWeight::Semibold, "#FFFFFF");
+    auto time = TNListCells::label(12, plat::FontWeight::Regular, "#DCD6FF");
     for (const std::shared_ptr<plat::View>& v : std::initializer_list<std::shared_ptr<plat::View>>{bg, money, man, show, time}) {
         contentView()->addSubview(v);
     }
@@ -274,11 +275,12 @@ void TNSuCouponVC::getAllCoupons() {
 TNSuMyCouponCell::TNSuMyCouponCell(std::string reuseIdentifier) : plat::TableViewCell(std::move(reuseIdentifier)) {
     TNListCells::clearRow(*this);
     auto bg = std::make_shared<plat::ImageView>();
-    auto money = TNListCells::label(30, plat::FontWeight::Bold, "#FF5A3C");
-    auto man = TNListCells::label(11, plat::FontWeight::Regular, "#999999");
-    auto show = TNListCells::label(15, plat::FontWeight::Semibold, "#333333");
-    auto name = TNListCells::label(12, plat::FontWeight::Regular, "#666666");
-    auto time = TNListCells::label(11, plat::FontWeight::Regular, "#999999");
+    // Light texts and a gold amount: the card picture is a deep colour all over.
+    auto money = TNListCells::label(30, plat::FontWeight::Bold, "#FFD24A");
+    auto man = TNListCells::label(11, plat::FontWeight::Regular, "#DCD6FF");
+    auto show = TNListCells::label(15, plat::FontWeight::Semibold, "#FFFFFF");
+    auto name = TNListCells::label(12, plat::FontWeight::Regular, "#EEEAFF");
+    auto time = TNListCells::label(11, plat::FontWeight::Regular, "#DCD6FF");
     for (const std::shared_ptr<plat::View>& v : std::initializer_list<std::shared_ptr<plat::View>>{bg, money, man, show, name, time}) {
         contentView()->addSubview(v);
     }
