@@ -182,17 +182,19 @@ TEST_F(WalletTest, ChangesWhileAPageIsInFlightShowOnlyTheLatestState) {
     }
 
     // My vouchers: the unusable tab chosen while the usable page is in flight.
+    sim_->route("account", "POST", std::string(opsim::kAccountBasePath) + "Sdkhome/mycoupon", [](const opsim::SimRequest& r, Json&) {
+        Json row = {{"gamename", "status" + field(r, "status")}, {"coupon_money", "5"}, {"pay_money", "30"}};
+        return opsim::SimReply::json({{"lists", Json::array({row})}, {"now_page", 1}, {"total_page", 1}});
+    });
     auto mine = push(std::make_shared<TNSuMyCouponVC>());
     answerLate("Sdkhome/mycoupon", 400);
     sim_->clearRequests();
     mine->tableViewDidTriggerHeaderRefresh();  // the usable page asked again, answered late
-    mine->btnClick(*std::static_pointer_cast<plat::Button>(mine->topView()->viewWithTag(11)->shared_from_this()));
+    ASSERT_TRUE(sim_->waitForRequests(1, std::chrono::seconds(10)));
+    ui.tap(*mine->topView()->viewWithTag(11));
     for (int i = 0; i < 3; ++i) settle();
     ASSERT_EQ(requestsTo("Sdkhome/mycoupon").size(), 2u);
-    const auto rows = shown<TNSuMyCouponCell>(*mine->tableView(), myCouponRow);
-    ASSERT_FALSE(rows.empty());
-    for (const auto& r : rows) EXPECT_EQ(r.substr(r.size() - 2), "|0");
-    EXPECT_EQ(mine->dataSource().size(), rows.size());
+    EXPECT_EQ((shown<TNSuMyCouponCell>(*mine->tableView(), myCouponRow)), std::vector<std::string>{"status0可用|0"});
 }
 
 // ---- My vouchers ----
