@@ -158,10 +158,12 @@ Json ledgerRows(const Ledger& ledger, const std::string& user, int screen) {
     const std::uint32_t s = seedOf(user, std::string(ledger.path) + "/" + std::to_string(kind));
     const int n = 4 + static_cast<int>(s % 20);
     Json rows = Json::array();
+    // Newest first, spread over the last two weeks.
+    const int step = 13 * 24 * 60 / n;
     for (int i = 0; i < n; ++i) {
-        const int day = 14 - (i * 13 / n);
+        const int back = i * step + static_cast<int>((s >> (i % 8)) % 97);
         char time[32];
-        std::snprintf(time, sizeof time, "2026-12-%02d %02d:%02d", std::max(day, 1), (9 + i * 5) % 24, (i * 17 + static_cast<int>(s % 60)) % 60);
+        std::snprintf(time, sizeof time, "2026-12-%02d %02d:%02d", 14 - back / 1440, 23 - (back % 1440) / 60, 59 - back % 60);
         const int money = ledger.unit * (1 + static_cast<int>((s >> (i % 16)) % 12));
         rows.push_back({{"time", time}, {"money", std::to_string(money)}, {"remark", ledger.kinds[kind]}});
     }
