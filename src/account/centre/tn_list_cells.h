@@ -7,7 +7,9 @@
 
 #include "account/core/kit/derir_scenes.h"
 #include "account/core/kit/rq_extention.h"
+#include "account/core/kit/tn_color.h"
 #include "platform/foundation/json.h"
+#include "platform/ui/dropdown_menu.h"
 #include "platform/ui/label.h"
 #include "platform/ui/table_view.h"
 
@@ -48,6 +50,31 @@ std::shared_ptr<plat::TableView> tableOf(Page& page) {
     table->setDataSource(std::weak_ptr<plat::TableViewDataSource>(self));
     table->setDelegate(std::weak_ptr<plat::TableViewDelegate>(self));
     return table;
+}
+
+// The centre's filter drop-down: a bold dark-grey title left in the control, the turning arrow,
+// centred options of 12 pt; the page is its data source and delegate (held weakly).
+template <class Page>
+std::shared_ptr<plat::DropdownMenu> filterMenu(Page& page, const plat::Rect& frame, const std::string& title,
+                                               const plat::Color& optionsBackground, const plat::Color& separator) {
+    auto menu = std::make_shared<plat::DropdownMenu>(frame);
+    auto self = page.shared_from_this();
+    menu->setDataSource(std::dynamic_pointer_cast<plat::DropdownMenuDataSource>(self));
+    menu->setDelegate(std::dynamic_pointer_cast<plat::DropdownMenuDelegate>(self));
+    menu->setBackgroundColor(plat::Color::clear());
+    menu->setTitle(title);
+    menu->setTitleFont(plat::Font::boldSystemFont(12));
+    menu->setTitleColor(plat::Color::darkGray());
+    menu->setTitleAlignment(plat::TextAlignment::Left);
+    menu->setTitleEdgeInsets({0, 15, 0, 0});
+    menu->setRotateIcon(UIImageTNColor::sdkImageNamed("tn_tab_autoArrow.png"), {15, 15});
+    menu->setOptionFont(plat::Font::systemFont(12));
+    menu->setOptionTextColor(plat::Color::darkGray());
+    menu->setOptionTextAlignment(plat::TextAlignment::Center);
+    menu->setOptionsBackgroundColor(optionsBackground);
+    menu->setOptionSeparatorColor(separator);
+    menu->setOptionIconSize({1, 1});
+    return menu;
 }
 
 inline std::string text(const plat::Json& row, const char* key) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "account/centre/tn_list_cells.h"
 #include "account/core/dwo_hlm_net_tool.h"
 #include "account/core/kit/dwo_message.h"
 #include "account/core/kit/rq_extention.h"
@@ -209,23 +210,8 @@ const std::shared_ptr<plat::View>& TNPingVC::topView() {
 
 const std::shared_ptr<plat::DropdownMenu>& TNPingVC::menu() {
     if (!menu_) {
-        menu_ = std::make_shared<plat::DropdownMenu>(plat::Rect{plat::Screen::main().bounds().width() - 80 - 16, 0, 80, 30});
-        auto self = shared_from_this();
-        menu_->setDataSource(std::dynamic_pointer_cast<plat::DropdownMenuDataSource>(self));
-        menu_->setDelegate(std::dynamic_pointer_cast<plat::DropdownMenuDelegate>(self));
-        menu_->setBackgroundColor(plat::Color::clear());
-        menu_->setTitle("按热度");
-        menu_->setTitleFont(plat::Font::boldSystemFont(12));
-        menu_->setTitleColor(plat::Color::darkGray());
-        menu_->setTitleAlignment(plat::TextAlignment::Left);
-        menu_->setTitleEdgeInsets({0, 15, 0, 0});
-        menu_->setRotateIcon(UIImageTNColor::sdkImageNamed("tn_tab_autoArrow.png"), {15, 15});
-        menu_->setOptionFont(plat::Font::systemFont(12));
-        menu_->setOptionTextColor(plat::Color::darkGray());
-        menu_->setOptionTextAlignment(plat::TextAlignment::Center);
-        menu_->setOptionsBackgroundColor(plat::Color::rgb255(240, 240, 240));
-        menu_->setOptionSeparatorColor(plat::Color::whiteColor());
-        menu_->setOptionIconSize({1, 1});
+        menu_ = TNListCells::filterMenu(*this, {plat::Screen::main().bounds().width() - 80 - 16, 0, 80, 30}, "按热度",
+                                        plat::Color::rgb255(240, 240, 240), plat::Color::whiteColor());
     }
     return menu_;
 }

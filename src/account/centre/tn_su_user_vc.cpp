@@ -7,6 +7,7 @@
 #include "account/centre/tn_su_jie_view.h"
 #include "account/centre/tn_su_sub_name_vc.h"
 #include "account/centre/tn_su_web_vc.h"
+#include "account/centre/tn_user_msg_vc.h"
 #include "account/centre/user_centre.h"
 #include "account/core/account_endpoints.h"
 #include "account/core/account_settings.h"
@@ -488,9 +489,16 @@ void TNSuUserVC::goToOtherVC(plat::Button& sender) {
         case 10:
             TNUserCentre::openWithSystem(ShareVale::sharedInstance()->iosWapBoxUrl());
             break;
-        case 11:
-            pushScene("TNUserMsgVC");
+        case 11: {
+            auto page = std::dynamic_pointer_cast<TNUserMsgVC>(
+                DERIRScenes::shared().instantiate(TNUserCentre::kStoryboard, TNUserMsgVC::kSceneIdentifier));
+            std::weak_ptr<plat::ViewController> weak = weak_from_this();
+            if (page) page->setRefreshBlock([weak] {
+                if (auto self = std::static_pointer_cast<TNSuUserVC>(weak.lock())) self->messageRead();
+            });
+            push(page);
             break;
+        }
         case 12: {
             auto page = TNSuWebVC::fromScene();
             page->setName("智能客服");

@@ -9,6 +9,10 @@
 #include "account/centre/tn_server_vc.h"
 #include "account/centre/tn_su_strategy_vc.h"
 #include "account/centre/tn_su_bang_view.h"
+#include "account/centre/tn_su_bill_vc.h"
+#include "account/centre/tn_su_order_vc.h"
+#include "account/centre/tn_su_coupon_vc.h"
+#include "account/centre/tn_user_msg_vc.h"
 #include "account/centre/tn_welfare_vc.h"
 #include "account/centre/tn_su_forget_view.h"
 #include "account/centre/tn_su_jie_view.h"
@@ -110,6 +114,25 @@ void registerScenes() {
     scenes.registerNib(TNStrategyCell::kNibName, [] { return TNStrategyCell::fromNib(); });
     scenes.registerNib(TNPingCell::kNibName, [] { return TNPingCell::fromNib(); });
     scenes.registerNib(TNPingTwoCell::kNibName, [] { return TNPingTwoCell::fromNib(); });
+    scenes.registerScene(kStoryboard, TNSuCouponVC::kSceneIdentifier, [] { return TNSuCouponVC::fromScene(); });
+    scenes.registerNib(TNSuCouponCell::kNibName, [] { return TNSuCouponCell::fromNib(); });
+    scenes.registerNib(TNSuMyCouponCell::kNibName, [] { return TNSuMyCouponCell::fromNib(); });
+    scenes.registerScene(kStoryboard, TNUserMsgVC::kSceneIdentifier, [] { return std::make_shared<TNUserMsgVC>(); });
+    scenes.registerNib(TNUserMsgCell::kNibName, [] { return TNUserMsgCell::fromNib(); });
+    scenes.registerScene(kStoryboard, TNSuBillVC::kSceneIdentifier, [] { return TNSuBillVC::fromScene(); });
+    scenes.registerScene(kStoryboard, TNSuBillVC::kPtbScene, [] {
+        auto page = TNSuBillVC::fromScene();
+        page->setIsPtb(true);
+        return page;
+    });
+    scenes.registerScene(kStoryboard, TNSuBillVC::kStarsScene, [] {
+        auto page = TNSuBillVC::fromScene();
+        page->setIsStars(true);
+        return page;
+    });
+    scenes.registerNib(TNSuBillCell::kNibName, [] { return TNSuBillCell::fromNib(); });
+    scenes.registerScene(kStoryboard, TNSuOrderVC::kSceneIdentifier, [] { return std::make_shared<TNSuOrderVC>(); });
+    scenes.registerNib(TNSuOrderCell::kNibName, [] { return TNSuOrderCell::fromNib(); });
 }
 
 void pushWebPage(plat::ViewController& page, const std::string& name, const std::string& url) {

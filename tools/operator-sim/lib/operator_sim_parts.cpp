@@ -7,6 +7,7 @@
 #include "account_server.h"
 #include "account_signin_routes.h"
 #include "account_topup_routes.h"
+#include "account_wallet_routes.h"
 #include "account_welfare_routes.h"
 #include "channel_popup_routes.h"
 #include "channel_server.h"
@@ -31,6 +32,7 @@ void installProductParts(OperatorSim& sim) {
     installAccountPayOrderRoutes(sim);
     installAccountReviewRoutes(sim);
     installAccountTopUpRoutes(sim);
+    installAccountWalletRoutes(sim);
 }
 
 }  // namespace opsim

@@ -1,0 +1,66 @@
+#include "account/centre/tn_stamped_list_vc.h"
+
+#include "account/centre/tn_list_cells.h"
+#include "account/core/dwo_hlm_net_tool.h"
+#include "platform/dispatch/thread_check.h"
+#include "platform/ui/application.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/window.h"
+
+bool TNStampedListVC::keyWindowHasBottomInset() {
+    auto key = plat::Application::shared().keyWindow();
+    return key && key->safeAreaInsets().bottom > 0;
+}
+
+void TNStampedListVC::tableViewDidTriggerHeaderRefresh() {
+    PLAT_REQUIRE_MAIN_THREAD();
+    const std::uint64_t asked = ++state_;
+    firstPageAsked();
+    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    DWOHlmNetTool::sharedTool()->PostWithURLString(
+        listPath(), listParameters(1),
+        [weak, asked](std::optional<plat::Json> reply) {
+            auto self = std::static_pointer_cast<TNStampedListVC>(weak.lock());
+            if (!self || asked != self->state_) return;
+            if (self->pager().takeFirstPage(reply, self->dataSource(), self->replyKeys(), self->view())) self->firstPageTaken();
+        },
+        [weak, asked](plat::URLError) {
+            auto self = std::static_pointer_cast<TNStampedListVC>(weak.lock());
+            if (self && asked == self->state_) self->pager().failFirstPage();
+        });
+}
+
+void TNStampedListVC::tableViewDidTriggerFooterRefresh() {
+    PLAT_REQUIRE_MAIN_THREAD();
+    const std::uint64_t asked = state_;
+    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    DWOHlmNetTool::sharedTool()->PostWithURLString(
+        listPath(), listParameters(pager().advanceForMore()),
+        [weak, asked](std::optional<plat::Json> reply) {
+            auto self = std::static_pointer_cast<TNStampedListVC>(weak.lock());
+            if (self && asked == self->state_) self->pager().takeNextPage(reply, self->dataSource(), self->replyKeys());
+        },
+        [weak, asked](plat::URLError) {
+            auto self = std::static_pointer_cast<TNStampedListVC>(weak.lock());
+            if (self && asked == self->state_) self->pager().failNextPage();
+        });
+}
+
+void TNStampedListVC::setPageTitle(const std::string& title, const std::shared_ptr<plat::View>& right) {
+    navTitleL()->setText(title);
+    navTitleL()->sizeToFit();
+    if (right) {
+        auto holder = std::make_shared<plat::View>(right->bounds());
+        holder->addSubview(right);
+        navigationItem().rightBarButtonItems = {plat::BarButtonItem{"", holder, {}}};
+    }
+    if (auto* nav = navigationController()) nav->navigationItemDidChange(*this);
+}
+
+long TNStampedListVC::rowNamed(const char* key, const std::string& value) const {
+    auto& rows = const_cast<TNStampedListVC*>(this)->dataSource();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (TNListCells::text(rows[i], key) == value) return static_cast<long>(i);
+    }
+    return -1;
+}
