@@ -21,6 +21,7 @@
 #include "platform/net/url_session.h"
 #include "platform/ui/image_loader.h"
 #include "props/windows/windows_factory.h"
+#include "props/activities/privilege/privilege_pages.h"
 #include "props/activities/purchase/time_limit_gift_page.h"
 #include "props/sdk/props_sdk.h"
 
@@ -74,6 +75,8 @@ void installClientServices() {
     KXJHMallViewFactory::install();
     // The purchase activities' pages join the mall's content tables.
     KXJHRegisterPurchasePages();
+    // The privilege pages (activities 3, 4, 5) too.
+    KXJHRegisterPrivilegePages();
 }
 
 const std::vector<std::string>& clientServicesNotYetBuilt() {
