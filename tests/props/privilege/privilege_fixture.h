@@ -47,7 +47,8 @@ protected:
         KXJHRegisterPrivilegePages();
         KXJHOverlay::install(overlay_);
         sim_->withState([](opsim::Json& state) {
-            for (const auto& [id, menu] : privilegeMenus().items()) state["props"]["menus"][id] = menu;
+            const plat::Json menus = privilegeMenus();
+            for (const auto& [id, menu] : menus.items()) state["props"]["menus"][id] = menu;
         });
     }
     void TearDown() override {

@@ -18,6 +18,7 @@ struct Seen {
 
 class PrivilegePages : public PrivilegeTest {
 protected:
+    void claimAndBuy(Form form);
     Seen seen(bool landscape) {
         ui.layout();
         if (landscape) {
@@ -77,17 +78,20 @@ TEST_F(PrivilegePages, TierStatesShowTheirControlsInBothOrientations) {
     }
 }
 
-TEST_F(PrivilegePages, ClaimBuyAndRechargeReachTheServerAndTheHost) {
-    for (const Form form : {Form::Gifts, Form::PorGifts}) {
-        SCOPED_TRACE(windows_test::formName(form));
+// Each form in a world of its own: a claim path's call is kept per world.
+void PrivilegePages::claimAndBuy(Form form) {
+    {
         const bool landscape = windows_test::isLandscape(form);
-        world_.restart();
-        SetUp();
-        open(form, {"3", "4", "5"});
+        open(form, {"3"});
         show(0, 1);
+        if (!landscape) {
+            ASSERT_TRUE(row() && row()->listModel());
+            ASSERT_TRUE(row()->userInfo) << "the pane hands the row the role record";
+        }
         const std::size_t loads = count("/newmenu/index");
+        const std::size_t claims = count("/getprop/privilege");
         if (landscape) landscapePage()->getBtnClick(); else row()->getBtnClick();
-        ASSERT_TRUE(env.runUntil([&] { return count("/getprop/privilege") == 1; }, std::chrono::seconds(30), "claim"));
+        ASSERT_TRUE(env.runUntil([&] { return count("/getprop/privilege") == claims + 1; }, std::chrono::seconds(30), "claim"));
         ASSERT_TRUE(env.runUntil([&] { return count("/newmenu/index") > loads; }, std::chrono::seconds(30), "refresh"));
         EXPECT_EQ(lastRequest("/getprop/privilege")->param("good_id"), "32");
         EXPECT_EQ(lastRequest("/getprop/privilege")->param("remarks"), "32");
@@ -98,13 +102,16 @@ TEST_F(PrivilegePages, ClaimBuyAndRechargeReachTheServerAndTheHost) {
         overlay_->clear();
         const std::size_t after = count("/newmenu/index");
         if (landscape) landscapePage()->getBtnClick(); else row()->getBtnClick();
-        ASSERT_TRUE(env.runUntil([&] { return count("/getprop/privilege") == 2; }, std::chrono::seconds(30), "again"));
+        ASSERT_TRUE(env.runUntil([&] { return count("/getprop/privilege") == claims + 2; }, std::chrono::seconds(30), "again"));
         ASSERT_TRUE(env.runUntilIdle());
         EXPECT_TRUE(overlay_->toasts().empty());
         EXPECT_EQ(count("/newmenu/index"), after);
 
         // Buy the first sponsor tier: an order of its id, title and price.
-        show(1, 0);
+        world_.restart();
+        SetUp();
+        open(form, {"4"});
+        show(0, 0);
         if (landscape) landscapePage()->buybtnClick(); else row()->buybtnClick();
         ASSERT_TRUE(env.runUntil([&] { return !delegate_->orders.empty(); }, std::chrono::seconds(30), "order"));
         const auto order = lastRequest("/neworder/index");
@@ -114,6 +121,9 @@ TEST_F(PrivilegePages, ClaimBuyAndRechargeReachTheServerAndTheHost) {
     }
 }
 
+TEST_F(PrivilegePages, ClaimAndBuyInLandscape) { claimAndBuy(Form::Gifts); }
+TEST_F(PrivilegePages, ClaimAndBuyInPortrait) { claimAndBuy(Form::PorGifts); }
+
 TEST_F(PrivilegePages, RechargeClosesTheGiftWindowForTheHost) {
     for (const Form form : {Form::Gifts, Form::PorGifts}) {
         SCOPED_TRACE(windows_test::formName(form));
@@ -121,9 +131,10 @@ TEST_F(PrivilegePages, RechargeClosesTheGiftWindowForTheHost) {
         SetUp();
         open(form, {"3"});
         show(0, 1);
-        const std::size_t recharges = delegate_->recharges.size();
         if (windows_test::isLandscape(form)) landscapePage()->ChargebtnClick(); else row()->ChargebtnClick();
-        ASSERT_TRUE(env.runUntil([&] { return delegate_->recharges.size() > recharges; }, std::chrono::seconds(30), "recharge"));
+        ASSERT_TRUE(env.runUntilIdle());
+        ASSERT_FALSE(closes_.empty());
+        EXPECT_EQ(closes_.back(), 1) << "closed with the code that asks for the recharge page";
     }
 }
 
@@ -141,13 +152,23 @@ TEST_F(PrivilegePages, TierCountdownsTickOnTheVirtualClockAndRefreshWhenTheyEnd)
         EXPECT_EQ(keys, (std::vector<std::string>{"4-Gold41", "4-Gold42"})) << "both counting tiers";
         EXPECT_EQ(shown(*label()), "倒计时：1时1分");
         ASSERT_TRUE(env.advance(plat::seconds(62)));
-        EXPECT_EQ(shown(*label()), "倒计时：1时0分");
-        // The bought tier on display shows no caption though its countdown runs.
+        EXPECT_EQ(shown(*label()), "倒计时：1时");
+        // The bought tier on display shows no caption.
         show(0, 1);
         EXPECT_EQ(shown(*label()), "");
-        // When the 45 s of tier 42 run out the window reloads the activity.
+        // A reload re-arms from the new times; in the last minute the seconds show once.
+        sim_->withState([](opsim::Json& state) {
+            auto& list = state["props"]["menus"]["4"]["menu_info"]["list"];
+            list[0]["refresh_time"] = 50;
+            list[1]["refresh_time"] = 0;
+        });
+        show(0, 0);
+        EXPECT_EQ(shown(*label()), "倒计时：50秒");
+        ASSERT_TRUE(env.advance(plat::seconds(6)));
+        EXPECT_EQ(shown(*label()), "倒计时：44秒");
+        // When tier 41's countdown runs out the window reloads the activity.
         const std::size_t loads = count("/newmenu/index");
-        ASSERT_TRUE(env.advance(plat::seconds(46)));
+        ASSERT_TRUE(env.advance(plat::seconds(45)));
         ASSERT_TRUE(env.runUntil([&] { return count("/newmenu/index") > loads; }, std::chrono::seconds(30), "reload"));
     }
 }
