@@ -132,6 +132,17 @@ void armCountdowns(KXJHActivityPageCell& page, const std::string& menuId, const 
     }
 }
 
+// The tier column's and the pane's table: clear, no separators, no indicator, no bounce.
+std::shared_ptr<plat::TableView> makeTierTable() {
+    auto table = std::make_shared<plat::TableView>(plat::Rect{});
+    table->setBackgroundColor(plat::Color::clear());
+    table->setSeparatorStyle(plat::TableViewCellSeparatorStyle::None);
+    table->setShowsVerticalScrollIndicator(false);
+    table->setBounces(false);
+    table->setContentInsetAdjustmentBehavior(plat::ContentInsetAdjustmentBehavior::Never);
+    return table;
+}
+
 std::map<std::string, std::function<std::shared_ptr<KXJHTierContentCell>(const std::string&)>>& hostedRows() {
     static std::map<std::string, std::function<std::shared_ptr<KXJHTierContentCell>(const std::string&)>> rows;
     return rows;
@@ -443,13 +454,8 @@ void KXPorPrivilegeMenuCell::binData(const std::string& title, bool open, const 
 
 std::shared_ptr<KXPorPrivilegeMenuController> KXPorPrivilegeMenuController::create() {
     auto vc = std::make_shared<KXPorPrivilegeMenuController>();
-    vc->tableView_ = std::make_shared<plat::TableView>(plat::Rect{});
+    vc->tableView_ = makeTierTable();
     auto& table = *vc->tableView_;
-    table.setBackgroundColor(plat::Color::clear());
-    table.setSeparatorStyle(plat::TableViewCellSeparatorStyle::None);
-    table.setShowsVerticalScrollIndicator(false);
-    table.setBounces(false);
-    table.setContentInsetAdjustmentBehavior(plat::ContentInsetAdjustmentBehavior::Never);
     table.registerClass([](const std::string& id) { return std::make_shared<KXPorPrivilegeMenuCell>(id); },
                         "KXPorPrivilegeMenuCell");
     table.setDataSource(std::weak_ptr<plat::TableViewDataSource>(vc));
@@ -525,13 +531,8 @@ void KXPorPrivilegeRightVc::registerHostedRow(const std::string& reuseIdentifier
 
 std::shared_ptr<KXPorPrivilegeRightVc> KXPorPrivilegeRightVc::create() {
     auto vc = std::make_shared<KXPorPrivilegeRightVc>();
-    vc->tableView_ = std::make_shared<plat::TableView>(plat::Rect{});
+    vc->tableView_ = makeTierTable();
     auto& table = *vc->tableView_;
-    table.setBackgroundColor(plat::Color::clear());
-    table.setSeparatorStyle(plat::TableViewCellSeparatorStyle::None);
-    table.setShowsVerticalScrollIndicator(false);
-    table.setBounces(false);
-    table.setContentInsetAdjustmentBehavior(plat::ContentInsetAdjustmentBehavior::Never);
     table.registerClass([](const std::string& id) { return std::make_shared<KXPorPrivilegeRightCell>(id); },
                         "KXPorPrivilegeRightCell");
     for (const auto& [id, make] : hostedRows()) table.registerClass(make, id);
