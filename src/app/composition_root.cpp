@@ -21,6 +21,7 @@
 #include "platform/net/url_cache.h"
 #include "platform/net/url_session.h"
 #include "platform/ui/image_loader.h"
+#include "props/activities/privilege/privilege_pages.h"
 #include "props/activities/purchase/time_limit_gift_page.h"
 #include "props/sdk/props_sdk.h"
 #include "props/windows/windows_factory.h"
@@ -73,8 +74,9 @@ void installClientServices() {
     AlipayClient::slot().install(std::make_shared<DesktopAlipayClient>());
     // The mall's views: the six mall windows over the frame's not-set-up notice.
     KXJHMallViewFactory::install();
-    // The purchase activities' pages join the mall's content tables.
+    // The activity pages join the mall's content tables.
     KXJHRegisterPurchasePages();
+    KXJHRegisterPrivilegePages();
     // The centre opens the coin top-up by its scene name; the page lives with the pay part.
     TNSuPtbVC::registerScene();
 }
