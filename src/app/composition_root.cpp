@@ -8,6 +8,7 @@
 #include "account/pay/alipay_client.h"
 #include "account/helper/dwo_helper_btn.h"
 #include "app/page_dialogs.h"
+#include "channel/adapter/lib_kxjh_light_channel.h"
 #include "channel/core_entity.h"
 #include "channel/network_manager.h"
 #include "channel/popups/enter_game_view.h"
@@ -71,10 +72,11 @@ void installClientServices() {
     AlipayClient::slot().install(std::make_shared<DesktopAlipayClient>());
     // The mall's views: the six mall windows over the frame's not-set-up notice.
     KXJHMallViewFactory::install();
+    // The account service behind the channel core: sign-in window, pay sheet, sign-out, open-URL.
+    ZIRCoreEntity::setLightChannel(libKXJHLightChannel::sharedInstance());
 }
 
 const std::vector<std::string>& clientServicesNotYetBuilt() {
-    // The account screens bring the account adapter.
-    static const std::vector<std::string> names = {"account adapter"};
+    static const std::vector<std::string> names;
     return names;
 }

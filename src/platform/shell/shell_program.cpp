@@ -11,6 +11,7 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/dispatch/queue.h"
 #include "platform/foundation/bundle.h"
 #include "platform/foundation/device.h"
 #include "platform/foundation/json.h"
@@ -24,6 +25,8 @@ namespace plat::shell {
 namespace {
 
 constexpr const char* kLog = "shell";
+// The desktop entry and the session bus know the program by this id.
+constexpr const char* kApplicationId = "io.gameclient.Client";
 
 std::optional<double> seconds(const char* text) {
     char* end = nullptr;
@@ -75,12 +78,21 @@ struct Run {
         });
     }
 
+    // The desktop does not say which application opened the address: no source is given.
+    static void deliverOpenURL(std::string url) {
+        mainQueue().async([url = std::move(url)] {
+            logInfo(kLog, "opened with " + addressForLog(url));
+            Application::shared().receiveOpenURL(url);
+        });
+    }
+
     void activate() {
         if (window) return;
         window = std::make_unique<ShellWindow>(app);
         installWebKitWebViewFactory(window->stage());
         window->present();
         if (launch) launch(*window);
+        if (!options.openURL.empty()) deliverOpenURL(options.openURL);
         g_signal_connect_swapped(window->window(), "destroy", G_CALLBACK(+[](gpointer p) {
                                      auto* run = static_cast<Run*>(p);
                                      if (!run->ending) Application::shared().terminate();
@@ -123,6 +135,8 @@ Result<ShellOptions> parseShellOptions(int argc, char** argv) {
             options.orientation = InterfaceOrientation::Portrait;
         } else if (arg == "--landscape") {
             options.orientation = InterfaceOrientation::LandscapeRight;
+        } else if (arg.find("://") != std::string::npos && arg.front() != '-' && options.openURL.empty()) {
+            options.openURL = arg;
         } else {
             return Error{1, "unknown option " + arg};
         }
@@ -179,7 +193,42 @@ int runShell(const ShellOptions& options, const std::function<void(ShellWindow&)
 
     run.options = options;
     run.launch = launch;
-    run.app = gtk_application_new("io.gameclient.Client", G_APPLICATION_NON_UNIQUE);
+    // A single instance needs the session bus; without one the run stays on its own.
+    bool unique = options.singleInstance;
+    if (unique) {
+        GError* error = nullptr;
+        GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+        if (bus) g_object_unref(bus);
+        if (error) {
+            logWarning(kLog, std::string("no session bus, running as a separate instance: ") + error->message);
+            g_error_free(error);
+            unique = false;
+        }
+    }
+    run.app = gtk_application_new(kApplicationId, static_cast<GApplicationFlags>(
+                                                      G_APPLICATION_HANDLES_OPEN | (unique ? 0 : G_APPLICATION_NON_UNIQUE)));
+    // Addresses from later starts of the program reach the running instance here.
+    g_signal_connect(run.app, "open", G_CALLBACK(+[](GApplication*, GFile** files, gint count, const gchar*, gpointer) {
+                         for (gint i = 0; i < count; ++i) {
+                             gchar* uri = g_file_get_uri(files[i]);
+                             if (uri) Run::deliverOpenURL(uri);
+                             g_free(uri);
+                         }
+                     }), nullptr);
+    if (unique && !options.openURL.empty()) {
+        GError* error = nullptr;
+        if (g_application_register(G_APPLICATION(run.app), nullptr, &error) &&
+            g_application_get_is_remote(G_APPLICATION(run.app))) {
+            GFile* file = g_file_new_for_uri(options.openURL.c_str());
+            g_application_open(G_APPLICATION(run.app), &file, 1, "");
+            g_object_unref(file);
+            g_object_unref(run.app);
+            Pasteboard::general().setObserver({});
+            logInfo(kLog, "address handed to the running instance");
+            return 0;
+        }
+        if (error) g_error_free(error);
+    }
     Application::shared().setExitHandler([&run](int code) {
         run.exitCode = code;
         run.end();
