@@ -159,8 +159,10 @@ std::int64_t DvlSDK::integerValue(const plat::Json& code) {
     if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
     std::int64_t value = 0;
     for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
-        if (value > (INT64_MAX - 9) / 10) break;  // saturates rather than overflows
-        value = value * 10 + (text[i] - '0');
+        const int digit = text[i] - '0';
+        // Too long a number saturates rather than overflows.
+        if (value > (INT64_MAX - digit) / 10) return negative ? INT64_MIN : INT64_MAX;
+        value = value * 10 + digit;
     }
     return negative ? -value : value;
 }
