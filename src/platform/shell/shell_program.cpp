@@ -81,7 +81,10 @@ struct Run {
     // The desktop does not say which application opened the address: no source is given.
     static void deliverOpenURL(std::string url) {
         mainQueue().async([url = std::move(url)] {
-            logInfo(kLog, "opened with " + addressForLog(url));
+            // Only the scheme: a hand-over address may carry a password even in its host.
+            const auto colon = url.find(':');
+            logInfo(kLog, "opened with a " + (colon == std::string::npos ? std::string("schemeless") : url.substr(0, colon)) +
+                              " address");
             Application::shared().receiveOpenURL(url);
         });
     }
@@ -92,7 +95,6 @@ struct Run {
         installWebKitWebViewFactory(window->stage());
         window->present();
         if (launch) launch(*window);
-        if (!options.openURL.empty()) deliverOpenURL(options.openURL);
         g_signal_connect_swapped(window->window(), "destroy", G_CALLBACK(+[](gpointer p) {
                                      auto* run = static_cast<Run*>(p);
                                      if (!run->ending) Application::shared().terminate();
@@ -207,28 +209,17 @@ int runShell(const ShellOptions& options, const std::function<void(ShellWindow&)
     }
     run.app = gtk_application_new(kApplicationId, static_cast<GApplicationFlags>(
                                                       G_APPLICATION_HANDLES_OPEN | (unique ? 0 : G_APPLICATION_NON_UNIQUE)));
-    // Addresses from later starts of the program reach the running instance here.
-    g_signal_connect(run.app, "open", G_CALLBACK(+[](GApplication*, GFile** files, gint count, const gchar*, gpointer) {
-                         for (gint i = 0; i < count; ++i) {
-                             gchar* uri = g_file_get_uri(files[i]);
-                             if (uri) Run::deliverOpenURL(uri);
-                             g_free(uri);
-                         }
-                     }), nullptr);
-    if (unique && !options.openURL.empty()) {
-        GError* error = nullptr;
-        if (g_application_register(G_APPLICATION(run.app), nullptr, &error) &&
-            g_application_get_is_remote(G_APPLICATION(run.app))) {
-            GFile* file = g_file_new_for_uri(options.openURL.c_str());
-            g_application_open(G_APPLICATION(run.app), &file, 1, "");
-            g_object_unref(file);
-            g_object_unref(run.app);
-            Pasteboard::general().setObserver({});
-            logInfo(kLog, "address handed to the running instance");
-            return 0;
-        }
-        if (error) g_error_free(error);
-    }
+    // An address on the command line reaches the running instance as "open" (this one, after its
+    // launch, when none runs); the remote side hands it over and ends.
+    g_signal_connect_swapped(run.app, "open", G_CALLBACK(+[](Run* self, GFile** files, gint count, const gchar*) {
+                                 attachMainQueueToGLib();
+                                 self->activate();
+                                 for (gint i = 0; i < count; ++i) {
+                                     gchar* uri = g_file_get_uri(files[i]);
+                                     if (uri) Run::deliverOpenURL(uri);
+                                     g_free(uri);
+                                 }
+                             }), &run);
     Application::shared().setExitHandler([&run](int code) {
         run.exitCode = code;
         run.end();
@@ -243,7 +234,10 @@ int runShell(const ShellOptions& options, const std::function<void(ShellWindow&)
             return G_SOURCE_CONTINUE;
         }, &run));
     }
-    const int status = g_application_run(G_APPLICATION(run.app), 0, nullptr);
+    std::vector<char*> arguments{const_cast<char*>("gameclient")};
+    if (!options.openURL.empty()) arguments.push_back(const_cast<char*>(options.openURL.c_str()));
+    arguments.push_back(nullptr);
+    const int status = g_application_run(G_APPLICATION(run.app), static_cast<int>(arguments.size() - 1), arguments.data());
     for (const guint source : run.sources) g_source_remove(source);
     Application::shared().setExitHandler({});
     Pasteboard::general().setObserver({});
