@@ -287,7 +287,7 @@ DERIR = {
     "tn_tab_ping_gold5": (40, 16),
     "tn_tab_ping_good0": (16, 16),
     "tn_tab_ping_good1": (16, 16),
-    "tn_tab_ping_topPic": (40, 40),
+    "tn_tab_ping_topPic": (375, 44),
     "tn_tab_webMore": (24, 24),
     "tn_tabbar_five0": (25, 25),
     "tn_tabbar_five1": (25, 25),
@@ -500,6 +500,55 @@ def draw(path, size):
     r = min(w, h)
     if low.startswith("tn_tabbar"):  # tab glyphs: grey when normal, the tab tint when selected
         tab_glyph(cv, low[len("tn_tabbar_"):-1], w, h, (73, 136, 253, 255) if low.endswith("1") else (154, 160, 174, 255))
+        return cv.png()
+    if low == "tn_tab_ping_toppic":  # the review rules banner: a violet band with speech bubbles and coins
+        for y in range(h):
+            for x0 in range(0, w, 25):
+                t = (x0 / w + y / h * 0.3) / 1.3
+                cv.span(y, x0, min(w, x0 + 25), (int(97 + (150 - 97) * t), int(55 + (110 - 55) * t), 231, 255))
+        for i, (bx, by, br) in enumerate(((0.1, 0.48, 0.3), (0.2, 0.56, 0.22), (0.84, 0.5, 0.26))):
+            cv.rounded(w * bx - h * br, h * by - h * br * 0.8, h * br * 2, h * br * 1.6, h * br * 0.5, (255, 255, 255, 200 - i * 40))
+            cv.triangle([(w * bx - h * br * 0.3, h * by + h * br * 0.7), (w * bx, h * by + h * br * 0.7),
+                         (w * bx - h * br * 0.6, h * by + h * br * 1.2)], (255, 255, 255, 200 - i * 40))
+        for i in range(4):
+            cx = w * (0.55 + i * 0.06)
+            cv.circle(cx, h * 0.5, h * 0.16, (214, 150, 30, 255))
+            cv.circle(cx, h * 0.5, h * 0.12, (250, 204, 72, 255))
+        return cv.png()
+    if low.startswith("tn_tab_ping_gold"):  # reward ribbons: pale violet for level 1, deepening browns above
+        level = int(low[-1])
+        fill = (237, 231, 255, 255) if level == 1 else shade((122, 74, 28), 1.0 - 0.12 * (level - 2))
+        cv.rounded(0, 0, w, h, 0, fill)
+        cv.rounded(0, 0, w, max(1, h // 10), 0, shade(fill[:3], 0.85))
+        cv.rounded(0, h - max(1, h // 10), w, max(1, h // 10), 0, shade(fill[:3], 0.85))
+        return cv.png()
+    if low.startswith("tn_tab_ping_good"):  # the like: a grey outlined heart, filled violet once liked
+        liked = low.endswith("1")
+        ink = (97, 55, 231, 255) if liked else (160, 160, 170, 255)
+        def heart(inset, rgba):
+            rr = w * 0.26 - inset
+            cv.circle(w * 0.3, h * 0.36, rr, rgba)
+            cv.circle(w * 0.7, h * 0.36, rr, rgba)
+            cv.triangle([(w * 0.05 + inset * 1.2, h * 0.44), (w * 0.95 - inset * 1.2, h * 0.44), (w * 0.5, h * 0.92 - inset * 1.4)], rgba)
+        heart(0, ink)
+        if not liked:
+            heart(max(1.5, w * 0.1), (255, 255, 255, 255))
+        return cv.png()
+    if low in ("tn_tab_emoji0", "tn_tab_emoji1"):  # the keyboard toggle: a smiley, or a keyboard
+        ink = (110, 110, 120, 255)
+        if low.endswith("0"):
+            cv.circle(w / 2, h / 2, r * 0.46, ink)
+            cv.circle(w / 2, h / 2, r * 0.46 - max(1.5, r * 0.08), (255, 255, 255, 255))
+            cv.circle(w * 0.36, h * 0.4, r * 0.06, ink)
+            cv.circle(w * 0.64, h * 0.4, r * 0.06, ink)
+            cv.line(w * 0.32, h * 0.6, w * 0.5, h * 0.72, max(1, r // 14), ink)
+            cv.line(w * 0.5, h * 0.72, w * 0.68, h * 0.6, max(1, r // 14), ink)
+        else:
+            cv.frame(w * 0.06, h * 0.22, w * 0.88, h * 0.56, r * 0.1, max(1, r // 14), ink, (255, 255, 255, 255))
+            for row in range(2):
+                for col in range(5):
+                    cv.rounded(w * (0.16 + col * 0.145), h * (0.32 + row * 0.14), w * 0.09, h * 0.08, 0, ink)
+            cv.rounded(w * 0.3, h * 0.6, w * 0.4, h * 0.07, 0, ink)
         return cv.png()
     if low == "tn_tab_webmore":  # three dots
         for i in (-1, 0, 1):

@@ -59,6 +59,8 @@ std::shared_ptr<TNActivityCell> TNActivityCell::fromNib() {
     return cell;
 }
 
+double TNActivityCell::pictureHeightFor(double cardWidth) const { return pictureHeight(cardWidth); }
+
 double TNActivityCell::heightForWidth(double width) {
     return kGap + pictureHeight(width - 2 * kSide) + kTextBlock + kGap;
 }
@@ -82,7 +84,7 @@ void TNActivityCell::setDic(const plat::Json& dic) {
 void TNActivityCell::layoutSubviews() {
     plat::TableViewCell::layoutSubviews();
     const double w = bounds().width() - 2 * kSide;
-    const double picH = pictureHeight(w);
+    const double picH = pictureHeightFor(w);
     auto card = bgView();
     card->setFrame({kSide, kGap, w, picH + kTextBlock});
     picClip_.lock()->setFrame({0, 0, w, picH});
@@ -136,7 +138,7 @@ void TNActivityVC::tableViewDidTriggerHeaderRefresh() {
     PLAT_REQUIRE_MAIN_THREAD();
     std::weak_ptr<plat::ViewController> weak = weak_from_this();
     DWOHlmNetTool::sharedTool()->PostWithURLString(
-        kPath, parameters(1),
+        listPath(), parameters(1),
         [weak](std::optional<plat::Json> reply) {
             auto self = std::static_pointer_cast<TNActivityVC>(weak.lock());
             if (!self) return;
@@ -156,7 +158,7 @@ void TNActivityVC::tableViewDidTriggerFooterRefresh() {
     PLAT_REQUIRE_MAIN_THREAD();
     std::weak_ptr<plat::ViewController> weak = weak_from_this();
     DWOHlmNetTool::sharedTool()->PostWithURLString(
-        kPath, parameters(pager().advanceForMore()),
+        listPath(), parameters(pager().advanceForMore()),
         [weak](std::optional<plat::Json> reply) {
             auto self = std::static_pointer_cast<TNActivityVC>(weak.lock());
             if (self) self->pager().takeNextPage(reply, self->dataSource(), {});
@@ -180,14 +182,7 @@ std::optional<double> TNActivityVC::heightForRowAtIndexPath(plat::TableView& tab
 void TNActivityVC::didSelectRowAtIndexPath(plat::TableView&, plat::IndexPath path) {
     PLAT_REQUIRE_MAIN_THREAD();
     if (path.row < 0 || static_cast<std::size_t>(path.row) >= dataSource().size()) return;
-    const plat::Json& row = dataSource()[static_cast<std::size_t>(path.row)];
-    auto page = std::dynamic_pointer_cast<TNSuWebVC>(
-        DERIRScenes::shared().instantiate(TNUserCentre::kStoryboard, TNSuWebVC::kSceneIdentifier));
-    if (!page) page = TNSuWebVC::fromScene();
-    page->setName("");
-    page->setUrl(TNListCells::text(row, "openurl"));
-    page->setIsShowSuperVc(true);
-    if (auto* nav = navigationController()) nav->pushViewController(page, true);
+    TNUserCentre::pushWebPage(*this, "", TNListCells::text(dataSource()[static_cast<std::size_t>(path.row)], "openurl"));
 }
 
 const std::shared_ptr<plat::View>& TNActivityVC::tempView() {
@@ -197,7 +192,7 @@ const std::shared_ptr<plat::View>& TNActivityVC::tempView() {
         auto image = std::make_shared<plat::ImageView>(plat::Rect{40, 0, 120, 95});
         image->setImage(UIImageTNColor::sdkImageNamed("tn_tab_noPic.png"));
         auto label = std::make_shared<plat::Label>(plat::Rect{0, 100, 200, 20});
-        label->setText(kEmptyText);
+        label->setText(emptyText());
         label->setTextColor(plat::Color::darkGray());
         label->setTextAlignment(plat::TextAlignment::Center);
         label->setFont(plat::Font::systemFont(14));

@@ -25,6 +25,12 @@ public:
     void layoutSubviews() override;
     void awakeFromNib() {}
 
+protected:
+    // The picture's height in a card of that width.
+    virtual double pictureHeightFor(double cardWidth) const;
+
+public:
+
     std::shared_ptr<plat::View> bgView() const { return bgView_.lock(); }
     std::shared_ptr<plat::Label> nameL() const { return nameL_.lock(); }
     std::shared_ptr<plat::Label> tagL() const { return tagL_.lock(); }
@@ -60,8 +66,13 @@ public:
     const std::shared_ptr<plat::View>& tempView();
     void setTempView(std::shared_ptr<plat::View> view) { tempView_ = std::move(view); }
 
+protected:
+    // The list's set-up and first load; its path and its empty-list notice.
+    virtual void _initUI();
+    virtual const char* listPath() const { return kPath; }
+    virtual const char* emptyText() const { return kEmptyText; }
+
 private:
-    void _initUI();
     plat::Json parameters(std::int32_t pagecode) const;
     std::shared_ptr<plat::View> tempView_;
 };

@@ -1,7 +1,8 @@
 #include "account/centre/tn_su_tab_bar_vc.h"
 
 #include "account/centre/tn_navigation_controller.h"
-#include "account/centre/tn_su_tab_roots.h"
+#include "account/centre/tn_su_strategy_vc.h"
+#include "account/centre/tn_su_user_vc.h"
 #include "account/centre/tn_su_welfare_vc.h"
 #include "account/centre/tn_su_web_vc.h"
 #include "account/centre/user_centre.h"

@@ -24,7 +24,7 @@ class TNLoginWebView;
 
 class TNSuUserVC : public plat::ViewController {
 public:
-    static constexpr const char* kCloseAccessibilityId = "TNSuTabRootVC.back";
+    static constexpr const char* kCloseAccessibilityId = "TNSuUserVC.close";
     static constexpr const char* kCopyAccessibilityId = "TNSuUserVC.copy";
     static constexpr const char* kLogoutAccessibilityId = "TNSuUserVC.logout";
     static constexpr const char* kAutoLoginAccessibilityId = "TNSuUserVC.autoLogin";

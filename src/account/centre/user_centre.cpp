@@ -5,13 +5,15 @@
 
 #include "account/centre/tn_activity_vc.h"
 #include "account/centre/tn_gift_vc.h"
+#include "account/centre/tn_ping_views.h"
 #include "account/centre/tn_server_vc.h"
+#include "account/centre/tn_su_strategy_vc.h"
 #include "account/centre/tn_su_bang_view.h"
 #include "account/centre/tn_welfare_vc.h"
 #include "account/centre/tn_su_forget_view.h"
 #include "account/centre/tn_su_jie_view.h"
 #include "account/centre/tn_su_sub_name_vc.h"
-#include "account/centre/tn_su_tab_roots.h"
+#include "account/centre/tn_su_user_vc.h"
 #include "account/centre/tn_su_web_vc.h"
 #include "account/core/kit/derir_scenes.h"
 #include "account/core/kit/tn_color.h"
@@ -89,6 +91,22 @@ void registerScenes() {
     scenes.registerNib(TNServerCell::kNibName, [] { return TNServerCell::fromNib(); });
     scenes.registerScene(kStoryboard, TNSuSubNameVC::kSceneIdentifier, [] { return std::make_shared<TNSuSubNameVC>(); });
     TNSignInScenes::registerScenes();
+    scenes.registerNib(TNStrategyCell::kNibName, [] { return TNStrategyCell::fromNib(); });
+    scenes.registerNib(TNPingCell::kNibName, [] { return TNPingCell::fromNib(); });
+    scenes.registerNib(TNPingTwoCell::kNibName, [] { return TNPingTwoCell::fromNib(); });
+}
+
+void pushWebPage(plat::ViewController& page, const std::string& name, const std::string& url) {
+    PLAT_REQUIRE_MAIN_THREAD();
+    auto* nav = page.navigationController();
+    if (!nav) return;
+    registerScenes();
+    auto web = std::dynamic_pointer_cast<TNSuWebVC>(DERIRScenes::shared().instantiate(kStoryboard, TNSuWebVC::kSceneIdentifier));
+    if (!web) web = TNSuWebVC::fromScene();
+    web->setName(name);
+    web->setUrl(url);
+    web->setIsShowSuperVc(true);
+    nav->pushViewController(web, true);
 }
 
 }  // namespace TNUserCentre

@@ -35,4 +35,8 @@ std::shared_ptr<plat::Button> barImageButton(std::string_view image, const char*
 // its nibs ("TNSuBangView", "TNSuJieView", "TNSuForgetView") with DERIRScenes; safe to repeat.
 void registerScenes();
 
+// Pushes the account web page (scene "TNSuWebVC") titled `name` for `url`, animated, on the
+// page's navigation controller; its back button pops it once the web history is used up.
+void pushWebPage(plat::ViewController& page, const std::string& name, const std::string& url);
+
 }  // namespace TNUserCentre

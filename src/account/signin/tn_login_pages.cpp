@@ -116,6 +116,14 @@ void TNLoginPageView::addEyeButton(const std::shared_ptr<plat::TextField>& field
     addSubview(eye);
 }
 
+void TNLoginPageView::hidePassword() {
+    for (auto& v : subviews()) {
+        auto* eye = dynamic_cast<plat::Button*>(v.get());
+        if (eye && eye->accessibilityIdentifier() == kEyeAccessibilityId) eye->setSelected(false);
+    }
+    if (auto field = second()) field->setSecureTextEntry(true);
+}
+
 void TNLoginPageView::showOrHidePwd(plat::Button& sender) {
     sender.setSelected(!sender.isSelected());
     second()->setSecureTextEntry(!sender.isSelected());
@@ -260,7 +268,7 @@ std::shared_ptr<TNRandomLoginView> TNRandomLoginView::fromNib() {
     view->addProtocolRow(132);
     view->addLoginButton(168, "注册并登录");
     auto note = std::make_shared<plat::Label>(plat::Rect{kSide, 220, kWidth - 2 * kSide, 18});
-    note->setText("注册成功后将截图保存账号密码");
+    note->setText("注册成功后将截图保存账号，请牢记密码");
     note->setFont(plat::Font::systemFont(12));
     note->setTextColor(grey());
     note->setTextAlignment(plat::TextAlignment::Center);

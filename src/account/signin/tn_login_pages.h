@@ -37,6 +37,8 @@ public:
     void login();
     void doProtocalBtnClick(plat::Button& sender) { sender.setSelected(!sender.isSelected()); }
     void goToWebVc();
+    // Hides the password again (the eye closed), before anything pictures the page.
+    void hidePassword();
 
     bool textFieldShouldReturn(plat::TextField& field) override;
     void touchesBegan(const plat::TouchSet& touches, const plat::Event& event) override;

@@ -20,6 +20,7 @@
 #include "platform/shell/main_loop_glib.h"
 #include "platform/shell/webkit_web_view.h"
 #include "platform/ui/application.h"
+#include "platform/ui/photo_album.h"
 
 namespace plat::shell {
 namespace {
@@ -187,6 +188,12 @@ int runShell(const ShellOptions& options, const std::function<void(ShellWindow&)
     Run run;
     registerSystemURLHandlers([&run] {
         if (run.window) run.window->lifeCycle().handedOff();
+    });
+    // The photo album is the desktop's pictures folder.
+    picturesFolderSlot().install([]() -> std::optional<std::filesystem::path> {
+        const char* dir = g_get_user_special_dir(G_USER_DIRECTORY_PICTURES);
+        if (!dir) return std::nullopt;
+        return std::filesystem::path(dir);
     });
     // What the product copies reaches the desktop's clipboard.
     Pasteboard::general().setObserver([](const std::string& text) {

@@ -107,6 +107,7 @@ ShellWindow::ShellWindow(GtkApplication* application)
     im_ = gtk_im_multicontext_new();
     gtk_im_context_set_client_widget(im_, layer_);
     g_signal_connect(im_, "commit", G_CALLBACK(onCommit), this);
+    g_signal_connect(im_, "preedit-changed", G_CALLBACK(onPreeditChanged), this);
     textKeys_ = gtk_event_controller_key_new();
     gtk_event_controller_key_set_im_context(GTK_EVENT_CONTROLLER_KEY(textKeys_), im_);
     gtk_event_controller_set_propagation_phase(textKeys_, GTK_PHASE_NONE);
@@ -206,6 +207,15 @@ void ShellWindow::onCommit(GtkIMContext*, const char* text, gpointer) {
     } else {
         log(LogLevel::Debug, kLog, "typed text dropped: no text input has the focus");
     }
+}
+
+void ShellWindow::onPreeditChanged(GtkIMContext* context, gpointer) {
+    TextInput* input = TextInput::focused();
+    if (!input) return;
+    gchar* text = nullptr;
+    gtk_im_context_get_preedit_string(context, &text, nullptr, nullptr);
+    input->setMarkedText(text ? text : "");
+    g_free(text);
 }
 
 void ShellWindow::updateTextInputFocus() {

@@ -6,7 +6,7 @@
 // Input: the mouse becomes touches in screen points (button 1 only) on the painted layer, which
 // GTK only picks where the tree takes the touch; elsewhere the page gets the pointer itself.
 // Keyboard: while a text input of the tree has the focus, keys go through an input-method context
-// to it (commits, backspace, return); otherwise they stay with the focused engine view. Ctrl+R
+// to it (compositions as marked text, commits, backspace, return); otherwise they stay with the focused engine view. Ctrl+R
 // turns the phone.
 //
 // Application events follow the window: launch when the program says so, active and inactive with
@@ -66,6 +66,7 @@ private:
     struct Input;
     static gboolean onKeyShortcut(GtkEventControllerKey*, guint keyval, guint, GdkModifierType state, gpointer self);
     static gboolean onKeyForText(GtkEventControllerKey*, guint keyval, guint, GdkModifierType state, gpointer self);
+    static void onPreeditChanged(GtkIMContext* context, gpointer self);
     static void onCommit(GtkIMContext*, const char* text, gpointer self);
     static void onActiveChanged(GObject*, GParamSpec*, gpointer self);
     static void onSurfaceStateChanged(GObject*, GParamSpec*, gpointer self);

@@ -1,8 +1,11 @@
 #include "platform/ui/text_input.h"
 
+#include <algorithm>
+
 #include "platform/foundation/notification_center.h"
 #include "platform/ui/application.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/window.h"
 
 namespace plat {
 
@@ -11,11 +14,22 @@ namespace {
 bool gKeyboardShown = false;
 bool gHandoff = false;  // focus moves from one input to another: the keyboard stays
 constexpr double kKeyboardDuration = 0.25;
+std::weak_ptr<View> gShownInputView;  // a text view's own input view, while it shows
+
+std::shared_ptr<View> focusedCustomInputView() {
+    auto* view = dynamic_cast<TextView*>(Responder::currentFirstResponder());
+    return view ? view->customInputView() : nullptr;
+}
 
 Rect keyboardRect() {
     const Rect s = Screen::main().bounds();
+    const double inset = Screen::main().safeAreaInsets().bottom;
+    if (auto custom = gShownInputView.lock()) {
+        const double h = custom->bounds().height() + inset;
+        return {0, s.height() - h, s.width(), h};
+    }
     const bool landscape = s.width() > s.height();
-    const double h = (landscape ? 162 : 216) + Screen::main().safeAreaInsets().bottom;
+    const double h = (landscape ? 162 : 216) + inset;
     return {0, s.height() - h, s.width(), h};
 }
 
@@ -32,8 +46,26 @@ Json keyboardInfo() {
     return info;
 }
 
+// Puts the focused view's own input view (if any) at the bottom of the key window, in place of
+// the one shown before. Answers whether what shows changed.
+bool placeInputView() {
+    auto wanted = focusedCustomInputView();
+    auto shown = gShownInputView.lock();
+    if (wanted == shown) return false;
+    if (shown) shown->removeFromSuperview();
+    gShownInputView = wanted;
+    if (wanted) {
+        const Rect s = Screen::main().bounds();
+        const double h = wanted->bounds().height();
+        wanted->setFrame({0, s.height() - h - Screen::main().safeAreaInsets().bottom, s.width(), h});
+        if (auto key = Application::shared().keyWindow()) key->addSubview(wanted);
+    }
+    return true;
+}
+
 void showKeyboard() {
-    if (gKeyboardShown) return;
+    const bool changed = placeInputView();
+    if (gKeyboardShown && !changed) return;
     gKeyboardShown = true;
     auto& nc = NotificationCenter::defaultCenter();
     nc.post(kKeyboardWillShowNotification, nullptr, keyboardInfo());
@@ -45,6 +77,8 @@ void hideKeyboard() {
     gKeyboardShown = false;
     auto& nc = NotificationCenter::defaultCenter();
     nc.post(kKeyboardWillHideNotification, nullptr, keyboardInfo());
+    if (auto shown = gShownInputView.lock()) shown->removeFromSuperview();
+    gShownInputView.reset();
     nc.post(kKeyboardDidHideNotification, nullptr, keyboardInfo());
 }
 
@@ -252,17 +286,38 @@ TextView::TextView(const Rect& frame) : View(frame) {
     label_->setNumberOfLines(0);
     label_->setFont(Font::systemFont(12));
     label_->setUserInteractionEnabled(false);
+    placeholderLabel_ = std::make_shared<Label>();
+    placeholderLabel_->setNumberOfLines(0);
+    placeholderLabel_->setTextColor(Color::white(0.7));
+    placeholderLabel_->setUserInteractionEnabled(false);
+    placeholderLabel_->setHidden(true);
+    addSubview(placeholderLabel_);
     addSubview(label_);
     setBackgroundColor(Color::whiteColor());
 }
 
 void TextView::setText(std::string text) {
     label_->setText(std::move(text));
+    marked_.reset();
+    selection_ = {label_->attributedText().length(), 0};
     setNeedsLayout();
 }
 
 void TextView::setAttributedText(AttributedString text) {
     label_->setAttributedText(std::move(text));
+    marked_.reset();
+    selection_ = {label_->attributedText().length(), 0};
+    setNeedsLayout();
+}
+
+void TextView::setSelectedRange(TextRange range) {
+    const std::size_t n = label_->attributedText().length();
+    const std::size_t at = std::min(range.location, n);
+    selection_ = {at, std::min(range.length, n - at)};
+}
+
+void TextView::setPlaceholder(std::string text) {
+    placeholderLabel_->setText(std::move(text));
     setNeedsLayout();
 }
 
@@ -271,11 +326,22 @@ void TextView::setTextContainerInset(const EdgeInsets& e) {
     setNeedsLayout();
 }
 
+double TextView::usedTextHeight(double width) const {
+    const double w = std::max(0.0, width - inset_.left - inset_.right - 10);
+    return label_->attributedText().empty() ? 0 : label_->sizeThatFits({w, 1e9}).height;
+}
+
 void TextView::layoutSubviews() {
     const Rect inner = bounds().inset({inset_.top, inset_.left + 5, inset_.bottom, inset_.right + 5});
     const Size fit = label_->sizeThatFits({inner.width(), 1e9});
-    // Text starts at the top, as in the platform's text container.
-    label_->setFrame({inner.origin.x, inner.origin.y, inner.width(), std::min(fit.height, std::max(0.0, inner.height()))});
+    // Text starts at the top, as in the platform's text container; the end of a taller text shows.
+    const double h = std::max(0.0, inner.height());
+    label_->setFrame({inner.origin.x, inner.origin.y + std::min(0.0, h - fit.height), inner.width(), fit.height});
+    const Size hint = placeholderLabel_->sizeThatFits({inner.width(), 1e9});
+    placeholderLabel_->setFont(label_->font());
+    placeholderLabel_->setFrame({inner.origin.x, inner.origin.y, inner.width(), std::min(hint.height, h)});
+    placeholderLabel_->setHidden(!label_->attributedText().empty());
+    setClipsToBounds(true);
 }
 
 std::optional<std::pair<std::string, TextRange>> TextView::linkAt(Point p) const {
@@ -326,27 +392,70 @@ bool TextView::becomeFirstResponder() {
 bool TextView::resignFirstResponder() {
     if (!isFirstResponder()) return true;
     if (!View::resignFirstResponder()) return false;
+    // A composition left open is kept as typed.
+    marked_.reset();
     hideKeyboard();
     if (auto d = delegate_.lock()) d->textViewDidEndEditing(*this);
     return true;
 }
 
-void TextView::replace(TextRange range, const std::string& with) {
-    if (auto d = delegate_.lock(); d && !d->textViewShouldChangeTextInRange(*this, range, with)) return;
-    label_->setText(replaced(label_->text(), range, with));
+void TextView::reloadInputViews() {
+    if (isFirstResponder()) showKeyboard();
+}
+
+void TextView::textDidChange() {
     setNeedsLayout();
     NotificationCenter::defaultCenter().post(kTextViewTextDidChangeNotification, this);
     if (auto d = delegate_.lock()) d->textViewDidChange(*this);
 }
 
+void TextView::replace(TextRange range, const std::string& with) {
+    if (auto d = delegate_.lock(); d && !d->textViewShouldChangeTextInRange(*this, range, with)) return;
+    AttributedString text = label_->attributedText();
+    text.replaceCharacters(range, with);
+    label_->setAttributedText(std::move(text));
+    selection_ = {range.location + utf16Length(with), 0};
+    textDidChange();
+}
+
 void TextView::insertText(const std::string& text) {
-    if (!isFirstResponder() || text.empty()) return;
-    replace({utf16Length(label_->text()), 0}, text);
+    if (!isFirstResponder()) return;
+    // The commit takes the composition's place.
+    const TextRange at = marked_.value_or(selection_);
+    const bool composing = marked_.has_value();
+    marked_.reset();
+    if (text.empty() && !composing) return;
+    replace(at, text);
+}
+
+void TextView::setMarkedText(const std::string& text) {
+    if (!isFirstResponder()) return;
+    const TextRange at = marked_.value_or(selection_);
+    if (text.empty() && !marked_) return;
+    AttributedString all = label_->attributedText();
+    all.replaceCharacters(at, text);
+    label_->setAttributedText(std::move(all));
+    const std::size_t n = utf16Length(text);
+    marked_ = n == 0 ? std::nullopt : std::optional<TextRange>(TextRange{at.location, n});
+    selection_ = {at.location + n, 0};
+    textDidChange();
 }
 
 void TextView::deleteBackward() {
-    if (!isFirstResponder() || label_->text().empty()) return;
-    replace(lastCharacter(label_->text()), "");
+    if (!isFirstResponder()) return;
+    if (selection_.length > 0) {
+        replace(selection_, "");
+        return;
+    }
+    if (selection_.location == 0) return;
+    const std::string before = utf16Substring(label_->text(), {0, selection_.location});
+    replace(lastCharacter(before), "");
+}
+
+void TextView::returnKey() {
+    if (!isFirstResponder()) return;
+    if (returnNeedsText_ && label_->attributedText().empty()) return;
+    insertText("\n");
 }
 
 }  // namespace plat

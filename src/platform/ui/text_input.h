@@ -13,6 +13,12 @@
 // a field drops line breaks from it.
 //
 // The shell reaches the focused input through `TextInput::focused()` (null when none).
+//
+// Text views edit at their selection (a caret is an empty selection; new text puts it at the end),
+// hold the input method's composition as marked text (replaced by the commit) and can carry a
+// view of their own in place of the keyboard (`setCustomInputView`, shown at the bottom of the key
+// window while they have the focus; `reloadInputViews` swaps it in or out while shown and posts
+// will-show again with the new frame).
 #include <memory>
 #include <optional>
 #include <string>
@@ -51,6 +57,8 @@ public:
     // Pasted text (the desktop clipboard's): typed as one edit.
     virtual void paste(const std::string& text) { insertText(text); }
     virtual View& inputView() = 0;
+    // The input method's composition (shown in place, not yet committed); empty ends it.
+    virtual void setMarkedText(const std::string& /*text*/) {}
     // The focused text input, if any.
     static TextInput* focused();
     // Whether the keyboard shows, and its frame in screen points.
@@ -152,9 +160,11 @@ public:
     std::string className() const override { return "UITextView"; }
 
     const std::string& text() const { return label_->text(); }
+    // New text, plain or attributed: the caret goes to its end and any composition ends.
     void setText(std::string text);
     const AttributedString& attributedText() const { return label_->attributedText(); }
     void setAttributedText(AttributedString text);
+    const Font& font() const { return label_->font(); }
     void setFont(const Font& f) { label_->setFont(f); }
     void setTextColor(const Color& c) { label_->setTextColor(c); }
     void setTextAlignment(TextAlignment a) { label_->setTextAlignment(a); }
@@ -169,12 +179,35 @@ public:
     // The link at a point of the view, if any (its address and UTF-16 range).
     std::optional<std::pair<std::string, TextRange>> linkAt(Point p) const;
 
+    // Selection in UTF-16 units, clamped to the text.
+    TextRange selectedRange() const { return selection_; }
+    void setSelectedRange(TextRange range);
+    std::optional<TextRange> markedTextRange() const { return marked_; }
+    bool hasMarkedText() const { return marked_.has_value(); }
+    // Shown while the text is empty.
+    const std::string& placeholder() const { return placeholderLabel_->text(); }
+    void setPlaceholder(std::string text);
+    void setPlaceholderColor(const Color& c) { placeholderLabel_->setTextColor(c); }
+    ReturnKeyType returnKeyType() const { return returnKeyType_; }
+    void setReturnKeyType(ReturnKeyType r) { returnKeyType_ = r; }
+    // The return key does nothing while the text is empty.
+    bool enablesReturnKeyAutomatically() const { return returnNeedsText_; }
+    void setEnablesReturnKeyAutomatically(bool on) { returnNeedsText_ = on; }
+    // A view shown instead of the keyboard (its frame's height is kept); null: the keyboard.
+    const std::shared_ptr<View>& customInputView() const { return customInputView_; }
+    void setCustomInputView(std::shared_ptr<View> view) { customInputView_ = std::move(view); }
+    // While focused: shows the input view now set (the keyboard or the custom view).
+    void reloadInputViews();
+    // The height the text takes laid out at a width (the text container's used height).
+    double usedTextHeight(double width) const;
+
     bool canBecomeFirstResponder() const override { return editable_; }
     bool becomeFirstResponder() override;
     bool resignFirstResponder() override;
     void insertText(const std::string& text) override;
     void deleteBackward() override;
-    void returnKey() override { insertText("\n"); }
+    void returnKey() override;
+    void setMarkedText(const std::string& text) override;
     View& inputView() override { return *this; }
     void touchesBegan(const TouchSet& touches, const Event& event) override;
     void touchesEnded(const TouchSet& touches, const Event& event) override;
@@ -182,11 +215,18 @@ public:
 
 private:
     void replace(TextRange range, const std::string& with);
+    void textDidChange();
     bool editable_ = true;
     bool selectable_ = true;
+    bool returnNeedsText_ = false;
+    ReturnKeyType returnKeyType_ = ReturnKeyType::Default;
     EdgeInsets inset_{8, 0, 8, 0};
+    TextRange selection_{0, 0};
+    std::optional<TextRange> marked_;
     std::weak_ptr<TextViewDelegate> delegate_;
     std::shared_ptr<Label> label_;
+    std::shared_ptr<Label> placeholderLabel_;
+    std::shared_ptr<View> customInputView_;
 };
 
 }  // namespace plat

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "account/centre/tn_navigation_controller.h"
-#include "account/centre/tn_su_tab_roots.h"
+#include "account/centre/tn_su_user_vc.h"
 #include "account/centre/tn_su_web_vc.h"
 #include "account/centre/tn_su_welfare_vc.h"
 #include "account/core/kit/rq_extention.h"
@@ -195,7 +195,7 @@ TEST_F(CentreTest, BackFromATabRootClosesTheCentreAndShowsTheHelperUnlessSwitche
         const char* back;
         bool switchedOff;
     };
-    const Case cases[] = {{0, TNSuTabRootVC::kBackAccessibilityId, false},
+    const Case cases[] = {{0, TNSuUserVC::kCloseAccessibilityId, false},
                           {1, TNSuWelfareVC::kBackAccessibilityId, true},
                           {2, TNSuWebVC::kBackAccessibilityId, false},
                           {4, TNSuWebVC::kBackAccessibilityId, true}};

@@ -3,8 +3,7 @@
 // the checks are on the view tree.
 #include <gtest/gtest.h>
 
-#include <httplib.h>
-
+#include "loopback_fetcher.h"
 #include "platform/ui/image_loader.h"
 #include "support/screen_catalogue.h"
 #include "welfare_fixture.h"
@@ -14,32 +13,15 @@ namespace {
 using test::ScreenCatalogue;
 constexpr auto kPortrait = plat::InterfaceOrientation::Portrait;
 
-// The activity banners, fetched from the simulator on loopback as they come.
-class LoopbackFetcher final : public plat::ImageFetcher {
-public:
-    void fetch(const std::string& url, std::function<void(plat::Result<std::vector<std::uint8_t>>)> done) override {
-        const auto hostStart = url.find("://") + 3;
-        const auto pathStart = url.find('/', hostStart);
-        httplib::Client client("http://" + url.substr(hostStart, pathStart - hostStart));
-        auto reply = client.Get(url.substr(pathStart));
-        if (!reply || reply->status != 200) {
-            done(plat::Error{404, "no banner"});
-            return;
-        }
-        done(std::vector<std::uint8_t>(reply->body.begin(), reply->body.end()));
-    }
-};
-
 class WelfareScreens : public centre_test::WelfareTest {
 protected:
     void SetUp() override {
         ScreenCatalogue::useDeviceProfile(kPortrait);
         centre_test::WelfareTest::SetUp();
-        plat::ImageLoader::shared().setDiskCacheDirectory("");
-        plat::ImageLoader::shared().setFetcher(std::make_shared<LoopbackFetcher>());
+        centre_test::useLoopbackPictures();
     }
     void TearDown() override {
-        plat::ImageLoader::shared().resetForTesting();
+        centre_test::resetPictures();
         centre_test::WelfareTest::TearDown();
     }
     void write(const std::string& state) {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "account/centre/tn_su_tab_bar_vc.h"
-#include "account/centre/tn_su_tab_roots.h"
+#include "account/centre/tn_su_user_vc.h"
 #include "account/core/account_sim_fixture.h"
 #include "account/core/tn_login_api.h"
 #include "account/helper/tn_game_over_view.h"

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "account/centre/tn_su_tab_bar_vc.h"
-#include "account/centre/tn_su_tab_roots.h"
+#include "account/centre/tn_su_user_vc.h"
 #include "account/centre/user_centre.h"
 #include "account/helper/dwo_helper_btn.h"
 #include "platform/ui/animation.h"

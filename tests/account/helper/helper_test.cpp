@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "account/centre/tn_su_tab_bar_vc.h"
-#include "account/centre/tn_su_tab_roots.h"
+#include "account/centre/tn_su_user_vc.h"
 #include "account/core/kit/dwo_message.h"
 #include "account/core/kit/tn_color.h"
 #include "account/core/share_vale.h"

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/foundation/notification_center.h"
+#include "platform/ui/screen.h"
 #include "platform/ui/text_input.h"
 #include "platform/ui/window.h"
 #include "support/test_env.h"
@@ -162,6 +163,48 @@ TEST_F(TextInputs, TextViewLinkTapsAskTheDelegateAndOpenCustomSchemes) {
     const Rect plain = label->currentLayout()->characterRect(0);
     ui.tap(label->convertPointTo({label->textRect().origin.x + plain.midX(), label->textRect().origin.y + plain.midY()}, nullptr));
     EXPECT_EQ(catcher->urls.size(), 2u);
+}
+
+TEST_F(TextInputs, TextViewEditsAtTheCaretHoldsACompositionAndCarriesItsOwnInputView) {
+    auto view = std::make_shared<TextView>(Rect{20, 300, 300, 80});
+    window->addSubview(view);
+    view->setText("ac");
+    ASSERT_TRUE(view->becomeFirstResponder());
+    view->setSelectedRange({1, 0});
+    view->insertText("b");
+    EXPECT_EQ(view->text(), "abc");
+    EXPECT_EQ(view->selectedRange().location, 2u);
+    // A composition shows in place and the commit takes its place.
+    view->setMarkedText("z");
+    view->setMarkedText("zh");
+    EXPECT_EQ(view->text(), "abzhc");
+    view->insertText("中");
+    EXPECT_FALSE(view->hasMarkedText());
+    EXPECT_EQ(view->text(), "ab中c");
+    view->deleteBackward();
+    EXPECT_EQ(view->text(), "abc");
+    view->setSelectedRange({0, 2});
+    view->deleteBackward();
+    EXPECT_EQ(view->text(), "c");
+    // The return key can wait for text.
+    view->setText("");
+    view->setEnablesReturnKeyAutomatically(true);
+    view->returnKey();
+    EXPECT_EQ(view->text(), "");
+
+    // Its own input view replaces the keyboard while focused, with a new will-show.
+    keyboard.clear();
+    auto pad = std::make_shared<View>(Rect{0, 0, 375, 180});
+    view->setCustomInputView(pad);
+    view->reloadInputViews();
+    EXPECT_EQ(keyboard, std::vector<std::string>{kKeyboardWillShowNotification});
+    ASSERT_TRUE(pad->window());
+    EXPECT_DOUBLE_EQ(TextInput::keyboardFrame().height(), 180 + Screen::main().safeAreaInsets().bottom);
+    view->setCustomInputView(nullptr);
+    view->reloadInputViews();
+    EXPECT_FALSE(pad->window());
+    EXPECT_TRUE(view->resignFirstResponder());
+    EXPECT_EQ(keyboard.back(), kKeyboardWillHideNotification);
 }
 
 }  // namespace

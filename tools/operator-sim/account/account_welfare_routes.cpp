@@ -24,27 +24,8 @@ Json accountOf(Json& state) {
     return account;
 }
 
-Json paramsOf(const SimRequest& request) {
-    Json params = Json::object();
-    for (const auto& [k, v] : request.params) params[k] = v;
-    return params;
-}
-
-int pageOf(const Json& params) {
-    const auto page = plat::int64At(params, "pagecode").value_or(1);
-    return static_cast<int>(std::clamp<std::int64_t>(page, 1, 100000));
-}
-
-// One page of rows: {"lists", "now_page", "total_page"}.
-Json pageOfRows(const Json& rows, int page, int perPage) {
-    const int total = std::max(1, static_cast<int>((rows.size() + perPage - 1) / perPage));
-    const int now = std::min(page, total);
-    Json list = Json::array();
-    for (std::size_t i = static_cast<std::size_t>((now - 1) * perPage); i < rows.size() && list.size() < static_cast<std::size_t>(perPage); ++i) {
-        list.push_back(rows[i]);
-    }
-    return {{"lists", list}, {"now_page", now}, {"total_page", rows.empty() ? 0 : total}};
-}
+Json paramsOf(const SimRequest& request) { return formParams(request); }
+int pageOf(const Json& params) { return askedPage(params); }
 
 // ---- Banners: a diagonal two-colour gradient with soft discs, as a PNG ----
 
@@ -116,7 +97,7 @@ Json activities(const std::string& base) {
     for (const auto& a : kRows) {
         ++n;
         rows.push_back({{"flag", a.flag}, {"flag_color", a.colour}, {"post_title", a.title}, {"post_date", a.date},
-                        {"pic1", base + "img/activity" + std::to_string(n % 4 + 1) + ".png"},
+                        {"pic1", activityBanner(base, n % 4 + 1)},
                         {"openurl", base + "Agreement/activity?id=" + std::to_string(n)}});
     }
     return rows;
@@ -155,6 +136,29 @@ std::string codeFor(const std::string& user, const std::string& id) {
 }
 
 }  // namespace
+
+Json formParams(const SimRequest& request) {
+    Json params = Json::object();
+    for (const auto& [k, v] : request.params) params[k] = v;
+    return params;
+}
+
+int askedPage(const Json& params) {
+    const auto page = plat::int64At(params, "pagecode").value_or(1);
+    return static_cast<int>(std::clamp<std::int64_t>(page, 1, 100000));
+}
+
+Json pageOfRows(const Json& rows, int page, int perPage) {
+    const int total = std::max(1, static_cast<int>((rows.size() + perPage - 1) / perPage));
+    const int now = std::min(page, total);
+    Json list = Json::array();
+    for (std::size_t i = static_cast<std::size_t>((now - 1) * perPage); i < rows.size() && list.size() < static_cast<std::size_t>(perPage); ++i) {
+        list.push_back(rows[i]);
+    }
+    return {{"lists", list}, {"now_page", now}, {"total_page", rows.empty() ? 0 : total}};
+}
+
+std::string activityBanner(const std::string& pageBase, int n) { return pageBase + "img/activity" + std::to_string(n) + ".png"; }
 
 void installAccountWelfareRoutes(OperatorSim& sim) {
     const std::string base(kAccountBasePath);

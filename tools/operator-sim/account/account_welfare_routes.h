@@ -11,4 +11,12 @@ namespace opsim {
 
 void installAccountWelfareRoutes(OperatorSim& sim);
 
+// What the account's paged lists share: the form fields as a JSON object, the asked page
+// ("pagecode", 1 when missing) and one page of rows as {"lists", "now_page", "total_page"}.
+Json formParams(const SimRequest& request);
+int askedPage(const Json& params);
+Json pageOfRows(const Json& rows, int page, int perPage);
+// The address of activity banner n (1 to 4) under an account base address.
+std::string activityBanner(const std::string& pageBase, int n);
+
 }  // namespace opsim

@@ -5,6 +5,7 @@
 #include "account_play_time_routes.h"
 #include "account_server.h"
 #include "account_signin_routes.h"
+#include "account_review_routes.h"
 #include "account_welfare_routes.h"
 #include "channel_popup_routes.h"
 #include "channel_server.h"
@@ -27,6 +28,7 @@ void installProductParts(OperatorSim& sim) {
     installAccountWelfareRoutes(sim);
     installAccountSignInRoutes(sim);
     installAccountPayOrderRoutes(sim);
+    installAccountReviewRoutes(sim);
 }
 
 }  // namespace opsim

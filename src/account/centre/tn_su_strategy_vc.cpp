@@ -1,0 +1,39 @@
+#include "account/centre/tn_su_strategy_vc.h"
+
+#include "account/centre/tn_list_cells.h"
+#include "account/centre/tn_ping_vc.h"
+#include "platform/dispatch/thread_check.h"
+
+namespace {
+constexpr double kCardMargins = 16;  // above and below the card
+constexpr double kTextBlock = 72;    // title and date lines under the picture
+}  // namespace
+
+std::shared_ptr<TNStrategyCell> TNStrategyCell::fromNib() {
+    auto cell = std::make_shared<TNStrategyCell>();
+    cell->awakeFromNib();
+    return cell;
+}
+
+double TNStrategyCell::pictureHeightFor(double) const { return kRowHeight - kCardMargins - kTextBlock; }
+
+void TNStrategyVC::_initUI() {
+    PLAT_REQUIRE_MAIN_THREAD();
+    view()->setBackgroundColor(plat::Color::clear());
+    TNListCells::registerNib<TNStrategyCell>(*tableView(), TNStrategyCell::kNibName, TNStrategyCell::kNibName);
+    tableView()->setBackgroundColor(plat::Color::clear());
+    // No pull-down: the first page loads once.
+    tableViewDidTriggerHeaderRefresh();
+}
+
+std::shared_ptr<plat::TableViewCell> TNStrategyVC::cellForRowAtIndexPath(plat::TableView& table, plat::IndexPath path) {
+    auto cell = std::dynamic_pointer_cast<TNStrategyCell>(table.dequeueReusableCell(TNStrategyCell::kNibName, path));
+    if (!cell) cell = TNStrategyCell::fromNib();
+    cell->setDic(dataSource().at(static_cast<std::size_t>(path.row)));
+    return cell;
+}
+
+void TNSuStrategyVC::addVcs() {
+    addChildViewController(std::make_shared<TNStrategyVC>());
+    addChildViewController(std::make_shared<TNPingVC>());
+}
