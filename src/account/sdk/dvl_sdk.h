@@ -25,6 +25,8 @@ public:
     static constexpr const char* kQuickLoginMark = "DOR_QUICK";
     static constexpr const char* kQuickLoginNotification = "SendQuickLogin";
     static constexpr std::uint64_t kLoginStyleSignedOut = 2;
+    // The sign-in window's failure code when the player logs out in the user centre.
+    static constexpr std::int64_t kUserCentreLogoutCode = -9;
 
     // Installs the process's shared URL cache.
     static void didFinishLaunching();

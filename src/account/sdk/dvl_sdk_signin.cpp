@@ -11,6 +11,10 @@ void DvlSDK::loadLoginViewResultSuccess(LoginSuccess success, LoginFailed failed
             if (success) success(loginTime, userName, sign, rzStatus);
         },
         [failed = std::move(failed)](std::optional<std::string> message, plat::Json code) {
-            if (failed) failed(integerValue(code), message.value_or(""));
+            const std::int64_t value = integerValue(code);
+            // The user centre's log-out also ends the account's sign-in: without it the stored
+            // sign-in would sign the same account in again at the page's next "login".
+            if (value == kUserCentreLogoutCode) LoginOut();
+            if (failed) failed(value, message.value_or(""));
         });
 }

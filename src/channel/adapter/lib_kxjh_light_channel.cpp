@@ -46,7 +46,7 @@ void libKXJHLightChannel::kxjhChannel_lightLoginStart() {
         },
         [delegate](std::int64_t code, const std::string&) {
             // Only the user centre's log-out ends the sign-in; closing the window reports nothing.
-            if (code != -9) return;
+            if (code != DvlSDK::kUserCentreLogoutCode) return;
             reportLater(delegate, [](KXJHLightChannelDelegate& d) { d.kxjhChannel_logOutCallBack("success"); });
         });
 }
