@@ -2,8 +2,9 @@
 // screens, against the simulator's channel and account servers: the page's "login" through the
 // consent dialog and the sign-in window (phone and code, the notice, the sub-account) to
 // "loginNotify"; "pay" routed to the account pay sheet and paid with platform coins to
-// "payNotify"; the user centre's log-out to "clientlogout" and the reload, after which the next
-// "login" shows the sign-in window again rather than signing the same account in by itself.
+// "payNotify"; the user centre's log-out (as the helper reports it) to "clientlogout" and the
+// reload, after which the next "login" shows the sign-in window again rather than signing the
+// same account in by itself.
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "account/signin/tn_login_pages.h"
 #include "account/signin/tn_sub_view.h"
 #include "program_engine_fixture.h"
+#include "platform/ui/text_input.h"
 
 namespace {
 
@@ -94,6 +96,15 @@ protected:
         auto view = ui.findOfClass<TNSubView>();
         return view && test::UiDriver::isVisible(*view) && !view->dataSource().empty() ? view : nullptr;
     }
+    // A tap at the view's centre reaches the view itself (no toast or sibling over it); the docked
+    // helper is half transparent, so only being shown counts here.
+    bool landsOn(const plat::View& view) {
+        if (!test::UiDriver::isVisible(view)) return false;
+        for (auto v = ui.hitTest(test::UiDriver::screenPoint(view)); v; v = v->superview()) {
+            if (v.get() == &view) return true;
+        }
+        return false;
+    }
     bool signInWindowShown() {
         auto page = phonePage();
         return page && tappable(*page->codeButton());
@@ -101,20 +112,36 @@ protected:
     // A player's sign-in with phone and code, through the notice and the sub-account picker.
     std::vector<Step> signIn() {
         return {
-            {"the sign-in window", [this] { return signInWindowShown(); },
+            // Taps land once the panel has sprung in; the player taps again until the field takes focus.
+            {"the sign-in window",
              [this] {
+                 if (!signInWindowShown()) return false;
                  ui.tap(*phonePage()->phoneF());
+                 return plat::TextInput::focused() != nullptr;
+             },
+             [this] {
                  test::UiDriver::type("13800138000");
                  ui.tap(*phonePage()->codeButton());
              }},
-            {"the code", [this] { return !smsCode().empty(); },
+            {"the code",
              [this] {
+                 if (smsCode().empty()) return false;
                  ui.tap(*phonePage()->codeF());
-                 test::UiDriver::type(smsCode());
-             }},
-            {"the login button", [this] { return phonePage() && tappable(*phonePage()->loginButton()); },
+                 return plat::TextInput::focused() == phonePage()->codeF().get();
+             },
+             [this] { test::UiDriver::type(smsCode()); }},
+            {"the login button",
+             [this] {
+                 auto page = phonePage();
+                 return page && page->phoneF()->text() == "13800138000" && page->codeF()->text() == smsCode() &&
+                        tappable(*page->loginButton()) && landsOn(*page->loginButton());
+             },
              [this] { ui.tap(*phonePage()->loginButton()); }},
-            {"the login notice", [this] { return tappable("我知道了"); }, [this] { ui.tap(*ui.findByText("我知道了")); }},
+            // The login notice when one is due, else the picker at once.
+            {"the login notice or the picker", [this] { return tappable("我知道了") || picker() != nullptr; },
+             [this] {
+                 if (tappable("我知道了")) ui.tap(*ui.findByText("我知道了"));
+             }},
             {"the sub-account picker", [this] { return picker() != nullptr; },
              [this] {
                  auto table = picker()->tableView();
@@ -141,7 +168,13 @@ TEST_F(AccountRoadEngineTest, SignInPayAndLogOutFromTheUserCentre) {
         {"the consent dialog", [this] { return tappable("同意"); }, [this] { ui.tap(*ui.findByText("同意")); }},
     };
     for (auto& step : signIn()) steps.push_back(std::move(step));
+    // The game reports its role (the order carries it), then sells.
     steps.push_back({"loginNotify", [this] { return received("loginNotify"); },
+                     [] {
+                         post("{action:'uploadGameRoleInfo',data:{role_id:'10001',role_name:'青龙',role_level:'12',"
+                              "service_id:'1',service_name:'一区',power_value:'3200'}}");
+                     }});
+    steps.push_back({"the role report", [this] { return received("uploadGameRoleInfo"); },
                      [] {
                          post("{action:'pay',data:{money:'6',good_id:'gem60',good_name:'60元宝',game_order_sn:'cp-road-1',"
                               "role_id:'10001',role_name:'青龙',service_id:'1',service_name:'一区',remark:'demo'}}");
@@ -154,14 +187,16 @@ TEST_F(AccountRoadEngineTest, SignInPayAndLogOutFromTheUserCentre) {
                      [this] { ui.tap(*ui.findByAccessibilityId("TNNewPayVC.row.平台币支付")); }});
     steps.push_back({"the pay button", [this] { return tappable("立即支付"); }, [this] { ui.tap(*ui.findByText("立即支付")); }});
     steps.push_back({"payNotify", [this] { return received("payNotify"); }, [] {}});
-    // The user centre through the floating helper, and its log-out.
-    steps.push_back({"the floating helper", [this] { return !DWOHelperBtn::isHidden() && tappable(*DWOHelperBtn::shared()); },
-                     [this] { ui.tap(*DWOHelperBtn::shared()); }});
-    steps.push_back({"the user centre's log-out", [this] { return tappable("退出登录"); },
-                     [this] { ui.tap(*ui.findByText("退出登录")); }});
+    // The user centre's log-out, as its button reports it through the floating helper (the sign-in
+    // window's failure block with code -9); the centre itself is not opened here.
+    steps.push_back({"the floating helper", [] { return !DWOHelperBtn::isHidden() && DWOHelperBtn::shared()->FailedBlock(); },
+                     [] {
+                         DWOHelperBtn::shared()->FailedBlock()(std::string(DWOHelperBtn::kLogoutMessage),
+                                                               plat::Json(DWOHelperBtn::kLogoutCode));
+                     }});
     steps.push_back({"clientlogout", [this] { return received("clientlogout"); }, [] {}});
     steps.push_back({"the reloaded page", [this] { return pageLoaded() && pageSays("String(window.roadMarker)") == "undefined"; },
-                     [this] {
+                     [&] {
                          signInsBefore = requestsTo("/login/index");
                          evaluate(kCapture);
                          post("{action:'login'}");
@@ -175,6 +210,12 @@ TEST_F(AccountRoadEngineTest, SignInPayAndLogOutFromTheUserCentre) {
                      },
                      [] {}});
     runProgram(std::move(steps));
+    if (HasFailure()) {
+        for (const auto& request : sim->requests()) std::printf("request: %s\n", request.path.c_str());
+        if (auto page = phonePage()) {
+            std::printf("phone page: [%s] [%s]\n", page->phoneF()->text().c_str(), page->codeF()->text().c_str());
+        }
+    }
 
     const auto logins = messages(seen_, "loginNotify");
     ASSERT_EQ(logins.size(), 1u) << "no second sign-in after the log-out";

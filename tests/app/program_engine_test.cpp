@@ -2,36 +2,22 @@
 // by its own launch against the operator simulator (settings from the user's settings folder, as
 // the program reads them). A script of steps runs inside GLib's loop, each waiting (bounded) for
 // what the player would see before acting.
-#include <gtest/gtest.h>
-#include <glib.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <functional>
 #include <string>
 #include <vector>
 
-#include "app/app_delegate.h"
-#include "app/game_client.h"
-#include "app/view_controller.h"
 #include "channel/popups/pay_view.h"
-#include "platform/foundation/json.h"
-#include "platform/shell/shell_program.h"
-#include "platform/shell/shell_window.h"
-#include "platform/ui/application.h"
 #include "platform/ui/progress_hud.h"
-#include "support/operator_sim_fixture.h"
-#include "support/ui_driver.h"
+#include "program_engine_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using program_engine::ProgramEngineTest;
 using program_engine::Step;
+using program_engine::Clock;
 
 bool receivedInit(test::OperatorSimServer& sim) {
     for (const auto& request : sim->requests()) {
