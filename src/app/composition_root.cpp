@@ -9,6 +9,7 @@
 #include "account/pay/alipay_client.h"
 #include "account/pay/tn_su_ptb_vc.h"
 #include "app/page_dialogs.h"
+#include "channel/adapter/lib_kxjh_light_channel.h"
 #include "channel/core_entity.h"
 #include "channel/network_manager.h"
 #include "channel/popups/enter_game_view.h"
@@ -79,10 +80,11 @@ void installClientServices() {
     KXJHRegisterPrivilegePages();
     // The centre opens the coin top-up by its scene name; the page lives with the pay part.
     TNSuPtbVC::registerScene();
+    // The account service behind the channel core: sign-in window, pay sheet, sign-out, open-URL.
+    ZIRCoreEntity::setLightChannel(libKXJHLightChannel::sharedInstance());
 }
 
 const std::vector<std::string>& clientServicesNotYetBuilt() {
-    // The account screens bring the account adapter.
-    static const std::vector<std::string> names = {"account adapter"};
+    static const std::vector<std::string> names;
     return names;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The protocols the channel core meets its neighbours through: the host's callbacks, the account
-// adapter, the props façade, the channel transport and the start-up notice. The account adapter
-// and the props façade are installed by their own subsystems; until then quiet stand-ins answer.
+// adapter, the props façade, the channel transport and the start-up notice. The program installs
+// the account adapter and the props façade; without them (the core's own tests) quiet stand-ins
+// answer.
 #include <functional>
 #include <memory>
 #include <string>

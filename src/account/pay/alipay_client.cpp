@@ -6,22 +6,6 @@
 
 namespace {
 
-// "<scheme>://<host>/?<query>" split into its scheme, host and query (nothing when not that shape).
-struct Address {
-    std::string scheme, host, query;
-};
-std::optional<Address> splitAddress(const std::string& url) {
-    const auto colon = url.find("://");
-    if (colon == std::string::npos || colon == 0) return std::nullopt;
-    Address a;
-    a.scheme = url.substr(0, colon);
-    const auto rest = url.substr(colon + 3);
-    const auto end = rest.find_first_of("/?");
-    a.host = rest.substr(0, end);
-    if (const auto q = rest.find('?'); q != std::string::npos) a.query = rest.substr(q + 1);
-    return a;
-}
-
 bool sameText(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
@@ -48,7 +32,7 @@ void DesktopAlipayClient::payOrder(const std::string& orderString, const std::st
 }
 
 std::optional<plat::Json> DesktopAlipayClient::resultFromURL(const std::string& url) {
-    const auto address = splitAddress(url);
+    const auto address = plat::splitURLAddress(url);
     if (!address || !sameText(address->host, kResultHost) || sameText(address->scheme, kWalletScheme)) return std::nullopt;
     plat::Json dic = plat::Json::object();
     for (const auto& [key, value] : plat::parseFormText(address->query)) dic[key] = value;
@@ -61,7 +45,7 @@ std::string DesktopAlipayClient::resultURL(const std::string& scheme, const plat
 }
 
 std::optional<DesktopAlipayClient::WalletRequest> DesktopAlipayClient::readWalletURL(const std::string& url) {
-    const auto address = splitAddress(url);
+    const auto address = plat::splitURLAddress(url);
     if (!address || !sameText(address->scheme, kWalletScheme)) return std::nullopt;
     WalletRequest request;
     for (const auto& [key, value] : plat::parseFormText(address->query)) {

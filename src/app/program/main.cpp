@@ -11,6 +11,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "gameclient: %s\n", options.error().message.c_str());
         return 2;
     }
+    options->singleInstance = true;
     if (!options->startPage.empty()) SKXJHChannelSettings::overrideStartPage(options->startPage);
     return plat::shell::runShell(*options, [](plat::shell::ShellWindow&) { gameClientLaunch(); });
 }

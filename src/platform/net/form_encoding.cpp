@@ -138,4 +138,18 @@ std::string appendQuery(std::string_view address, std::string_view formText) {
     return out;
 }
 
+std::optional<URLAddress> splitURLAddress(std::string_view url) {
+    const auto colon = url.find("://");
+    if (colon == std::string_view::npos || colon == 0) return std::nullopt;
+    URLAddress a;
+    a.scheme = std::string(url.substr(0, colon));
+    const auto rest = url.substr(colon + 3);
+    a.host = std::string(rest.substr(0, rest.find_first_of("/?#")));
+    if (const auto q = rest.find('?'); q != std::string_view::npos) {
+        const auto query = rest.substr(q + 1);
+        a.query = std::string(query.substr(0, query.find('#')));
+    }
+    return a;
+}
+
 }  // namespace plat

@@ -6,6 +6,7 @@
 // Everything but the unreserved characters (A-Z a-z 0-9 - . _ ~) is written as %XX of its UTF-8
 // bytes; a space is "%20", which every form decoder reads as a space and which also stays a space
 // when the text is used as a query string.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -37,5 +38,12 @@ std::string encodeURLForQuery(std::string_view address);
 // The address with the form text added as its query: after "?", or after "&" when the address
 // already holds a query. The form text is not encoded again; empty form text changes nothing.
 std::string appendQuery(std::string_view address, std::string_view formText);
+
+// "<scheme>://<host>[/path][?query]" split as written (no decoding): the host runs to the first
+// "/", "?" or "#". Nothing when there is no "://" or the scheme is empty.
+struct URLAddress {
+    std::string scheme, host, query;
+};
+std::optional<URLAddress> splitURLAddress(std::string_view url);
 
 }  // namespace plat

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/dispatch/queue.h"
 #include "platform/foundation/bundle.h"
 #include "platform/foundation/device.h"
 #include "platform/foundation/json.h"
@@ -25,6 +26,8 @@ namespace plat::shell {
 namespace {
 
 constexpr const char* kLog = "shell";
+// The desktop entry and the session bus know the program by this id.
+constexpr const char* kApplicationId = "io.gameclient.Client";
 
 std::optional<double> seconds(const char* text) {
     char* end = nullptr;
@@ -76,6 +79,17 @@ struct Run {
         });
     }
 
+    // The desktop does not say which application opened the address: no source is given.
+    static void deliverOpenURL(std::string url) {
+        mainQueue().async([url = std::move(url)] {
+            // Only the scheme: a hand-over address may carry a password even in its host.
+            const auto colon = url.find(':');
+            logInfo(kLog, "opened with a " + (colon == std::string::npos ? std::string("schemeless") : url.substr(0, colon)) +
+                              " address");
+            Application::shared().receiveOpenURL(url);
+        });
+    }
+
     void activate() {
         if (window) return;
         window = std::make_unique<ShellWindow>(app);
@@ -124,6 +138,8 @@ Result<ShellOptions> parseShellOptions(int argc, char** argv) {
             options.orientation = InterfaceOrientation::Portrait;
         } else if (arg == "--landscape") {
             options.orientation = InterfaceOrientation::LandscapeRight;
+        } else if (arg.find("://") != std::string::npos && arg.front() != '-' && options.openURL.empty()) {
+            options.openURL = arg;
         } else {
             return Error{1, "unknown option " + arg};
         }
@@ -186,7 +202,31 @@ int runShell(const ShellOptions& options, const std::function<void(ShellWindow&)
 
     run.options = options;
     run.launch = launch;
-    run.app = gtk_application_new("io.gameclient.Client", G_APPLICATION_NON_UNIQUE);
+    // A single instance needs the session bus; without one the run stays on its own.
+    bool unique = options.singleInstance;
+    if (unique) {
+        GError* error = nullptr;
+        GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+        if (bus) g_object_unref(bus);
+        if (error) {
+            logWarning(kLog, std::string("no session bus, running as a separate instance: ") + error->message);
+            g_error_free(error);
+            unique = false;
+        }
+    }
+    run.app = gtk_application_new(kApplicationId, static_cast<GApplicationFlags>(
+                                                      G_APPLICATION_HANDLES_OPEN | (unique ? 0 : G_APPLICATION_NON_UNIQUE)));
+    // An address on the command line reaches the running instance as "open" (this one, after its
+    // launch, when none runs); the remote side hands it over and ends.
+    g_signal_connect_swapped(run.app, "open", G_CALLBACK(+[](Run* self, GFile** files, gint count, const gchar*) {
+                                 attachMainQueueToGLib();
+                                 self->activate();
+                                 for (gint i = 0; i < count; ++i) {
+                                     gchar* uri = g_file_get_uri(files[i]);
+                                     if (uri) Run::deliverOpenURL(uri);
+                                     g_free(uri);
+                                 }
+                             }), &run);
     Application::shared().setExitHandler([&run](int code) {
         run.exitCode = code;
         run.end();
@@ -201,7 +241,10 @@ int runShell(const ShellOptions& options, const std::function<void(ShellWindow&)
             return G_SOURCE_CONTINUE;
         }, &run));
     }
-    const int status = g_application_run(G_APPLICATION(run.app), 0, nullptr);
+    std::vector<char*> arguments{const_cast<char*>("gameclient")};
+    if (!options.openURL.empty()) arguments.push_back(const_cast<char*>(options.openURL.c_str()));
+    arguments.push_back(nullptr);
+    const int status = g_application_run(G_APPLICATION(run.app), static_cast<int>(arguments.size() - 1), arguments.data());
     for (const guint source : run.sources) g_source_remove(source);
     Application::shared().setExitHandler({});
     Pasteboard::general().setObserver({});

@@ -9,6 +9,9 @@
 //   --snapshot-every S    seconds between snapshots (default 2)
 //   --exit-after S        ends the program after S seconds (0: runs until closed)
 //   --portrait | --landscape   the phone's orientation at start (default: the device profile's)
+//   <scheme>://...        an address another application opens this one with: handed to the
+//                         running instance when there is one (which delivers it as the
+//                         application's open-URL), else delivered after this one's launch
 // SIGINT and SIGTERM end it cleanly (last snapshot written, terminate event raised).
 #include <functional>
 #include <optional>
@@ -26,6 +29,10 @@ struct ShellOptions {
     double snapshotInterval = 2;
     double exitAfter = 0;
     std::optional<InterfaceOrientation> orientation;
+    std::string openURL;
+    // One instance per session bus: a second start hands its address to the first and ends.
+    // Off for test programs, which run side by side.
+    bool singleInstance = false;
 };
 
 // Reads the options; an unknown or malformed one is an error naming it.

@@ -214,9 +214,16 @@ TEST(ShellOptionsTest, ReadsTheRunOptionsAndRefusesBadOnes) {
     EXPECT_EQ(options->snapshotInterval, 0.5);
     EXPECT_EQ(options->exitAfter, 20);
     EXPECT_EQ(options->orientation, InterfaceOrientation::Portrait);
+    EXPECT_EQ(options->openURL, "");
+
+    // An address another application opens the program with.
+    auto opened = parse({"--exit-after", "5", "RhilneDnyMihLwlqni2002://safepay/?resultStatus=9000"});
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->openURL, "RhilneDnyMihLwlqni2002://safepay/?resultStatus=9000");
 
     for (const auto& bad : std::vector<std::vector<std::string>>{
-             {"--exit-after", "soon"}, {"--exit-after", "-1"}, {"--snapshot-every", "0"}, {"--snapshots"}, {"--bogus"}}) {
+             {"--exit-after", "soon"}, {"--exit-after", "-1"}, {"--snapshot-every", "0"}, {"--snapshots"}, {"--bogus"},
+             {"not-an-address"}, {"a://one", "b://two"}}) {
         EXPECT_FALSE(parse(bad)) << bad.front();
     }
 }

@@ -71,6 +71,9 @@
   document.querySelectorAll("button[data-action]").forEach(b => b.addEventListener("click", () => post(b.dataset.action)));
   document.getElementById("clear").addEventListener("click", () => { log.textContent = ""; });
   note("note", "start page loaded " + new Date().toLocaleTimeString());
+  // A scripted demo: "?run=login,pay" posts those actions, one a second, from 4 s after the load.
+  const scripted = (new URLSearchParams(location.search).get("run") || "").split(",").filter(Boolean);
+  scripted.forEach((action, i) => setTimeout(() => post(action), 4000 + 1000 * i));
 </script>
 </body>
 </html>
