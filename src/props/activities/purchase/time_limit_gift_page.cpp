@@ -7,6 +7,7 @@
 #include "platform/ui/font.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text_engine.h"
+#include "props/activities/purchase/pack_list_page.h"
 #include "props/activities/purchase/remaining_time.h"
 #include "props/activities/purchase/time_limit_rows.h"
 #include "props/frame/content_controllers.h"
@@ -196,4 +197,5 @@ KXPorLimiltTimeGiftCell::KXPorLimiltTimeGiftCell(std::string reuseIdentifier)
 void KXJHRegisterPurchasePages() {
     KXJHPageClasses::registerPage<KXLimiltTimeGiftCell>("KXLimiltTimeGiftCell");
     KXJHPageClasses::registerPage<KXPorLimiltTimeGiftCell>("KXPorLimiltTimeGiftCell");
+    KXJHRegisterPackListPages();
 }
