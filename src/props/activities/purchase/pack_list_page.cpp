@@ -8,6 +8,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/text_engine.h"
 #include "props/activities/purchase/pack_rows.h"
+#include "props/activities/purchase/purchase_page_parts.h"
 #include "props/frame/content_controllers.h"
 
 // What the four pages differ in (design points, scaled by the page's factor).
@@ -62,17 +63,7 @@ KXJHPackListPage<Base>::KXJHPackListPage(std::string reuseIdentifier, const KXJH
 template <class Base>
 std::shared_ptr<plat::TableView> KXJHPackListPage<Base>::tableView() {
     if (!tableView_) {
-        tableView_ = std::make_shared<plat::TableView>();
-        tableView_->setBackgroundColor(plat::Color::clear());
-        tableView_->setSeparatorStyle(plat::TableViewCellSeparatorStyle::None);
-        tableView_->setShowsVerticalScrollIndicator(false);
-        tableView_->setBounces(false);
-        tableView_->setContentInsetAdjustmentBehavior(plat::ContentInsetAdjustmentBehavior::Never);
-        tableView_->setRowHeight(this->s(layout_.rowHeight));
-        tableView_->registerClass(layout_.makeRow, layout_.rowClass);
-        auto self = std::dynamic_pointer_cast<KXJHPackListPage>(this->shared_from_this());
-        tableView_->setDataSource(std::weak_ptr<plat::TableViewDataSource>(self));
-        tableView_->setDelegate(std::weak_ptr<plat::TableViewDelegate>(self));
+        tableView_ = kxjh_purchase::makePackTable(*this, this->s(layout_.rowHeight), layout_.makeRow, layout_.rowClass);
     }
     return tableView_;
 }
@@ -117,22 +108,7 @@ void KXJHPackListPage<Base>::drawIt() {
 
 template <class Base>
 void KXJHPackListPage<Base>::showTexts(const KXJHPropsModel& model) {
-    if constexpr (std::is_same_v<Base, KXRightViewCell>) {
-        this->showActivityTexts(model.rule_1, model.title, model.rule_2);
-        if (layout_.sizeTitleToText) {
-            auto title = this->titleLabel();
-            const plat::Size size = plat::boundingSize(model.title, title->font(), {0, 0}, true);
-            title->setFrame({this->s(30), this->s(62), size.width, size.height});
-        }
-    } else {
-        plat::TextAttributes tip;
-        tip.font = plat::Font::named("FZLanTingKanHei-R-GBK", this->s(10));
-        tip.foregroundColor = plat::Color::rgb255(114, 68, 11);
-        tip.shadow = plat::Shadow{{0, 1}, 0, plat::Color::rgb255(244, 241, 233)};
-        this->bottomTipLabel()->setAttributedText(plat::AttributedString(model.rule_1, tip));
-        this->titleLabel()->setText(model.title);
-        this->ruleLabel()->setAttributedText(KXJHDataFormat::attContentText(model.rule_2));
-    }
+    kxjh_purchase::showTexts<Base>(*this, model.rule_1, model.title, model.rule_2, layout_.sizeTitleToText);
 }
 
 template <class Base>
@@ -143,20 +119,10 @@ void KXJHPackListPage<Base>::binDataWithEvent(const std::string& event, const KX
     model_ = it != data.end() ? activityModelAs<KXJHPropsModel>(it->second) : nullptr;
     const KXJHPropsModel shown = model_ ? *model_ : KXJHPropsModel{};
 
-    // After the bind, as the base's daily gift update always runs.
     if (model_) {
-        std::weak_ptr<plat::View> weak = this->weak_from_this();
         const std::int64_t taken = model_->day_gift_get;
-        const plat::Rect frame = taken != 0 ? layout_.dayGiftTaken : layout_.dayGiftOpen;
-        const bool portrait = std::is_same_v<Base, KXPorContentGiftCell>;
-        plat::DispatchQueue::main().async([weak, taken, frame, portrait] {
-            auto self = std::static_pointer_cast<KXJHPackListPage>(weak.lock());
-            if (!self) return;
-            self->showDayGift(taken, frame);
-            auto button = self->dayGiftImage();
-            if (taken == 0 && !portrait) return;
-            if (auto parent = button->superview()) parent->bringSubviewToFront(button.get());
-        });
+        kxjh_purchase::queueDayGift(*this, taken, taken != 0 ? layout_.dayGiftTaken : layout_.dayGiftOpen,
+                                    std::is_same_v<Base, KXPorContentGiftCell>);
     }
     showTexts(shown);
 
