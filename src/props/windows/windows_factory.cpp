@@ -1,5 +1,6 @@
 #include "props/windows/windows_factory.h"
 
+#include "props/activities/purchase/limit_buy_pop_view.h"
 #include "props/activities/purchase/limit_time_pop_view.h"
 #include "props/frame/no_set_pop_view.h"
 #include "props/windows/gift_windows.h"
@@ -32,3 +33,5 @@ std::shared_ptr<KXPorPropsDiscountWindow> KXJHMallViewFactory::makePorDiscountVi
 }
 
 std::shared_ptr<KXJHLimitTimePop> KXJHMallViewFactory::makeLimitTimePopView() { return KXJHLimitTimePopView::create(); }
+
+std::shared_ptr<KXJHLimitBuyPop> KXJHMallViewFactory::makeLimitBuyPopView() { return KXJHLimitBuyPopView::create(); }

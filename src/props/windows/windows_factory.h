@@ -1,6 +1,6 @@
 #pragma once
 // The view factory of the mall: the six mall windows, over the frame's factory (the not-set-up
-// notice) and whatever that one passes on; it also makes the time-limited gift advert.
+// notice) and whatever that one passes on; it also makes the two adverts.
 #include <memory>
 
 #include "props/core/props_windows.h"
@@ -17,7 +17,7 @@ public:
     std::shared_ptr<KXJHPropsDiscountWindow> makeDiscountView() override;
     std::shared_ptr<KXPorPropsDiscountWindow> makePorDiscountView() override;
     std::shared_ptr<KXJHNoSetPop> makeNoSetPopView() override { return rest_->makeNoSetPopView(); }
-    std::shared_ptr<KXJHLimitBuyPop> makeLimitBuyPopView() override { return rest_->makeLimitBuyPopView(); }
+    std::shared_ptr<KXJHLimitBuyPop> makeLimitBuyPopView() override;
     std::shared_ptr<KXJHLimitTimePop> makeLimitTimePopView() override;
 
 private:

@@ -7,6 +7,8 @@
 #include "platform/ui/font.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text_engine.h"
+#include "props/activities/purchase/pack_list_page.h"
+#include "props/activities/purchase/purchase_page_parts.h"
 #include "props/activities/purchase/remaining_time.h"
 #include "props/activities/purchase/time_limit_rows.h"
 #include "props/frame/content_controllers.h"
@@ -50,17 +52,8 @@ std::shared_ptr<plat::Label> KXJHTimeLimitPage<Base>::countLabel() {
 template <class Base>
 std::shared_ptr<plat::TableView> KXJHTimeLimitPage<Base>::tableView() {
     if (!tableView_) {
-        tableView_ = std::make_shared<plat::TableView>();
-        tableView_->setBackgroundColor(plat::Color::clear());
-        tableView_->setSeparatorStyle(plat::TableViewCellSeparatorStyle::None);
-        tableView_->setShowsVerticalScrollIndicator(false);
-        tableView_->setBounces(false);
-        tableView_->setContentInsetAdjustmentBehavior(plat::ContentInsetAdjustmentBehavior::Never);
-        tableView_->setRowHeight(this->s(kRowHeight));
-        tableView_->registerClass([](const std::string& id) { return KXTimeLimitChildCell::create(id); }, kRowClass);
-        auto self = std::dynamic_pointer_cast<KXJHTimeLimitPage>(this->shared_from_this());
-        tableView_->setDataSource(std::weak_ptr<plat::TableViewDataSource>(self));
-        tableView_->setDelegate(std::weak_ptr<plat::TableViewDelegate>(self));
+        tableView_ = kxjh_purchase::makePackTable(
+            *this, this->s(kRowHeight), [](const std::string& id) { return KXTimeLimitChildCell::create(id); }, kRowClass);
     }
     return tableView_;
 }
@@ -89,20 +82,7 @@ void KXJHTimeLimitPage<Base>::drawIt() {
 
 template <class Base>
 void KXJHTimeLimitPage<Base>::showTexts(const KXTimeLimitGiftModel& model) {
-    if constexpr (std::is_same_v<Base, KXRightViewCell>) {
-        this->showActivityTexts(model.rule_1, model.title, model.rule_2);
-        auto title = this->titleLabel();
-        const plat::Size size = plat::boundingSize(model.title, title->font(), {0, 0}, true);
-        title->setFrame({this->s(30), this->s(62), size.width, size.height});
-    } else {
-        plat::TextAttributes tip;
-        tip.font = plat::Font::named("FZLanTingKanHei-R-GBK", this->s(10));
-        tip.foregroundColor = plat::Color::rgb255(114, 68, 11);
-        tip.shadow = plat::Shadow{{0, 1}, 0, plat::Color::rgb255(244, 241, 233)};
-        this->bottomTipLabel()->setAttributedText(plat::AttributedString(model.rule_1, tip));
-        this->titleLabel()->setText(model.title);
-        this->ruleLabel()->setAttributedText(KXJHDataFormat::attContentText(model.rule_2));
-    }
+    kxjh_purchase::showTexts<Base>(*this, model.rule_1, model.title, model.rule_2, true);
 }
 
 template <class Base>
@@ -114,17 +94,8 @@ void KXJHTimeLimitPage<Base>::binDataWithEvent(const std::string& event, const K
     if (!model) return;
     timeLimitModel_ = model;
 
-    // After the bind, as the base's daily gift update always runs.
-    std::weak_ptr<plat::View> weak = this->weak_from_this();
     const std::int64_t taken = model->day_gift_get;
-    const plat::Rect frame = taken != 0 ? layout_.dayGiftTaken : layout_.dayGiftOpen;
-    plat::DispatchQueue::main().async([weak, taken, frame] {
-        auto self = std::static_pointer_cast<KXJHTimeLimitPage>(weak.lock());
-        if (!self) return;
-        self->showDayGift(taken, frame);
-        auto button = self->dayGiftImage();
-        if (auto parent = button->superview()) parent->bringSubviewToFront(button.get());
-    });
+    kxjh_purchase::queueDayGift(*this, taken, taken != 0 ? layout_.dayGiftTaken : layout_.dayGiftOpen, true);
 
     showTexts(*model);
 
@@ -196,4 +167,5 @@ KXPorLimiltTimeGiftCell::KXPorLimiltTimeGiftCell(std::string reuseIdentifier)
 void KXJHRegisterPurchasePages() {
     KXJHPageClasses::registerPage<KXLimiltTimeGiftCell>("KXLimiltTimeGiftCell");
     KXJHPageClasses::registerPage<KXPorLimiltTimeGiftCell>("KXPorLimiltTimeGiftCell");
+    KXJHRegisterPackListPages();
 }

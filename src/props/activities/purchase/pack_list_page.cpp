@@ -1,0 +1,182 @@
+#include "props/activities/purchase/pack_list_page.h"
+
+#include "kit/data_format.h"
+#include "platform/dispatch/queue.h"
+#include "platform/dispatch/thread_check.h"
+#include "platform/ui/color.h"
+#include "platform/ui/font.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text_engine.h"
+#include "props/activities/purchase/pack_rows.h"
+#include "props/activities/purchase/purchase_page_parts.h"
+#include "props/frame/content_controllers.h"
+
+// What the four pages differ in (design points, scaled by the page's factor).
+struct KXJHPackListLayout {
+    const char* activityId;
+    const char* rowClass;
+    std::shared_ptr<plat::TableViewCell> (*makeRow)(const std::string& reuseIdentifier);
+    const char* emptyText;
+    double rowHeight;
+    plat::Rect tableView;  // landscape: x is the title's left line
+    const char* bottomArt;  // null: no bar
+    plat::Rect bottomBar;
+    plat::Rect nolist;
+    bool sizeTitleToText;  // the level-limited landscape page
+    plat::Rect dayGiftOpen;
+    plat::Rect dayGiftTaken;
+};
+
+namespace {
+
+template <class Row>
+std::shared_ptr<plat::TableViewCell> makeRow(const std::string& id) {
+    return KXJHPackRow::create<Row>(id);
+}
+
+constexpr const char* kLevelTooLow = "等级尚未达到，无法激活礼包。";
+constexpr const char* kNoPacks = "暂无礼包。";
+const plat::Rect kLandscapeGiftOpen{483, 307, 62, 60}, kLandscapeGiftTaken{478, 305, 68, 55};
+const plat::Rect kPortraitGiftOpen{313, 465, 62, 60}, kPortraitGiftTaken{305, 470, 68, 55};
+
+const KXJHPackListLayout kLimitLandscape{"7", "KXLimitBuyChildCell", &makeRow<KXLimitBuyChildCell>, kLevelTooLow, 105,
+                                         {0, 130, 465, 207}, "ZIDUDIRE.bundle/gifts/limitbuy_bottombg",
+                                         {150, 341, 217, 8}, {150, 180, 480, 46}, true, kLandscapeGiftOpen,
+                                         kLandscapeGiftTaken};
+const KXJHPackListLayout kLimitPortrait{"7", "KXPorLimitBuyChildCell", &makeRow<KXPorLimitBuyChildCell>, kLevelTooLow, 96,
+                                        {25, 95, 335, 360}, "ZIDUDIRE.bundle/portrait/limitbuy_bottombg",
+                                        {75, 460, 217, 8}, {80, 220, 260, 46}, false, kPortraitGiftOpen,
+                                        kPortraitGiftTaken};
+const KXJHPackListLayout kBillLandscape{"18", "KXJHLargeBillChildCell", &makeRow<KXJHLargeBillChildCell>, kNoPacks, 130,
+                                        {0, 130, 465, 207}, nullptr, {}, {150, 180, 480, 46}, false,
+                                        kLandscapeGiftOpen, kLandscapeGiftTaken};
+const KXJHPackListLayout kBillPortrait{"18", "KXJHPorLargeBillChildCell", &makeRow<KXJHPorLargeBillChildCell>, kNoPacks,
+                                       128, {25, 95, 335, 360}, nullptr, {}, {80, 220, 260, 46}, false,
+                                       kPortraitGiftOpen, kPortraitGiftTaken};
+
+}  // namespace
+
+template <class Base>
+KXJHPackListPage<Base>::KXJHPackListPage(std::string reuseIdentifier, const KXJHPackListLayout& layout)
+    : Base(std::move(reuseIdentifier)), layout_(layout) {}
+
+template <class Base>
+std::shared_ptr<plat::TableView> KXJHPackListPage<Base>::tableView() {
+    if (!tableView_) {
+        tableView_ = kxjh_purchase::makePackTable(*this, this->s(layout_.rowHeight), layout_.makeRow, layout_.rowClass);
+    }
+    return tableView_;
+}
+
+template <class Base>
+std::shared_ptr<plat::Label> KXJHPackListPage<Base>::nolistLabel() {
+    if (!nolistLabel_) {
+        nolistLabel_ = std::make_shared<plat::Label>();
+        nolistLabel_->setTextColor(plat::Color::rgb255(136, 98, 69));
+        nolistLabel_->setTextAlignment(plat::TextAlignment::Left);
+        nolistLabel_->setFont(plat::Font::named("FZLanTingKanHei-R-GBK", this->s(12)));
+        plat::AttributedString notice;
+        notice.append(plat::AttributedString::withAttachment(plat::TextAttachment{
+            plat::Image::named("ZIDUDIRE.bundle/gifts/voucher_reco_icon"), this->s(plat::Rect{0, -20, 46, 46})}));
+        notice.append(layout_.emptyText);
+        nolistLabel_->setAttributedText(std::move(notice));
+    }
+    return nolistLabel_;
+}
+
+template <class Base>
+void KXJHPackListPage<Base>::drawIt() {
+    Base::drawIt();
+    const auto& content = this->contentView();
+    content->addSubview(tableView());
+    plat::Rect table = this->s(layout_.tableView);
+    if constexpr (std::is_same_v<Base, KXRightViewCell>) table.origin.x = this->titleLeftLine()->frame().minX();
+    tableView_->setFrame(table);
+    if (layout_.bottomArt) {
+        bottomTipBg_ = std::make_shared<plat::ImageView>(plat::Image::named(layout_.bottomArt));
+        bottomTipBg_->setFrame(this->s(layout_.bottomBar));
+        content->addSubview(bottomTipBg_);
+    }
+    content->addSubview(nolistLabel());
+    nolistLabel_->setFrame(this->s(layout_.nolist));
+    nolistLabel_->setHidden(true);
+    if constexpr (std::is_same_v<Base, KXPorContentGiftCell>) {
+        this->bottomTipLabel()->setFrame(this->s(plat::Rect{22, 482, 320, 22}));
+        this->ruleLabel()->setFrame(this->s(plat::Rect{30, 57, 320, 40}));
+    }
+}
+
+template <class Base>
+void KXJHPackListPage<Base>::showTexts(const KXJHPropsModel& model) {
+    kxjh_purchase::showTexts<Base>(*this, model.rule_1, model.title, model.rule_2, layout_.sizeTitleToText);
+}
+
+template <class Base>
+void KXJHPackListPage<Base>::binDataWithEvent(const std::string& event, const KXJHActivityData& data, long) {
+    PLAT_REQUIRE_MAIN_THREAD();
+    if (event != layout_.activityId) return;
+    const auto it = data.find(event);
+    model_ = it != data.end() ? activityModelAs<KXJHPropsModel>(it->second) : nullptr;
+    const KXJHPropsModel shown = model_ ? *model_ : KXJHPropsModel{};
+
+    if (model_) {
+        const std::int64_t taken = model_->day_gift_get;
+        kxjh_purchase::queueDayGift(*this, taken, taken != 0 ? layout_.dayGiftTaken : layout_.dayGiftOpen,
+                                    std::is_same_v<Base, KXPorContentGiftCell>);
+    }
+    showTexts(shown);
+
+    listArray_.clear();
+    if (shown.menu_info && !shown.menu_info->list.empty()) {
+        nolistLabel()->setHidden(true);
+        listArray_ = shown.menu_info->list;
+    } else {
+        nolistLabel()->setHidden(false);
+    }
+    tableView()->reloadData();
+}
+
+template <class Base>
+void KXJHPackListPage<Base>::dayGiftImageClick() {
+    if (!model_) return;
+    this->claimDayGift(model_->menu_id, layout_.dayGiftTaken);
+}
+
+template <class Base>
+long KXJHPackListPage<Base>::numberOfRowsInSection(plat::TableView&, long) {
+    return static_cast<long>(listArray_.size());
+}
+
+template <class Base>
+std::optional<double> KXJHPackListPage<Base>::heightForRowAtIndexPath(plat::TableView&, plat::IndexPath) {
+    return this->s(layout_.rowHeight);
+}
+
+template <class Base>
+std::shared_ptr<plat::TableViewCell> KXJHPackListPage<Base>::cellForRowAtIndexPath(plat::TableView& table,
+                                                                                   plat::IndexPath indexPath) {
+    auto row = std::dynamic_pointer_cast<KXJHPackRow>(table.dequeueReusableCell(layout_.rowClass, indexPath));
+    const auto index = static_cast<std::size_t>(indexPath.row);
+    if (!row || index >= listArray_.size()) return row;
+    row->binData(listArray_[index]);
+    std::weak_ptr<plat::View> weak = this->weak_from_this();
+    row->eventHandlerBlock = [weak](long type, const KXJHCellEventData& data) {
+        if (auto self = std::static_pointer_cast<KXJHPackListPage>(weak.lock())) self->sendEvent(type, data);
+    };
+    return row;
+}
+
+template class KXJHPackListPage<KXRightViewCell>;
+template class KXJHPackListPage<KXPorContentGiftCell>;
+
+KXJHLimitBuyCell::KXJHLimitBuyCell(std::string id) : KXJHPackListPage(std::move(id), kLimitLandscape) {}
+KXPorJHLimitBuyCell::KXPorJHLimitBuyCell(std::string id) : KXJHPackListPage(std::move(id), kLimitPortrait) {}
+KXJHLargeBillCell::KXJHLargeBillCell(std::string id) : KXJHPackListPage(std::move(id), kBillLandscape) {}
+KXJHPorLargeBillCell::KXJHPorLargeBillCell(std::string id) : KXJHPackListPage(std::move(id), kBillPortrait) {}
+
+void KXJHRegisterPackListPages() {
+    KXJHPageClasses::registerPage<KXJHLimitBuyCell>("KXJHLimitBuyCell");
+    KXJHPageClasses::registerPage<KXPorJHLimitBuyCell>("KXPorJHLimitBuyCell");
+    KXJHPageClasses::registerPage<KXJHLargeBillCell>("KXJHLargeBillCell");
+    KXJHPageClasses::registerPage<KXJHPorLargeBillCell>("KXJHPorLargeBillCell");
+}

@@ -1,0 +1,73 @@
+#pragma once
+// The steps the purchase pages share over their base cells: the inner pack table, the texts of
+// the activity envelope in each orientation's style, and the queued daily gift state. Main queue
+// only.
+#include <memory>
+#include <string>
+#include <type_traits>
+
+#include "kit/data_format.h"
+#include "platform/dispatch/queue.h"
+#include "platform/ui/color.h"
+#include "platform/ui/font.h"
+#include "platform/ui/table_view.h"
+#include "platform/ui/text_engine.h"
+#include "props/frame/page_cells.h"
+
+namespace kxjh_purchase {
+
+// A plain, clear, separator-free, unbouncing list with `page` as data source and delegate.
+template <class Page>
+std::shared_ptr<plat::TableView> makePackTable(Page& page, double rowHeight, plat::TableView::CellFactory makeRow,
+                                               const std::string& rowClass) {
+    auto table = std::make_shared<plat::TableView>();
+    table->setBackgroundColor(plat::Color::clear());
+    table->setSeparatorStyle(plat::TableViewCellSeparatorStyle::None);
+    table->setShowsVerticalScrollIndicator(false);
+    table->setBounces(false);
+    table->setContentInsetAdjustmentBehavior(plat::ContentInsetAdjustmentBehavior::Never);
+    table->setRowHeight(rowHeight);
+    table->registerClass(std::move(makeRow), rowClass);
+    auto self = std::dynamic_pointer_cast<Page>(page.shared_from_this());
+    table->setDataSource(std::weak_ptr<plat::TableViewDataSource>(self));
+    table->setDelegate(std::weak_ptr<plat::TableViewDelegate>(self));
+    return table;
+}
+
+// Landscape: plain tip, title and rule, the title sized to its text at (30, 62) when asked.
+// Portrait: the styled tip line, the title, the formatted rule text.
+template <class Base>
+void showTexts(Base& page, const std::string& rule1, const std::string& title, const std::string& rule2,
+               bool sizeTitleToText) {
+    if constexpr (std::is_same_v<Base, KXRightViewCell>) {
+        page.showActivityTexts(rule1, title, rule2);
+        if (!sizeTitleToText) return;
+        auto label = page.titleLabel();
+        const plat::Size size = plat::boundingSize(title, label->font(), {0, 0}, true);
+        label->setFrame({page.s(30), page.s(62), size.width, size.height});
+    } else {
+        plat::TextAttributes tip;
+        tip.font = plat::Font::named("FZLanTingKanHei-R-GBK", page.s(10));
+        tip.foregroundColor = plat::Color::rgb255(114, 68, 11);
+        tip.shadow = plat::Shadow{{0, 1}, 0, plat::Color::rgb255(244, 241, 233)};
+        page.bottomTipLabel()->setAttributedText(plat::AttributedString(rule1, tip));
+        page.titleLabel()->setText(title);
+        page.ruleLabel()->setAttributedText(KXJHDataFormat::attContentText(rule2));
+    }
+}
+
+// Queued after the bind, as the base's daily gift update always runs: the state of `taken` at
+// its frame, brought to the front when taken (or always, when asked).
+inline void queueDayGift(KXJHActivityPageCell& page, std::int64_t taken, const plat::Rect& frame, bool frontAlways) {
+    std::weak_ptr<plat::View> weak = page.weak_from_this();
+    plat::DispatchQueue::main().async([weak, taken, frame, frontAlways] {
+        auto self = std::static_pointer_cast<KXJHActivityPageCell>(weak.lock());
+        if (!self) return;
+        self->showDayGift(taken, frame);
+        if (taken == 0 && !frontAlways) return;
+        auto button = self->dayGiftImage();
+        if (auto parent = button->superview()) parent->bringSubviewToFront(button.get());
+    });
+}
+
+}  // namespace kxjh_purchase
