@@ -2,12 +2,14 @@
 // screens, against the simulator's channel and account servers: the page's "login" through the
 // consent dialog and the sign-in window (phone and code, the notice, the sub-account) to
 // "loginNotify"; "pay" routed to the account pay sheet and paid with platform coins to
-// "payNotify"; the user centre's log-out (as the helper reports it) to "clientlogout" and the
+// "payNotify"; the user centre opened from the floating helper and its log-out to "clientlogout" and the
 // reload, after which the next "login" shows the sign-in window again rather than signing the
 // same account in by itself.
 #include <string>
 #include <vector>
 
+#include "account/centre/tn_su_tab_bar_vc.h"
+#include "account/core/kit/dwo_message.h"
 #include "account/helper/dwo_helper_btn.h"
 #include "account/signin/tn_login_pages.h"
 #include "account/signin/tn_sub_view.h"
@@ -187,12 +189,24 @@ TEST_F(AccountRoadEngineTest, SignInPayAndLogOutFromTheUserCentre) {
                      [this] { ui.tap(*ui.findByAccessibilityId("TNNewPayVC.row.平台币支付")); }});
     steps.push_back({"the pay button", [this] { return tappable("立即支付"); }, [this] { ui.tap(*ui.findByText("立即支付")); }});
     steps.push_back({"payNotify", [this] { return received("payNotify"); }, [] {}});
-    // The user centre's log-out, as its button reports it through the floating helper (the sign-in
-    // window's failure block with code -9); the centre itself is not opened here.
-    steps.push_back({"the floating helper", [] { return !DWOHelperBtn::isHidden() && DWOHelperBtn::shared()->FailedBlock(); },
+    // The player opens the user centre from the floating helper and logs out there (the centre's
+    // log-out block, which its button runs after the alert).
+    steps.push_back({"the floating helper",
                      [] {
-                         DWOHelperBtn::shared()->FailedBlock()(std::string(DWOHelperBtn::kLogoutMessage),
-                                                               plat::Json(DWOHelperBtn::kLogoutCode));
+                         auto root = DWOWindowManager::topWindow()->rootViewController();
+                         return !DWOHelperBtn::isHidden() && DWOHelperBtn::shared()->FailedBlock() && root &&
+                                !root->presentedViewController();
+                     },
+                     [] { DWOHelperBtn::shared()->doShowHelperVC(); }});
+    steps.push_back({"the user centre",
+                     [] {
+                         auto root = DWOWindowManager::topWindow()->rootViewController();
+                         return std::dynamic_pointer_cast<TNSuTabBarVC>(root->presentedViewController()) != nullptr &&
+                                DWOHelperBtn::isHidden();
+                     },
+                     [] {
+                         auto root = DWOWindowManager::topWindow()->rootViewController();
+                         std::dynamic_pointer_cast<TNSuTabBarVC>(root->presentedViewController())->logoutBlock()();
                      }});
     steps.push_back({"clientlogout", [this] { return received("clientlogout"); }, [] {}});
     steps.push_back({"the reloaded page", [this] { return pageLoaded() && pageSays("String(window.roadMarker)") == "undefined"; },

@@ -196,9 +196,12 @@ void ViewController::presentViewController(std::shared_ptr<ViewController> contr
 
     auto self = ctx->shared_from_this();
     auto finish = [self, controller, over, completion = std::move(completion)](bool) {
+        // A dismissal that began before this presentation finished has already put the presenter
+        // back; hiding it now would leave it out of its window for good.
+        const bool stillCovered = self->presented_ == controller && !controller->beingDismissed_;
         if (!over && self->view_) {
             // Off screen while covered; it comes back at the same place on dismissal.
-            if (auto sup = self->view_->superview()) {
+            if (auto sup = stillCovered ? self->view_->superview() : nullptr) {
                 const auto& subs = sup->subviews();
                 self->hiddenIndex_ = static_cast<std::size_t>(
                     std::find(subs.begin(), subs.end(), self->view_) - subs.begin());

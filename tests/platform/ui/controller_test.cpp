@@ -134,6 +134,23 @@ TEST_F(Controllers, PresentingOverKeepsThePresenterOnScreen) {
     }
 }
 
+TEST_F(Controllers, DismissalBeforeThePresentationFinishedLeavesThePresenterOnScreen) {
+    auto a = page("A");
+    window->setRootViewController(a);
+    auto sheet = page("S");
+    sheet->setModalPresentationStyle(ModalPresentationStyle::FullScreen);
+    a->presentViewController(sheet, true);
+    env.advance(seconds(0.1));
+    sheet->dismissViewControllerAnimated(true);
+    env.advance(seconds(1));
+    EXPECT_EQ(a->presentedViewController(), nullptr);
+    EXPECT_EQ(a->view()->superviewPtr(), window.get());
+    // And the presenter can present again.
+    auto next = page("N");
+    a->presentViewController(next, false);
+    EXPECT_EQ(a->presentedViewController(), next);
+}
+
 TEST_F(Controllers, SecondPresentationIsRefusedAndDismissFromAChildReachesThePresenter) {
     auto a = page("A");
     window->setRootViewController(a);
