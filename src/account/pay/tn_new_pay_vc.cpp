@@ -148,13 +148,13 @@ void TNNewPayVC::loadView() {
 }
 
 void TNNewPayVC::buildRows() {
-    struct Spec {
+    struct WayLook {
         unsigned style;
         const char* title;
         const char* icon;
         plat::Color color;
     };
-    const Spec specs[] = {
+    const WayLook looks[] = {
         {TNPayPrice::kStylePtb, "平台币支付", "币", plat::Color::rgb255(255, 170, 0)},
         {TNPayPrice::kStyleAlipayH5, "支付宝支付", "支", plat::Color::rgb255(22, 119, 255)},
         {TNPayPrice::kStyleWxH5, "微信支付", "微", plat::Color::rgb255(9, 187, 7)},
@@ -164,25 +164,25 @@ void TNNewPayVC::buildRows() {
         {TNPayPrice::kStyleStars, "星币支付", "星", plat::Color::rgb255(155, 89, 182)},
     };
     std::weak_ptr<plat::ViewController> weak = weak_from_this();
-    for (const auto& spec : specs) {
+    for (const auto& look : looks) {
         PayRow row;
-        row.style = spec.style;
+        row.style = look.style;
         row.view = std::make_shared<plat::View>();
         row.view->setBackgroundColor(plat::Color::clear());
         row.view->setClipsToBounds(true);
         auto icon = makeLabel(14, plat::Color::whiteColor(), true);
-        icon->setText(spec.icon);
+        icon->setText(look.icon);
         icon->setTextAlignment(plat::TextAlignment::Center);
-        icon->setBackgroundColor(spec.color);
+        icon->setBackgroundColor(look.color);
         icon->setClipsToBounds(true);
         icon->setTag(1);
         row.titleL = makeLabel(15, kTextDark);
-        row.titleL->setText(spec.title);
+        row.titleL->setText(look.title);
         row.remainL = makeLabel(12, kTextGrey);
         row.tapArea = std::make_shared<plat::Button>();
         row.iconBtn = std::make_shared<PayMarkButton>();
-        row.iconBtn->setAccessibilityIdentifier(std::string("TNNewPayVC.row.") + spec.title);
-        const unsigned style = spec.style;
+        row.iconBtn->setAccessibilityIdentifier(std::string("TNNewPayVC.row.") + look.title);
+        const unsigned style = look.style;
         auto select = [weak, style](plat::Control&) {
             auto self = std::static_pointer_cast<TNNewPayVC>(weak.lock());
             if (!self) return;
