@@ -11,6 +11,7 @@
 namespace kxjh_cell_event {
 inline constexpr long kBuyPack = 0;       // data: {"good_id", "remarks", "title", "money"}
 inline constexpr long kRefresh = 1;       // data: usually the page's menu id; never read
+inline constexpr long kClaimReward = 2;   // a reward row to its page: {"good_id"}; never reaches a window
 inline constexpr long kActivateTier = 7;  // data: the activation tier (props mall window)
 inline constexpr long kBuyPrivilege = 8;  // data: the chosen privilege tier
 inline constexpr long kRecharge = 9;      // data: "charge"

@@ -11,6 +11,7 @@
 #include "platform/ui/screen.h"
 #include "platform/ui/text_engine.h"
 #include "props/core/props_windows.h"
+#include "props/frame/page_cells.h"
 
 namespace {
 
@@ -74,6 +75,13 @@ void KXFloatTipView::layoutTexts(const std::string& title, const std::string& de
 std::shared_ptr<plat::View> KXFloatTipView::portraitHost(const std::string& windowClass) {
     const auto found = KXJHViewsOfClasses({windowClass});
     return found.empty() ? nullptr : found.back();
+}
+
+std::shared_ptr<plat::View> KXFloatTipView::pageHost(const plat::View& tile) {
+    for (auto view = tile.superview(); view; view = view->superview()) {
+        if (auto* page = dynamic_cast<KXJHActivityPageCell*>(view.get())) return page->contentView();
+    }
+    return nullptr;
 }
 
 plat::Rect KXFloatTipView::placement(bool landscape, const plat::Rect& tile, plat::Size size, double offset) {

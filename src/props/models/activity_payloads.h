@@ -50,6 +50,11 @@ using Fixed_Gift = KXJHStatefulItem;
 using Optional_Gift = KXJHStatefulItem;
 using TCItems = KXJHStatefulItem;
 
+// The plain item record of a stateful one (what tiles and tooltips bind).
+inline Items KXJHItemOf(const KXJHStatefulItem& item) {
+    return Items{item.amount, item.desc, item.mid, item.bind, item.type, item.name, item.icon};
+}
+
 // ---- Gift menus ("3", "4", "5", "7", "9", "18") -------------------------------------------------
 struct List {
     std::string good_id;

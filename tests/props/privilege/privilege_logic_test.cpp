@@ -81,7 +81,7 @@ TEST(PrivilegeLogic, ARememberedIndexBeyondAShrunkListSelectsTheFirstTier) {
         EXPECT_EQ(KXJHTierIndex(tiers, index), want) << index;
         EXPECT_EQ(KXJHTierAt(tiers, index), tiers[static_cast<std::size_t>(want)]) << index;
     }
-    EXPECT_EQ(KXJHTierAt({}, 0), nullptr);
+    EXPECT_EQ(KXJHTierAt(std::vector<std::shared_ptr<List>>{}, 0), nullptr);
 }
 
 TEST(PrivilegeLogic, TextsPathsAndCountdownKeys) {

@@ -55,15 +55,6 @@ bool KXJHOpenRechargeSwitch() {
     return plat::describe(plist ? plat::findKey(*plist, "openRecharge") : nullptr) == "1";
 }
 
-long KXJHTierIndex(const std::vector<std::shared_ptr<List>>& list, long index) {
-    return index >= 0 && static_cast<std::size_t>(index) < list.size() ? index : 0;
-}
-
-std::shared_ptr<List> KXJHTierAt(const std::vector<std::shared_ptr<List>>& list, long index) {
-    if (list.empty()) return nullptr;
-    return list[static_cast<std::size_t>(KXJHTierIndex(list, index))];
-}
-
 bool KXJHTierCounts(const List& tier) { return tier.is_open == 0 && tier.is_get == 0 && tier.refresh_time > 0; }
 
 std::string KXJHTierCountdownName(const List& tier) { return tier.title + tier.ID; }

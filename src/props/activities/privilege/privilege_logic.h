@@ -2,6 +2,7 @@
 // The tier rules of the privilege activities (3, 4, 5), shared by both orientations: which of
 // the claim, buy and recharge controls a tier shows and how, the money and threshold lines, the
 // countdown keys, and the tier lookup. Pure; any thread.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -40,8 +41,15 @@ bool KXJHOpenRechargeSwitch();
 
 // The tier at `index`; a remembered index beyond a list that shrank (or below 0) gives tier 0;
 // null for an empty list.
-std::shared_ptr<List> KXJHTierAt(const std::vector<std::shared_ptr<List>>& list, long index);
-long KXJHTierIndex(const std::vector<std::shared_ptr<List>>& list, long index);
+template <class Tier>
+long KXJHTierIndex(const std::vector<std::shared_ptr<Tier>>& list, long index) {
+    return index >= 0 && static_cast<std::size_t>(index) < list.size() ? index : 0;
+}
+template <class Tier>
+std::shared_ptr<Tier> KXJHTierAt(const std::vector<std::shared_ptr<Tier>>& list, long index) {
+    if (list.empty()) return nullptr;
+    return list[static_cast<std::size_t>(KXJHTierIndex(list, index))];
+}
 
 // The tiers whose countdowns run: not reached, not claimed, with time left.
 bool KXJHTierCounts(const List& tier);

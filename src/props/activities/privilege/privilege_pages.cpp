@@ -11,6 +11,7 @@
 #include "platform/ui/font.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text_engine.h"
+#include "props/activities/purchase/purchase_page_parts.h"
 #include "props/activities/purchase/remaining_time.h"
 #include "props/core/countdown.h"
 #include "props/frame/content_controllers.h"
@@ -29,49 +30,13 @@ const plat::Rect kDayGiftOpenP{313, 465, 62, 60}, kDayGiftTakenP{305, 470, 68, 5
 
 plat::Rect scaled(const plat::Rect& r, double f) { return {r.minX() * f, r.minY() * f, r.width() * f, r.height() * f}; }
 
-long activityNumber(const std::string& menuId) {
-    long n = 0;
-    for (const char c : menuId) {
-        if (c < '0' || c > '9' || n > 1000000) break;
-        n = n * 10 + (c - '0');
-    }
-    return n;
-}
-
 const std::vector<std::shared_ptr<List>>& tiersOf(const KXJHPropsModel& model) {
     static const std::vector<std::shared_ptr<List>> none;
     return model.menu_info ? model.menu_info->list : none;
 }
 
-// `prefix`, the amount standing out in `accent`, then `suffix`, all in one font.
-plat::AttributedString accented(const std::string& prefix, const std::string& amount, const std::string& suffix,
-                                const plat::Font& font, plat::Color base, plat::Color accent) {
-    plat::TextAttributes plain;
-    plain.font = font;
-    plain.foregroundColor = base;
-    plat::TextAttributes loud = plain;
-    loud.foregroundColor = accent;
-    plat::AttributedString text(prefix, plain);
-    text.append(amount, loud);
-    text.append(suffix, plain);
-    return text;
-}
-
-plat::AttributedString moneyText(long activity, const std::string& total, const plat::Font& font) {
-    return accented(activity == 3 ? "已经充值：" : "累计充值：", total + "元", "", font, plat::Color::rgb255(85, 53, 61),
-                    plat::Color::rgb255(242, 66, 66));
-}
-
 plat::AttributedString thresholdText(const std::string& total, const plat::Font& font) {
-    return accented("(累计充值", total, "元领取)", font, plat::Color::rgb255(85, 53, 61), plat::Color::rgb255(225, 41, 87));
-}
-
-std::shared_ptr<plat::Label> makeLabel(const char* font, double size, plat::Color colour, plat::TextAlignment align) {
-    auto label = std::make_shared<plat::Label>();
-    label->setFont(plat::Font::named(font, size));
-    label->setTextColor(colour);
-    label->setTextAlignment(align);
-    return label;
+    return KXJHAccentedText("(累计充值", total, "元领取)", font, plat::Color::rgb255(225, 41, 87));
 }
 
 std::shared_ptr<plat::Button> makeButton(double fontSize) {
@@ -81,30 +46,11 @@ std::shared_ptr<plat::Button> makeButton(double fontSize) {
     return button;
 }
 
-void dayGiftLook(KXJHActivityPageCell& page, std::int64_t taken, const plat::Rect& open, const plat::Rect& spent) {
-    std::weak_ptr<plat::View> weak = page.weak_from_this();
-    plat::DispatchQueue::main().async([weak, taken, frame = taken != 0 ? spent : open] {
-        auto self = std::static_pointer_cast<KXJHActivityPageCell>(weak.lock());
-        if (!self) return;
-        self->showDayGift(taken, frame);
-        auto button = self->dayGiftImage();
-        if (auto parent = button->superview()) parent->bringSubviewToFront(button.get());
-    });
-}
-
-// The claim of a tier: on success, on the main queue, the toast and event 1 with the menu id.
+// The claim of a tier: its id as good id and remark, at the activity's path.
 void claimTier(KXJHPropsGiftsViewModel& requests, const std::string& menuId, const List& tier,
-               const std::shared_ptr<KXJSuperRoleModel>& info, std::function<void(long, const KXJHCellEventData&)> send) {
-    if (!info) return;
-    requests.getpropWithMenuID(
-        menuId, tier.ID, tier.ID, *info, KXJHPrivilegeClaimPath(activityNumber(menuId)),
-        [menuId, send](const plat::Json&) {
-            plat::DispatchQueue::main().async([menuId, send] {
-                KXJHOverlay::shared()->showErrorToast("领取成功");
-                send(kxjh_cell_event::kRefresh, menuId);
-            });
-        },
-        [](const std::optional<std::string>&) {});
+               const std::shared_ptr<KXJSuperRoleModel>& info, KXJHEventHandlerBlock send) {
+    KXJHClaimProp(requests, menuId, tier.ID, tier.ID, KXJHPrivilegeClaimPath(KXJHActivityNumber(menuId)), info,
+                  std::move(send));
 }
 
 KXJHCellEventData buyChoice(const std::string& menuId, const List& tier) { return KXJHTierChoice{menuId, tier}; }
@@ -265,6 +211,55 @@ void KXJHApplyTierButton(plat::Button& button, const KXJHTierButton& state, doub
     button.setAttributedTitle(plat::AttributedString(state.title, title));
 }
 
+long KXJHActivityNumber(const std::string& menuId) {
+    long n = 0;
+    for (const char c : menuId) {
+        if (c < '0' || c > '9' || n > 1000000) break;
+        n = n * 10 + (c - '0');
+    }
+    return n;
+}
+
+plat::AttributedString KXJHAccentedText(const std::string& prefix, const std::string& accent, const std::string& suffix,
+                                        const plat::Font& font, plat::Color accentColour) {
+    plat::TextAttributes plain;
+    plain.font = font;
+    plain.foregroundColor = plat::Color::rgb255(85, 53, 61);
+    plat::TextAttributes loud = plain;
+    loud.foregroundColor = accentColour;
+    plat::AttributedString text(prefix, plain);
+    text.append(accent, loud);
+    text.append(suffix, plain);
+    return text;
+}
+
+plat::AttributedString KXJHMoneyLine(long activity, const std::string& total, const plat::Font& font) {
+    return KXJHAccentedText(activity == 3 ? "已经充值：" : "累计充值：", total + "元", "", font);
+}
+
+void KXJHClaimProp(KXJHPropsGiftsViewModel& requests, const std::string& menuId, const std::string& goodId,
+                   const std::string& remark, const std::string& path, const std::shared_ptr<KXJSuperRoleModel>& info,
+                   KXJHEventHandlerBlock send) {
+    if (!info) return;
+    requests.getpropWithMenuID(
+        menuId, goodId, remark, *info, path,
+        [menuId, send = std::move(send)](const plat::Json&) {
+            plat::DispatchQueue::main().async([menuId, send] {
+                KXJHOverlay::shared()->showErrorToast("领取成功");
+                if (send) send(kxjh_cell_event::kRefresh, menuId);
+            });
+        },
+        [](const std::optional<std::string>&) {});
+}
+
+std::shared_ptr<plat::Label> KXJHMakeLabel(const char* font, double size, plat::Color colour, plat::TextAlignment align) {
+    auto label = std::make_shared<plat::Label>();
+    label->setFont(plat::Font::named(font, size));
+    label->setTextColor(colour);
+    label->setTextAlignment(align);
+    return label;
+}
+
 // ---- Landscape page ------------------------------------------------------------------------
 
 KXJHPrivilegeCell::KXJHPrivilegeCell(std::string reuseIdentifier) : KXRightViewCell(std::move(reuseIdentifier)) {}
@@ -272,7 +267,7 @@ KXJHPrivilegeCell::KXJHPrivilegeCell(std::string reuseIdentifier) : KXRightViewC
 void KXJHPrivilegeCell::drawIt() {
     KXRightViewCell::drawIt();
     const auto& content = contentView();
-    subtitleLabel = makeLabel(kThresholdFont, s(10), plat::Color::rgb255(85, 53, 61), plat::TextAlignment::Left);
+    subtitleLabel = KXJHMakeLabel(kThresholdFont, s(10), plat::Color::rgb255(85, 53, 61), plat::TextAlignment::Left);
     content->addSubview(subtitleLabel);
     contentBg = std::make_shared<plat::ImageView>(plat::Image::named("ZIDUDIRE.bundle/gifts/bg_gifts_common"));
     contentBg->setUserInteractionEnabled(true);
@@ -285,7 +280,7 @@ void KXJHPrivilegeCell::drawIt() {
     moneyBg->setUserInteractionEnabled(true);
     moneyBg->setFrame(s(plat::Rect{321, 114, 159, 20}));
     content->addSubview(moneyBg);
-    moneyLabel = makeLabel(kMoneyFont, s(12), plat::Color::rgb255(242, 66, 66), plat::TextAlignment::Right);
+    moneyLabel = KXJHMakeLabel(kMoneyFont, s(12), plat::Color::rgb255(242, 66, 66), plat::TextAlignment::Right);
     moneyLabel->setFrame(s(plat::Rect{0, 0, 149, 20}));
     moneyBg->addSubview(moneyLabel);
     getBtn = makeButton(s(14));
@@ -294,7 +289,7 @@ void KXJHPrivilegeCell::drawIt() {
     chargeBtn->setFrame(s(plat::Rect{318, 74, 75, 26}));
     buyBtn = makeButton(s(14));
     buyBtn->setFrame(s(plat::Rect{405, 108, 75, 26}));
-    countLabel = makeLabel(kCountFont, s(10), plat::Color::rgb255(235, 46, 20), plat::TextAlignment::Right);
+    countLabel = KXJHMakeLabel(kCountFont, s(10), plat::Color::rgb255(235, 46, 20), plat::TextAlignment::Right);
     countLabel->setFrame(s(plat::Rect{197, 74, 200, 26}));
     for (const auto& v : std::vector<std::shared_ptr<plat::View>>{getBtn, chargeBtn, buyBtn, countLabel}) content->addSubview(v);
     std::weak_ptr<plat::View> weak = weak_from_this();
@@ -329,13 +324,13 @@ void KXJHPrivilegeCell::binDataWithEvent(const std::string& event, const KXJHAct
         subtitleLabel->setHidden(true);
         return;
     }
-    const long activity = activityNumber(event);
+    const long activity = KXJHActivityNumber(event);
     const auto& tiers = tiersOf(*model);
     currentindex_ = KXJHTierIndex(tiers, index);
     topTipLabel()->setText(model->rule_1);
     ruleLabel()->setText(model->rule_2);
     ruleLabel()->setFrame(s(plat::Rect{30, 92, 280, 40}));
-    dayGiftLook(*this, model->day_gift_get, kDayGiftOpenL, kDayGiftTakenL);
+    kxjh_purchase::queueDayGift(*this, model->day_gift_get, model->day_gift_get != 0 ? kDayGiftTakenL : kDayGiftOpenL, true);
 
     const bool ended = tiers.empty();
     showActivityEnded(ended);
@@ -361,7 +356,7 @@ void KXJHPrivilegeCell::binDataWithEvent(const std::string& event, const KXJHAct
     subtitleLabel->setFrame({size.width + s(35), titleView->frame().maxY() - s(18), width, s(15)});
 
     const std::string total = model->menu_info->total_money;
-    moneyLabel->setAttributedText(moneyText(activity, total, plat::Font::named(kMoneyFont, s(12))));
+    moneyLabel->setAttributedText(KXJHMoneyLine(activity, total, plat::Font::named(kMoneyFont, s(12))));
 
     grid_->setItems(tier.items);
 
@@ -416,7 +411,7 @@ KXPorPrivilegeMenuCell::KXPorPrivilegeMenuCell(std::string reuseIdentifier)
     contentView()->setBackgroundColor(plat::Color::clear());
     setSelectionStyle(plat::TableViewCellSelectionStyle::None);
     bgImage = std::make_shared<plat::ImageView>();
-    label = makeLabel(kButtonFont, scaling::portraitScale() * 12, plat::Color::rgb255(85, 53, 61),
+    label = KXJHMakeLabel(kButtonFont, scaling::portraitScale() * 12, plat::Color::rgb255(85, 53, 61),
                       plat::TextAlignment::Center);
     label->setNumberOfLines(0);
     contentView()->addSubview(bgImage);
@@ -529,6 +524,19 @@ void KXPorPrivilegeRightVc::registerHostedRow(const std::string& reuseIdentifier
     hostedRows()[reuseIdentifier] = std::move(make);
 }
 
+void KXPorPrivilegeRightVc::placeOnPanel(plat::View& panel, KXPorPrivilegeMenuController& column,
+                                         KXPorPrivilegeRightVc& pane, double f, double paneX, double paneWidth) {
+    auto holder = std::make_shared<plat::View>();
+    holder->setFrame(scaled({3, 3, 43, 378}, f));
+    holder->layer().setMask(
+        plat::RoundedRectMask{scaled({0, 0, 43, 372}, f), 22 * f, plat::corner::TopLeft | plat::corner::BottomLeft});
+    panel.addSubview(holder);
+    holder->addSubview(column.tableView());
+    column.tableView()->setFrame(scaled({0, 0, 43, 378}, f));
+    panel.addSubview(pane.tableView());
+    pane.tableView()->setFrame(scaled({paneX, 0, paneWidth, 378}, f));
+}
+
 std::shared_ptr<KXPorPrivilegeRightVc> KXPorPrivilegeRightVc::create() {
     auto vc = std::make_shared<KXPorPrivilegeRightVc>();
     vc->tableView_ = makeTierTable();
@@ -609,7 +617,7 @@ void KXPorPrivilegeRightCell::bindViewWithPropsModel(const KXJHActivityModel& mo
     }
     currentindex_ = KXJHTierIndex(tiersOf(*propsmodel_), index);
     grid_->setItems(listModel_->items);
-    const long activity = activityNumber(propsmodel_->menu_id);
+    const long activity = KXJHActivityNumber(propsmodel_->menu_id);
     KXJHTierControls controls = KXJHPrivilegeTierControls(activity, *listModel_, KXJHOpenRechargeSwitch());
     // The marker for a tier still to buy belongs to the page header; the row offers the buy.
     if (controls.buy.shown) controls.get = {};
@@ -663,26 +671,18 @@ void KXPorPrivilegeCell::drawIt() {
     rightDataVC->eventHandlerBlock = [weak](long type, const KXJHCellEventData& data) {
         if (auto self = std::static_pointer_cast<KXPorPrivilegeCell>(weak.lock())) self->sendEvent(type, data);
     };
-    auto column = std::make_shared<plat::View>();
-    column->setFrame(s(plat::Rect{3, 3, 43, 378}));
-    column->layer().setMask(plat::RoundedRectMask{s(plat::Rect{0, 0, 43, 372}), s(22),
-                                          plat::corner::TopLeft | plat::corner::BottomLeft});
-    contentBg->addSubview(column);
-    column->addSubview(propsMenuVC->tableView());
-    propsMenuVC->tableView()->setFrame(s(plat::Rect{0, 0, 43, 378}));
-    contentBg->addSubview(rightDataVC->tableView());
-    rightDataVC->tableView()->setFrame(s(plat::Rect{50, 0, 270, 378}));
+    KXPorPrivilegeRightVc::placeOnPanel(*contentBg, *propsMenuVC, *rightDataVC, scale(), 50, 270);
 
     moneyBg = std::make_shared<plat::ImageView>(plat::Image::named("ZIDUDIRE.bundle/gifts/time_titlebg_right"));
     moneyBg->setUserInteractionEnabled(true);
     moneyBg->setFrame(s(plat::Rect{180, 36, 159, 16}));
     content->addSubview(moneyBg);
-    moneyLabel = makeLabel(kMoneyFont, s(12), plat::Color::rgb255(242, 66, 66), plat::TextAlignment::Right);
+    moneyLabel = KXJHMakeLabel(kMoneyFont, s(12), plat::Color::rgb255(242, 66, 66), plat::TextAlignment::Right);
     moneyLabel->setFrame(s(plat::Rect{0, 0, 157, 16}));
     moneyBg->addSubview(moneyLabel);
-    subtitleLabel = makeLabel(kThresholdFont, s(10), plat::Color::rgb255(85, 53, 61), plat::TextAlignment::Right);
+    subtitleLabel = KXJHMakeLabel(kThresholdFont, s(10), plat::Color::rgb255(85, 53, 61), plat::TextAlignment::Right);
     content->addSubview(subtitleLabel);
-    countLabel = makeLabel(kCountFont, s(10), plat::Color::rgb255(235, 46, 20), plat::TextAlignment::Right);
+    countLabel = KXJHMakeLabel(kCountFont, s(10), plat::Color::rgb255(235, 46, 20), plat::TextAlignment::Right);
     countLabel->setFrame(s(plat::Rect{190, 35, 160, 15}));
     content->addSubview(countLabel);
     getBtn = makeButton(s(13));
@@ -708,22 +708,16 @@ void KXPorPrivilegeCell::binDataWithEvent(const std::string& event, const KXJHAc
         contentBg->setHidden(true);
         return;
     }
-    ruleLabel()->setAttributedText(KXJHDataFormat::attContentText(model->rule_2));
-    titleLabel()->setText(model->title);
-    plat::TextAttributes tip;
-    tip.font = plat::Font::named(kThresholdFont, s(10));
-    tip.foregroundColor = plat::Color::rgb255(114, 68, 11);
-    tip.shadow = plat::Shadow{{0, 1}, 0, plat::Color::rgb255(244, 241, 233)};
-    bottomTipLabel()->setAttributedText(plat::AttributedString(model->rule_1, tip));
-    if (activityNumber(model->menu_id) == 4) bottomTipLabel()->setFrame(s(plat::Rect{22, 482, 320, 22}));
-    dayGiftLook(*this, model->day_gift_get, kDayGiftOpenP, kDayGiftTakenP);
+    kxjh_purchase::showTexts<KXPorContentGiftCell>(*this, model->rule_1, model->title, model->rule_2, false);
+    if (KXJHActivityNumber(model->menu_id) == 4) bottomTipLabel()->setFrame(s(plat::Rect{22, 482, 320, 22}));
+    kxjh_purchase::queueDayGift(*this, model->day_gift_get, model->day_gift_get != 0 ? kDayGiftTakenP : kDayGiftOpenP, true);
 
     const auto& tiers = tiersOf(*model);
     showActivityEnded(tiers.empty());
     contentBg->setHidden(tiers.empty());
     if (tiers.empty()) return;
     currentindex_ = KXJHTierIndex(tiers, index);
-    const long activity = activityNumber(event);
+    const long activity = KXJHActivityNumber(event);
     propsMenuVC->setDataType(activity);
     propsMenuVC->setPropsModel(model, currentindex_);
     rightDataVC->setUserInfo(userInfo());
@@ -731,7 +725,7 @@ void KXPorPrivilegeCell::binDataWithEvent(const std::string& event, const KXJHAc
     if (activity != 4) {
         moneyBg->setHidden(false);
         moneyLabel->setHidden(false);
-        moneyLabel->setAttributedText(moneyText(activity, model->menu_info->total_money, plat::Font::named(kMoneyFont, s(11))));
+        moneyLabel->setAttributedText(KXJHMoneyLine(activity, model->menu_info->total_money, plat::Font::named(kMoneyFont, s(11))));
     }
     showTier(-1);
 }
@@ -745,7 +739,7 @@ void KXPorPrivilegeCell::showTier(long index) {
     if (tapped) currentindex_ = KXJHTierIndex(tiers, index);
     auto tier = KXJHTierAt(tiers, currentindex_);
     if (!tier) return;
-    const long activity = activityNumber(propsmodel_->menu_id);
+    const long activity = KXJHActivityNumber(propsmodel_->menu_id);
     const KXJHTierControls controls = KXJHPrivilegeTierControls(activity, *tier, false);
     subtitleLabel->setHidden(!controls.thresholdLine);
     if (controls.thresholdLine) {

@@ -59,6 +59,23 @@ private:
 // Shows a control state on a button of the privilege pages at title size `fontSize` (scaled).
 void KXJHApplyTierButton(plat::Button& button, const KXJHTierButton& state, double fontSize);
 
+// ---- Shared with the cumulative recharge pages ---------------------------------------------------
+// The activity number of a menu id ("6" -> 6; anything else 0).
+long KXJHActivityNumber(const std::string& menuId);
+// `prefix`, then `accent` standing out in red RGB(242, 66, 66) (or `accentColour`), then
+// `suffix`, all in `font` on brown RGB(85, 53, 61).
+plat::AttributedString KXJHAccentedText(const std::string& prefix, const std::string& accent, const std::string& suffix,
+                                        const plat::Font& font,
+                                        plat::Color accentColour = plat::Color::rgb255(242, 66, 66));
+// "已经充值：%@元" (activity 3) or "累计充值：%@元", the amount and 元 in red.
+plat::AttributedString KXJHMoneyLine(long activity, const std::string& total, const plat::Font& font);
+// A claim at the props server's `path`; on success, on the main queue, the toast "领取成功" and
+// `send` with event 1 and the menu id. A failure, or no role record, changes nothing.
+void KXJHClaimProp(KXJHPropsGiftsViewModel& requests, const std::string& menuId, const std::string& goodId,
+                   const std::string& remark, const std::string& path, const std::shared_ptr<KXJSuperRoleModel>& info,
+                   KXJHEventHandlerBlock send);
+std::shared_ptr<plat::Label> KXJHMakeLabel(const char* font, double size, plat::Color colour, plat::TextAlignment align);
+
 // ---- Landscape page ------------------------------------------------------------------------
 class KXJHPrivilegeCell final : public KXRightViewCell {
 public:
@@ -155,6 +172,10 @@ public:
     KXJHEventHandlerBlock eventHandlerBlock;
     static void registerHostedRow(const std::string& reuseIdentifier,
                                   std::function<std::shared_ptr<KXJHTierContentCell>(const std::string&)> make);
+    // The tier column and the pane inside a portrait page's panel (scale `f`), the pane at `paneX`
+    // with `paneWidth` (canvas units).
+    static void placeOnPanel(plat::View& panel, KXPorPrivilegeMenuController& column, KXPorPrivilegeRightVc& pane,
+                             double f, double paneX, double paneWidth);
 
     long numberOfRowsInSection(plat::TableView&, long) override { return 1; }
     std::shared_ptr<plat::TableViewCell> cellForRowAtIndexPath(plat::TableView&, plat::IndexPath) override;

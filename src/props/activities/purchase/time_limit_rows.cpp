@@ -24,10 +24,6 @@ constexpr const char* kBuyFont = "YouSheBiaoTiHei";
 constexpr const char* kGiftBgArt = "ZIDUDIRE.bundle/gifts/time_ptopsbg";
 constexpr const char* kSlotArt = "ZIDUDIRE.bundle/gifts/time_gift_add";
 
-Items itemOf(const KXJHStatefulItem& gift) {
-    return Items{gift.amount, gift.desc, gift.mid, gift.bind, gift.type, gift.name, gift.icon};
-}
-
 // The pick slots a pack really has: the server's number, never below 0 nor above the optional
 // gifts it can be filled from.
 std::size_t slotCount(const TLList& pack) {
@@ -377,20 +373,14 @@ void KXTimeLimitChildCell::showTip(const std::shared_ptr<KXJHFixButton>& tile) {
     std::shared_ptr<plat::View> host;
     double offset = 0;
     if (KXJHIsLandscapeNow()) {
-        // The page's content view: the view that holds the page's inner list.
-        for (auto view = superview(); view; view = view->superview()) {
-            if (auto* page = dynamic_cast<KXJHActivityPageCell*>(view.get())) {
-                host = page->contentView();
-                break;
-            }
-        }
+        host = KXFloatTipView::pageHost(*this);
     } else {
         host = KXFloatTipView::portraitHost(kxjh_views::kDiscountPortrait);
         offset = 20;
     }
     const auto gift = tile->giftModel();
     if (!gift) return;
-    KXFloatTipView::showTip(host, tile.get(), [item = itemOf(*gift)](KXFloatTipView& tip) { tip.setModel(item); },
+    KXFloatTipView::showTip(host, tile.get(), [item = KXJHItemOf(*gift)](KXFloatTipView& tip) { tip.setModel(item); },
                             offset);
 }
 
