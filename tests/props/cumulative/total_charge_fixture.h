@@ -61,6 +61,13 @@ protected:
         ASSERT_TRUE(env.runUntilIdle());
         ui.layout();
     }
+    // A fresh world with the gift window of `form` over activity 6 at tier `tier`.
+    void openFresh(Form form, long tier) {
+        world_.restart();
+        SetUp();
+        open(form, {"6"});
+        show(tier);
+    }
     void editTiers(const std::function<void(opsim::Json& list)>& edit) {
         sim_->withState([&](opsim::Json& state) { edit(state["props"]["menus"]["6"]["menu_info"]["list"]); });
     }

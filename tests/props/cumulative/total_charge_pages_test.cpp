@@ -120,10 +120,7 @@ TEST_F(TotalChargePages, PortraitColumnPicksTheTierThePaneListsAndClaims) {
 TEST_F(TotalChargePages, RewardTilesStepBy56AndShowOneTooltipAtATime) {
     for (const Form form : {Form::Gifts, Form::PorGifts}) {
         SCOPED_TRACE(windows_test::formName(form));
-        world_.restart();
-        SetUp();
-        open(form, {"6"});
-        show(0);
+        openFresh(form, 0);
         auto row = rows().at(0);
         const double f = windows_test::isLandscape(form) ? scaling::landscapeScale() : scaling::portraitScale();
         auto tiles = row->tiles();
@@ -160,10 +157,7 @@ TEST_F(TotalChargePages, ATierListThatShrinksUnderTheChosenTierShowsTheFirstTier
     for (const Form form : {Form::Gifts, Form::PorGifts}) {
         SCOPED_TRACE(windows_test::formName(form));
         const bool landscape = windows_test::isLandscape(form);
-        world_.restart();
-        SetUp();
-        open(form, {"6"});
-        show(2);
+        openFresh(form, 2);
         if (landscape) ui.tap(*landscapePage()->menuArray[2]);
         editTiers([](opsim::Json& list) { list = opsim::Json::array({list[1]}); });
         show(2);
@@ -247,10 +241,7 @@ TEST_F(TotalChargePages, OtherActivitiesAndAnEmptyListLeaveNoStaleTier) {
     for (const Form form : {Form::Gifts, Form::PorGifts}) {
         SCOPED_TRACE(windows_test::formName(form));
         const bool landscape = windows_test::isLandscape(form);
-        world_.restart();
-        SetUp();
-        open(form, {"6"});
-        show(0);
+        openFresh(form, 0);
         auto page = landscape ? std::static_pointer_cast<KXJHGiftPageCell>(landscapePage())
                               : std::static_pointer_cast<KXJHGiftPageCell>(portraitPage());
         ASSERT_TRUE(page);

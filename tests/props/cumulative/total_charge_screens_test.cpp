@@ -26,10 +26,7 @@ TEST_F(TotalChargeScreens, TheFirstTierInBothOrientations) {
         SCOPED_TRACE(windows_test::formName(form));
         const bool landscape = windows_test::isLandscape(form);
         const auto orientation = landscape ? plat::InterfaceOrientation::LandscapeRight : plat::InterfaceOrientation::Portrait;
-        world_.restart();
-        SetUp();
-        open(form, {"6"});
-        show(0);
+        openFresh(form, 0);
         std::shared_ptr<plat::View> page;
         if (landscape) {
             auto p = landscapePage();

@@ -256,21 +256,12 @@ KXPorTotalChargeCell::KXPorTotalChargeCell(std::string reuseIdentifier) : KXPorC
 void KXPorTotalChargeCell::drawIt() {
     KXPorContentGiftCell::drawIt();
     const auto& content = contentView();
-    contentBg = std::make_shared<plat::ImageView>(plat::Image::named("ZIDUDIRE.bundle/portrait/bg_privilegift"));
-    contentBg->setUserInteractionEnabled(true);
-    contentBg->setFrame(s(plat::Rect{25, 95, 320, 378}));
-    content->addSubview(contentBg);
-
-    std::weak_ptr<plat::View> weak = weak_from_this();
-    propsMenuVC = KXPorPrivilegeMenuController::create();
-    propsMenuVC->selectBlock = [weak](long index) {
-        if (auto self = std::static_pointer_cast<KXPorTotalChargeCell>(weak.lock())) self->chooseTier(index);
-    };
-    rightDataVC = KXPorPrivilegeRightVc::create();
-    rightDataVC->eventHandlerBlock = [weak](long type, const KXJHCellEventData& data) {
-        if (auto self = std::static_pointer_cast<KXPorTotalChargeCell>(weak.lock())) self->sendEvent(type, data);
-    };
-    KXPorPrivilegeRightVc::placeOnPanel(*contentBg, *propsMenuVC, *rightDataVC, scale(), 45, 275);
+    auto panel = KXJHMakeTierPanel(*this, 45, 275, [](KXPorContentGiftCell& page, long index) {
+        static_cast<KXPorTotalChargeCell&>(page).chooseTier(index);
+    });
+    contentBg = panel.contentBg;
+    propsMenuVC = panel.column;
+    rightDataVC = panel.pane;
 
     moneyBg = makeBox(*content, s(plat::Rect{185, 34, 159, 16}), s(plat::Rect{0, 0, 157, 16}), s(11), moneyLabel);
     countBg = makeBox(*content, s(plat::Rect{185, 52, 159, 16}), s(plat::Rect{0, 0, 157, 16}), s(11), countLabel);

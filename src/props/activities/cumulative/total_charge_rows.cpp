@@ -7,6 +7,7 @@
 #include "platform/ui/font.h"
 #include "platform/ui/image.h"
 #include "props/activities/privilege/privilege_pages.h"
+#include "props/activities/purchase/purchase_page_parts.h"
 #include "props/core/props_windows.h"
 #include "props/frame/float_tip_view.h"
 
@@ -133,19 +134,9 @@ std::vector<std::shared_ptr<KXJHPropsButton>> KXTCChildCell::tiles() const {
 
 std::shared_ptr<KXJHRewardTable> KXJHRewardTable::create(double rowHeight) {
     auto list = std::make_shared<KXJHRewardTable>();
-    list->self_ = list;
     list->rowHeight_ = rowHeight;
-    auto table = std::make_shared<plat::TableView>();
-    table->setBackgroundColor(plat::Color::clear());
-    table->setSeparatorStyle(plat::TableViewCellSeparatorStyle::None);
-    table->setShowsVerticalScrollIndicator(false);
-    table->setBounces(false);
-    table->setContentInsetAdjustmentBehavior(plat::ContentInsetAdjustmentBehavior::Never);
-    table->setRowHeight(rowHeight);
-    table->registerClass([](const std::string& id) { return KXTCChildCell::create(id); }, "KXTCChildCell");
-    table->setDataSource(std::weak_ptr<plat::TableViewDataSource>(list));
-    table->setDelegate(std::weak_ptr<plat::TableViewDelegate>(list));
-    list->tableView_ = std::move(table);
+    list->tableView_ = kxjh_purchase::makePackTable(
+        *list, rowHeight, [](const std::string& id) { return KXTCChildCell::create(id); }, "KXTCChildCell");
     return list;
 }
 
@@ -161,7 +152,7 @@ std::shared_ptr<plat::TableViewCell> KXJHRewardTable::cellForRowAtIndexPath(plat
     if (!row || index >= listArray_.size()) return row;
     auto reward = listArray_[index];
     row->binData(reward);
-    std::weak_ptr<KXJHRewardTable> weak = self_;
+    std::weak_ptr<KXJHRewardTable> weak = weak_from_this();
     row->eventHandlerBlock = [weak, reward](long, const KXJHCellEventData&) {
         if (auto self = weak.lock(); self && self->claim) self->claim(reward);
     };

@@ -52,7 +52,9 @@ std::vector<std::shared_ptr<TCSBList>> KXJHTierRewards(const TCList& tier);
 // The reward rows of one tier as both pages list them: a plain, clear, separator-free,
 // unbouncing table of `KXTCChildCell` rows; whatever a row sends claims that row's reward
 // through `claim`, which its host sets.
-class KXJHRewardTable final : public plat::TableViewDataSource, public plat::TableViewDelegate {
+class KXJHRewardTable final : public plat::TableViewDataSource,
+                              public plat::TableViewDelegate,
+                              public std::enable_shared_from_this<KXJHRewardTable> {
 public:
     static std::shared_ptr<KXJHRewardTable> create(double rowHeight);
     const std::shared_ptr<plat::TableView>& tableView() const { return tableView_; }
@@ -69,5 +71,4 @@ private:
     double rowHeight_ = 0;
     std::shared_ptr<plat::TableView> tableView_;
     std::vector<std::shared_ptr<TCSBList>> listArray_;
-    std::weak_ptr<KXJHRewardTable> self_;
 };

@@ -524,19 +524,6 @@ void KXPorPrivilegeRightVc::registerHostedRow(const std::string& reuseIdentifier
     hostedRows()[reuseIdentifier] = std::move(make);
 }
 
-void KXPorPrivilegeRightVc::placeOnPanel(plat::View& panel, KXPorPrivilegeMenuController& column,
-                                         KXPorPrivilegeRightVc& pane, double f, double paneX, double paneWidth) {
-    auto holder = std::make_shared<plat::View>();
-    holder->setFrame(scaled({3, 3, 43, 378}, f));
-    holder->layer().setMask(
-        plat::RoundedRectMask{scaled({0, 0, 43, 372}, f), 22 * f, plat::corner::TopLeft | plat::corner::BottomLeft});
-    panel.addSubview(holder);
-    holder->addSubview(column.tableView());
-    column.tableView()->setFrame(scaled({0, 0, 43, 378}, f));
-    panel.addSubview(pane.tableView());
-    pane.tableView()->setFrame(scaled({paneX, 0, paneWidth, 378}, f));
-}
-
 std::shared_ptr<KXPorPrivilegeRightVc> KXPorPrivilegeRightVc::create() {
     auto vc = std::make_shared<KXPorPrivilegeRightVc>();
     vc->tableView_ = makeTierTable();
@@ -573,6 +560,35 @@ std::shared_ptr<plat::TableViewCell> KXPorPrivilegeRightVc::cellForRowAtIndexPat
         if (self && self->eventHandlerBlock) self->eventHandlerBlock(type, data);
     };
     return cell;
+}
+
+KXJHTierPanel KXJHMakeTierPanel(KXPorContentGiftCell& page, double paneX, double paneWidth,
+                                std::function<void(KXPorContentGiftCell& page, long index)> choose) {
+    KXJHTierPanel panel;
+    panel.contentBg = std::make_shared<plat::ImageView>(plat::Image::named("ZIDUDIRE.bundle/portrait/bg_privilegift"));
+    panel.contentBg->setUserInteractionEnabled(true);
+    panel.contentBg->setFrame(page.s(plat::Rect{25, 95, 320, 378}));
+    page.contentView()->addSubview(panel.contentBg);
+
+    std::weak_ptr<plat::View> weak = page.weak_from_this();
+    panel.column = KXPorPrivilegeMenuController::create();
+    panel.column->selectBlock = [weak, choose = std::move(choose)](long index) {
+        if (auto self = std::static_pointer_cast<KXPorContentGiftCell>(weak.lock())) choose(*self, index);
+    };
+    panel.pane = KXPorPrivilegeRightVc::create();
+    panel.pane->eventHandlerBlock = [weak](long type, const KXJHCellEventData& data) {
+        if (auto self = std::static_pointer_cast<KXPorContentGiftCell>(weak.lock())) self->sendEvent(type, data);
+    };
+    auto holder = std::make_shared<plat::View>();
+    holder->setFrame(page.s(plat::Rect{3, 3, 43, 378}));
+    holder->layer().setMask(plat::RoundedRectMask{page.s(plat::Rect{0, 0, 43, 372}), page.s(22),
+                                                  plat::corner::TopLeft | plat::corner::BottomLeft});
+    panel.contentBg->addSubview(holder);
+    holder->addSubview(panel.column->tableView());
+    panel.column->tableView()->setFrame(page.s(plat::Rect{0, 0, 43, 378}));
+    panel.contentBg->addSubview(panel.pane->tableView());
+    panel.pane->tableView()->setFrame(page.s(plat::Rect{paneX, 0, paneWidth, 378}));
+    return panel;
 }
 
 // ---- Portrait row ----------------------------------------------------------------------------
@@ -657,21 +673,12 @@ KXPorPrivilegeCell::KXPorPrivilegeCell(std::string reuseIdentifier) : KXPorConte
 void KXPorPrivilegeCell::drawIt() {
     KXPorContentGiftCell::drawIt();
     const auto& content = contentView();
-    contentBg = std::make_shared<plat::ImageView>(plat::Image::named("ZIDUDIRE.bundle/portrait/bg_privilegift"));
-    contentBg->setUserInteractionEnabled(true);
-    contentBg->setFrame(s(plat::Rect{25, 95, 320, 378}));
-    content->addSubview(contentBg);
-
-    std::weak_ptr<plat::View> weak = weak_from_this();
-    propsMenuVC = KXPorPrivilegeMenuController::create();
-    propsMenuVC->selectBlock = [weak](long index) {
-        if (auto self = std::static_pointer_cast<KXPorPrivilegeCell>(weak.lock())) self->showTier(index);
-    };
-    rightDataVC = KXPorPrivilegeRightVc::create();
-    rightDataVC->eventHandlerBlock = [weak](long type, const KXJHCellEventData& data) {
-        if (auto self = std::static_pointer_cast<KXPorPrivilegeCell>(weak.lock())) self->sendEvent(type, data);
-    };
-    KXPorPrivilegeRightVc::placeOnPanel(*contentBg, *propsMenuVC, *rightDataVC, scale(), 50, 270);
+    auto panel = KXJHMakeTierPanel(*this, 50, 270, [](KXPorContentGiftCell& page, long index) {
+        static_cast<KXPorPrivilegeCell&>(page).showTier(index);
+    });
+    contentBg = panel.contentBg;
+    propsMenuVC = panel.column;
+    rightDataVC = panel.pane;
 
     moneyBg = std::make_shared<plat::ImageView>(plat::Image::named("ZIDUDIRE.bundle/gifts/time_titlebg_right"));
     moneyBg->setUserInteractionEnabled(true);

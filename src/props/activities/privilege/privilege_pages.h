@@ -172,10 +172,6 @@ public:
     KXJHEventHandlerBlock eventHandlerBlock;
     static void registerHostedRow(const std::string& reuseIdentifier,
                                   std::function<std::shared_ptr<KXJHTierContentCell>(const std::string&)> make);
-    // The tier column and the pane inside a portrait page's panel (scale `f`), the pane at `paneX`
-    // with `paneWidth` (canvas units).
-    static void placeOnPanel(plat::View& panel, KXPorPrivilegeMenuController& column, KXPorPrivilegeRightVc& pane,
-                             double f, double paneX, double paneWidth);
 
     long numberOfRowsInSection(plat::TableView&, long) override { return 1; }
     std::shared_ptr<plat::TableViewCell> cellForRowAtIndexPath(plat::TableView&, plat::IndexPath) override;
@@ -188,6 +184,17 @@ private:
     long type_ = 0;
     long currentindex_ = 0;
 };
+
+// The tier panel of a portrait page: the panel picture on the page's content view with the tier
+// column and the pane (at `paneX`, `paneWidth` canvas units) inside. A tier tapped in the column
+// runs `choose` on the page; the pane's events go up as the page's. Both hold the page weakly.
+struct KXJHTierPanel {
+    std::shared_ptr<plat::ImageView> contentBg;
+    std::shared_ptr<KXPorPrivilegeMenuController> column;
+    std::shared_ptr<KXPorPrivilegeRightVc> pane;
+};
+KXJHTierPanel KXJHMakeTierPanel(KXPorContentGiftCell& page, double paneX, double paneWidth,
+                                std::function<void(KXPorContentGiftCell& page, long index)> choose);
 
 // ---- Portrait page and its row ---------------------------------------------------------------
 class KXPorPrivilegeRightCell final : public KXJHTierContentCell {
