@@ -312,6 +312,8 @@ void DWOHelperBtn::doShowHelperVC() {
         self->stopTimer();
     });
     root->presentViewController(centre, true);
+    // A refused presentation (the page already presents another) must not take the helper away.
+    if (!centre->presentingViewController()) setHidden(false);
 }
 
 // ---- Heartbeat ----

@@ -267,6 +267,21 @@ TEST_F(HelperTest, WithNoPageToPresentOnATapKeepsTheHelper) {
     EXPECT_FALSE(DWOHelperBtn::isHidden());
 }
 
+TEST_F(HelperTest, ATapWhileTheGamePresentsAnotherPageKeepsTheHelper) {
+    // First shown while the game presents a page, the helper lies above that page.
+    stage.open(helper_test::phone(kPortrait, true));
+    auto other = std::make_shared<plat::ViewController>();
+    stage.root->presentViewController(other, false);
+    env.runUntilIdle();
+    ASSERT_EQ(stage.root->presentedViewController(), other);
+    DWOHelperBtn::show();
+    env.runUntilIdle();
+    ui.tap(stage.onHelper());
+    env.runUntilIdle();
+    EXPECT_EQ(stage.root->presentedViewController(), other) << "the centre is refused";
+    EXPECT_FALSE(DWOHelperBtn::isHidden()) << "a refused centre must not take the helper away";
+}
+
 TEST_F(HelperTest, TurningThePhoneKeepsADockedHelperOnItsEdge) {
     open(kLandscape, false);
     auto helper = stage.helper();
