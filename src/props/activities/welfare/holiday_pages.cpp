@@ -1,0 +1,180 @@
+#include "props/activities/welfare/holiday_pages.h"
+
+#include <type_traits>
+
+#include "platform/dispatch/thread_check.h"
+#include "platform/ui/color.h"
+#include "platform/ui/font.h"
+#include "platform/ui/image.h"
+#include "props/activities/privilege/privilege_pages.h"
+#include "props/activities/purchase/purchase_page_parts.h"
+#include "props/activities/welfare/online_welfare_pages.h"
+#include "props/frame/content_controllers.h"
+
+namespace {
+
+constexpr const char* kActivity = "10";
+constexpr const char* kClaimPath = "/getprop/holiday";
+constexpr const char* kTileClass = "KXHolidayChildCell";
+constexpr const char* kThemeFont = "YouSheBiaoTiHei";
+constexpr const char* kTimeFont = "FZLanTingKanHei-R-GBK";
+
+struct HolidayLayout {
+    bool landscape;
+    plat::Rect leftBg, rightBg, theme, subtitle, time, contentBg, grid;
+    double themeFont, timeFont;
+    plat::Rect dayOpen, dayTaken;
+};
+const HolidayLayout kLandscape{true,
+                               {12, 70, 102, 88}, {346, 70, 128, 80}, {94, 67, 407, 20}, {124, 92, 444, 20},
+                               {0, 120, 479, 20}, {15, 140, 474, 227}, {0, 0, 474, 227}, 20, 12,
+                               {483, 307, 62, 60}, {478, 305, 68, 55}};
+const HolidayLayout kPortrait{false,
+                              {28, 90, 94, 78}, {225, 95, 110, 70}, {40, 65, 290, 20}, {60, 85, 269, 20},
+                              {180, 28, 158, 30}, {25, 160, 320, 305}, {5, 0, 310, 305}, 18, 11,
+                              {313, 465, 62, 60}, {305, 470, 68, 55}};
+
+template <class Base>
+const HolidayLayout& layoutOf() {
+    return std::is_same_v<Base, KXRightViewCell> ? kLandscape : kPortrait;
+}
+
+std::shared_ptr<plat::ImageView> art(const char* name) {
+    auto view = std::make_shared<plat::ImageView>(plat::Image::named(name));
+    view->setUserInteractionEnabled(true);
+    return view;
+}
+
+}  // namespace
+
+plat::AttributedString KXJHHolidayTitleArt(const std::string& title) {
+    plat::TextAttributes a;
+    a.font = plat::Font::named(kThemeFont, 20);
+    a.foregroundColor = plat::Color::patternImage(plat::Image::named("ZIDUDIRE.bundle/gifts/fontchange"));
+    a.shadow = plat::Shadow{{0, 2}, 2, plat::Color::rgb255(147, 104, 51)};
+    a.strokeWidth = -2;
+    a.strokeColor = plat::Color::rgb255(191, 94, 29);
+    return plat::AttributedString(title, a);
+}
+
+template <class Base>
+void KXJHHolidayWelfarePage<Base>::drawIt() {
+    Base::drawIt();
+    const HolidayLayout& L = layoutOf<Base>();
+    const auto& content = this->contentView();
+    auto s = [this](const plat::Rect& r) { return this->s(r); };
+    if constexpr (std::is_same_v<Base, KXRightViewCell>) {
+        this->titleLeftLine()->setHidden(true);
+        this->titleBottomLine()->setHidden(true);
+        topBg = art("ZIDUDIRE.bundle/gifts/holiday_topbg");
+        topBg->setFrame(s({10, 32, 479, 35}));
+        content->addSubview(topBg);
+        holidayLabel = std::make_shared<plat::Label>(s({0, 0, 479, 30}));
+        holidayLabel->setTextAlignment(plat::TextAlignment::Center);
+        topBg->addSubview(holidayLabel);
+    }
+    leftBg = art("ZIDUDIRE.bundle/gifts/holiday_leftbg");
+    leftBg->setFrame(s(L.leftBg));
+    rightBg = art("ZIDUDIRE.bundle/gifts/holiday_rightbg");
+    rightBg->setFrame(s(L.rightBg));
+    const plat::Color orange = plat::Color::rgb255(191, 94, 29);
+    themeLabel = KXJHMakeLabel(kThemeFont, this->s(L.themeFont), orange, plat::TextAlignment::Left);
+    themeLabel->setFrame(s(L.theme));
+    subtitleLabel = KXJHMakeLabel(kThemeFont, this->s(L.themeFont), orange, plat::TextAlignment::Left);
+    subtitleLabel->setFrame(s(L.subtitle));
+    timeLabel = KXJHMakeLabel(kTimeFont, this->s(L.timeFont), plat::Color::rgb255(122, 91, 64), plat::TextAlignment::Center);
+    timeLabel->setNumberOfLines(L.landscape ? 1 : 0);
+    timeLabel->setFrame(s(L.time));
+    contentBg = art("ZIDUDIRE.bundle/gifts/holiday_bg");
+    contentBg->setFrame(s(L.contentBg));
+
+    plat::FlowLayout flow;
+    flow.itemSize = {this->s(155), this->s(230)};
+    flow.minimumLineSpacing = 0;
+    flow.minimumInteritemSpacing = 0;
+    collectionView = std::make_shared<plat::CollectionView>(s(L.grid), flow);
+    collectionView->setShowsVerticalScrollIndicator(false);
+    collectionView->setShowsHorizontalScrollIndicator(false);
+    collectionView->setBackgroundColor(plat::Color::clear());
+    collectionView->registerClass([](const std::string& id) { return KXHolidayChildCell::create(id); }, kTileClass);
+    auto self = std::dynamic_pointer_cast<KXJHHolidayWelfarePage>(this->shared_from_this());
+    collectionView->setDataSource(std::weak_ptr<plat::CollectionViewDataSource>(self));
+    collectionView->setDelegate(std::weak_ptr<plat::CollectionViewDelegate>(self));
+    contentBg->addSubview(collectionView);
+    for (const auto& v : std::vector<std::shared_ptr<plat::View>>{leftBg, rightBg, themeLabel, subtitleLabel, timeLabel, contentBg}) {
+        content->addSubview(v);
+    }
+}
+
+template <class Base>
+void KXJHHolidayWelfarePage<Base>::binDataWithEvent(const std::string& event, const KXJHActivityData& data, long) {
+    PLAT_REQUIRE_MAIN_THREAD();
+    if (event != kActivity) return;
+    const HolidayLayout& L = layoutOf<Base>();
+    const auto it = data.find(event);
+    hgmodel_ = it != data.end() ? activityModelAs<KXHolidayGiftModel>(it->second) : nullptr;
+    const KXHolidayGiftModel model = hgmodel_ ? *hgmodel_ : KXHolidayGiftModel{};
+    kxjh_purchase::queueDayGift(*this, model.day_gift_get, model.day_gift_get != 0 ? L.dayTaken : L.dayOpen, !L.landscape);
+    if constexpr (std::is_same_v<Base, KXRightViewCell>) {
+        this->topTipLabel()->setText(model.rule_1);
+        holidayLabel->setAttributedText(KXJHHolidayTitleArt(model.title));
+    } else {
+        kxjh_purchase::showTexts<Base>(*this, model.rule_1, model.title, "", false);
+    }
+
+    const HGList list = model.menu_info && model.menu_info->list ? *model.menu_info->list : HGList{};
+    themeLabel->setText(list.title);
+    subtitleLabel->setText(list.contents);
+    timeLabel->setText("活动时间 " + list.start_time + "-" + list.end_time);
+    dataArrM = list.prop_list;
+    const bool tiers = !dataArrM.empty();
+    std::vector<std::shared_ptr<plat::View>> shown{themeLabel, subtitleLabel, timeLabel, contentBg, leftBg};
+    if (topBg) shown.push_back(topBg);
+    for (const auto& v : shown) v->setHidden(!tiers);
+    // The notice goes again when tiers come back, rather than staying over the grid.
+    this->showActivityEnded(!tiers);
+    if (tiers) collectionView->reloadData();
+}
+
+template <class Base>
+std::shared_ptr<plat::CollectionViewCell> KXJHHolidayWelfarePage<Base>::cellForItemAtIndexPath(plat::CollectionView& view,
+                                                                                                 plat::IndexPath path) {
+    auto tile = std::dynamic_pointer_cast<KXHolidayChildCell>(view.dequeueReusableCell(kTileClass, path));
+    const auto index = static_cast<std::size_t>(path.row);
+    if (!tile || index >= dataArrM.size()) return tile;
+    auto tier = dataArrM[index];
+    tile->binData(tier);
+    std::weak_ptr<plat::View> weak = this->weak_from_this();
+    tile->eventHandlerBlock = [weak, tier](long, const KXJHCellEventData&) {
+        if (auto self = std::dynamic_pointer_cast<KXJHHolidayWelfarePage>(weak.lock())) self->claimTier(tier);
+    };
+    return tile;
+}
+
+template <class Base>
+void KXJHHolidayWelfarePage<Base>::claimTier(const std::shared_ptr<HGProp_List>& tier) {
+    PLAT_REQUIRE_MAIN_THREAD();
+    if (!hgmodel_ || !tier) return;
+    const auto& info = hgmodel_->menu_info;
+    const std::string activityId = info && info->list ? info->list->ID : std::string();
+    std::weak_ptr<plat::View> weak = this->weak_from_this();
+    KXJHClaimProp(*this->viewModel(), hgmodel_->menu_id, activityId, tier->ID, kClaimPath, this->userInfo(),
+                  [weak](long type, const KXJHCellEventData& data) {
+                      if (auto self = std::dynamic_pointer_cast<KXJHActivityPageCell>(weak.lock())) self->sendEvent(type, data);
+                  });
+}
+
+template <class Base>
+void KXJHHolidayWelfarePage<Base>::dayGiftImageClick() {
+    if (hgmodel_) this->claimDayGift(hgmodel_->menu_id, layoutOf<Base>().dayTaken);
+}
+
+template class KXJHHolidayWelfarePage<KXRightViewCell>;
+template class KXJHHolidayWelfarePage<KXPorContentGiftCell>;
+
+void KXJHRegisterWelfarePages() {
+    KXJHPageClasses::registerPage<KXOnlineWelfareCell>("KXOnlineWelfareCell");
+    KXJHPageClasses::registerPage<KXPorOnlineWelfareCell>("KXPorOnlineWelfareCell");
+    KXJHPageClasses::registerPage<KXHolidayWelfareCell>("KXHolidayWelfareCell");
+    KXJHPageClasses::registerPage<KXPorHolidayWelfareCell>("KXPorHolidayWelfareCell");
+}

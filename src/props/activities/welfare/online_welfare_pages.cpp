@@ -1,0 +1,204 @@
+#include "props/activities/welfare/online_welfare_pages.h"
+
+#include <type_traits>
+
+#include "kit/scaling.h"
+#include "platform/dispatch/thread_check.h"
+#include "platform/foundation/json.h"
+#include "platform/ui/color.h"
+#include "platform/ui/font.h"
+#include "platform/ui/image.h"
+#include "platform/ui/scroll_view.h"
+#include "props/activities/privilege/privilege_pages.h"
+#include "props/activities/purchase/purchase_page_parts.h"
+
+namespace {
+
+constexpr const char* kActivity = "8";
+constexpr const char* kClaimPath = "/getprop/online";
+constexpr const char* kCaptionFont = "FZCuYuan-M03S";
+constexpr const char* kBadgeArt = "ZIDUDIRE.bundle/gifts/time_titlebg_right";
+constexpr double kRowHeight = 78;
+
+}  // namespace
+
+struct KXJHOnlineGridLayout {
+    bool landscape;
+    plat::Rect moneyBg, moneyLabel, countBg, countLabel;
+    double moneyFont, countFont;
+    plat::Rect strip, corner;
+    double columnX0, columnWidth;
+    plat::Rect whiteRule, table;
+    plat::Rect dayOpen, dayTaken, dayClaimed;
+};
+
+namespace {
+
+const KXJHOnlineGridLayout kLandscapePage{
+    true,
+    {321, 76, 159, 20}, {0, 0, 149, 20}, {321, 98, 159, 20}, {0, 0, 149, 20}, 12, 12,
+    {20, 136, 460, 32}, {0, 0, 48, 32}, 48, 64,
+    {20, 168, 460, 2}, {20, 170, 460, 197},
+    {483, 307, 62, 60}, {478, 305, 68, 55}, {478, 305, 68, 55}};
+const KXJHOnlineGridLayout kPortraitPage{
+    false,
+    {185, 30, 159, 16}, {0, 0, 157, 16}, {185, 48, 159, 16}, {0, 0, 157, 16}, 11, 12,
+    {22, 95, 325, 20}, {0, 0, 38, 20}, 38, 50,
+    {22, 115, 325, 2}, {22, 117, 325, 348},
+    {313, 465, 62, 60}, {305, 470, 68, 55}, {307, 470, 68, 55}};
+
+template <class Base>
+const KXJHOnlineGridLayout& layoutOf() {
+    return std::is_same_v<Base, KXRightViewCell> ? kLandscapePage : kPortraitPage;
+}
+
+plat::Rect scaled(const plat::Rect& r, double f) { return {r.minX() * f, r.minY() * f, r.width() * f, r.height() * f}; }
+
+std::shared_ptr<plat::ImageView> makeBadge(plat::View& parent, const plat::Rect& frame, const plat::Rect& labelFrame,
+                                           double fontSize, std::shared_ptr<plat::Label>& label) {
+    auto badge = std::make_shared<plat::ImageView>(plat::Image::named(kBadgeArt));
+    badge->setUserInteractionEnabled(true);
+    badge->setFrame(frame);
+    parent.addSubview(badge);
+    label = KXJHMakeLabel(kCaptionFont, fontSize, plat::Color::rgb255(242, 66, 66), plat::TextAlignment::Right);
+    label->setFrame(labelFrame);
+    badge->addSubview(label);
+    return badge;
+}
+
+}  // namespace
+
+std::string KXJHOnlineMinutes(const std::string& seconds) {
+    return std::to_string(plat::leadingInt64(seconds).value_or(0) / 60);
+}
+
+// ---- Grid ------------------------------------------------------------------------------------------
+
+std::shared_ptr<KXJHOnlineGrid> KXJHOnlineGrid::create(const KXJHOnlineGridLayout& L, plat::View& content, double f) {
+    auto grid = std::make_shared<KXJHOnlineGrid>();
+    grid->layout_ = &L;
+    grid->f_ = f;
+    grid->moneyBg = makeBadge(content, scaled(L.moneyBg, f), scaled(L.moneyLabel, f), L.moneyFont * f, grid->moneyLabel);
+    grid->countBg = makeBadge(content, scaled(L.countBg, f), scaled(L.countLabel, f), L.countFont * f, grid->countLabel);
+
+    if (L.landscape) {
+        grid->strip = std::make_shared<plat::View>(scaled(L.strip, f));
+    } else {
+        auto scroll = std::make_shared<plat::ScrollView>(scaled(L.strip, f));
+        scroll->setContentSize({320, 25});
+        grid->strip = scroll;
+    }
+    grid->strip->setBackgroundColor(plat::Color::rgb255(246, 222, 157));
+    content.addSubview(grid->strip);
+    grid->cornerLabel = std::make_shared<KXOWMenuView>(scaled(L.corner, f));
+    grid->cornerLabel->marginBg->setBackgroundColor(plat::Color::clear());
+    grid->cornerLabel->menuLabel->setText("累计(元)");
+    grid->strip->addSubview(grid->cornerLabel);
+    for (std::size_t i = 0; i < KXJHOnlineRowCell::kColumns; ++i) {
+        const double x = L.columnX0 + L.columnWidth * static_cast<double>(i);
+        auto label = std::make_shared<KXOWMenuView>(scaled({x, 0, L.columnWidth, L.corner.height()}, f));
+        label->setHidden(true);
+        grid->strip->addSubview(label);
+        grid->menuArray.push_back(label);
+    }
+    grid->whiteRule = std::make_shared<plat::View>(scaled(L.whiteRule, f));
+    grid->whiteRule->setBackgroundColor(plat::Color::whiteColor());
+    content.addSubview(grid->whiteRule);
+
+    plat::TableView::CellFactory makeRow;
+    const char* rowClass = L.landscape ? "KXOWChildCell" : "KXPorOWChildCell";
+    if (L.landscape) {
+        makeRow = [](const std::string& id) { return KXJHMakeOnlineRow<KXOWChildCell>(id); };
+    } else {
+        makeRow = [](const std::string& id) { return KXJHMakeOnlineRow<KXPorOWChildCell>(id); };
+    }
+    grid->tableView = kxjh_purchase::makePackTable(*grid, kRowHeight * f, std::move(makeRow), rowClass);
+    grid->tableView->setFrame(scaled(L.table, f));
+    content.addSubview(grid->tableView);
+    return grid;
+}
+
+bool KXJHOnlineGrid::show(const OTMenu_Info* info) {
+    PLAT_REQUIRE_MAIN_THREAD();
+    const bool rows = info && !info->list.empty();
+    for (const auto& v : std::vector<std::shared_ptr<plat::View>>{strip, moneyBg, countBg, tableView}) v->setHidden(!rows);
+    if (!rows) return false;
+
+    moneyLabel->setAttributedText(KXJHMoneyLine(0, info->total_money, plat::Font::named(kCaptionFont, layout_->moneyFont * f_)));
+    countLabel->setAttributedText(KXJHAccentedText("累计在线：", KXJHOnlineMinutes(info->online_times) + "分钟", "",
+                                                   plat::Font::named(kCaptionFont, layout_->countFont * f_)));
+    // Without column titles the grid keeps what it showed: its rows would have nothing to stand under.
+    const auto& titles = info->horizontal_title;
+    if (titles.empty()) return true;
+    for (std::size_t i = 0; i < menuArray.size(); ++i) {
+        const auto& label = menuArray[i];
+        label->setHidden(i >= titles.size());
+        if (i < titles.size()) label->menuLabel->setText(titles[i] ? titles[i]->title : std::string());
+    }
+    listArray = info->list;
+    tableView->reloadData();
+    return true;
+}
+
+std::optional<double> KXJHOnlineGrid::heightForRowAtIndexPath(plat::TableView&, plat::IndexPath) { return kRowHeight * f_; }
+
+std::shared_ptr<plat::TableViewCell> KXJHOnlineGrid::cellForRowAtIndexPath(plat::TableView& table, plat::IndexPath path) {
+    auto row = std::dynamic_pointer_cast<KXJHOnlineRowCell>(
+        table.dequeueReusableCell(layout_->landscape ? "KXOWChildCell" : "KXPorOWChildCell", path));
+    const auto index = static_cast<std::size_t>(path.row);
+    if (!row || index >= listArray.size()) return row;
+    auto model = listArray[index];
+    row->binData(model);
+    std::weak_ptr<KXJHOnlineGrid> weak = weak_from_this();
+    row->eventHandlerBlock = [weak, model](long, const KXJHCellEventData&) {
+        if (auto self = weak.lock(); self && self->claim) self->claim(model);
+    };
+    return row;
+}
+
+// ---- Pages -----------------------------------------------------------------------------------------
+
+template <class Base>
+void KXJHOnlineWelfarePage<Base>::drawIt() {
+    Base::drawIt();
+    const auto& L = layoutOf<Base>();
+    if (L.landscape) this->ruleLabel()->setFrame(this->s(plat::Rect{30, 92, 280, 40}));
+    grid_ = KXJHOnlineGrid::create(L, *this->contentView(), this->scale());
+    std::weak_ptr<plat::View> weak = this->weak_from_this();
+    grid_->claim = [weak](const std::shared_ptr<OTMenu_InfoList>& row) {
+        if (auto self = std::dynamic_pointer_cast<KXJHOnlineWelfarePage>(weak.lock())) self->claimRow(row);
+    };
+}
+
+template <class Base>
+void KXJHOnlineWelfarePage<Base>::binDataWithEvent(const std::string& event, const KXJHActivityData& data, long) {
+    PLAT_REQUIRE_MAIN_THREAD();
+    if (event != kActivity) return;
+    const auto& L = layoutOf<Base>();
+    const auto it = data.find(event);
+    otmodel_ = it != data.end() ? activityModelAs<KXOnlineTimeModel>(it->second) : nullptr;
+    const KXOnlineTimeModel model = otmodel_ ? *otmodel_ : KXOnlineTimeModel{};
+    kxjh_purchase::queueDayGift(*this, model.day_gift_get, model.day_gift_get != 0 ? L.dayTaken : L.dayOpen, !L.landscape);
+    kxjh_purchase::showTexts<Base>(*this, model.rule_1, model.title, model.rule_2, L.landscape);
+    // The notice goes again when rows come back, rather than staying over the grid.
+    this->showActivityEnded(!grid_->show(model.menu_info.get()));
+}
+
+template <class Base>
+void KXJHOnlineWelfarePage<Base>::claimRow(const std::shared_ptr<OTMenu_InfoList>& row) {
+    PLAT_REQUIRE_MAIN_THREAD();
+    if (!otmodel_ || !row) return;
+    std::weak_ptr<plat::View> weak = this->weak_from_this();
+    KXJHClaimProp(*this->viewModel(), otmodel_->menu_id, row->tid, row->tid, kClaimPath, this->userInfo(),
+                  [weak](long type, const KXJHCellEventData& data) {
+                      if (auto self = std::dynamic_pointer_cast<KXJHActivityPageCell>(weak.lock())) self->sendEvent(type, data);
+                  });
+}
+
+template <class Base>
+void KXJHOnlineWelfarePage<Base>::dayGiftImageClick() {
+    if (otmodel_) this->claimDayGift(otmodel_->menu_id, layoutOf<Base>().dayClaimed);
+}
+
+template class KXJHOnlineWelfarePage<KXRightViewCell>;
+template class KXJHOnlineWelfarePage<KXPorContentGiftCell>;

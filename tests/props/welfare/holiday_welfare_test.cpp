@@ -1,0 +1,164 @@
+// The holiday welfare pages in both gift windows against the simulator: the title, theme,
+// subtitle and period as sent, the tier grid (three tiles a row in landscape, two in portrait),
+// the tiles' vertical titles, amounts, items and claim states, a claim of a reached tier and a
+// refused one, the empty activity, the taken daily gift, and the tiles' tooltips.
+#include "welfare_fixture.h"
+
+#include "kit/scaling.h"
+
+namespace welfare_test {
+namespace {
+
+class HolidayWelfare : public WelfareTest {
+protected:
+    std::shared_ptr<KXJHGiftPageCell> page() {
+        if (auto p = ui.findOfClass<KXHolidayWelfareCell>()) return p;
+        return ui.findOfClass<KXPorHolidayWelfareCell>();
+    }
+    template <class F>
+    auto withPage(F f) {
+        if (auto p = ui.findOfClass<KXHolidayWelfareCell>()) return f(*p);
+        return f(*ui.findOfClass<KXPorHolidayWelfareCell>());
+    }
+    std::vector<std::shared_ptr<KXHolidayChildCell>> tiles() { return onScreen<KXHolidayChildCell>(); }
+};
+
+TEST_F(HolidayWelfare, BothOrientationsShowThePeriodAndTiersAndClaimAReachedTier) {
+    for (const Form form : {Form::Gifts, Form::PorGifts}) {
+        SCOPED_TRACE(windows_test::formName(form));
+        const bool landscape = windows_test::isLandscape(form);
+        openFresh(form, "10");
+        const double f = landscape ? scaling::landscapeScale() : scaling::portraitScale();
+        auto p = page();
+        ASSERT_TRUE(p);
+        EXPECT_TRUE(p->nosetLabel()->isHidden());
+        EXPECT_EQ(p->tipLabel()->attributedText().string(), "活动期间累计充值领取节日好礼");
+        withPage([&](auto& page) {
+            EXPECT_EQ(page.themeLabel->text(), "新春同庆");
+            EXPECT_EQ(page.subtitleLabel->text(), "充值越多好礼越多");
+            EXPECT_EQ(page.timeLabel->text(), "活动时间 2月1日 00:00-2月7日 23:59") << "the period as sent";
+            if (page.holidayLabel) {
+                EXPECT_EQ(page.holidayLabel->attributedText().string(), "春节福利");
+                EXPECT_EQ(page.titleLabel()->text(), "") << "the title is shown once, as art";
+            } else {
+                EXPECT_EQ(page.titleLabel()->text(), "春节福利");
+            }
+            // Three tiles a row in landscape, two in portrait.
+            std::vector<double> ys;
+            for (long i = 0; i < 5; ++i) ys.push_back(page.collectionView->frameForItemAtIndexPath({0, i}).minY());
+            const double row = 230 * f;
+            const std::vector<double> expected = landscape ? std::vector<double>{0, 0, 0, row, row}
+                                                           : std::vector<double>{0, 0, row, row, 2 * row};
+            for (std::size_t i = 0; i < 5; ++i) EXPECT_NEAR(ys[i], expected[i], 1e-6) << i;
+        });
+
+        auto t = tiles();
+        ASSERT_GE(t.size(), 2u);
+        EXPECT_EQ(t[0]->titleLabel->text(), "新\n春");
+        EXPECT_EQ(t[0]->ruleLabel->text(), "累计充值100元");
+        EXPECT_EQ(shown(*t[0]->getBtn), "领 取*");
+        EXPECT_EQ(shown(*t[1]->getBtn), "已领取");
+        if (landscape) {
+            ASSERT_EQ(t.size(), 3u);
+            EXPECT_EQ(t[2]->titleLabel->text(), "吉\n祥\n如\n意");
+            EXPECT_EQ(shown(*t[2]->getBtn), "领 取");
+        }
+        // Three items in two columns, one spare row under them... and four fill two rows.
+        const auto items = t[0]->tiles();
+        ASSERT_EQ(items.size(), 3u);
+        EXPECT_NEAR(items[2]->frame().minX(), 20 * f, 1e-6);
+        EXPECT_NEAR(items[2]->frame().minY(), 70 * f, 1e-6);
+        EXPECT_NEAR(t[0]->scrollView->contentSize().height, 140 * f, 1e-6);
+        EXPECT_NEAR(t[1]->scrollView->contentSize().height, 210 * f, 1e-6);
+
+        // A spent button ignores the player; the reached tier is claimed by the activity's id
+        // with the tier's id as the remark.
+        const std::size_t claims = count("/getprop/holiday");
+        ui.tap(*t[1]->getBtn);
+        ASSERT_TRUE(env.runUntilIdle());
+        EXPECT_EQ(count("/getprop/holiday"), claims);
+        recordEvents(*p);
+        const std::size_t loads = count("/newmenu/index");
+        tapAndWait(*t[0]->getBtn, "/getprop/holiday");
+        ASSERT_TRUE(env.runUntil([&] { return count("/newmenu/index") > loads; }, std::chrono::seconds(30), "refresh"));
+        const auto claim = lastRequest("/getprop/holiday");
+        EXPECT_EQ(claim->param("menu_id"), "10");
+        EXPECT_EQ(claim->param("good_id"), "1001");
+        EXPECT_EQ(claim->param("remarks"), "11");
+        EXPECT_EQ(overlay_->toasts(), std::vector<std::string>{"领取成功"});
+        EXPECT_EQ(events_, std::vector<std::string>{"1:10"});
+
+        // The server refuses it again: nothing from the page, no refresh.
+        overlay_->clear();
+        events_.clear();
+        const std::size_t after = count("/newmenu/index");
+        tapAndWait(*tiles()[0]->getBtn, "/getprop/holiday");
+        ASSERT_TRUE(env.runUntilIdle());
+        EXPECT_TRUE(overlay_->toasts().empty());
+        EXPECT_TRUE(events_.empty());
+        EXPECT_EQ(count("/newmenu/index"), after);
+    }
+}
+
+TEST_F(HolidayWelfare, AnEmptyActivityShowsTheNoticeUntilTiersComeBack) {
+    for (const Form form : {Form::Gifts, Form::PorGifts}) {
+        SCOPED_TRACE(windows_test::formName(form));
+        openFresh(form, "10");
+        auto p = page();
+        p->binDataWithEvent("8", {}, 0);
+        EXPECT_FALSE(withPage([](auto& page) { return page.dataArrM.empty(); })) << "another activity's bind changes nothing";
+
+        editMenu("10", [](opsim::Json& menu) {
+            menu["menu_info"]["list"]["prop_list"] = opsim::Json::array();
+            menu["day_gift_get"] = 1;
+        });
+        reload();
+        EXPECT_FALSE(p->nosetLabel()->isHidden());
+        withPage([](auto& page) {
+            std::vector<std::shared_ptr<plat::View>> hidden{page.themeLabel, page.subtitleLabel, page.timeLabel,
+                                                            page.contentBg, page.leftBg};
+            if (page.topBg) hidden.push_back(page.topBg);
+            for (const auto& v : hidden) EXPECT_TRUE(v->isHidden());
+            EXPECT_FALSE(page.rightBg->isHidden());
+        });
+        EXPECT_FALSE(p->dayGiftImage()->isUserInteractionEnabled()) << "today's gift is taken";
+
+        editMenu("10", [](opsim::Json& menu) { menu = holidayMenu(); });
+        reload();
+        EXPECT_TRUE(p->nosetLabel()->isHidden());
+        withPage([](auto& page) { EXPECT_FALSE(page.contentBg->isHidden()); });
+        EXPECT_TRUE(p->dayGiftImage()->isUserInteractionEnabled());
+    }
+}
+
+TEST_F(HolidayWelfare, ATileRebindKeepsOnlyItsNewItemsAndTooltipsStayInTheirHost) {
+    for (const Form form : {Form::Gifts, Form::PorGifts}) {
+        SCOPED_TRACE(windows_test::formName(form));
+        const bool landscape = windows_test::isLandscape(form);
+        openFresh(form, "10");
+        auto tile = tiles().at(0);
+        tile->binData(plat::makeModel<HGProp_List>(tier("9", "x", "1", 0, 0, 5)));
+        EXPECT_EQ(tile->tiles().size(), 5u);
+        tile->binData(plat::makeModel<HGProp_List>(tier("9", "x", "1", 0, 0, 2)));
+        ASSERT_EQ(tile->tiles().size(), 2u);
+
+        auto tips = [&] { return ui.findAllOfClass<KXFloatTipView>(); };
+        tile->clickFixedBtn(tile->tiles()[0]);
+        ASSERT_EQ(tips().size(), 1u);
+        if (landscape) {
+            EXPECT_EQ(tips()[0]->superview(), page()->contentView());
+            EXPECT_LE(tips()[0]->frame().maxY(), 367 * scaling::landscapeScale() + 1e-6);
+        } else {
+            EXPECT_EQ(tips()[0]->superview()->className(), kxjh_views::kGiftsPortrait);
+        }
+        ASSERT_TRUE(env.advance(plat::seconds(1)));
+        tile->clickFixedBtn(tile->tiles()[1]);
+        ASSERT_EQ(tips().size(), 1u);
+        EXPECT_EQ(tips()[0]->titleLabel()->text().rfind("强化石", 0), 0u);
+        ASSERT_TRUE(env.advance(plat::seconds(3.1)));
+        EXPECT_TRUE(tips().empty());
+    }
+}
+
+}  // namespace
+}  // namespace welfare_test
