@@ -73,6 +73,7 @@ TEST_F(WelfareScreens, HolidayWelfareInBothOrientations) {
         ui.layout();
         EXPECT_FALSE(ScreenCatalogue::write(page->className(), "tooltip", orientationOf(form)).empty());
 
+        ASSERT_TRUE(env.advance(plat::seconds(KXFloatTipView::kShowSeconds + 0.1)));
         editMenu("10", [](opsim::Json& menu) { menu["menu_info"]["list"]["prop_list"] = opsim::Json::array(); });
         reload();
         EXPECT_FALSE(ScreenCatalogue::write(page->className(), "ended", orientationOf(form)).empty());

@@ -9,6 +9,7 @@
 #include "props/activities/privilege/privilege_pages.h"
 #include "props/activities/purchase/purchase_page_parts.h"
 #include "props/activities/welfare/online_welfare_pages.h"
+#include "props/activities/welfare/online_welfare_rows.h"
 #include "props/frame/content_controllers.h"
 
 namespace {
@@ -116,7 +117,9 @@ void KXJHHolidayWelfarePage<Base>::binDataWithEvent(const std::string& event, co
     const KXHolidayGiftModel model = hgmodel_ ? *hgmodel_ : KXHolidayGiftModel{};
     kxjh_purchase::queueDayGift(*this, model.day_gift_get, model.day_gift_get != 0 ? L.dayTaken : L.dayOpen, !L.landscape);
     if constexpr (std::is_same_v<Base, KXRightViewCell>) {
+        // The tip's line runs across the top of the title band; above it, it stays readable.
         this->topTipLabel()->setText(model.rule_1);
+        this->contentView()->bringSubviewToFront(this->topTipLabel().get());
         holidayLabel->setAttributedText(KXJHHolidayTitleArt(model.title));
     } else {
         kxjh_purchase::showTexts<Base>(*this, model.rule_1, model.title, "", false);
@@ -126,6 +129,8 @@ void KXJHHolidayWelfarePage<Base>::binDataWithEvent(const std::string& event, co
     themeLabel->setText(list.title);
     subtitleLabel->setText(list.contents);
     timeLabel->setText("活动时间 " + list.start_time + "-" + list.end_time);
+    timeLabel->setFont(plat::Font::named(kTimeFont, KXJHFittingFontSize(timeLabel->text(), kTimeFont, this->s(L.timeFont),
+                                                                         timeLabel->bounds().size, !L.landscape)));
     dataArrM = list.prop_list;
     const bool tiers = !dataArrM.empty();
     std::vector<std::shared_ptr<plat::View>> shown{themeLabel, subtitleLabel, timeLabel, contentBg, leftBg};

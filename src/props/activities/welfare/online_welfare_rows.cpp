@@ -8,6 +8,7 @@
 #include "platform/ui/image.h"
 #include "props/core/props_windows.h"
 #include "props/frame/float_tip_view.h"
+#include "platform/ui/text_engine.h"
 
 namespace {
 
@@ -62,6 +63,19 @@ std::shared_ptr<plat::View> whiteView(const plat::Rect& frame) {
 
 }  // namespace
 
+double KXJHFittingFontSize(const std::string& text, const char* font, double size, plat::Size box, bool wraps) {
+    auto fits = [&](double points) {
+        const plat::Font face = plat::Font::named(font, points);
+        if (wraps) return plat::boundingSize(text, face, {box.width, 0}, true).height <= box.height;
+        const plat::Size whole = plat::boundingSize(text, face, {0, 0}, true);
+        return whole.width <= box.width && whole.height <= box.height;
+    };
+    for (double points = size; points > size / 2; points *= 0.95) {
+        if (fits(points)) return points;
+    }
+    return size / 2;
+}
+
 // ---- Column header label --------------------------------------------------------------------------
 
 KXOWMenuView::KXOWMenuView(const plat::Rect& frame) : plat::View(frame) {
@@ -76,10 +90,12 @@ KXOWMenuView::KXOWMenuView(const plat::Rect& frame) : plat::View(frame) {
 
 void KXOWMenuView::layoutSubviews() {
     const bool landscape = KXJHIsLandscapeNow();
-    menuLabel->setFont(plat::Font::named(kTitleFont, landscape ? 11 * scaling::landscapeScale() : 10 * scaling::portraitScale()));
     const plat::Size size = bounds().size;
     marginBg->setFrame({0, 0, 2, size.height});
     menuLabel->setFrame({2, 0, size.width - 2, size.height - 2});
+    const double points = landscape ? 11 * scaling::landscapeScale() : 10 * scaling::portraitScale();
+    menuLabel->setFont(plat::Font::named(
+        kTitleFont, KXJHFittingFontSize(menuLabel->text(), kTitleFont, points, menuLabel->bounds().size, false)));
 }
 
 // ---- Rows -----------------------------------------------------------------------------------------
@@ -160,7 +176,9 @@ void KXJHOnlineRowCell::binData(std::shared_ptr<OTMenu_InfoList> model) {
     PLAT_REQUIRE_MAIN_THREAD();
     listmodel_ = std::move(model);
     const OTMenu_InfoList row = listmodel_ ? *listmodel_ : OTMenu_InfoList{};
-    titleLabel->setAttributedText(thresholdText(row.online_times, plat::Font::named(kTitleFont, 10 * factor())));
+    const std::string lines = "累计在线\n" + row.online_times + "分钟";
+    const double points = KXJHFittingFontSize(lines, kTitleFont, 10 * factor(), titleLabel->bounds().size, false);
+    titleLabel->setAttributedText(thresholdText(row.online_times, plat::Font::named(kTitleFont, points)));
 
     const bool live = KXJHOnlineRowStateOf(row).claimable();
     getBtn->setUserInteractionEnabled(live);

@@ -19,6 +19,12 @@
 #include "props/activities/welfare/welfare_events.h"
 #include "props/models/activity_payloads.h"
 
+// The largest font size up to `size` (down to half of it) at which `text` fits `box`: every line
+// of it on one line within the width and all lines within the height, or, when `wraps`, the text
+// wrapped to the width within the height. A title set in a wider face than the one its label was
+// drawn for then shows whole rather than cut off.
+double KXJHFittingFontSize(const std::string& text, const char* font, double size, plat::Size box, bool wraps);
+
 // One label of the column header strip: a white margin on its left and the title beside it.
 class KXOWMenuView final : public plat::View {
 public:
