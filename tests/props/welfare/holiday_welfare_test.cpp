@@ -71,32 +71,9 @@ TEST_F(HolidayWelfare, BothOrientationsShowThePeriodAndTiersAndClaimAReachedTier
         EXPECT_NEAR(t[0]->scrollView->contentSize().height, 140 * f, 1e-6);
         EXPECT_NEAR(t[1]->scrollView->contentSize().height, 210 * f, 1e-6);
 
-        // A spent button ignores the player; the reached tier is claimed by the activity's id
-        // with the tier's id as the remark.
-        const std::size_t claims = count("/getprop/holiday");
-        ui.tap(*t[1]->getBtn);
-        ASSERT_TRUE(env.runUntilIdle());
-        EXPECT_EQ(count("/getprop/holiday"), claims);
-        recordEvents(*p);
-        const std::size_t loads = count("/newmenu/index");
-        tapAndWait(*t[0]->getBtn, "/getprop/holiday");
-        ASSERT_TRUE(env.runUntil([&] { return count("/newmenu/index") > loads; }, std::chrono::seconds(30), "refresh"));
-        const auto claim = lastRequest("/getprop/holiday");
-        EXPECT_EQ(claim->param("menu_id"), "10");
-        EXPECT_EQ(claim->param("good_id"), "1001");
-        EXPECT_EQ(claim->param("remarks"), "11");
-        EXPECT_EQ(overlay_->toasts(), std::vector<std::string>{"领取成功"});
-        EXPECT_EQ(events_, std::vector<std::string>{"1:10"});
-
-        // The server refuses it again: nothing from the page, no refresh.
-        overlay_->clear();
-        events_.clear();
-        const std::size_t after = count("/newmenu/index");
-        tapAndWait(*tiles()[0]->getBtn, "/getprop/holiday");
-        ASSERT_TRUE(env.runUntilIdle());
-        EXPECT_TRUE(overlay_->toasts().empty());
-        EXPECT_TRUE(events_.empty());
-        EXPECT_EQ(count("/newmenu/index"), after);
+        // The reached tier is claimed by the activity's id with the tier's id as the remark.
+        expectClaimThenRefusal(*p, {t[1]->getBtn}, [&] { return tiles()[0]->getBtn; }, "/getprop/holiday", "10", "1001",
+                               "11");
     }
 }
 

@@ -98,32 +98,9 @@ TEST_F(OnlineWelfare, BothOrientationsShowCaptionsColumnsAndRowsAndClaimARow) {
             EXPECT_LE(tile.midX(), column.maxX()) << i;
         }
 
-        // Spent buttons ignore the player; the live one claims its row.
-        const std::size_t claims = count("/getprop/online");
-        ui.tap(*r[1]->getBtn);
-        ui.tap(*r[2]->getBtn);
-        ASSERT_TRUE(env.runUntilIdle());
-        EXPECT_EQ(count("/getprop/online"), claims);
-        recordEvents(*p);
-        const std::size_t loads = count("/newmenu/index");
-        tapAndWait(*r[0]->getBtn, "/getprop/online");
-        ASSERT_TRUE(env.runUntil([&] { return count("/newmenu/index") > loads; }, std::chrono::seconds(30), "refresh"));
-        const auto claim = lastRequest("/getprop/online");
-        EXPECT_EQ(claim->param("menu_id"), "8");
-        EXPECT_EQ(claim->param("good_id"), "81");
-        EXPECT_EQ(claim->param("remarks"), "81");
-        EXPECT_EQ(overlay_->toasts(), std::vector<std::string>{"领取成功"});
-        EXPECT_EQ(events_, std::vector<std::string>{"1:8"});
-
-        // The server refuses the same claim again: no toast from the page, no refresh.
-        overlay_->clear();
-        events_.clear();
-        const std::size_t after = count("/newmenu/index");
-        tapAndWait(*rows()[0]->getBtn, "/getprop/online");
-        ASSERT_TRUE(env.runUntilIdle());
-        EXPECT_TRUE(overlay_->toasts().empty());
-        EXPECT_TRUE(events_.empty());
-        EXPECT_EQ(count("/newmenu/index"), after);
+        // The live button claims every reached reward of its row with the row's tid.
+        expectClaimThenRefusal(*p, {r[1]->getBtn, r[2]->getBtn}, [&] { return rows()[0]->getBtn; }, "/getprop/online",
+                               "8", "81", "81");
     }
 }
 

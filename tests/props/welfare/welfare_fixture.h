@@ -115,6 +115,37 @@ protected:
         ui.tap(button);
         ASSERT_TRUE(env.runUntil([&] { return count(route) > before; }, std::chrono::seconds(30), route.c_str()));
     }
+    // The road of a claim as the player taps `spent` buttons and then the live button `find`
+    // answers: spent buttons send nothing; the claim at `route` carries menu id, good id and
+    // remark, shows the toast, sends event 1 with the menu id and reloads; the same claim again is
+    // refused by the server, and the page then shows nothing and reloads nothing.
+    void expectClaimThenRefusal(KXJHActivityPageCell& page, const std::vector<std::shared_ptr<plat::Button>>& spent,
+                                const std::function<std::shared_ptr<plat::Button>()>& find, const std::string& route,
+                                const std::string& menuId, const std::string& goodId, const std::string& remarks) {
+        const std::size_t claims = count(route);
+        for (const auto& button : spent) ui.tap(*button);
+        ASSERT_TRUE(env.runUntilIdle());
+        EXPECT_EQ(count(route), claims) << "spent buttons ignore the player";
+        recordEvents(page);
+        const std::size_t loads = count("/newmenu/index");
+        tapAndWait(*find(), route);
+        ASSERT_TRUE(env.runUntil([&] { return count("/newmenu/index") > loads; }, std::chrono::seconds(30), "refresh"));
+        const auto claim = lastRequest(route);
+        EXPECT_EQ(claim->param("menu_id"), menuId);
+        EXPECT_EQ(claim->param("good_id"), goodId);
+        EXPECT_EQ(claim->param("remarks"), remarks);
+        EXPECT_EQ(overlay_->toasts(), std::vector<std::string>{"领取成功"});
+        EXPECT_EQ(events_, std::vector<std::string>{"1:" + menuId});
+
+        overlay_->clear();
+        events_.clear();
+        const std::size_t after = count("/newmenu/index");
+        tapAndWait(*find(), route);
+        ASSERT_TRUE(env.runUntilIdle());
+        EXPECT_TRUE(overlay_->toasts().empty());
+        EXPECT_TRUE(events_.empty());
+        EXPECT_EQ(count("/newmenu/index"), after);
+    }
     void recordEvents(KXJHActivityPageCell& page) {
         auto window = page.eventHandlerBlock();
         page.setEventHandlerBlock([this, window](long type, const KXJHCellEventData& data) {

@@ -19,26 +19,12 @@ constexpr const char* kActivity = "6";
 constexpr const char* kClaimPath = "/getprop/cumulative";
 constexpr const char* kMoneyFont = "FZCuYuan-M03S";
 constexpr const char* kTabFont = "YouSheBiaoTiHei";
-constexpr const char* kBoxArt = "ZIDUDIRE.bundle/gifts/time_titlebg_right";
 const plat::Rect kDayGiftOpenL{483, 307, 62, 60}, kDayGiftTakenL{478, 305, 68, 55};
 const plat::Rect kDayGiftOpenP{313, 465, 62, 60}, kDayGiftTakenP{305, 470, 68, 55};
 
 const std::vector<std::shared_ptr<TCList>>& tiersOf(const KXTotalChargeModel* model) {
     static const std::vector<std::shared_ptr<TCList>> none;
     return model && model->menu_info ? model->menu_info->list : none;
-}
-
-// A box of the amount or the countdown: the strip art holding a right-aligned red label.
-std::shared_ptr<plat::ImageView> makeBox(plat::View& parent, const plat::Rect& frame, const plat::Rect& labelFrame,
-                                         double fontSize, std::shared_ptr<plat::Label>& label) {
-    auto box = std::make_shared<plat::ImageView>(plat::Image::named(kBoxArt));
-    box->setUserInteractionEnabled(true);
-    box->setFrame(frame);
-    parent.addSubview(box);
-    label = KXJHMakeLabel(kMoneyFont, fontSize, plat::Color::rgb255(242, 66, 66), plat::TextAlignment::Right);
-    label->setFrame(labelFrame);
-    box->addSubview(label);
-    return box;
 }
 
 // A countdown that ends a tier's activity runs only with time left.
@@ -99,8 +85,8 @@ void KXTotalChargeCell::drawIt() {
         menuArray.push_back(tab);
     }
 
-    moneyBg = makeBox(*content, s(plat::Rect{321, 76, 159, 20}), s(plat::Rect{0, 0, 149, 20}), s(12), moneyLabel);
-    countBg = makeBox(*content, {s(321), moneyBg->frame().maxY() + s(2), s(159), s(20)}, s(plat::Rect{0, 0, 149, 20}),
+    moneyBg = KXJHMakeCaptionBox(*content, s(plat::Rect{321, 76, 159, 20}), s(plat::Rect{0, 0, 149, 20}), s(12), moneyLabel);
+    countBg = KXJHMakeCaptionBox(*content, {s(321), moneyBg->frame().maxY() + s(2), s(159), s(20)}, s(plat::Rect{0, 0, 149, 20}),
                       s(12), countLabel);
 
     rewards_ = KXJHRewardTable::create(s(94));
@@ -263,8 +249,8 @@ void KXPorTotalChargeCell::drawIt() {
     propsMenuVC = panel.column;
     rightDataVC = panel.pane;
 
-    moneyBg = makeBox(*content, s(plat::Rect{185, 34, 159, 16}), s(plat::Rect{0, 0, 157, 16}), s(11), moneyLabel);
-    countBg = makeBox(*content, s(plat::Rect{185, 52, 159, 16}), s(plat::Rect{0, 0, 157, 16}), s(11), countLabel);
+    moneyBg = KXJHMakeCaptionBox(*content, s(plat::Rect{185, 34, 159, 16}), s(plat::Rect{0, 0, 157, 16}), s(11), moneyLabel);
+    countBg = KXJHMakeCaptionBox(*content, s(plat::Rect{185, 52, 159, 16}), s(plat::Rect{0, 0, 157, 16}), s(11), countLabel);
     const plat::Rect title = titleLabel()->frame();
     ruleLabel()->setFrame({title.minX(), title.maxY() + s(12), s(200), s(40)});
 }

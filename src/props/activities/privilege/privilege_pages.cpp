@@ -260,6 +260,18 @@ std::shared_ptr<plat::Label> KXJHMakeLabel(const char* font, double size, plat::
     return label;
 }
 
+std::shared_ptr<plat::ImageView> KXJHMakeCaptionBox(plat::View& parent, const plat::Rect& frame, const plat::Rect& labelFrame,
+                                                    double fontSize, std::shared_ptr<plat::Label>& label) {
+    auto box = std::make_shared<plat::ImageView>(plat::Image::named("ZIDUDIRE.bundle/gifts/time_titlebg_right"));
+    box->setUserInteractionEnabled(true);
+    box->setFrame(frame);
+    parent.addSubview(box);
+    label = KXJHMakeLabel("FZCuYuan-M03S", fontSize, plat::Color::rgb255(242, 66, 66), plat::TextAlignment::Right);
+    label->setFrame(labelFrame);
+    box->addSubview(label);
+    return box;
+}
+
 // ---- Landscape page ------------------------------------------------------------------------
 
 KXJHPrivilegeCell::KXJHPrivilegeCell(std::string reuseIdentifier) : KXRightViewCell(std::move(reuseIdentifier)) {}

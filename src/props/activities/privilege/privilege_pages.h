@@ -75,6 +75,10 @@ void KXJHClaimProp(KXJHPropsGiftsViewModel& requests, const std::string& menuId,
                    const std::string& remark, const std::string& path, const std::shared_ptr<KXJSuperRoleModel>& info,
                    KXJHEventHandlerBlock send);
 std::shared_ptr<plat::Label> KXJHMakeLabel(const char* font, double size, plat::Color colour, plat::TextAlignment align);
+// A caption box of the amount or time lines: the strip art at `frame` in `parent`, holding a
+// right-aligned red label (`label`) at `labelFrame` in "FZCuYuan-M03S" of `fontSize`.
+std::shared_ptr<plat::ImageView> KXJHMakeCaptionBox(plat::View& parent, const plat::Rect& frame, const plat::Rect& labelFrame,
+                                                    double fontSize, std::shared_ptr<plat::Label>& label);
 
 // ---- Landscape page ------------------------------------------------------------------------
 class KXJHPrivilegeCell final : public KXRightViewCell {

@@ -6,9 +6,8 @@
 #include "platform/ui/font.h"
 #include "platform/ui/image.h"
 #include "props/activities/privilege/privilege_pages.h"
-#include "props/activities/welfare/welfare_events.h"
+#include "props/activities/welfare/online_welfare_rows.h"
 #include "props/core/props_windows.h"
-#include "props/frame/float_tip_view.h"
 
 namespace {
 
@@ -119,10 +118,7 @@ void KXHolidayChildCell::getBtnClick() {
 
 void KXHolidayChildCell::clickFixedBtn(const std::shared_ptr<KXJHPropsButton>& sender) {
     PLAT_REQUIRE_MAIN_THREAD();
-    if (!sender || !sender->model()) return;
-    const auto host = KXJHIsLandscapeNow() ? KXFloatTipView::pageHost(*sender)
-                                           : KXFloatTipView::portraitHost(kxjh_views::kGiftsPortrait);
-    KXFloatTipView::showTip(host, sender.get(), [item = *sender->model()](KXFloatTipView& tip) { tip.setModel(item); }, 40);
+    KXJHShowGiftTileTip(sender, 40);
 }
 
 std::vector<std::shared_ptr<KXJHPropsButton>> KXHolidayChildCell::tiles() const {

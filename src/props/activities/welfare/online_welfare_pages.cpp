@@ -17,7 +17,6 @@ namespace {
 constexpr const char* kActivity = "8";
 constexpr const char* kClaimPath = "/getprop/online";
 constexpr const char* kCaptionFont = "FZCuYuan-M03S";
-constexpr const char* kBadgeArt = "ZIDUDIRE.bundle/gifts/time_titlebg_right";
 constexpr double kRowHeight = 78;
 
 }  // namespace
@@ -54,18 +53,6 @@ const KXJHOnlineGridLayout& layoutOf() {
 
 plat::Rect scaled(const plat::Rect& r, double f) { return {r.minX() * f, r.minY() * f, r.width() * f, r.height() * f}; }
 
-std::shared_ptr<plat::ImageView> makeBadge(plat::View& parent, const plat::Rect& frame, const plat::Rect& labelFrame,
-                                           double fontSize, std::shared_ptr<plat::Label>& label) {
-    auto badge = std::make_shared<plat::ImageView>(plat::Image::named(kBadgeArt));
-    badge->setUserInteractionEnabled(true);
-    badge->setFrame(frame);
-    parent.addSubview(badge);
-    label = KXJHMakeLabel(kCaptionFont, fontSize, plat::Color::rgb255(242, 66, 66), plat::TextAlignment::Right);
-    label->setFrame(labelFrame);
-    badge->addSubview(label);
-    return badge;
-}
-
 }  // namespace
 
 std::string KXJHOnlineMinutes(const std::string& seconds) {
@@ -78,8 +65,8 @@ std::shared_ptr<KXJHOnlineGrid> KXJHOnlineGrid::create(const KXJHOnlineGridLayou
     auto grid = std::make_shared<KXJHOnlineGrid>();
     grid->layout_ = &L;
     grid->f_ = f;
-    grid->moneyBg = makeBadge(content, scaled(L.moneyBg, f), scaled(L.moneyLabel, f), L.moneyFont * f, grid->moneyLabel);
-    grid->countBg = makeBadge(content, scaled(L.countBg, f), scaled(L.countLabel, f), L.countFont * f, grid->countLabel);
+    grid->moneyBg = KXJHMakeCaptionBox(content, scaled(L.moneyBg, f), scaled(L.moneyLabel, f), L.moneyFont * f, grid->moneyLabel);
+    grid->countBg = KXJHMakeCaptionBox(content, scaled(L.countBg, f), scaled(L.countLabel, f), L.countFont * f, grid->countLabel);
 
     if (L.landscape) {
         grid->strip = std::make_shared<plat::View>(scaled(L.strip, f));

@@ -214,8 +214,12 @@ void KXJHOnlineRowCell::getBtnClick() {
 
 void KXJHOnlineRowCell::clickFixedBtn(const std::shared_ptr<KXJHPropsButton>& sender) {
     PLAT_REQUIRE_MAIN_THREAD();
-    if (!sender || !sender->model()) return;
-    const auto host = KXJHIsLandscapeNow() ? KXFloatTipView::pageHost(*sender)
+    KXJHShowGiftTileTip(sender, 55);
+}
+
+void KXJHShowGiftTileTip(const std::shared_ptr<KXJHPropsButton>& tile, double offset) {
+    if (!tile || !tile->model()) return;
+    const auto host = KXJHIsLandscapeNow() ? KXFloatTipView::pageHost(*tile)
                                            : KXFloatTipView::portraitHost(kxjh_views::kGiftsPortrait);
-    KXFloatTipView::showTip(host, sender.get(), [item = *sender->model()](KXFloatTipView& tip) { tip.setModel(item); }, 55);
+    KXFloatTipView::showTip(host, tile.get(), [item = *tile->model()](KXFloatTipView& tip) { tip.setModel(item); }, offset);
 }

@@ -25,6 +25,10 @@
 // drawn for then shows whole rather than cut off.
 double KXJHFittingFontSize(const std::string& text, const char* font, double size, plat::Size box, bool wraps);
 
+// The tooltip of a gift page's item tile: hosted by the page in landscape and by the open portrait
+// gift window in portrait (none without one), pulled in by `offset` there.
+void KXJHShowGiftTileTip(const std::shared_ptr<KXJHPropsButton>& tile, double offset);
+
 // One label of the column header strip: a white margin on its left and the title beside it.
 class KXOWMenuView final : public plat::View {
 public:
