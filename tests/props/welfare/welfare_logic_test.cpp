@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "props/activities/welfare/holiday_tile.h"
+#include "platform/ui/font.h"
+#include "platform/ui/text_engine.h"
 #include "props/activities/welfare/online_welfare_pages.h"
+#include "props/activities/welfare/online_welfare_rows.h"
 
 namespace {
 
@@ -19,6 +22,24 @@ TEST(WelfareLogic, VerticalTextBreaksBetweenWholeCharacters) {
         // A character outside the basic plane is not split into halves.
         {"福\U0001F9E7", "福\n\U0001F9E7"}};
     for (const auto& [text, vertical] : cases) EXPECT_EQ(KXJHVerticalText(text), vertical) << text;
+}
+
+TEST(WelfareLogic, ATitleShrinksOnlyAsFarAsItsLabelNeeds) {
+    const char* face = "YouSheBiaoTiHei";
+    const std::string text = "累计(元)";
+    const plat::Size natural = plat::boundingSize(text, plat::Font::named(face, 10), {0, 0}, true);
+    EXPECT_EQ(KXJHFittingFontSize(text, face, 10, {natural.width + 1, natural.height + 1}, false), 10) << "it fits";
+    const plat::Size box{natural.width * 0.7, natural.height};
+    const double points = KXJHFittingFontSize(text, face, 10, box, false);
+    EXPECT_LT(points, 10);
+    EXPECT_LE(plat::boundingSize(text, plat::Font::named(face, points), {0, 0}, true).width, box.width);
+    EXPECT_GT(plat::boundingSize(text, plat::Font::named(face, points / 0.95), {0, 0}, true).width, box.width)
+        << "no smaller than it must be";
+    EXPECT_EQ(KXJHFittingFontSize(text, face, 10, {1, 1}, false), 5) << "never under half";
+    // Wrapping text fits by height: two lines in a box two lines high keep their size.
+    const std::string period = "活动时间 2月1日 00:00-2月7日 23:59";
+    const plat::Size wide = plat::boundingSize(period, plat::Font::named(face, 11), {0, 0}, true);
+    EXPECT_EQ(KXJHFittingFontSize(period, face, 11, {wide.width * 0.6, wide.height * 2.5}, true), 11);
 }
 
 OTMenu_InfoList row(const std::vector<std::pair<int, int>>& rules) {

@@ -79,7 +79,7 @@ std::shared_ptr<KXJHOnlineGrid> KXJHOnlineGrid::create(const KXJHOnlineGridLayou
     content.addSubview(grid->strip);
     grid->cornerLabel = std::make_shared<KXOWMenuView>(scaled(L.corner, f));
     grid->cornerLabel->marginBg->setBackgroundColor(plat::Color::clear());
-    grid->cornerLabel->menuLabel->setText("累计(元)");
+    grid->cornerLabel->setTitle("累计(元)");
     grid->strip->addSubview(grid->cornerLabel);
     for (std::size_t i = 0; i < KXJHOnlineRowCell::kColumns; ++i) {
         const double x = L.columnX0 + L.columnWidth * static_cast<double>(i);
@@ -120,7 +120,7 @@ bool KXJHOnlineGrid::show(const OTMenu_Info* info) {
     for (std::size_t i = 0; i < menuArray.size(); ++i) {
         const auto& label = menuArray[i];
         label->setHidden(i >= titles.size());
-        if (i < titles.size()) label->menuLabel->setText(titles[i] ? titles[i]->title : std::string());
+        if (i < titles.size()) label->setTitle(titles[i] ? titles[i]->title : std::string());
     }
     listArray = info->list;
     tableView->reloadData();

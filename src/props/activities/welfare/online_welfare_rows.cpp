@@ -88,6 +88,11 @@ KXOWMenuView::KXOWMenuView(const plat::Rect& frame) : plat::View(frame) {
     addSubview(menuLabel);
 }
 
+void KXOWMenuView::setTitle(const std::string& title) {
+    menuLabel->setText(title);
+    setNeedsLayout();
+}
+
 void KXOWMenuView::layoutSubviews() {
     const bool landscape = KXJHIsLandscapeNow();
     const plat::Size size = bounds().size;

@@ -35,6 +35,8 @@ public:
     explicit KXOWMenuView(const plat::Rect& frame);
     std::string className() const override { return "KXOWMenuView"; }
     void layoutSubviews() override;
+    // The title, laid out again at the next pass so its size fits it.
+    void setTitle(const std::string& title);
 
     std::shared_ptr<plat::Label> menuLabel;
     std::shared_ptr<plat::View> marginBg;
