@@ -326,6 +326,14 @@ TEST_F(TurntablePages, OddPrizeListsLeaveTheTilesAndAnEmptyListShowsTheNotice) {
                 EXPECT_EQ(p.giftTitle->text(), "新标题" + std::to_string(n));
                 EXPECT_FALSE(p.turnableBg->isHidden());
             }
+            // A title measured to two lines pushes the rule text down under it.
+            const double oneLine = p.giftTitle->frame().size.height;
+            editMenu("13", [&](opsim::Json& info) { info["title"] = "超级转盘活动超级转盘活动超级转盘活动超级转盘活动"; });
+            reload();
+            EXPECT_GT(p.giftTitle->frame().size.height, oneLine * 1.5);
+            EXPECT_NEAR(p.giftContent->frame().minY(), p.giftTitle->frame().maxY() - p.s(4), 1e-9);
+            EXPECT_EQ(p.giftTitle->numberOfLines(), 1);
+
             editMenu("13", [&](opsim::Json& info) { info["items"] = plat::Json::array(); });
             reload();
             EXPECT_FALSE(p.nosetLabel()->isHidden());
@@ -389,6 +397,13 @@ TEST_F(TurntablePages, AWalkEndsWithItsPopUpEvenAfterTheWindowClosed) {
     ui.tap(*p->lotteryBtnOne);
     settleRequest("/getprop/welfare", before);
     ASSERT_TRUE(env.advance(kTick * 4));
+    // A reload during the walk rebinds the page but neither stops nor moves the walk.
+    const std::size_t loads = count("/newmenu/index");
+    send(kxjh_cell_event::kRefresh, std::string("12"));
+    ASSERT_TRUE(env.runUntil([&] { return count("/newmenu/index") > loads; }, std::chrono::seconds(30), "reload"));
+    ASSERT_TRUE(env.runUntilIdle());
+    EXPECT_EQ(chosen(*p), std::vector<std::size_t>{4});
+    EXPECT_FALSE(p->drawsLive());
     auto mall = std::dynamic_pointer_cast<KXJHPropsMallFrame>(window_);
     ASSERT_TRUE(mall);
     mall->closeClick();
