@@ -86,15 +86,6 @@ protected:
         ui.layout();
         return ui.findOfClass<Page>();
     }
-    // The page's events from now on, passed on to the window as before.
-    void recordEvents(KXJHActivityPageCell& page) {
-        auto window = page.eventHandlerBlock();
-        page.setEventHandlerBlock([this, window](long type, const KXJHCellEventData& data) {
-            const auto* text = std::get_if<std::string>(&data);
-            events_.push_back(std::to_string(type) + ":" + (text ? *text : std::string("?")));
-            if (window) window(type, data);
-        });
-    }
     // The prize pop-ups on screen.
     std::vector<std::shared_ptr<KXTurnTableGiftView>> prizePops() {
         auto all = ui.findAllOfClass<KXTurnTableGiftView>();
@@ -114,7 +105,6 @@ protected:
     }
 
     std::shared_ptr<test::RecordingOverlay> overlay_ = std::make_shared<test::RecordingOverlay>();
-    std::vector<std::string> events_;
 };
 
 // The indices of the highlighted tiles, and of the tiles showing their arrow.

@@ -12,6 +12,7 @@
 #include "platform/ui/gesture.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text_engine.h"
+#include "props/activities/privilege/privilege_pages.h"
 #include "props/activities/purchase/purchase_page_parts.h"
 #include "props/frame/content_controllers.h"
 #include "props/frame/float_tip_view.h"
@@ -74,14 +75,6 @@ std::shared_ptr<plat::ImageView> art(const char* name, bool touches = false) {
     auto view = std::make_shared<plat::ImageView>(plat::Image::named(name));
     view->setUserInteractionEnabled(touches);
     return view;
-}
-
-std::shared_ptr<plat::Label> label(const char* font, double size, plat::Color colour, plat::TextAlignment align) {
-    auto l = std::make_shared<plat::Label>();
-    l->setFont(plat::Font::named(font, size));
-    l->setTextColor(colour);
-    l->setTextAlignment(align);
-    return l;
 }
 
 }  // namespace
@@ -149,10 +142,10 @@ void KXJHTurntablePage<Base>::drawIt() {
     floatImg = art("ZIDUDIRE.bundle/mall/img_handshank");
     floatImg->setFrame({wheel.maxX() - s(80), wheel.minY() + s(12), s(58), s(52)});
     welfare_numsBg = art("ZIDUDIRE.bundle/mall/frame_welfare_key");
-    welfare_nums = label(kTextFont, s(12), plat::Color::rgb255(164, 70, 56), plat::TextAlignment::Center);
+    welfare_nums = KXJHMakeLabel(kTextFont, s(12), plat::Color::rgb255(164, 70, 56), plat::TextAlignment::Center);
     welfareBg = art(kLandscape ? "ZIDUDIRE.bundle/mall/frame_welfaregift" : "ZIDUDIRE.bundle/portrait/frame_welfaregift",
                     true);
-    giftTitle = label(kTextFont, s(13), plat::Color::rgb255(236, 107, 68), plat::TextAlignment::Left);
+    giftTitle = KXJHMakeLabel(kTextFont, s(13), plat::Color::rgb255(236, 107, 68), plat::TextAlignment::Left);
     giftTitle->setNumberOfLines(1);
     giftContent = std::make_shared<plat::TextView>();
     giftContent->setEditable(false);
@@ -239,6 +232,8 @@ void KXJHTurntablePage<Base>::drawIt() {
     centerMasking->addSubview(centerImg);
 
     if (!kind_.super) return;
+    progressLabel = KXJHMakeLabel(kButtonFont, s(10), plat::Color::rgb255(255, 253, 251), plat::TextAlignment::Center);
+    progressLabel->setFrame(this->s(plat::Rect{0, 0, kTrack, 14}));
     if constexpr (kLandscape) {
         const plat::Rect box = this->cellContentImage()->frame();
         const plat::Rect panel = welfareBg->frame();
@@ -246,8 +241,6 @@ void KXJHTurntablePage<Base>::drawIt() {
         progressBg->setFrame({panel.minX() + s(18), box.minY() + s(23), s(kTrack), s(14)});
         progress = art("ZIDUDIRE.bundle/mall/progress_super");
         progress->setFrame(this->s(plat::Rect{0, 0, kTrack, 14}));
-        progressLabel = label(kButtonFont, s(10), plat::Color::rgb255(255, 253, 251), plat::TextAlignment::Center);
-        progressLabel->setFrame(this->s(plat::Rect{0, 0, kTrack, 14}));
         centerGift = std::make_shared<plat::ImageView>();
         centerGift->setFrame({panel.minX(), box.minY() + s(10), s(38), s(38)});
     } else {
@@ -255,8 +248,6 @@ void KXJHTurntablePage<Base>::drawIt() {
         progressBg->setFrame(this->s(plat::Rect{307, 105, 14, kTrack}));
         progress = art("ZIDUDIRE.bundle/portrait/progress_super");
         progress->setFrame(this->s(plat::Rect{0, 0, 14, kTrack}));
-        progressLabel = label(kButtonFont, s(10), plat::Color::rgb255(255, 253, 251), plat::TextAlignment::Center);
-        progressLabel->setFrame(this->s(plat::Rect{0, 0, kTrack, 14}));
         // Turned about its bottom-right corner set on the track's bottom-left, the label lies
         // exactly over the upright track and reads from top to bottom.
         progressLabel->layer().setAnchorPoint({1, 1});
