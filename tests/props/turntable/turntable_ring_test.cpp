@@ -2,6 +2,7 @@
 // type 15, name-only captions, 0.01 s ticks): built into a bare wheel, walked on the virtual clock.
 #include "../frame/frame_fixture.h"
 #include "props/activities/turntable/turntable_ring.h"
+#include "props/frame/float_tip_view.h"
 
 namespace {
 
@@ -11,7 +12,12 @@ protected:
         stage(frame_test::kWidePhone, plat::InterfaceOrientation::Portrait);
         wheel_ = std::make_shared<plat::ImageView>();
         wheel_->setFrame({0, 0, 265, 285});
-        window()->addSubview(wheel_);
+        // Content view and page above the wheel, as on a page: a landscape tap would use the page.
+        auto content = std::make_shared<plat::View>(plat::Rect{0, 0, 375, 440});
+        page_ = std::make_shared<plat::View>(plat::Rect{0, 0, 375, 440});
+        content->addSubview(wheel_);
+        page_->addSubview(content);
+        window()->addSubview(page_);
         ring_->build(*wheel_, 1.0);
     }
     std::vector<std::size_t> chosen() const {
@@ -22,6 +28,7 @@ protected:
         return out;
     }
     std::shared_ptr<plat::ImageView> wheel_;
+    std::shared_ptr<plat::View> page_;
     std::shared_ptr<KXJHTurntableRing> ring_ = std::make_shared<KXJHTurntableRing>(
         KXJHRingParams{{95, 118}, 5, false, nullptr, 15, false, 0.01});
 };
@@ -46,6 +53,9 @@ TEST_F(BugRing, TilesTakeTheBugPagesParametersAndPrizesBindOnlyInEights) {
     seven.push_back(prize(7));
     EXPECT_TRUE(ring_->bindPrizes(seven));
     EXPECT_EQ(ring_->welfarecellArray[7]->name->text(), "虫7") << "the bug ring shows names alone";
+    // A portrait tap with no portrait props-mall window open shows no tooltip anywhere.
+    ring_->welfarecellArray[3]->tapTurnView();
+    EXPECT_TRUE(ui.findAllOfClass<KXFloatTipView>().empty());
     // A second build starts from an empty ring.
     ring_->build(*wheel_, 1.0);
     EXPECT_EQ(ring_->welfarecellArray.size(), 8u);
