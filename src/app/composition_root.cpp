@@ -23,9 +23,10 @@
 #include "platform/net/url_session.h"
 #include "platform/ui/image_loader.h"
 #include "props/activities/cumulative/total_charge_pages.h"
-#include "props/activities/welfare/holiday_pages.h"
 #include "props/activities/privilege/privilege_pages.h"
 #include "props/activities/purchase/time_limit_gift_page.h"
+#include "props/activities/turntable/turntable_pages.h"
+#include "props/activities/welfare/holiday_pages.h"
 #include "props/sdk/props_sdk.h"
 #include "props/windows/windows_factory.h"
 
@@ -82,6 +83,7 @@ void installClientServices() {
     KXJHRegisterPrivilegePages();
     KXJHRegisterTotalChargePages();
     KXJHRegisterWelfarePages();
+    KXJHRegisterTurntablePages();
     // The centre opens the coin top-up by its scene name; the page lives with the pay part.
     TNSuPtbVC::registerScene();
     // The account service behind the channel core: sign-in window, pay sheet, sign-out, open-URL.

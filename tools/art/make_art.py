@@ -179,7 +179,7 @@ ZIDUDIRE = {
     "mall/frame_buggift": (360, 240),
     "mall/frame_item": (360, 240),
     "mall/frame_specialitem": (360, 240),
-    "mall/frame_turnable_choose": (300, 300),
+    "mall/frame_turnable_choose": (95, 118),
     "mall/frame_welfare_key": (360, 240),
     "mall/frame_welfare_nums": (360, 240),
     "mall/frame_welfaregift": (360, 240),
@@ -632,6 +632,10 @@ def draw(path, size):
         cv.rounded(0, 0, w, h, r * 0.1, (0, 0, 0, 128))
         cv.line(w * 0.25, h * 0.5, w * 0.45, h * 0.7, max(1, r // 12), light)
         cv.line(w * 0.45, h * 0.7, w * 0.75, h * 0.3, max(1, r // 12), light)
+    elif low == "frame_turnable_choose":  # the ring's highlight: a glowing outline, the prize shows through
+        t, glow = max(3, r // 16), (255, 214, 80, 255)
+        for x, y, bw, bh in ((0, 0, w, t), (0, h - t, w, t), (0, 0, t, h), (w - t, 0, t, h)):
+            cv.rounded(x, y, bw, bh, t / 2, glow)
     elif "turnable" in low and "bg" not in low or low.startswith("bg_con"):
         cv.circle(w / 2, h / 2, r / 2, dark)
         cv.circle(w / 2, h / 2, r / 2 - max(2, r // 30), base)

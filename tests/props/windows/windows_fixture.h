@@ -157,6 +157,16 @@ protected:
         }
     }
 
+    // A page's events ("type:text") from now on, passed on to the window as before.
+    void recordEvents(KXJHActivityPageCell& page) {
+        auto window = page.eventHandlerBlock();
+        page.setEventHandlerBlock([this, window](long type, const KXJHCellEventData& data) {
+            const auto* text = std::get_if<std::string>(&data);
+            events_.push_back(std::to_string(type) + ":" + (text ? *text : std::string("?")));
+            if (window) window(type, data);
+        });
+    }
+
     std::size_t count(const std::string& route) {
         std::size_t n = 0;
         for (const auto& r : sim_->requests()) n += r.route == route ? 1 : 0;
@@ -176,6 +186,7 @@ protected:
     std::vector<std::string> isopen_;
     int pops_ = 0;
     bool catalogue_ = false;  // on the screen catalogue's device
+    std::vector<std::string> events_;  // what `recordEvents` saw
     plat::NotificationObserver openObserver_;
     test::PropsWorld world_;
 };

@@ -177,7 +177,12 @@ void addCounters(const std::string& menuId, Json& data, const SimRequest& reques
     if (menuId == "12" || menuId == "13" || menuId == "15") {
         const std::int64_t left = number(member(tables, menuId.c_str(), defaults()["turntables"][menuId]), "left", 0);
         if (menuId == "12") (*info)["welfare_nums"] = left;
-        if (menuId == "13") (*info)["super_welfare_nums"] = left;
+        if (menuId == "13") {
+            (*info)["super_welfare_nums"] = left;
+            // Draws counted toward the centre prize, once the player has drawn here.
+            const Json* used = plat::findKey(member(tables, "13", defaults()["turntables"]["13"]), "used");
+            if (used != nullptr) (*info)["super_welfare_nums_use"] = *used;
+        }
         if (menuId == "15" && info->contains("list") && (*info)["list"].is_object()) (*info)["list"]["bugs_nums"] = left;
     } else if (menuId == "19") {
         const Json& tokens = member(section(state, "flop"), "tokens", defaults()["flop"]["tokens"]);
@@ -244,6 +249,7 @@ void installTurntables(OperatorSim& sim) {
             const std::int64_t left = number(table, "left", 0);
             if (left < *draws) return answer(403, "抽奖次数不足");
             table["left"] = left - *draws;
+            if (menuId == "13") table["used"] = number(table, "used", 0) + *draws;
             return answer(200, "success", {{"list", drawFrom(table, *draws)}});
         });
     }
@@ -263,6 +269,11 @@ void installTurntables(OperatorSim& sim) {
         }
         Json& taken = list(centre, "taken");
         if (contains(taken, player(request))) return answer(403, "已领取");
+        // The centre prize waits for the draws its activity asks (the menu's goal, none: at once).
+        const Json* menu = plat::findKeyPath(state, "props.menus.13.menu_info");
+        const std::int64_t needed = menu != nullptr ? number(*menu, "extra_items_nums", 0) : 0;
+        Json& table = member(section(state, "turntables"), "13", defaults()["turntables"]["13"]);
+        if (number(table, "used", 0) < needed) return answer(403, "抽奖次数未达到");
         taken.push_back(player(request));
         return answer(200, "领取成功", {{"mid", param(request, "remarks")}});
     });

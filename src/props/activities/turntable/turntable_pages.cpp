@@ -1,0 +1,465 @@
+#include "props/activities/turntable/turntable_pages.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "kit/overlay.h"
+#include "platform/dispatch/queue.h"
+#include "platform/dispatch/thread_check.h"
+#include "platform/ui/color.h"
+#include "platform/ui/font.h"
+#include "platform/ui/gesture.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text_engine.h"
+#include "props/activities/privilege/privilege_pages.h"
+#include "props/activities/purchase/purchase_page_parts.h"
+#include "props/frame/content_controllers.h"
+#include "props/frame/float_tip_view.h"
+#include "props/frame/turn_table_gift_view.h"
+
+const KXJHTurntableKind kKXJHWelfareTurntable{"12",
+                                              "/getprop/welfare",
+                                              12,
+                                              "ZIDUDIRE.bundle/mall/turnable_welfare",
+                                              "ZIDUDIRE.bundle/mall/bg_welfareitem",
+                                              {92, 90},
+                                              false};
+const KXJHTurntableKind kKXJHSuperTurntable{"13",
+                                            "/getprop/superwelfare",
+                                            13,
+                                            "ZIDUDIRE.bundle/mall/turnable_super",
+                                            "ZIDUDIRE.bundle/mall/bg_superwelfareitem",
+                                            {94, 88},
+                                            true};
+
+namespace {
+
+constexpr const char* kTextFont = "FZLanTingKanHei-R-GBK";
+constexpr const char* kButtonFont = "FZZhengHeiS-B-GB";
+constexpr double kTrack = 146;  // the progress track's length
+// The tooltip of the centre prize stays above this line of the page, right of the prize by 55.
+constexpr double kTipBottom = 367;
+constexpr double kTipRight = 55;
+
+struct Layout {
+    plat::Rect wheel;
+    plat::Rect panel;  // portrait: fixed; landscape: x and y come from the wheel and the content
+    plat::Rect titleAtBuild;
+    double titleY;  // at bind
+    plat::Size contentAtBuild, contentAtBind;
+    plat::Rect dayGiftOpen, dayGiftTaken;
+};
+
+// Landscape panel x is the wheel's right edge less 21 (welfare) or 17 (super); the content sizes
+// differ by turntable too.
+const Layout kLandscapeWelfare{{34, 80, 265, 285}, {21, 20, 186, 198}, {24, 37, 135, 15}, 34,
+                               {135, 134}, {138, 134}, {456, 305, 52, 55}, {440, 305, 68, 55}};
+const Layout kLandscapeSuper{{34, 80, 265, 285}, {17, 20, 186, 198}, {24, 37, 135, 15}, 34,
+                             {140, 130}, {145, 128}, {456, 305, 52, 55}, {440, 305, 68, 55}};
+const Layout kPortrait{{30, 5, 265, 285}, {40, 268, 208, 115}, {12, 8, 190, 15}, 8,
+                       {190, 100}, {190, 100}, {313, 390, 52, 55}, {307, 390, 68, 55}};
+// Right after a claim the portrait super page's gift button takes this frame until the reload.
+const plat::Rect kPortraitSuperClaimed{313, 385, 62, 60};
+
+template <class Base>
+const Layout& layoutOf(const KXJHTurntableKind& kind) {
+    if constexpr (std::is_same_v<Base, KXPropsRightBaseCell>) {
+        return kind.super ? kLandscapeSuper : kLandscapeWelfare;
+    } else {
+        return kPortrait;
+    }
+}
+
+std::shared_ptr<plat::ImageView> art(const char* name, bool touches = false) {
+    auto view = std::make_shared<plat::ImageView>(plat::Image::named(name));
+    view->setUserInteractionEnabled(touches);
+    return view;
+}
+
+}  // namespace
+
+KXJHTurntableFacts KXJHTurntableFactsOf(const KXJHActivityModel& model) {
+    KXJHTurntableFacts facts;
+    auto envelope = [&facts](const auto& m) {
+        facts.menuId = m.menu_id;
+        facts.dayGiftGet = m.day_gift_get;
+        facts.rule1 = m.rule_1;
+        facts.rule2 = m.rule_2;
+        if (!m.menu_info) return;
+        facts.title = m.menu_info->title;
+        facts.ruleContent = m.menu_info->rule_content;
+        facts.items = m.menu_info->items;
+    };
+    if (auto welfare = activityModelAs<KXTurnTablePropsModel>(model)) {
+        envelope(*welfare);
+        if (welfare->menu_info) {
+            facts.nums = welfare->menu_info->welfare_nums;
+            facts.centre = welfare->menu_info->rare_items;
+        }
+    } else if (auto super = activityModelAs<KXSuperTurnTableModel>(model)) {
+        envelope(*super);
+        if (super->menu_info) {
+            facts.nums = super->menu_info->super_welfare_nums;
+            facts.centre = super->menu_info->select_extra_items;
+            facts.used = super->menu_info->super_welfare_nums_use;
+            facts.needed = super->menu_info->extra_items_nums;
+        }
+    }
+    return facts;
+}
+
+double KXJHSuperProgressFill(std::int64_t used, std::int64_t needed) {
+    // Without a goal the ratio means nothing: the bar stays empty (and reads 0/0).
+    if (needed <= 0 || used <= 0) return 0;
+    const float r = static_cast<float>(used) / static_cast<float>(needed);
+    return r >= 1.0F ? kTrack : static_cast<double>(r * static_cast<float>(kTrack));
+}
+
+std::string KXJHSuperProgressText(std::int64_t used, std::int64_t needed) {
+    return std::to_string(std::min(used, needed)) + "/" + std::to_string(needed);
+}
+
+// ---- Page ----------------------------------------------------------------------------------------
+
+template <class Base>
+KXJHTurntablePage<Base>::KXJHTurntablePage(std::string reuseIdentifier, const KXJHTurntableKind& kind)
+    : Base(std::move(reuseIdentifier)),
+      kind_(kind),
+      ring_(std::make_shared<KXJHTurntableRing>(KXJHRingParams{
+          {93, 118}, 16, true, "ZIDUDIRE.bundle/mall/arrow_welfare", 0, true, 0.06})) {}
+
+template <class Base>
+void KXJHTurntablePage<Base>::drawIt() {
+    Base::drawIt();
+    const Layout& L = layoutOf<Base>(kind_);
+    const auto& content = this->contentView();
+    auto s = [this](double v) { return this->s(v); };
+
+    turnableBg = art(kind_.wheelArt, true);
+    turnableBg->setFrame(this->s(L.wheel));
+    const plat::Rect wheel = turnableBg->frame();
+    floatImg = art("ZIDUDIRE.bundle/mall/img_handshank");
+    floatImg->setFrame({wheel.maxX() - s(80), wheel.minY() + s(12), s(58), s(52)});
+    welfare_numsBg = art("ZIDUDIRE.bundle/mall/frame_welfare_key");
+    welfare_nums = KXJHMakeLabel(kTextFont, s(12), plat::Color::rgb255(164, 70, 56), plat::TextAlignment::Center);
+    welfareBg = art(kLandscape ? "ZIDUDIRE.bundle/mall/frame_welfaregift" : "ZIDUDIRE.bundle/portrait/frame_welfaregift",
+                    true);
+    giftTitle = KXJHMakeLabel(kTextFont, s(13), plat::Color::rgb255(236, 107, 68), plat::TextAlignment::Left);
+    giftTitle->setNumberOfLines(1);
+    giftContent = std::make_shared<plat::TextView>();
+    giftContent->setEditable(false);
+    giftContent->setBackgroundColor(plat::Color::clear());
+    giftContent->setFont(plat::Font::named(kTextFont, s(10)));
+    giftContent->setTextColor(plat::Color::rgb255(164, 70, 56));
+    giftContent->setTextAlignment(plat::TextAlignment::Left);
+
+    if constexpr (kLandscape) {
+        this->cellContentImage()->setImage(plat::Image::named("ZIDUDIRE.bundle/mall/bg_con_turnable"));
+        const plat::Rect box = this->cellContentImage()->frame();
+        // The counter's plate sits 2 points inside the content art's corner at any scale.
+        welfare_numsBg->setFrame({box.minX() + 2, box.minY() + 2, s(70), s(27)});
+        welfareBg->setFrame({wheel.maxX() - s(L.panel.origin.x), box.minY() + s(L.panel.origin.y), s(L.panel.size.width),
+                             s(L.panel.size.height)});
+        lotteryBtnfive = std::make_shared<plat::Button>(plat::Rect{box.maxX() - s(76), box.maxY() - s(30), s(68), s(26)});
+        lotteryBtnOne = std::make_shared<plat::Button>(
+            plat::Rect{lotteryBtnfive->frame().minX() - s(86), box.maxY() - s(30), s(68), s(26)});
+        if (!kind_.super) {
+            advertBg = art("ZIDUDIRE.bundle/mall/bg_welfareadvi", true);
+            advertBg->setFrame({box.maxX() - s(156), box.minY() + s(2), s(146), s(43)});
+        }
+    } else {
+        welfare_numsBg->setFrame({s(266), 5, s(70), s(27)});
+        welfareBg->setFrame(this->s(L.panel));
+        lotteryBtnfive = std::make_shared<plat::Button>(plat::Rect{s(260), wheel.maxY() + s(5), s(68), s(26)});
+        lotteryBtnOne = std::make_shared<plat::Button>(
+            plat::Rect{lotteryBtnfive->frame().minX(), lotteryBtnfive->frame().maxY() + s(25), s(68), s(26)});
+    }
+    const plat::Size numsBox = welfare_numsBg->frame().size;
+    welfare_nums->setFrame({s(26), 0, numsBox.width - s(26), numsBox.height});
+    giftTitle->setFrame(this->s(L.titleAtBuild));
+    giftContent->setFrame({giftTitle->frame().minX(), giftTitle->frame().maxY(), s(L.contentAtBuild.width),
+                           s(L.contentAtBuild.height)});
+
+    std::weak_ptr<plat::View> weak = this->weak_from_this();
+    auto page = [weak] { return std::static_pointer_cast<KXJHTurntablePage>(weak.lock()); };
+    const std::pair<std::shared_ptr<plat::Button>*, const char*> buttons[] = {{&lotteryBtnfive, "点击五连抽"},
+                                                                             {&lotteryBtnOne, "点击单抽"}};
+    for (const auto& [button, title] : buttons) {
+        auto& b = **button;
+        b.setTitle(std::string(title));
+        b.setTitleColor(plat::Color::rgb255(143, 62, 13));
+        b.titleLabel().setFont(plat::Font::named(kButtonFont, s(11)));
+        b.setBackgroundImage(plat::Image::named("ZIDUDIRE.bundle/mall/btn_lottery_normal"), plat::control_state::Normal);
+        b.setBackgroundImage(plat::Image::named("ZIDUDIRE.bundle/mall/btn_lottery_normal"),
+                             plat::control_state::Highlighted);
+    }
+    // A finger lifted outside a draw button draws too.
+    const unsigned lifted = plat::control_event::TouchUpInside | plat::control_event::TouchUpOutside;
+    lotteryBtnOne->addTarget(lifted, [page](plat::Control&) {
+        if (auto self = page()) self->lotteryOneBtnClick();
+    });
+    lotteryBtnfive->addTarget(lifted, [page](plat::Control&) {
+        if (auto self = page()) self->lotteryFiveBtnClick();
+    });
+
+    content->addSubview(turnableBg);
+    content->addSubview(floatImg);
+    content->addSubview(welfare_numsBg);
+    welfare_numsBg->addSubview(welfare_nums);
+    if (advertBg) content->addSubview(advertBg);
+    content->addSubview(welfareBg);
+    welfareBg->addSubview(giftTitle);
+    welfareBg->addSubview(giftContent);
+    content->addSubview(lotteryBtnfive);
+    content->addSubview(lotteryBtnOne);
+
+    const double factor = this->scale();
+    ring_->build(*turnableBg, factor);
+
+    centerMasking = art("ZIDUDIRE.bundle/mall/bg_turmable_cmasking", true);
+    centerMasking->setFrame(this->s(plat::Rect{kind_.maskingOrigin.x, kind_.maskingOrigin.y, 77, 77}));
+    centerPropsBg = art(kind_.centreArt, true);
+    centerPropsBg->setFrame({0, 0, centerMasking->frame().size.width, centerMasking->frame().size.height});
+    centerImg = std::make_shared<plat::ImageView>();
+    centerImg->setUserInteractionEnabled(true);
+    centerImg->setFrame(this->s(plat::Rect{23, 22, 30, 30}));
+    centerImg->addGestureRecognizer(std::make_shared<plat::TapGestureRecognizer>([page](plat::GestureRecognizer&) {
+        if (auto self = page()) self->tapCenterImg();
+    }));
+    turnableBg->addSubview(centerMasking);
+    centerMasking->addSubview(centerPropsBg);
+    centerMasking->addSubview(centerImg);
+
+    if (!kind_.super) return;
+    progressLabel = KXJHMakeLabel(kButtonFont, s(10), plat::Color::rgb255(255, 253, 251), plat::TextAlignment::Center);
+    progressLabel->setFrame(this->s(plat::Rect{0, 0, kTrack, 14}));
+    if constexpr (kLandscape) {
+        const plat::Rect box = this->cellContentImage()->frame();
+        const plat::Rect panel = welfareBg->frame();
+        progressBg = art("ZIDUDIRE.bundle/mall/progress_super_bg");
+        progressBg->setFrame({panel.minX() + s(18), box.minY() + s(23), s(kTrack), s(14)});
+        progress = art("ZIDUDIRE.bundle/mall/progress_super");
+        progress->setFrame(this->s(plat::Rect{0, 0, kTrack, 14}));
+        centerGift = std::make_shared<plat::ImageView>();
+        centerGift->setFrame({panel.minX(), box.minY() + s(10), s(38), s(38)});
+    } else {
+        progressBg = art("ZIDUDIRE.bundle/portrait/progress_super_bg");
+        progressBg->setFrame(this->s(plat::Rect{307, 105, 14, kTrack}));
+        progress = art("ZIDUDIRE.bundle/portrait/progress_super");
+        progress->setFrame(this->s(plat::Rect{0, 0, 14, kTrack}));
+        // Turned about its bottom-right corner set on the track's bottom-left, the label lies
+        // exactly over the upright track and reads from top to bottom.
+        progressLabel->layer().setAnchorPoint({1, 1});
+        progressLabel->layer().setPosition({0, progressBg->bounds().size.height});
+        progressLabel->setTransform(plat::AffineTransform::rotation(std::numbers::pi / 2));
+        centerGift = std::make_shared<plat::ImageView>();
+        centerGift->setFrame({wheel.maxX(), s(230), s(38), s(38)});
+    }
+    centerGift->setUserInteractionEnabled(true);
+    centerGift->addGestureRecognizer(std::make_shared<plat::TapGestureRecognizer>([page](plat::GestureRecognizer&) {
+        if (auto self = page()) self->tapCenterGift();
+    }));
+    content->addSubview(progressBg);
+    progressBg->addSubview(progress);
+    progressBg->addSubview(progressLabel);
+    content->addSubview(centerGift);
+}
+
+template <class Base>
+std::vector<std::shared_ptr<plat::View>> KXJHTurntablePage<Base>::wheelViews() const {
+    std::vector<std::shared_ptr<plat::View>> views{turnableBg, floatImg, welfareBg, welfare_numsBg, lotteryBtnOne,
+                                                   lotteryBtnfive};
+    if (advertBg) views.push_back(advertBg);
+    if (progressBg) views.push_back(progressBg);
+    // An ended activity has no centre prize to claim.
+    if (centerGift) views.push_back(centerGift);
+    return views;
+}
+
+template <class Base>
+void KXJHTurntablePage<Base>::showPage(bool shown) {
+    for (const auto& view : wheelViews()) view->setHidden(!shown);
+    this->showActivityEnded(!shown);
+}
+
+template <class Base>
+void KXJHTurntablePage<Base>::binDataWithEvent(const std::string& event, const KXJHActivityData& data) {
+    PLAT_REQUIRE_MAIN_THREAD();
+    if (event != kind_.activity) return;
+    const auto it = data.find(event);
+    facts_ = it != data.end() ? KXJHTurntableFactsOf(it->second) : KXJHTurntableFacts{};
+    const Layout& L = layoutOf<Base>(kind_);
+    kxjh_purchase::queueDayGift(*this, facts_.dayGiftGet, facts_.dayGiftGet != 0 ? L.dayGiftTaken : L.dayGiftOpen,
+                                false);
+    if constexpr (kLandscape) {
+        this->topTipLabel()->setText(facts_.rule1);
+    } else {
+        this->bottomTips()->setText(facts_.rule2);
+    }
+    showPage(!facts_.items.empty());
+    if (facts_.items.empty()) return;
+
+    welfare_nums->setText(std::to_string(facts_.nums));
+    ring_->bindPrizes(facts_.items);
+    const std::string icon = facts_.centre ? facts_.centre->icon : std::string();
+    centerImg->setImageWithURL(icon);
+    if (kind_.super) {
+        centerGift->setImageWithURL(icon);
+        showProgress();
+    }
+    giftTitle->setText(facts_.title);
+    giftContent->setText(facts_.ruleContent);
+    layoutTexts();
+}
+
+template <class Base>
+void KXJHTurntablePage<Base>::layoutTexts() {
+    const Layout& L = layoutOf<Base>(kind_);
+    // A title measured to two lines pushes the rule text down; the label itself shows one line.
+    const double h = plat::boundingSize(facts_.title, giftTitle->font(), {this->s(135), 0}, true).height;
+    const plat::Rect t = this->s(plat::Rect{L.titleAtBuild.origin.x, L.titleY, L.titleAtBuild.size.width, 0});
+    giftTitle->setFrame({t.minX(), t.minY(), t.size.width, std::ceil(h) + 5});
+    const plat::Rect title = giftTitle->frame();
+    giftContent->setFrame({title.minX() - this->s(4), title.maxY() - this->s(4), this->s(L.contentAtBind.width),
+                           this->s(L.contentAtBind.height)});
+}
+
+template <class Base>
+void KXJHTurntablePage<Base>::showProgress() {
+    const double fill = this->s(KXJHSuperProgressFill(facts_.used, facts_.needed));
+    const std::string text = KXJHSuperProgressText(facts_.used, facts_.needed);
+    if constexpr (kLandscape) {
+        progress->setFrame({0, 0, fill, this->s(14)});
+        progressLabel->setText(text);
+    } else {
+        // The fill grows from the bottom of the upright track.
+        progress->setFrame({0, this->s(kTrack) - fill, this->s(14), fill});
+        plat::TextAttributes style;
+        style.font = plat::Font::named(kButtonFont, this->s(12));
+        style.foregroundColor = plat::Color::rgb255(255, 253, 251);
+        style.strokeWidth = -2;
+        style.strokeColor = plat::Color::rgb255(178, 110, 70);
+        progressLabel->setAttributedText(plat::AttributedString(text, style));
+    }
+}
+
+template <class Base>
+void KXJHTurntablePage<Base>::setDrawsLive(bool live) {
+    lotteryBtnOne->setUserInteractionEnabled(live);
+    lotteryBtnfive->setUserInteractionEnabled(live);
+}
+
+template <class Base>
+void KXJHTurntablePage<Base>::lotteryOneBtnClick() {
+    drawPrizes("1", KXJHTurntableRing::kStopOne);
+}
+
+template <class Base>
+void KXJHTurntablePage<Base>::lotteryFiveBtnClick() {
+    drawPrizes("5", KXJHTurntableRing::kStopFive);
+}
+
+template <class Base>
+void KXJHTurntablePage<Base>::drawPrizes(const char* times, std::int32_t stop) {
+    PLAT_REQUIRE_MAIN_THREAD();
+    setDrawsLive(false);
+    ring_->tempGiftArray->clear();
+    std::weak_ptr<plat::View> weak = this->weak_from_this();
+    auto info = this->userInfo() ? *this->userInfo() : KXJSuperRoleModel{};
+    this->handleModel()->getpropWelfareWithMenuID(
+        facts_.menuId, times, info, kind_.drawPath,
+        [weak, stop](const KXJHItemsList& prizes) {
+            // Kept and walked on the main queue, where the pop-up reads them.
+            plat::DispatchQueue::main().async([weak, stop, prizes] {
+                auto self = std::static_pointer_cast<KXJHTurntablePage>(weak.lock());
+                if (!self) return;
+                // A success that won nothing has nothing to walk to or show; the buttons come back.
+                if (prizes.empty()) {
+                    self->setDrawsLive(true);
+                    return;
+                }
+                *self->ring_->tempGiftArray = prizes;
+                self->lotteryActionWithStopTime(stop);
+            });
+        },
+        [weak](const std::optional<std::string>& text) {
+            plat::DispatchQueue::main().async([weak, text] {
+                auto self = std::static_pointer_cast<KXJHTurntablePage>(weak.lock());
+                if (!self) return;
+                self->setDrawsLive(true);
+                if (text && !text->empty()) KXJHOverlay::shared()->showErrorToast(*text);
+            });
+        });
+}
+
+template <class Base>
+void KXJHTurntablePage<Base>::lotteryActionWithStopTime(std::int32_t stop) {
+    PLAT_REQUIRE_MAIN_THREAD();
+    // The walk holds the page: it ends with its event and pop-up even after the window closed.
+    auto self = std::static_pointer_cast<KXJHTurntablePage>(this->shared_from_this());
+    ring_->lotteryActionWithStopTime(stop, [self] { self->endOfWalk(); });
+}
+
+template <class Base>
+void KXJHTurntablePage<Base>::endOfWalk() {
+    setDrawsLive(true);
+    this->sendEvent(kxjh_cell_event::kRefresh, facts_.menuId);
+    auto pop = KXTurnTableGiftView::create();
+    pop->binData(std::make_shared<KXJHItemsList>(*ring_->tempGiftArray), kind_.popType);
+    pop->setMoreBlock([] {});
+    pop->show();
+}
+
+template <class Base>
+void KXJHTurntablePage<Base>::tapCenterImg() {
+    PLAT_REQUIRE_MAIN_THREAD();
+    if (!facts_.centre) return;
+    // Image, masking, wheel, content view: the page cell above them holds the tooltip.
+    std::shared_ptr<plat::View> host = centerImg->superview();
+    for (int up = 0; host && up < 3; ++up) host = host->superview();
+    const Items centre = *facts_.centre;
+    auto tip = KXFloatTipView::showTip(host, centerImg.get(), [&centre](KXFloatTipView& t) { t.setModel(centre); }, 0);
+    if (!tip) return;
+    // Both orientations place it as the landscape tiles do, on the page's own factor.
+    const plat::Rect at = centerImg->convertRectTo(centerImg->bounds(), host.get());
+    const plat::Size size = tip->frame().size;
+    const double y = std::min(at.minY(), this->s(kTipBottom) - size.height);
+    tip->setFrame({at.minX() + this->s(kTipRight), y, size.width, size.height});
+}
+
+template <class Base>
+void KXJHTurntablePage<Base>::tapCenterGift() {
+    PLAT_REQUIRE_MAIN_THREAD();
+    if (!kind_.super || !facts_.centre) return;
+    std::weak_ptr<plat::View> weak = this->weak_from_this();
+    auto info = this->userInfo() ? *this->userInfo() : KXJSuperRoleModel{};
+    const std::string activity = kind_.activity;
+    this->handleModel()->getsuperpropWelfareWithMID(
+        facts_.centre->mid, info,
+        [weak, activity](const plat::Json&) {
+            plat::DispatchQueue::main().async([weak, activity] {
+                if (auto self = std::static_pointer_cast<KXJHTurntablePage>(weak.lock())) {
+                    self->sendEvent(kxjh_cell_event::kRefresh, activity);
+                }
+            });
+        },
+        [](const std::optional<std::string>&) {});
+}
+
+template <class Base>
+void KXJHTurntablePage<Base>::dayGiftImageClick() {
+    if (facts_.menuId.empty()) return;
+    const Layout& L = layoutOf<Base>(kind_);
+    this->claimDayGift(facts_.menuId, !kLandscape && kind_.super ? kPortraitSuperClaimed : L.dayGiftTaken);
+}
+
+template class KXJHTurntablePage<KXPropsRightBaseCell>;
+template class KXJHTurntablePage<KXPorContentMallCell>;
+
+void KXJHRegisterTurntablePages() {
+    KXJHPageClasses::registerPage<KXWelfareTurnTableCell>("KXWelfareTurnTableCell");
+    KXJHPageClasses::registerPage<KXPorWelfareTurnTableCell>("KXPorWelfareTurnTableCell");
+    KXJHPageClasses::registerPage<KXSuperTurnTableCell>("KXSuperTurnTableCell");
+    KXJHPageClasses::registerPage<KXPorSuperTurnTableCell>("KXPorSuperTurnTableCell");
+}
