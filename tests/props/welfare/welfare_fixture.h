@@ -146,17 +146,7 @@ protected:
         EXPECT_TRUE(events_.empty());
         EXPECT_EQ(count("/newmenu/index"), after);
     }
-    void recordEvents(KXJHActivityPageCell& page) {
-        auto window = page.eventHandlerBlock();
-        page.setEventHandlerBlock([this, window](long type, const KXJHCellEventData& data) {
-            const auto* text = std::get_if<std::string>(&data);
-            events_.push_back(std::to_string(type) + ":" + (text ? *text : std::string("?")));
-            if (window) window(type, data);
-        });
-    }
-
     std::shared_ptr<test::RecordingOverlay> overlay_ = std::make_shared<test::RecordingOverlay>();
-    std::vector<std::string> events_;
 };
 
 // What a button shows: "" when hidden, else its title with "*" for a live one.
