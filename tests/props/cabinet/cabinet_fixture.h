@@ -71,6 +71,7 @@ protected:
             state["props"]["menus"]["11"] = cabinetMenu();
             state["props"]["menus"]["14"] = sponsorMenu();
             state["props"]["dayGift"] = opsim::Json::object();
+            state["props"]["claims"] = opsim::Json::object();  // a fresh player: no claim made yet
         });
     }
     void TearDown() override {

@@ -12,7 +12,6 @@
 #include "channel_popup_routes.h"
 #include "channel_server.h"
 #include "props_activities.h"
-#include "props_cabinet_routes.h"
 #include "props_scheduler_routes.h"
 #include "props_server.h"
 
@@ -26,7 +25,6 @@ void installProductParts(OperatorSim& sim) {
     installPropsPart(sim);
     installPropsActivities(sim);
     installPropsSchedulerRoutes(sim);
-    installPropsCabinetRoutes(sim);
     installAccountPlayTimeRoutes(sim);
     installAccountPayRoutes(sim);
     installAccountWelfareRoutes(sim);

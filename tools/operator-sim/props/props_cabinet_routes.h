@@ -1,17 +1,20 @@
 #pragma once
-// The claims of the activation tiers: POST "/getprop/infinite" (the resource cabinet, menu "11")
-// and "/getprop/supportpower" (the sponsor tiers, menu "14"), with the standard props parameters,
-// signed; good_id and remarks are the tier's id. They read and write the tiers of the activity
-// data under "props"."menus"."<menu_id>"."menu_info"."list":
+// The activation tiers of the claims "/getprop/infinite" (the resource cabinet, menu "11") and
+// "/getprop/supportpower" (the sponsor tiers, menu "14"), whose good_id and remarks are the tier's
+// id. When the scenario stores the activity's data under "props"."menus"."<menu_id>", its tiers
+// ("menu_info"."list") decide the claim:
 // - a tier neither open ("is_open" 1) nor bought ("is_buy" 1) answers 403 "未激活";
 // - a tier already claimed ("prop_get" 1) answers 403 "已领取";
-// - otherwise the tier's "prop_get" becomes 1 and the answer is 200 with "data"."list" holding the
-//   tier's "free_items";
-// an unknown menu or tier, or a good_id that is not the remark, answers 400.
+// - otherwise the tier's "prop_get" becomes 1 and the claim goes on as any other;
+// an id that is no stored tier answers 400. Without stored data the claim is the plain one.
+#include <optional>
+#include <string>
+
 #include "operator_sim.h"
 
 namespace opsim {
 
-void installPropsCabinetRoutes(OperatorSim& sim);
+// The refusal of a tier claim at `path`, or nothing when it may go on (the tier then marked).
+std::optional<SimReply> claimActivationTier(const std::string& path, const SimRequest& request, Json& state);
 
 }  // namespace opsim
