@@ -103,6 +103,30 @@ protected:
     std::shared_ptr<Page> page() {
         return ui.findOfClass<Page>();
     }
+    // The cabinet's shared state and either page of an activity in the window of `form`.
+    KXJHCabinetState* cabinet(Form form) {
+        return form == Form::Mall ? static_cast<KXJHCabinetState*>(page<KXResourceCabinetCell>().get())
+                                  : page<KXPorResourceCabinetCell>().get();
+    }
+    KXJHActivityPageCell* cell(Form form, const std::string& id) {
+        if (id == "11") {
+            return form == Form::Mall ? static_cast<KXJHActivityPageCell*>(page<KXResourceCabinetCell>().get())
+                                      : page<KXPorResourceCabinetCell>().get();
+        }
+        return form == Form::Mall ? static_cast<KXJHActivityPageCell*>(page<KXSponsorVIPPropsCell>().get())
+                                  : page<KXPorSponsorVIPPropsCell>().get();
+    }
+    // Selects cabinet item `i` as the player does (the portrait list's buttons may lie below its
+    // window, so they are selected as their tap would).
+    void selectItem(Form form, std::size_t i) {
+        const auto& button = cabinet(form)->welfarecellArray.at(i);
+        if (form == Form::Mall) {
+            ui.tap(*button);
+        } else {
+            page<KXPorResourceCabinetCell>()->tapResourcePropsView(button);
+        }
+        settle();
+    }
     // The page's events from now on, passed on to the window as before.
     void recordEvents(KXJHActivityPageCell& page) {
         auto window = page.eventHandlerBlock();

@@ -35,21 +35,13 @@ protected:
     // by reading each view or row.
     std::vector<Seen> tierStates(Form form, const std::string& id) {
         std::vector<Seen> out;
-        if (id == "11" && form == Form::Mall) {
-            auto p = page<KXResourceCabinetCell>();
-            for (const auto& b : p->welfarecellArray) {
-                if (b->isHidden()) continue;
-                ui.tap(*b);
-                settle();
-                out.push_back(seen(*p->stateBtn(), *p->disableBtn(), *p->countLabel()));
-            }
-        } else if (id == "11") {
-            auto p = page<KXPorResourceCabinetCell>();
-            for (const auto& b : p->welfarecellArray) {
-                if (b->isHidden()) continue;
-                p->tapResourcePropsView(b);
-                settle();
-                out.push_back(seen(*p->stateBtn(), *p->disableBtn(), *p->countLabel()));
+        if (id == "11") {
+            auto* state = cabinet(form);
+            const auto& t = *state->tierButtons;
+            for (std::size_t i = 0; i < state->welfarecellArray.size(); ++i) {
+                if (state->welfarecellArray[i]->isHidden()) continue;
+                selectItem(form, i);
+                out.push_back(seen(*t.stateBtn, *t.disableBtn, *t.countLabel));
             }
         } else if (form == Form::Mall) {
             for (const auto& v : page<KXSponsorVIPPropsCell>()->welfarecellArray) {
@@ -121,30 +113,19 @@ TEST_F(CabinetPages, CabinetCountdownsWriteOnlyForTheSelectedItemAndReportTheirI
     for (const Form form : {Form::Mall, Form::PorMall}) {
         SCOPED_TRACE(windows_test::formName(form));
         openFresh(form, "11");
-        KXJHCabinetState* state = form == Form::Mall ? static_cast<KXJHCabinetState*>(page<KXResourceCabinetCell>().get())
-                                                     : page<KXPorResourceCabinetCell>().get();
-        KXJHActivityPageCell* cell = form == Form::Mall ? static_cast<KXJHActivityPageCell*>(page<KXResourceCabinetCell>().get())
-                                                        : page<KXPorResourceCabinetCell>().get();
+        KXJHCabinetState* state = cabinet(form);
         events_.clear();
-        recordEvents(*cell);
+        recordEvents(*cell(form, "11"));
         EXPECT_EQ(KXJHCountdown::shareInstance().timerDictionary(),
                   (std::vector<std::string>{"11-1102白银柜", "11-1104钻石柜"}));
         EXPECT_EQ(state->timecellArray.size(), 2u);
-        auto select = [&](std::size_t i) {
-            const auto& b = state->welfarecellArray[i];
-            if (form == Form::Mall) {
-                ui.tap(*b);
-            } else {
-                page<KXPorResourceCabinetCell>()->tapResourcePropsView(b);
-            }
-        };
-        select(1);
+        selectItem(form, 1);
         EXPECT_EQ(shown(*state->tierButtons->countLabel), "1天1时1分") << "the item's own time at once";
         ASSERT_TRUE(env.advance(plat::seconds(1)));
         EXPECT_EQ(shown(*state->tierButtons->countLabel), "1天1时1分");
         ASSERT_TRUE(env.advance(plat::seconds(60)));
         EXPECT_EQ(shown(*state->tierButtons->countLabel), "1天1时0分");
-        select(3);
+        selectItem(form, 3);
         ASSERT_TRUE(env.advance(plat::seconds(1)));
         EXPECT_EQ(shown(*state->tierButtons->countLabel), "0天0时0分") << "58 s left of the diamond item";
         EXPECT_TRUE(events_.empty());
@@ -160,10 +141,8 @@ TEST_F(CabinetPages, SponsorCountdownEndsRefreshWithTheMenuIdAndAReusedRowShowsO
     for (const Form form : {Form::Mall, Form::PorMall}) {
         SCOPED_TRACE(windows_test::formName(form));
         openFresh(form, "14");
-        KXJHActivityPageCell* cell = form == Form::Mall ? static_cast<KXJHActivityPageCell*>(page<KXSponsorVIPPropsCell>().get())
-                                                        : page<KXPorSponsorVIPPropsCell>().get();
         events_.clear();
-        recordEvents(*cell);
+        recordEvents(*cell(form, "14"));
         EXPECT_EQ(KXJHCountdown::shareInstance().timerDictionary(), std::vector<std::string>{"14-1402赞助二"});
         ASSERT_TRUE(env.advance(plat::seconds(60)));
         std::shared_ptr<KXJHTierButtons> counting =
@@ -202,8 +181,7 @@ TEST_F(CabinetPages, AClaimPostsTheTierAndTheReloadShowsItTaken) {
         std::shared_ptr<plat::Button> button;
         std::function<std::string()> grey;
         if (c.id == std::string("11")) {
-            auto* state = c.form == Form::Mall ? static_cast<KXJHCabinetState*>(page<KXResourceCabinetCell>().get())
-                                               : page<KXPorResourceCabinetCell>().get();
+            auto* state = cabinet(c.form);
             button = state->tierButtons->stateBtn;
             grey = [state] { return shown(*state->tierButtons->disableBtn); };
         } else if (c.form == Form::Mall) {
@@ -249,14 +227,8 @@ TEST_F(CabinetPages, APaidActivationBecomesAnOrderOfThatTierAndNoClaim) {
             delegate_->orders.clear();
             std::shared_ptr<plat::Button> buy;
             if (id == std::string("11")) {
-                auto* state = form == Form::Mall ? static_cast<KXJHCabinetState*>(page<KXResourceCabinetCell>().get())
-                                                 : page<KXPorResourceCabinetCell>().get();
-                if (form == Form::Mall) {
-                    ui.tap(*state->welfarecellArray[1]);
-                } else {
-                    page<KXPorResourceCabinetCell>()->tapResourcePropsView(state->welfarecellArray[1]);
-                }
-                buy = state->tierButtons->stateBtn;
+                selectItem(form, 1);
+                buy = cabinet(form)->tierButtons->stateBtn;
             } else {
                 buy = form == Form::Mall ? page<KXSponsorVIPPropsCell>()->welfarecellArray[1]->stateBtn()
                                          : rows().at(1)->stateBtn();
@@ -283,13 +255,10 @@ TEST_F(CabinetPages, ACabinetListThatShrinksUnderTheSelectionSelectsTheFirstItem
     for (const Form form : {Form::Mall, Form::PorMall}) {
         SCOPED_TRACE(windows_test::formName(form));
         openFresh(form, "11");
-        auto* state = form == Form::Mall ? static_cast<KXJHCabinetState*>(page<KXResourceCabinetCell>().get())
-                                         : page<KXPorResourceCabinetCell>().get();
-        if (form == Form::Mall) {
-            ui.tap(*state->welfarecellArray[3]);
-        } else {
+        auto* state = cabinet(form);
+        selectItem(form, 3);
+        if (form == Form::PorMall) {
             auto p = page<KXPorResourceCabinetCell>();
-            p->tapResourcePropsView(state->welfarecellArray[3]);
             ASSERT_TRUE(env.advance(plat::seconds(1)));
             EXPECT_DOUBLE_EQ(p->leftScrollView->contentOffset().y, p->s(56)) << "the list's end, not past it";
         }
@@ -319,17 +288,15 @@ TEST_F(CabinetPages, EndedAndRecoveredListsShowTheNoticeOrTheTiers) {
         SCOPED_TRACE(windows_test::formName(form));
         // The cabinet: five items end it, and no earlier item stays to be tapped.
         openFresh(form, "11");
-        auto* state = form == Form::Mall ? static_cast<KXJHCabinetState*>(page<KXResourceCabinetCell>().get())
-                                         : page<KXPorResourceCabinetCell>().get();
-        KXJHActivityPageCell* cell = form == Form::Mall ? static_cast<KXJHActivityPageCell*>(page<KXResourceCabinetCell>().get())
-                                                        : page<KXPorResourceCabinetCell>().get();
+        auto* state = cabinet(form);
+        auto* page11 = cell(form, "11");
         editTiers("11", [](opsim::Json& list) { list.push_back(list[0]); });
         reload();
-        EXPECT_FALSE(cell->nosetLabel()->isHidden());
+        EXPECT_FALSE(page11->nosetLabel()->isHidden());
         for (const auto& b : state->welfarecellArray) EXPECT_TRUE(b->isHidden());
         editTiers("11", [](opsim::Json& list) { list.erase(list.begin() + 1, list.end()); });
         reload();
-        EXPECT_TRUE(cell->nosetLabel()->isHidden()) << "a usable list again takes the notice away";
+        EXPECT_TRUE(page11->nosetLabel()->isHidden()) << "a usable list again takes the notice away";
         EXPECT_FALSE(state->welfarecellArray[0]->isHidden());
 
         // The sponsor tiers: an empty list ends them; the landscape page lists four at most.
@@ -356,9 +323,7 @@ TEST_F(CabinetPages, EndedAndRecoveredListsShowTheNoticeOrTheTiers) {
         }
         editTiers("14", [](opsim::Json& list) { list = opsim::Json::array(); });
         reload();
-        KXJHActivityPageCell* sponsor = form == Form::Mall ? static_cast<KXJHActivityPageCell*>(page<KXSponsorVIPPropsCell>().get())
-                                                           : page<KXPorSponsorVIPPropsCell>().get();
-        EXPECT_FALSE(sponsor->nosetLabel()->isHidden());
+        EXPECT_FALSE(cell(form, "14")->nosetLabel()->isHidden());
         EXPECT_TRUE(form == Form::Mall ? page<KXSponsorVIPPropsCell>()->scrollView->isHidden()
                                        : page<KXPorSponsorVIPPropsCell>()->tableView->isHidden());
     }
@@ -430,22 +395,15 @@ TEST_F(CabinetPages, TheDailyGiftIsTakenOnceAndRefreshes) {
         for (const Form form : {Form::Mall, Form::PorMall}) {
             SCOPED_TRACE(std::string(windows_test::formName(form)) + " " + id);
             openFresh(form, id);
-            KXJHActivityPageCell* cell = nullptr;
-            if (id == std::string("11")) {
-                cell = form == Form::Mall ? static_cast<KXJHActivityPageCell*>(page<KXResourceCabinetCell>().get())
-                                          : page<KXPorResourceCabinetCell>().get();
-            } else {
-                cell = form == Form::Mall ? static_cast<KXJHActivityPageCell*>(page<KXSponsorVIPPropsCell>().get())
-                                          : page<KXPorSponsorVIPPropsCell>().get();
-            }
+            auto* daily = cell(form, id);
             const std::size_t loads = count("/newmenu/index");
-            ui.tap(*cell->dayGiftImage());
+            ui.tap(*daily->dayGiftImage());
             ASSERT_TRUE(env.runUntil([&] { return count("/newmenu/index") > loads; }, std::chrono::seconds(30), "refresh"));
             settle();
             EXPECT_EQ(lastRequest("/getprop/daymenu")->param("menu_id"), id);
             const bool landscape = form == Form::Mall;
-            expectFrame(*cell->dayGiftImage(), cell->s(landscape ? plat::Rect{440, 305, 68, 55} : plat::Rect{307, 390, 68, 55}));
-            EXPECT_FALSE(cell->dayGiftImage()->isUserInteractionEnabled());
+            expectFrame(*daily->dayGiftImage(), daily->s(landscape ? plat::Rect{440, 305, 68, 55} : plat::Rect{307, 390, 68, 55}));
+            EXPECT_FALSE(daily->dayGiftImage()->isUserInteractionEnabled());
         }
     }
 }

@@ -45,6 +45,10 @@ std::string KXJHFreeActivationKey(const std::string& activity, const RPList& tie
     return activity + "-" + tier.ID + tier.title;
 }
 
+plat::Rect KXJHScaledRect(const plat::Rect& r, double f) {
+    return {r.origin.x * f, r.origin.y * f, r.size.width * f, r.size.height * f};
+}
+
 std::shared_ptr<plat::Label> KXJHTierLabel(const std::string& font, double size, plat::Color colour,
                                            plat::TextAlignment align) {
     auto label = std::make_shared<plat::Label>();

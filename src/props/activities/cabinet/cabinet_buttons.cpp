@@ -1,5 +1,7 @@
 #include "props/activities/cabinet/cabinet_buttons.h"
 
+#include "props/activities/cabinet/activation_tier.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -26,8 +28,6 @@ const KXJHResourceItemButton::Layout& portraitLayout() {
         "portrait", {48, -2, 45, 12}, {25, 15, 40, 40}, {0, 55, 98, 20}, {0, 72, 95, 22}, true};
     return layout;
 }
-
-plat::Rect scaled(const plat::Rect& r, double f) { return {r.origin.x * f, r.origin.y * f, r.size.width * f, r.size.height * f}; }
 
 // White text with a hard shadow one unit below, as the portrait list writes its texts.
 plat::AttributedString embossed(const std::string& text, double size, plat::Color shadowColour) {
@@ -81,10 +81,10 @@ void KXJHResourceItemButton::drawIt() {
         v->setUserInteractionEnabled(false);
         addSubview(v);
     }
-    prop_getImg->setFrame(scaled(layout_.badge, k));
-    icon->setFrame(scaled(layout_.icon, k));
-    name->setFrame(scaled(layout_.name, k));
-    money->setFrame(scaled(layout_.money, k));
+    prop_getImg->setFrame(KXJHScaledRect(layout_.badge, k));
+    icon->setFrame(KXJHScaledRect(layout_.icon, k));
+    name->setFrame(KXJHScaledRect(layout_.name, k));
+    money->setFrame(KXJHScaledRect(layout_.money, k));
 }
 
 void KXJHResourceItemButton::setModel(std::shared_ptr<RPList> model) {
@@ -116,9 +116,9 @@ void KXPorPropsBtn::drawIt() {
     const double k = scaling::portraitScale();
     iconBg = std::make_shared<plat::ImageView>(plat::Image::named("ZIDUDIRE.bundle/portrait/bg_propsicon"));
     iconBg->setUserInteractionEnabled(false);
-    iconBg->setFrame(scaled({3, 0, 46, 46}, k));
+    iconBg->setFrame(KXJHScaledRect({3, 0, 46, 46}, k));
     icon = std::make_shared<plat::ImageView>();
-    icon->setFrame(scaled({0, 0, 46, 46}, k));
+    icon->setFrame(KXJHScaledRect({0, 0, 46, 46}, k));
     num = std::make_shared<plat::Label>();
     num->setNumberOfLines(0);
     num->layer().setCornerRadius(2 * k);
@@ -127,13 +127,13 @@ void KXPorPropsBtn::drawIt() {
     num->setBackgroundColor(plat::Color::rgb255(0, 0, 0, 0.3));
     num->setTextAlignment(plat::TextAlignment::Center);
     num->setFont(plat::Font::named(kTileFont, 8 * k));
-    num->setFrame(scaled({0, 0, 18, 10}, k));
+    num->setFrame(KXJHScaledRect({0, 0, 18, 10}, k));
     name = std::make_shared<plat::Label>();
     name->setNumberOfLines(0);
     name->setTextColor(plat::Color::rgb255(101, 80, 46));
     name->setTextAlignment(plat::TextAlignment::Center);
     name->setFont(plat::Font::named(kTileFont, 8 * k));
-    name->setFrame(scaled({0, 46, 52, 10}, k));
+    name->setFrame(KXJHScaledRect({0, 46, 52, 10}, k));
     iconBg->addSubview(icon);
     iconBg->addSubview(num);
     addSubview(iconBg);

@@ -6,6 +6,8 @@
 #include "platform/ui/image.h"
 #include "kit/scaling.h"
 #include "props/activities/cabinet/cabinet_buttons.h"
+
+#include "props/activities/cabinet/activation_tier.h"
 #include "props/activities/cabinet/cabinet_pages.h"
 #include "props/activities/purchase/purchase_page_parts.h"
 #include "props/frame/content_controllers.h"
@@ -17,8 +19,6 @@ constexpr const char* kClaimPath = "/getprop/supportpower";
 constexpr const char* kNameFont = "FZLanTingHeiS-H-GB";
 const plat::Rect kDayGiftL{456, 305, 52, 55}, kDayGiftTakenL{440, 305, 68, 55};
 const plat::Rect kDayGiftP{313, 390, 52, 55}, kDayGiftTakenP{307, 390, 68, 55};
-
-plat::Rect scaled(const plat::Rect& r, double f) { return {r.origin.x * f, r.origin.y * f, r.size.width * f, r.size.height * f}; }
 
 std::shared_ptr<KXResourcesPropsModel> modelIn(const KXJHActivityData& data) {
     const auto it = data.find(kActivity);
@@ -58,12 +58,16 @@ void wireTier(Page& page, KXJHSponsorTier& tier) {
 
 // ---- Shared tier steps -----------------------------------------------------------------------------
 
-void KXJHSponsorTier::wireButtons() {
-    tierButtons->onClaim = [this](const RPList& t) {
-        if (eventpropsBlock) eventpropsBlock(t);
+void KXJHSponsorTier::wireButtons(const std::weak_ptr<plat::View>& self) {
+    auto owner = [self]() -> KXJHSponsorTier* {
+        auto view = self.lock();
+        return dynamic_cast<KXJHSponsorTier*>(view.get());
     };
-    tierButtons->onBuy = [this](const RPList& t) {
-        if (eventbuypropsBlock) eventbuypropsBlock(t);
+    tierButtons->onClaim = [owner](const RPList& t) {
+        if (auto* tier = owner(); tier && tier->eventpropsBlock) tier->eventpropsBlock(t);
+    };
+    tierButtons->onBuy = [owner](const RPList& t) {
+        if (auto* tier = owner(); tier && tier->eventbuypropsBlock) tier->eventbuypropsBlock(t);
     };
 }
 
@@ -71,6 +75,8 @@ void KXJHSponsorTier::showTier(const std::shared_ptr<RPList>& tier, const KXJHTi
                                const std::weak_ptr<plat::View>& self) {
     PLAT_REQUIRE_MAIN_THREAD();
     model_ = tier;
+    // Wired here, not while building: a row is built inside its constructor, before it is shared.
+    wireButtons(self);
     const RPList shown = tier ? *tier : RPList{};
     KXJHShowPicture(*propsImg, shown.prop_img);
     propsName->setText(shown.title);
@@ -104,8 +110,8 @@ void KXSponsorItemsView::drawIt() {
     addSubview(descBg);
     makeTexts(*this, f);
     propsName->setFrame({5 * f, 12 * f, w - 10 * f, 18 * f});
-    ruleContent->setFrame(scaled({25, 36, 60, 12}, f));
-    propsImg->setFrame(scaled({36, 50, 32, 32}, f));
+    ruleContent->setFrame(KXJHScaledRect({25, 36, 60, 12}, f));
+    propsImg->setFrame(KXJHScaledRect({36, 50, 32, 32}, f));
     scrollView = std::make_shared<plat::ScrollView>();
     scrollView->setFrame({5 * f, 96 * f, w - 10 * f, h - 146 * f});
     scrollView->setContentSize({w - 10 * f, h - 146 * f});
@@ -115,7 +121,6 @@ void KXSponsorItemsView::drawIt() {
     prizes = std::make_unique<KXJHTierPrizeLists>(scrollView, KXJHTierPrizeLists::Insets{2, 4, 5, 10}, f);
     tierButtons = KXJHTierButtons::create({kActivity, "mall", 7 * f, 7 * f, true});
     tierButtons->addTo(*descBg);
-    wireButtons();
 }
 
 void KXSponsorItemsView::setModel(const std::shared_ptr<RPList>& tier) {
@@ -124,8 +129,8 @@ void KXSponsorItemsView::setModel(const std::shared_ptr<RPList>& tier) {
     const plat::Rect buy{6, dh - 40, 44, 16};
     const plat::Rect free{buy.maxX() + 5, dh - 40, 44, 16};
     showTier(tier,
-             {scaled({dw / 2 - 22, dh - 40, 44, 16}, f), scaled(buy, f), scaled(free, f),
-              scaled({free.minX() - 60, free.minY() - 12, 100, 12}, f)},
+             {KXJHScaledRect({dw / 2 - 22, dh - 40, 44, 16}, f), KXJHScaledRect(buy, f), KXJHScaledRect(free, f),
+              KXJHScaledRect({free.minX() - 60, free.minY() - 12, 100, 12}, f)},
              weak_from_this());
 }
 
@@ -190,35 +195,34 @@ void KXPorSponsorItemsCell::drawIt() {
     const auto& row = contentView();
     descBg = std::make_shared<plat::ImageView>(plat::Image::named("ZIDUDIRE.bundle/portrait/img_sponsorBg"));
     descBg->setUserInteractionEnabled(true);
-    descBg->setFrame(scaled({0, 0, 296, 120}, f));
+    descBg->setFrame(KXJHScaledRect({0, 0, 296, 120}, f));
     row->addSubview(descBg);
     makeTexts(*this, f);
     propsNameBg = std::make_shared<plat::ImageView>(plat::Image::named("ZIDUDIRE.bundle/portrait/bg_propsname"));
-    propsNameBg->setFrame(scaled({2, 8, 100, 19}, f));
-    propsName->setFrame(scaled({0, 0, 100, 19}, f));
+    propsNameBg->setFrame(KXJHScaledRect({2, 8, 100, 19}, f));
+    propsName->setFrame(KXJHScaledRect({0, 0, 100, 19}, f));
     propsNameBg->addSubview(propsName);
     propsImgBg = std::make_shared<plat::ImageView>(plat::Image::named("ZIDUDIRE.bundle/portrait/bg_propsImg"));
-    propsImgBg->setFrame(scaled({12, 32, 77, 74}, f));
-    propsImg->setFrame(scaled({20, 20, 39, 39}, f));
-    ruleContent->setFrame(scaled({0, 3, 78, 10}, f));
+    propsImgBg->setFrame(KXJHScaledRect({12, 32, 77, 74}, f));
+    propsImg->setFrame(KXJHScaledRect({20, 20, 39, 39}, f));
+    ruleContent->setFrame(KXJHScaledRect({0, 3, 78, 10}, f));
     propsImgBg->addSubview(propsImg);
     propsImgBg->addSubview(ruleContent);
     scrollView = std::make_shared<plat::ScrollView>();
-    scrollView->setFrame(scaled({95, 32, 105, 78}, f));
+    scrollView->setFrame(KXJHScaledRect({95, 32, 105, 78}, f));
     scrollView->setContentSize({105 * f, 78 * f});
     for (const auto& v : std::vector<std::shared_ptr<plat::View>>{propsNameBg, propsImgBg, scrollView}) descBg->addSubview(v);
     prizes = std::make_unique<KXJHTierPrizeLists>(scrollView, KXJHTierPrizeLists::Insets{2, 4, 5, 10}, f);
     tierButtons = KXJHTierButtons::create({kActivity, "mall", 10 * f, 10 * f, true});
     tierButtons->addTo(*descBg);
-    wireButtons();
 }
 
 void KXPorSponsorItemsCell::bindWithModel(const std::shared_ptr<RPList>& tier) {
     const double f = scaling::portraitScale();
     constexpr double W = 296, H = 120;
     showTier(tier,
-             {scaled({W - 80, H / 2 - 13, 68, 26}, f), scaled({W - 80, H - 45, 68, 26}, f),
-              scaled({W - 80, H - 80, 68, 26}, f), scaled({W - 80, 25, 68, 12}, f)},
+             {KXJHScaledRect({W - 80, H / 2 - 13, 68, 26}, f), KXJHScaledRect({W - 80, H - 45, 68, 26}, f),
+              KXJHScaledRect({W - 80, H - 80, 68, 26}, f), KXJHScaledRect({W - 80, 25, 68, 12}, f)},
              weak_from_this());
 }
 

@@ -40,7 +40,8 @@ protected:
     // Shows the tier; `self` is the owning view, held weakly by the countdown's end.
     void showTier(const std::shared_ptr<RPList>& tier, const KXJHTierButtons::Frames& frames,
                   const std::weak_ptr<plat::View>& self);
-    void wireButtons();
+    // The state button's claim and paid activation to the blocks; `self` is the owning view.
+    void wireButtons(const std::weak_ptr<plat::View>& self);
 
 private:
     std::shared_ptr<RPList> model_;
