@@ -16,11 +16,6 @@ constexpr const char* kClaimPath = "/getprop/infinite";
 const plat::Rect kDayGiftL{456, 305, 52, 55}, kDayGiftTakenL{440, 305, 68, 55};
 const plat::Rect kDayGiftP{313, 390, 52, 55}, kDayGiftTakenP{307, 390, 68, 55};
 
-const std::vector<std::shared_ptr<RPList>>& itemsOf(const KXResourcesPropsModel* model) {
-    static const std::vector<std::shared_ptr<RPList>> none;
-    return model && model->menu_info ? model->menu_info->list : none;
-}
-
 // The steps both cabinet pages share; `Page` places and fills the detail of a selection.
 template <class Page>
 void makeItemButtons(Page& page, plat::View& parent, const std::vector<plat::Rect>& frames) {
@@ -67,7 +62,7 @@ void bindCabinet(Page& page, const KXJHActivityData& data, const plat::Rect& day
     const std::int64_t taken = page.model ? page.model->day_gift_get : 0;
     kxjh_purchase::queueDayGift(page, taken, taken != 0 ? dayGiftTaken : dayGift, false);
 
-    const auto& list = itemsOf(page.model.get());
+    const auto& list = KXJHActivationTiers(page.model.get());
     const bool usable = !list.empty() && list.size() <= KXJHCabinetState::kItemCount;
     page.showActivityEnded(!usable);
     showPanels(usable);
@@ -113,6 +108,11 @@ std::shared_ptr<RPList> selectButton(Page& page, const std::shared_ptr<KXJHResou
 }
 
 }  // namespace
+
+const std::vector<std::shared_ptr<RPList>>& KXJHActivationTiers(const KXResourcesPropsModel* model) {
+    static const std::vector<std::shared_ptr<RPList>> none;
+    return model && model->menu_info ? model->menu_info->list : none;
+}
 
 const std::shared_ptr<KXJHResourceItemButton>* KXJHCabinetState::selectedButton() const {
     const auto it = std::find_if(welfarecellArray.begin(), welfarecellArray.end(), [](const auto& b) { return b->isSelected(); });

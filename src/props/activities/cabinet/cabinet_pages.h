@@ -72,5 +72,8 @@ public:
     static std::vector<std::shared_ptr<KXPorPropsBtn>> tiles(const plat::ScrollView& grid);
 };
 
+// The items (or tiers) of an activity model of 11 or 14; none without a model.
+const std::vector<std::shared_ptr<RPList>>& KXJHActivationTiers(const KXResourcesPropsModel* model);
+
 // Registers the cabinet and sponsor pages with the mall's content tables.
 void KXJHRegisterCabinetPages();

@@ -25,11 +25,6 @@ std::shared_ptr<KXResourcesPropsModel> modelIn(const KXJHActivityData& data) {
     return it != data.end() ? activityModelAs<KXResourcesPropsModel>(it->second) : nullptr;
 }
 
-const std::vector<std::shared_ptr<RPList>>& tiersOf(const KXResourcesPropsModel* model) {
-    static const std::vector<std::shared_ptr<RPList>> none;
-    return model && model->menu_info ? model->menu_info->list : none;
-}
-
 // The tier's texts in the sponsor style: name 10, rule 9, brown, centred.
 void makeTexts(KXJHSponsorTier& tier, double f) {
     tier.propsName = KXJHTierLabel(kNameFont, 10 * f, plat::Color::rgb255(183, 97, 12), plat::TextAlignment::Center);
@@ -166,7 +161,7 @@ void KXSponsorVIPPropsCell::binDataWithEvent(const std::string& event, const KXJ
     kxjh_purchase::queueDayGift(*this, taken, taken != 0 ? kDayGiftTakenL : kDayGiftL, false);
     topTipLabel()->setText(model_ ? model_->rule_1 : std::string());
     ruleContent->setText(model_ ? model_->rule_2 : std::string());
-    const auto& tiers = tiersOf(model_.get());
+    const auto& tiers = KXJHActivationTiers(model_.get());
     showActivityEnded(tiers.empty());
     scrollView->setHidden(tiers.empty());
     // Only four fit side by side; later tiers are not shown.
@@ -248,7 +243,7 @@ void KXPorSponsorVIPPropsCell::binDataWithEvent(const std::string& event, const 
     kxjh_purchase::queueDayGift(*this, taken, taken != 0 ? kDayGiftTakenP : kDayGiftP, false);
     bottomTips()->setText(model_ ? model_->rule_2 : std::string());
     welfarecellArray.clear();
-    for (const auto& tier : tiersOf(model_.get())) {
+    for (const auto& tier : KXJHActivationTiers(model_.get())) {
         if (tier) welfarecellArray.push_back(tier);
     }
     showActivityEnded(welfarecellArray.empty());
