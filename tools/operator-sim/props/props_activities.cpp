@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "props_cabinet_routes.h"
 #include "props_server.h"
 
 namespace opsim {
@@ -232,6 +233,7 @@ void installClaims(OperatorSim& sim) {
                                     param(request, "good_id") + "|" + param(request, "remarks");
             Json& taken = list(claims, "taken");
             if (contains(taken, key)) return answer(403, "已领取");
+            if (auto refused = claimActivationTier(path, request, state)) return *refused;
             taken.push_back(key);
             return answer(200, "领取成功", {{"list", member(claims, "items", defaults()["claims"]["items"])}});
         });

@@ -1,0 +1,273 @@
+#include "props/activities/cabinet/cabinet_pages.h"
+
+#include <algorithm>
+
+#include "platform/dispatch/thread_check.h"
+#include "platform/ui/color.h"
+#include "platform/ui/font.h"
+#include "platform/ui/image.h"
+#include "props/activities/purchase/purchase_page_parts.h"
+#include "props/frame/content_controllers.h"
+
+namespace {
+
+constexpr const char* kActivity = "11";
+constexpr const char* kClaimPath = "/getprop/infinite";
+const plat::Rect kDayGiftL{456, 305, 52, 55}, kDayGiftTakenL{440, 305, 68, 55};
+const plat::Rect kDayGiftP{313, 390, 52, 55}, kDayGiftTakenP{307, 390, 68, 55};
+
+// The steps both cabinet pages share; `Page` places and fills the detail of a selection.
+template <class Page>
+void makeItemButtons(Page& page, plat::View& parent, const std::vector<plat::Rect>& frames) {
+    page.welfarecellArray.clear();
+    std::weak_ptr<plat::View> weak = page.weak_from_this();
+    for (std::size_t i = 0; i < KXJHCabinetState::kItemCount; ++i) {
+        std::shared_ptr<KXJHResourceItemButton> button;
+        if constexpr (std::is_same_v<Page, KXResourceCabinetCell>) {
+            button = std::make_shared<KXResourceBtn>(page.s(frames[i]));
+        } else {
+            button = std::make_shared<KXPorResourceBtn>(page.s(frames[i]));
+        }
+        button->setUserInteractionEnabled(true);
+        button->setSelected(i == 0);
+        button->setHidden(true);
+        std::weak_ptr<KXJHResourceItemButton> weakButton = button;
+        button->addTarget(plat::control_event::TouchUpInside, [weak, weakButton](plat::Control&) {
+            if (auto self = std::static_pointer_cast<Page>(weak.lock())) self->tapResourcePropsView(weakButton.lock());
+        });
+        parent.addSubview(button);
+        page.welfarecellArray.push_back(button);
+    }
+}
+
+template <class Page>
+void wireTierButtons(Page& page) {
+    std::weak_ptr<plat::View> weak = page.weak_from_this();
+    page.tierButtons->onClaim = [weak](const RPList& item) {
+        auto self = std::static_pointer_cast<Page>(weak.lock());
+        if (self && self->model) KXJHClaimActivationTier(*self, self->model->menu_id, item, kClaimPath);
+    };
+    page.tierButtons->onBuy = [weak](const RPList& item) {
+        if (auto self = std::static_pointer_cast<Page>(weak.lock())) self->sendEvent(kxjh_cell_event::kActivateTier, item);
+    };
+}
+
+// Binds the model of "11": the daily gift, then either the ended notice or the items, the
+// selection and the countdowns. `showPanels` shows or hides what lists and details the items.
+template <class Page>
+void bindCabinet(Page& page, const KXJHActivityData& data, const plat::Rect& dayGift, const plat::Rect& dayGiftTaken,
+                 const std::function<void(bool)>& showPanels) {
+    const auto it = data.find(kActivity);
+    page.model = it != data.end() ? activityModelAs<KXResourcesPropsModel>(it->second) : nullptr;
+    const std::int64_t taken = page.model ? page.model->day_gift_get : 0;
+    kxjh_purchase::queueDayGift(page, taken, taken != 0 ? dayGiftTaken : dayGift, false);
+
+    const auto& list = KXJHActivationTiers(page.model.get());
+    const bool usable = !list.empty() && list.size() <= KXJHCabinetState::kItemCount;
+    page.showActivityEnded(!usable);
+    showPanels(usable);
+    if (!usable) {
+        // The notice alone: no item of an earlier bind stays to be tapped.
+        for (const auto& button : page.welfarecellArray) button->setHidden(true);
+        return;
+    }
+    // A selection beyond a list that shrank gives way to the first item, so the detail and the
+    // state button never act on an item that is gone.
+    const auto* selected = page.selectedButton();
+    if (!selected || static_cast<std::size_t>(selected - page.welfarecellArray.data()) >= list.size()) {
+        for (std::size_t i = 0; i < page.welfarecellArray.size(); ++i) page.welfarecellArray[i]->setSelected(i == 0);
+    }
+    page.timecellArray.clear();
+    for (std::size_t i = 0; i < page.welfarecellArray.size(); ++i) {
+        const auto& button = page.welfarecellArray[i];
+        if (i >= list.size() || !list[i]) {
+            button->setHidden(true);
+            continue;
+        }
+        button->setHidden(false);
+        if (KXJHCountsToFreeActivation(*list[i])) page.timecellArray.push_back(button);
+        button->setModel(list[i]);
+        if (button->isSelected()) page.tapResourcePropsView(button);
+    }
+    std::weak_ptr<plat::View> weak = page.weak_from_this();
+    for (const auto& item : list) {
+        if (!item) continue;
+        page.tierButtons->armOrCancel(*item, [weak, id = item->ID] {
+            if (auto self = std::static_pointer_cast<Page>(weak.lock())) self->sendEvent(kxjh_cell_event::kRefresh, id);
+        });
+    }
+}
+
+// Selects `button` among the page's buttons; its item, or null when it has none.
+template <class Page>
+std::shared_ptr<RPList> selectButton(Page& page, const std::shared_ptr<KXJHResourceItemButton>& button) {
+    if (!button || !button->model()) return nullptr;
+    for (const auto& b : page.welfarecellArray) b->setSelected(b == button);
+    page.selectmodel = button->model();
+    return page.selectmodel;
+}
+
+}  // namespace
+
+const std::vector<std::shared_ptr<RPList>>& KXJHActivationTiers(const KXResourcesPropsModel* model) {
+    static const std::vector<std::shared_ptr<RPList>> none;
+    return model && model->menu_info ? model->menu_info->list : none;
+}
+
+const std::shared_ptr<KXJHResourceItemButton>* KXJHCabinetState::selectedButton() const {
+    const auto it = std::find_if(welfarecellArray.begin(), welfarecellArray.end(), [](const auto& b) { return b->isSelected(); });
+    return it == welfarecellArray.end() ? nullptr : &*it;
+}
+
+// ---- Landscape page ------------------------------------------------------------------------
+
+KXResourceCabinetCell::KXResourceCabinetCell(std::string reuseIdentifier) : KXPropsRightBaseCell(std::move(reuseIdentifier)) {}
+
+void KXResourceCabinetCell::drawIt() {
+    KXPropsRightBaseCell::drawIt();
+    auto content = cellContentImage();
+    content->setImage(plat::Image::named("ZIDUDIRE.bundle/mall/bg_content"));
+    content->setUserInteractionEnabled(true);
+    makeItemButtons(*this, *content, {{18, 7, 98, 105}, {126, 7, 98, 105}, {18, 117, 98, 105}, {126, 117, 98, 105}});
+
+    ruleContent = KXJHTierLabel("FZZhengHeiS-B-GB", s(8), plat::Color::rgb255(231, 146, 92), plat::TextAlignment::Left);
+    ruleContent->setFrame(s(plat::Rect{20, 219, 206, 26}));
+    content->addSubview(ruleContent);
+    descBg = std::make_shared<plat::ImageView>(plat::Image::named("ZIDUDIRE.bundle/mall/bg_shopprop"));
+    descBg->setUserInteractionEnabled(true);
+    descBg->setFrame(s(plat::Rect{239, 7, 192, 235}));
+    content->addSubview(descBg);
+    propsName = std::make_shared<plat::Label>();
+    propsName->setNumberOfLines(0);
+    propsName->setTextColor(plat::Color::rgb255(183, 97, 12));
+    propsName->setTextAlignment(plat::TextAlignment::Center);
+    propsName->setFont(plat::Font::boldSystemFont(s(10)));
+    propsName->setFrame(s(plat::Rect{48, 12, 100, 20}));
+    descBg->addSubview(propsName);
+    propsImg = std::make_shared<plat::ImageView>();
+    propsImg->setFrame(s(plat::Rect{75, 34, 53, 53}));
+    descBg->addSubview(propsImg);
+    auto scroll = std::make_shared<plat::ScrollView>();
+    scroll->setFrame(s(plat::Rect{23, 112, 149, 63}));
+    scroll->setContentSize({s(149), s(63)});
+    descBg->addSubview(scroll);
+    prizes = std::make_unique<KXJHTierPrizeLists>(scroll, KXJHTierPrizeLists::Insets{5, 8, 12, 24}, scale());
+    tierButtons = KXJHTierButtons::create({kActivity, "mall", s(11), s(10), false});
+    tierButtons->addTo(*descBg);
+    wireTierButtons(*this);
+}
+
+void KXResourceCabinetCell::binDataWithEvent(const std::string& event, const KXJHActivityData& data) {
+    PLAT_REQUIRE_MAIN_THREAD();
+    if (event != kActivity) return;
+    const auto it = data.find(kActivity);
+    const auto found = it != data.end() ? activityModelAs<KXResourcesPropsModel>(it->second) : nullptr;
+    topTipLabel()->setText(found ? found->rule_1 : std::string());
+    bindCabinet(*this, data, kDayGiftL, kDayGiftTakenL, [this](bool shown) { descBg->setHidden(!shown); });
+}
+
+void KXResourceCabinetCell::tapResourcePropsView(const std::shared_ptr<KXJHResourceItemButton>& button) {
+    PLAT_REQUIRE_MAIN_THREAD();
+    const auto item = selectButton(*this, button);
+    if (!item) return;
+    ruleContent->setText(item->rule_content);
+    KXJHShowPicture(*propsImg, item->prop_img);
+    propsName->setText(item->title);
+    prizes->show(*item);
+    const double w = 192, h = 235;
+    tierButtons->show(item, {s(plat::Rect{w / 2 - 34, h - 46, 68, 26}), s(plat::Rect{27, h - 46, 68, 26}),
+                             s(plat::Rect{108, 189, 68, 26}), s(plat::Rect{48, 177, 128, 12})});
+}
+
+void KXResourceCabinetCell::dayGiftImageClick() {
+    if (model) claimDayGift(model->menu_id, kDayGiftTakenL);
+}
+
+// ---- Portrait page -------------------------------------------------------------------------
+
+KXPorResourceCabinetCell::KXPorResourceCabinetCell(std::string reuseIdentifier)
+    : KXPorContentMallCell(std::move(reuseIdentifier)) {}
+
+void KXPorResourceCabinetCell::drawIt() {
+    KXPorContentMallCell::drawIt();
+    const auto& content = contentView();
+    leftBg = std::make_shared<plat::ImageView>(plat::Image::named("ZIDUDIRE.bundle/portrait/bg_resource"));
+    leftBg->setUserInteractionEnabled(true);
+    leftBg->setFrame(s(plat::Rect{36, 5, 95, 374}));
+    content->addSubview(leftBg);
+    leftScrollView = std::make_shared<plat::ScrollView>();
+    leftScrollView->setFrame(s(plat::Rect{36, 5, 98, 324}));
+    leftScrollView->setContentSize({s(98), s(380)});
+    content->addSubview(leftScrollView);
+    makeItemButtons(*this, *leftScrollView,
+                    {{0, 0, 98, 95}, {0, 95, 98, 95}, {0, 190, 98, 95}, {0, 285, 98, 95}});
+
+    descBg = std::make_shared<plat::ImageView>(plat::Image::named("ZIDUDIRE.bundle/portrait/bg_shopprop"));
+    descBg->setUserInteractionEnabled(true);
+    descBg->setFrame(s(plat::Rect{135, 28, 205, 280}));
+    content->addSubview(descBg);
+    getnowScrollView = std::make_shared<plat::ScrollView>();
+    getnowScrollView->setFrame(s(plat::Rect{32, 30, 160, 68}));
+    getnowScrollView->setContentSize({s(155), s(68)});
+    descBg->addSubview(getnowScrollView);
+    getdayScrollView = std::make_shared<plat::ScrollView>();
+    getdayScrollView->setFrame(s(plat::Rect{32, 125, 160, 135}));
+    getdayScrollView->setContentSize({s(160), s(135)});
+    descBg->addSubview(getdayScrollView);
+    tierButtons = KXJHTierButtons::create({kActivity, "portrait", s(13), s(13), false});
+    tierButtons->addTo(*content);
+    wireTierButtons(*this);
+}
+
+void KXPorResourceCabinetCell::binDataWithEvent(const std::string& event, const KXJHActivityData& data) {
+    PLAT_REQUIRE_MAIN_THREAD();
+    if (event != kActivity) return;
+    bindCabinet(*this, data, kDayGiftP, kDayGiftTakenP, [this](bool shown) {
+        leftBg->setHidden(!shown);
+        descBg->setHidden(!shown);
+    });
+}
+
+std::vector<std::shared_ptr<KXPorPropsBtn>> KXPorResourceCabinetCell::tiles(const plat::ScrollView& grid) {
+    std::vector<std::shared_ptr<KXPorPropsBtn>> out;
+    for (const auto& v : grid.subviews()) {
+        if (auto tile = std::dynamic_pointer_cast<KXPorPropsBtn>(v)) out.push_back(tile);
+    }
+    return out;
+}
+
+void KXPorResourceCabinetCell::tapResourcePropsView(const std::shared_ptr<KXJHResourceItemButton>& button) {
+    PLAT_REQUIRE_MAIN_THREAD();
+    const auto item = selectButton(*this, button);
+    if (!item) return;
+    // The fourth item lies below the list's window: the list scrolls to its end to show it.
+    const bool low = button->frame().maxY() > s(324);
+    const double end = std::max(0.0, leftScrollView->contentSize().height - leftScrollView->frame().height());
+    leftScrollView->setContentOffset({0, low ? end : 0}, true);
+    bottomTips()->setText(item->rule_content);
+
+    auto fillGrid = [this](plat::ScrollView& grid, const std::vector<std::shared_ptr<Items>>& records) {
+        const auto old = grid.subviews();
+        for (const auto& v : old) {
+            if (std::dynamic_pointer_cast<KXPorPropsBtn>(v)) v->removeFromSuperview();
+        }
+        for (std::size_t j = 0; j < records.size(); ++j) {
+            auto tile = std::make_shared<KXPorPropsBtn>(
+                s(plat::Rect{52.0 * static_cast<double>(j % 3), 65.0 * static_cast<double>(j / 3), 52, 65}));
+            tile->setUserInteractionEnabled(false);
+            tile->setModel(records[j]);
+            grid.addSubview(tile);
+        }
+        // As many rows of room as there are rows of tiles.
+        if (!records.empty()) grid.setContentSize({s(160), s(65.0 * static_cast<double>((records.size() + 2) / 3))});
+        grid.setContentOffset({0, 0});
+    };
+    fillGrid(*getnowScrollView, item->free_items);
+    fillGrid(*getdayScrollView, item->items);
+    tierButtons->show(item, {s(plat::Rect{190, 325, 88, 34}), s(plat::Rect{238, 325, 88, 34}),
+                             s(plat::Rect{135, 325, 88, 34}), s(plat::Rect{130, 308, 90, 18})});
+}
+
+void KXPorResourceCabinetCell::dayGiftImageClick() {
+    if (model) claimDayGift(model->menu_id, kDayGiftTakenP);
+}

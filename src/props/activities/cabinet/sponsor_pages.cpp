@@ -1,0 +1,275 @@
+#include "props/activities/cabinet/sponsor_pages.h"
+
+#include "platform/dispatch/thread_check.h"
+#include "platform/ui/color.h"
+#include "platform/ui/font.h"
+#include "platform/ui/image.h"
+#include "kit/scaling.h"
+#include "props/activities/cabinet/cabinet_buttons.h"
+
+#include "props/activities/cabinet/activation_tier.h"
+#include "props/activities/cabinet/cabinet_pages.h"
+#include "props/activities/purchase/purchase_page_parts.h"
+#include "props/frame/content_controllers.h"
+
+namespace {
+
+constexpr const char* kActivity = "14";
+constexpr const char* kClaimPath = "/getprop/supportpower";
+constexpr const char* kNameFont = "FZLanTingHeiS-H-GB";
+const plat::Rect kDayGiftL{456, 305, 52, 55}, kDayGiftTakenL{440, 305, 68, 55};
+const plat::Rect kDayGiftP{313, 390, 52, 55}, kDayGiftTakenP{307, 390, 68, 55};
+
+std::shared_ptr<KXResourcesPropsModel> modelIn(const KXJHActivityData& data) {
+    const auto it = data.find(kActivity);
+    return it != data.end() ? activityModelAs<KXResourcesPropsModel>(it->second) : nullptr;
+}
+
+// The tier's texts in the sponsor style: name 10, rule 9, brown, centred.
+void makeTexts(KXJHSponsorTier& tier, double f) {
+    tier.propsName = KXJHTierLabel(kNameFont, 10 * f, plat::Color::rgb255(183, 97, 12), plat::TextAlignment::Center);
+    tier.ruleContent = KXJHTierLabel(kNameFont, 9 * f, plat::Color::rgb255(183, 97, 12), plat::TextAlignment::Center);
+    tier.propsImg = std::make_shared<plat::ImageView>();
+}
+
+// A page's blocks for one tier view or row; all hold the page weakly.
+template <class Page>
+void wireTier(Page& page, KXJHSponsorTier& tier) {
+    std::weak_ptr<plat::View> weak = page.weak_from_this();
+    tier.eventpropsBlock = [weak](const RPList& t) {
+        auto self = std::static_pointer_cast<Page>(weak.lock());
+        if (self && self->model()) KXJHClaimActivationTier(*self, self->model()->menu_id, t, kClaimPath);
+    };
+    tier.eventbuypropsBlock = [weak](const RPList& t) {
+        if (auto self = std::static_pointer_cast<Page>(weak.lock())) self->sendEvent(kxjh_cell_event::kActivateTier, t);
+    };
+    tier.eventHandlerBlock = [weak](long, const KXJHCellEventData&) {
+        auto self = std::static_pointer_cast<Page>(weak.lock());
+        if (self && self->model()) self->sendEvent(kxjh_cell_event::kRefresh, self->model()->menu_id);
+    };
+}
+
+}  // namespace
+
+// ---- Shared tier steps -----------------------------------------------------------------------------
+
+void KXJHSponsorTier::wireButtons(const std::weak_ptr<plat::View>& self) {
+    auto owner = [self]() -> KXJHSponsorTier* {
+        auto view = self.lock();
+        return dynamic_cast<KXJHSponsorTier*>(view.get());
+    };
+    tierButtons->onClaim = [owner](const RPList& t) {
+        if (auto* tier = owner(); tier && tier->eventpropsBlock) tier->eventpropsBlock(t);
+    };
+    tierButtons->onBuy = [owner](const RPList& t) {
+        if (auto* tier = owner(); tier && tier->eventbuypropsBlock) tier->eventbuypropsBlock(t);
+    };
+}
+
+void KXJHSponsorTier::showTier(const std::shared_ptr<RPList>& tier, const KXJHTierButtons::Frames& frames,
+                               const std::weak_ptr<plat::View>& self) {
+    PLAT_REQUIRE_MAIN_THREAD();
+    model_ = tier;
+    // Wired here, not while building: a row is built inside its constructor, before it is shared.
+    wireButtons(self);
+    const RPList shown = tier ? *tier : RPList{};
+    KXJHShowPicture(*propsImg, shown.prop_img);
+    propsName->setText(shown.title);
+    ruleContent->setText(shown.rule_content);
+    prizes->show(shown);
+    tierButtons->show(tier, frames);
+    if (!tier) return;
+    tierButtons->armOrCancel(*tier, [self, id = tier->ID] {
+        auto view = self.lock();
+        auto* owner = dynamic_cast<KXJHSponsorTier*>(view.get());
+        if (owner && owner->eventHandlerBlock) owner->eventHandlerBlock(kxjh_cell_event::kRefresh, id);
+    });
+}
+
+// ---- Landscape tier view -------------------------------------------------------------------------
+
+std::shared_ptr<KXSponsorItemsView> KXSponsorItemsView::create(const plat::Rect& frame) {
+    auto view = std::make_shared<KXSponsorItemsView>(frame);
+    view->drawIt();
+    return view;
+}
+
+KXSponsorItemsView::KXSponsorItemsView(const plat::Rect& frame) : plat::View(frame) {}
+
+void KXSponsorItemsView::drawIt() {
+    const double f = scaling::landscapeScale();
+    const double w = bounds().width(), h = bounds().height();
+    descBg = std::make_shared<plat::ImageView>(plat::Image::named("ZIDUDIRE.bundle/mall/img_sponsorBg"));
+    descBg->setUserInteractionEnabled(true);
+    descBg->setFrame({0, 0, w, h});
+    addSubview(descBg);
+    makeTexts(*this, f);
+    propsName->setFrame({5 * f, 12 * f, w - 10 * f, 18 * f});
+    ruleContent->setFrame(KXJHScaledRect({25, 36, 60, 12}, f));
+    propsImg->setFrame(KXJHScaledRect({36, 50, 32, 32}, f));
+    scrollView = std::make_shared<plat::ScrollView>();
+    scrollView->setFrame({5 * f, 96 * f, w - 10 * f, h - 146 * f});
+    scrollView->setContentSize({w - 10 * f, h - 146 * f});
+    for (const auto& v : std::vector<std::shared_ptr<plat::View>>{propsName, ruleContent, propsImg, scrollView}) {
+        descBg->addSubview(v);
+    }
+    prizes = std::make_unique<KXJHTierPrizeLists>(scrollView, KXJHTierPrizeLists::Insets{2, 4, 5, 10}, f);
+    tierButtons = KXJHTierButtons::create({kActivity, "mall", 7 * f, 7 * f, true});
+    tierButtons->addTo(*descBg);
+}
+
+void KXSponsorItemsView::setModel(const std::shared_ptr<RPList>& tier) {
+    const double f = scaling::landscapeScale();
+    const double dw = descBg->frame().width() / f, dh = descBg->frame().height() / f;
+    const plat::Rect buy{6, dh - 40, 44, 16};
+    const plat::Rect free{buy.maxX() + 5, dh - 40, 44, 16};
+    showTier(tier,
+             {KXJHScaledRect({dw / 2 - 22, dh - 40, 44, 16}, f), KXJHScaledRect(buy, f), KXJHScaledRect(free, f),
+              KXJHScaledRect({free.minX() - 60, free.minY() - 12, 100, 12}, f)},
+             weak_from_this());
+}
+
+// ---- Landscape page --------------------------------------------------------------------------------
+
+KXSponsorVIPPropsCell::KXSponsorVIPPropsCell(std::string reuseIdentifier) : KXPropsRightBaseCell(std::move(reuseIdentifier)) {}
+
+void KXSponsorVIPPropsCell::drawIt() {
+    KXPropsRightBaseCell::drawIt();
+    const auto& content = contentView();
+    cellContentImage()->setHidden(true);
+    scrollView = std::make_shared<plat::ScrollView>();
+    scrollView->setFrame(s(plat::Rect{15, 88, 445, 226}));
+    scrollView->setContentSize({s(445), s(226)});
+    content->addSubview(scrollView);
+    ruleContent = KXJHTierLabel("FZZhengHeiS-B-GB", s(8), plat::Color::rgb255(231, 146, 92), plat::TextAlignment::Left);
+    ruleContent->setFrame({s(20), scrollView->frame().maxY() - s(10), s(445), s(26)});
+    content->addSubview(ruleContent);
+    welfarecellArray.clear();
+    for (std::size_t i = 0; i < kTierCount; ++i) {
+        auto view = KXSponsorItemsView::create(s(plat::Rect{108.0 * static_cast<double>(i), 0, 108, 226}));
+        wireTier(*this, *view);
+        scrollView->addSubview(view);
+        welfarecellArray.push_back(view);
+    }
+}
+
+void KXSponsorVIPPropsCell::binDataWithEvent(const std::string& event, const KXJHActivityData& data) {
+    PLAT_REQUIRE_MAIN_THREAD();
+    if (event != kActivity) return;
+    model_ = modelIn(data);
+    const std::int64_t taken = model_ ? model_->day_gift_get : 0;
+    kxjh_purchase::queueDayGift(*this, taken, taken != 0 ? kDayGiftTakenL : kDayGiftL, false);
+    topTipLabel()->setText(model_ ? model_->rule_1 : std::string());
+    ruleContent->setText(model_ ? model_->rule_2 : std::string());
+    const auto& tiers = KXJHActivationTiers(model_.get());
+    showActivityEnded(tiers.empty());
+    scrollView->setHidden(tiers.empty());
+    // Only four fit side by side; later tiers are not shown.
+    for (std::size_t i = 0; i < welfarecellArray.size(); ++i) {
+        const bool has = i < tiers.size() && tiers[i];
+        welfarecellArray[i]->setHidden(!has);
+        if (has) welfarecellArray[i]->setModel(tiers[i]);
+    }
+}
+
+void KXSponsorVIPPropsCell::dayGiftImageClick() {
+    if (model_) claimDayGift(model_->menu_id, kDayGiftTakenL);
+}
+
+// ---- Portrait tier row -----------------------------------------------------------------------------
+
+KXPorSponsorItemsCell::KXPorSponsorItemsCell(std::string reuseIdentifier) : plat::TableViewCell(std::move(reuseIdentifier)) {
+    setSelectionStyle(plat::TableViewCellSelectionStyle::None);
+    setBackgroundColor(plat::Color::clear());
+    contentView()->setBackgroundColor(plat::Color::clear());
+    drawIt();
+}
+
+void KXPorSponsorItemsCell::drawIt() {
+    const double f = scaling::portraitScale();
+    const auto& row = contentView();
+    descBg = std::make_shared<plat::ImageView>(plat::Image::named("ZIDUDIRE.bundle/portrait/img_sponsorBg"));
+    descBg->setUserInteractionEnabled(true);
+    descBg->setFrame(KXJHScaledRect({0, 0, 296, 120}, f));
+    row->addSubview(descBg);
+    makeTexts(*this, f);
+    propsNameBg = std::make_shared<plat::ImageView>(plat::Image::named("ZIDUDIRE.bundle/portrait/bg_propsname"));
+    propsNameBg->setFrame(KXJHScaledRect({2, 8, 100, 19}, f));
+    propsName->setFrame(KXJHScaledRect({0, 0, 100, 19}, f));
+    propsNameBg->addSubview(propsName);
+    propsImgBg = std::make_shared<plat::ImageView>(plat::Image::named("ZIDUDIRE.bundle/portrait/bg_propsImg"));
+    propsImgBg->setFrame(KXJHScaledRect({12, 32, 77, 74}, f));
+    propsImg->setFrame(KXJHScaledRect({20, 20, 39, 39}, f));
+    ruleContent->setFrame(KXJHScaledRect({0, 3, 78, 10}, f));
+    propsImgBg->addSubview(propsImg);
+    propsImgBg->addSubview(ruleContent);
+    scrollView = std::make_shared<plat::ScrollView>();
+    scrollView->setFrame(KXJHScaledRect({95, 32, 105, 78}, f));
+    scrollView->setContentSize({105 * f, 78 * f});
+    for (const auto& v : std::vector<std::shared_ptr<plat::View>>{propsNameBg, propsImgBg, scrollView}) descBg->addSubview(v);
+    prizes = std::make_unique<KXJHTierPrizeLists>(scrollView, KXJHTierPrizeLists::Insets{2, 4, 5, 10}, f);
+    tierButtons = KXJHTierButtons::create({kActivity, "mall", 10 * f, 10 * f, true});
+    tierButtons->addTo(*descBg);
+}
+
+void KXPorSponsorItemsCell::bindWithModel(const std::shared_ptr<RPList>& tier) {
+    const double f = scaling::portraitScale();
+    constexpr double W = 296, H = 120;
+    showTier(tier,
+             {KXJHScaledRect({W - 80, H / 2 - 13, 68, 26}, f), KXJHScaledRect({W - 80, H - 45, 68, 26}, f),
+              KXJHScaledRect({W - 80, H - 80, 68, 26}, f), KXJHScaledRect({W - 80, 25, 68, 12}, f)},
+             weak_from_this());
+}
+
+// ---- Portrait page ---------------------------------------------------------------------------------
+
+KXPorSponsorVIPPropsCell::KXPorSponsorVIPPropsCell(std::string reuseIdentifier)
+    : KXPorContentMallCell(std::move(reuseIdentifier)) {}
+
+void KXPorSponsorVIPPropsCell::drawIt() {
+    KXPorContentMallCell::drawIt();
+    tableView = kxjh_purchase::makePackTable(
+        *this, s(120), [](const std::string& id) { return std::make_shared<KXPorSponsorItemsCell>(id); },
+        "KXPorSponsorItemsCell");
+    tableView->setFrame(s(plat::Rect{40, 2, 300, 380}));
+    contentView()->addSubview(tableView);
+}
+
+void KXPorSponsorVIPPropsCell::binDataWithEvent(const std::string& event, const KXJHActivityData& data) {
+    PLAT_REQUIRE_MAIN_THREAD();
+    if (event != kActivity) return;
+    model_ = modelIn(data);
+    const std::int64_t taken = model_ ? model_->day_gift_get : 0;
+    kxjh_purchase::queueDayGift(*this, taken, taken != 0 ? kDayGiftTakenP : kDayGiftP, false);
+    bottomTips()->setText(model_ ? model_->rule_2 : std::string());
+    welfarecellArray.clear();
+    for (const auto& tier : KXJHActivationTiers(model_.get())) {
+        if (tier) welfarecellArray.push_back(tier);
+    }
+    showActivityEnded(welfarecellArray.empty());
+    tableView->setHidden(welfarecellArray.empty());
+    tableView->reloadData();
+}
+
+std::shared_ptr<plat::TableViewCell> KXPorSponsorVIPPropsCell::cellForRowAtIndexPath(plat::TableView& table,
+                                                                                    plat::IndexPath path) {
+    auto row = std::dynamic_pointer_cast<KXPorSponsorItemsCell>(table.dequeueReusableCell("KXPorSponsorItemsCell", path));
+    const auto index = static_cast<std::size_t>(path.row);
+    if (!row || index >= welfarecellArray.size()) return row;
+    row->bindWithModel(welfarecellArray[index]);
+    wireTier(*this, *row);
+    return row;
+}
+
+void KXPorSponsorVIPPropsCell::dayGiftImageClick() {
+    if (model_) claimDayGift(model_->menu_id, kDayGiftTakenP);
+}
+
+// ---- Registration ----------------------------------------------------------------------------------
+
+void KXJHRegisterCabinetPages() {
+    KXJHPageClasses::registerPage<KXResourceCabinetCell>("KXResourceCabinetCell");
+    KXJHPageClasses::registerPage<KXPorResourceCabinetCell>("KXPorResourceCabinetCell");
+    KXJHPageClasses::registerPage<KXSponsorVIPPropsCell>("KXSponsorVIPPropsCell");
+    KXJHPageClasses::registerPage<KXPorSponsorVIPPropsCell>("KXPorSponsorVIPPropsCell");
+}

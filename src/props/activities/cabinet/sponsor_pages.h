@@ -1,0 +1,113 @@
+#pragma once
+// The sponsor tiers (activity 14): the landscape page with four tier views side by side, and the
+// portrait page with one table row per tier. A tier view or row shows the tier's name, picture,
+// rule text, its reward lists and the buttons of its activation tier, runs the tier's
+// free-activation countdown, and reports a claim, a paid activation or the countdown's end to its
+// page through blocks. Pages send 1 with the menu id after a claim, the daily gift or a
+// countdown's end, and 7 with the tier for a paid activation. Main queue only.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/image_view.h"
+#include "platform/ui/label.h"
+#include "platform/ui/scroll_view.h"
+#include "platform/ui/table_view.h"
+#include "props/activities/cabinet/activation_tier.h"
+#include "props/frame/page_cells.h"
+#include "props/models/activity_models.h"
+
+// What a tier view and a tier row share: the tier's texts, its lists, its buttons and the three
+// blocks to its page.
+class KXJHSponsorTier {
+public:
+    std::shared_ptr<plat::ImageView> descBg, propsImg;
+    std::shared_ptr<plat::Label> propsName, ruleContent;
+    std::unique_ptr<KXJHTierPrizeLists> prizes;
+    std::shared_ptr<KXJHTierButtons> tierButtons;
+
+    std::function<void(const RPList&)> eventpropsBlock, eventbuypropsBlock;
+    KXJHEventHandlerBlock eventHandlerBlock;
+
+    const std::shared_ptr<RPList>& model() const { return model_; }
+    std::shared_ptr<plat::Button> stateBtn() const { return tierButtons->stateBtn; }
+    std::shared_ptr<plat::Button> disableBtn() const { return tierButtons->disableBtn; }
+    std::shared_ptr<plat::Label> countLabel() const { return tierButtons->countLabel; }
+    void stateBtnClick() { tierButtons->stateBtnClick(); }
+
+protected:
+    // Shows the tier; `self` is the owning view, held weakly by the countdown's end.
+    void showTier(const std::shared_ptr<RPList>& tier, const KXJHTierButtons::Frames& frames,
+                  const std::weak_ptr<plat::View>& self);
+    // The state button's claim and paid activation to the blocks; `self` is the owning view.
+    void wireButtons(const std::weak_ptr<plat::View>& self);
+
+private:
+    std::shared_ptr<RPList> model_;
+};
+
+// Landscape tier view, 108 x 226 on the page.
+class KXSponsorItemsView final : public plat::View, public KXJHSponsorTier {
+public:
+    static std::shared_ptr<KXSponsorItemsView> create(const plat::Rect& frame);
+    explicit KXSponsorItemsView(const plat::Rect& frame);
+    std::string className() const override { return "KXSponsorItemsView"; }
+    void drawIt();
+    void setModel(const std::shared_ptr<RPList>& tier);
+
+    std::shared_ptr<plat::ScrollView> scrollView;
+};
+
+class KXSponsorVIPPropsCell final : public KXPropsRightBaseCell {
+public:
+    static constexpr std::size_t kTierCount = 4;
+
+    explicit KXSponsorVIPPropsCell(std::string reuseIdentifier = "KXSponsorVIPPropsCell");
+    std::string className() const override { return "KXSponsorVIPPropsCell"; }
+    void drawIt() override;
+    void binDataWithEvent(const std::string& event, const KXJHActivityData& data) override;
+    void dayGiftImageClick() override;
+
+    std::vector<std::shared_ptr<KXSponsorItemsView>> welfarecellArray;
+    std::shared_ptr<plat::ScrollView> scrollView;
+    std::shared_ptr<plat::Label> ruleContent;
+    const std::shared_ptr<KXResourcesPropsModel>& model() const { return model_; }
+
+private:
+    std::shared_ptr<KXResourcesPropsModel> model_;
+};
+
+// Portrait tier row, 296 x 120.
+class KXPorSponsorItemsCell final : public plat::TableViewCell, public KXJHSponsorTier {
+public:
+    explicit KXPorSponsorItemsCell(std::string reuseIdentifier = "KXPorSponsorItemsCell");
+    std::string className() const override { return "KXPorSponsorItemsCell"; }
+    void drawIt();
+    void bindWithModel(const std::shared_ptr<RPList>& tier);
+
+    std::shared_ptr<plat::ImageView> propsNameBg, propsImgBg;
+    std::shared_ptr<plat::ScrollView> scrollView;
+};
+
+class KXPorSponsorVIPPropsCell final : public KXPorContentMallCell,
+                                       public plat::TableViewDataSource,
+                                       public plat::TableViewDelegate {
+public:
+    explicit KXPorSponsorVIPPropsCell(std::string reuseIdentifier = "KXPorSponsorVIPPropsCell");
+    std::string className() const override { return "KXPorSponsorVIPPropsCell"; }
+    void drawIt() override;
+    void binDataWithEvent(const std::string& event, const KXJHActivityData& data) override;
+    void dayGiftImageClick() override;
+
+    long numberOfRowsInSection(plat::TableView&, long) override { return static_cast<long>(welfarecellArray.size()); }
+    std::optional<double> heightForRowAtIndexPath(plat::TableView&, plat::IndexPath) override { return s(120); }
+    std::shared_ptr<plat::TableViewCell> cellForRowAtIndexPath(plat::TableView& table, plat::IndexPath path) override;
+
+    std::shared_ptr<plat::TableView> tableView;
+    std::vector<std::shared_ptr<RPList>> welfarecellArray;
+    const std::shared_ptr<KXResourcesPropsModel>& model() const { return model_; }
+
+private:
+    std::shared_ptr<KXResourcesPropsModel> model_;
+};

@@ -1,0 +1,46 @@
+#include "props_cabinet_routes.h"
+
+#include <cstdint>
+
+namespace opsim {
+namespace {
+
+SimReply refusal(int code, const std::string& msg) {
+    return SimReply::json({{"code", code}, {"msg", msg}, {"data", Json::array()}});
+}
+
+std::int64_t flagOf(const Json& tier, const char* name) { return plat::asInt64(plat::findKey(tier, name)).value_or(0); }
+
+// The stored tier list of a menu, or null; nothing is created on the way.
+Json* storedTiers(Json& state, const std::string& menuId) {
+    Json* at = &state;
+    for (const std::string& key : {std::string("props"), std::string("menus"), menuId, std::string("menu_info"),
+                                   std::string("list")}) {
+        if (!at->is_object() || !at->contains(key)) return nullptr;
+        at = &(*at)[key];
+    }
+    return at->is_array() ? at : nullptr;
+}
+
+}  // namespace
+
+std::optional<SimReply> claimActivationTier(const std::string& path, const SimRequest& request, Json& state) {
+    const char* menuId = path == "/getprop/infinite" ? "11" : path == "/getprop/supportpower" ? "14" : nullptr;
+    if (menuId == nullptr) return std::nullopt;
+    const std::string id = request.param("good_id").value_or("");
+    if (request.param("menu_id").value_or("") != menuId || request.param("remarks").value_or("") != id) {
+        return refusal(400, "参数错误");
+    }
+    Json* tiers = storedTiers(state, menuId);
+    if (tiers == nullptr) return std::nullopt;
+    for (Json& tier : *tiers) {
+        if (!tier.is_object() || plat::describeAt(tier, "id") != id) continue;
+        if (flagOf(tier, "is_open") != 1 && flagOf(tier, "is_buy") != 1) return refusal(403, "未激活");
+        if (flagOf(tier, "prop_get") == 1) return refusal(403, "已领取");
+        tier["prop_get"] = 1;
+        return std::nullopt;
+    }
+    return refusal(400, "参数错误");
+}
+
+}  // namespace opsim
