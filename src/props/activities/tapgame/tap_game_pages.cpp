@@ -356,27 +356,30 @@ void KXJHTapGamePage<Base>::delayMethod() {
         auto page = weak.lock();
         if (!page) return;
         page->setTierLive(false);
-        page->sendStart();
+        page->sendTurn("1", "/infinitebrush/start", &KXJHTapGamePage::startSucceeded);
     });
     tip->show();
 }
 
 template <class Base>
-void KXJHTapGamePage<Base>::sendStart() {
+void KXJHTapGamePage<Base>::sendTurn(const std::string& remark, const char* url,
+                                     void (KXJHTapGamePage::*succeeded)(const plat::Json&)) {
     if (!this->userInfo()) {
         resetGame();
         return;
     }
     auto page = self();
     this->viewModel()->infinitebrushStartWithRemark(
-        "1", *this->userInfo(), "/infinitebrush/start",
-        [page](const plat::Json&) { plat::DispatchQueue::main().async([page] { page->startSucceeded(); }); },
-        // A refused or failed start gives the page back: nothing was started.
+        remark, *this->userInfo(), url,
+        [page, succeeded](const plat::Json& reply) {
+            plat::DispatchQueue::main().async([page, succeeded, reply] { ((*page).*succeeded)(reply); });
+        },
+        // A refused or failed start gives the page back as a refused end does: nothing runs.
         [page](const KXJHTurnFailure&) { plat::DispatchQueue::main().async([page] { page->resetGame(); }); });
 }
 
 template <class Base>
-void KXJHTapGamePage<Base>::startSucceeded() {
+void KXJHTapGamePage<Base>::startSucceeded(const plat::Json&) {
     setTierLive(false);
     this->sendEvent(1, std::string(kKXJHTapGameActivity));
     startImg->setHidden(false);
@@ -408,23 +411,8 @@ void KXJHTapGamePage<Base>::startPlay() {
     plat::DispatchQueue::main().asyncAfter(plat::seconds(kTappingSeconds), [page] {
         page->setTierLive(false);
         if (page->process_ == 0) page->process_ = 1;
-        page->sendEnd();
+        page->sendTurn(std::to_string(page->process_), "/infinitebrush/end", &KXJHTapGamePage::endSucceeded);
     });
-}
-
-template <class Base>
-void KXJHTapGamePage<Base>::sendEnd() {
-    if (!this->userInfo()) {
-        resetGame();
-        return;
-    }
-    auto page = self();
-    this->viewModel()->infinitebrushStartWithRemark(
-        std::to_string(process_), *this->userInfo(), "/infinitebrush/end",
-        [page](const plat::Json& reply) {
-            plat::DispatchQueue::main().async([page, reply] { page->endSucceeded(reply); });
-        },
-        [page](const KXJHTurnFailure&) { plat::DispatchQueue::main().async([page] { page->resetGame(); }); });
 }
 
 template <class Base>

@@ -86,9 +86,9 @@ private:
     void setBar();
     // Touch handling of the active tier on or off.
     void setTierLive(bool live);
-    void sendStart();
-    void startSucceeded();
-    void sendEnd();
+    // The start ("1") or the end (the tap count) of a game; a refusal or failure resets it.
+    void sendTurn(const std::string& remark, const char* url, void (KXJHTapGamePage::*succeeded)(const plat::Json&));
+    void startSucceeded(const plat::Json& reply);
     void endSucceeded(const plat::Json& reply);
     void resetGame();
 
