@@ -17,6 +17,7 @@
 #include "platform/ui/gesture.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
+#include "props/activities/tapgame/main_hold.h"
 #include "props/activities/tapgame/tap_game_pops.h"
 #include "props/core/countdown.h"
 #include "props/frame/content_controllers.h"
@@ -368,14 +369,14 @@ void KXJHTapGamePage<Base>::sendTurn(const std::string& remark, const char* url,
         resetGame();
         return;
     }
-    auto page = self();
+    const KXJHMainHold<KXJHTapGamePage> hold(self());
     this->viewModel()->infinitebrushStartWithRemark(
         remark, *this->userInfo(), url,
-        [page, succeeded](const plat::Json& reply) {
-            plat::DispatchQueue::main().async([page, succeeded, reply] { ((*page).*succeeded)(reply); });
+        [hold, succeeded](const plat::Json& reply) {
+            plat::DispatchQueue::main().async([page = hold.get(), succeeded, reply] { ((*page).*succeeded)(reply); });
         },
         // A refused or failed start gives the page back as a refused end does: nothing runs.
-        [page](const KXJHTurnFailure&) { plat::DispatchQueue::main().async([page] { page->resetGame(); }); });
+        [hold](const KXJHTurnFailure&) { plat::DispatchQueue::main().async([page = hold.get()] { page->resetGame(); }); });
 }
 
 template <class Base>
@@ -384,7 +385,7 @@ void KXJHTapGamePage<Base>::startSucceeded(const plat::Json&) {
     this->sendEvent(1, std::string(kKXJHTapGameActivity));
     startImg->setHidden(false);
     std::weak_ptr<KXJHTapGamePage> weak = self();
-    auto page = self();
+    const KXJHMainHold<KXJHTapGamePage> hold(self());
     KXJHCountdown::shareInstance().time(
         kCountdownSeconds,
         [weak](double remaining) {
@@ -395,7 +396,8 @@ void KXJHTapGamePage<Base>::startSucceeded(const plat::Json&) {
                           static_cast<int>(std::lround(remaining)));
             p->startImg->setImage(plat::Image::named(name));
         },
-        [page](const std::string&) {
+        [hold](const std::string&) {
+            const auto& page = hold.get();
             page->startImg->setHidden(true);
             page->setTierLive(true);
             page->step_ = kWindowOpen;

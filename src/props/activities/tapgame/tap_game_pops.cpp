@@ -7,6 +7,7 @@
 #include "platform/ui/color.h"
 #include "platform/ui/font.h"
 #include "platform/ui/image.h"
+#include "props/activities/tapgame/main_hold.h"
 #include "props/frame/pop_parts.h"
 
 namespace {
@@ -171,11 +172,11 @@ void KXJHInfiniteRechargePopView::getButtonClick() {
     if (!viewModel_ || !userInfo_) return;
     const std::string remark = onlineTabShown() ? "1" : "2";
     // The answer keeps the pop-up alive: one closed meanwhile still refreshes its page.
-    auto pop = self();
+    const KXJHMainHold<KXJHInfiniteRechargePopView> hold(self());
     viewModel_->getAllInfinitebrushWithMenuID(
         kKXJHTapGameActivity, "1", remark, *userInfo_,
-        [pop](const plat::Json&) {
-            plat::DispatchQueue::main().async([pop] {
+        [hold](const plat::Json&) {
+            plat::DispatchQueue::main().async([pop = hold.get()] {
                 pop->reloadRules();
                 if (pop->getBlock_) pop->getBlock_();
             });
