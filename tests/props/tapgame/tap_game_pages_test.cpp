@@ -200,6 +200,35 @@ TEST_F(TapGamePages, ClosingTheWindowEndsAGameInItsCountdownButNotOneBeingTapped
     EXPECT_EQ(result()->moneyLabel->text(), "￥90");
 }
 
+TEST_F(TapGamePages, AGameGoesOnWhileTheWindowShowsAnotherActivity) {
+    open(Form::Gifts, {"20", "3"});
+    auto w = std::dynamic_pointer_cast<KXJHGiftFrameView>(window_);
+    ASSERT_TRUE(w);
+    auto show = [&](std::size_t entry) {
+        auto item = w->menuList()[entry];
+        w->loadDataSourcesWithItem(item, 0);
+        ASSERT_TRUE(env.runUntil([&] { return w->lastMenu() == item; }, std::chrono::seconds(30), "bound"));
+        ASSERT_TRUE(env.runUntilIdle());
+        ui.layout();
+    };
+    auto game = page();
+    ASSERT_TRUE(game);
+    startGame();
+    show(1);  // the window cancels the keys of "20-", not the start countdown
+    EXPECT_FALSE(page());
+    env.advance(plat::seconds(6));
+    EXPECT_EQ(game.step(), 2) << "the countdown ended off screen";
+    ASSERT_TRUE(env.runUntil([&] { return result() != nullptr; }, std::chrono::seconds(30), "result"));
+    EXPECT_EQ(lastRequest("/infinitebrush/end")->param("remarks"), "1");
+    show(0);
+    EXPECT_EQ(page().landscape, game.landscape) << "the same page comes back";
+    EXPECT_TRUE(page().isStart()) << "in its game until the result closes";
+    ui.tap(*result()->sureBtn);
+    ASSERT_TRUE(env.runUntilIdle());
+    EXPECT_EQ(page().step(), 1);
+    EXPECT_FALSE(page().isStart());
+}
+
 struct TierCase {
     const char* name;
     Form form;
