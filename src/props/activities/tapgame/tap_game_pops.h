@@ -20,7 +20,7 @@
 #include "props/models/activity_models.h"
 #include "props/requests/props_gifts_view_model.h"
 
-// The tap game's activity id and its chances kinds as the claim sends them.
+// The tap game's activity id.
 inline constexpr const char* kKXJHTapGameActivity = "20";
 
 // One rule of the chances pop-up: its text and its status art (`is_get` 1 or 2, else 0).
