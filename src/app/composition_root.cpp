@@ -26,6 +26,7 @@
 #include "props/activities/cumulative/total_charge_pages.h"
 #include "props/activities/privilege/privilege_pages.h"
 #include "props/activities/purchase/time_limit_gift_page.h"
+#include "props/activities/tapgame/tap_game_pages.h"
 #include "props/activities/turntable/turntable_pages.h"
 #include "props/activities/welfare/holiday_pages.h"
 #include "props/sdk/props_sdk.h"
@@ -86,6 +87,7 @@ void installClientServices() {
     KXJHRegisterWelfarePages();
     KXJHRegisterTurntablePages();
     KXJHRegisterCabinetPages();
+    KXJHRegisterTapGamePages();
     // The centre opens the coin top-up by its scene name; the page lives with the pay part.
     TNSuPtbVC::registerScene();
     // The account service behind the channel core: sign-in window, pay sheet, sign-out, open-URL.

@@ -31,15 +31,15 @@ ZIDUDIRE = {
     "gifts/Infinite_process": (200, 16),
     "gifts/Infinite_processimg": (326, 20),
     "gifts/Infinite_propsimg": (80, 80),
-    "gifts/Infinite_start1": (4, 3),
-    "gifts/Infinite_start2": (4, 3),
-    "gifts/Infinite_start3": (4, 3),
-    "gifts/Infinite_start4": (4, 3),
-    "gifts/Infinite_start5": (4, 3),
-    "gifts/Infinite_start6": (4, 3),
-    "gifts/Infinite_status0": (80, 80),
-    "gifts/Infinite_status1": (80, 80),
-    "gifts/Infinite_status2": (80, 80),
+    "gifts/Infinite_start1": (94, 50),
+    "gifts/Infinite_start2": (94, 50),
+    "gifts/Infinite_start3": (94, 50),
+    "gifts/Infinite_start4": (94, 50),
+    "gifts/Infinite_start5": (94, 50),
+    "gifts/Infinite_start6": (94, 50),
+    "gifts/Infinite_status0": (65, 20),
+    "gifts/Infinite_status1": (65, 20),
+    "gifts/Infinite_status2": (65, 20),
     "gifts/Infinite_successbg": (300, 280),
     "gifts/Infinite_successclose": (26, 26),
     "gifts/Infinite_sure": (60, 25),
@@ -323,6 +323,12 @@ CAPTIONS = {
     "pop_litime_title": "LIMITED",
     "pop_litime_con1": "GIFT PACKS ON SALE",
     "pop_litime_con2": "PICK YOUR OWN",
+    # The tap game: its start countdown, its chances tabs and the states of a chances rule.
+    "infinite_start1": "1", "infinite_start2": "2", "infinite_start3": "3",
+    "infinite_start4": "4", "infinite_start5": "5", "infinite_start6": "6",
+    "infinite_timeget_select": "ONLINE", "infinite_timeget_unselect": "ONLINE",
+    "infinite_payget_select": "RECHARGE", "infinite_payget_unselect": "RECHARGE",
+    "infinite_status0": "NOT YET", "infinite_status1": "CLAIM", "infinite_status2": "DONE",
 }
 
 # Pixels per point of the files written (set by --scale); text is sized in points.
@@ -648,7 +654,8 @@ def draw(path, size):
         cv.triangle([(w * 0.2, h * 0.8), (w * 0.35, h * 0.8), (w * 0.25, h)], base)
         label(cv, name, shade(base, 0.8))
     elif "progress" in low or "process" in low and "circle" not in low:
-        cv.rounded(0, 0, w, h, h / 2, dark if "bg" in low else base)
+        # Tracks are dark under their fill ("processimg" is the tap game's track).
+        cv.rounded(0, 0, w, h, h / 2, dark if "bg" in low or low.endswith("processimg") else base)
     elif "btn" in low or "sure" in low or "button" in low:
         cv.frame(0, 0, w, h, h / 2, max(1, h // 12), dark, base)
         if "close" not in low:  # a faint name along the bottom: button titles go in the middle

@@ -67,7 +67,7 @@ const Json& defaults() {
         "flop": {"tokens": {"1": 3, "2": 1}, "outcomes": [true, false], "turn": 0,
                  "prizes": [{"amount": 1, "desc": "", "mid": "1901", "bind": 1, "type": 1, "name": "翻牌奖", "icon": ""}],
                  "free": {"30": 1, "60": 2}, "freeTaken": []},
-        "tap": {"claimable": 3, "chances": 0, "running": false, "maxTaps": 1000, "lastTaps": 0}
+        "tap": {"claimable": 3, "chances": 0, "running": false, "maxTaps": 1000, "lastTaps": 0, "multiplier": "2"}
     })");
     return value;
 }
@@ -437,9 +437,23 @@ void installGames(OperatorSim& sim) {
         const std::string choice = param(request, "remarks");
         if (param(request, "menu_id") != "20" || (choice != "1" && choice != "2")) return badParams();
         Json& tap = section(state, "tap");
-        const std::int64_t claimable = number(tap, "claimable", 0);
+        // The stored activity's rules of the kind claimed ("1" online time, "2" recharge): every
+        // reached one (is_get 1) is taken (2) and adds its chances; without rules, "claimable".
+        std::int64_t claimable = 0;
+        auto child = [](Json* j, const char* key) { return j != nullptr && j->is_object() && j->contains(key) ? &(*j)[key] : nullptr; };
+        Json* rules = child(child(child(child(child(child(&state, "props"), "menus"), "20"), "menu_info"), "config"),
+                            choice == "1" ? "online_time_rules" : "pay_rules");
+        if (rules != nullptr && rules->is_array() && !rules->empty()) {
+            for (Json& rule : *rules) {
+                if (!rule.is_object() || number(rule, "is_get", 0) != 1) continue;
+                rule["is_get"] = 2;
+                claimable += std::clamp<std::int64_t>(number(rule, "get_nums", 0), 0, 1000);
+            }
+        } else {
+            claimable = number(tap, "claimable", 0);
+            tap["claimable"] = 0;
+        }
         if (claimable < 1) return answer(403, "没有可领取的次数");
-        tap["claimable"] = 0;
         tap["chances"] = number(tap, "chances", 0) + claimable;
         return answer(200, "领取成功", {{"nums", tap["chances"]}});
     });
@@ -460,7 +474,8 @@ void installGames(OperatorSim& sim) {
         if (!flag(tap, "running")) return answer(403, "本轮未开始");
         tap["running"] = false;
         tap["lastTaps"] = *taps;
-        return answer(200, "success", {{"taps", *taps}});
+        // The multiplier of the tier won, as the message text.
+        return answer(200, plat::describe(member(tap, "multiplier", defaults()["tap"]["multiplier"])), {{"taps", *taps}});
     });
 }
 

@@ -24,10 +24,13 @@
 //    "orders": {"next": 1, "closed": ["<menu_id>"], "list": [{"order_id", "menu_id", "good_id", "remark", "player"}]},
 //    "flop": {"tokens": {"1": 3, "2": 1}, "outcomes": [true, false], "turn": 0, "prizes": [<item>],
 //             "free": {"<online minutes>": <platinum tokens>}, "freeTaken": ["<player>|<minutes>"]},
-//    "tap": {"claimable": 3, "chances": 0, "running": false, "maxTaps": 1000, "lastTaps": 0}}
+//    "tap": {"claimable": 3, "chances": 0, "running": false, "maxTaps": 1000, "lastTaps": 0,
+//            "multiplier": "2"}}                // the end's "msg" (any value, as text)
 // <item> is a prop item record: {"amount", "desc", "mid", "bind", "type", "name", "icon"}.
 // Draws take "remarks" "1" or "5"; an empty prize pool answers "200" with an empty "list".
-// Flops answer "200" with "data"."list" on a win and "300" on a loss.
+// Flops answer "200" with "data"."list" on a win and "300" on a loss. "/infinitebrush/getall"
+// takes the reached rules (is_get 1 -> 2) of the kind claimed from the stored menu "20" and adds
+// their chances, or, when that menu lists no rules of the kind, the "claimable" chances.
 #include "operator_sim.h"
 
 namespace opsim {
