@@ -195,6 +195,7 @@ void KXJHCoinMall::build() {
     collectionView->setShowsHorizontalScrollIndicator(false);
     collectionView->setBackgroundColor(plat::Color::clear());
     collectionView->setDataSource(std::static_pointer_cast<plat::CollectionViewDataSource>(shared_from_this()));
+    collectionView->setDelegate(std::static_pointer_cast<plat::CollectionViewDelegate>(shared_from_this()));
     collectionView->registerClass<KXVoucherRecommendCell>(kTileId);
     panel->addSubview(collectionView);
 
@@ -401,6 +402,10 @@ std::shared_ptr<plat::CollectionViewCell> KXJHCoinMall::cellForItemAtIndexPath(p
     const auto index = static_cast<std::size_t>(path.item());
     if (tile && index < listArray_.size() && listArray_[index]) tile->binModel(*listArray_[index]);
     return tile;
+}
+
+std::optional<plat::Size> KXJHCoinMall::sizeForItemAtIndexPath(plat::CollectionView& view, plat::IndexPath path) {
+    return plat::columnAlignedItemSize(view, static_cast<long>(listArray_.size()), path.item());
 }
 
 // ---- Pages ----------------------------------------------------------------------------------------

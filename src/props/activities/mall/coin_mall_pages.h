@@ -26,6 +26,7 @@ struct KXJHCoinMallLayout;
 class KXJHCoinMall final : public plat::TableViewDataSource,
                            public plat::TableViewDelegate,
                            public plat::CollectionViewDataSource,
+                           public plat::CollectionViewDelegate,
                            public std::enable_shared_from_this<KXJHCoinMall> {
 public:
     static constexpr const char* kActivity = "9";
@@ -65,6 +66,8 @@ public:
     std::optional<double> heightForRowAtIndexPath(plat::TableView&, plat::IndexPath) override;
     long numberOfItemsInSection(plat::CollectionView&, long) override { return static_cast<long>(listArray_.size()); }
     std::shared_ptr<plat::CollectionViewCell> cellForItemAtIndexPath(plat::CollectionView&, plat::IndexPath) override;
+    // A short last line of games stands in the columns above it, from the left.
+    std::optional<plat::Size> sizeForItemAtIndexPath(plat::CollectionView& view, plat::IndexPath path) override;
 
 private:
     KXJHCoinMall(KXJHGiftPageCell& page, bool landscape);

@@ -101,3 +101,7 @@ std::shared_ptr<plat::CollectionViewCell> KXJHExchangeGiftView::cellForItemAtInd
     if (cell && index < dataArrM_.size() && dataArrM_[index]) cell->binModel(*dataArrM_[index]);
     return cell;
 }
+
+std::optional<plat::Size> KXJHExchangeGiftView::sizeForItemAtIndexPath(plat::CollectionView& view, plat::IndexPath path) {
+    return plat::columnAlignedItemSize(view, static_cast<long>(dataArrM_.size()), path.item());
+}

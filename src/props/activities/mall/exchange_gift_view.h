@@ -56,6 +56,8 @@ public:
     long numberOfItemsInSection(plat::CollectionView&, long section) override;
     std::shared_ptr<plat::CollectionViewCell> cellForItemAtIndexPath(plat::CollectionView& view,
                                                                      plat::IndexPath path) override;
+    // A short last line of items stands in the columns above it, from the left.
+    std::optional<plat::Size> sizeForItemAtIndexPath(plat::CollectionView& view, plat::IndexPath path) override;
 
 private:
     KXJHPopPresenter presenter_;
