@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <optional>
+#include <type_traits>
 
 #include "kit/fnu_safe.h"
 #include "kit/overlay.h"
@@ -419,40 +420,26 @@ std::shared_ptr<KXJHPropsModel> coinMallModel(const KXJHActivityData& data) {
 
 }  // namespace
 
-KXDayWelfareCell::KXDayWelfareCell(std::string reuseIdentifier) : KXRightViewCell(std::move(reuseIdentifier)) {}
-
-void KXDayWelfareCell::drawIt() {
-    KXRightViewCell::drawIt();
-    mall_ = KXJHCoinMall::create(*this, true);
+template <class Base>
+void KXJHCoinMallPage<Base>::drawIt() {
+    Base::drawIt();
+    mall_ = KXJHCoinMall::create(*this, std::is_same_v<Base, KXRightViewCell>);
 }
 
-void KXDayWelfareCell::binDataWithEvent(const std::string& event, const KXJHActivityData& data, long) {
+template <class Base>
+void KXJHCoinMallPage<Base>::binDataWithEvent(const std::string& event, const KXJHActivityData& data, long) {
     PLAT_REQUIRE_MAIN_THREAD();
     mall_->showDayGiftTaken();
     if (event != KXJHCoinMall::kActivity) return;
     auto model = coinMallModel(data);
-    kxjh_purchase::showTexts<KXRightViewCell>(*this, model ? model->rule_1 : std::string(), KXJHCoinMall::kMallTitle, {},
-                                              true);
+    // The landscape title is sized to its text at (30, 62); the portrait one keeps its frame.
+    kxjh_purchase::showTexts<Base>(*this, model ? model->rule_1 : std::string(), KXJHCoinMall::kMallTitle, {},
+                                   std::is_same_v<Base, KXRightViewCell>);
     mall_->bind(std::move(model));
 }
 
-KXPorDayWelfareCell::KXPorDayWelfareCell(std::string reuseIdentifier)
-    : KXPorContentGiftCell(std::move(reuseIdentifier)) {}
-
-void KXPorDayWelfareCell::drawIt() {
-    KXPorContentGiftCell::drawIt();
-    mall_ = KXJHCoinMall::create(*this, false);
-}
-
-void KXPorDayWelfareCell::binDataWithEvent(const std::string& event, const KXJHActivityData& data, long) {
-    PLAT_REQUIRE_MAIN_THREAD();
-    mall_->showDayGiftTaken();
-    if (event != KXJHCoinMall::kActivity) return;
-    auto model = coinMallModel(data);
-    kxjh_purchase::showTexts<KXPorContentGiftCell>(*this, model ? model->rule_1 : std::string(), KXJHCoinMall::kMallTitle,
-                                                   {}, false);
-    mall_->bind(std::move(model));
-}
+template class KXJHCoinMallPage<KXRightViewCell>;
+template class KXJHCoinMallPage<KXPorContentGiftCell>;
 
 void KXJHRegisterMallPages() {
     KXJHPageClasses::registerPage<KXDayWelfareCell>("KXDayWelfareCell");

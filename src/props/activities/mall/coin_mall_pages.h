@@ -85,28 +85,35 @@ private:
     std::vector<std::shared_ptr<KXJHShopGiftModel>> shopListArray_;
 };
 
-class KXDayWelfareCell final : public KXRightViewCell {
+// The page over one of the two gift bases; the base decides the orientation.
+template <class Base>
+class KXJHCoinMallPage : public Base {
 public:
-    explicit KXDayWelfareCell(std::string reuseIdentifier = "KXDayWelfareCell");
-    std::string className() const override { return "KXDayWelfareCell"; }
     void drawIt() override;
     void binDataWithEvent(const std::string& event, const KXJHActivityData& data, long index) override;
     const std::shared_ptr<KXJHCoinMall>& mall() const { return mall_; }
+
+protected:
+    using Base::Base;
 
 private:
     std::shared_ptr<KXJHCoinMall> mall_;
 };
+extern template class KXJHCoinMallPage<KXRightViewCell>;
+extern template class KXJHCoinMallPage<KXPorContentGiftCell>;
 
-class KXPorDayWelfareCell final : public KXPorContentGiftCell {
+class KXDayWelfareCell final : public KXJHCoinMallPage<KXRightViewCell> {
 public:
-    explicit KXPorDayWelfareCell(std::string reuseIdentifier = "KXPorDayWelfareCell");
-    std::string className() const override { return "KXPorDayWelfareCell"; }
-    void drawIt() override;
-    void binDataWithEvent(const std::string& event, const KXJHActivityData& data, long index) override;
-    const std::shared_ptr<KXJHCoinMall>& mall() const { return mall_; }
+    explicit KXDayWelfareCell(std::string reuseIdentifier = "KXDayWelfareCell")
+        : KXJHCoinMallPage(std::move(reuseIdentifier)) {}
+    std::string className() const override { return "KXDayWelfareCell"; }
+};
 
-private:
-    std::shared_ptr<KXJHCoinMall> mall_;
+class KXPorDayWelfareCell final : public KXJHCoinMallPage<KXPorContentGiftCell> {
+public:
+    explicit KXPorDayWelfareCell(std::string reuseIdentifier = "KXPorDayWelfareCell")
+        : KXJHCoinMallPage(std::move(reuseIdentifier)) {}
+    std::string className() const override { return "KXPorDayWelfareCell"; }
 };
 
 // Registers both pages with the gift windows' content tables.
