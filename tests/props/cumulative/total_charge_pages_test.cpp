@@ -263,8 +263,10 @@ TEST_F(TotalChargePages, OtherActivitiesAndAnEmptyListLeaveNoStaleTier) {
             }
         }
         // The daily free gift of the page's activity.
+        // Counted from here: the simulator's log runs on across both forms.
+        const std::size_t gifts = count("/getprop/daymenu");
         page->dayGiftImageClick();
-        ASSERT_TRUE(env.runUntil([&] { return count("/getprop/daymenu") == 1; }, std::chrono::seconds(30), "day gift"));
+        ASSERT_TRUE(env.runUntil([&] { return count("/getprop/daymenu") == gifts + 1; }, std::chrono::seconds(30), "day gift"));
         EXPECT_EQ(lastRequest("/getprop/daymenu")->param("menu_id"), "6");
     }
 }
