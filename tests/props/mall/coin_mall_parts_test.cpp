@@ -12,6 +12,7 @@
 #include "../frame/frame_fixture.h"
 #include "kit/scaling.h"
 #include "platform/ui/image.h"
+#include "platform/ui/image_loader.h"
 #include "platform/ui/window.h"
 #include "props/activities/mall/coin_mall_parts.h"
 #include "props/activities/mall/exchange_gift_view.h"
@@ -159,6 +160,41 @@ TEST_F(CoinMallParts, RecommendationTilePlaysGifAddressesAndWrapsLongNames) {
     // An address that cannot load leaves the placeholder.
     ASSERT_TRUE(env.runUntilIdle());
     EXPECT_TRUE(shows(*tile.iconImge, KXVoucherRecommendCell::kPlaceholder));
+}
+
+// Answers a GIF of two frames for addresses ending in ".gif", and "not found" for the others.
+class GifFetcher final : public plat::ImageFetcher {
+public:
+    void fetch(const std::string& url, std::function<void(plat::Result<std::vector<std::uint8_t>>)> done) override {
+        if (!url.ends_with(".gif")) {
+            done(plat::Error{404, "not here"});
+            return;
+        }
+        std::vector<std::uint8_t> gif = {0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x01, 0x00, 0x01, 0x00, 0x80, 0x00, 0x00,
+                                         0xFF, 0x00, 0x00, 0x00, 0x00, 0x00};
+        // A red pixel, then a black one, each for 0.1 s.
+        for (const std::uint8_t pixel : {0x44, 0x4C}) {
+            const std::vector<std::uint8_t> frame = {0x21, 0xF9, 0x04, 0x00, 0x0A, 0x00, 0x00, 0x00, 0x2C, 0x00, 0x00, 0x00,
+                                                     0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x02, 0x02, pixel, 0x01, 0x00};
+            gif.insert(gif.end(), frame.begin(), frame.end());
+        }
+        gif.push_back(0x3B);
+        done(std::move(gif));
+    }
+};
+
+TEST_F(CoinMallParts, AGifIconArrivesAnimatedWhileAStillOneKeepsThePlaceholder) {
+    plat::ImageLoader::shared().resetForTesting();
+    plat::ImageLoader::shared().setFetcher(std::make_shared<GifFetcher>());
+    auto gifTile = std::make_shared<KXVoucherRecommendCell>();
+    auto stillTile = std::make_shared<KXVoucherRecommendCell>();
+    gifTile->binModel({"澄屿传说", "https://example.invalid/legend.gif", "1"});
+    stillTile->binModel({"云海仙途", "https://example.invalid/missing.png", "2"});
+    ASSERT_TRUE(env.runUntilIdle());
+    ASSERT_TRUE(gifTile->icon->image());
+    EXPECT_EQ(gifTile->icon->image()->frames().size(), 2u) << "the animated view plays the GIF's frames";
+    EXPECT_TRUE(shows(*stillTile->iconImge, KXVoucherRecommendCell::kPlaceholder));
+    plat::ImageLoader::shared().resetForTesting();
 }
 
 class ExchangePop : public CoinMallParts {
