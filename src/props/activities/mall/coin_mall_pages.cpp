@@ -244,31 +244,25 @@ void KXJHCoinMall::bind(std::shared_ptr<KXJHPropsModel> model) {
         },
         kSilent);
     // Emptied lists are shown at once, so neither view asks for an entry past its list.
-    listArray_.clear();
-    collectionView->reloadData();
-    requests->getShopListWithSuccessBlock(
-        [weak](const std::vector<std::shared_ptr<KXJHVoucherListModel>>& games) {
-            plat::DispatchQueue::main().async([weak, games] {
-                auto self = weak.lock();
-                if (!self) return;
-                if (!games.empty()) self->listArray_ = games;
-                self->collectionView->reloadData();
-            });
-        },
-        kSilent);
-    shopListArray_.clear();
-    tableView->reloadData();
-    requests->getShopGiftListWithUserInfo(
-        role,
-        [weak](const std::vector<std::shared_ptr<KXJHShopGiftModel>>& gifts) {
-            plat::DispatchQueue::main().async([weak, gifts] {
-                auto self = weak.lock();
-                if (!self) return;
-                if (!gifts.empty()) self->shopListArray_ = gifts;
-                self->tableView->reloadData();
-            });
-        },
-        kSilent);
+    requests->getShopListWithSuccessBlock(refill(&KXJHCoinMall::listArray_, &KXJHCoinMall::collectionView), kSilent);
+    requests->getShopGiftListWithUserInfo(role, refill(&KXJHCoinMall::shopListArray_, &KXJHCoinMall::tableView),
+                                          kSilent);
+}
+
+template <class Record, class List>
+std::function<void(const std::vector<std::shared_ptr<Record>>&)> KXJHCoinMall::refill(
+    std::vector<std::shared_ptr<Record>> KXJHCoinMall::*records, std::shared_ptr<List> KXJHCoinMall::*view) {
+    (this->*records).clear();
+    (this->*view)->reloadData();
+    std::weak_ptr<KXJHCoinMall> weak = weak_from_this();
+    return [weak, records, view](const std::vector<std::shared_ptr<Record>>& got) {
+        plat::DispatchQueue::main().async([weak, records, view, got] {
+            auto self = weak.lock();
+            if (!self) return;
+            if (!got.empty()) (*self).*records = got;
+            ((*self).*view)->reloadData();
+        });
+    };
 }
 
 void KXJHCoinMall::showCoins(const std::string& coins, const std::vector<KXJHShopCoinModel>& slots) {

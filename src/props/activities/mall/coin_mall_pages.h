@@ -7,6 +7,7 @@
 // coins through the exchange pop-up ("/shop/exchange"). Every bind reloads coins and both lists;
 // every success sends cell event 1 so the window loads the activity again. The coin mall has no
 // daily free gift: its button always shows the taken art. Main queue only.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -75,6 +76,10 @@ private:
     void showCoins(const std::string& coins, const std::vector<KXJHShopCoinModel>& slots);
     void selectTab(bool shop);
     void claimed(const char* text);
+    // Empties `records` and reloads `view`; the block it answers fills them on the main queue.
+    template <class Record, class List>
+    std::function<void(const std::vector<std::shared_ptr<Record>>&)> refill(
+        std::vector<std::shared_ptr<Record>> KXJHCoinMall::*records, std::shared_ptr<List> KXJHCoinMall::*view);
     std::shared_ptr<KXJHGiftPageCell> page() const;
 
     std::weak_ptr<plat::View> page_;
