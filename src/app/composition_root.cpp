@@ -24,6 +24,7 @@
 #include "platform/ui/image_loader.h"
 #include "props/activities/cabinet/cabinet_pages.h"
 #include "props/activities/cumulative/total_charge_pages.h"
+#include "props/activities/mall/coin_mall_pages.h"
 #include "props/activities/privilege/privilege_pages.h"
 #include "props/activities/purchase/time_limit_gift_page.h"
 #include "props/activities/tapgame/tap_game_pages.h"
@@ -88,6 +89,7 @@ void installClientServices() {
     KXJHRegisterTurntablePages();
     KXJHRegisterCabinetPages();
     KXJHRegisterTapGamePages();
+    KXJHRegisterMallPages();
     // The centre opens the coin top-up by its scene name; the page lives with the pay part.
     TNSuPtbVC::registerScene();
     // The account service behind the channel core: sign-in window, pay sheet, sign-out, open-URL.

@@ -3,6 +3,7 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include <cstring>
+#include <span>
 
 namespace plat::render {
 
@@ -31,6 +32,41 @@ std::shared_ptr<Bitmap> toBitmap(GdkPixbuf* pixbuf) {
     return bm;
 }
 
+// The images of a GIF (its 0x2C blocks), or 0 when the data is no GIF or ends early. The
+// animation iterator reuses one pixbuf for every frame, so the count is what ends one loop.
+std::size_t gifFrameCount(std::span<const std::uint8_t> data) {
+    if (data.size() < 13 || std::memcmp(data.data(), "GIF8", 4) != 0) return 0;
+    std::size_t at = 13;
+    auto colourTable = [](std::uint8_t flags) -> std::size_t { return (flags & 0x80) ? 3u << ((flags & 0x07) + 1) : 0; };
+    at += colourTable(data[10]);
+    // Sub-blocks up to their empty terminator; false when the data ends first.
+    auto skipBlocks = [&]() {
+        while (at < data.size()) {
+            const std::size_t length = data[at++];
+            if (length == 0) return true;
+            at += length;
+        }
+        return false;
+    };
+    std::size_t frames = 0;
+    while (at < data.size()) {
+        const std::uint8_t kind = data[at++];
+        if (kind == 0x3B) return frames;
+        if (kind == 0x21) {
+            if (++at > data.size() || !skipBlocks()) return 0;
+        } else if (kind == 0x2C) {
+            if (at + 9 > data.size()) return 0;
+            const std::uint8_t flags = data[at + 8];
+            at += 9 + colourTable(flags) + 1;  // descriptor, local table, LZW code size
+            if (at > data.size() || !skipBlocks()) return 0;
+            ++frames;
+        } else {
+            return 0;
+        }
+    }
+    return frames;
+}
+
 }  // namespace
 
 Result<ImageCodec::Frames> PixbufCodec::decode(std::span<const std::uint8_t> data) {
@@ -53,7 +89,9 @@ Result<ImageCodec::Frames> PixbufCodec::decode(std::span<const std::uint8_t> dat
         GTimeVal t{0, 0};
         GdkPixbufAnimationIter* it = gdk_pixbuf_animation_get_iter(animation, &t);
         GdkPixbuf* first = nullptr;
+        const std::size_t known = gifFrameCount(data);
         for (int i = 0; i < 300; ++i) {
+            if (known > 0 && out.frames.size() >= known) break;
             GdkPixbuf* frame = gdk_pixbuf_animation_iter_get_pixbuf(it);
             if (i == 0) first = frame;
             const int delay = gdk_pixbuf_animation_iter_get_delay_time(it);
@@ -63,8 +101,9 @@ Result<ImageCodec::Frames> PixbufCodec::decode(std::span<const std::uint8_t> dat
             if (delay < 0) break;
             g_time_val_add(&t, static_cast<glong>(delay) * 1000);
             gdk_pixbuf_animation_iter_advance(it, &t);
-            // Back at the first frame: one loop done.
-            if (gdk_pixbuf_animation_iter_get_pixbuf(it) == first) break;
+            // Back at the first frame: one loop done (for formats whose frames are counted by
+            // their pixbufs; a GIF's one pixbuf is reused, so its images were counted above).
+            if (known == 0 && gdk_pixbuf_animation_iter_get_pixbuf(it) == first) break;
         }
         g_object_unref(it);
         G_GNUC_END_IGNORE_DEPRECATIONS

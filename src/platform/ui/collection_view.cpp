@@ -294,4 +294,22 @@ void CollectionView::touchesEnded(const TouchSet& touches, const Event&) {
     if (auto d = delegate_.lock()) d->didSelectItemAtIndexPath(*this, path);
 }
 
+std::optional<Size> columnAlignedItemSize(CollectionView& view, long count, long item) {
+    const FlowLayout& layout = view.flowLayout();
+    const Size size = layout.itemSize;
+    const double spacing = layout.minimumInteritemSpacing;
+    const double avail = view.bounds().size.width - layout.sectionInset.left - layout.sectionInset.right;
+    if (size.width <= 0 || avail < size.width || count <= 0 || item < 0 || item >= count) return std::nullopt;
+    const long perLine = std::max(1L, static_cast<long>((avail + spacing) / (size.width + spacing) + 1e-9));
+    const long inLast = count % perLine;
+    if (inLast == 0 || item < count - inLast) return std::nullopt;
+    // The step of a full line: its items with the spare width shared between them.
+    const double pitch = perLine > 1 ? size.width + (avail - static_cast<double>(perLine) * size.width) /
+                                                        static_cast<double>(perLine - 1)
+                                     : avail;
+    if (item < count - 1) return Size{pitch - spacing, size.height};
+    // The last item takes the rest of the line (a hair less, so that rounding keeps it there).
+    return Size{avail - pitch * static_cast<double>(inLast - 1) - 1e-6, size.height};
+}
+
 }  // namespace plat

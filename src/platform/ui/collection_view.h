@@ -150,4 +150,11 @@ private:
     std::optional<IndexPath> selected_, touched_;
 };
 
+// The flow layout spreads every line across the view, so the items of a part-filled last line
+// (or of one short line) would stand apart, a lone one in the middle. This size, answered from
+// `sizeForItemAtIndexPath` of a vertical flow of `count` items, keeps them in the columns a full
+// line uses, from the left; nothing for items of full lines. Cells are left wider than the item
+// size, so their content should be drawn from the left edge.
+std::optional<Size> columnAlignedItemSize(CollectionView& view, long count, long item);
+
 }  // namespace plat

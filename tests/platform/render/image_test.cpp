@@ -181,6 +181,35 @@ TEST_F(ImageTest, HeaderSizesAndDecoding) {
     EXPECT_EQ(broken->bitmap(), nullptr);
 }
 
+TEST_F(ImageTest, AnAnimatedGifKeepsEveryFrameOfOneLoop) {
+    // 1 x 1, red, black, red, 0.1 s each; with and without the looping extension (the decoder
+    // shows every frame in the one picture it reuses, so the frames are counted from the data).
+    const std::vector<std::uint8_t> loop = {0x21, 0xFF, 0x0B, 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0',
+                                            0x03, 0x01, 0x00, 0x00, 0x00};
+    for (const bool looping : {true, false}) {
+        SCOPED_TRACE(looping);
+        std::vector<std::uint8_t> gif = {0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x01, 0x00, 0x01, 0x00, 0x80, 0x00, 0x00,
+                                         0xFF, 0x00, 0x00, 0x00, 0x00, 0x00};
+        if (looping) gif.insert(gif.end(), loop.begin(), loop.end());
+        for (const std::uint8_t pixel : {0x44, 0x4C, 0x44}) {
+            const std::vector<std::uint8_t> frame = {0x21, 0xF9, 0x04, 0x00, 0x0A, 0x00, 0x00, 0x00, 0x2C, 0x00, 0x00, 0x00,
+                                                     0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x02, 0x02, pixel, 0x01, 0x00};
+            gif.insert(gif.end(), frame.begin(), frame.end());
+        }
+        gif.push_back(0x3B);
+        auto image = decodeDownloadedImage(gif);
+        ASSERT_NE(image, nullptr);
+        ASSERT_EQ(image->frames().size(), 3u);
+        EXPECT_NEAR(image->duration(), 0.3, 1e-9);
+        std::vector<std::uint32_t> pixels;
+        for (const auto& f : image->frames()) {
+            ASSERT_NE(f->bitmap(), nullptr);
+            pixels.push_back(*reinterpret_cast<const std::uint32_t*>(f->bitmap()->pixels.data()));
+        }
+        EXPECT_EQ(pixels, (std::vector<std::uint32_t>{0xFFFF0000, 0xFF000000, 0xFFFF0000}));
+    }
+}
+
 TEST_F(ImageTest, OneDownloadPerAddressThenTheMemoryCache) {
     const std::string url = "https://cdn.example.com/icon/1.png";
     auto a = std::make_shared<ImageView>(), b = std::make_shared<ImageView>();

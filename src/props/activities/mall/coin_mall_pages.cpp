@@ -1,0 +1,441 @@
+#include "props/activities/mall/coin_mall_pages.h"
+
+#include <cmath>
+#include <optional>
+#include <type_traits>
+
+#include "kit/fnu_safe.h"
+#include "kit/overlay.h"
+#include "platform/dispatch/queue.h"
+#include "platform/dispatch/thread_check.h"
+#include "platform/foundation/model.h"
+#include "platform/ui/color.h"
+#include "platform/ui/font.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text_engine.h"
+#include "props/activities/mall/exchange_gift_view.h"
+#include "props/activities/purchase/purchase_page_parts.h"
+#include "props/core/props_windows.h"
+#include "props/frame/content_controllers.h"
+#include "props/frame/float_tip_view.h"
+#include "props/frame/rule_tip_pops.h"
+
+// One tab's frame and art.
+struct KXJHCoinMallTab {
+    plat::Rect frame;
+    const char* art;
+};
+
+// Design numbers of one orientation.
+struct KXJHCoinMallLayout {
+    plat::Rect coinBg, coinBgLogo, ruleBtn, progressBg;
+    plat::Point firstSlot;  // slot i sits 82 i to the right
+    plat::Rect panel;
+    const char* panelArt;
+    std::optional<plat::Rect> shoptopBg;
+    // The tabs while the recommendations are chosen, then while the shop is.
+    KXJHCoinMallTab recoChosen, shopOther, recoOther, shopChosen;
+    plat::Rect tableView, collectionView;
+    double itemSpacing;
+    plat::Rect dayGift;
+    plat::Rect ruleLabel;  // height: the text's
+    double ruleFont;
+};
+
+namespace {
+
+constexpr const char* kRuleFont = "FZLanTingKanHei-R-GBK";
+constexpr const char* kRowId = "KXJHShopGiftCoinCell";
+constexpr const char* kTileId = "KXVoucherRecommendCell";
+constexpr double kRowHeight = 94;
+constexpr double kSlotPitch = 82;
+const plat::Rect kBigTitle{30, 2, 72, 18}, kSmallTitle{25, 2, 55, 15};
+
+// The landscape numbers follow the base's title block: the bar 85 right of the title's left edge
+// and 55 below its bottom line, the slots 25 left of the bar, the panel 5 left of the title mark.
+const KXJHCoinMallLayout kLandscape{
+    {380, 70, 110, 25}, {370, 70, 25, 25}, {400, 98, 75, 26}, {113, 146, 265, 12},
+    {88, 125},
+    {15, 190, 465, 177}, "ZIDUDIRE.bundle/gifts/bg_voucher.png", plat::Rect{25, 185, 445, 20},
+    {{130, 180, 130, 30}, "ZIDUDIRE.bundle/gifts/btn_shop_select"},
+    {{260, 182, 105, 25}, "ZIDUDIRE.bundle/gifts/btn_shop_normal"},
+    {{130, 182, 105, 25}, "ZIDUDIRE.bundle/gifts/btn_shop_normal"},
+    {{235, 180, 130, 30}, "ZIDUDIRE.bundle/gifts/btn_shop_select"},
+    {20, 20, 425, 152}, {20, 20, 425, 152}, 10,
+    {478, 305, 68, 55},
+    {30, 92, 360, 0}, 10,
+};
+const KXJHCoinMallLayout kPortrait{
+    {230, 70, 110, 25}, {220, 70, 25, 25}, {265, 40, 75, 26}, {60, 430, 265, 12},
+    {35, 410},
+    {28, 110, 315, 290}, "ZIDUDIRE.bundle/portrait/bg_voucher.png", std::nullopt,
+    {{30, 85, 100, 58}, "ZIDUDIRE.bundle/portrait/btn_reco_select"},
+    {{118, 85, 100, 58}, "ZIDUDIRE.bundle/portrait/btn_shop_normal"},
+    {{18, 85, 100, 58}, "ZIDUDIRE.bundle/portrait/btn_reco_normal"},
+    {{104, 85, 100, 58}, "ZIDUDIRE.bundle/portrait/btn_shop_select"},
+    {8, 20, 300, 262}, {12, 20, 288, 262}, 5,
+    {305, 470, 68, 55},
+    {30, 57, 190, 0}, 9,
+};
+
+const KXJHFailureBlock kSilent = [](const std::optional<std::string>&) {};
+
+std::shared_ptr<plat::ImageView> art(const char* name) {
+    return std::make_shared<plat::ImageView>(plat::Image::named(name));
+}
+
+}  // namespace
+
+const char* const KXJHCoinMall::kRulesText =
+    "1、每个账号都能兑换澄屿币，澄屿币只在此页面澄屿商城兑换相等价值道具；\n"
+    " 2、可以兑换我们公司旗下的任意一款游戏的澄屿商城，包括本游戏；\n"
+    " 3、活动最终解释权归本公司所有。";
+
+KXJHCoinMall::KXJHCoinMall(KXJHGiftPageCell& page, bool landscape)
+    : page_(page.weak_from_this()), landscape_(landscape), layout_(landscape ? kLandscape : kPortrait) {}
+
+std::shared_ptr<KXJHCoinMall> KXJHCoinMall::create(KXJHGiftPageCell& page, bool landscape) {
+    std::shared_ptr<KXJHCoinMall> mall(new KXJHCoinMall(page, landscape));
+    mall->build();
+    return mall;
+}
+
+std::shared_ptr<KXJHGiftPageCell> KXJHCoinMall::page() const {
+    return std::static_pointer_cast<KXJHGiftPageCell>(page_.lock());
+}
+
+void KXJHCoinMall::build() {
+    auto cell = page();
+    const auto& content = cell->contentView();
+    auto s = [&](const plat::Rect& r) { return cell->s(r); };
+    std::weak_ptr<KXJHCoinMall> weak = weak_from_this();
+
+    coinBg = art("ZIDUDIRE.bundle/gifts/bg_coin_frame.png");
+    coinBg->setFrame(s(layout_.coinBg));
+    content->addSubview(coinBg);
+    coinBgLogo = art("ZIDUDIRE.bundle/gifts/bg_coinlogo.png");
+    coinBgLogo->setFrame(s(layout_.coinBgLogo));
+    content->addSubview(coinBgLogo);
+    coinLabel = std::make_shared<plat::Label>();
+    coinLabel->setTextColor(plat::Color::rgb255(127, 95, 69));
+    coinLabel->setTextAlignment(plat::TextAlignment::Center);
+    coinLabel->setFont(plat::Font::named("FZLanTingHeiS-H-GB", cell->s(9)));
+    coinLabel->setFrame(s({10, 2, 100, 22}));
+    coinBg->addSubview(coinLabel);
+
+    ruleBtn = std::make_shared<plat::Button>(plat::ButtonType::Custom);
+    ruleBtn->setBackgroundImage(plat::Image::named("ZIDUDIRE.bundle/gifts/time_btn_normal"));
+    plat::TextAttributes rule;
+    rule.font = plat::Font::named("YouSheBiaoTiHei", cell->s(14));
+    rule.foregroundColor = plat::Color::whiteColor();
+    rule.strokeWidth = -2;
+    rule.strokeColor = plat::Color::rgb255(121, 94, 24);
+    ruleBtn->setAttributedTitle(plat::AttributedString("规则", rule));
+    ruleBtn->setFrame(s(layout_.ruleBtn));
+    ruleBtn->addTarget(plat::control_event::TouchUpInside, [weak](plat::Control&) {
+        if (auto self = weak.lock()) self->voucherRuleClick();
+    });
+    content->addSubview(ruleBtn);
+
+    progressBg = art("ZIDUDIRE.bundle/gifts/voucher_gift_progressbg.png");
+    progressBg->setFrame(s(layout_.progressBg));
+    content->addSubview(progressBg);
+    progressImg = art("ZIDUDIRE.bundle/gifts/voucher_gift_progress.png");
+    progressImg->setFrame(s({0, 0, kxjh_coin_mall::kProgressLength, 12}));
+    progressBg->addSubview(progressImg);
+
+    numsArray.clear();
+    for (std::size_t i = 0; i < 4; ++i) {
+        auto slot = std::make_shared<KXDayChildBtn>();
+        slot->setTag(10 + static_cast<long>(i));
+        slot->setFrame(s({layout_.firstSlot.x + kSlotPitch * static_cast<double>(i), layout_.firstSlot.y, 58, 50}));
+        std::weak_ptr<KXDayChildBtn> weakSlot = slot;
+        slot->addTarget(plat::control_event::TouchUpInside, [weak, weakSlot](plat::Control&) {
+            if (auto self = weak.lock()) self->subBtnClick(weakSlot.lock());
+        });
+        content->addSubview(slot);
+        numsArray.push_back(slot);
+    }
+
+    panel = art(layout_.panelArt);
+    panel->setUserInteractionEnabled(true);
+    panel->setFrame(s(layout_.panel));
+    content->addSubview(panel);
+    if (layout_.shoptopBg) {
+        shoptopBg = art("ZIDUDIRE.bundle/gifts/bg_shoptop.png");
+        shoptopBg->setFrame(s(*layout_.shoptopBg));
+        content->addSubview(shoptopBg);
+    }
+    for (auto* tab : {&recordBtn, &shopBtn}) {
+        *tab = std::make_shared<plat::Button>(plat::ButtonType::Custom);
+        (*tab)->addTarget(plat::control_event::TouchUpInside, [weak](plat::Control& sender) {
+            if (auto self = weak.lock()) self->recordBtnClick(dynamic_cast<plat::Button*>(&sender));
+        });
+        content->addSubview(*tab);
+    }
+    if (landscape_) {
+        recoTitleBg = art("ZIDUDIRE.bundle/gifts/btn_reco_title.png");
+        shopTitleBg = art("ZIDUDIRE.bundle/gifts/btn_shop_title.png");
+        recoTitleBg->setUserInteractionEnabled(false);
+        shopTitleBg->setUserInteractionEnabled(false);
+        recordBtn->addSubview(recoTitleBg);
+        shopBtn->addSubview(shopTitleBg);
+    }
+
+    tableView = kxjh_purchase::makePackTable(
+        *this, cell->s(kRowHeight), [](const std::string& id) { return KXJHShopGiftCoinCell::create(id); }, kRowId);
+    tableView->setFrame(s(layout_.tableView));
+    panel->addSubview(tableView);
+
+    plat::FlowLayout flow;
+    flow.itemSize = {cell->s(90), cell->s(114)};
+    flow.minimumLineSpacing = cell->s(layout_.itemSpacing);
+    flow.minimumInteritemSpacing = cell->s(layout_.itemSpacing);
+    collectionView = std::make_shared<plat::CollectionView>(s(layout_.collectionView), flow);
+    collectionView->setShowsVerticalScrollIndicator(false);
+    collectionView->setShowsHorizontalScrollIndicator(false);
+    collectionView->setBackgroundColor(plat::Color::clear());
+    collectionView->setDataSource(std::static_pointer_cast<plat::CollectionViewDataSource>(shared_from_this()));
+    collectionView->setDelegate(std::static_pointer_cast<plat::CollectionViewDelegate>(shared_from_this()));
+    collectionView->registerClass<KXVoucherRecommendCell>(kTileId);
+    panel->addSubview(collectionView);
+
+    selectTab(false);
+}
+
+void KXJHCoinMall::showDayGiftTaken() {
+    auto cell = page();
+    if (!cell) return;
+    cell->showDayGift(1, layout_.dayGift);
+    auto button = cell->dayGiftImage();
+    if (auto parent = button->superview()) parent->bringSubviewToFront(button.get());
+}
+
+void KXJHCoinMall::bind(std::shared_ptr<KXJHPropsModel> model) {
+    PLAT_REQUIRE_MAIN_THREAD();
+    auto cell = page();
+    if (!cell) return;
+    model_ = std::move(model);
+    const std::string rule2 = model_ ? model_->rule_2 : std::string();
+    auto label = cell->ruleLabel();
+    label->setNumberOfLines(0);
+    label->setFont(plat::Font::named(kRuleFont, cell->s(layout_.ruleFont)));
+    label->setTextColor(plat::Color::red());
+    label->setText(rule2);
+    const double width = cell->s(layout_.ruleLabel.width());
+    const plat::Size size = plat::boundingSize(rule2, label->font(), {width, 0}, true);
+    label->setFrame({cell->s(layout_.ruleLabel.minX()), cell->s(layout_.ruleLabel.minY()), width,
+                     std::ceil(size.height) + cell->s(5)});
+
+    const KXJSuperRoleModel role = cell->userInfo() ? *cell->userInfo() : KXJSuperRoleModel{};
+    auto requests = cell->viewModel();
+    std::weak_ptr<KXJHCoinMall> weak = weak_from_this();
+    requests->getShopCoinsWithUserInfo(
+        role,
+        [weak](const plat::Json& data) {
+            const std::string coins = fnu_safeStringForKeyPath(data, "coins");
+            std::vector<KXJHShopCoinModel> slots;
+            for (const auto& element : fnu_safeMutableArrayAllKey(data, "gift")) {
+                slots.push_back(plat::modelFromJson<KXJHShopCoinModel>(element));
+            }
+            plat::DispatchQueue::main().async([weak, coins, slots] {
+                if (auto self = weak.lock()) self->showCoins(coins, slots);
+            });
+        },
+        kSilent);
+    // Emptied lists are shown at once, so neither view asks for an entry past its list.
+    requests->getShopListWithSuccessBlock(refill(&KXJHCoinMall::listArray_, &KXJHCoinMall::collectionView), kSilent);
+    requests->getShopGiftListWithUserInfo(role, refill(&KXJHCoinMall::shopListArray_, &KXJHCoinMall::tableView),
+                                          kSilent);
+}
+
+template <class Record, class List>
+std::function<void(const std::vector<std::shared_ptr<Record>>&)> KXJHCoinMall::refill(
+    std::vector<std::shared_ptr<Record>> KXJHCoinMall::*records, std::shared_ptr<List> KXJHCoinMall::*view) {
+    (this->*records).clear();
+    (this->*view)->reloadData();
+    std::weak_ptr<KXJHCoinMall> weak = weak_from_this();
+    return [weak, records, view](const std::vector<std::shared_ptr<Record>>& got) {
+        plat::DispatchQueue::main().async([weak, records, view, got] {
+            auto self = weak.lock();
+            if (!self) return;
+            if (!got.empty()) (*self).*records = got;
+            ((*self).*view)->reloadData();
+        });
+    };
+}
+
+void KXJHCoinMall::showCoins(const std::string& coins, const std::vector<KXJHShopCoinModel>& slots) {
+    PLAT_REQUIRE_MAIN_THREAD();
+    auto cell = page();
+    if (!cell) return;
+    coinLabel->setText("澄屿币:" + coins);
+    if (slots.size() != numsArray.size()) return;
+    std::weak_ptr<KXJHCoinMall> weak = weak_from_this();
+    const double f = cell->scale();
+    for (std::size_t i = 0; i < numsArray.size(); ++i) {
+        const auto& slot = numsArray[i];
+        slot->getProgressBlocks = [weak, f](double width) {
+            if (auto self = weak.lock()) self->progressImg->setFrame({0, 0, width * f, 12 * f});
+        };
+        slot->coinModel = slots[i];
+        slot->getGiftStauts(slots[i].gift_status, i);
+    }
+}
+
+void KXJHCoinMall::subBtnClick(const std::shared_ptr<KXDayChildBtn>& slot) {
+    PLAT_REQUIRE_MAIN_THREAD();
+    auto cell = page();
+    if (!cell || !slot) return;
+    if (slot->coinModel && slot->coinModel->gift_status == 1) {
+        const bool luxury = slot->tag() == 10 + static_cast<long>(kxjh_coin_mall::kLuxurySlot);
+        const KXJSuperRoleModel role = cell->userInfo() ? *cell->userInfo() : KXJSuperRoleModel{};
+        std::weak_ptr<KXJHCoinMall> weak = weak_from_this();
+        auto done = [weak, luxury](const plat::Json&) {
+            plat::DispatchQueue::main().async([weak, luxury] {
+                if (auto self = weak.lock()) self->claimed(luxury ? "领取成功" : "签到成功");
+            });
+        };
+        if (luxury) {
+            cell->viewModel()->shopLoopgiftWithUserInfo(role, done, kSilent);
+        } else {
+            cell->viewModel()->shopSigninWithUserInfo(role, done, kSilent);
+        }
+        return;
+    }
+    const auto host = landscape_ ? KXFloatTipView::pageHost(*slot) : KXFloatTipView::portraitHost(kxjh_views::kGiftsPortrait);
+    const KXJHShopCoinModel record = slot->coinModel.value_or(KXJHShopCoinModel{});
+    KXFloatTipView::showTip(host, slot.get(), [record](KXFloatTipView& tip) { tip.setCoinmodel(record); }, 20);
+}
+
+void KXJHCoinMall::claimed(const char* text) {
+    KXJHOverlay::shared()->showErrorToast(text);
+    if (auto cell = page()) cell->sendEvent(kxjh_cell_event::kRefresh, model_ ? model_->menu_id : std::string(kActivity));
+}
+
+void KXJHCoinMall::recordBtnClick(const plat::Button* sender) {
+    PLAT_REQUIRE_MAIN_THREAD();
+    if (sender == recordBtn.get()) selectTab(false);
+    if (sender == shopBtn.get()) selectTab(true);
+}
+
+void KXJHCoinMall::selectTab(bool shop) {
+    auto cell = page();
+    if (!cell) return;
+    const KXJHCoinMallTab& reco = shop ? layout_.recoOther : layout_.recoChosen;
+    const KXJHCoinMallTab& shopTab = shop ? layout_.shopChosen : layout_.shopOther;
+    recordBtn->setSelected(!shop);
+    shopBtn->setSelected(shop);
+    recordBtn->setFrame(cell->s(reco.frame));
+    recordBtn->setBackgroundImage(plat::Image::named(reco.art));
+    shopBtn->setFrame(cell->s(shopTab.frame));
+    shopBtn->setBackgroundImage(plat::Image::named(shopTab.art));
+    collectionView->setHidden(shop);
+    tableView->setHidden(!shop);
+    if (landscape_) {
+        recoTitleBg->setFrame(cell->s(shop ? kSmallTitle : kBigTitle));
+        shopTitleBg->setFrame(cell->s(shop ? kBigTitle : kSmallTitle));
+    }
+}
+
+void KXJHCoinMall::voucherRuleClick() {
+    PLAT_REQUIRE_MAIN_THREAD();
+    auto rules = KXJHVoucherRuleView::create();
+    rules->setContentString(kRulesText);
+    rules->show();
+}
+
+void KXJHCoinMall::exchange(const std::shared_ptr<KXJHShopGiftModel>& gift) {
+    PLAT_REQUIRE_MAIN_THREAD();
+    if (!gift) return;
+    auto pop = KXJHExchangeGiftView::create();
+    pop->binData(*gift);
+    std::weak_ptr<KXJHCoinMall> weak = weak_from_this();
+    std::weak_ptr<KXJHExchangeGiftView> weakPop = pop;
+    pop->exchangeBlock = [weak, weakPop, id = gift->ID] {
+        auto self = weak.lock();
+        auto cell = self ? self->page() : nullptr;
+        if (!cell) return;
+        const KXJSuperRoleModel role = cell->userInfo() ? *cell->userInfo() : KXJSuperRoleModel{};
+        cell->viewModel()->shopExchangeWithUserInfo(
+            role, id,
+            [weak, weakPop](const plat::Json&) {
+                plat::DispatchQueue::main().async([weak, weakPop] {
+                    if (auto shown = weakPop.lock()) shown->dissmiss();
+                    KXJHOverlay::shared()->showErrorToast("兑换成功");
+                    auto mall = weak.lock();
+                    if (auto page = mall ? mall->page() : nullptr) page->sendEvent(kxjh_cell_event::kRefresh, std::string(kActivity));
+                });
+            },
+            kSilent);
+    };
+    pop->show();
+}
+
+std::shared_ptr<plat::TableViewCell> KXJHCoinMall::cellForRowAtIndexPath(plat::TableView& table, plat::IndexPath path) {
+    auto row = std::dynamic_pointer_cast<KXJHShopGiftCoinCell>(table.dequeueReusableCell(kRowId, path));
+    const auto index = static_cast<std::size_t>(path.row);
+    if (!row || index >= shopListArray_.size()) return row;
+    auto gift = shopListArray_[index];
+    row->binShopData(gift);
+    std::weak_ptr<KXJHCoinMall> weak = weak_from_this();
+    row->eventHandlerBlock = [weak, gift](long type, const KXJHCellEventData&) {
+        auto self = weak.lock();
+        if (self && type == kxjh_coin_mall::kShopExchange) self->exchange(gift);
+    };
+    return row;
+}
+
+std::optional<double> KXJHCoinMall::heightForRowAtIndexPath(plat::TableView&, plat::IndexPath) {
+    auto cell = page();
+    return cell ? cell->s(kRowHeight) : kRowHeight;
+}
+
+std::shared_ptr<plat::CollectionViewCell> KXJHCoinMall::cellForItemAtIndexPath(plat::CollectionView& view,
+                                                                               plat::IndexPath path) {
+    auto tile = std::dynamic_pointer_cast<KXVoucherRecommendCell>(view.dequeueReusableCell(kTileId, path));
+    const auto index = static_cast<std::size_t>(path.item());
+    if (tile && index < listArray_.size() && listArray_[index]) tile->binModel(*listArray_[index]);
+    return tile;
+}
+
+std::optional<plat::Size> KXJHCoinMall::sizeForItemAtIndexPath(plat::CollectionView& view, plat::IndexPath path) {
+    return plat::columnAlignedItemSize(view, static_cast<long>(listArray_.size()), path.item());
+}
+
+// ---- Pages ----------------------------------------------------------------------------------------
+
+namespace {
+
+std::shared_ptr<KXJHPropsModel> coinMallModel(const KXJHActivityData& data) {
+    const auto it = data.find(KXJHCoinMall::kActivity);
+    return it != data.end() ? activityModelAs<KXJHPropsModel>(it->second) : nullptr;
+}
+
+}  // namespace
+
+template <class Base>
+void KXJHCoinMallPage<Base>::drawIt() {
+    Base::drawIt();
+    mall_ = KXJHCoinMall::create(*this, std::is_same_v<Base, KXRightViewCell>);
+}
+
+template <class Base>
+void KXJHCoinMallPage<Base>::binDataWithEvent(const std::string& event, const KXJHActivityData& data, long) {
+    PLAT_REQUIRE_MAIN_THREAD();
+    mall_->showDayGiftTaken();
+    if (event != KXJHCoinMall::kActivity) return;
+    auto model = coinMallModel(data);
+    // The landscape title is sized to its text at (30, 62); the portrait one keeps its frame.
+    kxjh_purchase::showTexts<Base>(*this, model ? model->rule_1 : std::string(), KXJHCoinMall::kMallTitle, {},
+                                   std::is_same_v<Base, KXRightViewCell>);
+    mall_->bind(std::move(model));
+}
+
+template class KXJHCoinMallPage<KXRightViewCell>;
+template class KXJHCoinMallPage<KXPorContentGiftCell>;
+
+void KXJHRegisterMallPages() {
+    KXJHPageClasses::registerPage<KXDayWelfareCell>("KXDayWelfareCell");
+    KXJHPageClasses::registerPage<KXPorDayWelfareCell>("KXPorDayWelfareCell");
+}
