@@ -26,6 +26,7 @@
 #include "props/activities/privilege/privilege_pages.h"
 #include "props/activities/purchase/time_limit_gift_page.h"
 #include "props/sdk/props_sdk.h"
+#include "props/activities/luckycard/lucky_card_pages.h"
 #include "props/windows/windows_factory.h"
 
 namespace {
@@ -80,6 +81,7 @@ void installClientServices() {
     KXJHRegisterPurchasePages();
     KXJHRegisterPrivilegePages();
     KXJHRegisterTotalChargePages();
+    KXJHRegisterLuckyCardPages();
     // The centre opens the coin top-up by its scene name; the page lives with the pay part.
     TNSuPtbVC::registerScene();
     // The account service behind the channel core: sign-in window, pay sheet, sign-out, open-URL.

@@ -199,6 +199,11 @@ std::string KXJHDataFormat::KXJHGetGameID() {
     return isBlankString(std::string_view(text)) ? std::string() : text;
 }
 
+std::string KXJHDataFormat::KXJHConfigText(const char* key) {
+    auto plist = plat::Bundle::mainBundle().plistResource("KXJHPLIST");
+    return plat::describe(plist ? plat::findKey(*plist, key) : nullptr);
+}
+
 std::string KXJHDataFormat::KXJHMD5GetRandomStr() {
     return std::to_string(plat::random32() % 90000u + 10000u);
 }
