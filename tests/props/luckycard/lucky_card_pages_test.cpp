@@ -229,6 +229,42 @@ TEST_F(LuckyCardPages, AnEarlyTapClosesTheFlopAndAClosedFlopStillShowsItsPrizes)
     EXPECT_EQ(count("/getprop/luckflop"), 1u);
 }
 
+// A request that fails without an answer leaves the flop waiting for a pick and the shop's row
+// claimable; neither reports to the page.
+TEST_F(LuckyCardPages, FailedRequestsLeaveThePopUpsAsTheyWere) {
+    openFresh(Form::Gifts);
+    sim_->addFault(opsim::Fault::malformedStatus("/props/getprop/luckflop"));
+    sim_->addFault(opsim::Fault::malformedStatus("/props/luckflop/get"));
+    recordEvents();
+    onPage([&](auto& p) { ui.tap(*p.startBtn); });
+    ASSERT_TRUE(env.advance(plat::seconds(5)));
+    auto f = flop();
+    ASSERT_TRUE(f);
+    ui.tap(*f->cardLeft());
+    ASSERT_TRUE(env.runUntil([&] { return count("/getprop/luckflop") == 1; }, std::chrono::seconds(30), "the pick"));
+    ASSERT_TRUE(env.advance(plat::seconds(2)));
+    EXPECT_TRUE(events_.empty());
+    EXPECT_TRUE(f->restartButton()->isHidden());
+    EXPECT_TRUE(shows(*f->cardLeft(), f->art("back")));
+    ui.tap(*f->cardRight());  // the player may pick again
+    ASSERT_TRUE(env.runUntil([&] { return count("/getprop/luckflop") == 2; }, std::chrono::seconds(30), "a second pick"));
+    f->dissmiss();
+    ASSERT_TRUE(env.runUntilIdle());
+
+    onPage([&](auto& p) { ui.tap(*p.buyButton); });
+    ASSERT_TRUE(env.runUntilIdle());
+    ui.layout();
+    auto s = shop();
+    ASSERT_TRUE(s);
+    auto first = std::dynamic_pointer_cast<KXJHLuckFlopSubViewCell>(s->tableView->cellForRowAtIndexPath({0, 0}));
+    ASSERT_TRUE(first);
+    ui.tap(*first->getBtn);
+    ASSERT_TRUE(env.runUntil([&] { return count("/luckflop/get") == 1; }, std::chrono::seconds(30), "the claim"));
+    ASSERT_TRUE(env.runUntilIdle());
+    EXPECT_EQ(shown(*first->getBtn), "领 取*");
+    EXPECT_TRUE(events_.empty());
+}
+
 // The flip direction comes from "roation" of the configuration, read at every flip.
 TEST_F(LuckyCardPages, TheConfiguredRoationChoosesTheFlipDirection) {
     stage(frame_test::kWidePhone, plat::InterfaceOrientation::Portrait);

@@ -169,11 +169,12 @@ void addFlopCounters(Json& info, const SimRequest& request, Json& state) {
     if (!info.contains("config") || !info["config"].is_object()) return;
     Json& config = info["config"];
     Json& flop = section(state, "flop");
+    list(flop, "freeTaken");
     const Json& streaks = member(flop, "streak", Json::object());
     config["bj_progress_bar"] = number(streaks, "1", 0);
     config["zz_progress_bar"] = number(streaks, "2", 0);
     if (!config.contains("online_time_rules") || !config["online_time_rules"].is_array()) return;
-    const Json& taken = list(flop, "freeTaken");
+    const Json& taken = flop["freeTaken"];
     for (Json& rule : config["online_time_rules"]) {
         if (!rule.is_object()) continue;
         const std::string key = player(request) + "|" + plat::describe(plat::findKey(rule, "online_times"));
@@ -412,21 +413,24 @@ void installGames(OperatorSim& sim) {
         const std::string kind = param(request, "remarks");
         if (param(request, "menu_id") != "19" || (kind != "1" && kind != "2")) return badParams();
         Json& flop = section(state, "flop");
-        Json& tokens = member(flop, "tokens", defaults()["flop"]["tokens"]);
+        // Members made before any reference into the section is taken: adding one moves the others.
+        member(flop, "streak", Json::object());
+        member(flop, "tokens", defaults()["flop"]["tokens"]);
+        member(flop, "outcomes", defaults()["flop"]["outcomes"]);
+        Json& tokens = flop["tokens"];
         const std::int64_t have = number(tokens, kind.c_str(), 0);
         // A streak of wins goes on without a token; a new one takes a token.
-        Json& streaks = member(flop, "streak", Json::object());
-        const std::int64_t streak = number(streaks, kind.c_str(), 0);
+        const std::int64_t streak = number(flop["streak"], kind.c_str(), 0);
         if (streak == 0) {
             if (have < 1) return answer(403, "令牌不足");
             tokens[kind] = have - 1;
         }
-        const Json& outcomes = member(flop, "outcomes", defaults()["flop"]["outcomes"]);
         const std::int64_t turn = std::max<std::int64_t>(number(flop, "turn", 0), 0);
-        flop["turn"] = turn + 1;
+        const Json& outcomes = flop["outcomes"];
         const bool win = !outcomes.empty() && outcomes[static_cast<std::size_t>(turn) % outcomes.size()] == true;
+        flop["turn"] = turn + 1;
         // Three wins in a row complete the streak.
-        streaks[kind] = win ? (streak + 1) % 3 : 0;
+        flop["streak"][kind] = win ? (streak + 1) % 3 : 0;
         if (!win) return answer(300, "很遗憾，未中奖");
         return answer(200, "恭喜中奖", {{"list", member(flop, "prizes", defaults()["flop"]["prizes"])}});
     });
