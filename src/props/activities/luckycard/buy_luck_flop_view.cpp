@@ -231,13 +231,18 @@ void KXJHBuyLuckFlopView::claim(const std::shared_ptr<KXJHLuckFlopSubViewCell>& 
     PLAT_REQUIRE_MAIN_THREAD();
     if (!row || !rule) return;
     if (!viewModel_) viewModel_ = KXJHPropsGiftsViewModel::create();
-    // The answer keeps the shop: a claim granted after the shop closed still reloads the page.
+    // The blocks hold the shop weakly (a refused claim runs neither, and the shop must not end on
+    // the transport's queue); the shop stays open, and on screen, until the player closes it.
+    std::weak_ptr<KXJHBuyLuckFlopView> weak = self();
+    std::weak_ptr<KXJHLuckFlopSubViewCell> weakRow = row;
     viewModel_->getLuckflopWithMenuID(
         kActivity, std::to_string(static_cast<long long>(rule->online_times)), "1",
         userInfo_ ? *userInfo_ : KXJSuperRoleModel{},
-        [me = self(), row](const plat::Json&) {
-            plat::DispatchQueue::main().async([me, row] {
-                row->showClaimed();
+        [weak, weakRow](const plat::Json&) {
+            plat::DispatchQueue::main().async([weak, weakRow] {
+                auto me = weak.lock();
+                if (!me) return;
+                if (auto r = weakRow.lock()) r->showClaimed();
                 if (me->getBlock_) me->getBlock_();
             });
         },

@@ -201,16 +201,27 @@ void KXJHThumbCardView::cardButtonClick(const std::shared_ptr<plat::Button>& car
     picking_ = true;
     chooseButton_ = card;
     if (!viewModel_) viewModel_ = KXJHPropsGiftsViewModel::create();
+    // The pick keeps the pop-up until its answer: a closed pop-up still reports the flop and shows
+    // a win's prizes. The blocks hold it weakly, so it never ends on the transport's queue.
+    pending_ = self();
     std::weak_ptr<KXJHThumbCardView> weak = self();
-    // The answer keeps the pop-up: a closed pop-up still reports the flop and shows a win's prizes.
+    std::weak_ptr<plat::Button> weakCard = card;
     viewModel_->luckFlopGetByRemark(
         remark(), userInfo_ ? *userInfo_ : KXJSuperRoleModel{},
-        [me = self(), card](const plat::Json& reply) {
-            plat::DispatchQueue::main().async([me, card, reply] { me->showAnswer(card, reply); });
+        [weak, weakCard](const plat::Json& reply) {
+            plat::DispatchQueue::main().async([weak, weakCard, reply] {
+                auto me = weak.lock();
+                if (!me) return;
+                const auto keep = std::move(me->pending_);
+                if (auto tapped = weakCard.lock()) me->showAnswer(tapped, reply);
+            });
         },
         [weak](const std::optional<std::string>&) {
             plat::DispatchQueue::main().async([weak] {
-                if (auto me = weak.lock()) me->picking_ = false;
+                auto me = weak.lock();
+                if (!me) return;
+                const auto keep = std::move(me->pending_);
+                me->picking_ = false;
             });
         });
 }

@@ -83,6 +83,9 @@ private:
     // A pick waits for its answer: further taps on the cards do nothing, so one pick spends one
     // token. Cleared when the request fails without an answer.
     bool picking_ = false;
+    // Held from a pick until its answer or failure (exactly one of them comes), released on the
+    // main queue: a closed pop-up still reports the flop, and never ends on the transport's queue.
+    std::shared_ptr<KXJHThumbCardView> pending_;
     std::shared_ptr<KXJSuperRoleModel> userInfo_;
     std::shared_ptr<KXJHPropsGiftsViewModel> viewModel_;
     std::function<void()> flopBlock_;
