@@ -109,6 +109,17 @@ protected:
         ui.layout();
     }
     std::shared_ptr<KXJHThumbCardView> flop() { return ui.findOfClass<KXJHThumbCardView>(); }
+    // The token shop opened from the page's counter bar, laid out (null when it did not open).
+    std::shared_ptr<KXJHBuyLuckFlopView> openShop() {
+        onPage([&](auto& p) { ui.tap(*p.buyButton); });
+        if (!env.runUntilIdle()) return nullptr;
+        ui.layout();
+        return shop();
+    }
+    // A row of the shop's table.
+    static std::shared_ptr<KXJHLuckFlopSubViewCell> shopRow(KXJHBuyLuckFlopView& s, long row) {
+        return std::dynamic_pointer_cast<KXJHLuckFlopSubViewCell>(s.tableView->cellForRowAtIndexPath({0, row}));
+    }
     std::shared_ptr<KXJHBuyLuckFlopView> shop() { return ui.findOfClass<KXJHBuyLuckFlopView>(); }
     // Whether a card shows the art.
     static bool shows(const plat::Button& card, const std::string& art) {

@@ -251,12 +251,9 @@ TEST_F(LuckyCardPages, FailedRequestsLeaveThePopUpsAsTheyWere) {
     f->dissmiss();
     ASSERT_TRUE(env.runUntilIdle());
 
-    onPage([&](auto& p) { ui.tap(*p.buyButton); });
-    ASSERT_TRUE(env.runUntilIdle());
-    ui.layout();
-    auto s = shop();
+    auto s = openShop();
     ASSERT_TRUE(s);
-    auto first = std::dynamic_pointer_cast<KXJHLuckFlopSubViewCell>(s->tableView->cellForRowAtIndexPath({0, 0}));
+    auto first = shopRow(*s, 0);
     ASSERT_TRUE(first);
     ui.tap(*first->getBtn);
     ASSERT_TRUE(env.runUntil([&] { return count("/luckflop/get") == 1; }, std::chrono::seconds(30), "the claim"));
@@ -302,23 +299,20 @@ TEST_F(LuckyCardPages, TheConfiguredRoationChoosesTheFlipDirection) {
 TEST_F(LuckyCardPages, TheTokenShopClaimsFreeTokensAndTurnsPurchasesIntoOrders) {
     openFresh(Form::Gifts);
     recordEvents();
-    onPage([&](auto& p) { ui.tap(*p.buyButton); });
-    ASSERT_TRUE(env.runUntilIdle());
-    ui.layout();
-    auto s = shop();
+    auto s = openShop();
     ASSERT_TRUE(s);
     const auto rows = [&] {
         ui.layout();
         std::vector<std::string> out;
         for (long r = 0; r < static_cast<long>(s->listArray().size()); ++r) {
-            auto row = std::dynamic_pointer_cast<KXJHLuckFlopSubViewCell>(s->tableView->cellForRowAtIndexPath({0, r}));
+            auto row = shopRow(*s, r);
             out.push_back(row ? row->contentLabel->text() + "|" + shown(*row->getBtn) : "-");
         }
         return out;
     };
     EXPECT_EQ(rows(), (std::vector<std::string>{"在线30分钟，可获得1个白金令牌。|领 取*", "在线60分钟，可获得2个白金令牌。|未达成",
                                                 "在线90分钟，可获得3个白金令牌。|已领取", "在线120分钟，可获得4个白金令牌。|未达成"}));
-    auto first = std::dynamic_pointer_cast<KXJHLuckFlopSubViewCell>(s->tableView->cellForRowAtIndexPath({0, 0}));
+    auto first = shopRow(*s, 0);
     ASSERT_TRUE(first);
     ui.tap(*first->getBtn);
     ASSERT_TRUE(env.runUntil([&] { return !events_.empty(); }, std::chrono::seconds(30), "the claim"));
@@ -363,9 +357,7 @@ TEST_F(LuckyCardPages, TheTokenShopClaimsFreeTokensAndTurnsPurchasesIntoOrders) 
     // A shop opened after the reload shows the claim taken.
     s->dissmiss();
     ASSERT_TRUE(env.runUntilIdle());
-    onPage([&](auto& p) { ui.tap(*p.buyButton); });
-    ASSERT_TRUE(env.runUntilIdle());
-    s = shop();
+    s = openShop();
     ASSERT_TRUE(s);
     EXPECT_EQ(rows().at(0), "在线30分钟，可获得1个白金令牌。|已领取");
 }

@@ -57,10 +57,7 @@ TEST_F(LuckyCardScreens, PagePopUpsAndShopInBothOrientations) {
         f->dissmiss();
         ASSERT_TRUE(env.runUntilIdle());
 
-        onPage([&](auto& p) { ui.tap(*p.buyButton); });
-        ASSERT_TRUE(env.runUntilIdle());
-        ui.layout();
-        auto s = shop();
+        auto s = openShop();
         ASSERT_TRUE(s);
         EXPECT_DOUBLE_EQ(s->frame().size.width, (landscape ? 380 : 375) * kxjh_pop::scale());
         EXPECT_DOUBLE_EQ(s->tableView->tableDelegate()->heightForRowAtIndexPath(*s->tableView, {0, 0}).value_or(0),
