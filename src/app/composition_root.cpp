@@ -24,6 +24,7 @@
 #include "platform/ui/image_loader.h"
 #include "props/activities/cabinet/cabinet_pages.h"
 #include "props/activities/cumulative/total_charge_pages.h"
+#include "props/activities/luckycard/lucky_card_pages.h"
 #include "props/activities/mall/coin_mall_pages.h"
 #include "props/activities/privilege/privilege_pages.h"
 #include "props/activities/purchase/time_limit_gift_page.h"
@@ -90,6 +91,7 @@ void installClientServices() {
     KXJHRegisterCabinetPages();
     KXJHRegisterTapGamePages();
     KXJHRegisterMallPages();
+    KXJHRegisterLuckyCardPages();
     // The centre opens the coin top-up by its scene name; the page lives with the pay part.
     TNSuPtbVC::registerScene();
     // The account service behind the channel core: sign-in window, pay sheet, sign-out, open-URL.

@@ -27,10 +27,7 @@ constexpr const char* kConsentText =
     "如您已详细阅读并接受全部条款，请点击“同意”开始使用我们的服务。";
 
 // "%@" of a "KXJHPLIST" value, read afresh.
-std::string plistText(const char* key) {
-    auto plist = plat::Bundle::mainBundle().plistResource("KXJHPLIST");
-    return plat::describe(plist ? plat::findKey(*plist, key) : nullptr);
-}
+std::string plistText(const char* key) { return KXJHDataFormat::KXJHConfigText(key); }
 
 std::size_t characterCount(const std::string& text) {
     std::size_t count = 0;

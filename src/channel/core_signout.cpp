@@ -19,10 +19,7 @@
 
 namespace {
 
-std::string plistText(const char* key) {
-    auto plist = plat::Bundle::mainBundle().plistResource("KXJHPLIST");
-    return plat::describe(plist ? plat::findKey(*plist, key) : nullptr);
-}
+std::string plistText(const char* key) { return KXJHDataFormat::KXJHConfigText(key); }
 
 // Pieces between commas, empty ones kept ("a,b," has three).
 std::vector<std::string> splitAtCommas(const std::string& text) {

@@ -193,10 +193,13 @@ bool KXJHDataFormat::isHasChineseChar(std::string_view text) {
 }
 
 std::string KXJHDataFormat::KXJHGetGameID() {
-    auto plist = plat::Bundle::mainBundle().plistResource("KXJHPLIST");
-    const plat::Json* gameId = plist ? plat::findKey(*plist, "game_id") : nullptr;
-    std::string text = plat::describe(gameId);
+    std::string text = KXJHConfigText("game_id");
     return isBlankString(std::string_view(text)) ? std::string() : text;
+}
+
+std::string KXJHDataFormat::KXJHConfigText(const char* key) {
+    auto plist = plat::Bundle::mainBundle().plistResource("KXJHPLIST");
+    return plat::describe(plist ? plat::findKey(*plist, key) : nullptr);
 }
 
 std::string KXJHDataFormat::KXJHMD5GetRandomStr() {

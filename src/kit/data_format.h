@@ -40,6 +40,8 @@ public:
 
     // "game_id" of "KXJHPLIST" in "%@" form, "" when blank or missing; read anew on every call.
     static std::string KXJHGetGameID();
+    // Any value of "KXJHPLIST" in "%@" form ("" when missing); read anew on every call.
+    static std::string KXJHConfigText(const char* key);
     // Five decimal digits, 10000..99999, from the kernel's random generator.
     static std::string KXJHMD5GetRandomStr();
     // 32 lower-case hex digits of the MD5 of the text's bytes up to the first zero byte.

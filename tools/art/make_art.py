@@ -318,6 +318,12 @@ FONT = {
 
 # Art whose picture carries wording of its own: the words written large instead of the name.
 CAPTIONS = {
+    "card_start": "START",
+    "card_guesscorrect": "YOU WIN",
+    "card_guesserror": "MISSED",
+    "card_rulebg": "RULES",
+    "card_buybg": "+",
+    "bg_luckycardtitle": "LUCKY CARD",
     "bg_noset": "COMING SOON",
     "frame_bgprops_ruletitle": "RULES",
     "pop_litime_title": "LIMITED",
@@ -569,6 +575,32 @@ def draw(path, size):
         t = max(1, r // 10)
         cv.line(w / 2 - r / 4, h / 2 - r / 4, w / 2 + r / 4, h / 2 + r / 4, t, light)
         cv.line(w / 2 + r / 4, h / 2 - r / 4, w / 2 - r / 4, h / 2 + r / 4, t, light)
+    elif low.startswith(("card_baijin", "card_zhizun")):  # lucky cards: silver platinum, violet supreme
+        kind = (186, 198, 214, 255) if "baijin" in low else (140, 82, 196, 255)
+        t = max(2, r // 20)
+        if low.endswith("backbg"):  # the back: the kind's colour, striped
+            cv.frame(0, 0, w, h, r * 0.1, t, shade(kind, 0.6), kind)
+            for i in range(1, 6):
+                cv.line(w * i / 6, h * 0.08, w * i / 6, h * 0.92, max(1, t // 2), shade(kind, 0.8))
+        elif low.endswith("emptybg"):  # the empty face: pale, crossed out
+            cv.frame(0, 0, w, h, r * 0.1, t, shade(kind, 0.6), shade(kind, 1.3))
+            cv.line(w * 0.3, h * 0.38, w * 0.7, h * 0.62, t, shade(kind, 0.6))
+            cv.line(w * 0.7, h * 0.38, w * 0.3, h * 0.62, t, shade(kind, 0.6))
+        else:  # the prize face: a gold star medal on the kind's colour
+            cv.frame(0, 0, w, h, r * 0.1, t, shade(kind, 0.6), kind)
+            cv.circle(w / 2, h / 2, r * 0.32, (214, 150, 30, 255))
+            cv.circle(w / 2, h / 2, r * 0.26, (250, 204, 72, 255))
+        label(cv, name, shade(kind, 0.5), inset=t + 3)
+    elif low == "card_choosebg":  # the chosen card's glow: a gold ring, open in the middle
+        t, gold = max(3, r // 16), (255, 214, 90, 255)
+        for x, y, bw, bh in ((0, 0, w, t), (0, h - t, w, t), (0, 0, t, h), (w - t, 0, t, h)):
+            cv.rounded(x, y, bw, bh, t / 2, gold)
+    elif low.startswith("card_count_"):  # a token of the kind
+        kind = (186, 198, 214, 255) if "baijin" in low else (140, 82, 196, 255)
+        cv.circle(w / 2, h / 2, r / 2, shade(kind, 0.6))
+        cv.circle(w / 2, h / 2, r / 2 - max(1, r // 8), kind)
+    elif low == "card_choosepointbg":  # a pointer at the chosen card
+        cv.triangle([(w * 0.1, h * 0.1), (w * 0.9, h * 0.45), (w * 0.45, h * 0.9)], (255, 236, 160, 255))
     elif "nav_back" in low:  # a bar's back chevron, dark on the white bar
         t = max(2, r // 9)
         ink = (51, 51, 51, 255)

@@ -165,6 +165,24 @@ Json drawFrom(Json& table, std::int64_t n) {
 
 // ---- Activity data --------------------------------------------------------------------------
 
+// The lucky card's streaks and claimed free tokens, over a configuration the state gives.
+void addFlopCounters(Json& info, const SimRequest& request, Json& state) {
+    if (!info.contains("config") || !info["config"].is_object()) return;
+    Json& config = info["config"];
+    Json& flop = section(state, "flop");
+    list(flop, "freeTaken");
+    const Json& streaks = member(flop, "streak", Json::object());
+    config["bj_progress_bar"] = number(streaks, "1", 0);
+    config["zz_progress_bar"] = number(streaks, "2", 0);
+    if (!config.contains("online_time_rules") || !config["online_time_rules"].is_array()) return;
+    const Json& taken = flop["freeTaken"];
+    for (Json& rule : config["online_time_rules"]) {
+        if (!rule.is_object()) continue;
+        const std::string key = player(request) + "|" + plat::describe(plat::findKey(rule, "online_times"));
+        if (contains(taken, key)) rule["is_get"] = 2;
+    }
+}
+
 // The live counters a page shows, written over the activity's data.
 void addCounters(const std::string& menuId, Json& data, const SimRequest& request, Json& state) {
     if (!data.is_object()) return;
@@ -188,6 +206,7 @@ void addCounters(const std::string& menuId, Json& data, const SimRequest& reques
     } else if (menuId == "19") {
         const Json& tokens = member(section(state, "flop"), "tokens", defaults()["flop"]["tokens"]);
         (*info)["coin"] = {{"bj_coin", number(tokens, "1", 0)}, {"zz_coin", number(tokens, "2", 0)}};
+        addFlopCounters(*info, request, state);
     } else if (menuId == "20" && info->contains("config") && (*info)["config"].is_object()) {
         (*info)["config"]["nums"] = number(section(state, "tap"), "chances", 0);
     }
@@ -407,14 +426,24 @@ void installGames(OperatorSim& sim) {
         const std::string kind = param(request, "remarks");
         if (param(request, "menu_id") != "19" || (kind != "1" && kind != "2")) return badParams();
         Json& flop = section(state, "flop");
-        Json& tokens = member(flop, "tokens", defaults()["flop"]["tokens"]);
+        // Members made before any reference into the section is taken: adding one moves the others.
+        member(flop, "streak", Json::object());
+        member(flop, "tokens", defaults()["flop"]["tokens"]);
+        member(flop, "outcomes", defaults()["flop"]["outcomes"]);
+        Json& tokens = flop["tokens"];
         const std::int64_t have = number(tokens, kind.c_str(), 0);
-        if (have < 1) return answer(403, "令牌不足");
-        tokens[kind] = have - 1;
-        const Json& outcomes = member(flop, "outcomes", defaults()["flop"]["outcomes"]);
+        // A streak of wins goes on without a token; a new one takes a token.
+        const std::int64_t streak = number(flop["streak"], kind.c_str(), 0);
+        if (streak == 0) {
+            if (have < 1) return answer(403, "令牌不足");
+            tokens[kind] = have - 1;
+        }
         const std::int64_t turn = std::max<std::int64_t>(number(flop, "turn", 0), 0);
-        flop["turn"] = turn + 1;
+        const Json& outcomes = flop["outcomes"];
         const bool win = !outcomes.empty() && outcomes[static_cast<std::size_t>(turn) % outcomes.size()] == true;
+        flop["turn"] = turn + 1;
+        // Three wins in a row complete the streak.
+        flop["streak"][kind] = win ? (streak + 1) % 3 : 0;
         if (!win) return answer(300, "很遗憾，未中奖");
         return answer(200, "恭喜中奖", {{"list", member(flop, "prizes", defaults()["flop"]["prizes"])}});
     });

@@ -1,5 +1,6 @@
 #include "props/activities/privilege/privilege_logic.h"
 
+#include "kit/data_format.h"
 #include "platform/foundation/bundle.h"
 #include "platform/foundation/json.h"
 
@@ -51,8 +52,7 @@ KXJHTierControls KXJHPrivilegeTierControls(long activity, const List& tier, bool
 }
 
 bool KXJHOpenRechargeSwitch() {
-    auto plist = plat::Bundle::mainBundle().plistResource("KXJHPLIST");
-    return plat::describe(plist ? plat::findKey(*plist, "openRecharge") : nullptr) == "1";
+    return KXJHDataFormat::KXJHConfigText("openRecharge") == "1";
 }
 
 bool KXJHTierCounts(const List& tier) { return tier.is_open == 0 && tier.is_get == 0 && tier.refresh_time > 0; }
