@@ -26,6 +26,7 @@
 #include "props/activities/privilege/privilege_pages.h"
 #include "props/activities/purchase/time_limit_gift_page.h"
 #include "props/activities/turntable/turntable_pages.h"
+#include "props/activities/turntable/bug_turntable_pages.h"
 #include "props/sdk/props_sdk.h"
 #include "props/windows/windows_factory.h"
 
@@ -82,6 +83,7 @@ void installClientServices() {
     KXJHRegisterPrivilegePages();
     KXJHRegisterTotalChargePages();
     KXJHRegisterTurntablePages();
+    KXJHRegisterBugTurntablePages();
     // The centre opens the coin top-up by its scene name; the page lives with the pay part.
     TNSuPtbVC::registerScene();
     // The account service behind the channel core: sign-in window, pay sheet, sign-out, open-URL.
