@@ -3,6 +3,7 @@
 // tooltip. The pictures are for people; the checks are on the view tree.
 #include "bug_turntable_fixture.h"
 
+#include "platform/ui/text_engine.h"
 #include "support/screen_catalogue.h"
 
 namespace turntable_test {
@@ -40,6 +41,14 @@ protected:
         const plat::Rect panel = test::UiDriver::screenFrame(*p->buggiftBg);
         expectInside(*p->bugGiftTitle, panel);
         expectInside(*p->scrollView, panel);
+        // Both lines of the landscape mail tip show, between the rule rows and the mail caption.
+        const plat::Size tipText = plat::boundingSize(p->bugGiftTips->text(), p->bugGiftTips->font(),
+                                                      {p->bugGiftTips->bounds().size.width, 0}, true);
+        EXPECT_GE(p->bugGiftTips->bounds().size.height + 1e-9, tipText.height);
+        if (windows_test::isLandscape(form)) {
+            EXPECT_LE(p->bugGiftTips->frame().maxY(), p->mailTips->frame().minY() + 1e-9);
+            EXPECT_GE(p->bugGiftTips->frame().minY(), p->scrollView->frame().maxY());
+        }
         for (const auto& row : p->ruleRows()) {
             expectInside(*row->getBtn, test::UiDriver::screenFrame(*row));
         }

@@ -1,6 +1,7 @@
 #include "props/activities/turntable/bug_turntable_pages.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "kit/overlay.h"
 #include "kit/scaling.h"
@@ -11,6 +12,7 @@
 #include "platform/ui/font.h"
 #include "platform/ui/gesture.h"
 #include "platform/ui/image.h"
+#include "platform/ui/text_engine.h"
 #include "props/core/props_windows.h"
 #include "props/frame/content_controllers.h"
 #include "props/frame/float_tip_view.h"
@@ -199,7 +201,14 @@ void KXJHBugTurntablePage<Base>::drawIt() {
         scrollView->setFrame({0, s(18), panel.width, panel.height - s(65) - s(18)});
         bugGiftTips = label(kKanHei, s(9), kBrown, plat::TextAlignment::Left);
         bugGiftTips->setText("每隔15秒系统将为您自动领取一次奖励\n请注意查收邮件");
-        bugGiftTips->setFrame({s(8), scrollView->frame().maxY() + s(10), panel.width - s(16), s(22)});
+        // Two lines in 22 points: a font with taller lines gets the height it needs, so the
+        // second line ("请注意查收邮件") is not dropped; it grows upwards, keeping clear of the
+        // mail bar's caption below.
+        const double tipsWidth = panel.width - s(16);
+        const double tipsHeight =
+            std::max(s(22), std::ceil(plat::boundingSize(bugGiftTips->text(), bugGiftTips->font(), {tipsWidth, 0}, true).height));
+        const double tipsBottom = scrollView->frame().maxY() + s(10) + s(22);
+        bugGiftTips->setFrame({s(8), tipsBottom - tipsHeight, tipsWidth, tipsHeight});
         mailBg->setFrame({s(8), panel.height - s(22), panel.width - s(23), s(11)});
         mailTips->setFrame({0, mailBg->frame().minY() - s(10), panel.width, s(10)});
         tipsParent = buggiftBg;
