@@ -64,8 +64,11 @@ TEST_F(BugTurntablePages, ADrawWalks32TicksToTileZeroAndShowsThePrizesRepeatedBy
             EXPECT_EQ(p.welfare_nums->text(), landscape ? "剩余抽奖次数: 3" : "3");
             EXPECT_EQ(p.bugGiftTitle->text(), "捉虫大作战");
 
+            // Two taps before the main queue turns: one draw.
             const std::size_t drawsBefore = count("/getprop/bug");
-            draw(p);
+            ui.tap(*p.lotteryBtn);
+            ui.tap(*p.lotteryBtn);
+            settleRequest("/getprop/bug", drawsBefore);
             const auto request = lastRequest("/getprop/bug");
             ASSERT_TRUE(request);
             EXPECT_EQ(request->param("menu_id"), "15");

@@ -13,6 +13,7 @@
 #include "platform/ui/gesture.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text_engine.h"
+#include "props/activities/privilege/privilege_pages.h"
 #include "props/core/props_windows.h"
 #include "props/frame/content_controllers.h"
 #include "props/frame/float_tip_view.h"
@@ -39,11 +40,7 @@ std::shared_ptr<plat::ImageView> art(const char* name, bool touches = false) {
 }
 
 std::shared_ptr<plat::Label> label(const char* font, double size, plat::Color colour, plat::TextAlignment align) {
-    auto l = std::make_shared<plat::Label>();
-    l->setFont(plat::Font::named(font, size));
-    l->setTextColor(colour);
-    l->setTextAlignment(align);
-    return l;
+    return KXJHMakeLabel(font, size, colour, align);
 }
 
 void setWidth(plat::View& view, double width) {
