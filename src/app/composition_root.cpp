@@ -29,6 +29,7 @@
 #include "props/activities/privilege/privilege_pages.h"
 #include "props/activities/purchase/time_limit_gift_page.h"
 #include "props/activities/tapgame/tap_game_pages.h"
+#include "props/activities/turntable/bug_turntable_pages.h"
 #include "props/activities/turntable/turntable_pages.h"
 #include "props/activities/welfare/holiday_pages.h"
 #include "props/sdk/props_sdk.h"
@@ -92,6 +93,7 @@ void installClientServices() {
     KXJHRegisterTapGamePages();
     KXJHRegisterMallPages();
     KXJHRegisterLuckyCardPages();
+    KXJHRegisterBugTurntablePages();
     // The centre opens the coin top-up by its scene name; the page lives with the pay part.
     TNSuPtbVC::registerScene();
     // The account service behind the channel core: sign-in window, pay sheet, sign-out, open-URL.

@@ -686,8 +686,10 @@ def draw(path, size):
         cv.triangle([(w * 0.2, h * 0.8), (w * 0.35, h * 0.8), (w * 0.25, h)], base)
         label(cv, name, shade(base, 0.8))
     elif "progress" in low or "process" in low and "circle" not in low:
-        # Tracks are dark under their fill ("processimg" is the tap game's track).
-        cv.rounded(0, 0, w, h, h / 2, dark if "bg" in low or low.endswith("processimg") else base)
+        # Tracks dark, fills in the folder colour ("processimg" is the tap game's track; the bug
+        # turntable's track and fill differ by name only).
+        track = "bg" in low or low == "progress_bug" or low.endswith("processimg")
+        cv.rounded(0, 0, w, h, h / 2, dark if track else shade(base, 1.35) if low.endswith("_send") else base)
     elif "btn" in low or "sure" in low or "button" in low:
         cv.frame(0, 0, w, h, h / 2, max(1, h // 12), dark, base)
         if "close" not in low:  # a faint name along the bottom: button titles go in the middle

@@ -202,7 +202,20 @@ void addCounters(const std::string& menuId, Json& data, const SimRequest& reques
             const Json* used = plat::findKey(member(tables, "13", defaults()["turntables"]["13"]), "used");
             if (used != nullptr) (*info)["super_welfare_nums_use"] = *used;
         }
-        if (menuId == "15" && info->contains("list") && (*info)["list"].is_object()) (*info)["list"]["bugs_nums"] = left;
+        if (menuId == "15" && info->contains("list") && (*info)["list"].is_object()) {
+            Json& bugList = (*info)["list"];
+            bugList["bugs_nums"] = left;
+            // Rules this player claimed read as claimed.
+            const Json* bugTaken = plat::findKey(tables, "bugTaken");
+            if (bugTaken != nullptr && bugList.contains("rules") && bugList["rules"].is_array()) {
+                for (Json& rule : bugList["rules"]) {
+                    const Json* id = rule.is_object() ? plat::findKey(rule, "id") : nullptr;
+                    if (id != nullptr && id->is_string() && contains(*bugTaken, player(request) + "|" + id->get<std::string>())) {
+                        rule["is_get"] = 1;
+                    }
+                }
+            }
+        }
     } else if (menuId == "19") {
         const Json& tokens = member(section(state, "flop"), "tokens", defaults()["flop"]["tokens"]);
         (*info)["coin"] = {{"bj_coin", number(tokens, "1", 0)}, {"zz_coin", number(tokens, "2", 0)}};
@@ -280,7 +293,10 @@ void installTurntables(OperatorSim& sim) {
         const std::int64_t left = number(table, "left", 0);
         if (left < 1) return answer(403, "抽奖次数不足");
         table["left"] = left - 1;
-        return answer(200, "success", {{"list", drawFrom(table, 1)}});
+        // A pool entry that is a list is one draw's whole reply (several prizes at once).
+        Json drawn = drawFrom(table, 1);
+        if (drawn.size() == 1 && drawn[0].is_array()) drawn = Json(drawn[0]);
+        return answer(200, "success", {{"list", std::move(drawn)}});
     });
     signedPost(sim, "/getprop/superprop", Signing::Standard, [](const SimRequest& request, Json& state) {
         if (param(request, "menu_id") != "13") return badParams();
