@@ -232,6 +232,8 @@ TEST_F(BugTurntablePages, OnlyThePortraitButtonDrawsWhenTheFingerIsLiftedOutside
             } else {
                 settleRequest("/getprop/bug", before);
                 EXPECT_EQ(count("/getprop/bug"), before + 1);
+                // The walk holds its page until it ends.
+                ASSERT_TRUE(env.advance(plat::seconds(2)));
             }
         });
     }
