@@ -21,4 +21,9 @@ double portraitScale();
 double landscapeScale();
 // The factor of the current status-bar orientation (landscape for 3 and 4, portrait otherwise).
 double currentScale();
+
+// A design rectangle times a factor.
+inline plat::Rect scaled(const plat::Rect& r, double f) {
+    return {r.origin.x * f, r.origin.y * f, r.size.width * f, r.size.height * f};
+}
 }  // namespace scaling

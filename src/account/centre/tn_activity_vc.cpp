@@ -6,6 +6,7 @@
 #include "account/centre/tn_su_web_vc.h"
 #include "account/centre/user_centre.h"
 #include "account/core/dwo_hlm_net_tool.h"
+#include "account/core/kit/derir_scenes.h"
 #include "account/core/kit/rq_extention.h"
 #include "account/core/kit/tn_color.h"
 #include "account/core/kit/view_extension.h"
@@ -53,11 +54,7 @@ TNActivityCell::TNActivityCell(std::string reuseIdentifier) : plat::TableViewCel
     timeL_ = time;
 }
 
-std::shared_ptr<TNActivityCell> TNActivityCell::fromNib() {
-    auto cell = std::make_shared<TNActivityCell>();
-    cell->awakeFromNib();
-    return cell;
-}
+std::shared_ptr<TNActivityCell> TNActivityCell::fromNib() { return DERIRFromNib<TNActivityCell>(); }
 
 double TNActivityCell::pictureHeightFor(double cardWidth) const { return pictureHeight(cardWidth); }
 

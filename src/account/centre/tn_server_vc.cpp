@@ -2,6 +2,7 @@
 
 #include "account/centre/tn_list_cells.h"
 #include "account/core/dwo_hlm_net_tool.h"
+#include "account/core/kit/derir_scenes.h"
 #include "account/core/kit/rq_extention.h"
 #include "account/core/kit/tn_color.h"
 #include "account/core/kit/view_extension.h"
@@ -34,11 +35,7 @@ TNServerCell::TNServerCell(std::string reuseIdentifier) : plat::TableViewCell(st
     statusL_ = status;
 }
 
-std::shared_ptr<TNServerCell> TNServerCell::fromNib() {
-    auto cell = std::make_shared<TNServerCell>();
-    cell->awakeFromNib();
-    return cell;
-}
+std::shared_ptr<TNServerCell> TNServerCell::fromNib() { return DERIRFromNib<TNServerCell>(); }
 
 void TNServerCell::awakeFromNib() {
     // The marker drawn in the accent colour.

@@ -3,6 +3,7 @@
 #include "account/centre/tn_list_cells.h"
 #include "account/core/account_endpoints.h"
 #include "account/core/dwo_hlm_net_tool.h"
+#include "account/core/kit/derir_scenes.h"
 #include "account/core/kit/rq_extention.h"
 #include "account/core/kit/tn_color.h"
 #include "account/core/kit/view_extension.h"
@@ -42,11 +43,7 @@ TNSuBillCell::TNSuBillCell(std::string reuseIdentifier) : plat::TableViewCell(st
     extL_ = ext;
 }
 
-std::shared_ptr<TNSuBillCell> TNSuBillCell::fromNib() {
-    auto cell = std::make_shared<TNSuBillCell>();
-    cell->awakeFromNib();
-    return cell;
-}
+std::shared_ptr<TNSuBillCell> TNSuBillCell::fromNib() { return DERIRFromNib<TNSuBillCell>(); }
 
 void TNSuBillCell::setDic(const plat::Json& dic) {
     PLAT_REQUIRE_MAIN_THREAD();

@@ -4,6 +4,7 @@
 #include "account/centre/user_centre.h"
 #include "account/core/account_endpoints.h"
 #include "account/core/dwo_hlm_net_tool.h"
+#include "account/core/kit/derir_scenes.h"
 #include "account/core/kit/dwo_message.h"
 #include "account/core/kit/rq_extention.h"
 #include "account/core/kit/tn_color.h"
@@ -59,11 +60,7 @@ TNSuCouponCell::TNSuCouponCell(std::string reuseIdentifier) : plat::TableViewCel
     timeL_ = time;
 }
 
-std::shared_ptr<TNSuCouponCell> TNSuCouponCell::fromNib() {
-    auto cell = std::make_shared<TNSuCouponCell>();
-    cell->awakeFromNib();
-    return cell;
-}
+std::shared_ptr<TNSuCouponCell> TNSuCouponCell::fromNib() { return DERIRFromNib<TNSuCouponCell>(); }
 
 void TNSuCouponCell::awakeFromNib() {
     auto image = UIImageTNColor::sdkImageNamed("tn_su_couponCellBg.png");
@@ -292,11 +289,7 @@ TNSuMyCouponCell::TNSuMyCouponCell(std::string reuseIdentifier) : plat::TableVie
     timeL_ = time;
 }
 
-std::shared_ptr<TNSuMyCouponCell> TNSuMyCouponCell::fromNib() {
-    auto cell = std::make_shared<TNSuMyCouponCell>();
-    cell->awakeFromNib();
-    return cell;
-}
+std::shared_ptr<TNSuMyCouponCell> TNSuMyCouponCell::fromNib() { return DERIRFromNib<TNSuMyCouponCell>(); }
 
 void TNSuMyCouponCell::awakeFromNib() {
     auto make = [](const char* name) {

@@ -4,6 +4,7 @@
 #include "account/centre/user_centre.h"
 #include "account/core/account_endpoints.h"
 #include "account/core/dwo_hlm_net_tool.h"
+#include "account/core/kit/derir_scenes.h"
 #include "account/core/kit/rq_extention.h"
 #include "account/core/kit/tn_color.h"
 #include "account/core/kit/view_extension.h"
@@ -47,11 +48,7 @@ TNSuOrderCell::TNSuOrderCell(std::string reuseIdentifier) : plat::TableViewCell(
     tagL_ = badge;
 }
 
-std::shared_ptr<TNSuOrderCell> TNSuOrderCell::fromNib() {
-    auto cell = std::make_shared<TNSuOrderCell>();
-    cell->awakeFromNib();
-    return cell;
-}
+std::shared_ptr<TNSuOrderCell> TNSuOrderCell::fromNib() { return DERIRFromNib<TNSuOrderCell>(); }
 
 std::shared_ptr<plat::Label> TNSuOrderCell::welfareTag(int i) const {
     return std::dynamic_pointer_cast<plat::Label>(contentView()->viewWithTag(10 + i));

@@ -2,6 +2,7 @@
 
 #include "account/centre/tn_list_cells.h"
 #include "account/centre/tn_ping_vc.h"
+#include "account/core/kit/derir_scenes.h"
 #include "platform/dispatch/thread_check.h"
 
 namespace {
@@ -9,11 +10,7 @@ constexpr double kCardMargins = 16;  // above and below the card
 constexpr double kTextBlock = 72;    // title and date lines under the picture
 }  // namespace
 
-std::shared_ptr<TNStrategyCell> TNStrategyCell::fromNib() {
-    auto cell = std::make_shared<TNStrategyCell>();
-    cell->awakeFromNib();
-    return cell;
-}
+std::shared_ptr<TNStrategyCell> TNStrategyCell::fromNib() { return DERIRFromNib<TNStrategyCell>(); }
 
 double TNStrategyCell::pictureHeightFor(double) const { return kRowHeight - kCardMargins - kTextBlock; }
 

@@ -4,6 +4,7 @@
 #include "account/centre/user_centre.h"
 #include "account/core/account_endpoints.h"
 #include "account/core/dwo_hlm_net_tool.h"
+#include "account/core/kit/derir_scenes.h"
 #include "account/core/kit/rq_extention.h"
 #include "account/core/kit/tn_color.h"
 #include "account/core/kit/view_extension.h"
@@ -49,11 +50,7 @@ TNUserMsgCell::TNUserMsgCell(std::string reuseIdentifier) : plat::TableViewCell(
     pointView_ = dot;
 }
 
-std::shared_ptr<TNUserMsgCell> TNUserMsgCell::fromNib() {
-    auto cell = std::make_shared<TNUserMsgCell>();
-    cell->awakeFromNib();
-    return cell;
-}
+std::shared_ptr<TNUserMsgCell> TNUserMsgCell::fromNib() { return DERIRFromNib<TNUserMsgCell>(); }
 
 void TNUserMsgCell::setModel(const plat::Json& model) {
     PLAT_REQUIRE_MAIN_THREAD();

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "kit/overlay.h"
 #include "kit/scaling.h"
 #include "platform/dispatch/queue.h"
 #include "platform/dispatch/thread_check.h"
@@ -155,6 +156,29 @@ void KXJHActivityPageCell::initCell() {
     drawIt();
 }
 
+std::shared_ptr<plat::Label> KXJHMakeLabel(const char* font, double size, plat::Color colour, plat::TextAlignment align) {
+    auto label = std::make_shared<plat::Label>();
+    label->setFont(plat::Font::named(font, size));
+    label->setTextColor(colour);
+    label->setTextAlignment(align);
+    return label;
+}
+
+void KXJHClaimProp(KXJHPropsGiftsViewModel& requests, const std::string& menuId, const std::string& goodId,
+                   const std::string& remark, const std::string& path, const std::shared_ptr<KXJSuperRoleModel>& info,
+                   KXJHEventHandlerBlock send) {
+    if (!info) return;
+    requests.getpropWithMenuID(
+        menuId, goodId, remark, *info, path,
+        [menuId, send = std::move(send)](const plat::Json&) {
+            plat::DispatchQueue::main().async([menuId, send] {
+                KXJHOverlay::shared()->showErrorToast("领取成功");
+                if (send) send(kxjh_cell_event::kRefresh, menuId);
+            });
+        },
+        [](const std::optional<std::string>&) {});
+}
+
 double KXJHActivityPageCell::scale() const { return layout_.landscape ? scaling::landscapeScale() : scaling::portraitScale(); }
 
 plat::Rect KXJHActivityPageCell::s(const plat::Rect& r) const {
@@ -252,6 +276,13 @@ void KXJHActivityPageCell::placePieces() {
         view->setFrame(frame);
         if (row.piece == Piece::Title) title = frame;
     }
+}
+
+KXJHEventHandlerBlock KXJHActivityPageCell::eventSender() {
+    std::weak_ptr<View> weak = weak_from_this();
+    return [weak](long type, const KXJHCellEventData& data) {
+        if (auto self = std::static_pointer_cast<KXJHActivityPageCell>(weak.lock())) self->sendEvent(type, data);
+    };
 }
 
 void KXJHActivityPageCell::sendEvent(long type, const KXJHCellEventData& data) {

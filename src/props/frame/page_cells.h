@@ -39,6 +39,15 @@ inline constexpr const char* kKXJHActivityEndedText = "此活动为限时活动�
 // the window cancels it by the prefix "<id>-" when it reloads or leaves the entry.
 std::string KXJHPageCountdownKey(const std::string& activityId, const std::string& name);
 
+// A label of the pages, rows and pop-ups: its font, size, colour and alignment.
+std::shared_ptr<plat::Label> KXJHMakeLabel(const char* font, double size, plat::Color colour, plat::TextAlignment align);
+
+// A claim at the props server's `path`; on success, on the main queue, the toast "领取成功" and
+// `send` with event 1 and the menu id. A failure, or no role record, changes nothing.
+void KXJHClaimProp(KXJHPropsGiftsViewModel& requests, const std::string& menuId, const std::string& goodId,
+                   const std::string& remark, const std::string& path, const std::shared_ptr<KXJSuperRoleModel>& info,
+                   KXJHEventHandlerBlock send);
+
 struct KXJHPageLayout;
 
 class KXJHActivityPageCell : public plat::TableViewCell {
@@ -76,6 +85,9 @@ public:
     // ---- The page contract, for pages ---------------------------------------------------------------
     // Sends a cell event when a handler is set; otherwise it goes nowhere.
     void sendEvent(long type, const KXJHCellEventData& data);
+    // A block that sends the page's cell events while the page lives (it holds the page weakly),
+    // for rows, panes and request answers.
+    KXJHEventHandlerBlock eventSender();
     // The notice shows when the activity has nothing to list.
     void showActivityEnded(bool ended);
     // The daily gift from `day_gift_get`: 0 the gift art, enabled; anything else the taken art with

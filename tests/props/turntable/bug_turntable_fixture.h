@@ -56,15 +56,6 @@ protected:
         if (windows_test::isLandscape(form)) return check(*page<KXBugTurnTableCell>());
         return check(*page<KXPorBugTurnTableCell>());
     }
-    void fresh() {
-        world_.restart();
-        SetUp();
-    }
-    void reloadAfter(std::size_t loads) {
-        ASSERT_TRUE(env.runUntil([&] { return count("/newmenu/index") > loads; }, std::chrono::seconds(30), "reload"));
-        ASSERT_TRUE(env.runUntilIdle());
-        ui.layout();
-    }
     // A tap on the draw button, up to the reply, the clock held before the walk's first tick.
     template <class Page>
     void draw(Page& p) {

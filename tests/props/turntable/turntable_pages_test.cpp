@@ -30,15 +30,6 @@ protected:
         if (landscape) return check(*page<KXSuperTurnTableCell>());
         return check(*page<KXPorSuperTurnTableCell>());
     }
-    void fresh() {
-        world_.restart();
-        SetUp();
-    }
-    void reloadAfter(std::size_t loads) {
-        ASSERT_TRUE(env.runUntil([&] { return count("/newmenu/index") > loads; }, std::chrono::seconds(30), "reload"));
-        ASSERT_TRUE(env.runUntilIdle());
-        ui.layout();
-    }
 };
 
 TEST_F(TurntablePages, EightTilesStandAroundTheWheelCentreWithTileZeroChosen) {

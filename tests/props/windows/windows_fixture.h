@@ -157,6 +157,18 @@ protected:
         }
     }
 
+    // A fresh world and set-up (the simulator keeps its log of requests).
+    void fresh() {
+        world_.restart();
+        SetUp();
+    }
+    // Waits for the window to load its activity again after `loads` loads, and lays out.
+    void reloadAfter(std::size_t loads) {
+        ASSERT_TRUE(env.runUntil([&] { return count("/newmenu/index") > loads; }, std::chrono::seconds(30), "reload"));
+        ASSERT_TRUE(env.runUntilIdle());
+        ui.layout();
+    }
+
     // A page's events ("type:text") from now on, passed on to the window as before.
     void recordEvents(KXJHActivityPageCell& page) {
         auto window = page.eventHandlerBlock();

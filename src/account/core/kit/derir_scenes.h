@@ -16,6 +16,14 @@
 #include "platform/ui/view.h"
 #include "platform/ui/view_controller.h"
 
+// A view made as its nib makes it: built, then its awakeFromNib.
+template <class T>
+std::shared_ptr<T> DERIRFromNib() {
+    auto view = std::make_shared<T>();
+    view->awakeFromNib();
+    return view;
+}
+
 class DERIRScenes {
 public:
     using SceneFactory = std::function<std::shared_ptr<plat::ViewController>()>;

@@ -45,16 +45,9 @@ std::string KXJHFreeActivationKey(const std::string& activity, const RPList& tie
     return activity + "-" + tier.ID + tier.title;
 }
 
-plat::Rect KXJHScaledRect(const plat::Rect& r, double f) {
-    return {r.origin.x * f, r.origin.y * f, r.size.width * f, r.size.height * f};
-}
-
 std::shared_ptr<plat::Label> KXJHTierLabel(const std::string& font, double size, plat::Color colour,
                                            plat::TextAlignment align) {
-    auto label = std::make_shared<plat::Label>();
-    label->setFont(plat::Font::named(font, size));
-    label->setTextColor(colour);
-    label->setTextAlignment(align);
+    auto label = KXJHMakeLabel(font.c_str(), size, colour, align);
     label->setNumberOfLines(0);
     return label;
 }
@@ -257,19 +250,5 @@ void KXJHTierPrizeLists::show(const RPList& tier) {
 void KXJHClaimActivationTier(KXJHActivityPageCell& page, const std::string& menuId, const RPList& tier,
                              const std::string& path) {
     PLAT_REQUIRE_MAIN_THREAD();
-    const auto& info = page.userInfo();
-    if (!info) return;
-    std::weak_ptr<plat::View> weak = page.weak_from_this();
-    page.viewModel()->getpropInfiniteWithMenuID(
-        menuId, *info, tier, path,
-        [weak, menuId](const plat::Json&) {
-            // The answer comes on the transport's queue.
-            plat::DispatchQueue::main().async([weak, menuId] {
-                KXJHOverlay::shared()->showErrorToast("领取成功");
-                if (auto self = std::static_pointer_cast<KXJHActivityPageCell>(weak.lock())) {
-                    self->sendEvent(kxjh_cell_event::kRefresh, menuId);
-                }
-            });
-        },
-        [](const std::optional<std::string>&) {});
+    KXJHClaimProp(*page.viewModel(), menuId, tier.ID, tier.ID, path, page.userInfo(), page.eventSender());
 }

@@ -114,9 +114,6 @@ class KXJHActivityPageCell;
 void KXJHClaimActivationTier(KXJHActivityPageCell& page, const std::string& menuId, const RPList& tier,
                              const std::string& path);
 
-// A design rectangle times the factor `f`.
-plat::Rect KXJHScaledRect(const plat::Rect& r, double f);
-
 // A label in the given font, colour and alignment, any number of lines.
 std::shared_ptr<plat::Label> KXJHTierLabel(const std::string& font, double size, plat::Color colour,
                                            plat::TextAlignment align);

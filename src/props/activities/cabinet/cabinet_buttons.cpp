@@ -81,10 +81,10 @@ void KXJHResourceItemButton::drawIt() {
         v->setUserInteractionEnabled(false);
         addSubview(v);
     }
-    prop_getImg->setFrame(KXJHScaledRect(layout_.badge, k));
-    icon->setFrame(KXJHScaledRect(layout_.icon, k));
-    name->setFrame(KXJHScaledRect(layout_.name, k));
-    money->setFrame(KXJHScaledRect(layout_.money, k));
+    prop_getImg->setFrame(scaling::scaled(layout_.badge, k));
+    icon->setFrame(scaling::scaled(layout_.icon, k));
+    name->setFrame(scaling::scaled(layout_.name, k));
+    money->setFrame(scaling::scaled(layout_.money, k));
 }
 
 void KXJHResourceItemButton::setModel(std::shared_ptr<RPList> model) {
@@ -116,9 +116,9 @@ void KXPorPropsBtn::drawIt() {
     const double k = scaling::portraitScale();
     iconBg = std::make_shared<plat::ImageView>(plat::Image::named("ZIDUDIRE.bundle/portrait/bg_propsicon"));
     iconBg->setUserInteractionEnabled(false);
-    iconBg->setFrame(KXJHScaledRect({3, 0, 46, 46}, k));
+    iconBg->setFrame(scaling::scaled({3, 0, 46, 46}, k));
     icon = std::make_shared<plat::ImageView>();
-    icon->setFrame(KXJHScaledRect({0, 0, 46, 46}, k));
+    icon->setFrame(scaling::scaled({0, 0, 46, 46}, k));
     num = std::make_shared<plat::Label>();
     num->setNumberOfLines(0);
     num->layer().setCornerRadius(2 * k);
@@ -127,13 +127,13 @@ void KXPorPropsBtn::drawIt() {
     num->setBackgroundColor(plat::Color::rgb255(0, 0, 0, 0.3));
     num->setTextAlignment(plat::TextAlignment::Center);
     num->setFont(plat::Font::named(kTileFont, 8 * k));
-    num->setFrame(KXJHScaledRect({0, 0, 18, 10}, k));
+    num->setFrame(scaling::scaled({0, 0, 18, 10}, k));
     name = std::make_shared<plat::Label>();
     name->setNumberOfLines(0);
     name->setTextColor(plat::Color::rgb255(101, 80, 46));
     name->setTextAlignment(plat::TextAlignment::Center);
     name->setFont(plat::Font::named(kTileFont, 8 * k));
-    name->setFrame(KXJHScaledRect({0, 46, 52, 10}, k));
+    name->setFrame(scaling::scaled({0, 46, 52, 10}, k));
     iconBg->addSubview(icon);
     iconBg->addSubview(num);
     addSubview(iconBg);

@@ -105,8 +105,8 @@ void KXSponsorItemsView::drawIt() {
     addSubview(descBg);
     makeTexts(*this, f);
     propsName->setFrame({5 * f, 12 * f, w - 10 * f, 18 * f});
-    ruleContent->setFrame(KXJHScaledRect({25, 36, 60, 12}, f));
-    propsImg->setFrame(KXJHScaledRect({36, 50, 32, 32}, f));
+    ruleContent->setFrame(scaling::scaled({25, 36, 60, 12}, f));
+    propsImg->setFrame(scaling::scaled({36, 50, 32, 32}, f));
     scrollView = std::make_shared<plat::ScrollView>();
     scrollView->setFrame({5 * f, 96 * f, w - 10 * f, h - 146 * f});
     scrollView->setContentSize({w - 10 * f, h - 146 * f});
@@ -124,8 +124,8 @@ void KXSponsorItemsView::setModel(const std::shared_ptr<RPList>& tier) {
     const plat::Rect buy{6, dh - 40, 44, 16};
     const plat::Rect free{buy.maxX() + 5, dh - 40, 44, 16};
     showTier(tier,
-             {KXJHScaledRect({dw / 2 - 22, dh - 40, 44, 16}, f), KXJHScaledRect(buy, f), KXJHScaledRect(free, f),
-              KXJHScaledRect({free.minX() - 60, free.minY() - 12, 100, 12}, f)},
+             {scaling::scaled({dw / 2 - 22, dh - 40, 44, 16}, f), scaling::scaled(buy, f), scaling::scaled(free, f),
+              scaling::scaled({free.minX() - 60, free.minY() - 12, 100, 12}, f)},
              weak_from_this());
 }
 
@@ -190,21 +190,21 @@ void KXPorSponsorItemsCell::drawIt() {
     const auto& row = contentView();
     descBg = std::make_shared<plat::ImageView>(plat::Image::named("ZIDUDIRE.bundle/portrait/img_sponsorBg"));
     descBg->setUserInteractionEnabled(true);
-    descBg->setFrame(KXJHScaledRect({0, 0, 296, 120}, f));
+    descBg->setFrame(scaling::scaled({0, 0, 296, 120}, f));
     row->addSubview(descBg);
     makeTexts(*this, f);
     propsNameBg = std::make_shared<plat::ImageView>(plat::Image::named("ZIDUDIRE.bundle/portrait/bg_propsname"));
-    propsNameBg->setFrame(KXJHScaledRect({2, 8, 100, 19}, f));
-    propsName->setFrame(KXJHScaledRect({0, 0, 100, 19}, f));
+    propsNameBg->setFrame(scaling::scaled({2, 8, 100, 19}, f));
+    propsName->setFrame(scaling::scaled({0, 0, 100, 19}, f));
     propsNameBg->addSubview(propsName);
     propsImgBg = std::make_shared<plat::ImageView>(plat::Image::named("ZIDUDIRE.bundle/portrait/bg_propsImg"));
-    propsImgBg->setFrame(KXJHScaledRect({12, 32, 77, 74}, f));
-    propsImg->setFrame(KXJHScaledRect({20, 20, 39, 39}, f));
-    ruleContent->setFrame(KXJHScaledRect({0, 3, 78, 10}, f));
+    propsImgBg->setFrame(scaling::scaled({12, 32, 77, 74}, f));
+    propsImg->setFrame(scaling::scaled({20, 20, 39, 39}, f));
+    ruleContent->setFrame(scaling::scaled({0, 3, 78, 10}, f));
     propsImgBg->addSubview(propsImg);
     propsImgBg->addSubview(ruleContent);
     scrollView = std::make_shared<plat::ScrollView>();
-    scrollView->setFrame(KXJHScaledRect({95, 32, 105, 78}, f));
+    scrollView->setFrame(scaling::scaled({95, 32, 105, 78}, f));
     scrollView->setContentSize({105 * f, 78 * f});
     for (const auto& v : std::vector<std::shared_ptr<plat::View>>{propsNameBg, propsImgBg, scrollView}) descBg->addSubview(v);
     prizes = std::make_unique<KXJHTierPrizeLists>(scrollView, KXJHTierPrizeLists::Insets{2, 4, 5, 10}, f);
@@ -216,8 +216,8 @@ void KXPorSponsorItemsCell::bindWithModel(const std::shared_ptr<RPList>& tier) {
     const double f = scaling::portraitScale();
     constexpr double W = 296, H = 120;
     showTier(tier,
-             {KXJHScaledRect({W - 80, H / 2 - 13, 68, 26}, f), KXJHScaledRect({W - 80, H - 45, 68, 26}, f),
-              KXJHScaledRect({W - 80, H - 80, 68, 26}, f), KXJHScaledRect({W - 80, 25, 68, 12}, f)},
+             {scaling::scaled({W - 80, H / 2 - 13, 68, 26}, f), scaling::scaled({W - 80, H - 45, 68, 26}, f),
+              scaling::scaled({W - 80, H - 80, 68, 26}, f), scaling::scaled({W - 80, 25, 68, 12}, f)},
              weak_from_this());
 }
 

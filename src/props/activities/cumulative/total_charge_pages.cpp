@@ -186,11 +186,7 @@ void KXTotalChargeCell::armCountdowns(const std::vector<std::shared_ptr<KXTCMenu
 void KXTotalChargeCell::claim(const std::shared_ptr<TCSBList>& reward) {
     PLAT_REQUIRE_MAIN_THREAD();
     if (!tcmodel_ || !reward || !selectList_) return;
-    std::weak_ptr<plat::View> weak = weak_from_this();
-    KXJHClaimProp(*viewModel(), tcmodel_->menu_id, reward->full_id, selectList_->ID, kClaimPath, userInfo(),
-                  [weak](long type, const KXJHCellEventData& data) {
-                      if (auto self = std::static_pointer_cast<KXTotalChargeCell>(weak.lock())) self->sendEvent(type, data);
-                  });
+    KXJHClaimProp(*viewModel(), tcmodel_->menu_id, reward->full_id, selectList_->ID, kClaimPath, userInfo(), eventSender());
 }
 
 void KXTotalChargeCell::dayGiftImageClick() {

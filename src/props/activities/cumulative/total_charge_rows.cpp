@@ -23,7 +23,7 @@ const RowLayout kPortrait{{0, 0, 275, 94}, {0, 8, 265, 18}, {5, 30, 215, 64}, {2
 
 double factor(bool landscape) { return landscape ? scaling::landscapeScale() : scaling::portraitScale(); }
 
-plat::Rect scaled(const plat::Rect& r, double f) { return {r.minX() * f, r.minY() * f, r.width() * f, r.height() * f}; }
+using scaling::scaled;
 
 // The claim button by the reward's state: only an open reward not yet taken is live.
 KXJHTierButton claimState(const TCSBList& row) {

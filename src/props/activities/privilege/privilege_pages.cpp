@@ -28,7 +28,7 @@ constexpr const char* kCountFont = "FZZhengHeiS-B-GB";
 const plat::Rect kDayGiftOpenL{483, 307, 62, 60}, kDayGiftTakenL{478, 305, 68, 55};
 const plat::Rect kDayGiftOpenP{313, 465, 62, 60}, kDayGiftTakenP{305, 470, 68, 55};
 
-plat::Rect scaled(const plat::Rect& r, double f) { return {r.minX() * f, r.minY() * f, r.width() * f, r.height() * f}; }
+using scaling::scaled;
 
 const std::vector<std::shared_ptr<List>>& tiersOf(const KXJHPropsModel& model) {
     static const std::vector<std::shared_ptr<List>> none;
@@ -237,29 +237,6 @@ plat::AttributedString KXJHMoneyLine(long activity, const std::string& total, co
     return KXJHAccentedText(activity == 3 ? "已经充值：" : "累计充值：", total + "元", "", font);
 }
 
-void KXJHClaimProp(KXJHPropsGiftsViewModel& requests, const std::string& menuId, const std::string& goodId,
-                   const std::string& remark, const std::string& path, const std::shared_ptr<KXJSuperRoleModel>& info,
-                   KXJHEventHandlerBlock send) {
-    if (!info) return;
-    requests.getpropWithMenuID(
-        menuId, goodId, remark, *info, path,
-        [menuId, send = std::move(send)](const plat::Json&) {
-            plat::DispatchQueue::main().async([menuId, send] {
-                KXJHOverlay::shared()->showErrorToast("领取成功");
-                if (send) send(kxjh_cell_event::kRefresh, menuId);
-            });
-        },
-        [](const std::optional<std::string>&) {});
-}
-
-std::shared_ptr<plat::Label> KXJHMakeLabel(const char* font, double size, plat::Color colour, plat::TextAlignment align) {
-    auto label = std::make_shared<plat::Label>();
-    label->setFont(plat::Font::named(font, size));
-    label->setTextColor(colour);
-    label->setTextAlignment(align);
-    return label;
-}
-
 std::shared_ptr<plat::ImageView> KXJHMakeCaptionBox(plat::View& parent, const plat::Rect& frame, const plat::Rect& labelFrame,
                                                     double fontSize, std::shared_ptr<plat::Label>& label) {
     auto box = std::make_shared<plat::ImageView>(plat::Image::named("ZIDUDIRE.bundle/gifts/time_titlebg_right"));
@@ -396,10 +373,7 @@ void KXJHPrivilegeCell::getBtnClick() {
     if (!propsmodel_) return;
     listModel_ = KXJHTierAt(tiersOf(*propsmodel_), currentindex_);
     if (!listModel_) return;
-    std::weak_ptr<plat::View> weak = weak_from_this();
-    claimTier(*viewModel(), propsmodel_->menu_id, *listModel_, userInfo(), [weak](long type, const KXJHCellEventData& d) {
-        if (auto self = std::static_pointer_cast<KXJHPrivilegeCell>(weak.lock())) self->sendEvent(type, d);
-    });
+    claimTier(*viewModel(), propsmodel_->menu_id, *listModel_, userInfo(), eventSender());
 }
 
 void KXJHPrivilegeCell::buybtnClick() {
@@ -588,9 +562,7 @@ KXJHTierPanel KXJHMakeTierPanel(KXPorContentGiftCell& page, double paneX, double
         if (auto self = std::static_pointer_cast<KXPorContentGiftCell>(weak.lock())) choose(*self, index);
     };
     panel.pane = KXPorPrivilegeRightVc::create();
-    panel.pane->eventHandlerBlock = [weak](long type, const KXJHCellEventData& data) {
-        if (auto self = std::static_pointer_cast<KXPorContentGiftCell>(weak.lock())) self->sendEvent(type, data);
-    };
+    panel.pane->eventHandlerBlock = page.eventSender();
     auto holder = std::make_shared<plat::View>();
     holder->setFrame(page.s(plat::Rect{3, 3, 43, 378}));
     holder->layer().setMask(plat::RoundedRectMask{page.s(plat::Rect{0, 0, 43, 372}), page.s(22),

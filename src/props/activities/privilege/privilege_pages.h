@@ -69,12 +69,6 @@ plat::AttributedString KXJHAccentedText(const std::string& prefix, const std::st
                                         plat::Color accentColour = plat::Color::rgb255(242, 66, 66));
 // "已经充值：%@元" (activity 3) or "累计充值：%@元", the amount and 元 in red.
 plat::AttributedString KXJHMoneyLine(long activity, const std::string& total, const plat::Font& font);
-// A claim at the props server's `path`; on success, on the main queue, the toast "领取成功" and
-// `send` with event 1 and the menu id. A failure, or no role record, changes nothing.
-void KXJHClaimProp(KXJHPropsGiftsViewModel& requests, const std::string& menuId, const std::string& goodId,
-                   const std::string& remark, const std::string& path, const std::shared_ptr<KXJSuperRoleModel>& info,
-                   KXJHEventHandlerBlock send);
-std::shared_ptr<plat::Label> KXJHMakeLabel(const char* font, double size, plat::Color colour, plat::TextAlignment align);
 // A caption box of the amount or time lines: the strip art at `frame` in `parent`, holding a
 // right-aligned red label (`label`) at `labelFrame` in "FZCuYuan-M03S" of `fontSize`.
 std::shared_ptr<plat::ImageView> KXJHMakeCaptionBox(plat::View& parent, const plat::Rect& frame, const plat::Rect& labelFrame,

@@ -159,10 +159,7 @@ std::shared_ptr<plat::TableViewCell> KXJHPackListPage<Base>::cellForRowAtIndexPa
     const auto index = static_cast<std::size_t>(indexPath.row);
     if (!row || index >= listArray_.size()) return row;
     row->binData(listArray_[index]);
-    std::weak_ptr<plat::View> weak = this->weak_from_this();
-    row->eventHandlerBlock = [weak](long type, const KXJHCellEventData& data) {
-        if (auto self = std::static_pointer_cast<KXJHPackListPage>(weak.lock())) self->sendEvent(type, data);
-    };
+    row->eventHandlerBlock = this->eventSender();
     return row;
 }
 

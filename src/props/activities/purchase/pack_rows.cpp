@@ -6,6 +6,7 @@
 #include "platform/ui/color.h"
 #include "platform/ui/font.h"
 #include "platform/ui/image.h"
+#include "props/activities/purchase/purchase_page_parts.h"
 #include "props/activities/purchase/remaining_time.h"
 #include "props/core/countdown.h"
 
@@ -153,13 +154,7 @@ void KXJHPackRow::showTitle(const List& pack) {
         return;
     }
     // A fixed 16 points, the one size of the page that is not scaled.
-    plat::TextAttributes a;
-    a.font = plat::Font::named(kTitleFont, 16);
-    a.foregroundColor = plat::Color::patternImage(plat::Image::named("ZIDUDIRE.bundle/gifts/fontchange"));
-    a.shadow = plat::Shadow{{0, 2}, 2, plat::Color::rgb255(147, 104, 51)};
-    a.strokeWidth = -2;
-    a.strokeColor = plat::Color::rgb255(191, 94, 29);
-    titleLabel_->setAttributedText(plat::AttributedString(pack.title, a));
+    titleLabel_->setAttributedText(kxjh_purchase::patternTitle(pack.title, kTitleFont, 16));
 }
 
 void KXJHPackRow::showButton(const List& pack) {

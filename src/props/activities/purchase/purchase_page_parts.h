@@ -10,6 +10,7 @@
 #include "platform/dispatch/queue.h"
 #include "platform/ui/color.h"
 #include "platform/ui/font.h"
+#include "platform/ui/image.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/text_engine.h"
 #include "props/frame/page_cells.h"
@@ -54,6 +55,18 @@ void showTexts(Base& page, const std::string& rule1, const std::string& title, c
         page.titleLabel()->setText(title);
         page.ruleLabel()->setAttributedText(KXJHDataFormat::attContentText(rule2));
     }
+}
+
+// The banner title of the pack and holiday pages: the pattern-filled, outlined and shadowed
+// face at a fixed size (not scaled).
+inline plat::AttributedString patternTitle(const std::string& text, const char* font, double size) {
+    plat::TextAttributes a;
+    a.font = plat::Font::named(font, size);
+    a.foregroundColor = plat::Color::patternImage(plat::Image::named("ZIDUDIRE.bundle/gifts/fontchange"));
+    a.shadow = plat::Shadow{{0, 2}, 2, plat::Color::rgb255(147, 104, 51)};
+    a.strokeWidth = -2;
+    a.strokeColor = plat::Color::rgb255(191, 94, 29);
+    return plat::AttributedString(text, a);
 }
 
 // Queued after the bind, as the base's daily gift update always runs: the state of `taken` at

@@ -149,9 +149,7 @@ std::shared_ptr<plat::TableViewCell> KXJHTimeLimitPage<Base>::cellForRowAtIndexP
         self->tableView()->reloadData();
     };
     row->binData(pack);
-    row->eventHandlerBlock = [weak](long type, const KXJHCellEventData& data) {
-        if (auto self = std::static_pointer_cast<KXJHTimeLimitPage>(weak.lock())) self->sendEvent(type, data);
-    };
+    row->eventHandlerBlock = this->eventSender();
     return row;
 }
 

@@ -49,13 +49,7 @@ std::shared_ptr<plat::ImageView> art(const char* name) {
 }  // namespace
 
 plat::AttributedString KXJHHolidayTitleArt(const std::string& title) {
-    plat::TextAttributes a;
-    a.font = plat::Font::named(kThemeFont, 20);
-    a.foregroundColor = plat::Color::patternImage(plat::Image::named("ZIDUDIRE.bundle/gifts/fontchange"));
-    a.shadow = plat::Shadow{{0, 2}, 2, plat::Color::rgb255(147, 104, 51)};
-    a.strokeWidth = -2;
-    a.strokeColor = plat::Color::rgb255(191, 94, 29);
-    return plat::AttributedString(title, a);
+    return kxjh_purchase::patternTitle(title, kThemeFont, 20);
 }
 
 template <class Base>
@@ -162,11 +156,7 @@ void KXJHHolidayWelfarePage<Base>::claimTier(const std::shared_ptr<HGProp_List>&
     if (!hgmodel_ || !tier) return;
     const auto& info = hgmodel_->menu_info;
     const std::string activityId = info && info->list ? info->list->ID : std::string();
-    std::weak_ptr<plat::View> weak = this->weak_from_this();
-    KXJHClaimProp(*this->viewModel(), hgmodel_->menu_id, activityId, tier->ID, kClaimPath, this->userInfo(),
-                  [weak](long type, const KXJHCellEventData& data) {
-                      if (auto self = std::dynamic_pointer_cast<KXJHActivityPageCell>(weak.lock())) self->sendEvent(type, data);
-                  });
+    KXJHClaimProp(*this->viewModel(), hgmodel_->menu_id, activityId, tier->ID, kClaimPath, this->userInfo(), this->eventSender());
 }
 
 template <class Base>

@@ -14,7 +14,7 @@ namespace {
 constexpr const char* kTitleFont = "YouSheBiaoTiHei";
 const plat::Color kBrown = plat::Color::rgb255(127, 95, 69);
 
-plat::Rect scaled(const plat::Rect& r, double f) { return {r.minX() * f, r.minY() * f, r.width() * f, r.height() * f}; }
+using scaling::scaled;
 
 std::shared_ptr<plat::ImageView> art(const char* name, const plat::Rect& frame) {
     auto view = std::make_shared<plat::ImageView>(plat::Image::named(name));

@@ -51,7 +51,7 @@ const KXJHOnlineGridLayout& layoutOf() {
     return std::is_same_v<Base, KXRightViewCell> ? kLandscapePage : kPortraitPage;
 }
 
-plat::Rect scaled(const plat::Rect& r, double f) { return {r.minX() * f, r.minY() * f, r.width() * f, r.height() * f}; }
+using scaling::scaled;
 
 }  // namespace
 
@@ -175,11 +175,7 @@ template <class Base>
 void KXJHOnlineWelfarePage<Base>::claimRow(const std::shared_ptr<OTMenu_InfoList>& row) {
     PLAT_REQUIRE_MAIN_THREAD();
     if (!otmodel_ || !row) return;
-    std::weak_ptr<plat::View> weak = this->weak_from_this();
-    KXJHClaimProp(*this->viewModel(), otmodel_->menu_id, row->tid, row->tid, kClaimPath, this->userInfo(),
-                  [weak](long type, const KXJHCellEventData& data) {
-                      if (auto self = std::dynamic_pointer_cast<KXJHActivityPageCell>(weak.lock())) self->sendEvent(type, data);
-                  });
+    KXJHClaimProp(*this->viewModel(), otmodel_->menu_id, row->tid, row->tid, kClaimPath, this->userInfo(), this->eventSender());
 }
 
 template <class Base>

@@ -14,7 +14,7 @@ namespace {
 
 constexpr const char* kTitleFont = "YouSheBiaoTiHei";
 
-plat::Rect scaled(const plat::Rect& r, double f) { return {r.minX() * f, r.minY() * f, r.width() * f, r.height() * f}; }
+using scaling::scaled;
 
 }  // namespace
 
