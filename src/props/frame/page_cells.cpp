@@ -164,19 +164,23 @@ std::shared_ptr<plat::Label> KXJHMakeLabel(const char* font, double size, plat::
     return label;
 }
 
-void KXJHClaimProp(KXJHPropsGiftsViewModel& requests, const std::string& menuId, const std::string& goodId,
-                   const std::string& remark, const std::string& path, const std::shared_ptr<KXJSuperRoleModel>& info,
-                   KXJHEventHandlerBlock send) {
+void KXJHClaimProp(KXJHOnceGate& gate, KXJHPropsGiftsViewModel& requests, const std::string& menuId,
+                   const std::string& goodId, const std::string& remark, const std::string& path,
+                   const std::shared_ptr<KXJSuperRoleModel>& info, KXJHEventHandlerBlock send) {
     if (!info) return;
+    auto ticket = gate.begin(path + "\n" + goodId + "\n" + remark);
+    if (!ticket) return;  // this claim's last tap is not answered yet
+    auto told = [menuId, send = std::move(send), ticket](std::string text) {
+        // The gate opens only once the reload is asked for, so no tap lands on the old state.
+        plat::DispatchQueue::main().async([menuId, send, ticket, text = std::move(text)] {
+            KXJHOverlay::shared()->showErrorToast(text);
+            if (send) send(kxjh_cell_event::kRefresh, menuId);
+            ticket->end();
+        });
+    };
     requests.getpropWithMenuID(
-        menuId, goodId, remark, *info, path,
-        [menuId, send = std::move(send)](const plat::Json&) {
-            plat::DispatchQueue::main().async([menuId, send] {
-                KXJHOverlay::shared()->showErrorToast("领取成功");
-                if (send) send(kxjh_cell_event::kRefresh, menuId);
-            });
-        },
-        [](const std::optional<std::string>&) {});
+        menuId, goodId, remark, *info, path, [told](const plat::Json&) { told("领取成功"); },
+        [told](const std::optional<std::string>& text) { told(KXJHFailureText(text)); });
 }
 
 double KXJHActivityPageCell::scale() const { return layout_.landscape ? scaling::landscapeScale() : scaling::portraitScale(); }
@@ -302,13 +306,16 @@ void KXJHActivityPageCell::showDayGift(std::int64_t dayGiftGet, std::optional<pl
 
 void KXJHActivityPageCell::claimDayGift(const std::string& menuId, std::optional<plat::Rect> takenFrame) {
     PLAT_REQUIRE_MAIN_THREAD();
+    auto ticket = claimGate_->begin("daymenu");
+    if (!ticket) return;  // the last tap's claim is not answered yet
     std::weak_ptr<View> weak = weak_from_this();
     auto info = userInfo_ ? *userInfo_ : KXJSuperRoleModel{};
     viewModel()->dayGiftImageGetByMenuID(
         menuId, info,
-        [weak, menuId, takenFrame](const KXJHItemsList& items) {
+        [weak, menuId, takenFrame, ticket](const KXJHItemsList& items) {
             // The answer comes on the transport's queue; views are the main queue's.
-            plat::DispatchQueue::main().async([weak, menuId, takenFrame, items] {
+            plat::DispatchQueue::main().async([weak, menuId, takenFrame, items, ticket] {
+                ticket->end();
                 auto self = std::static_pointer_cast<KXJHActivityPageCell>(weak.lock());
                 if (!self) return;
                 auto button = self->dayGiftImage();
@@ -320,7 +327,10 @@ void KXJHActivityPageCell::claimDayGift(const std::string& menuId, std::optional
                 self->sendEvent(kxjh_cell_event::kRefresh, menuId);
             });
         },
-        [](const std::optional<std::string>&) {});
+        [ticket](const std::optional<std::string>& text) {
+            ticket->end();
+            KXJHShowErrorToast(KXJHFailureText(text));
+        });
 }
 
 void KXJHActivityPageCell::presentDayGiftReward(const KXJHItemsList& items) {

@@ -26,6 +26,7 @@
 #include "platform/ui/table_view.h"
 #include "props/core/countdown.h"
 #include "props/frame/cell_event.h"
+#include "props/frame/once_gate.h"
 #include "props/requests/event_handle_view_model.h"
 #include "props/requests/props_gifts_view_model.h"
 
@@ -42,9 +43,12 @@ std::string KXJHPageCountdownKey(const std::string& activityId, const std::strin
 // A label of the pages, rows and pop-ups: its font, size, colour and alignment.
 std::shared_ptr<plat::Label> KXJHMakeLabel(const char* font, double size, plat::Color colour, plat::TextAlignment align);
 
-// A claim at the props server's `path`; on success, on the main queue, the toast "领取成功" and
-// `send` with event 1 and the menu id. A failure, or no role record, changes nothing.
-void KXJHClaimProp(KXJHPropsGiftsViewModel& requests, const std::string& menuId, const std::string& goodId,
+// A claim at the props server's `path`, one per tap: while the same claim is unanswered in `gate`
+// a tap sends nothing. On success, on the main queue, the toast "领取成功"; on a lost answer the
+// toast of the transport's text; either way then `send` with event 1 and the menu id, so the page
+// shows what the server did. A refusal is told by the request layer and sends nothing. No role
+// record sends nothing.
+void KXJHClaimProp(KXJHOnceGate& gate, KXJHPropsGiftsViewModel& requests, const std::string& menuId, const std::string& goodId,
                    const std::string& remark, const std::string& path, const std::shared_ptr<KXJSuperRoleModel>& info,
                    KXJHEventHandlerBlock send);
 
@@ -81,6 +85,8 @@ public:
     void setEventHandlerBlock(KXJHEventHandlerBlock block) { eventHandlerBlock_ = std::move(block); }
     // The page's request object, made on first read and kept across binds.
     std::shared_ptr<KXJHPropsGiftsViewModel> viewModel();
+    // The gate of the page's claims (one request per tap), kept across binds.
+    const std::shared_ptr<KXJHOnceGate>& claimGate() const { return claimGate_; }
 
     // ---- The page contract, for pages ---------------------------------------------------------------
     // Sends a cell event when a handler is set; otherwise it goes nowhere.
@@ -93,9 +99,10 @@ public:
     // The daily gift from `day_gift_get`: 0 the gift art, enabled; anything else the taken art with
     // interaction off. `frame` (canvas units) replaces the button's frame when given.
     void showDayGift(std::int64_t dayGiftGet, std::optional<plat::Rect> frame = std::nullopt);
-    // The daily free gift of `menuId`, claimed through `viewModel` for `userInfo`. On success, on
-    // the main queue: taken art, disabled (at `takenFrame` when given), to the front; the reward
-    // notice; then cell event 1 with the menu id. A failure does nothing.
+    // The daily free gift of `menuId`, claimed through `viewModel` for `userInfo`, one request per
+    // tap. On success (a "200" listing prizes), on the main queue: taken art, disabled (at
+    // `takenFrame` when given), to the front; the reward notice; then cell event 1 with the menu id.
+    // A "200" listing nothing changes nothing; a refusal or a lost answer is told by a toast.
     void claimDayGift(const std::string& menuId, std::optional<plat::Rect> takenFrame = std::nullopt);
     // Arms `KXJHPageCountdownKey(menuId, name)`; `tick` gets each remaining second. When it runs
     // out, cell event 1 with `endText`, the menu id when not given (the page's state has ended).
@@ -123,6 +130,7 @@ private:
     std::shared_ptr<KXJSuperRoleModel> userInfo_;
     KXJHEventHandlerBlock eventHandlerBlock_;
     std::shared_ptr<KXJHPropsGiftsViewModel> viewModel_;
+    std::shared_ptr<KXJHOnceGate> claimGate_ = KXJHOnceGate::create();
 };
 
 // Makes a page or base cell the way its content table does.

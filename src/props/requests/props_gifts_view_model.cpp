@@ -113,13 +113,16 @@ void KXJHPropsGiftsViewModel::getShopCoinsWithUserInfo(const KXJSuperRoleModel& 
 }
 
 void KXJHPropsGiftsViewModel::shopSigninWithUserInfo(const KXJSuperRoleModel& info, KXJHJsonBlock success,
-                                                     KXJHFailureBlock /*failure*/) {
-    postShop("/shop/signin", info, dataAsReceived(std::move(success)));
+                                                     KXJHFailureBlock failure) {
+    KXJHNetworkManager::PostWithURL(KXJHPropsURL("/shop/signin"), KXJHSignedParams(KXJHParamSet::Shop, info),
+                                    answeredOnce(dataAsReceived(std::move(success)), failure),
+                                    forwardFailure(failure));
 }
 
 void KXJHPropsGiftsViewModel::shopLoopgiftWithUserInfo(const KXJSuperRoleModel& info, KXJHJsonBlock success,
-                                                       KXJHFailureBlock /*failure*/) {
-    postStandard("/shop/loopgift", info, "96", "1", "1", dataAsReceived(std::move(success)), ignoreFailure);
+                                                       KXJHFailureBlock failure) {
+    postStandard("/shop/loopgift", info, "96", "1", "1", answeredOnce(dataAsReceived(std::move(success)), failure),
+                 forwardFailure(failure));
 }
 
 void KXJHPropsGiftsViewModel::getShopGiftListWithUserInfo(const KXJSuperRoleModel& info, ShopGiftListBlock success,
@@ -132,39 +135,32 @@ void KXJHPropsGiftsViewModel::getShopGiftListWithUserInfo(const KXJSuperRoleMode
 }
 
 void KXJHPropsGiftsViewModel::shopExchangeWithUserInfo(const KXJSuperRoleModel& info, const std::string& goodId,
-                                                       KXJHJsonBlock success, KXJHFailureBlock /*failure*/) {
-    postStandard(
-        "/shop/exchange", info, "97", goodId, "1",
-        [onData = dataAsReceived(std::move(success))](const plat::Json& reply) {
-            if (KXJHReplySucceeded(reply)) {
-                onData(reply);
-            } else {
-                KXJHShowRefusal(reply);
-            }
-        },
-        ignoreFailure);
+                                                       KXJHJsonBlock success, KXJHFailureBlock failure) {
+    postStandard("/shop/exchange", info, "97", goodId, "1", answeredOnce(dataAsReceived(std::move(success)), failure),
+                 forwardFailure(failure));
 }
 
 // ---- Claims and the daily free gift ---------------------------------------------------------------
 
 void KXJHPropsGiftsViewModel::dayGiftImageGetByMenuID(const std::string& menuId, const KXJSuperRoleModel& info,
                                                       KXJHItemsBlock success, KXJHFailureBlock failure) {
-    postStandard("/getprop/daymenu", info, menuId, "1", "1", itemsOnSuccess(std::move(success)),
-                 forwardFailure(std::move(failure)));
+    postStandard("/getprop/daymenu", info, menuId, "1", "1", itemsOnSuccess(std::move(success), failure),
+                 forwardFailure(failure));
 }
 
 void KXJHPropsGiftsViewModel::getpropWithMenuID(const std::string& menuId, const std::string& goodId,
                                                 const std::string& remark, const KXJSuperRoleModel& info,
                                                 const std::string& url, KXJHJsonBlock success,
                                                 KXJHFailureBlock failure) {
-    postStandard(url, info, menuId, goodId, remark, dataObject(std::move(success)), forwardFailure(std::move(failure)));
+    postStandard(url, info, menuId, goodId, remark, answeredOnce(dataObject(std::move(success)), failure),
+                 forwardFailure(failure));
 }
 
 void KXJHPropsGiftsViewModel::getpropInfiniteWithMenuID(const std::string& menuId, const KXJSuperRoleModel& info,
                                                         const RPList& model, const std::string& url,
                                                         KXJHJsonBlock success, KXJHFailureBlock failure) {
-    postStandard(url, info, menuId, model.ID, model.ID, dataObject(std::move(success)),
-                 forwardFailure(std::move(failure)));
+    postStandard(url, info, menuId, model.ID, model.ID, answeredOnce(dataObject(std::move(success)), failure),
+                 forwardFailure(failure));
 }
 
 // ---- Orders -----------------------------------------------------------------------------------
@@ -172,23 +168,15 @@ void KXJHPropsGiftsViewModel::getpropInfiniteWithMenuID(const std::string& menuI
 void KXJHPropsGiftsViewModel::commonChargeWithMenuID(const std::string& menuId, const std::string& goodId,
                                                      const std::string& remark, const KXJSuperRoleModel& info,
                                                      KXJHJsonBlock success, KXJHFailureBlock failure) {
-    postStandard(
-        "/neworder/index", info, menuId, goodId, remark,
-        [onData = dataObject(std::move(success))](const plat::Json& reply) {
-            if (KXJHReplySucceeded(reply)) {
-                onData(reply);
-            } else {
-                KXJHShowRefusal(reply);
-            }
-        },
-        forwardFailure(std::move(failure)));
+    postStandard("/neworder/index", info, menuId, goodId, remark, answeredOnce(dataObject(std::move(success)), failure),
+                 forwardFailure(failure));
 }
 
 void KXJHPropsGiftsViewModel::postInfiniteOrderMenuID(const std::string& menuId, const RPList& model,
                                                       const KXJSuperRoleModel& info, KXJHJsonBlock success,
                                                       KXJHFailureBlock failure) {
-    postStandard("/neworder/index", info, menuId, model.ID, model.ID, dataObject(std::move(success)),
-                 forwardFailure(std::move(failure)));
+    postStandard("/neworder/index", info, menuId, model.ID, model.ID, answeredOnce(dataObject(std::move(success)), failure),
+                 forwardFailure(failure));
 }
 
 // ---- Lucky-card flop and tap game -------------------------------------------------------------
@@ -207,15 +195,15 @@ void KXJHPropsGiftsViewModel::luckFlopGetByRemark(const std::string& remark, con
 void KXJHPropsGiftsViewModel::getLuckflopWithMenuID(const std::string& menuId, const std::string& goodId,
                                                     const std::string& remark, const KXJSuperRoleModel& info,
                                                     KXJHJsonBlock success, KXJHFailureBlock failure) {
-    postStandard("/luckflop/get", info, menuId, goodId, remark, wholeAnswer(std::move(success)),
-                 forwardFailure(std::move(failure)));
+    postStandard("/luckflop/get", info, menuId, goodId, remark, answeredOnce(wholeAnswer(std::move(success)), failure),
+                 forwardFailure(failure));
 }
 
 void KXJHPropsGiftsViewModel::getAllInfinitebrushWithMenuID(const std::string& menuId, const std::string& goodId,
                                                             const std::string& remark, const KXJSuperRoleModel& info,
                                                             KXJHJsonBlock success, KXJHFailureBlock failure) {
-    postStandard("/infinitebrush/getall", info, menuId, goodId, remark, wholeAnswer(std::move(success)),
-                 forwardFailure(std::move(failure)));
+    postStandard("/infinitebrush/getall", info, menuId, goodId, remark,
+                 answeredOnce(wholeAnswer(std::move(success)), failure), forwardFailure(failure));
 }
 
 void KXJHPropsGiftsViewModel::infinitebrushStartWithRemark(const std::string& remark, const KXJSuperRoleModel& info,

@@ -6,7 +6,9 @@
 // Requests hold the view model weakly: an answer that arrives after it has gone stores nothing.
 // GET requests ("/newmenu/index", "/boot/redlist", "/shop/index") call their blocks on the main
 // queue; every other request is a signed POST whose blocks run on the transport's delegate queue.
-// An answer whose code is not "200" calls no block unless a request says otherwise.
+// An answer whose code is not "200" calls no block unless a request says otherwise. Purchases and
+// claims tell every refusal by an error toast (its usable "msg", else the generic failure text),
+// and hand an answer that is not JSON to their failure block as lost, with the generic text.
 #include <map>
 #include <memory>
 #include <optional>
@@ -50,7 +52,8 @@ public:
     // GET "/shop/index": the recommended games (one per object element of "data").
     void getShopListWithSuccessBlock(VoucherListBlock success, KXJHFailureBlock failure);
     // POST "/shop/coins", "/shop/signin" (shop set), "/shop/loopgift" (standard set under "96"):
-    // the value of "data" as received (null when absent).
+    // the value of "data" as received (null when absent). The two claims (sign-in, loop gift) hand
+    // lost answers to their failure block.
     void getShopCoinsWithUserInfo(const KXJSuperRoleModel& info, KXJHJsonBlock success, KXJHFailureBlock failure);
     void shopSigninWithUserInfo(const KXJSuperRoleModel& info, KXJHJsonBlock success, KXJHFailureBlock failure);
     void shopLoopgiftWithUserInfo(const KXJSuperRoleModel& info, KXJHJsonBlock success, KXJHFailureBlock failure);
@@ -58,12 +61,13 @@ public:
     void getShopGiftListWithUserInfo(const KXJSuperRoleModel& info, ShopGiftListBlock success,
                                      KXJHFailureBlock failure);
     // POST "/shop/exchange" (standard set under "97", the gift's id as good id): "data" as
-    // received; a refusal shows its "msg" as an error toast.
+    // received; a refusal shows its "msg" as an error toast, a lost answer reaches the failure block.
     void shopExchangeWithUserInfo(const KXJSuperRoleModel& info, const std::string& goodId, KXJHJsonBlock success,
                                   KXJHFailureBlock failure);
 
     // ---- Claims and the daily free gift -----------------------------------------------------------
-    // POST "/getprop/daymenu": the prizes of "data"."list" on "200" (an empty list when none).
+    // POST "/getprop/daymenu": the prizes of "data"."list" on "200"; a "200" listing none calls
+    // neither block.
     void dayGiftImageGetByMenuID(const std::string& menuId, const KXJSuperRoleModel& info, KXJHItemsBlock success,
                                  KXJHFailureBlock failure);
     // POST `url` ("/getprop/online", "/getprop/cumulative", "/getprop/holiday", "/getprop/privilege",
@@ -77,8 +81,8 @@ public:
                                    const std::string& url, KXJHJsonBlock success, KXJHFailureBlock failure);
 
     // ---- Orders ("/neworder/index") ---------------------------------------------------------------
-    // "data" as an object ("order_id", "remark") on "200". A refused pack order shows its "msg"
-    // as an error toast; a refused tier activation is silent.
+    // "data" as an object ("order_id", "remark") on "200"; a refusal shows its "msg" as an error
+    // toast; a lost answer reaches the failure block.
     void commonChargeWithMenuID(const std::string& menuId, const std::string& goodId, const std::string& remark,
                                 const KXJSuperRoleModel& info, KXJHJsonBlock success, KXJHFailureBlock failure);
     void postInfiniteOrderMenuID(const std::string& menuId, const RPList& model, const KXJSuperRoleModel& info,

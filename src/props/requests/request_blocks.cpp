@@ -15,7 +15,20 @@ std::string KXJHReplyMessage(const plat::Json& reply) {
 plat::Json KXJHReplyDataObject(const plat::Json& reply) { return fnu_safeDictionaryForKeyPath(reply, "data"); }
 
 void KXJHShowRefusal(const plat::Json& reply) {
-    KXJHShowErrorToast(KXJHReplyMessage(reply));
+    KXJHShowErrorToast(KXJHRefusalText(reply));
+}
+
+std::string KXJHFailureText(const std::optional<std::string>& text) {
+    if (!text || text->find_first_not_of(" \t\r\n") == std::string::npos || *text == "(null)") {
+        return kKXJHGenericFailureText;
+    }
+    return *text;
+}
+
+std::string KXJHRefusalText(const plat::Json& reply) {
+    const plat::Json* msg = reply.is_object() ? plat::findKey(reply, "msg") : nullptr;
+    return KXJHFailureText(msg != nullptr && msg->is_string() ? std::optional<std::string>(msg->get<std::string>())
+                                                              : std::nullopt);
 }
 
 KXJHItemsList KXJHReplyItems(const plat::Json& reply) {

@@ -40,7 +40,15 @@ bool KXJHReplySucceeded(const plat::Json& reply);
 std::string KXJHReplyMessage(const plat::Json& reply);
 // "data" when it is an object, else an empty object.
 plat::Json KXJHReplyDataObject(const plat::Json& reply);
-// Shows a refusal's "msg" as an error toast (for a "400" the transport has shown it too).
+// Shows a refusal's usable "msg" (else the generic failure text) as an error toast (for a "400"
+// the transport has shown it too).
 void KXJHShowRefusal(const plat::Json& reply);
+
+// What the player is told when a purchase or claim did not go through and nothing better is known.
+inline constexpr const char* kKXJHGenericFailureText = "网络请求发生未知错误，请稍后再试！";
+// A failure text as given when it says something, else the generic failure text (never "(null)").
+std::string KXJHFailureText(const std::optional<std::string>& text);
+// A refusal's "msg" when it is a usable text, else the generic failure text.
+std::string KXJHRefusalText(const plat::Json& reply);
 // One prop item record per object element of "data"."list", in order.
 KXJHItemsList KXJHReplyItems(const plat::Json& reply);

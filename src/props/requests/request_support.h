@@ -27,12 +27,30 @@ inline void postStandard(const std::string& path, const KXJSuperRoleModel& info,
                                     std::move(success), std::move(failure));
 }
 
-// Prize lists (draws, daily free gift): the prizes of a "200", even none.
-inline KXJHNetworkManager::Success itemsOnSuccess(KXJHItemsBlock success) {
-    return [success = std::move(success)](const plat::Json& reply) {
-        if (!KXJHReplySucceeded(reply)) return;
-        if (success) success(KXJHReplyItems(reply));
+// A purchase's or claim's answer: a "200" goes to `onOk`; a refusal is told by an error toast of
+// its usable "msg", else the generic failure text; a body that is no JSON object is an answer lost
+// on the way and goes to `failure` with the generic failure text, as a transport failure does.
+inline KXJHNetworkManager::Success answeredOnce(KXJHNetworkManager::Success onOk, KXJHFailureBlock failure) {
+    return [onOk = std::move(onOk), failure = std::move(failure)](const plat::Json& reply) {
+        if (KXJHReplySucceeded(reply)) {
+            if (onOk) onOk(reply);
+        } else if (reply.is_object()) {
+            KXJHShowRefusal(reply);
+        } else if (failure) {
+            failure(std::string(kKXJHGenericFailureText));
+        }
     };
+}
+
+// The daily free gift: the prizes of a "200" that lists some. A "200" listing none is no success
+// and calls neither block.
+inline KXJHNetworkManager::Success itemsOnSuccess(KXJHItemsBlock success, KXJHFailureBlock failure) {
+    return answeredOnce(
+        [success = std::move(success)](const plat::Json& reply) {
+            KXJHItemsList items = KXJHReplyItems(reply);
+            if (!items.empty() && success) success(items);
+        },
+        std::move(failure));
 }
 
 }  // namespace kxjh_requests

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "kit/fnu_safe.h"
+#include "kit/overlay.h"
 #include "kit/scaling.h"
 #include "platform/dispatch/clock.h"
 #include "platform/dispatch/queue.h"
@@ -220,15 +221,18 @@ void KXJHMallWindow::orderPack(const std::string& menuId, const std::string& goo
         plat::logWarning("props", "no order for menu " + menuId + ": the purchase names no pack");
         return;
     }
+    auto ticket = orderGate_->begin();
+    if (!ticket) return;  // the last tap's order is not answered yet
     auto role = std::make_shared<KXJSuperRoleModel>(userInfo_ ? *userInfo_ : KXJSuperRoleModel{});
     viewModel()->commonChargeWithMenuID(
         menuId, goodId, remark, *role,
-        [role, goodId, name, money](const plat::Json& answer) {
+        [role, goodId, name, money, ticket](const plat::Json& answer) {
+            ticket->end();
             handOver({fnu_safeStringForKeyPath(answer, "order_id"), fnu_safeStringForKeyPath(answer, "remark"), goodId,
                       name, money},
                      role);
         },
-        [](const std::optional<std::string>&) {});
+        orderFailed(ticket));
 }
 
 void KXJHMallWindow::orderTier(const std::string& menuId, const RPList& tier) {
@@ -237,15 +241,31 @@ void KXJHMallWindow::orderTier(const std::string& menuId, const RPList& tier) {
         plat::logWarning("props", "no order for menu " + menuId + ": the activation tier has no id");
         return;
     }
+    auto ticket = orderGate_->begin();
+    if (!ticket) return;  // the last tap's order is not answered yet
     auto role = std::make_shared<KXJSuperRoleModel>(userInfo_ ? *userInfo_ : KXJSuperRoleModel{});
     viewModel()->postInfiniteOrderMenuID(
         menuId, tier, *role,
-        [role, tier](const plat::Json& answer) {
+        [role, tier, ticket](const plat::Json& answer) {
+            ticket->end();
             handOver({fnu_safeStringForKeyPath(answer, "order_id"), fnu_safeStringForKeyPath(answer, "remark"), tier.ID,
                       tier.title, tier.money},
                      role);
         },
-        [](const std::optional<std::string>&) {});
+        orderFailed(ticket));
+}
+
+KXJHFailureBlock KXJHMallWindow::orderFailed(std::shared_ptr<KXJHOnceTicket> ticket) {
+    // Lost or unreadable: the player is told and the entry reloads, so whatever the server did is
+    // on the screen before the next tap can order again.
+    std::weak_ptr<KXJHMallWindow> weak = weakSelf();
+    return [weak, ticket = std::move(ticket)](const std::optional<std::string>& text) {
+        plat::DispatchQueue::main().asyncUnlessCurrent([weak, ticket, told = KXJHFailureText(text)] {
+            KXJHOverlay::shared()->showErrorToast(told);
+            if (auto self = weak.lock(); self && !self->closed_) self->refreshData();
+            ticket->end();
+        });
+    };
 }
 
 void KXJHMallWindow::handOver(KXJHPropsOrder order, const std::shared_ptr<KXJSuperRoleModel>& role) {

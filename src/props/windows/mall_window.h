@@ -21,6 +21,7 @@
 #include "props/core/props_windows.h"
 #include "props/core/records.h"
 #include "props/frame/cell_event.h"
+#include "props/frame/once_gate.h"
 #include "props/menus/menu_contract.h"
 #include "props/requests/props_gifts_view_model.h"
 
@@ -69,6 +70,8 @@ public:
     const std::shared_ptr<KXJHMenuItem>& lastMenu() const { return lastMenu_; }
     long index() const { return index_; }
     bool isClosed() const { return closed_; }
+    // Whether an order of this window waits for its answer.
+    bool isOrdering() const { return !orderGate_->isIdle(); }
     // Both observers are registered (a shown window that has not closed).
     bool isObserving() const { return activeObserver_.active() && payObserver_.active(); }
 
@@ -120,7 +123,8 @@ protected:
     // Event 1: load now, give the menu its list again 1.0 s later (which loads once more).
     void refreshEvent(long tier);
     // Asks the props server for an order and hands the text to the props façade on the main
-    // queue. An order without a good id is not sent.
+    // queue. An order without a good id is not sent, nor one while the window's last order is
+    // unanswered; a refused or lost order is told and the entry reloads.
     void orderPack(const std::string& menuId, const std::string& goodId, const std::string& remark,
                    const std::string& name, const std::string& money);
     void orderTier(const std::string& menuId, const RPList& tier);
@@ -132,6 +136,7 @@ protected:
 
 private:
     static void handOver(KXJHPropsOrder order, const std::shared_ptr<KXJSuperRoleModel>& role);
+    KXJHFailureBlock orderFailed(std::shared_ptr<KXJHOnceTicket> ticket);
 
     bool landscape_;
     std::shared_ptr<KXJSuperRoleModel> userInfo_;
@@ -146,4 +151,5 @@ private:
     bool closed_ = false;
     plat::NotificationObserver activeObserver_;
     plat::NotificationObserver payObserver_;
+    std::shared_ptr<KXJHOnceGate> orderGate_ = KXJHOnceGate::create();
 };

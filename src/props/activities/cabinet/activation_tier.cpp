@@ -250,5 +250,5 @@ void KXJHTierPrizeLists::show(const RPList& tier) {
 void KXJHClaimActivationTier(KXJHActivityPageCell& page, const std::string& menuId, const RPList& tier,
                              const std::string& path) {
     PLAT_REQUIRE_MAIN_THREAD();
-    KXJHClaimProp(*page.viewModel(), menuId, tier.ID, tier.ID, path, page.userInfo(), page.eventSender());
+    KXJHClaimProp(*page.claimGate(), *page.viewModel(), menuId, tier.ID, tier.ID, path, page.userInfo(), page.eventSender());
 }

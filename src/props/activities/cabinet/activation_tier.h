@@ -109,8 +109,8 @@ private:
 
 class KXJHActivityPageCell;
 // The claim of a tier at `path` ("/getprop/infinite", "/getprop/supportpower") for the page's
-// role: on success, on the main queue, "领取成功" and cell event 1 with `menuId`. A failure, or no
-// role, changes nothing. Holds the page weakly.
+// role, once per tap (`KXJHClaimProp` through the page's claim gate): on success, on the main
+// queue, "领取成功" and cell event 1 with `menuId`. Holds the page weakly.
 void KXJHClaimActivationTier(KXJHActivityPageCell& page, const std::string& menuId, const RPList& tier,
                              const std::string& path);
 

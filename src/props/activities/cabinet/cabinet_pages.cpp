@@ -67,8 +67,10 @@ void bindCabinet(Page& page, const KXJHActivityData& data, const plat::Rect& day
     page.showActivityEnded(!usable);
     showPanels(usable);
     if (!usable) {
-        // The notice alone: no item of an earlier bind stays to be tapped.
+        // The notice alone: no item or state button of an earlier bind stays to be tapped (the
+        // portrait state buttons lie outside the hidden panels).
         for (const auto& button : page.welfarecellArray) button->setHidden(true);
+        page.tierButtons->show(nullptr, {});
         return;
     }
     // A selection beyond a list that shrank gives way to the first item, so the detail and the

@@ -168,7 +168,8 @@ void KXSponsorVIPPropsCell::binDataWithEvent(const std::string& event, const KXJ
     for (std::size_t i = 0; i < welfarecellArray.size(); ++i) {
         const bool has = i < tiers.size() && tiers[i];
         welfarecellArray[i]->setHidden(!has);
-        if (has) welfarecellArray[i]->setModel(tiers[i]);
+        // A tier that is gone leaves no state button behind, hidden or not.
+        welfarecellArray[i]->setModel(has ? tiers[i] : nullptr);
     }
 }
 

@@ -186,7 +186,7 @@ void KXTotalChargeCell::armCountdowns(const std::vector<std::shared_ptr<KXTCMenu
 void KXTotalChargeCell::claim(const std::shared_ptr<TCSBList>& reward) {
     PLAT_REQUIRE_MAIN_THREAD();
     if (!tcmodel_ || !reward || !selectList_) return;
-    KXJHClaimProp(*viewModel(), tcmodel_->menu_id, reward->full_id, selectList_->ID, kClaimPath, userInfo(), eventSender());
+    KXJHClaimProp(*claimGate(), *viewModel(), tcmodel_->menu_id, reward->full_id, selectList_->ID, kClaimPath, userInfo(), eventSender());
 }
 
 void KXTotalChargeCell::dayGiftImageClick() {
@@ -224,7 +224,7 @@ void KXPorTotalChargeRightCell::claim(const std::shared_ptr<TCSBList>& reward) {
     if (!tcmodel_ || !listobj_ || !reward) return;
     if (!viewModel_) viewModel_ = KXJHPropsGiftsViewModel::create();
     std::weak_ptr<KXPorTotalChargeRightCell> weak = std::static_pointer_cast<KXPorTotalChargeRightCell>(shared_from_this());
-    KXJHClaimProp(*viewModel_, tcmodel_->menu_id, reward->full_id, listobj_->ID, kClaimPath, userInfo,
+    KXJHClaimProp(*claimGate_, *viewModel_, tcmodel_->menu_id, reward->full_id, listobj_->ID, kClaimPath, userInfo,
                   [weak](long type, const KXJHCellEventData& data) {
                       auto self = weak.lock();
                       if (self && self->eventHandlerBlock) self->eventHandlerBlock(type, data);

@@ -84,6 +84,7 @@ private:
     std::shared_ptr<TCList> listobj_;
     std::shared_ptr<KXJHRewardTable> rewards_;
     std::shared_ptr<KXJHPropsGiftsViewModel> viewModel_;
+    std::shared_ptr<KXJHOnceGate> claimGate_ = KXJHOnceGate::create();
 };
 
 class KXPorTotalChargeCell final : public KXPorContentGiftCell {

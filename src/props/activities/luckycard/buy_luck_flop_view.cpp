@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "kit/overlay.h"
 #include "kit/scaling.h"
 #include "platform/dispatch/queue.h"
 #include "platform/dispatch/thread_check.h"
@@ -231,20 +232,41 @@ void KXJHBuyLuckFlopView::claim(const std::shared_ptr<KXJHLuckFlopSubViewCell>& 
     PLAT_REQUIRE_MAIN_THREAD();
     if (!row || !rule) return;
     if (!viewModel_) viewModel_ = KXJHPropsGiftsViewModel::create();
-    // The blocks hold the shop weakly (a refused claim runs neither, and the shop must not end on
-    // the transport's queue); the shop stays open, and on screen, until the player closes it.
+    const std::string goodId = std::to_string(static_cast<long long>(rule->online_times));
+    auto ticket = claimGate_->begin(goodId);
+    if (!ticket) return;  // this row's last tap is not answered yet
+    // The blocks hold the shop weakly (the shop must not end on the transport's queue); the shop
+    // stays open, and on screen, until the player closes it.
     std::weak_ptr<KXJHBuyLuckFlopView> weak = self();
-    std::weak_ptr<KXJHLuckFlopSubViewCell> weakRow = row;
     viewModel_->getLuckflopWithMenuID(
-        kActivity, std::to_string(static_cast<long long>(rule->online_times)), "1",
-        userInfo_ ? *userInfo_ : KXJSuperRoleModel{},
-        [weak, weakRow](const plat::Json&) {
-            plat::DispatchQueue::main().async([weak, weakRow] {
+        kActivity, goodId, "1", userInfo_ ? *userInfo_ : KXJSuperRoleModel{},
+        [weak, rule, ticket](const plat::Json&) {
+            plat::DispatchQueue::main().async([weak, rule, ticket] {
+                ticket->end();
                 auto me = weak.lock();
                 if (!me) return;
-                if (auto r = weakRow.lock()) r->showClaimed();
+                me->markClaimed(rule);
                 if (me->getBlock_) me->getBlock_();
             });
         },
-        [](const std::optional<std::string>&) {});
+        [weak, ticket](const std::optional<std::string>& text) {
+            plat::DispatchQueue::main().async([weak, ticket, told = KXJHFailureText(text)] {
+                ticket->end();
+                KXJHOverlay::shared()->showErrorToast(told);
+                auto me = weak.lock();
+                if (me && me->getBlock_) me->getBlock_();
+            });
+        });
+}
+
+void KXJHBuyLuckFlopView::markClaimed(const std::shared_ptr<LFTime_rules>& rule) {
+    // The shop's own copy of the record says claimed, so a row that scrolls out and back (or is
+    // reused for another record meanwhile) shows what the server granted.
+    for (auto& entry : listArray_) {
+        if (entry != rule) continue;
+        auto claimed = std::make_shared<LFTime_rules>(*rule);
+        claimed->is_get = 2;
+        entry = claimed;
+    }
+    tableView->reloadData();
 }

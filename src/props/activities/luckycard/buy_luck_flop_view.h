@@ -24,6 +24,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/table_view.h"
 #include "props/frame/cell_event.h"
+#include "props/frame/once_gate.h"
 #include "props/models/activity_payloads.h"
 #include "props/requests/props_gifts_view_model.h"
 
@@ -91,11 +92,13 @@ private:
     std::shared_ptr<KXJHBuyLuckFlopView> self() { return std::static_pointer_cast<KXJHBuyLuckFlopView>(shared_from_this()); }
     // Claims the rule the row was bound to.
     void claim(const std::shared_ptr<KXJHLuckFlopSubViewCell>& row, const std::shared_ptr<LFTime_rules>& rule);
+    void markClaimed(const std::shared_ptr<LFTime_rules>& rule);
 
     KXJHPopPresenter presenter_{{KXJHPopStyle::Host::KeyWindow, plat::Color::rgb255(0, 0, 0, 0.3), 1.0}};
     KXJHTimeRules ruleArray_, listArray_;
     std::shared_ptr<KXJSuperRoleModel> userInfo_;
     std::shared_ptr<KXJHPropsGiftsViewModel> viewModel_;
+    std::shared_ptr<KXJHOnceGate> claimGate_ = KXJHOnceGate::create();
     std::function<void(long)> buyBlock_;
     std::function<void()> getBlock_;
 };

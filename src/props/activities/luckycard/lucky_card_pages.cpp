@@ -364,10 +364,12 @@ template <class Base>
 void KXJHLuckyCardPage<Base>::buyIndex(long index) {
     if (index < 0 || index >= static_cast<long>(std::size(kPackRows)) || !model_ || !model_->menu_info) return;
     const PackRow& row = kPackRows[index];
-    // Every matching pack goes on: the walk does not stop at the first.
-    const auto packs = model_->menu_info->list;
-    for (const auto& pack : packs) {
-        if (pack && pack->title == row.title && pack->money == row.money) buyWithListModel(*pack);
+    // One tap, one order: a pack the server lists twice is bought once.
+    for (const auto& pack : model_->menu_info->list) {
+        if (pack && pack->title == row.title && pack->money == row.money) {
+            buyWithListModel(*pack);
+            return;
+        }
     }
 }
 

@@ -289,17 +289,22 @@ void KXJHCoinMall::subBtnClick(const std::shared_ptr<KXDayChildBtn>& slot) {
     if (!cell || !slot) return;
     if (slot->coinModel && slot->coinModel->gift_status == 1) {
         const bool luxury = slot->tag() == 10 + static_cast<long>(kxjh_coin_mall::kLuxurySlot);
+        auto ticket = cell->claimGate()->begin(luxury ? "loopgift" : "signin");
+        if (!ticket) return;  // the last tap's claim is not answered yet
         const KXJSuperRoleModel role = cell->userInfo() ? *cell->userInfo() : KXJSuperRoleModel{};
         std::weak_ptr<KXJHCoinMall> weak = weak_from_this();
-        auto done = [weak, luxury](const plat::Json&) {
-            plat::DispatchQueue::main().async([weak, luxury] {
-                if (auto self = weak.lock()) self->claimed(luxury ? "领取成功" : "签到成功");
+        auto told = [weak, ticket](std::string text) {
+            plat::DispatchQueue::main().async([weak, ticket, text = std::move(text)] {
+                if (auto self = weak.lock()) self->claimed(text);
+                ticket->end();
             });
         };
+        auto done = [told, luxury](const plat::Json&) { told(luxury ? "领取成功" : "签到成功"); };
+        auto failed = [told](const std::optional<std::string>& text) { told(KXJHFailureText(text)); };
         if (luxury) {
-            cell->viewModel()->shopLoopgiftWithUserInfo(role, done, kSilent);
+            cell->viewModel()->shopLoopgiftWithUserInfo(role, done, failed);
         } else {
-            cell->viewModel()->shopSigninWithUserInfo(role, done, kSilent);
+            cell->viewModel()->shopSigninWithUserInfo(role, done, failed);
         }
         return;
     }
@@ -308,7 +313,7 @@ void KXJHCoinMall::subBtnClick(const std::shared_ptr<KXDayChildBtn>& slot) {
     KXFloatTipView::showTip(host, slot.get(), [record](KXFloatTipView& tip) { tip.setCoinmodel(record); }, 20);
 }
 
-void KXJHCoinMall::claimed(const char* text) {
+void KXJHCoinMall::claimed(const std::string& text) {
     KXJHOverlay::shared()->showErrorToast(text);
     if (auto cell = page()) cell->sendEvent(kxjh_cell_event::kRefresh, model_ ? model_->menu_id : std::string(kActivity));
 }
@@ -356,18 +361,23 @@ void KXJHCoinMall::exchange(const std::shared_ptr<KXJHShopGiftModel>& gift) {
         auto self = weak.lock();
         auto cell = self ? self->page() : nullptr;
         if (!cell) return;
+        auto ticket = cell->claimGate()->begin("exchange");
+        if (!ticket) return;  // the last tap's exchange is not answered yet
         const KXJSuperRoleModel role = cell->userInfo() ? *cell->userInfo() : KXJSuperRoleModel{};
+        // Exchanged or lost alike: the pop-up goes, the player is told, and the balance and list
+        // reload before the next tap can spend. A refusal is told and leaves the pop-up open.
+        auto told = [weak, weakPop, ticket](std::string text) {
+            plat::DispatchQueue::main().async([weak, weakPop, ticket, text = std::move(text)] {
+                if (auto shown = weakPop.lock()) shown->dissmiss();
+                KXJHOverlay::shared()->showErrorToast(text);
+                auto mall = weak.lock();
+                if (auto page = mall ? mall->page() : nullptr) page->sendEvent(kxjh_cell_event::kRefresh, std::string(kActivity));
+                ticket->end();
+            });
+        };
         cell->viewModel()->shopExchangeWithUserInfo(
-            role, id,
-            [weak, weakPop](const plat::Json&) {
-                plat::DispatchQueue::main().async([weak, weakPop] {
-                    if (auto shown = weakPop.lock()) shown->dissmiss();
-                    KXJHOverlay::shared()->showErrorToast("兑换成功");
-                    auto mall = weak.lock();
-                    if (auto page = mall ? mall->page() : nullptr) page->sendEvent(kxjh_cell_event::kRefresh, std::string(kActivity));
-                });
-            },
-            kSilent);
+            role, id, [told](const plat::Json&) { told("兑换成功"); },
+            [told](const std::optional<std::string>& text) { told(KXJHFailureText(text)); });
     };
     pop->show();
 }

@@ -75,7 +75,7 @@ private:
     void build();
     void showCoins(const std::string& coins, const std::vector<KXJHShopCoinModel>& slots);
     void selectTab(bool shop);
-    void claimed(const char* text);
+    void claimed(const std::string& text);
     // Empties `records` and reloads `view`; the block it answers fills them on the main queue.
     template <class Record, class List>
     std::function<void(const std::vector<std::shared_ptr<Record>>&)> refill(

@@ -47,9 +47,9 @@ std::shared_ptr<plat::Button> makeButton(double fontSize) {
 }
 
 // The claim of a tier: its id as good id and remark, at the activity's path.
-void claimTier(KXJHPropsGiftsViewModel& requests, const std::string& menuId, const List& tier,
+void claimTier(KXJHOnceGate& gate, KXJHPropsGiftsViewModel& requests, const std::string& menuId, const List& tier,
                const std::shared_ptr<KXJSuperRoleModel>& info, KXJHEventHandlerBlock send) {
-    KXJHClaimProp(requests, menuId, tier.ID, tier.ID, KXJHPrivilegeClaimPath(KXJHActivityNumber(menuId)), info,
+    KXJHClaimProp(gate, requests, menuId, tier.ID, tier.ID, KXJHPrivilegeClaimPath(KXJHActivityNumber(menuId)), info,
                   std::move(send));
 }
 
@@ -373,7 +373,7 @@ void KXJHPrivilegeCell::getBtnClick() {
     if (!propsmodel_) return;
     listModel_ = KXJHTierAt(tiersOf(*propsmodel_), currentindex_);
     if (!listModel_) return;
-    claimTier(*viewModel(), propsmodel_->menu_id, *listModel_, userInfo(), eventSender());
+    claimTier(*claimGate(), *viewModel(), propsmodel_->menu_id, *listModel_, userInfo(), eventSender());
 }
 
 void KXJHPrivilegeCell::buybtnClick() {
@@ -634,7 +634,7 @@ void KXPorPrivilegeRightCell::getBtnClick() {
     if (!viewModel_) viewModel_ = KXJHPropsGiftsViewModel::create();
     auto self = std::static_pointer_cast<KXPorPrivilegeRightCell>(shared_from_this());
     std::weak_ptr<KXPorPrivilegeRightCell> weak = self;
-    claimTier(*viewModel_, propsmodel_->menu_id, *listModel_, userInfo, [weak](long type, const KXJHCellEventData& d) {
+    claimTier(*claimGate_, *viewModel_, propsmodel_->menu_id, *listModel_, userInfo, [weak](long type, const KXJHCellEventData& d) {
         auto row = weak.lock();
         if (row && row->eventHandlerBlock) row->eventHandlerBlock(type, d);
     });

@@ -215,6 +215,7 @@ private:
     long currentindex_ = 0;
     std::shared_ptr<KXJHPrizeGrid> grid_;
     std::shared_ptr<KXJHPropsGiftsViewModel> viewModel_;
+    std::shared_ptr<KXJHOnceGate> claimGate_ = KXJHOnceGate::create();
 };
 
 class KXPorPrivilegeCell final : public KXPorContentGiftCell {

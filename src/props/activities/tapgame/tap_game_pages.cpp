@@ -386,6 +386,16 @@ void KXJHTapGamePage<Base>::startSucceeded(const plat::Json&) {
     startImg->setHidden(false);
     std::weak_ptr<KXJHTapGamePage> weak = self();
     const KXJHMainHold<KXJHTapGamePage> hold(self());
+    // The server took the chance at the start: a countdown cancelled before it runs out (its
+    // window closed) still ends the game, with the taps counted so far, so the chance is played.
+    auto unplayed = std::make_shared<KXJHUnplayedGame>([hold] {
+        plat::DispatchQueue::main().async([hold] {
+            const auto& page = hold.get();
+            page->startImg->setHidden(true);
+            if (page->process_ == 0) page->process_ = 1;
+            page->sendTurn(std::to_string(page->process_), "/infinitebrush/end", &KXJHTapGamePage::endSucceeded);
+        });
+    });
     KXJHCountdown::shareInstance().time(
         kCountdownSeconds,
         [weak](double remaining) {
@@ -396,7 +406,8 @@ void KXJHTapGamePage<Base>::startSucceeded(const plat::Json&) {
                           static_cast<int>(std::lround(remaining)));
             p->startImg->setImage(plat::Image::named(name));
         },
-        [hold](const std::string&) {
+        [hold, unplayed](const std::string&) {
+            unplayed->played();
             const auto& page = hold.get();
             page->startImg->setHidden(true);
             page->setTierLive(true);

@@ -9,9 +9,11 @@
 //
 // The game lives in the page object, which the window keeps across reloads: binds never touch
 // it. The tapping window and the end run to their end even when the window has closed; closing
-// the window during the start countdown cancels the countdown, so that game never ends. Main
-// queue only.
+// the window during the start countdown cancels the countdown, and the game then ends at once
+// with the taps so far, so the chance the start took is not lost. Main queue only.
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +34,23 @@ public:
 };
 
 struct KXJHTapGameLayout;
+
+// Runs its block when it goes without having been played (a start countdown cancelled), on
+// whichever queue drops it.
+class KXJHUnplayedGame {
+public:
+    explicit KXJHUnplayedGame(std::function<void()> onUnplayed) : onUnplayed_(std::move(onUnplayed)) {}
+    KXJHUnplayedGame(const KXJHUnplayedGame&) = delete;
+    KXJHUnplayedGame& operator=(const KXJHUnplayedGame&) = delete;
+    ~KXJHUnplayedGame() {
+        if (!played_.load() && onUnplayed_) onUnplayed_();
+    }
+    void played() { played_ = true; }
+
+private:
+    std::function<void()> onUnplayed_;
+    std::atomic<bool> played_{false};
+};
 
 template <class Base>
 class KXJHTapGamePage : public Base {

@@ -156,7 +156,7 @@ void KXJHHolidayWelfarePage<Base>::claimTier(const std::shared_ptr<HGProp_List>&
     if (!hgmodel_ || !tier) return;
     const auto& info = hgmodel_->menu_info;
     const std::string activityId = info && info->list ? info->list->ID : std::string();
-    KXJHClaimProp(*this->viewModel(), hgmodel_->menu_id, activityId, tier->ID, kClaimPath, this->userInfo(), this->eventSender());
+    KXJHClaimProp(*this->claimGate(), *this->viewModel(), hgmodel_->menu_id, activityId, tier->ID, kClaimPath, this->userInfo(), this->eventSender());
 }
 
 template <class Base>

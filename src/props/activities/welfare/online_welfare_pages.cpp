@@ -175,7 +175,7 @@ template <class Base>
 void KXJHOnlineWelfarePage<Base>::claimRow(const std::shared_ptr<OTMenu_InfoList>& row) {
     PLAT_REQUIRE_MAIN_THREAD();
     if (!otmodel_ || !row) return;
-    KXJHClaimProp(*this->viewModel(), otmodel_->menu_id, row->tid, row->tid, kClaimPath, this->userInfo(), this->eventSender());
+    KXJHClaimProp(*this->claimGate(), *this->viewModel(), otmodel_->menu_id, row->tid, row->tid, kClaimPath, this->userInfo(), this->eventSender());
 }
 
 template <class Base>
