@@ -208,14 +208,15 @@ TEST_F(CabinetPages, AClaimPostsTheTierAndTheReloadShowsItTaken) {
         EXPECT_TRUE(delegate_->orders.empty());
     }
 
-    // Claimed elsewhere meanwhile: the refusal shows no success and asks for no reload.
+    // Claimed elsewhere meanwhile: the refusal is told, shows no success and asks for no reload.
     openFresh(Form::Mall, "14");
     editTiers("14", [](opsim::Json& list) { list[0]["prop_get"] = 1; });
     const std::size_t loads = count("/newmenu/index"), claims = count("/getprop/supportpower");
     ui.tap(*page<KXSponsorVIPPropsCell>()->welfarecellArray[0]->stateBtn());
     ASSERT_TRUE(env.runUntil([&] { return count("/getprop/supportpower") > claims; }, std::chrono::seconds(30), "claim"));
+    ASSERT_TRUE(env.runUntil([&] { return !overlay_->toasts().empty(); }, std::chrono::seconds(30), "told"));
     settle();
-    EXPECT_TRUE(overlay_->toasts().empty());
+    EXPECT_EQ(overlay_->toasts(), std::vector<std::string>{"已领取"});
     EXPECT_EQ(count("/newmenu/index"), loads);
 }
 

@@ -1,7 +1,8 @@
 // The daily free gift of a page against the simulator's props server on loopback: a tap claims
 // it for the page's menu and role, the page takes the claimed art, shows the reward pop-up with
-// the claimed items and sends cell event 1 with its menu id; a refused or failed claim changes
-// nothing and sends nothing.
+// the claimed items and sends cell event 1 with its menu id; a refused or lost claim is told and
+// sends nothing; a "200" listing no prize is no claim; a second tap while one is unanswered sends
+// nothing.
 #include <gtest/gtest.h>
 
 #include "frame_fixture.h"
@@ -13,6 +14,7 @@
 #include "props/core/props_settings.h"
 #include "props/frame/common_gift_view.h"
 #include "props/frame/props_button.h"
+#include "props/requests/request_blocks.h"
 #include "support/operator_sim_fixture.h"
 #include "support/overlay_double.h"
 
@@ -114,21 +116,58 @@ TEST_F(DayGift, ARefusedOrFailedClaimSendsNothing) {
     overlay_->clear();
     events_.clear();
 
-    // Claimed already today: the server refuses; no toast of the page, no event, art unchanged.
+    // Claimed already today: the server refuses; its text is told, no event, art unchanged.
     auto again = showPage(0);
     ASSERT_TRUE(again);
     tapAndSettle(*again);
     EXPECT_EQ(sim_->requests().back().path, "/props/getprop/daymenu");
     EXPECT_TRUE(events_.empty());
-    EXPECT_EQ(overlay_->toasts(), std::vector<std::string>{}) << "a 403 is no toast of the page";
+    EXPECT_EQ(overlay_->toasts(), std::vector<std::string>{"今日已领取"});
     EXPECT_FALSE(ui.findOfClass<KXCommonGiftView>());
     EXPECT_TRUE(again->dayGiftImage()->isEnabled());
 
-    // The server is gone: the failure block does nothing.
+    // The server is gone (a page instead of an answer): told as lost, nothing else changes.
+    overlay_->clear();
     sim_->addFault(opsim::Fault::httpStatus("/props/getprop/daymenu", 500));
     tapAndSettle(*again);
     EXPECT_TRUE(events_.empty());
+    EXPECT_EQ(overlay_->toasts(), std::vector<std::string>{kKXJHGenericFailureText});
     EXPECT_TRUE(again->dayGiftImage()->isEnabled());
+}
+
+TEST_F(DayGift, AnEmptyGiftIsNoClaimAndASecondTapWaitsForTheAnswer) {
+    auto page = showPage(0);
+    ASSERT_TRUE(page);
+    auto button = page->dayGiftImage();
+    const auto art = button->currentBackgroundImage();
+
+    // "200" with nothing listed: the gift art stays live, no pop-up, no event, nothing told.
+    auto empty = opsim::Fault::httpStatus("/props/getprop/daymenu", 200);
+    empty.body = R"({"code": 200, "msg": "领取成功", "data": {"list": []}})";
+    empty.contentType = "application/json";
+    empty.times = 1;
+    sim_->addFault(empty);
+    tapAndSettle(*page);
+    EXPECT_TRUE(events_.empty());
+    EXPECT_FALSE(ui.findOfClass<KXCommonGiftView>());
+    EXPECT_EQ(overlay_->toasts(), std::vector<std::string>{});
+    EXPECT_EQ(button->currentBackgroundImage(), art);
+    EXPECT_TRUE(button->isEnabled());
+    EXPECT_TRUE(page->claimGate()->isIdle()) << "the tap is answered";
+
+    // Tapped twice while the answer is held: one claim, one pop-up, one event.
+    auto held = opsim::Fault::delayed("/props/getprop/daymenu", std::chrono::milliseconds(300));
+    held.times = 1;
+    sim_->addFault(held);
+    const std::size_t before = sim_->requestCount();
+    ui.tap(*button);
+    ASSERT_TRUE(env.runUntil([&] { return sim_->requestCount() > before; }, std::chrono::seconds(30), "claim"));
+    ui.tap(*button);
+    ASSERT_TRUE(env.runUntil([&] { return !events_.empty(); }, std::chrono::seconds(30), "answer"));
+    ASSERT_TRUE(env.runUntilIdle());
+    EXPECT_EQ(sim_->requestCount(), before + 1);
+    EXPECT_EQ(ui.findAllOfClass<KXCommonGiftView>().size(), 1u);
+    EXPECT_EQ(events_, (std::vector<std::pair<long, std::string>>{{1, "8"}}));
 }
 
 TEST_F(DayGift, TheBaseButtonDoesNothing) {

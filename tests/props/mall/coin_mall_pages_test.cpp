@@ -4,7 +4,9 @@
 // closed), replies the page must not trust, and a bind for another activity.
 #include "coin_mall_fixture.h"
 
+#include "kit/json_transport.h"
 #include "props/frame/rule_tip_pops.h"
+#include "props/requests/request_blocks.h"
 
 namespace coin_mall_test {
 namespace {
@@ -118,13 +120,13 @@ TEST_F(CoinMallPages, SigningInFillsTheBarAndOpensTheLuxuryPack) {
     EXPECT_EQ(slotTexts(), (std::vector<std::string>{"已签到", "已签到", "签到", "豪华礼包"}));
     EXPECT_NEAR(fill(), 2 * kProgressStep, 1e-6);
 
-    // Two quick taps send two sign-ins; the server refuses the second, which shows nothing.
+    // Two quick taps send one sign-in: the second comes before the first one's answer.
     const std::size_t loads = count("/newmenu/index");
     markGifts();
     ui.tap(*mall()->numsArray[2]);
-    tapAndWait(*mall()->numsArray[2], "/shop/signin");
-    ASSERT_TRUE(env.runUntil([&] { return count("/shop/signin") == 2; }, std::chrono::seconds(30), "both sign-ins"));
+    ui.tap(*mall()->numsArray[2]);
     waitReload(loads);
+    EXPECT_EQ(count("/shop/signin"), 1u);
     EXPECT_EQ(overlay_->toasts(), std::vector<std::string>{"签到成功"});
     EXPECT_EQ(events_, std::vector<std::string>{"1:9"});
     EXPECT_EQ(mall()->coinLabel->text(), "澄屿币:110");
@@ -261,6 +263,85 @@ TEST_F(CoinMallPages, RefusedOrClosedExchangesLeaveCoinsAndPageAsTheyWere) {
     EXPECT_EQ(count("/shop/exchange"), sent);
     EXPECT_TRUE(events_.empty());
     EXPECT_EQ(mall()->coinLabel->text(), "澄屿币:100");
+}
+
+// The exchange's answer goes missing (after the server has spent the coins, or with the request
+// still unread): the player is told, the pop-up goes, and balance and list reload, so the page
+// shows what the server did before another tap.
+TEST_F(CoinMallPages, ALostExchangeIsToldAndReloadsBalanceAndList) {
+    struct Case {
+        const char* name;
+        opsim::Fault fault;
+        std::optional<std::string> text;  // the toast, when fixed
+        bool spent;                       // whether the server exchanged
+    };
+    const std::vector<Case> cases = {
+        {"late", opsim::Fault::noAnswer("/props/shop/exchange"), "网络请求超时，请稍后重试！", false},
+        {"cut mid-body", opsim::Fault::closeMidBody("/props/shop/exchange"), std::nullopt, true},
+        {"dropped", opsim::Fault::dropConnection("/props/shop/exchange"), std::nullopt, true},
+        {"malformed", opsim::Fault::malformedBody("/props/shop/exchange"), kKXJHGenericFailureText, true},
+    };
+    for (const Form form : {Form::Gifts, Form::PorGifts}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(windows_test::formName(form)) + " " + c.name);
+            openFresh(form, 0);
+            KXJHJsonTransport::setTimeoutForTesting(std::chrono::milliseconds(400));
+            recordEvents();
+            ui.tap(*mall()->shopBtn);
+            ui.tap(*rows().at(0)->getBtn);
+            ASSERT_TRUE(env.runUntilIdle());
+            auto p = pop();
+            ASSERT_TRUE(p);
+            auto fault = c.fault;
+            fault.times = 1;
+            sim_->addFault(fault);
+            const std::size_t loads = count("/newmenu/index");
+            const std::size_t exchanges = count("/shop/exchange");
+            markGifts();
+            ui.tap(*p->sureBtn());
+            ASSERT_TRUE(env.advance(plat::seconds(1.1)));
+            ASSERT_TRUE(env.runUntil([&] { return !overlay_->toasts().empty(); }, std::chrono::seconds(30), "told"));
+            waitReload(loads);
+            ASSERT_EQ(overlay_->toasts().size(), 1u);
+            const std::string told = overlay_->toasts()[0];
+            if (c.text) {
+                EXPECT_EQ(told, *c.text);
+            } else {
+                EXPECT_FALSE(told.empty());
+            }
+            EXPECT_EQ(told.find("(null)"), std::string::npos);
+            EXPECT_FALSE(p->superview());
+            EXPECT_EQ(events_, std::vector<std::string>{"1:9"});
+            EXPECT_EQ(mall()->coinLabel->text(), c.spent ? "澄屿币:50" : "澄屿币:100");
+            expectRows({c.spent ? "银币礼包 已兑换" : "银币礼包 兑 换*", "金币礼包 兑 换*", "新手礼包 兑 换*"});
+            EXPECT_EQ(count("/shop/exchange"), exchanges + 1);
+            KXJHJsonTransport::setTimeoutForTesting(std::nullopt);
+        }
+    }
+}
+
+// Confirmed again while the exchange is unanswered (past the pop-up's own wait): still one.
+TEST_F(CoinMallPages, AnExchangeConfirmedAgainBeforeItsAnswerIsSentOnce) {
+    openFresh(Form::PorGifts, 0);
+    ui.tap(*mall()->shopBtn);
+    ui.tap(*rows().at(0)->getBtn);
+    ASSERT_TRUE(env.runUntilIdle());
+    auto p = pop();
+    ASSERT_TRUE(p);
+    auto held = opsim::Fault::delayed("/props/shop/exchange", std::chrono::milliseconds(400));
+    held.times = 1;
+    sim_->addFault(held);
+    const std::size_t loads = count("/newmenu/index");
+    markGifts();
+    ui.tap(*p->sureBtn());
+    ASSERT_TRUE(env.advance(plat::seconds(1.1)));
+    ASSERT_TRUE(env.runUntil([&] { return count("/shop/exchange") == 1; }, std::chrono::seconds(30), "exchange"));
+    ui.tap(*p->sureBtn());
+    ASSERT_TRUE(env.advance(plat::seconds(1.1)));
+    waitReload(loads);
+    EXPECT_EQ(count("/shop/exchange"), 1u);
+    EXPECT_EQ(overlay_->toasts(), std::vector<std::string>{"兑换成功"});
+    EXPECT_EQ(mall()->coinLabel->text(), "澄屿币:50");
 }
 
 TEST_F(CoinMallPages, RepliesWithoutFourSlotsOrWithEmptyListsChangeOnlyWhatTheyCarry) {

@@ -19,6 +19,8 @@ opsim::Fault notJson(const std::string& path) {
     return fault;
 }
 
+constexpr const char* kGeneric = kKXJHGenericFailureText;
+
 struct ReplyRow {
     const char* name;
     opsim::Fault reply;
@@ -54,17 +56,28 @@ TEST_F(PropsRequestsTest, AnswersReachTheBlockEachRequestNames) {
          [&](Outcome& o) { vm_->getShopCoinsWithUserInfo(r, json(o), fail(o)); }, "success", J{{"coins", "12"}, {"gift", J::array()}}},
         {"loop gift without data: null", answer("/shop/loopgift", {{"code", 200}}),
          [&](Outcome& o) { vm_->shopLoopgiftWithUserInfo(r, json(o), fail(o)); }, "success", J()},
-        {"sign-in refused: silent", answer("/shop/signin", {{"code", 403}, {"msg", "今日已签到"}}),
-         [&](Outcome& o) { vm_->shopSigninWithUserInfo(r, json(o), fail(o)); }, ""},
+        {"sign-in refused: toast", answer("/shop/signin", {{"code", 403}, {"msg", "今日已签到"}}),
+         [&](Outcome& o) { vm_->shopSigninWithUserInfo(r, json(o), fail(o)); }, "", {}, {"今日已签到"}},
+        {"sign-in answer not JSON: lost", notJson("/shop/signin"),
+         [&](Outcome& o) { vm_->shopSigninWithUserInfo(r, json(o), fail(o)); }, "failure", J(kGeneric)},
         {"exchange refused: toast", answer("/shop/exchange", {{"code", 500}, {"msg", "澄屿币不足"}}),
          [&](Outcome& o) { vm_->shopExchangeWithUserInfo(r, "6", json(o), fail(o)); }, "", {}, {"澄屿币不足"}},
         {"exchange refused with 400: by the transport and the exchange", answer("/shop/exchange", {{"code", 400}, {"msg", "已兑换"}}),
          [&](Outcome& o) { vm_->shopExchangeWithUserInfo(r, "5", json(o), fail(o)); }, "", {}, {"已兑换", "已兑换"}},
-        // Daily free gift and draws: an empty prize list still answers the page.
-        {"daily gift of a number only: empty list", answer("/getprop/daymenu", {{"code", 200}, {"data", {{"list", J::array({3})}}}}),
-         [&](Outcome& o) { vm_->dayGiftImageGetByMenuID("3", r, items(o), fail(o)); }, "success", J::array()},
-        {"daily gift refused: silent", answer("/getprop/daymenu", {{"code", 403}, {"msg", "今日已领取"}}),
+        {"exchange refused with a blank msg: the generic text", answer("/shop/exchange", {{"code", 500}, {"msg", " "}}),
+         [&](Outcome& o) { vm_->shopExchangeWithUserInfo(r, "5", json(o), fail(o)); }, "", {}, {kGeneric}},
+        {"exchange answer not JSON: lost", notJson("/shop/exchange"),
+         [&](Outcome& o) { vm_->shopExchangeWithUserInfo(r, "5", json(o), fail(o)); }, "failure", J(kGeneric)},
+        // Daily free gift: a "200" listing no prize is no success. Draws: an empty list still
+        // answers the page.
+        {"daily gift of a number only: nothing", answer("/getprop/daymenu", {{"code", 200}, {"data", {{"list", J::array({3})}}}}),
          [&](Outcome& o) { vm_->dayGiftImageGetByMenuID("3", r, items(o), fail(o)); }, ""},
+        {"daily gift with an empty list: nothing", answer("/getprop/daymenu", {{"code", 200}, {"data", {{"list", J::array()}}}}),
+         [&](Outcome& o) { vm_->dayGiftImageGetByMenuID("3", r, items(o), fail(o)); }, ""},
+        {"daily gift refused: toast", answer("/getprop/daymenu", {{"code", 403}, {"msg", "今日已领取"}}),
+         [&](Outcome& o) { vm_->dayGiftImageGetByMenuID("3", r, items(o), fail(o)); }, "", {}, {"今日已领取"}},
+        {"daily gift answer not JSON: lost", notJson("/getprop/daymenu"),
+         [&](Outcome& o) { vm_->dayGiftImageGetByMenuID("3", r, items(o), fail(o)); }, "failure", J(kGeneric)},
         {"welfare draw with no prize: empty list", answer("/getprop/welfare", {{"code", 200}, {"data", {{"list", J::array()}}}}),
          [&](Outcome& o) { events_.getpropWelfareWithMenuID("12", "1", r, "/getprop/welfare", items(o), fail(o)); }, "success", J::array()},
         {"five draws in order", answer("/getprop/superwelfare", five),
@@ -78,8 +91,10 @@ TEST_F(PropsRequestsTest, AnswersReachTheBlockEachRequestNames) {
         // Claims.
         {"claim with a list as data: empty object", answer("/getprop/online", {{"code", 200}, {"data", J::array({1, 2})}}),
          [&](Outcome& o) { vm_->getpropWithMenuID("8", "1", "1", r, "/getprop/online", json(o), fail(o)); }, "success", J::object()},
-        {"claim refused: silent", answer("/getprop/holiday", {{"code", 500}, {"msg", "x"}}),
-         [&](Outcome& o) { vm_->getpropWithMenuID("10", "1", "2", r, "/getprop/holiday", json(o), fail(o)); }, ""},
+        {"claim refused: toast", answer("/getprop/holiday", {{"code", 500}, {"msg", "x"}}),
+         [&](Outcome& o) { vm_->getpropWithMenuID("10", "1", "2", r, "/getprop/holiday", json(o), fail(o)); }, "", {}, {"x"}},
+        {"claim answer not JSON: lost", notJson("/getprop/online"),
+         [&](Outcome& o) { vm_->getpropWithMenuID("8", "1", "1", r, "/getprop/online", json(o), fail(o)); }, "failure", J(kGeneric)},
         {"sponsor claim: data object", answer("/getprop/supportpower", {{"code", 200}, {"data", {{"ok", 1}}}}),
          [&](Outcome& o) { vm_->getpropInfiniteWithMenuID("14", r, tier, "/getprop/supportpower", json(o), fail(o)); }, "success", J{{"ok", 1}}},
         {"centre prize with no success block still says so", answer("/getprop/superprop", {{"code", 200}}),
@@ -95,17 +110,21 @@ TEST_F(PropsRequestsTest, AnswersReachTheBlockEachRequestNames) {
          [&](Outcome& o) { vm_->commonChargeWithMenuID("18", "g7", "r7", r, json(o), fail(o)); }, "success", J::object()},
         {"pack order refused: toast", answer("/neworder/index", {{"code", 500}, {"msg", "活动已结束"}}),
          [&](Outcome& o) { vm_->commonChargeWithMenuID("18", "g7", "r7", r, json(o), fail(o)); }, "", {}, {"活动已结束"}},
-        {"tier order refused: silent", answer("/neworder/index", {{"code", 500}, {"msg", "活动已结束"}}),
-         [&](Outcome& o) { vm_->postInfiniteOrderMenuID("14", tier, r, json(o), fail(o)); }, ""},
+        {"pack order refused without msg: the generic text", answer("/neworder/index", {{"code", 500}, {"msg", nullptr}}),
+         [&](Outcome& o) { vm_->commonChargeWithMenuID("18", "g7", "r7", r, json(o), fail(o)); }, "", {}, {kGeneric}},
+        {"pack order answer not JSON: lost", notJson("/neworder/index"),
+         [&](Outcome& o) { vm_->commonChargeWithMenuID("18", "g7", "r7", r, json(o), fail(o)); }, "failure", J(kGeneric)},
+        {"tier order refused: toast", answer("/neworder/index", {{"code", 500}, {"msg", "活动已结束"}}),
+         [&](Outcome& o) { vm_->postInfiniteOrderMenuID("14", tier, r, json(o), fail(o)); }, "", {}, {"活动已结束"}},
         // Flop and tap game.
         {"lost flop reaches success", answer("/getprop/luckflop", {{"code", 300}, {"msg", "未中奖"}}),
          [&](Outcome& o) { vm_->luckFlopGetByRemark("1", r, json(o), fail(o)); }, "success", J{{"code", 300}, {"msg", "未中奖"}}},
         {"flop answer not JSON: nothing", notJson("/getprop/luckflop"),
          [&](Outcome& o) { vm_->luckFlopGetByRemark("1", r, json(o), fail(o)); }, "success", J()},
-        {"free tokens refused: silent", answer("/luckflop/get", {{"code", 500}}),
-         [&](Outcome& o) { vm_->getLuckflopWithMenuID("19", "30", "1", r, json(o), fail(o)); }, ""},
-        {"claim all refused: silent", answer("/infinitebrush/getall", {{"code", 500}}),
-         [&](Outcome& o) { vm_->getAllInfinitebrushWithMenuID("20", "1", "1", r, json(o), fail(o)); }, ""},
+        {"free tokens refused without msg: the generic text", answer("/luckflop/get", {{"code", 500}}),
+         [&](Outcome& o) { vm_->getLuckflopWithMenuID("19", "30", "1", r, json(o), fail(o)); }, "", {}, {kGeneric}},
+        {"claim all refused without msg: the generic text", answer("/infinitebrush/getall", {{"code", 500}}),
+         [&](Outcome& o) { vm_->getAllInfinitebrushWithMenuID("20", "1", "1", r, json(o), fail(o)); }, "", {}, {kGeneric}},
         {"turn start refused: the answer", answer("/infinitebrush/start", {{"code", 500}, {"msg", "次数不足"}}),
          [&](Outcome& o) { vm_->infinitebrushStartWithRemark("1", r, "/infinitebrush/start", json(o), turnFail(o)); },
          "refusal", J{{"code", 500}, {"msg", "次数不足"}}},
