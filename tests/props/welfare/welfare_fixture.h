@@ -128,8 +128,11 @@ protected:
         EXPECT_EQ(count(route), claims) << "spent buttons ignore the player";
         recordEvents(page);
         const std::size_t loads = count("/newmenu/index");
-        tapAndWait(*find(), route);
+        // Tapped twice before the answer: one claim.
+        ui.tap(*find());
+        ui.tap(*find());
         ASSERT_TRUE(env.runUntil([&] { return count("/newmenu/index") > loads; }, std::chrono::seconds(30), "refresh"));
+        EXPECT_EQ(count(route), claims + 1);
         const auto claim = lastRequest(route);
         EXPECT_EQ(claim->param("menu_id"), menuId);
         EXPECT_EQ(claim->param("good_id"), goodId);
@@ -141,8 +144,9 @@ protected:
         events_.clear();
         const std::size_t after = count("/newmenu/index");
         tapAndWait(*find(), route);
+        ASSERT_TRUE(env.runUntil([&] { return !overlay_->toasts().empty(); }, std::chrono::seconds(30), "told"));
         ASSERT_TRUE(env.runUntilIdle());
-        EXPECT_TRUE(overlay_->toasts().empty());
+        EXPECT_EQ(overlay_->toasts(), std::vector<std::string>{"已领取"}) << "the refusal is told";
         EXPECT_TRUE(events_.empty());
         EXPECT_EQ(count("/newmenu/index"), after);
     }
