@@ -28,9 +28,12 @@ protected:
         return out;
     }
     // The claim of `row` through its button as the player taps it; waits for the request.
+    // Taps twice, the second before the answer: one claim.
     void claimThrough(const KXTCChildCell& row) {
         const std::size_t before = count("/getprop/cumulative");
         ui.tap(*row.getBtn);
+        ui.tap(*row.getBtn);
+        claimsSent_ = before + 1;
         ASSERT_TRUE(env.runUntil([&] { return count("/getprop/cumulative") > before; }, std::chrono::seconds(30), "claim"));
     }
     void expectClaimed(const std::string& goodId, const std::string& remarks, std::size_t loadsBefore) {
@@ -41,7 +44,9 @@ protected:
         EXPECT_EQ(claim->param("remarks"), remarks);
         EXPECT_EQ(claim->param("menu_id"), "6");
         EXPECT_EQ(overlay_->toasts(), std::vector<std::string>{"领取成功"});
+        EXPECT_EQ(count("/getprop/cumulative"), claimsSent_);
     }
+    std::size_t claimsSent_ = 0;
 };
 
 TEST_F(TotalChargePages, LandscapeTabsListTheTiersAndClaimARewardOfTheChosenTier) {
@@ -75,12 +80,14 @@ TEST_F(TotalChargePages, LandscapeTabsListTheTiersAndClaimARewardOfTheChosenTier
     EXPECT_EQ(tabTitles(*page), (std::vector<std::string>{"第一档", "第二档*", "第三档", "-", "-", "-"}))
         << "the refresh keeps the chosen tier";
 
-    // A claim the server refuses (already taken) shows nothing and refreshes nothing.
+    // A claim the server refuses (already taken) is told and refreshes nothing.
     overlay_->clear();
     const std::size_t after = count("/newmenu/index");
     claimThrough(*rows()[0]);
+    ASSERT_TRUE(env.runUntil([&] { return !overlay_->toasts().empty(); }, std::chrono::seconds(30), "told"));
     ASSERT_TRUE(env.runUntilIdle());
-    EXPECT_TRUE(overlay_->toasts().empty());
+    EXPECT_EQ(overlay_->toasts(), std::vector<std::string>{"已领取"});
+    EXPECT_EQ(count("/getprop/cumulative"), claimsSent_);
     EXPECT_EQ(count("/newmenu/index"), after);
 }
 

@@ -3,7 +3,10 @@
 // people; the checks are on the view tree.
 #include "windows_fixture.h"
 
+#include "kit/json_transport.h"
+#include "kit/progress_view.h"
 #include "kit/scaling.h"
+#include "platform/ui/progress_hud.h"
 #include "support/screen_catalogue.h"
 
 namespace windows_test {
@@ -51,6 +54,37 @@ TEST_F(WindowScreens, DiscountWindows) {
 TEST_F(WindowScreens, PropsMallWindows) {
     paint(Form::Mall, {"11", "12", "13", "14", "15"});
     paint(Form::PorMall, {"11", "12", "13", "14", "15"});
+}
+
+// An order whose answer never comes: the toast with the transport's text over the window.
+TEST_F(WindowScreens, LostOrderToast) {
+    for (const Form form : {Form::Gifts, Form::PorGifts}) {
+        SCOPED_TRACE(formName(form));
+        world_.restart();
+        SetUp();
+        KXJHOverlay::install(std::make_shared<KXJHHUDOverlay>());
+        KXJHJsonTransport::setTimeoutForTesting(std::chrono::milliseconds(300));
+        auto lost = opsim::Fault::noAnswer("/props/neworder/index");
+        lost.times = 1;
+        sim_->addFault(lost);
+        auto window = open(form, {"18"});
+        ASSERT_TRUE(window);
+        const std::size_t loads = count("/newmenu/index");
+        send(kxjh_cell_event::kBuyPack, plat::Json{{"good_id", "g18"}, {"remarks", "g18"}, {"title", "大额一"}, {"money", "648"}});
+        ASSERT_TRUE(env.runUntil([&] { return count("/newmenu/index") > loads; }, std::chrono::seconds(30), "reload"));
+        ASSERT_TRUE(env.runUntilIdle());
+        auto toast = ui.findOfClass<plat::ProgressHUD>();
+        ASSERT_TRUE(toast);
+        EXPECT_EQ(toast->labelText(), "网络请求超时，请稍后重试！");
+        ui.layout();
+        EXPECT_FALSE(ScreenCatalogue::write(formName(form), "lost-reply",
+                                            isLandscape(form) ? plat::InterfaceOrientation::LandscapeRight
+                                                              : plat::InterfaceOrientation::Portrait)
+                         .empty());
+        EXPECT_TRUE(delegate_->orders.empty());
+        dynamic_cast<KXJHPropsWindow&>(*window).dissmiss();
+        ASSERT_TRUE(env.runUntilIdle());
+    }
 }
 
 }  // namespace
