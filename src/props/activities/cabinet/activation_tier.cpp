@@ -168,7 +168,8 @@ void KXJHTierButtons::armOrCancel(const RPList& tier, std::function<void()> fini
 
 void KXJHTierButtons::stateBtnClick() {
     PLAT_REQUIRE_MAIN_THREAD();
-    if (!tier_) return;
+    // A state button the tier's state hides (taken, or no tier) claims and buys nothing.
+    if (!tier_ || stateBtn->isHidden()) return;
     const RPList tier = *tier_;
     const auto& block = activated(tier) ? onClaim : onBuy;
     if (block) block(tier);

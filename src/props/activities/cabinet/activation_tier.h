@@ -61,7 +61,7 @@ public:
     void armOrCancel(const RPList& tier, std::function<void()> finish);
 
     // The state button's action on the tier shown: claim when open or bought, else the paid
-    // activation. Nothing without a tier or a block.
+    // activation. Nothing without a tier or a block, or while the state hides the button.
     void stateBtnClick();
     std::function<void(const RPList&)> onClaim, onBuy;
 
