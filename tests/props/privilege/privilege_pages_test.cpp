@@ -90,21 +90,26 @@ void PrivilegePages::claimAndBuy(Form form) {
         }
         const std::size_t loads = count("/newmenu/index");
         const std::size_t claims = count("/getprop/privilege");
-        if (landscape) landscapePage()->getBtnClick(); else row()->getBtnClick();
+        // Tapped twice before the answer: one claim.
+        for (int tap = 0; tap < 2; ++tap) {
+            if (landscape) landscapePage()->getBtnClick(); else row()->getBtnClick();
+        }
         ASSERT_TRUE(env.runUntil([&] { return count("/getprop/privilege") == claims + 1; }, std::chrono::seconds(30), "claim"));
         ASSERT_TRUE(env.runUntil([&] { return count("/newmenu/index") > loads; }, std::chrono::seconds(30), "refresh"));
+        EXPECT_EQ(count("/getprop/privilege"), claims + 1);
         EXPECT_EQ(lastRequest("/getprop/privilege")->param("good_id"), "32");
         EXPECT_EQ(lastRequest("/getprop/privilege")->param("remarks"), "32");
         EXPECT_EQ(lastRequest("/getprop/privilege")->param("menu_id"), "3");
         EXPECT_EQ(overlay_->toasts(), std::vector<std::string>{"领取成功"});
 
-        // A second claim of the same tier is refused: no toast, no refresh.
+        // A second claim of the same tier is refused: told, no refresh.
         overlay_->clear();
         const std::size_t after = count("/newmenu/index");
         if (landscape) landscapePage()->getBtnClick(); else row()->getBtnClick();
         ASSERT_TRUE(env.runUntil([&] { return count("/getprop/privilege") == claims + 2; }, std::chrono::seconds(30), "again"));
+        ASSERT_TRUE(env.runUntil([&] { return !overlay_->toasts().empty(); }, std::chrono::seconds(30), "told"));
         ASSERT_TRUE(env.runUntilIdle());
-        EXPECT_TRUE(overlay_->toasts().empty());
+        EXPECT_EQ(overlay_->toasts(), std::vector<std::string>{"已领取"});
         EXPECT_EQ(count("/newmenu/index"), after);
 
         // Buy the first sponsor tier: an order of its id, title and price.
