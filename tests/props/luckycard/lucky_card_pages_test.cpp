@@ -257,9 +257,13 @@ TEST_F(LuckyCardPages, FailedRequestsLeaveThePopUpsAsTheyWere) {
     ASSERT_TRUE(first);
     ui.tap(*first->getBtn);
     ASSERT_TRUE(env.runUntil([&] { return count("/luckflop/get") == 1; }, std::chrono::seconds(30), "the claim"));
+    ASSERT_TRUE(env.runUntil([&] { return !events_.empty(); }, std::chrono::seconds(30), "the reload"));
     ASSERT_TRUE(env.runUntilIdle());
     EXPECT_EQ(shown(*first->getBtn), "领 取*");
-    EXPECT_TRUE(events_.empty());
+    // The claim's answer is lost: the player is told and the page reloads.
+    EXPECT_EQ(events_, std::vector<std::string>{"1:19"});
+    ASSERT_EQ(overlay_->toasts().size(), 1u);
+    EXPECT_NE(overlay_->toasts()[0], "(null)");
 }
 
 // The flip direction comes from "roation" of the configuration, read at every flip.
@@ -322,12 +326,15 @@ TEST_F(LuckyCardPages, TheTokenShopClaimsFreeTokensAndTurnsPurchasesIntoOrders) 
     EXPECT_EQ(claim->param("remarks"), "1");
     EXPECT_EQ(claim->param("menu_id"), "19");
     EXPECT_EQ(events_, (std::vector<std::string>{"1:19"}));
+    ui.layout();
+    first = shopRow(*s, 0);
+    ASSERT_TRUE(first);
     EXPECT_EQ(shown(*first->getBtn), "已领取");
     ui.tap(*first->getBtn);
     ASSERT_TRUE(env.runUntilIdle());
     EXPECT_EQ(count("/luckflop/get"), 1u);
 
-    // Each buy button to its packs; a price two packs share buys both.
+    // Each buy button to its pack; a pack the server lists twice is bought once.
     struct Buy {
         std::shared_ptr<plat::Button> button;
         std::vector<std::string> events;
@@ -335,7 +342,7 @@ TEST_F(LuckyCardPages, TheTokenShopClaimsFreeTokensAndTurnsPurchasesIntoOrders) 
     const Buy buys[] = {
         {s->baijin_one, {"0:191/白金令牌/1"}},
         {s->baijin_ten, {"0:192/白金令牌/10"}},
-        {s->zhizun_one, {"0:193/至尊令牌/10", "0:195/至尊令牌/10"}},
+        {s->zhizun_one, {"0:193/至尊令牌/10"}},
         {s->zhizun_ten, {"0:194/至尊令牌/100"}},
     };
     ASSERT_TRUE(env.advance(plat::seconds(1.5)));
@@ -360,6 +367,42 @@ TEST_F(LuckyCardPages, TheTokenShopClaimsFreeTokensAndTurnsPurchasesIntoOrders) 
     s = openShop();
     ASSERT_TRUE(s);
     EXPECT_EQ(rows().at(0), "在线30分钟，可获得1个白金令牌。|已领取");
+}
+
+// Free-token rows claim once per tap, and a claimed row stays claimed when the table reuses it.
+TEST_F(LuckyCardPages, AFreeTokenRowClaimsOncePerTapAndStaysClaimedAfterScrolling) {
+    for (const Form form : {Form::Gifts, Form::PorGifts}) {
+        SCOPED_TRACE(windows_test::formName(form));
+        openFresh(form);
+        events_.clear();
+        recordEvents();
+        auto s = openShop();
+        ASSERT_TRUE(s);
+        const std::size_t claims = count("/luckflop/get");
+        auto held = opsim::Fault::delayed("/props/luckflop/get", std::chrono::milliseconds(300));
+        held.times = 1;
+        sim_->addFault(held);
+        auto first = shopRow(*s, 0);
+        ASSERT_TRUE(first);
+        ui.tap(*first->getBtn);
+        ASSERT_TRUE(env.runUntil([&] { return count("/luckflop/get") == claims + 1; }, std::chrono::seconds(30), "the claim"));
+        ui.tap(*first->getBtn);
+        ASSERT_TRUE(env.runUntil([&] { return !events_.empty(); }, std::chrono::seconds(30), "the answer"));
+        ASSERT_TRUE(env.runUntilIdle());
+        EXPECT_EQ(count("/luckflop/get"), claims + 1);
+        EXPECT_EQ(events_, std::vector<std::string>{"1:19"});
+
+        // Out of sight and back: the row shows the claim, whichever cell it is now.
+        s->tableView->setContentOffset({0, s->tableView->contentSize().height});
+        ui.layout();
+        s->tableView->setContentOffset({0, 0});
+        ui.layout();
+        auto row = shopRow(*s, 0);
+        ASSERT_TRUE(row);
+        EXPECT_EQ(shown(*row->getBtn), "已领取");
+        s->dissmiss();
+        ASSERT_TRUE(env.runUntilIdle());
+    }
 }
 
 }  // namespace

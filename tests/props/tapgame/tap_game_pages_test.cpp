@@ -180,14 +180,33 @@ TEST_F(TapGamePages, ARefusedStartGivesThePageBackAndARefusedEndResetsIt) {
     }
 }
 
-TEST_F(TapGamePages, ClosingTheWindowEndsAGameInItsCountdownButNotOneBeingTapped) {
-    openGame(Form::Gifts);
-    startGame();
-    window_->closeClick();
-    env.advance(plat::seconds(20));
-    EXPECT_EQ(count("/infinitebrush/end"), 0u);
-    EXPECT_EQ(result(), nullptr);
+TEST_F(TapGamePages, ClosingTheWindowInTheCountdownOrWhileTappingStillEndsTheGame) {
+    // Closed in the start countdown: the started game ends at once with one tap, so the chance
+    // the start took is played, and the next window starts a new game.
+    for (const Form form : {Form::Gifts, Form::PorGifts}) {
+        SCOPED_TRACE(windows_test::formName(form));
+        openFresh(form);
+        const std::size_t starts = count("/infinitebrush/start"), ends = count("/infinitebrush/end");
+        startGame();
+        window_->closeClick();
+        ASSERT_TRUE(env.runUntil([&] { return result() != nullptr; }, std::chrono::seconds(30), "result"));
+        EXPECT_EQ(count("/infinitebrush/end"), ends + 1);
+        EXPECT_EQ(lastRequest("/infinitebrush/end")->param("remarks"), "1");
+        ASSERT_TRUE(env.advance(plat::seconds(20)));
+        EXPECT_EQ(count("/infinitebrush/end"), ends + 1) << "the game ends once";
+        ui.tap(*result()->closeBtn);
+        ASSERT_TRUE(env.runUntilIdle());
 
+        openGame(form);
+        startGame();
+        EXPECT_EQ(count("/infinitebrush/start"), starts + 2) << "the server took the new game";
+        EXPECT_EQ(page().step(), 1) << "counting down a new game";
+        window_->closeClick();
+        ASSERT_TRUE(env.runUntil([&] { return count("/infinitebrush/end") == ends + 2; }, std::chrono::seconds(30), "end"));
+        ASSERT_TRUE(env.runUntilIdle());
+    }
+
+    // Closed while tapping: the tapping window runs out and the end goes with the taps.
     openFresh(Form::Gifts);
     startGame();
     env.advance(plat::seconds(6));
