@@ -71,12 +71,14 @@ TEST_F(WindowScreens, LostOrderToast) {
         ASSERT_TRUE(window);
         const std::size_t loads = count("/newmenu/index");
         send(kxjh_cell_event::kBuyPack, plat::Json{{"good_id", "g18"}, {"remarks", "g18"}, {"title", "大额一"}, {"money", "648"}});
-        ASSERT_TRUE(env.runUntil([&] { return count("/newmenu/index") > loads; }, std::chrono::seconds(30), "reload"));
-        ASSERT_TRUE(env.runUntilIdle());
-        auto toast = ui.findOfClass<plat::ProgressHUD>();
-        ASSERT_TRUE(toast);
+        std::shared_ptr<plat::ProgressHUD> toast;
+        ASSERT_TRUE(env.runUntil([&] { return (toast = ui.findOfClass<plat::ProgressHUD>()) != nullptr; },
+                                 std::chrono::seconds(30), "toast"));
         EXPECT_EQ(toast->labelText(), "网络请求超时，请稍后重试！");
+        ASSERT_TRUE(env.runUntil([&] { return count("/newmenu/index") > loads; }, std::chrono::seconds(1), "reload"));
+        env.advance(plat::seconds(0.2));  // before the fade
         ui.layout();
+        EXPECT_TRUE(test::UiDriver::isVisible(*toast));
         EXPECT_FALSE(ScreenCatalogue::write(formName(form), "lost-reply",
                                             isLandscape(form) ? plat::InterfaceOrientation::LandscapeRight
                                                               : plat::InterfaceOrientation::Portrait)
