@@ -53,10 +53,11 @@ TEST_F(PropsRequestsTest, EachRequestSendsItsSignedSetAndAnswersOnItsQueue) {
     EXPECT_EQ(a.signatureText.substr(0, 3), "975");
 }
 
-// The five shop POSTs hand the transport a failure handler of their own: their callers hear
-// nothing of a transport failure.
+// The shop's list POSTs (coins, gifts) hand the transport a failure handler of their own: their
+// callers hear nothing of a transport failure. Its claims and the exchange do hear of it.
 bool failsSilently(const RequestRow& row) {
-    return std::string(row.method) == "POST" && std::string(row.name).starts_with("shop ");
+    const std::string name = row.name;
+    return std::string(row.method) == "POST" && (name == "shop coins" || name == "shop gifts");
 }
 
 TEST_F(PropsRequestsTest, TransportFailuresReachTheFailureBlockWithTheTransportText) {
