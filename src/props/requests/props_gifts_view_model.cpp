@@ -172,16 +172,9 @@ void KXJHPropsGiftsViewModel::getpropInfiniteWithMenuID(const std::string& menuI
 void KXJHPropsGiftsViewModel::commonChargeWithMenuID(const std::string& menuId, const std::string& goodId,
                                                      const std::string& remark, const KXJSuperRoleModel& info,
                                                      KXJHJsonBlock success, KXJHFailureBlock failure) {
-    postStandard(
-        "/neworder/index", info, menuId, goodId, remark,
-        [onData = dataObject(std::move(success))](const plat::Json& reply) {
-            if (KXJHReplySucceeded(reply)) {
-                onData(reply);
-            } else {
-                KXJHShowRefusal(reply);
-            }
-        },
-        forwardFailure(std::move(failure)));
+    // A refusal shows nothing more here: the transport has shown a "400"'s message already.
+    postStandard("/neworder/index", info, menuId, goodId, remark, dataObject(std::move(success)),
+                 forwardFailure(std::move(failure)));
 }
 
 void KXJHPropsGiftsViewModel::postInfiniteOrderMenuID(const std::string& menuId, const RPList& model,
