@@ -224,9 +224,8 @@ void KXJHMallWindow::orderPack(const std::string& menuId, const std::string& goo
     viewModel()->commonChargeWithMenuID(
         menuId, goodId, remark, *role,
         [role, goodId, name, money](const plat::Json& answer) {
-            handOver({fnu_safeStringForKeyPath(answer, "order_id"), fnu_safeStringForKeyPath(answer, "remark"), goodId,
-                      name, money},
-                     role);
+            chargeWithOrderID(fnu_safeStringForKeyPath(answer, "order_id"), fnu_safeStringForKeyPath(answer, "remark"),
+                              goodId, name, money, role);
         },
         [](const std::optional<std::string>&) {});
 }
@@ -241,14 +240,21 @@ void KXJHMallWindow::orderTier(const std::string& menuId, const RPList& tier) {
     viewModel()->postInfiniteOrderMenuID(
         menuId, tier, *role,
         [role, tier](const plat::Json& answer) {
-            handOver({fnu_safeStringForKeyPath(answer, "order_id"), fnu_safeStringForKeyPath(answer, "remark"), tier.ID,
-                      tier.title, tier.money},
-                     role);
+            chargeWithOrderID(fnu_safeStringForKeyPath(answer, "order_id"), fnu_safeStringForKeyPath(answer, "remark"),
+                              tier, role);
         },
         [](const std::optional<std::string>&) {});
 }
 
-void KXJHMallWindow::handOver(KXJHPropsOrder order, const std::shared_ptr<KXJSuperRoleModel>& role) {
+void KXJHMallWindow::chargeWithOrderID(const std::string& orderId, const std::string& remark, const RPList& tier,
+                                       const std::shared_ptr<KXJSuperRoleModel>& role) {
+    chargeWithOrderID(orderId, remark, tier.ID, tier.title, tier.money, role);
+}
+
+void KXJHMallWindow::chargeWithOrderID(const std::string& orderId, const std::string& remark, const std::string& goodId,
+                                       const std::string& goodName, const std::string& money,
+                                       const std::shared_ptr<KXJSuperRoleModel>& role) {
+    KXJHPropsOrder order{orderId, remark, goodId, goodName, money};
     // The answer comes on the transport's queue; the text is built and handed over on the main
     // queue. A window closed meanwhile still pays what the player bought.
     plat::DispatchQueue::main().asyncUnlessCurrent([order = std::move(order), role] {
