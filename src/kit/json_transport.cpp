@@ -109,7 +109,13 @@ void KXJHJsonTransport::post(const Call& call, const std::string& url, const pla
         }
         if (result.ok() && result.response) {
             const plat::Json reply = parseReply(result.response->body);
-            if (plat::describeAt(reply, "code") == "400") KXJHShowErrorToast(plat::describeAt(reply, "msg"));
+            if (plat::describeAt(reply, "code") == "400") {
+                // A refusal without a message says nothing here; the caller tells it.
+                const plat::Json* msg = plat::findKey(reply, "msg");
+                if (msg && msg->is_string() && msg->get<std::string>().find_first_not_of(" \t\r\n") != std::string::npos) {
+                    KXJHShowErrorToast(msg->get<std::string>());
+                }
+            }
             if (success) success(reply);
             return;
         }

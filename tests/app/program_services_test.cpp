@@ -18,6 +18,7 @@
 #include "platform/ui/animation.h"
 #include "platform/ui/application.h"
 #include "platform/ui/progress_hud.h"
+#include "props/frame/content_controllers.h"
 #include "props/sdk/props_sdk.h"
 #include "support/channel_world.h"
 #include "support/operator_sim_fixture.h"
@@ -58,6 +59,31 @@ TEST_F(ProgramServicesTest, EveryServiceIsInstalledAtLaunch) {
     std::sort(onStandIn.begin(), onStandIn.end());
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(onStandIn, expected);
+}
+
+// Every activity id a mall table knows shows its own page once the program has started: none
+// falls back to the empty base page for want of a registration.
+TEST_F(ProgramServicesTest, TheStartRegistersAPageForEveryActivity) {
+    KXJHPageClasses::resetForTesting();
+    launch();
+    struct Group {
+        KXJHPageGroup group;
+        std::vector<int> ids;
+    };
+    const std::vector<int> gift{2, 3, 4, 5, 6, 7, 8, 9, 10, 18, 19, 20}, mall{11, 12, 13, 14, 15};
+    for (const Group& g : {Group{KXJHPageGroup::GiftLandscape, gift}, Group{KXJHPageGroup::GiftPortrait, gift},
+                           Group{KXJHPageGroup::MallLandscape, mall}, Group{KXJHPageGroup::MallPortrait, mall}}) {
+        for (const int id : g.ids) {
+            const std::string name = KXJHPageClasses::pageClassNameForEvent(g.group, std::to_string(id));
+            SCOPED_TRACE(std::to_string(id) + " " + name);
+            EXPECT_NE(name, KXJHPageClasses::baseClassName(g.group));
+            const auto make = KXJHPageClasses::maker(name);
+            ASSERT_TRUE(make);
+            auto page = make(name);
+            ASSERT_TRUE(page);
+            EXPECT_EQ(page->className(), name);
+        }
+    }
 }
 
 TEST_F(ProgramServicesTest, PageDialogsAreAlertsAnsweredByATap) {

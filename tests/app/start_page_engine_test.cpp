@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "app/view_controller.h"
+#include "platform/web/web_request.h"
+#include "platform/web/web_view.h"
 #include "channel/channel_settings.h"
 #include "channel/core_entity.h"
 #include "support/channel_world.h"
@@ -44,6 +48,35 @@ TEST(StartPageEngine, SilentServerFailsTheLoadAtTheTimeOutAndTheReloadShowsThePa
 
     controller.reset();
     ViewController::setStartPageTimeoutForTesting(std::nullopt);
+}
+
+// The simulator's own demo page on a 375 pt portrait phone: no control and no header text is cut.
+TEST(StartPageEngine, TheDemoPageFitsAPortraitPhone) {
+    std::ifstream file(std::string(GAME_RESOURCES_DIR_DEFAULT) + "/../tools/operator-sim/pages/zone/kexo.php");
+    std::stringstream page;
+    page << file.rdbuf();
+    ASSERT_FALSE(page.str().empty());
+    Engine::shared().server().setPage("/demo/kexo.php", page.str());
+    auto view = plat::makeWebView();
+    view->setFrame({0, 0, 375, 667});
+    view->setHidden(false);
+    view->loadRequest(plat::WebRequest(Engine::shared().server().url("/demo/kexo.php")));
+    auto ask = [&](const std::string& script) {
+        auto result = Engine::shared().evaluate(*view, script);
+        return result ? std::move(result).value() : plat::Json();
+    };
+    ASSERT_TRUE(Engine::shared().runUntil(
+        [&] {
+            return ask("document.readyState === 'complete' && innerWidth === 375 && "
+                       "document.querySelectorAll('#controls button').length === 8") == plat::Json(true);
+        },
+        "the demo page at 375 pt"));
+    const plat::Json cut = ask(R"(JSON.stringify([...document.querySelectorAll('header > *, #controls > *')]
+        .filter(e => { const r = e.getBoundingClientRect();
+                       return e.scrollWidth > e.clientWidth + 0.5 || r.left < 0 || r.right > innerWidth + 0.5 ||
+                              r.bottom > innerHeight + 0.5; })
+        .map(e => e.textContent.trim())))");
+    EXPECT_EQ(cut, plat::Json("[]"));
 }
 
 }  // namespace

@@ -94,14 +94,14 @@ class DiscountWindowDouble final : public PropsWindowDouble<KXJHPropsDiscountWin
 public:
     using PropsWindowDouble::PropsWindowDouble;
     void setMenuGiftsInfo(const KXJHMenuList& list) override { menu = list; }
-    void setCloseBlock(std::function<void()> block) override { close_ = std::move(block); }
+    void setCloseBlock(std::function<void(int)> block) override { close_ = std::move(block); }
     void showWithIndex(int index) override { putOnScreen(index); }
 
 private:
-    void runCloseBlock(int) override {
-        if (close_) close_();
+    void runCloseBlock(int code) override {
+        if (close_) close_(code);
     }
-    std::function<void()> close_;
+    std::function<void(int)> close_;
 };
 
 class PorDiscountWindowDouble final : public PropsWindowDouble<KXPorPropsDiscountWindow> {

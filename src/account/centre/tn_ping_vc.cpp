@@ -220,7 +220,7 @@ std::string TNPingVC::dropdownMenuTitleForOptionAtIndex(plat::DropdownMenu&, lon
     return index >= 0 && static_cast<std::size_t>(index) < menuArr_.size() ? menuArr_[static_cast<std::size_t>(index)] : "";
 }
 
-void TNPingVC::dropdownMenuDidSelectOptionAtIndex(plat::DropdownMenu&, long index, const std::string&) {
+void TNPingVC::dropdownMenuDidSelectOptionAtIndexOptionTitle(plat::DropdownMenu&, long index, const std::string&) {
     PLAT_REQUIRE_MAIN_THREAD();
     flag_ = index;
     tableViewDidTriggerHeaderRefresh();

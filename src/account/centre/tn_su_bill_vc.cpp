@@ -165,7 +165,7 @@ std::string TNSuBillVC::dropdownMenuTitleForOptionAtIndex(plat::DropdownMenu&, l
     return index >= 0 && static_cast<std::size_t>(index) < menuArr_.size() ? menuArr_[static_cast<std::size_t>(index)] : "";
 }
 
-void TNSuBillVC::dropdownMenuDidSelectOptionAtIndex(plat::DropdownMenu&, long index, const std::string&) {
+void TNSuBillVC::dropdownMenuDidSelectOptionAtIndexOptionTitle(plat::DropdownMenu&, long index, const std::string&) {
     PLAT_REQUIRE_MAIN_THREAD();
     flag_ = index + 1;
     tableViewDidTriggerHeaderRefresh();

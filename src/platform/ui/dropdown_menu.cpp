@@ -119,7 +119,7 @@ void DropdownMenu::selectOption(long index) {
     const std::string title = source->dropdownMenuTitleForOptionAtIndex(*this, index);
     setTitle(title);
     hideDropDown();
-    if (auto d = delegate_.lock()) d->dropdownMenuDidSelectOptionAtIndex(*this, index, title);
+    if (auto d = delegate_.lock()) d->dropdownMenuDidSelectOptionAtIndexOptionTitle(*this, index, title);
 }
 
 }  // namespace plat

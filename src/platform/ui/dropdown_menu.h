@@ -29,7 +29,8 @@ public:
 class DropdownMenuDelegate {
 public:
     virtual ~DropdownMenuDelegate() = default;
-    virtual void dropdownMenuDidSelectOptionAtIndex(DropdownMenu&, long /*index*/, const std::string& /*title*/) {}
+    virtual void dropdownMenuDidSelectOptionAtIndexOptionTitle(DropdownMenu&, long /*index*/,
+                                                               const std::string& /*title*/) {}
 };
 
 class DropdownMenu : public Control {

@@ -46,11 +46,12 @@ public:
     virtual void showWithIndex(int index) = 0;
 };
 
-// Landscape discount window, type "3": `KXJHPropsDiscountView`.
+// Landscape discount window, type "3": `KXJHPropsDiscountView`. Its close block gets a code as the
+// portrait one's does, so leaving to recharge reaches the façade.
 class KXJHPropsDiscountWindow : public KXJHPropsWindow {
 public:
     virtual void setMenuGiftsInfo(const KXJHMenuList& list) = 0;
-    virtual void setCloseBlock(std::function<void()> block) = 0;
+    virtual void setCloseBlock(std::function<void(int code)> block) = 0;
     virtual void showWithIndex(int index) = 0;
 };
 

@@ -263,14 +263,9 @@ void KXJHTool::bootLevelWith(const KXJSuperRoleModel& role, const MenuTable&) {
 
 void KXJHTool::handleLevelReply(const plat::Json& reply) {
     levelInFlight_ = false;
-    if (plat::describeAt(reply, "code") != "200") return;  // "7" stays pending
     const auto level = plat::modelFromJson<KXJHTimeLevelModel>(fnu_safeDictionaryForKeyPath(reply, "data"));
-    if (level.items.empty()) {
-        // Nothing to offer at this level: waiting for it would hold back every later offer.
-        removePendingPop("7");
-        popLogicLater();
-        return;
-    }
+    // Nothing shown: "7" stays pending for the next level check.
+    if (plat::describeAt(reply, "code") != "200" || level.items.empty()) return;
     // Something else came up (or the player left) while the request ran: try again later.
     if (!idle()) return;
     auto pop = KXJHPropsViewFactory::shared()->makeLimitBuyPopView();

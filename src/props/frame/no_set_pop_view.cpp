@@ -32,8 +32,9 @@ void KXJHNoSetPopView::drawIt() {
 }
 
 plat::Rect KXJHNoSetPopView::panelFrame() {
-    return KXJHIsLandscapeNow() ? kxjh_pop::onCanvas({333 - 177, 90, 355, 180})
-                                : kxjh_pop::onCanvas({375 * 0.5 - 177, 200, 355, 180});
+    // Fixed design coordinates from the screen's corner, not the window's centre.
+    return KXJHIsLandscapeNow() ? kxjh_pop::scaled({333 - 177, 90, 355, 180})
+                                : kxjh_pop::scaled({375 * 0.5 - 177, 200, 355, 180});
 }
 
 void KXJHNoSetPopView::show() {

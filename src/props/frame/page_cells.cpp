@@ -340,14 +340,15 @@ void KXJHActivityPageCell::presentDayGiftReward(const KXJHItemsList& items) {
 }
 
 void KXJHActivityPageCell::armCountdown(const std::string& menuId, const std::string& name, double seconds,
-                                        std::function<void(double remaining)> tick, std::optional<std::string> endText) {
+                                        std::function<void(double remaining)> tick,
+                                        std::optional<KXJHCellEventData> endData) {
     std::weak_ptr<View> weak = weak_from_this();
     KXJHCountdown::shareInstance().time(
         seconds,
         [weak, tick = std::move(tick)](double remaining) {
             if (weak.lock() && tick) tick(remaining);
         },
-        [weak, end = endText.value_or(menuId)](const std::string&) {
+        [weak, end = endData.value_or(KXJHCellEventData(menuId))](const std::string&) {
             if (auto self = std::static_pointer_cast<KXJHActivityPageCell>(weak.lock())) {
                 self->sendEvent(kxjh_cell_event::kRefresh, end);
             }

@@ -105,10 +105,11 @@ public:
     // A "200" listing nothing changes nothing; a refusal or a lost answer is told by a toast.
     void claimDayGift(const std::string& menuId, std::optional<plat::Rect> takenFrame = std::nullopt);
     // Arms `KXJHPageCountdownKey(menuId, name)`; `tick` gets each remaining second. When it runs
-    // out, cell event 1 with `endText`, the menu id when not given (the page's state has ended).
+    // out, cell event 1 with `endData`, the menu id when not given (the page's state has ended).
     // Both hold the cell weakly.
     void armCountdown(const std::string& menuId, const std::string& name, double seconds,
-                      std::function<void(double remaining)> tick, std::optional<std::string> endText = std::nullopt);
+                      std::function<void(double remaining)> tick,
+                      std::optional<KXJHCellEventData> endData = std::nullopt);
 
 protected:
     KXJHActivityPageCell(std::string reuseIdentifier, const KXJHPageLayout& layout);

@@ -16,13 +16,6 @@ plat::Rect scaled(const plat::Rect& canvas) {
     return {canvas.origin.x * f, canvas.origin.y * f, canvas.size.width * f, canvas.size.height * f};
 }
 
-plat::Rect onCanvas(const plat::Rect& design) {
-    const plat::Size screen = plat::Screen::main().bounds().size;
-    const plat::Rect box = KXJHIsLandscapeNow() ? scaling::landscapeBox(screen) : scaling::portraitBox(screen);
-    const plat::Rect r = scaled(design);
-    return {box.origin.x + r.origin.x, box.origin.y + r.origin.y, r.size.width, r.size.height};
-}
-
 std::shared_ptr<plat::ImageView> panel(const std::string& art) {
     auto view = std::make_shared<plat::ImageView>(plat::Image::named(art));
     view->setUserInteractionEnabled(true);

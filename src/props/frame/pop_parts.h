@@ -21,10 +21,6 @@ inline constexpr const char* kSureText = "确 定";
 // The factor of the status-bar orientation of the moment.
 double scale();
 plat::Rect scaled(const plat::Rect& canvas);
-// A design frame on the mall's canvas of the orientation of the moment, in window coordinates:
-// scaled, and moved with the canvas, which sits centred on the screen as the mall windows do, so
-// on a screen wider (or taller) than the canvas a pop-up stays where a window would be.
-plat::Rect onCanvas(const plat::Rect& design);
 
 // An image view of the art with user interaction on (buttons may sit on it).
 std::shared_ptr<plat::ImageView> panel(const std::string& art);

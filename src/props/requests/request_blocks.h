@@ -40,8 +40,8 @@ bool KXJHReplySucceeded(const plat::Json& reply);
 std::string KXJHReplyMessage(const plat::Json& reply);
 // "data" when it is an object, else an empty object.
 plat::Json KXJHReplyDataObject(const plat::Json& reply);
-// Shows a refusal's usable "msg" (else the generic failure text) as an error toast (for a "400"
-// the transport has shown it too).
+// Shows a refusal's usable "msg" (else the generic failure text) as an error toast, but not the
+// usable message of a "400", which the transport has shown already.
 void KXJHShowRefusal(const plat::Json& reply);
 
 // What the player is told when a purchase or claim did not go through and nothing better is known.

@@ -174,8 +174,8 @@ void KXPropsSDK::display(const std::string& type, int menuId, const KXJHMenuList
         if (!window) return;
         window->setUserInfo(role);
         window->setMenuGiftsInfo(list);
-        window->setCloseBlock([weak] {
-            if (auto self = weak.lock()) self->windowClosed(2, 0);
+        window->setCloseBlock([weak](int code) {
+            if (auto self = weak.lock()) self->windowClosed(2, code);
         });
         window->showWithIndex(indexOf(list, menuId));
         view = window->propsView();

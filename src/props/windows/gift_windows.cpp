@@ -18,10 +18,6 @@ std::shared_ptr<KXJHPorPropsGiftsView> KXJHPorPropsGiftsView::create() { return 
 std::shared_ptr<KXJHPropsDiscountView> KXJHPropsDiscountView::create() { return KXJHMakeWindow<KXJHPropsDiscountView>(); }
 std::shared_ptr<KXPorPropsDiscountView> KXPorPropsDiscountView::create() { return KXJHMakeWindow<KXPorPropsDiscountView>(); }
 
-void KXJHPropsDiscountView::setCloseBlock(std::function<void()> block) {
-    setCloseCode(block ? std::function<void(int)>([block = std::move(block)](int) { block(); }) : nullptr);
-}
-
 const char* KXJHGiftFrameView::backgroundArt(bool landscape, Kind kind, const std::string& menuId) {
     if (kind == Kind::Gifts) return landscape ? "ZIDUDIRE.bundle/gifts/bg_supergifts" : "ZIDUDIRE.bundle/portrait/bg_supergifts";
     switch (KXJHMenuNumber(menuId)) {
@@ -228,8 +224,9 @@ void KXJHGiftFrameView::handleSubviewEvenType(long type, const KXJHCellEventData
             refreshEvent(lastindex_);
             break;
         case kxjh_cell_event::kRecharge:
-            // Closed as by the close button, with the code that asks for the recharge page.
-            if (!landscapeDiscount) closeWindow(1, kind_ == Kind::Discount);
+            // Closed with the code that asks for the recharge page; no scheduler, so no advert
+            // pops up over that page.
+            closeWindow(1, false);
             break;
         default:
             break;

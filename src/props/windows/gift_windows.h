@@ -113,7 +113,7 @@ public:
     static std::shared_ptr<KXJHPropsDiscountView> create();
     KXJHPropsDiscountView() : KXJHGiftFrameWindow(true, Kind::Discount) {}
     std::string className() const override { return kxjh_views::kDiscountLandscape; }
-    void setCloseBlock(std::function<void()> block) override;
+    void setCloseBlock(std::function<void(int)> block) override { setCloseCode(std::move(block)); }
     void showWithIndex(int index) override { showAt(index); }
 };
 

@@ -228,9 +228,8 @@ void KXJHMallWindow::orderPack(const std::string& menuId, const std::string& goo
         menuId, goodId, remark, *role,
         [role, goodId, name, money, ticket](const plat::Json& answer) {
             ticket->end();
-            handOver({fnu_safeStringForKeyPath(answer, "order_id"), fnu_safeStringForKeyPath(answer, "remark"), goodId,
-                      name, money},
-                     role);
+            chargeWithOrderID(fnu_safeStringForKeyPath(answer, "order_id"), fnu_safeStringForKeyPath(answer, "remark"),
+                              goodId, name, money, role);
         },
         orderFailed(ticket));
 }
@@ -248,9 +247,8 @@ void KXJHMallWindow::orderTier(const std::string& menuId, const RPList& tier) {
         menuId, tier, *role,
         [role, tier, ticket](const plat::Json& answer) {
             ticket->end();
-            handOver({fnu_safeStringForKeyPath(answer, "order_id"), fnu_safeStringForKeyPath(answer, "remark"), tier.ID,
-                      tier.title, tier.money},
-                     role);
+            chargeWithOrderID(fnu_safeStringForKeyPath(answer, "order_id"), fnu_safeStringForKeyPath(answer, "remark"),
+                              tier, role);
         },
         orderFailed(ticket));
 }
@@ -268,7 +266,15 @@ KXJHFailureBlock KXJHMallWindow::orderFailed(std::shared_ptr<KXJHOnceTicket> tic
     };
 }
 
-void KXJHMallWindow::handOver(KXJHPropsOrder order, const std::shared_ptr<KXJSuperRoleModel>& role) {
+void KXJHMallWindow::chargeWithOrderID(const std::string& orderId, const std::string& remark, const RPList& tier,
+                                       const std::shared_ptr<KXJSuperRoleModel>& role) {
+    chargeWithOrderID(orderId, remark, tier.ID, tier.title, tier.money, role);
+}
+
+void KXJHMallWindow::chargeWithOrderID(const std::string& orderId, const std::string& remark, const std::string& goodId,
+                                       const std::string& goodName, const std::string& money,
+                                       const std::shared_ptr<KXJSuperRoleModel>& role) {
+    KXJHPropsOrder order{orderId, remark, goodId, goodName, money};
     // The answer comes on the transport's queue; the text is built and handed over on the main
     // queue. A window closed meanwhile still pays what the player bought.
     plat::DispatchQueue::main().asyncUnlessCurrent([order = std::move(order), role] {

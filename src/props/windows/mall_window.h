@@ -135,7 +135,12 @@ protected:
     std::shared_ptr<plat::Button> makeCloseButton(const char* art, const plat::Rect& frame);
 
 private:
-    static void handOver(KXJHPropsOrder order, const std::shared_ptr<KXJSuperRoleModel>& role);
+    // Builds the props order text and hands it to the props façade on the main queue.
+    static void chargeWithOrderID(const std::string& orderId, const std::string& remark, const std::string& goodId,
+                                  const std::string& goodName, const std::string& money,
+                                  const std::shared_ptr<KXJSuperRoleModel>& role);
+    static void chargeWithOrderID(const std::string& orderId, const std::string& remark, const RPList& tier,
+                                  const std::shared_ptr<KXJSuperRoleModel>& role);
     KXJHFailureBlock orderFailed(std::shared_ptr<KXJHOnceTicket> ticket);
 
     bool landscape_;

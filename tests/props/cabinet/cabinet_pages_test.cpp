@@ -166,6 +166,31 @@ TEST_F(CabinetPages, SponsorCountdownEndsRefreshWithTheMenuIdAndAReusedRowShowsO
     }
 }
 
+// A portrait row scrolled out and back is bound again: its tier's time goes on, it does not
+// start over; a reload counts from the server's time again.
+TEST_F(CabinetPages, ASponsorRowScrolledBackKeepsItsRunningTime) {
+    openFresh(Form::PorMall, "14");
+    auto p = page<KXPorSponsorVIPPropsCell>();
+    ASSERT_TRUE(env.advance(plat::seconds(11 * 60)));
+    auto counting = [&]() -> std::string {
+        for (const auto& row : rows()) {
+            if (row->model()->ID == "1402") return shown(*row->tierButtons->countLabel);
+        }
+        return "off screen";
+    };
+    EXPECT_EQ(counting(), "0天0时49分");
+    p->tableView->setContentOffset({0, p->s(250)});
+    settle();
+    EXPECT_EQ(counting(), "off screen");
+    p->tableView->setContentOffset({0, 0});
+    settle();
+    EXPECT_EQ(counting(), "0天0时49分");
+    ASSERT_TRUE(env.advance(plat::seconds(60)));
+    EXPECT_EQ(counting(), "0天0时48分");
+    reload();
+    EXPECT_EQ(counting(), "0天1时0分");
+}
+
 TEST_F(CabinetPages, AClaimPostsTheTierAndTheReloadShowsItTaken) {
     struct Case {
         Form form;
@@ -261,7 +286,7 @@ TEST_F(CabinetPages, ACabinetListThatShrinksUnderTheSelectionSelectsTheFirstItem
         if (form == Form::PorMall) {
             auto p = page<KXPorResourceCabinetCell>();
             ASSERT_TRUE(env.advance(plat::seconds(1)));
-            EXPECT_DOUBLE_EQ(p->leftScrollView->contentOffset().y, p->s(56)) << "the list's end, not past it";
+            EXPECT_DOUBLE_EQ(p->leftScrollView->contentOffset().y, p->s(58)) << "the design's offset";
         }
         ASSERT_EQ(state->selectmodel->ID, "1104");
         editTiers("11", [](opsim::Json& list) { list = opsim::Json::array({list[1], list[0]}); });
@@ -279,7 +304,7 @@ TEST_F(CabinetPages, ACabinetListThatShrinksUnderTheSelectionSelectsTheFirstItem
             auto p = page<KXPorResourceCabinetCell>();
             EXPECT_EQ(p->bottomTips()->text(), "白银柜说明");
             EXPECT_EQ(KXPorResourceCabinetCell::tiles(*p->getnowScrollView).size(), 3u);
-            EXPECT_DOUBLE_EQ(p->getnowScrollView->contentSize().height, p->s(65)) << "one row of three, no empty row";
+            EXPECT_DOUBLE_EQ(p->getnowScrollView->contentSize().height, p->s(130)) << "a full row leaves a row of room";
         }
     }
 }
@@ -295,6 +320,10 @@ TEST_F(CabinetPages, EndedAndRecoveredListsShowTheNoticeOrTheTiers) {
         reload();
         EXPECT_FALSE(page11->nosetLabel()->isHidden());
         for (const auto& b : state->welfarecellArray) EXPECT_TRUE(b->isHidden());
+        EXPECT_EQ(form == Form::Mall ? page<KXResourceCabinetCell>()->ruleContent->text()
+                                     : page<KXPorResourceCabinetCell>()->bottomTips()->text(),
+                  "")
+            << "no earlier item's rule";
         editTiers("11", [](opsim::Json& list) { list.erase(list.begin() + 1, list.end()); });
         reload();
         EXPECT_TRUE(page11->nosetLabel()->isHidden()) << "a usable list again takes the notice away";

@@ -216,13 +216,12 @@ const Timeline kTimelines[] = {
       {250, "", "", "20,1", 3},
       {251, "", "luck", "20,1"}}},
 
-    {"a level answer without items drops 7, so 2 is reached",
+    {"a level answer without items shows nothing and leaves 7 pending",
      R"({"menu_list":[{"menu_id":"2","first_times":5},{"menu_id":"7"}],"level_list":["1,40"]})", "[]",
      R"({"money":"6","title":"t","items":[]})",
-     {{0, "boot", "", "2"},
-      {1, "", "time", "2"},
-      {3, "close", "", ""},
-      {5, "", "", ""}}},
+     {{0, "boot", "", "2,7"},
+      {1, "", "", "2,7"},
+      {5, "", "", "2,7"}}},
 
     {"the limit-buy pop-up leads to the discount window at 7; a later report queues 7 again",
      R"({"menu_list":[{"menu_id":"7"}],"level_list":["1,40"]})", "[]", nullptr,

@@ -166,14 +166,13 @@ TEST_F(Pops, NoticeSitsAtItsDesignPlaceOnEveryScreen) {
         plat::Rect panel;
     };
     const double wide = 414.0 / 375;
+    // Fixed design coordinates: a wider screen leaves the panel where it is, left of the centre.
     const Case cases[] = {
         {{375, 667}, Orientation::LandscapeLeft, {156, 90, 355, 180}},
-        // A wider screen: at the same place on the mall's canvas, which is centred.
-        {{375, 812}, Orientation::LandscapeRight, {156 + 72.5, 90, 355, 180}},
+        {{375, 812}, Orientation::LandscapeRight, {156, 90, 355, 180}},
         {{375, 667}, Orientation::Portrait, {10.5, 200, 355, 180}},
-        {{375, 812}, Orientation::Portrait, {10.5, 200 + 72.5, 355, 180}},
-        // 16:9 with the width's factor: the canvas overhangs the screen by a fifth of a point.
-        {{414, 736}, Orientation::Portrait, {10.5 * wide, 200 * wide + (736 - 667 * wide) / 2, 355 * wide, 180 * wide}},
+        {{375, 812}, Orientation::Portrait, {10.5, 200, 355, 180}},
+        {{414, 736}, Orientation::Portrait, {10.5 * wide, 200 * wide, 355 * wide, 180 * wide}},
     };
     for (const auto& c : cases) {
         stage(c.upright, c.orientation);

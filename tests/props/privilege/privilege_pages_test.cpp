@@ -171,10 +171,23 @@ TEST_F(PrivilegePages, TierCountdownsTickOnTheVirtualClockAndRefreshWhenTheyEnd)
         EXPECT_EQ(shown(*label()), "倒计时：50秒");
         ASSERT_TRUE(env.advance(plat::seconds(6)));
         EXPECT_EQ(shown(*label()), "倒计时：44秒");
-        // When tier 41's countdown runs out the window reloads the activity.
+        // When tier 41's countdown runs out the page sends event 1 with its menu id and the window
+        // reloads the activity.
+        std::shared_ptr<KXJHActivityPageCell> page = landscape ? std::shared_ptr<KXJHActivityPageCell>(landscapePage())
+                                                               : std::shared_ptr<KXJHActivityPageCell>(portraitPage());
+        auto sent = std::make_shared<std::vector<std::pair<long, KXJHCellEventData>>>();
+        page->setEventHandlerBlock([sent, up = page->eventHandlerBlock()](long type, const KXJHCellEventData& data) {
+            sent->emplace_back(type, data);
+            if (up) up(type, data);
+        });
         const std::size_t loads = count("/newmenu/index");
         ASSERT_TRUE(env.advance(plat::seconds(45)));
         ASSERT_TRUE(env.runUntil([&] { return count("/newmenu/index") > loads; }, std::chrono::seconds(30), "reload"));
+        ASSERT_FALSE(sent->empty());
+        EXPECT_EQ(sent->front().first, 1);
+        const plat::Json* data = std::get_if<plat::Json>(&sent->front().second);
+        ASSERT_TRUE(data);
+        EXPECT_EQ(*data, (plat::Json{{"menu_id", "4"}}));
     }
 }
 

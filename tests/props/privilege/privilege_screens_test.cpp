@@ -31,8 +31,15 @@ TEST_F(PrivilegeScreens, EachActivityInBothOrientations) {
         SetUp();
         open(form, {"3", "4", "5"});
         for (const auto& [entry, tier] : shows) {
+            // The menu marks the activity's own row, as after the player's tap.
+            auto w = gifts();
+            ASSERT_TRUE(w);
+            w->menuView()->bindMeniWithArray(w->menuList(), static_cast<long>(entry));
+            ASSERT_TRUE(env.runUntilIdle());
             show(entry, tier);
             ui.layout();
+            ASSERT_TRUE(w->menuView()->selectedIndexPath());
+            EXPECT_EQ(w->menuView()->selectedIndexPath()->row, static_cast<long>(entry));
             const std::string state = "activity" + std::to_string(entry + 3);
             if (landscape) {
                 auto p = landscapePage();

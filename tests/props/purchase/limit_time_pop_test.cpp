@@ -46,6 +46,8 @@ protected:
     test::PropsWorld world_;
 };
 
+class LimitTimePopPlaces : public frame_test::FrameTest {};
+
 TEST_P(LimitTimePopTest, LeftAloneItCountsFiveSecondsAndClosesOnce) {
     auto pop = schedule({"2", "2"});
     ASSERT_TRUE(pop);
@@ -132,6 +134,32 @@ TEST_P(LimitTimePopTest, OnlyTheTwosLeaveTheList) {
         EXPECT_EQ(pending(), c.after);
         EXPECT_EQ(views, c.go ? 1 : 0);
         EXPECT_EQ(closes, c.go ? 0 : 1);
+    }
+}
+
+// Landscape: centred across the screen's width at the design's height; portrait: fixed design
+// coordinates, so a taller or wider screen does not move it with the mall's canvas.
+TEST_F(LimitTimePopPlaces, TheAdvertSitsAtItsDesignPlace) {
+    using O = plat::InterfaceOrientation;
+    const double wide = 414.0 / 375;
+    const struct {
+        plat::Size upright;
+        O orientation;
+        plat::Rect frame;
+    } cases[] = {
+        {{375, 667}, O::LandscapeLeft, {186.5, 75, 295, 133}},
+        {{375, 812}, O::LandscapeRight, {406 - 147, 75, 295, 133}},
+        {{375, 667}, O::Portrait, {40.5, 260, 295, 133}},
+        {{375, 812}, O::Portrait, {40.5, 260, 295, 133}},
+        {{414, 736}, O::Portrait, {40.5 * wide, 260 * wide, 295 * wide, 133 * wide}},
+    };
+    for (const auto& c : cases) {
+        stage(c.upright, c.orientation);
+        const plat::Rect frame = KXJHLimitTimePopView::popFrame();
+        EXPECT_NEAR(frame.origin.x, c.frame.origin.x, 1e-9);
+        EXPECT_NEAR(frame.origin.y, c.frame.origin.y, 1e-9);
+        EXPECT_NEAR(frame.size.width, c.frame.size.width, 1e-9);
+        EXPECT_NEAR(frame.size.height, c.frame.size.height, 1e-9);
     }
 }
 

@@ -74,6 +74,43 @@ TEST_F(PackListTest, TheLevelPacksCountDownAndLeaveWithTheWindow) {
     EXPECT_TRUE(KXJHCountdown::shareInstance().timerDictionary().empty());
 }
 
+// The page's pack table frame and the frame `design` (canvas units) asks for.
+template <class Page>
+std::pair<plat::Rect, plat::Rect> packTableFrames(test::UiDriver& ui, plat::Rect design) {
+    auto p = ui.findOfClass<Page>();
+    if (!p) return {};
+    plat::Rect expected = p->s(design);
+    if constexpr (std::is_base_of_v<KXRightViewCell, Page>) expected.origin.x = p->titleLeftLine()->frame().minX();
+    return {p->tableView()->frame(), expected};
+}
+
+TEST_F(PackListTest, EachPageLaysItsPackTableOutOnItsOwnFrame) {
+    struct Case {
+        const char* menu;
+        Form form;
+        std::pair<plat::Rect, plat::Rect> (*frames)(test::UiDriver&, plat::Rect);
+        plat::Rect design;
+    };
+    for (const Case& c : {Case{"7", Form::Discount, &packTableFrames<KXJHLimitBuyCell>, {0, 130, 465, 207}},
+                          Case{"7", Form::PorDiscount, &packTableFrames<KXPorJHLimitBuyCell>, {25, 95, 335, 360}},
+                          Case{"18", Form::Discount, &packTableFrames<KXJHLargeBillCell>, {0, 130, 465, 237}},
+                          Case{"18", Form::PorDiscount, &packTableFrames<KXJHPorLargeBillCell>, {25, 95, 335, 370}}}) {
+        SCOPED_TRACE(std::string(c.menu) + " " + windows_test::formName(c.form));
+        world_.restart();
+        SetUp();
+        open(c.form, {c.menu});
+        ui.layout();
+        const auto [table, expected] = c.frames(ui, c.design);
+        EXPECT_FALSE(expected.isEmpty()) << "page shown";
+        EXPECT_NEAR(table.minX(), expected.minX(), 1e-9);
+        EXPECT_NEAR(table.minY(), expected.minY(), 1e-9);
+        EXPECT_NEAR(table.size.width, expected.size.width, 1e-9);
+        EXPECT_NEAR(table.size.height, expected.size.height, 1e-9);
+        dynamic_cast<KXJHPropsWindow&>(*window_).dissmiss();
+        ASSERT_TRUE(env.runUntilIdle());
+    }
+}
+
 TEST_F(PackListTest, AnEmptyListShowsEachPagesNotice) {
     struct Case {
         const char* menu;

@@ -108,7 +108,7 @@ TEST_F(PropsRequestsTest, AnswersReachTheBlockEachRequestNames) {
          [&](Outcome& o) { vm_->commonChargeWithMenuID("18", "g7", "r7", r, json(o), fail(o)); }, "success", J{{"order_id", "P9"}, {"remark", "r7"}}},
         {"pack order without data: empty object", answer("/neworder/index", {{"code", 200}}),
          [&](Outcome& o) { vm_->commonChargeWithMenuID("18", "g7", "r7", r, json(o), fail(o)); }, "success", J::object()},
-        {"pack order refused: toast", answer("/neworder/index", {{"code", 500}, {"msg", "活动已结束"}}),
+        {"pack order refused with 400: by the transport only", answer("/neworder/index", {{"code", 400}, {"msg", "活动已结束"}}),
          [&](Outcome& o) { vm_->commonChargeWithMenuID("18", "g7", "r7", r, json(o), fail(o)); }, "", {}, {"活动已结束"}},
         {"pack order refused without msg: the generic text", answer("/neworder/index", {{"code", 500}, {"msg", nullptr}}),
          [&](Outcome& o) { vm_->commonChargeWithMenuID("18", "g7", "r7", r, json(o), fail(o)); }, "", {}, {kGeneric}},

@@ -265,6 +265,14 @@ TEST_F(PropsSDKTest, OneWindowPerTypeWhileItIsShown) {
     static_cast<test::PorDiscountWindowDouble&>(*shownWindows()[0]).closeWithCode(1);
     EXPECT_EQ(delegate_->recharges.size(), 2u);
     EXPECT_FALSE(sdk()->isOpenDiscountProps());
+    // And the landscape one's.
+    plat::Application::shared().setStatusBarOrientation(Orientation::LandscapeRight);
+    sdk()->props_openSuperDiscount();
+    ASSERT_TRUE(env.runUntilIdle());
+    ASSERT_EQ(shownWindows().size(), 1u);
+    static_cast<test::DiscountWindowDouble&>(*shownWindows()[0]).closeWithCode(1);
+    EXPECT_EQ(delegate_->recharges.size(), 3u);
+    EXPECT_FALSE(sdk()->isOpenDiscountProps());
 }
 
 TEST_F(PropsSDKTest, NoRoleNoWindowAndNoMenusTheNotSetUpPopUpOnce) {

@@ -161,13 +161,15 @@ TEST_F(TurntablePages, ARefusedDrawShowsTheServersWordAndGivesTheButtonsBack) {
             for (const auto& pop : prizePops()) pop->dissmiss();
             ASSERT_TRUE(env.runUntilIdle());
 
-            // A success that won nothing walks nothing and gives the buttons back.
+            // A success that won nothing walks nothing, gives the buttons back and reloads the
+            // draw count.
             setDraws(activity, 3, 0);
             events_.clear();
             recordEvents(p);
             ui.tap(*p.lotteryBtnOne);
             settleRequest(path, before + 2);
             EXPECT_TRUE(p.drawsLive());
+            EXPECT_EQ(events_, std::vector<std::string>{std::string("1:") + activity});
             ASSERT_TRUE(env.advance(std::chrono::seconds(2)));
             EXPECT_TRUE(prizePops().empty());
             EXPECT_EQ(chosen(p), std::vector<std::size_t>{0});
@@ -182,7 +184,7 @@ TEST_F(TurntablePages, TheSuperBarShowsDrawsTowardTheCentrePrize) {
         double fill;
         std::string text;
     };
-    const std::vector<Case> cases{{3, 10, 43.8, "3/10"}, {12, 10, 146, "10/10"}, {0, 0, 0, "0/0"}, {5, 0, 0, "0/0"},
+    const std::vector<Case> cases{{3, 10, 43.8, "3/10"}, {12, 10, 146, "10/10"}, {0, 0, 0, "0/0"}, {5, 0, 146, "0/0"},
                                   {10, 10, 146, "10/10"}};
     for (const Case& c : cases) {
         EXPECT_NEAR(KXJHSuperProgressFill(c.used, c.needed), c.fill, 1e-4) << c.used << "/" << c.needed;

@@ -78,7 +78,7 @@ TEST_F(OnlineWelfare, BothOrientationsShowCaptionsColumnsAndRowsAndClaimARow) {
             EXPECT_EQ(red, (plat::TextRange{5, 4}));
         }
 
-        EXPECT_EQ(grid()->cornerLabel->menuLabel->text(), "累计(元)");
+        EXPECT_EQ(grid()->cornerLabel->menuLabel->text(), "累充(元)");
         EXPECT_EQ(columnTitles(), (std::vector<std::string>{"0元", "30元", "98元", "-", "-"}));
         const auto r = rows();
         ASSERT_EQ(r.size(), 3u);
@@ -135,14 +135,16 @@ TEST_F(OnlineWelfare, ColumnsAndRowsFollowLaterLoadsAndAnEmptyListShowsTheNotice
         EXPECT_EQ(columnTitles(), (std::vector<std::string>{"档0", "档1", "档2", "-", "-"}));
         EXPECT_EQ(seenRows().at(0).masks, "oxo");
 
-        // Rows without titles keep the grid as it was; the captions still follow.
+        // Rows without titles: the old rows go, so none can claim a stale tid; the captions follow.
         editMenu("8", [](opsim::Json& menu) {
             menu["menu_info"]["horizontal_title"] = opsim::Json::array();
             menu["menu_info"]["total_money"] = "648";
             menu["menu_info"]["list"].erase(0);
         });
         reload();
-        EXPECT_EQ(grid()->listArray.size(), 3u);
+        EXPECT_TRUE(grid()->listArray.empty());
+        EXPECT_TRUE(rows().empty());
+        EXPECT_EQ(columnTitles(), (std::vector<std::string>{"-", "-", "-", "-", "-"}));
         EXPECT_EQ(grid()->moneyLabel->attributedText().string(), "累计充值：648元");
 
         // An empty list: the notice instead of the grid, until rows come back.

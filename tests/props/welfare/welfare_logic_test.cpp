@@ -21,12 +21,12 @@ TEST(WelfareLogic, VerticalTextBreaksBetweenWholeCharacters) {
         {"", ""}, {"春", "春"}, {"新春", "新\n春"}, {"吉祥如意", "吉\n祥\n如\n意"}, {"V8", "V\n8"},
         // A character outside the basic plane is not split into halves.
         {"福\U0001F9E7", "福\n\U0001F9E7"}};
-    for (const auto& [text, vertical] : cases) EXPECT_EQ(KXJHVerticalText(text), vertical) << text;
+    for (const auto& [text, vertical] : cases) EXPECT_EQ(KXHolidayChildCell::setVerticalText(text), vertical) << text;
 }
 
 TEST(WelfareLogic, ATitleShrinksOnlyAsFarAsItsLabelNeeds) {
     const char* face = "YouSheBiaoTiHei";
-    const std::string text = "累计(元)";
+    const std::string text = "累充(元)";
     const plat::Size natural = plat::boundingSize(text, plat::Font::named(face, 10), {0, 0}, true);
     EXPECT_EQ(KXJHFittingFontSize(text, face, 10, {natural.width + 1, natural.height + 1}, false), 10) << "it fits";
     const plat::Size box{natural.width * 0.7, natural.height};

@@ -6,6 +6,7 @@
 
 #include "platform/ui/image.h"
 #include "props/core/countdown.h"
+#include "props/menus/gifts_menu.h"
 
 namespace windows_test {
 namespace {
@@ -75,14 +76,14 @@ TEST_F(WindowEvents, EventsOrderCloseAndRunTheSchedulerAsTheirWindowSays) {
         {"privilege in the props mall", Form::PorMall, {"11"}, 8, tier("11", "1", "t", "6"), "", "", "", "", -1, 0},
         {"activation in the gift window", Form::Gifts, {"9"}, 7, activation("5", "A", "30"), "", "", "", "", -1, 0},
         {"recharge in the props mall", Form::Mall, {"11"}, 9, std::string("charge"), "", "", "", "", -1, 0},
-        {"recharge in the landscape discount window", Form::Discount, {"9"}, 9, std::string("charge"),
-         "", "", "", "", -1, 0},
         {"row event 3 in the gift window", Form::Gifts, {"9"}, 3, std::monostate{}, "", "", "", "", -1, 0},
-        // Close for recharge: as the close button, with code 1.
+        // Close for recharge: with code 1 and no scheduler.
         {"recharge in the gift window", Form::Gifts, {"9"}, 9, std::string("charge"), "", "", "", "", 1, 0},
         {"recharge in the portrait gift window", Form::PorGifts, {"9"}, 9, std::string("charge"), "", "", "", "", 1, 0},
         {"recharge in the portrait discount window", Form::PorDiscount, {"9"}, 9, std::string("charge"),
-         "", "", "", "", 1, 1},
+         "", "", "", "", 1, 0},
+        {"recharge in the landscape discount window", Form::Discount, {"9"}, 9, std::string("charge"),
+         "", "", "", "", 1, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -267,18 +268,32 @@ TEST_F(WindowEvents, ArtFollowsTheActivity) {
     EXPECT_EQ(portrait->topTipLabel()->attributedText().string(), "每日零点刷新捉虫次数");
 }
 
-// The landscape gift window's tier sub-menu: shown under the tapped row of a tiered activity,
-// cut at the window's bottom, removed when an activity without tiers is bound.
-TEST_F(WindowEvents, TierSubMenuFollowsTheTieredActivity) {
-    auto window = std::dynamic_pointer_cast<KXJHGiftFrameView>(open(Form::Gifts, {"9", "4"}));
-    auto item = window->menuList()[1];
-    item->isExpand = true;
-    item->touchRect = {0, window->frame().size.height - window->s(40), 96, window->s(40)};
-    window->loadDataSourcesWithItem(item, 0);
+// The landscape gift window's tier sub-menu: a tap on the tiered activity's real menu row shows
+// it under that row inside the window, cut at the window's bottom; an activity without tiers
+// removes it.
+TEST_F(WindowEvents, TierSubMenuFollowsTheTappedTieredActivity) {
+    sim_->withState([](opsim::Json& state) {
+        auto& tiers = state["props"]["menus"]["4"]["menu_info"]["list"];
+        for (int i = 3; i <= 6; ++i) tiers.push_back({{"id", "4" + std::to_string(i)}, {"title", "档" + std::to_string(i)}});
+    });
+    auto window = std::dynamic_pointer_cast<KXJHGiftFrameView>(open(Form::Gifts, {"9", "3", "5", "6", "8", "4"}));
+    ASSERT_TRUE(window);
+    ui.layout();
+    std::shared_ptr<KXJHGiftMenuCell> row;
+    for (const auto& cell : ui.findAllOfClass<KXJHGiftMenuCell>()) {
+        if (cell->itemCell() && cell->itemCell()->menu_id == "4" && test::UiDriver::isVisible(*cell)) row = cell;
+    }
+    ASSERT_TRUE(row);
+    const plat::Rect rowInWindow = row->convertRectTo(row->contentView()->frame(), window.get());
+    ASSERT_TRUE(window->bounds().contains(rowInWindow)) << "the row lies inside the window";
+    ui.tap(*row);
+    auto item = window->menuList()[5];
     ASSERT_TRUE(env.runUntil([&] { return window->lastMenu() == item; }, std::chrono::seconds(30), "4 bound"));
     ASSERT_TRUE(window->bgImage());
     EXPECT_EQ(window->bgImage()->superview(), window);
     EXPECT_FALSE(window->bgImage()->isHidden());
+    EXPECT_NEAR(window->bgImage()->frame().minY(), rowInWindow.maxY() - window->s(5), 1e-9) << "under the row";
+    EXPECT_LT(window->bgImage()->frame().size.height, window->s(30) * 6) << "six tiers do not fit";
     EXPECT_NEAR(window->bgImage()->frame().maxY(), window->frame().size.height, 1e-9) << "cut at the bottom edge";
     EXPECT_EQ(window->bgImage()->image(), plat::Image::named("ZIDUDIRE.bundle/gifts/bg_dis_expand"));
 

@@ -7,6 +7,9 @@
 #include "kit/progress_view.h"
 #include "kit/scaling.h"
 #include "platform/ui/progress_hud.h"
+#include "props/activities/cabinet/cabinet_pages.h"
+#include "props/activities/privilege/privilege_pages.h"
+#include "props/activities/purchase/time_limit_gift_page.h"
 #include "support/screen_catalogue.h"
 
 namespace windows_test {
@@ -19,6 +22,20 @@ protected:
     void SetUp() override {
         WindowsTest::SetUp();
         catalogue_ = true;
+        KXJHRegisterPrivilegePages();
+        KXJHRegisterPurchasePages();
+        KXJHRegisterCabinetPages();
+    }
+    static const char* firstPage(Form form) {
+        switch (form) {
+            case Form::Gifts: return "KXJHPrivilegeCell";
+            case Form::PorGifts: return "KXPorPrivilegeCell";
+            case Form::Discount: return "KXJHLargeBillCell";
+            case Form::PorDiscount: return "KXJHPorLargeBillCell";
+            case Form::Mall: return "KXResourceCabinetCell";
+            case Form::PorMall: return "KXPorResourceCabinetCell";
+        }
+        return "";
     }
     void paint(Form form, const std::vector<std::string>& ids) {
         SCOPED_TRACE(formName(form));
@@ -32,6 +49,12 @@ protected:
         EXPECT_EQ(window->coverView()->frame(), this->window()->bounds());
         ASSERT_TRUE(window->lastMenu());
         EXPECT_EQ(window->lastMenu()->menu_id, ids[0]);
+        // The first activity's own page, not the empty base page.
+        ui.layout();
+        const std::string page = firstPage(form);
+        EXPECT_FALSE(ui.findAll([&](const plat::View& v) { return v.className() == page && test::UiDriver::isVisible(v); })
+                         .empty())
+            << page;
         EXPECT_FALSE(ScreenCatalogue::write(formName(form), "first",
                                             isLandscape(form) ? plat::InterfaceOrientation::LandscapeRight
                                                               : plat::InterfaceOrientation::Portrait)

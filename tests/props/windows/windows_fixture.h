@@ -115,7 +115,7 @@ protected:
                 auto w = factory.makeDiscountView();
                 w->setUserInfo(std::make_shared<KXJSuperRoleModel>(role()));
                 w->setMenuGiftsInfo(items(ids));
-                w->setCloseBlock(plain);
+                w->setCloseBlock(code);
                 w->showWithIndex(index);
                 view = w->propsView();
                 break;

@@ -135,8 +135,8 @@ void KXJHTierButtons::show(const std::shared_ptr<RPList>& tier, const Frames& fr
 
 void KXJHTierButtons::showCaption() {
     // The caption belongs to one tier: never another item's or another row's time.
-    const auto it = tier_ ? remaining_.find(KXJHFreeActivationKey(style_.activity, *tier_)) : remaining_.end();
-    countLabel->setText(it != remaining_.end() ? KXJHFreeActivationCaption(it->second) : std::string());
+    const auto it = tier_ ? remaining_->find(KXJHFreeActivationKey(style_.activity, *tier_)) : remaining_->end();
+    countLabel->setText(it != remaining_->end() ? KXJHFreeActivationCaption(it->second) : std::string());
 }
 
 void KXJHTierButtons::armOrCancel(const RPList& tier, std::function<void()> finish) {
@@ -144,23 +144,26 @@ void KXJHTierButtons::armOrCancel(const RPList& tier, std::function<void()> fini
     const std::string key = KXJHFreeActivationKey(style_.activity, tier);
     auto& countdown = KXJHCountdown::shareInstance();
     if (!KXJHCountsToFreeActivation(tier)) {
-        remaining_.erase(key);
+        remaining_->erase(key);
         countdown.cancelTimer(key);
         return;
     }
-    remaining_[key] = static_cast<double>(tier.free_times);
+    const auto known = remaining_->find(key);
+    const bool goesOn = continues_ && known != remaining_->end();
+    const double seconds = goesOn ? known->second : static_cast<double>(tier.free_times);
+    (*remaining_)[key] = seconds;
     showCaption();
+    // Ended already: its refresh has gone out, the reload brings the tier's new state.
+    if (goesOn && seconds <= 0) return;
     std::weak_ptr<KXJHTierButtons> weak = weak_from_this();
     countdown.time(
-        static_cast<double>(tier.free_times),
-        [weak, key](double remaining) {
-            if (auto self = weak.lock()) {
-                self->remaining_[key] = remaining;
-                self->showCaption();
-            }
+        seconds,
+        [weak, key, clock = remaining_](double remaining) {
+            (*clock)[key] = remaining;
+            if (auto self = weak.lock()) self->showCaption();
         },
-        [weak, key, finish = std::move(finish)](const std::string&) {
-            if (auto self = weak.lock()) self->remaining_.erase(key);
+        [key, clock = remaining_, finish = std::move(finish)](const std::string&) {
+            (*clock)[key] = 0;
             if (finish) finish();
         },
         key);

@@ -59,6 +59,14 @@ public:
     // longer waits. Ticks write the caption only while this shows that tier; `finish` runs at the
     // end (it should hold its owner weakly).
     void armOrCancel(const RPList& tier, std::function<void()> finish);
+    // The remaining seconds shared with the other rows of one bind of a list: a tier armed again
+    // (its row scrolled back, or shown by another row) goes on from where it was, not from its
+    // full time. A fresh record per bind lets new data count from the server's times.
+    using Clock = std::map<std::string, double>;
+    void shareClock(std::shared_ptr<Clock> clock) {
+        remaining_ = std::move(clock);
+        continues_ = true;
+    }
 
     // The state button's action on the tier shown: claim when open or bought, else the paid
     // activation. Nothing without a tier or a block, or while the state hides the button.
@@ -77,8 +85,9 @@ private:
 
     Style style_;
     std::shared_ptr<RPList> tier_;
-    // The remaining seconds of each running key, as its last tick (or its arming) left them.
-    std::map<std::string, double> remaining_;
+    // The remaining seconds of each key, as its last tick (or its arming) left them; 0 once ended.
+    std::shared_ptr<Clock> remaining_ = std::make_shared<Clock>();
+    bool continues_ = false;
 };
 
 class KXJHTierPrizeLists {

@@ -165,7 +165,11 @@ void KXResourceCabinetCell::binDataWithEvent(const std::string& event, const KXJ
     const auto it = data.find(kActivity);
     const auto found = it != data.end() ? activityModelAs<KXResourcesPropsModel>(it->second) : nullptr;
     topTipLabel()->setText(found ? found->rule_1 : std::string());
-    bindCabinet(*this, data, kDayGiftL, kDayGiftTakenL, [this](bool shown) { descBg->setHidden(!shown); });
+    bindCabinet(*this, data, kDayGiftL, kDayGiftTakenL, [this](bool shown) {
+        descBg->setHidden(!shown);
+        // The rule text lies outside the panel: an ended cabinet shows no earlier item's rule.
+        if (!shown) ruleContent->setText({});
+    });
 }
 
 void KXResourceCabinetCell::tapResourcePropsView(const std::shared_ptr<KXJHResourceItemButton>& button) {
@@ -227,6 +231,7 @@ void KXPorResourceCabinetCell::binDataWithEvent(const std::string& event, const 
     bindCabinet(*this, data, kDayGiftP, kDayGiftTakenP, [this](bool shown) {
         leftBg->setHidden(!shown);
         descBg->setHidden(!shown);
+        if (!shown) bottomTips()->setText({});
     });
 }
 
@@ -242,10 +247,9 @@ void KXPorResourceCabinetCell::tapResourcePropsView(const std::shared_ptr<KXJHRe
     PLAT_REQUIRE_MAIN_THREAD();
     const auto item = selectButton(*this, button);
     if (!item) return;
-    // The fourth item lies below the list's window: the list scrolls to its end to show it.
+    // The fourth item lies below the list's window: the list scrolls down to show it.
     const bool low = button->frame().maxY() > s(324);
-    const double end = std::max(0.0, leftScrollView->contentSize().height - leftScrollView->frame().height());
-    leftScrollView->setContentOffset({0, low ? end : 0}, true);
+    leftScrollView->setContentOffset({0, low ? s(58) : 0}, true);
     bottomTips()->setText(item->rule_content);
 
     auto fillGrid = [this](plat::ScrollView& grid, const std::vector<std::shared_ptr<Items>>& records) {
@@ -260,8 +264,8 @@ void KXPorResourceCabinetCell::tapResourcePropsView(const std::shared_ptr<KXJHRe
             tile->setModel(records[j]);
             grid.addSubview(tile);
         }
-        // As many rows of room as there are rows of tiles.
-        if (!records.empty()) grid.setContentSize({s(160), s(65.0 * static_cast<double>((records.size() + 2) / 3))});
+        // One row more than the full rows of tiles.
+        if (!records.empty()) grid.setContentSize({s(160), s(65.0 * static_cast<double>(records.size() / 3 + 1))});
         grid.setContentOffset({0, 0});
     };
     fillGrid(*getnowScrollView, item->free_items);

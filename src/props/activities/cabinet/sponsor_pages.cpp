@@ -247,6 +247,7 @@ void KXPorSponsorVIPPropsCell::binDataWithEvent(const std::string& event, const 
     for (const auto& tier : KXJHActivationTiers(model_.get())) {
         if (tier) welfarecellArray.push_back(tier);
     }
+    clock_ = std::make_shared<KXJHTierButtons::Clock>();
     showActivityEnded(welfarecellArray.empty());
     tableView->setHidden(welfarecellArray.empty());
     tableView->reloadData();
@@ -257,6 +258,8 @@ std::shared_ptr<plat::TableViewCell> KXPorSponsorVIPPropsCell::cellForRowAtIndex
     auto row = std::dynamic_pointer_cast<KXPorSponsorItemsCell>(table.dequeueReusableCell("KXPorSponsorItemsCell", path));
     const auto index = static_cast<std::size_t>(path.row);
     if (!row || index >= welfarecellArray.size()) return row;
+    // A row scrolled back in goes on with its tier's time instead of starting it again.
+    row->tierButtons->shareClock(clock_);
     row->bindWithModel(welfarecellArray[index]);
     wireTier(*this, *row);
     return row;

@@ -110,4 +110,5 @@ public:
 
 private:
     std::shared_ptr<KXResourcesPropsModel> model_;
+    std::shared_ptr<KXJHTierButtons::Clock> clock_ = std::make_shared<KXJHTierButtons::Clock>();
 };

@@ -74,7 +74,8 @@ void armCountdowns(KXJHActivityPageCell& page, const std::string& menuId, const 
                                   caption->setText(KXJHRemainingTimeCaption(KXJHCaptionFormat::Privilege, remaining));
                                   caption->setHidden(false);
                               }
-                          });
+                          },
+                          KXJHCellEventData(plat::Json{{"menu_id", menuId}}));
     }
 }
 
@@ -731,28 +732,38 @@ void KXPorPrivilegeCell::showTier(long index) {
     auto tier = KXJHTierAt(tiers, currentindex_);
     if (!tier) return;
     const long activity = KXJHActivityNumber(propsmodel_->menu_id);
-    const KXJHTierControls controls = KXJHPrivilegeTierControls(activity, *tier, false);
-    subtitleLabel->setHidden(!controls.thresholdLine);
-    if (controls.thresholdLine) {
-        const std::string text = KXJHThresholdText(tier->total_money);
-        subtitleLabel->setAttributedText(thresholdText(tier->total_money, plat::Font::named(kThresholdFont, s(9))));
-        const double w = plat::boundingSize(text, plat::Font::named(kThresholdFont, s(9)), {0, 0}, true).width;
-        subtitleLabel->setFrame({moneyBg->frame().maxX() - w, moneyBg->frame().maxY() + s(2), w, s(12)});
-    }
     if (activity == 4) {
-        countLabel->setHidden(true);
-        countLabel->setText({});
-        getBtn->setHidden(true);
-        armCountdowns(*this, propsmodel_->menu_id, tiers, tier, countLabel);
-        if (tier->is_open == 0 && tier->is_buy == 0) KXJHApplyTierButton(*getBtn, {true, KXJHButtonLook::Spent, "免费领取"}, s(14));
-        if (tier->is_buy == 1) {
-            KXJHCountdown::shareInstance().cancelTimer(KXJHPageCountdownKey(propsmodel_->menu_id, KXJHTierCountdownName(*tier)));
-            countLabel->setHidden(true);
-        }
+        sponsorLogicWithListModel(tier);
+    } else {
+        setsubtitleLabelText(tier->total_money);
     }
     if (!tapped) return;
     rightDataVC->bindViewWithPropsModel(propsmodel_, activity, currentindex_);
     if (selectBlock()) selectBlock()(currentindex_);
+}
+
+// The threshold line, right-aligned under the money plate.
+void KXPorPrivilegeCell::setsubtitleLabelText(const std::string& total) {
+    const plat::Font font = plat::Font::named(kThresholdFont, s(9));
+    subtitleLabel->setHidden(false);
+    subtitleLabel->setAttributedText(thresholdText(total, font));
+    const double w = plat::boundingSize(KXJHThresholdText(total), font, {0, 0}, true).width;
+    subtitleLabel->setFrame({moneyBg->frame().maxX() - w, moneyBg->frame().maxY() + s(2), w, s(12)});
+}
+
+// Id 4: the counting caption and the free-claim marker; the live buy button is in the pane.
+void KXPorPrivilegeCell::sponsorLogicWithListModel(const std::shared_ptr<List>& tier) {
+    if (!propsmodel_ || !tier) return;
+    subtitleLabel->setHidden(true);
+    countLabel->setHidden(true);
+    countLabel->setText({});
+    getBtn->setHidden(true);
+    armCountdowns(*this, propsmodel_->menu_id, tiersOf(*propsmodel_), tier, countLabel);
+    if (tier->is_open == 0 && tier->is_buy == 0) KXJHApplyTierButton(*getBtn, {true, KXJHButtonLook::Spent, "免费领取"}, s(14));
+    if (tier->is_buy == 1) {
+        KXJHCountdown::shareInstance().cancelTimer(KXJHPageCountdownKey(propsmodel_->menu_id, KXJHTierCountdownName(*tier)));
+        countLabel->setHidden(true);
+    }
 }
 
 void KXPorPrivilegeCell::dayGiftImageClick() {

@@ -225,6 +225,8 @@ public:
     void drawIt() override;
     void binDataWithEvent(const std::string& event, const KXJHActivityData& data, long index) override;
     void dayGiftImageClick() override;
+    void setsubtitleLabelText(const std::string& total);
+    void sponsorLogicWithListModel(const std::shared_ptr<List>& tier);
 
     const std::shared_ptr<KXJHPropsModel>& propsmodel() const { return propsmodel_; }
     long currentindex() const { return currentindex_; }

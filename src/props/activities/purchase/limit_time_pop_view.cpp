@@ -4,6 +4,7 @@
 #include "platform/ui/color.h"
 #include "platform/ui/font.h"
 #include "platform/ui/image.h"
+#include "platform/ui/screen.h"
 #include "props/core/countdown.h"
 #include "props/core/tool.h"
 #include "props/frame/pop_parts.h"
@@ -59,9 +60,12 @@ void KXJHLimitTimePopView::drawIt() {
 }
 
 plat::Rect KXJHLimitTimePopView::popFrame() {
-    // Centred across the canvas at the design's height, as the window it leads to will be.
-    return KXJHIsLandscapeNow() ? kxjh_pop::onCanvas({667 * 0.5 - 147, 75, 295, 133})
-                                : kxjh_pop::onCanvas({375 * 0.5 - 147, 260, 295, 133});
+    // Landscape: centred across the screen's width; portrait: at fixed design coordinates.
+    const plat::Rect portrait = kxjh_pop::scaled({375 * 0.5 - 147, 260, 295, 133});
+    if (!KXJHIsLandscapeNow()) return portrait;
+    const plat::Rect r = kxjh_pop::scaled({0, 75, 295, 133});
+    const double f = kxjh_pop::scale();
+    return {plat::Screen::main().bounds().size.width * 0.5 - 147 * f, r.origin.y, r.size.width, r.size.height};
 }
 
 void KXJHLimitTimePopView::show() {

@@ -48,10 +48,10 @@ const KXJHPackListLayout kLimitPortrait{"7", "KXPorLimitBuyChildCell", &makeRow<
                                         {75, 460, 217, 8}, {80, 220, 260, 46}, false, kPortraitGiftOpen,
                                         kPortraitGiftTaken};
 const KXJHPackListLayout kBillLandscape{"18", "KXJHLargeBillChildCell", &makeRow<KXJHLargeBillChildCell>, kNoPacks, 130,
-                                        {0, 130, 465, 207}, nullptr, {}, {150, 180, 480, 46}, false,
+                                        {0, 130, 465, 237}, nullptr, {}, {150, 180, 480, 46}, false,
                                         kLandscapeGiftOpen, kLandscapeGiftTaken};
 const KXJHPackListLayout kBillPortrait{"18", "KXJHPorLargeBillChildCell", &makeRow<KXJHPorLargeBillChildCell>, kNoPacks,
-                                       128, {25, 95, 335, 360}, nullptr, {}, {80, 220, 260, 46}, false,
+                                       128, {25, 95, 335, 370}, nullptr, {}, {80, 220, 260, 46}, false,
                                        kPortraitGiftOpen, kPortraitGiftTaken};
 
 }  // namespace

@@ -110,8 +110,9 @@ KXJHTurntableFacts KXJHTurntableFactsOf(const KXJHActivityModel& model) {
 }
 
 double KXJHSuperProgressFill(std::int64_t used, std::int64_t needed) {
-    // Without a goal the ratio means nothing: the bar stays empty (and reads 0/0).
-    if (needed <= 0 || used <= 0) return 0;
+    // Draws counted against no goal have reached it; with none counted either the bar stays empty.
+    if (used <= 0) return 0;
+    if (needed <= 0) return kTrack;
     const float r = static_cast<float>(used) / static_cast<float>(needed);
     return r >= 1.0F ? kTrack : static_cast<double>(r * static_cast<float>(kTrack));
 }
@@ -374,9 +375,11 @@ void KXJHTurntablePage<Base>::drawPrizes(const char* times, std::int32_t stop) {
             plat::DispatchQueue::main().async([weak, stop, prizes] {
                 auto self = std::static_pointer_cast<KXJHTurntablePage>(weak.lock());
                 if (!self) return;
-                // A success that won nothing has nothing to walk to or show; the buttons come back.
+                // A success that won nothing has nothing to walk to or show; the buttons come back
+                // and the window reloads, since the draw was still counted.
                 if (prizes.empty()) {
                     self->setDrawsLive(true);
+                    self->sendEvent(kxjh_cell_event::kRefresh, self->facts_.menuId);
                     return;
                 }
                 *self->ring_->tempGiftArray = prizes;

@@ -29,7 +29,7 @@ plat::Rect tileFrame(std::size_t i) {
 
 }  // namespace
 
-std::string KXJHVerticalText(const std::string& text) {
+std::string KXHolidayChildCell::setVerticalText(const std::string& text) {
     std::string out;
     out.reserve(text.size() * 2);
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -91,7 +91,7 @@ void KXHolidayChildCell::binData(const std::shared_ptr<HGProp_List>& model) {
     const HGProp_List tier = model ? *model : HGProp_List{};
     const bool landscape = KXJHIsLandscapeNow();
     const double f = scaling::currentScale();
-    titleLabel->setText(KXJHVerticalText(tier.title));
+    titleLabel->setText(setVerticalText(tier.title));
     ruleLabel->setText("累计充值" + tier.total_money + "元");
 
     for (const auto& view : std::vector(scrollView->subviews())) view->removeFromSuperview();

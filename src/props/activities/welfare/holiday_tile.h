@@ -19,10 +19,6 @@
 #include "props/frame/props_button.h"
 #include "props/models/activity_payloads.h"
 
-// The text with a line break between every two neighbouring characters, so a label writes it top
-// to bottom. Characters are whole code points: a character outside the basic plane stays whole.
-std::string KXJHVerticalText(const std::string& text);
-
 // The claim button of a tier: live only while it is reached and not yet claimed.
 KXJHTierButton KXJHHolidayClaimButton(const HGProp_List& tier);
 
@@ -35,6 +31,9 @@ public:
 
     void setupChilds();
     void binData(const std::shared_ptr<HGProp_List>& tier);
+    // The text with a line break between every two neighbouring characters, so a label writes it
+    // top to bottom. Characters are whole code points: one outside the basic plane stays whole.
+    static std::string setVerticalText(const std::string& text);
     void getBtnClick();
     // The item tooltip over the tapped tile.
     void clickFixedBtn(const std::shared_ptr<KXJHPropsButton>& sender);

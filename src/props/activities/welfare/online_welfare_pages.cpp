@@ -79,7 +79,7 @@ std::shared_ptr<KXJHOnlineGrid> KXJHOnlineGrid::create(const KXJHOnlineGridLayou
     content.addSubview(grid->strip);
     grid->cornerLabel = std::make_shared<KXOWMenuView>(scaled(L.corner, f));
     grid->cornerLabel->marginBg->setBackgroundColor(plat::Color::clear());
-    grid->cornerLabel->setTitle("累计(元)");
+    grid->cornerLabel->setTitle("累充(元)");
     grid->strip->addSubview(grid->cornerLabel);
     for (std::size_t i = 0; i < KXJHOnlineRowCell::kColumns; ++i) {
         const double x = L.columnX0 + L.columnWidth * static_cast<double>(i);
@@ -114,15 +114,18 @@ bool KXJHOnlineGrid::show(const OTMenu_Info* info) {
     moneyLabel->setAttributedText(KXJHMoneyLine(0, info->total_money, plat::Font::named(kCaptionFont, layout_->moneyFont * f_)));
     countLabel->setAttributedText(KXJHAccentedText("累计在线：", KXJHOnlineMinutes(info->online_times) + "分钟", "",
                                                    plat::Font::named(kCaptionFont, layout_->countFont * f_)));
-    // Without column titles the grid keeps what it showed: its rows would have nothing to stand under.
+    // Without column titles the old rows go too: a claim from them would send a stale tid.
     const auto& titles = info->horizontal_title;
-    if (titles.empty()) return true;
     for (std::size_t i = 0; i < menuArray.size(); ++i) {
         const auto& label = menuArray[i];
         label->setHidden(i >= titles.size());
         if (i < titles.size()) label->setTitle(titles[i] ? titles[i]->title : std::string());
     }
-    listArray = info->list;
+    if (titles.empty()) {
+        listArray.clear();
+    } else {
+        listArray = info->list;
+    }
     tableView->reloadData();
     return true;
 }

@@ -7,7 +7,7 @@
 <style>
   html, body { margin: 0; height: 100%; overflow: hidden; }
   body { font: 13px/1.35 "Noto Sans CJK SC", sans-serif; color: #eef; background: #123 linear-gradient(160deg, #1d3557, #102030); display: flex; flex-direction: column; }
-  header { padding: 6px 10px; background: rgba(0,0,0,.35); display: flex; gap: 10px; align-items: baseline; }
+  header { padding: 6px 10px; background: rgba(0,0,0,.35); display: flex; flex-wrap: wrap; gap: 2px 10px; align-items: baseline; }
   header b { font-size: 15px; }
   header span { color: #9bd; font-size: 11px; }
   main { flex: 1; display: flex; gap: 8px; padding: 8px; min-height: 0; }
@@ -17,6 +17,12 @@
   label { grid-column: span 2; display: flex; gap: 4px; align-items: center; font-size: 11px; }
   input { flex: 1; min-width: 0; font: inherit; padding: 3px; border-radius: 4px; border: 1px solid #557; }
   #log { flex: 1.3; margin: 0; padding: 6px; background: rgba(0,0,0,.45); border-radius: 6px; overflow-y: auto; white-space: pre-wrap; word-break: break-all; font: 11px/1.3 monospace; }
+  /* A portrait phone: the controls take the full width above the log. */
+  @media (max-aspect-ratio: 1/1) {
+    main { flex-direction: column; }
+    #controls { flex: none; }
+    #log { flex: 1; }
+  }
   .in { color: #8fd18f; } .out { color: #f4d35e; } .note { color: #9bd; }
 </style>
 </head>
