@@ -4,6 +4,8 @@
 // threads), so it is the client's own cost without the server's.
 //
 //   CurlEasyBaseline       libcurl alone on the calling thread (the floor: loopback + server)
+//   CurlMultiInFlight/N    libcurl's multi interface alone on the calling thread, N requests kept
+//                          in flight on its connection pool (the baseline of SessionInFlight/N)
 //   EngineNoHop            the network thread, completion run on that thread (no queue hop)
 //   SessionDelegateQueue   a session delivering on its delegate queue (the channel/props POST path)
 //   SessionMainQueue       a session delivering on the main queue (the account path)
@@ -19,6 +21,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "operator_sim.h"
 #include "platform/dispatch/dispatch.h"
@@ -127,6 +130,73 @@ void CurlEasyBaseline(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(CurlEasyBaseline)->UseRealTime();
+
+void CurlMultiInFlight(benchmark::State& state) {
+    simulator();
+    const int inFlight = static_cast<int>(state.range(0));
+    const std::string url = address();
+    const std::string body = plat::formText(kFields);
+    CURLM* multi = curl_multi_init();
+    struct Easy {
+        CURL* handle = nullptr;
+        std::string reply;
+    };
+    std::vector<Easy> easies(static_cast<std::size_t>(inFlight));
+    std::vector<Easy*> idle;
+    for (auto& e : easies) {
+        e.handle = curl_easy_init();
+        curl_easy_setopt(e.handle, CURLOPT_URL, url.c_str());
+        curl_easy_setopt(e.handle, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(e.handle, CURLOPT_POSTFIELDS, body.c_str());
+        curl_easy_setopt(e.handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+        curl_easy_setopt(e.handle, CURLOPT_ACCEPT_ENCODING, "");
+        curl_easy_setopt(e.handle, CURLOPT_PRIVATE, &e);
+        curl_easy_setopt(e.handle, CURLOPT_WRITEDATA, &e.reply);
+        curl_easy_setopt(e.handle, CURLOPT_WRITEFUNCTION, +[](char* d, size_t s, size_t n, void* u) {
+            static_cast<std::string*>(u)->append(d, s * n);
+            return s * n;
+        });
+        idle.push_back(&e);
+    }
+    int failures = 0;
+    const auto reap = [&] {
+        int running = 0;
+        curl_multi_perform(multi, &running);
+        int left = 0;
+        while (CURLMsg* m = curl_multi_info_read(multi, &left)) {
+            if (m->msg != CURLMSG_DONE) continue;
+            failures += m->data.result != CURLE_OK;
+            Easy* e = nullptr;
+            curl_easy_getinfo(m->easy_handle, CURLINFO_PRIVATE, &e);
+            curl_multi_remove_handle(multi, m->easy_handle);
+            idle.push_back(e);
+        }
+    };
+    std::int64_t sent = 0;
+    const CpuMeter cpu;
+    for (auto _ : state) {
+        reap();
+        while (idle.empty()) {
+            curl_multi_poll(multi, nullptr, 0, 100, nullptr);
+            reap();
+        }
+        Easy* e = idle.back();
+        idle.pop_back();
+        e->reply.clear();
+        curl_multi_add_handle(multi, e->handle);
+        ++sent;
+    }
+    while (idle.size() < easies.size()) {
+        curl_multi_poll(multi, nullptr, 0, 100, nullptr);
+        reap();
+    }
+    if (failures > 0) state.SkipWithError("requests failed");
+    for (auto& e : easies) curl_easy_cleanup(e.handle);
+    curl_multi_cleanup(multi);
+    cpu.report(state, sent);
+    state.SetItemsProcessed(sent);
+}
+BENCHMARK(CurlMultiInFlight)->Arg(32)->UseRealTime();
 
 void EngineNoHop(benchmark::State& state) {
     simulator();

@@ -110,6 +110,12 @@ struct Transfer {
     bool tooLarge = false;
     int hopStatus = 0;              // status of the reply whose header fields are arriving
     bool refusedDowngrade = false;  // a redirect from https to http was not followed
+    // Sending again (see allowSend): whether this request may be repeated, how often it went out,
+    // and whether the last reply was a redirect curl is about to follow.
+    bool repeatable = true;
+    int sends = 0;
+    bool redirecting = false;
+    bool refusedResend = false;  // curl wanted to send a request that must not repeat again
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
     ~Transfer() {
@@ -152,7 +158,23 @@ size_t readHeaderField(char* data, size_t size, size_t count, void* user) {
         transfer->refusedDowngrade = true;
         return 0;
     }
+    transfer->redirecting = true;
+    // curl turns a POST into a GET on these, which may then be repeated like any GET.
+    if (status != 307 && status != 308 && transfer->sent.method == "POST") transfer->repeatable = true;
     return length;
+}
+
+// Runs before every request curl puts on the wire: the first, one per redirect it follows, and
+// one per silent retry after a reused connection closed before any answer. The server may have
+// acted on the copy that was lost, so a request that must not run twice is never sent a second
+// time to the same address; the transfer fails with a lost connection instead.
+int allowSend(void* user, char*, char*, int, int) {
+    auto* transfer = static_cast<Transfer*>(user);
+    const bool first = transfer->sends++ == 0 || transfer->redirecting;
+    transfer->redirecting = false;
+    if (first || transfer->repeatable) return CURL_PREREQFUNC_OK;
+    transfer->refusedResend = true;
+    return CURL_PREREQFUNC_ABORT;
 }
 
 }  // namespace
@@ -328,10 +350,9 @@ struct NetworkEngine::Impl {
         curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
         curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &readHeaderField);
         curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
-        // curl sends a request again, on a new connection, when a reused one closes before any
-        // answer; the server may have acted on it already. A request that must not run twice
-        // therefore gets a connection of its own, and a drop is its failure.
-        if (!isIdempotentMethod(r.method)) curl_easy_setopt(e, CURLOPT_FRESH_CONNECT, 1L);
+        t.repeatable = isIdempotentMethod(r.method);
+        curl_easy_setopt(e, CURLOPT_PREREQFUNCTION, &allowSend);
+        curl_easy_setopt(e, CURLOPT_PREREQDATA, &t);
         curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.cap));
 
         if (r.method == "GET") {
@@ -400,6 +421,10 @@ struct NetworkEngine::Impl {
             if (t.refusedDowngrade) {
                 return failure(makeError(URLErrorCode::SecureConnectionFailed, request.url,
                                          "a redirect from https to http is not followed"));
+            }
+            if (t.refusedResend) {
+                return failure(makeError(URLErrorCode::NetworkConnectionLost, request.url,
+                                         "the connection closed before an answer; the request is not sent again"));
             }
             if (t.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
                 return failure(makeError(URLErrorCode::DataLengthExceedsMaximum, request.url,

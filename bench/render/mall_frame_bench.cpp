@@ -1,0 +1,234 @@
+// One frame of the painted layer on the heaviest screen of each kind a player spends time in: the
+// gift window on its privilege page (landscape and portrait), the welfare turntable half way
+// through its walk, the tap game while tapping, the lucky-card flop while the cards turn, the coin
+// mall with its animated tiles, and the user centre's voucher list. Each screen is built as the
+// screen catalogue builds it (the same fixtures, the simulator's props and account servers in this
+// process, the virtual clock held at the moment pictured), then drawn as GTK draws a frame: the
+// layer's snapshot (surface cleared, tree painted) recorded into a cairo node and rendered at scale
+// 2 by the renderer GTK picked for the window, the upload included. Goal: 4 ms a frame with GTK's
+// cairo renderer (GSK_RENDERER=cairo); the GL figure is reported beside it.
+//
+// Also reported per screen, in the same run: the paint alone into an image surface ("paint_ms")
+// and the renderer's empty frame of the same size ("bare_frame_ms", what any program pays).
+//
+// Run: tests/support/with-display build/dev/bench/render/bench_mall_frame
+#include <benchmark/benchmark.h>
+#include <gtk/gtk.h>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+#include "account/centre/loopback_fetcher.h"
+#include "account/centre/wallet_fixture.h"
+#include "props/luckycard/lucky_card_fixture.h"
+#include "props/mall/coin_mall_fixture.h"
+#include "props/privilege/privilege_fixture.h"
+#include "props/tapgame/tap_game_fixture.h"
+#include "props/turntable/turntable_fixture.h"
+#include "platform/shell/painted_layer.h"
+#include "platform/ui/screen.h"
+#include "support/screen_catalogue.h"
+
+namespace {
+
+using windows_test::Form;
+
+constexpr int kScale = 2;
+
+// A screen held at one moment; `end` tears its world down.
+struct Screen {
+    virtual ~Screen() = default;
+    virtual void end() = 0;
+    int views = 0;
+};
+
+int countViews(const plat::View& view) {
+    int n = 1;
+    for (const auto& v : view.subviews()) n += countViews(*v);
+    return n;
+}
+
+int countAll() {
+    int n = 0;
+    for (const auto& w : plat::Application::shared().windows()) n += countViews(*w);
+    return n;
+}
+
+// Each screen derives from its test fixture, which GoogleTest would otherwise run.
+template <class Fixture>
+struct Held : Fixture, Screen {
+    void TestBody() override {}
+    void end() override { this->TearDown(); }
+};
+
+struct PrivilegeScreen : Held<privilege_test::PrivilegeTest> {
+    explicit PrivilegeScreen(Form form) {
+        catalogue_ = true;
+        SetUp();
+        open(form, {"3", "4", "5"});
+        show(0, 1);  // the reached tier with five rewards
+        ui.layout();
+    }
+};
+
+struct TurntableScreen : Held<turntable_test::TurntableTest> {
+    TurntableScreen() {
+        catalogue_ = true;
+        SetUp();
+        openOn(Form::Mall, "12");
+        auto p = page<KXWelfareTurnTableCell>();
+        const std::string path = p->kind().drawPath;
+        const std::size_t before = count(path);
+        ui.tap(*p->lotteryBtnOne);
+        settleRequest(path, before);
+        env.advance(std::chrono::milliseconds(60 * 11));  // half way round
+        ui.layout();
+    }
+};
+
+struct TapGameScreen : Held<tap_game_test::TapGameTest> {
+    TapGameScreen() {
+        catalogue_ = true;
+        SetUp();
+        openGame(Form::Gifts);
+        startGame();
+        env.advance(plat::seconds(6));
+        for (int i = 0; i < 12; ++i) tapTier();
+        ui.layout();
+    }
+};
+
+struct LuckyCardScreen : Held<lucky_card_test::LuckyCardTest> {
+    LuckyCardScreen() {
+        catalogue_ = true;
+        openFresh(Form::Gifts);
+        onPage([&](auto& p) { ui.tap(*p.startBtn); });
+        env.advance(plat::seconds(0.6));  // the cards half turned
+        ui.layout();
+    }
+};
+
+struct CoinMallScreen : Held<coin_mall_test::CoinMallTest> {
+    CoinMallScreen() {
+        catalogue_ = true;
+        SetUp();
+        setShop(1);
+        openMall(Form::Gifts);
+        ui.layout();
+    }
+};
+
+struct VoucherListScreen : Held<centre_test::WalletTest> {
+    VoucherListScreen() {
+        test::ScreenCatalogue::useDeviceProfile(plat::InterfaceOrientation::Portrait);
+        SetUp();
+        centre_test::useLoopbackPictures();
+        pushScene<TNSuCouponVC>("TNSuCouponVC");
+        settle();
+        env.runUntilIdle();
+        ui.layout();
+    }
+    void end() override {
+        centre_test::resetPictures();
+        TearDown();
+    }
+};
+
+GskRenderer* windowRenderer() {
+    static GskRenderer* renderer = [] {
+        gtk_init();
+        GtkWidget* window = gtk_window_new();
+        gtk_widget_realize(window);
+        GskRenderer* r = gtk_native_get_renderer(GTK_NATIVE(window));
+        std::printf("renderer: %s\n", G_OBJECT_TYPE_NAME(r));
+        return r;
+    }();
+    return renderer;
+}
+
+void renderScaled(GskRenderer* renderer, GskRenderNode* node, float width, float height) {
+    const graphene_rect_t viewport = GRAPHENE_RECT_INIT(0, 0, width * kScale, height * kScale);
+    GskTransform* scale = gsk_transform_scale(nullptr, kScale, kScale);
+    GskRenderNode* scaled = gsk_transform_node_new(node, scale);
+    GdkTexture* texture = gsk_renderer_render_texture(renderer, scaled, &viewport);
+    benchmark::DoNotOptimize(texture);
+    g_object_unref(texture);
+    gsk_render_node_unref(scaled);
+    gsk_transform_unref(scale);
+}
+
+// Mean milliseconds of `n` runs of `f`.
+double meanMs(int n, const std::function<void()>& f) {
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < n; ++i) f();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() / n;
+}
+
+// The screen is built once per run (a fixed number of frames, so the benchmark library does not
+// rebuild it while it sizes the loop); its paint alone and the bare frame of its size are timed
+// in the same run and reported beside the frame.
+void BM_Screen(benchmark::State& state, const std::function<std::unique_ptr<Screen>()>& make) {
+    GskRenderer* renderer = windowRenderer();
+    std::unique_ptr<Screen> screen = make();
+    screen->views = countAll();
+    const plat::Rect bounds = plat::Screen::main().bounds();
+    const float w = static_cast<float>(bounds.size.width), h = static_cast<float>(bounds.size.height);
+    const graphene_rect_t area = GRAPHENE_RECT_INIT(0, 0, w, h);
+    const auto frame = [&] {
+        GtkSnapshot* snapshot = gtk_snapshot_new();
+        cairo_t* cr = gtk_snapshot_append_cairo(snapshot, &area);
+        plat::shell::paintLayer(cr, {});
+        cairo_destroy(cr);
+        GskRenderNode* node = gtk_snapshot_free_to_node(snapshot);
+        renderScaled(renderer, node, w, h);
+        gsk_render_node_unref(node);
+    };
+    for (auto _ : state) frame();
+
+    cairo_surface_t* surface =
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(w) * kScale, static_cast<int>(h) * kScale);
+    state.counters["paint_ms"] = meanMs(static_cast<int>(state.iterations()), [&] {
+        cairo_t* cr = cairo_create(surface);
+        cairo_scale(cr, kScale, kScale);
+        plat::shell::paintLayer(cr, {});
+        cairo_destroy(cr);
+        cairo_surface_flush(surface);
+    });
+    cairo_surface_destroy(surface);
+    const GdkRGBA grey{0.2f, 0.2f, 0.2f, 0.5f};
+    state.counters["bare_frame_ms"] = meanMs(static_cast<int>(state.iterations()), [&] {
+        GskRenderNode* node = gsk_color_node_new(&grey, &area);
+        renderScaled(renderer, node, w, h);
+        gsk_render_node_unref(node);
+    });
+    state.counters["views"] = screen->views;
+    screen->end();
+}
+
+template <class S, class... Args>
+std::function<std::unique_ptr<Screen>()> maker(Args... args) {
+    return [=] { return std::unique_ptr<Screen>(new S(args...)); };
+}
+
+void registerAll() {
+    const std::pair<const char*, std::function<std::unique_ptr<Screen>()>> screens[] = {
+        {"privilege_landscape", maker<PrivilegeScreen>(Form::Gifts)},
+        {"privilege_portrait", maker<PrivilegeScreen>(Form::PorGifts)},
+        {"turntable_walking", maker<TurntableScreen>()},
+        {"tap_game_tapping", maker<TapGameScreen>()},
+        {"lucky_card_flop", maker<LuckyCardScreen>()},
+        {"coin_mall", maker<CoinMallScreen>()},
+        {"centre_vouchers", maker<VoucherListScreen>()},
+    };
+    for (const auto& [name, make] : screens) {
+        benchmark::RegisterBenchmark((std::string("Frame/") + name).c_str(), BM_Screen, make)
+            ->Iterations(100)
+            ->Unit(benchmark::kMillisecond);
+    }
+}
+
+const bool registered = (registerAll(), true);
+
+}  // namespace
