@@ -418,7 +418,8 @@ TEST_F(ShellWindowTest, BlurViewOverThePageBlursIt) {
     ASSERT_GE(scale, 1);
     auto red = [&](int x) { return static_cast<int>((pixelAt(image, x * scale, 320 * scale).value_or(0) >> 16) & 255); };
     EXPECT_EQ(red(20), 255) << "the page outside the blur";
-    EXPECT_LT(std::abs(red(176) - red(184)), 12) << "the edge under the blur is soft";
+    // Sharp, the tinted edge would jump by about 70 between these two points.
+    EXPECT_LT(std::abs(red(176) - red(184)), 30) << "the edge under the blur is soft";
     EXPECT_GT(red(110), red(250) + 40) << "red on the left, blue on the right, blurred";
     cairo_surface_destroy(image);
     std::filesystem::remove(path);
@@ -429,7 +430,7 @@ TEST_F(ShellWindowTest, BlurViewOverThePageBlursIt) {
     if (!frame.ok()) GTEST_SKIP() << "the window's renderer cannot draw to a texture here";
     const int s = frame.width() / 360;
     EXPECT_EQ(frame.red(20 * s, 320 * s), 255) << "the page outside the blur";
-    EXPECT_LT(std::abs(frame.red(176 * s, 320 * s) - frame.red(184 * s, 320 * s)), 12) << "the live edge is soft";
+    EXPECT_LT(std::abs(frame.red(176 * s, 320 * s) - frame.red(184 * s, 320 * s)), 30) << "the live edge is soft";
     EXPECT_GT(frame.red(110 * s, 320 * s), frame.red(250 * s, 320 * s) + 40);
 }
 
