@@ -19,6 +19,7 @@
 #include "platform/dispatch/timer.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/ui/button.h"
+#include "platform/ui/gesture.h"
 
 class DWOHelperBtn : public plat::Button {
 public:
@@ -69,6 +70,9 @@ public:
     bool isMoving() const { return isMoving_; }
     int touchCount() const { return touchCount_; }
     double angle() const { return angle_; }
+    // A tap recogniser the button keeps for whoever sets it; the button never adds or reads it.
+    const std::shared_ptr<plat::TapGestureRecognizer>& touchTap() const { return touchTap_; }
+    void setTouchTap(std::shared_ptr<plat::TapGestureRecognizer> tap) { touchTap_ = std::move(tap); }
 
     // The sign-in window's failure block and the last sign-in's answer, set before `startTimer`.
     const AccountFailedWithCode& FailedBlock() const { return FailedBlock_; }
@@ -117,6 +121,7 @@ private:
     bool isMoving_ = false;
     int touchCount_ = 0;
     double angle_ = 0;
+    std::shared_ptr<plat::TapGestureRecognizer> touchTap_;
     std::shared_ptr<plat::DispatchTimer> timer_;
     AccountFailedWithCode FailedBlock_;
     std::shared_ptr<LoginResult> loginData_;

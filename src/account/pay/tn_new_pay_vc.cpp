@@ -74,6 +74,7 @@ bool isNegativeAmount(const std::string& text) {
 
 void TNBaseNav::viewDidLoad() {
     plat::NavigationController::viewDidLoad();
+    plat::BarButtonItemAppearance::setTitleColor(plat::Color::black());
     navigationBar()->setBarTintColor(plat::Color::whiteColor());
     navigationBar()->setTitleColor(plat::Color::black());
 }
@@ -85,6 +86,26 @@ bool TNBaseNav::shouldAutorotate() const {
 
 bool TNBaseNav::gestureRecognizerShouldBegin() const {
     return viewControllers().size() > 1 && interactivePopAllowed();
+}
+
+void TNBaseNav::overrideGesture() {
+    if (popGesture_) return;
+    std::weak_ptr<TNBaseNav> weak = std::static_pointer_cast<TNBaseNav>(shared_from_this());
+    popGesture_ = std::make_shared<plat::PanGestureRecognizer>([weak](plat::GestureRecognizer& g) {
+        auto self = weak.lock();
+        if (!self || g.state() != plat::GestureState::Ended) return;
+        auto& pan = static_cast<plat::PanGestureRecognizer&>(g);
+        const double width = self->view()->bounds().width();
+        if (pan.translationInView(self->view().get()).x > width / 3 || pan.velocityInView(self->view().get()).x > 500) {
+            self->popViewControllerAnimated(true);
+        }
+    });
+    popGesture_->maximumNumberOfTouches = 1;
+    popGesture_->shouldBegin = [weak](plat::GestureRecognizer&) {
+        auto self = weak.lock();
+        return self && self->gestureRecognizerShouldBegin();
+    };
+    view()->addGestureRecognizer(popGesture_);
 }
 
 // ---- the order ----

@@ -16,6 +16,7 @@
 #include "account/pay/tn_pay_price.h"
 #include "platform/dispatch/timer.h"
 #include "platform/foundation/decimal.h"
+#include "platform/ui/gesture.h"
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
@@ -33,6 +34,13 @@ public:
     bool shouldAutorotate() const override;
     // The back swipe only with a page to go back to and no transition running.
     bool gestureRecognizerShouldBegin() const;
+    // Once: a one-finger pan anywhere on the sheet takes the edge swipe's place; ending it far
+    // enough (or fast enough) to the right pops the page with the usual transition.
+    void overrideGesture();
+    const std::shared_ptr<plat::PanGestureRecognizer>& popGesture() const { return popGesture_; }
+
+private:
+    std::shared_ptr<plat::PanGestureRecognizer> popGesture_;
 };
 
 // The order the sheet works on; one at a time, read by the sheet's routes and blocks.

@@ -80,6 +80,7 @@ KXJHEnterGameView::KXJHEnterGameView() {
     tableView_->setShowsVerticalScrollIndicator(false);
     tableView_->setBounces(false);
     tableView_->setContentInsetAdjustmentBehavior(plat::ContentInsetAdjustmentBehavior::Never);
+    tableView_->setEstimatedRowHeight(50);
     tableView_->registerClass<KXJHEnterGameCell>(kCellIdentifier);
     contentView_->addSubview(tableView_);
 

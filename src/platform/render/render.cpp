@@ -1,9 +1,13 @@
 #include "platform/render/render.h"
 #include "platform/render/paint.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 #include "platform/foundation/log.h"
 #include "platform/render/cairo_graphics.h"
@@ -46,6 +50,123 @@ bool outsideClip(cairo_t* cr, const Rect& box) {
     double x0, y0, x1, y1;
     cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
     return box.maxX() <= x0 || box.minX() >= x1 || box.maxY() <= y0 || box.minY() >= y1;
+}
+
+// One box-blur pass of half-width `r` along rows (or columns) of premultiplied ARGB32 pixels;
+// edges repeat the outermost pixel.
+void boxPass(std::uint8_t* data, int width, int height, int stride, int r, bool rows) {
+    const int lines = rows ? height : width, length = rows ? width : height;
+    std::vector<std::uint32_t> line(static_cast<std::size_t>(length));
+    const int window = 2 * r + 1;
+    for (int l = 0; l < lines; ++l) {
+        auto px = [&](int i) -> std::uint32_t& {
+            const int x = rows ? i : l, y = rows ? l : i;
+            return reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride)[x];
+        };
+        for (int i = 0; i < length; ++i) line[static_cast<std::size_t>(i)] = px(i);
+        auto at = [&](int i) { return line[static_cast<std::size_t>(std::clamp(i, 0, length - 1))]; };
+        std::uint32_t sum[4] = {0, 0, 0, 0};
+        for (int i = -r; i <= r; ++i) {
+            const std::uint32_t v = at(i);
+            for (int c = 0; c < 4; ++c) sum[c] += (v >> (8 * c)) & 255;
+        }
+        for (int i = 0; i < length; ++i) {
+            std::uint32_t out = 0;
+            for (int c = 0; c < 4; ++c) out |= ((sum[c] + window / 2) / window) << (8 * c);
+            px(i) = out;
+            const std::uint32_t add = at(i + r + 1), drop = at(i - r);
+            for (int c = 0; c < 4; ++c) sum[c] += ((add >> (8 * c)) & 255) - ((drop >> (8 * c)) & 255);
+        }
+    }
+}
+
+// Device-space bounding box of a user-space rectangle.
+void deviceBox(cairo_t* cr, const Rect& r, double& x0, double& y0, double& x1, double& y1) {
+    x0 = y0 = std::numeric_limits<double>::max();
+    x1 = y1 = std::numeric_limits<double>::lowest();
+    for (Point p : {r.origin, Point{r.maxX(), r.minY()}, Point{r.minX(), r.maxY()}, Point{r.maxX(), r.maxY()}}) {
+        double x = p.x, y = p.y;
+        cairo_user_to_device(cr, &x, &y);
+        x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+    }
+}
+
+// Blurs what is already painted behind `rect` (the surface under every group, with the current
+// group's content over it) and paints the result back inside `rect` at `alpha`. The backdrop is
+// sampled at a quarter of the device's resolution for wide blurs: the result is smooth anyway.
+void paintBackdropBlur(cairo_t* cr, const Rect& rect, double alpha) {
+    if (alpha <= 0 || rect.size.width <= 0 || rect.size.height <= 0) return;
+    cairo_matrix_t ctm;
+    cairo_get_matrix(cr, &ctm);
+    const double unit = std::sqrt(std::abs(ctm.xx * ctm.yy - ctm.xy * ctm.yx));
+    const double sigma = VisualEffectView::kBlurRadius / 2 * unit;
+    if (!(sigma > 0)) return;
+    double x0, y0, x1, y1;
+    deviceBox(cr, rect, x0, y0, x1, y1);
+    const double margin = std::ceil(2 * sigma);
+    x0 = std::floor(x0 - margin), y0 = std::floor(y0 - margin), x1 = std::ceil(x1 + margin), y1 = std::ceil(y1 + margin);
+    cairo_surface_t* root = cairo_get_target(cr);
+    if (cairo_surface_get_type(root) == CAIRO_SURFACE_TYPE_IMAGE) {
+        x0 = std::max(x0, 0.0), y0 = std::max(y0, 0.0);
+        x1 = std::min(x1, double(cairo_image_surface_get_width(root)));
+        y1 = std::min(y1, double(cairo_image_surface_get_height(root)));
+    } else if (cairo_surface_get_type(root) == CAIRO_SURFACE_TYPE_RECORDING) {
+        cairo_rectangle_t e;
+        if (cairo_recording_surface_get_extents(root, &e)) {
+            x0 = std::max(x0, e.x), y0 = std::max(y0, e.y);
+            x1 = std::min(x1, e.x + e.width), y1 = std::min(y1, e.y + e.height);
+        }
+    }
+    if (x1 - x0 < 1 || y1 - y0 < 1 || x1 - x0 > 16384 || y1 - y0 > 16384) return;
+    const int step = sigma >= 16 ? 4 : sigma >= 6 ? 2 : 1;
+    const int w = static_cast<int>(std::ceil((x1 - x0) / step)), h = static_cast<int>(std::ceil((y1 - y0) / step));
+    cairo_surface_t* small = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_t* t = cairo_create(small);
+    cairo_scale(t, 1.0 / step, 1.0 / step);
+    cairo_surface_t* group = cairo_get_group_target(cr);
+    const std::size_t layers = group == root ? 1 : 2;
+    cairo_surface_t* const sources[] = {root, group};
+    for (std::size_t i = 0; i < layers; ++i) {
+        cairo_surface_t* layer = sources[i];
+        cairo_surface_flush(layer);
+        cairo_set_source_surface(t, layer, -x0, -y0);
+        cairo_pattern_set_filter(cairo_get_source(t), CAIRO_FILTER_GOOD);
+        cairo_paint(t);
+    }
+    cairo_destroy(t);
+    cairo_surface_flush(small);
+    const int r = std::max(1, static_cast<int>(std::lround(sigma / step)));
+    std::uint8_t* data = cairo_image_surface_get_data(small);
+    const int stride = cairo_image_surface_get_stride(small);
+    if (data) {
+        for (int pass = 0; pass < 3; ++pass) {
+            boxPass(data, w, h, stride, r, true);
+            boxPass(data, w, h, stride, r, false);
+        }
+    }
+    cairo_surface_mark_dirty(small);
+    cairo_save(cr);
+    cairo_rectangle(cr, rect.minX(), rect.minY(), rect.size.width, rect.size.height);
+    cairo_clip(cr);
+    cairo_identity_matrix(cr);
+    cairo_translate(cr, x0, y0);
+    cairo_scale(cr, step, step);
+    cairo_set_source_surface(cr, small, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    cairo_paint_with_alpha(cr, alpha);
+    cairo_restore(cr);
+    cairo_surface_destroy(small);
+}
+
+// The blurs of a see-through stack of fills (see flatColour), each at the alpha it is seen with.
+void paintFlatBlurs(cairo_t* cr, const View& v, const Rect& bounds, double alpha) {
+    if (dynamic_cast<const VisualEffectView*>(&v)) paintBackdropBlur(cr, bounds, alpha);
+    for (const auto& sub : v.subviews()) {
+        const Layer& SL = sub->layer();
+        if (SL.isHidden() || SL.opacity() <= 0) continue;
+        paintFlatBlurs(cr, *sub, bounds, alpha * SL.opacity());
+    }
 }
 
 // Source-over of `top` on `bottom`, straight (not premultiplied) colours.
@@ -100,6 +221,7 @@ void paintTree(CairoGraphics& g, const View& v, bool placed) {
     if (alpha < 1 && !v.subviews().empty()) {
         if (const auto flat = flatColour(v)) {
             g.setAlpha(alpha);
+            paintFlatBlurs(cr, v, bounds, g.alpha());
             if (!flat->isClear()) g.fillRect(bounds, *flat);
             g.restore();
             return;
@@ -124,7 +246,10 @@ void paintTree(CairoGraphics& g, const View& v, bool placed) {
         if (radius > 0) g.clipToRoundedRect(bounds, radius, L.maskedCorners());
         else g.clipToRect(bounds);
     }
-    if (v.drawsContent()) v.draw(g, bounds);
+    if (v.drawsContent()) {
+        if (dynamic_cast<const VisualEffectView*>(&v)) paintBackdropBlur(cr, bounds, g.alpha());
+        v.draw(g, bounds);
+    }
     for (const auto& sub : v.subviews()) {
         const Layer& SL = sub->layer();
         if (SL.isHidden() || SL.opacity() <= 0) continue;
@@ -200,6 +325,34 @@ Status writePng(const View& view, const std::string& path, double scale) {
     Status st = writeSurface(surface, path);
     cairo_surface_destroy(surface);
     return st;
+}
+
+std::shared_ptr<Image> imageOfView(const View& view, double scale, bool opaque) {
+    install();
+    Application::shared().layoutIfNeeded();
+    const_cast<View&>(view).layoutIfNeeded();
+    const double s = effectiveScale(scale);
+    const Size size = view.frame().size;
+    const int w = std::max(1, static_cast<int>(std::ceil(size.width * s)));
+    const int h = std::max(1, static_cast<int>(std::ceil(size.height * s)));
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_t* cr = cairo_create(surface);
+    if (opaque) {
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo_paint(cr);
+    }
+    cairo_scale(cr, s, s);
+    paintView(cr, view);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    auto bitmap = std::make_shared<Bitmap>();
+    bitmap->width = w;
+    bitmap->height = h;
+    bitmap->stride = cairo_image_surface_get_stride(surface);
+    const std::uint8_t* data = cairo_image_surface_get_data(surface);
+    bitmap->pixels.assign(data, data + static_cast<std::size_t>(bitmap->stride) * static_cast<std::size_t>(h));
+    cairo_surface_destroy(surface);
+    return Image::fromBitmap(std::move(bitmap), s);
 }
 
 Status writeScreenPng(const std::string& path, double scale) {

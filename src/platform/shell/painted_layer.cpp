@@ -6,6 +6,7 @@
 
 #include "platform/render/paint.h"
 #include "platform/ui/application.h"
+#include "platform/ui/visual_effect_view.h"
 #include "platform/ui/web_view_node.h"
 #include "platform/ui/window.h"
 
@@ -92,7 +93,53 @@ void syncNodes(const std::vector<std::shared_ptr<Window>>& windows) {
     for (const auto& n : nodes) n->sync();
 }
 
+// The alpha a view is seen with: its own and every ancestor's; 0 when any of them is hidden.
+double seenAlpha(const View& view) {
+    double alpha = 1;
+    for (const View* v = &view; v; v = v->superview().get()) {
+        if (v->isHidden()) return 0;
+        alpha *= v->alpha();
+    }
+    return alpha;
+}
+
+void collectBlurs(const Window& window, const View& view, const std::vector<WebViewRect>& holes,
+                  std::vector<PageBlur>& out) {
+    if (view.isHidden() || view.alpha() <= 0) return;
+    if (dynamic_cast<const VisualEffectView*>(&view)) {
+        const Rect b = view.bounds();
+        double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+        for (Point p : {b.origin, Point{b.maxX(), b.minY()}, Point{b.minX(), b.maxY()}, Point{b.maxX(), b.maxY()}}) {
+            const Point q = window.layer().convertToSuperlayer(view.convertPointTo(p, nullptr));
+            x0 = std::min(x0, q.x), y0 = std::min(y0, q.y), x1 = std::max(x1, q.x), y1 = std::max(y1, q.y);
+        }
+        const WebViewRect frame{x0, y0, x1 - x0, y1 - y0};
+        const bool overPage = std::any_of(holes.begin(), holes.end(), [&](const WebViewRect& h) {
+            return h.x < frame.x + frame.width && frame.x < h.x + h.width && h.y < frame.y + frame.height &&
+                   frame.y < h.y + h.height;
+        });
+        const double alpha = seenAlpha(view);
+        if (overPage && alpha > 0) out.push_back({frame, alpha});
+    }
+    for (const auto& sub : view.subviews()) collectBlurs(window, *sub, holes, out);
+}
+
 }  // namespace
+
+std::vector<PageBlur> blursOverPages(const std::vector<WebViewRect>& holes) {
+    std::vector<PageBlur> blurs;
+    if (holes.empty()) return blurs;
+    const auto windows = Application::shared().windows();
+    if (const auto cut = frontMostNode(windows)) {
+        for (const View* v : cut->after) collectBlurs(*windows[cut->window], *v, holes, blurs);
+        for (std::size_t i = cut->window + 1; i < windows.size(); ++i) collectBlurs(*windows[i], *windows[i], holes, blurs);
+        return blurs;
+    }
+    for (const auto& window : windows) {
+        if (aboveNormal(*window)) collectBlurs(*window, *window, holes, blurs);
+    }
+    return blurs;
+}
 
 // The rule, with web-view nodes in the tree: the front-most shown node cuts the paint order. What
 // comes before it is painted and then cleared where any shown web view sits (the engine views are
@@ -171,6 +218,8 @@ struct PlatPaintedLayer {
     GtkWidget parent_instance;
     plat::shell::ShownFramesSource* frames;
     std::vector<plat::WebViewRect>* paintedHoles;
+    GdkPaintable* pages;  // the web views' widget as drawn, or null
+    bool blursPages;      // the last frame blurred some of it
     std::uint64_t paintedGeneration;
     guint tick;  // while something animates
 };
@@ -217,6 +266,30 @@ void layerSnapshot(GtkWidget* widget, GtkSnapshot* snapshot) {
         GRAPHENE_RECT_INIT(0, 0, static_cast<float>(gtk_widget_get_width(widget)),
                            static_cast<float>(gtk_widget_get_height(widget)));
     *self->paintedHoles = holesOf(self);
+    self->blursPages = false;
+    if (self->pages && plat::shell::layerHasContent()) {
+        // Under the layer's own painting (which blurs the tree and leaves the pages' holes open):
+        // the pages themselves, blurred where a blur view lies over them.
+        const double width = gdk_paintable_get_intrinsic_width(self->pages);
+        const double height = gdk_paintable_get_intrinsic_height(self->pages);
+        for (const auto& blur : plat::shell::blursOverPages(*self->paintedHoles)) {
+            for (const auto& hole : *self->paintedHoles) {
+                const double x0 = std::max(blur.frame.x, hole.x), y0 = std::max(blur.frame.y, hole.y);
+                const double x1 = std::min(blur.frame.x + blur.frame.width, hole.x + hole.width);
+                const double y1 = std::min(blur.frame.y + blur.frame.height, hole.y + hole.height);
+                if (x1 <= x0 || y1 <= y0) continue;
+                const graphene_rect_t clip = GRAPHENE_RECT_INIT(float(x0), float(y0), float(x1 - x0), float(y1 - y0));
+                gtk_snapshot_push_clip(snapshot, &clip);
+                if (blur.alpha < 1) gtk_snapshot_push_opacity(snapshot, blur.alpha);
+                gtk_snapshot_push_blur(snapshot, plat::VisualEffectView::kBlurRadius);
+                gdk_paintable_snapshot(self->pages, snapshot, width, height);
+                gtk_snapshot_pop(snapshot);
+                if (blur.alpha < 1) gtk_snapshot_pop(snapshot);
+                gtk_snapshot_pop(snapshot);
+                self->blursPages = true;
+            }
+        }
+    }
     if (plat::shell::layerHasContent()) {
         cairo_t* cr = gtk_snapshot_append_cairo(snapshot, &bounds);
         plat::shell::paintLayer(cr, *self->paintedHoles);
@@ -244,6 +317,7 @@ void layerFinalize(GObject* object) {
     if (liveLayers().empty()) plat::setDisplayChangeObserver({});
     delete self->frames;
     delete self->paintedHoles;
+    if (self->pages) g_object_unref(self->pages);
     G_OBJECT_CLASS(plat_painted_layer_parent_class)->finalize(object);
 }
 
@@ -258,6 +332,8 @@ static void plat_painted_layer_class_init(PlatPaintedLayerClass* klass) {
 static void plat_painted_layer_init(PlatPaintedLayer* self) {
     self->frames = nullptr;
     self->paintedHoles = new std::vector<plat::WebViewRect>();
+    self->pages = nullptr;
+    self->blursPages = false;
     self->paintedGeneration = 0;
     self->tick = 0;
     if (liveLayers().empty()) plat::setDisplayChangeObserver(queueRefresh);
@@ -269,9 +345,17 @@ static void plat_painted_layer_init(PlatPaintedLayer* self) {
 
 namespace plat::shell {
 
-GtkWidget* paintedLayerNew(ShownFramesSource frames) {
+GtkWidget* paintedLayerNew(ShownFramesSource frames, GtkWidget* pages) {
     auto* self = asLayer(g_object_new(plat_painted_layer_get_type(), nullptr));
     self->frames = new ShownFramesSource(std::move(frames));
+    if (pages) {
+        self->pages = gtk_widget_paintable_new(pages);
+        // A page that draws anew changes what the blur over it shows.
+        g_signal_connect_object(self->pages, "invalidate-contents", G_CALLBACK(+[](GdkPaintable*, gpointer p) {
+                                    if (asLayer(p)->blursPages) gtk_widget_queue_draw(GTK_WIDGET(p));
+                                }),
+                                self, GConnectFlags(0));
+    }
     return GTK_WIDGET(self);
 }
 

@@ -24,8 +24,17 @@ namespace plat::shell {
 // Frames (window points) of the web views shown on the stage.
 using ShownFramesSource = std::function<std::vector<WebViewRect>()>;
 
-// A new painted layer widget (floating reference).
-GtkWidget* paintedLayerNew(ShownFramesSource frames);
+// A new painted layer widget (floating reference). `pages` is the widget the web views sit in,
+// at the layer's origin: blur views painted over a page blur what it shows.
+GtkWidget* paintedLayerNew(ShownFramesSource frames, GtkWidget* pages = nullptr);
+
+// A blur view painted over the web views: its screen bounding box and the alpha it is seen with.
+struct PageBlur {
+    WebViewRect frame;
+    double alpha = 1;
+};
+// The blur views the layer paints over shown web views (screen points), back to front.
+std::vector<PageBlur> blursOverPages(const std::vector<WebViewRect>& holes);
 
 // Paints the tree as the layer shows it, in screen points, over a clear surface.
 void paintLayer(cairo_t* cr, const std::vector<WebViewRect>& holes);

@@ -48,7 +48,7 @@ ShellWindow::ShellWindow(GtkApplication* application)
     layer_ = paintedLayerNew([stage] {
         auto s = stage.lock();
         return s ? s->shownFrames() : std::vector<WebViewRect>{};
-    });
+    }, stage_->widget());
     gtk_overlay_add_overlay(GTK_OVERLAY(overlay_), layer_);
     gtk_window_set_child(window_, overlay_);
     fitToScreen();

@@ -8,6 +8,7 @@
 #include "platform/foundation/log.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/ui/gesture.h"
+#include "platform/ui/navigation_controller.h"
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/view.h"
 #include "platform/ui/window.h"
@@ -426,6 +427,7 @@ void Application::resetForTesting() {
     Screen::main().profile_ = InterfaceProfile{};
     if (Responder* first = Responder::currentFirstResponder()) first->resignFirstResponder();
     Pasteboard::general().resetForTesting();
+    BarButtonItemAppearance::setTitleColor(std::nullopt);
 }
 
 // ---- Pasteboard ----

@@ -51,6 +51,16 @@ void NavigationBar::draw(GraphicsContext& context, const Rect&) const {
     if (shadowColor_) context.fillRect({0, bounds().height(), bounds().width(), 1.0 / Screen::main().scale()}, *shadowColor_);
 }
 
+namespace {
+std::optional<Color>& barButtonTitleColor() {
+    static std::optional<Color> colour;
+    return colour;
+}
+}  // namespace
+
+std::optional<Color> BarButtonItemAppearance::titleColor() { return barButtonTitleColor(); }
+void BarButtonItemAppearance::setTitleColor(std::optional<Color> color) { barButtonTitleColor() = color; }
+
 void NavigationBar::show(const NavigationItem& item, bool backButton, const std::function<void()>& back) {
     for (auto& v : left_) v->removeFromSuperview();
     for (auto& v : right_) v->removeFromSuperview();
@@ -65,7 +75,7 @@ void NavigationBar::show(const NavigationItem& item, bool backButton, const std:
         if (b.customView) return b.customView;
         auto button = std::make_shared<Button>();
         button->setTitle(b.title);
-        button->setTitleColor(tintColor());
+        button->setTitleColor(BarButtonItemAppearance::titleColor().value_or(tintColor()));
         button->sizeToFit();
         if (b.action) button->addTarget(control_event::TouchUpInside, [a = b.action](Control&) { a(); });
         return button;

@@ -23,6 +23,14 @@ namespace plat {
 
 class NavigationController;
 
+// The application-wide look of bar-button items (the platform's appearance setting): the title
+// colour of the normal state, which every navigation bar's text buttons take instead of its tint.
+class BarButtonItemAppearance {
+public:
+    static std::optional<Color> titleColor();
+    static void setTitleColor(std::optional<Color> color);
+};
+
 class NavigationBar : public View {
 public:
     NavigationBar();

@@ -138,11 +138,13 @@ void TableView::reloadData() {
     for (auto& [s, v] : footers_) v->removeFromSuperview();
     headers_.clear();
     footers_.clear();
+    measured_.clear();
     layoutValid_ = false;
     setNeedsLayout();
 }
 
 void TableView::reloadRowsAtIndexPaths(const std::vector<IndexPath>& paths) {
+    for (const auto& p : paths) measured_.erase(p);
     layoutValid_ = false;
     ensureLayout();
     for (const auto& p : paths) {
@@ -159,6 +161,9 @@ void TableView::reloadSections(const std::vector<long>& sections) {
     for (auto& [p, c] : visible_) {
         if (std::find(sections.begin(), sections.end(), p.section) != sections.end()) paths.push_back(p);
     }
+    std::erase_if(measured_, [&](const auto& row) {
+        return std::find(sections.begin(), sections.end(), row.first.section) != sections.end();
+    });
     for (long s : sections) {
         if (auto it = headers_.find(s); it != headers_.end()) it->second->removeFromSuperview(), headers_.erase(it);
         if (auto it = footers_.find(s); it != footers_.end()) it->second->removeFromSuperview(), footers_.erase(it);
@@ -168,8 +173,40 @@ void TableView::reloadSections(const std::vector<long>& sections) {
 
 void TableView::setRowHeight(double h) {
     rowHeight_ = h;
+    measured_.clear();
     layoutValid_ = false;
     setNeedsLayout();
+}
+
+void TableView::setEstimatedRowHeight(double h) {
+    estimatedRowHeight_ = std::max(0.0, h);
+    measured_.clear();
+    layoutValid_ = false;
+    setNeedsLayout();
+}
+
+double TableView::measuredHeight(IndexPath path) {
+    auto delegate = delegate_.lock();
+    return std::max(0.0, (delegate ? delegate->heightForRowAtIndexPath(*this, path) : std::nullopt).value_or(rowHeight_));
+}
+
+bool TableView::measureVisibleRows() {
+    const double top = bounds().minY(), bottom = bounds().maxY();
+    bool changed = false;
+    for (std::size_t s = 0; s < sections_.size(); ++s) {
+        const auto& sec = sections_[s];
+        if (sec.bottom <= top || sec.top >= bottom) continue;
+        for (std::size_t r = 0; r < sec.rowTops.size(); ++r) {
+            const double y = sec.rowTops[r], h = sec.rowHeights[r];
+            if (y + h <= top || y >= bottom) continue;
+            const IndexPath path{static_cast<long>(s), static_cast<long>(r)};
+            if (measured_.count(path)) continue;
+            const double real = measuredHeight(path);
+            measured_[path] = real;
+            if (real != h) changed = true;
+        }
+    }
+    return changed;
 }
 
 void TableView::setSectionHeaderHeight(double h) {
@@ -231,7 +268,13 @@ void TableView::ensureLayout() {
         y += sec.headerHeight;
         const long rows = std::max(0L, source->numberOfRowsInSection(*this, s));
         for (long r = 0; r < rows; ++r) {
-            const double h = std::max(0.0, (delegate ? delegate->heightForRowAtIndexPath(*this, {s, r}) : std::nullopt).value_or(rowHeight_));
+            double h = 0;
+            if (estimatedRowHeight_ > 0) {
+                const auto known = measured_.find({s, r});
+                h = known != measured_.end() ? known->second : estimatedRowHeight_;
+            } else {
+                h = measuredHeight({s, r});
+            }
             sec.rowTops.push_back(y);
             sec.rowHeights.push_back(h);
             y += h;
@@ -329,6 +372,13 @@ std::shared_ptr<TableViewCell> TableView::makeCell(IndexPath path) {
 
 void TableView::tile() {
     ensureLayout();
+    if (estimatedRowHeight_ > 0) {
+        // Rows measured in view move the rows after them; a few rounds settle what is in view.
+        for (int round = 0; round < 8 && measureVisibleRows(); ++round) {
+            layoutValid_ = false;
+            ensureLayout();
+        }
+    }
     const Rect visible = bounds();
     const double top = visible.minY(), bottom = visible.maxY();
     const double w = visible.width();

@@ -8,6 +8,10 @@
 // that showed that index path (pages keep state in their cells because of this), else any free
 // cell of the identifier, else a new one. `prepareForReuse` runs when a cell comes out of the pool.
 //
+// With an estimated row height (above 0), rows are measured only as they come into view: the
+// first layout and the scroll range count the estimate for every row not measured yet, and a
+// measured row keeps its height until it is reloaded. Without one every row is measured at once.
+//
 // Selection made in code (`selectRowAtIndexPath`) does not call the delegate; a tap on a row
 // does (unless `allowsSelection` is off). Headers and footers of sections scroll with the rows.
 #include <compare>
@@ -121,6 +125,8 @@ public:
 
     double rowHeight() const { return rowHeight_; }
     void setRowHeight(double h);
+    double estimatedRowHeight() const { return estimatedRowHeight_; }
+    void setEstimatedRowHeight(double h);
     double sectionHeaderHeight() const { return headerHeight_; }
     void setSectionHeaderHeight(double h);
     double sectionFooterHeight() const { return footerHeight_; }
@@ -170,6 +176,9 @@ private:
     void ensureLayout();
     std::shared_ptr<TableViewCell> makeCell(IndexPath path);
     void tile();
+    // Measures the rows in view still counted at the estimate; whether any height changed.
+    bool measureVisibleRows();
+    double measuredHeight(IndexPath path);
 
     std::weak_ptr<TableViewDataSource> dataSource_;
     std::weak_ptr<TableViewDelegate> delegate_;
@@ -179,6 +188,8 @@ private:
     std::vector<SectionLayout> sections_;
     bool layoutValid_ = false;
     double rowHeight_ = 44;
+    double estimatedRowHeight_ = 0;
+    std::map<IndexPath, double> measured_;
     double headerHeight_ = 0;
     double footerHeight_ = 0;
     TableViewCellSeparatorStyle separatorStyle_ = TableViewCellSeparatorStyle::SingleLine;

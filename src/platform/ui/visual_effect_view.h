@@ -1,7 +1,7 @@
 #pragma once
-// The blur view. The painter cannot see what the shell's web views show behind the tree, so the
-// effect is drawn as the style's frosted tint over whatever lies behind; subviews go into
-// `contentView`, which fills the view.
+// The blur view: what lies behind it is blurred (by the painter for the tree, by the shell for the
+// web views beneath), then the style's frosted tint goes on top; subviews go into `contentView`,
+// which fills the view.
 #include <memory>
 
 #include "platform/ui/view.h"
@@ -19,8 +19,10 @@ public:
     BlurEffectStyle style() const { return style_; }
     void setStyle(BlurEffectStyle style);
     const std::shared_ptr<View>& contentView() const { return content_; }
-    // The colour the effect is drawn with.
+    // The colour drawn over the blurred backdrop.
     Color tint() const;
+    // How far the backdrop is spread, in points (twice the Gaussian's standard deviation).
+    static constexpr double kBlurRadius = 20;
 
     void layoutSubviews() override;
     void draw(GraphicsContext& context, const Rect& rect) const override;

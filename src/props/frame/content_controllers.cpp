@@ -140,6 +140,7 @@ void KXJHContentController::viewDidLoad() {
     tableView_->setBounces(false);
     tableView_->setContentInsetAdjustmentBehavior(plat::ContentInsetAdjustmentBehavior::Never);
     tableView_->setRowHeight(rowHeight());
+    tableView_->setEstimatedRowHeight(rowHeight());
     // Every class of the table under its own name; the maker is looked up when a cell is made, so
     // a page registered after the table was set up is still found.
     for (const auto& name : KXJHPageClasses::classNames(group_)) {

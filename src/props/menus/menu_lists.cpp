@@ -12,6 +12,7 @@ void KXJHSetUpMenuTable(plat::TableView& table, double rowHeight) {
     table.setBounces(false);
     table.setContentInsetAdjustmentBehavior(plat::ContentInsetAdjustmentBehavior::Never);
     table.setRowHeight(rowHeight);
+    table.setEstimatedRowHeight(rowHeight);
 }
 
 namespace {

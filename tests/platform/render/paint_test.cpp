@@ -347,6 +347,62 @@ TEST_F(PaintTest, SeeThroughStackOfFillsLooksLikeItsLayer) {
     EXPECT_NE(flat.r, 200);  // the backdrop shows at all
 }
 
+// A blur view blurs what lies behind it: a hard white-to-black edge under it turns into a ramp
+// centred where the edge was, however the view is painted (on its own, inside a translucent
+// cover drawn as one colour, inside a translucent cover drawn as a group), while the same stack
+// with a plain view of the blur's tint keeps the edge hard.
+TEST_F(PaintTest, BlurViewsBlurWhatLiesBehindThem) {
+    enum class Stack { Alone, FlatCover, GroupCover };
+    struct Case {
+        const char* name;
+        Stack stack;
+    } cases[] = {{"alone", Stack::Alone}, {"flat cover", Stack::FlatCover}, {"group cover", Stack::GroupCover}};
+    auto paint = [&](const Case& c, bool realBlur) {
+        auto window = std::make_shared<Window>(Rect{0, 0, 200, 100});
+        window->setBackgroundColor(Color::black());
+        window->makeKeyAndVisible();
+        auto white = std::make_shared<View>(Rect{0, 0, 100, 100});
+        white->setBackgroundColor(Color::whiteColor());
+        window->addSubview(white);
+        std::shared_ptr<View> blur;
+        if (realBlur) {
+            blur = std::make_shared<VisualEffectView>(BlurEffectStyle::Dark);
+        } else {
+            blur = std::make_shared<View>();
+            blur->setBackgroundColor(VisualEffectView(BlurEffectStyle::Dark).tint());
+        }
+        const Rect area{40, 0, 120, 100};
+        if (c.stack == Stack::Alone) {
+            blur->setFrame(area);
+            window->addSubview(blur);
+        } else {
+            auto cover = std::make_shared<View>(area);
+            cover->setAlpha(0.95);
+            blur->setFrame(cover->bounds());
+            cover->addSubview(blur);
+            if (c.stack == Stack::GroupCover) cover->addSubview(std::make_shared<View>(Rect{1, 1, 2, 2}));
+            window->addSubview(cover);
+        }
+        return ui.writeViewPng(*window, std::string("blur-") + (realBlur ? "" : "tint-") + c.name);
+    };
+    for (const auto& c : cases) {
+        Png blurred(paint(c, true)), tinted(paint(c, false));
+        ASSERT_TRUE(blurred.ok() && tinted.ok()) << c.name;
+        const int hard = tinted.at(97, 50).luma() - tinted.at(103, 50).luma();
+        const int soft = blurred.at(97, 50).luma() - blurred.at(103, 50).luma();
+        EXPECT_GT(hard, 40) << c.name;
+        EXPECT_GE(soft, 0) << c.name;
+        EXPECT_LT(soft, hard / 3) << c.name;
+        // The ramp is centred on the edge: the blur lines up with what it samples.
+        const int middle = (blurred.at(60, 50).luma() + blurred.at(140, 50).luma()) / 2;
+        EXPECT_NEAR(blurred.at(100, 50).luma(), middle, 10) << c.name;  // a translucent cover lets 5% of the edge through
+        EXPECT_GT(blurred.at(60, 50).luma(), blurred.at(140, 50).luma() + 20) << c.name;
+        // Outside the view nothing changes.
+        EXPECT_EQ(blurred.at(20, 50).luma(), 255) << c.name;
+        EXPECT_EQ(blurred.at(180, 50).luma(), 0) << c.name;
+    }
+}
+
 TEST_F(PaintTest, StretchedAndTiledArtKeepsItsCaps) {
     // A 30 × 10 image: 10 red, 10 green, 10 blue columns.
     auto bm = std::make_shared<Bitmap>();

@@ -16,6 +16,7 @@
 #include "platform/shell/webkit_web_view.h"
 #include "platform/ui/application.h"
 #include "platform/ui/text_input.h"
+#include "platform/ui/visual_effect_view.h"
 #include "platform/ui/web_view_node.h"
 #include "platform/ui/window.h"
 #include "platform/web/web_view.h"
@@ -335,6 +336,102 @@ TEST_F(ShellWindowTest, KeysFollowTheTreesTextFocusAsItChanges) {
     field.reset();
     EXPECT_EQ(TextInput::focused(), nullptr);
     EXPECT_FALSE(shell_->routesKeysToText());
+}
+
+}  // namespace
+}  // namespace plat::shell
+
+namespace plat::shell {
+namespace {
+
+// Red of a pixel of a texture the shell's window renders to (the live frame: pages beneath, the
+// painted layer over them).
+class RenderedWindow {
+public:
+    explicit RenderedWindow(GtkWindow* window) {
+        GdkPaintable* paintable = gtk_widget_paintable_new(GTK_WIDGET(window));
+        const int w = gtk_widget_get_width(GTK_WIDGET(window)), h = gtk_widget_get_height(GTK_WIDGET(window));
+        GtkSnapshot* snapshot = gtk_snapshot_new();
+        gdk_paintable_snapshot(paintable, snapshot, w, h);
+        GskRenderNode* node = gtk_snapshot_free_to_node(snapshot);
+        GskRenderer* renderer = gtk_native_get_renderer(GTK_NATIVE(window));
+        if (node && renderer) {
+            const graphene_rect_t viewport = GRAPHENE_RECT_INIT(0, 0, float(w), float(h));
+            GdkTexture* texture = gsk_renderer_render_texture(renderer, node, &viewport);
+            width_ = gdk_texture_get_width(texture);
+            height_ = gdk_texture_get_height(texture);
+            pixels_.resize(static_cast<std::size_t>(width_) * height_);
+            gdk_texture_download(texture, reinterpret_cast<guchar*>(pixels_.data()), static_cast<gsize>(width_) * 4);
+            g_object_unref(texture);
+        }
+        if (node) gsk_render_node_unref(node);
+        g_object_unref(paintable);
+    }
+    bool ok() const { return !pixels_.empty(); }
+    int red(int x, int y) const { return static_cast<int>((pixels_[static_cast<std::size_t>(y) * width_ + x] >> 16) & 255); }
+    int width() const { return width_; }
+
+private:
+    std::vector<std::uint32_t> pixels_;
+    int width_ = 0, height_ = 0;
+};
+
+// A blur view over the game's page blurs the page: in the window's snapshot (through the painter)
+// and in the live frame (the shell's blur of the pages beneath the layer). Only blur views painted
+// over the page count; outside the view the page stays sharp.
+TEST_F(ShellWindowTest, BlurViewOverThePageBlursIt) {
+    Engine& engine = Engine::shared();
+    engine.server().setPage("/halves",
+                            "<html><body style='margin:0'><div style='position:fixed;left:0;top:0;width:180px;"
+                            "height:640px;background:rgb(255,0,0)'></div><div style='position:fixed;left:180px;top:0;"
+                            "width:180px;height:640px;background:rgb(0,0,255)'></div></body></html>");
+    const int before = finished_->count;
+    webView_->loadRequest(WebRequest(engine.server().url("/halves")));
+    engine.runUntil([&] { return finished_->count > before; }, "the two-colour page loads");
+
+    auto screen = showWindow({0, 0, 360, 640}, window_level::Normal);
+    auto node = std::make_shared<WebViewNode>(webView_);
+    node->setFrame({0, 0, 360, 640});
+    screen->addSubview(node);
+    auto under = std::make_shared<VisualEffectView>(BlurEffectStyle::Dark);  // under the page: not over it
+    under->setFrame({0, 0, 50, 50});
+    screen->insertSubview(under, 0);
+    auto blur = std::make_shared<VisualEffectView>(BlurEffectStyle::Dark);
+    blur->setFrame({100, 0, 160, 640});
+    screen->addSubview(blur);
+    shell_->refresh();
+    engine.runUntil([&] { return gtk_widget_get_mapped(webKitWidget()) && gtk_widget_get_width(webKitWidget()) == 360; },
+                    "the node shows its page");
+
+    const auto blurs = blursOverPages(shell_->stage()->shownFrames());
+    ASSERT_EQ(blurs.size(), 1u);
+    EXPECT_EQ(blurs[0].frame, (WebViewRect{100, 0, 160, 640}));
+    EXPECT_EQ(blurs[0].alpha, 1);
+
+    const auto path = (std::filesystem::temp_directory_path() / ("shell-blur-" + std::to_string(getpid()) + ".png")).string();
+    std::optional<Status> written;
+    shell_->writeSnapshot(path, [&](Status status) { written = status; });
+    ASSERT_TRUE(engine.runUntil([&] { return written.has_value(); }, "the snapshot is written"));
+    ASSERT_TRUE(*written) << written->error().message;
+    cairo_surface_t* image = cairo_image_surface_create_from_png(path.c_str());
+    const int scale = cairo_image_surface_get_width(image) / 360;
+    ASSERT_GE(scale, 1);
+    auto red = [&](int x) { return static_cast<int>((pixelAt(image, x * scale, 320 * scale).value_or(0) >> 16) & 255); };
+    EXPECT_EQ(red(20), 255) << "the page outside the blur";
+    // Sharp, the tinted edge would jump by about 70 between these two points.
+    EXPECT_LT(std::abs(red(176) - red(184)), 30) << "the edge under the blur is soft";
+    EXPECT_GT(red(110), red(250) + 40) << "red on the left, blue on the right, blurred";
+    cairo_surface_destroy(image);
+    std::filesystem::remove(path);
+
+    engine.runUntil([&] { return !gtk_widget_get_visible(webKitWidget()) || gtk_widget_get_mapped(webKitWidget()); },
+                    "a frame is drawn");
+    RenderedWindow frame(shell_->window());
+    if (!frame.ok()) GTEST_SKIP() << "the window's renderer cannot draw to a texture here";
+    const int s = frame.width() / 360;
+    EXPECT_EQ(frame.red(20 * s, 320 * s), 255) << "the page outside the blur";
+    EXPECT_LT(std::abs(frame.red(176 * s, 320 * s) - frame.red(184 * s, 320 * s)), 30) << "the live edge is soft";
+    EXPECT_GT(frame.red(110 * s, 320 * s), frame.red(250 * s, 320 * s) + 40);
 }
 
 }  // namespace

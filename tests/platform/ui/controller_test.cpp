@@ -242,6 +242,33 @@ TEST_F(Controllers, NavigationBarShowsTitleViewByTagAndBackButtonPops) {
     EXPECT_TRUE(nav->navigationBar()->isHidden());
 }
 
+// The application-wide bar-button title colour reaches the text buttons of every bar shown after
+// it is set, the back button included; custom views keep their own look.
+TEST_F(Controllers, BarButtonAppearanceColoursEveryNewBar) {
+    const Color red = Color::rgb255(200, 0, 0);
+    struct Case {
+        std::optional<Color> appearance;
+        bool tinted;  // the bar's tint (none set) rather than the appearance
+    } cases[] = {{std::nullopt, true}, {red, false}};
+    for (const auto& c : cases) {
+        BarButtonItemAppearance::setTitleColor(c.appearance);
+        auto b = page("B");
+        b->navigationItem().rightBarButtonItems.push_back({"完成", nullptr, {}});
+        auto nav = std::make_shared<NavigationController>(page("A"));
+        window->setRootViewController(nav);
+        nav->pushViewController(b, false);
+        ui.layout();
+        for (const char* text : {"返回", "完成"}) {
+            auto button = std::dynamic_pointer_cast<Button>(ui.findByText(text));
+            ASSERT_TRUE(button) << text;
+            const Color expected = c.tinted ? nav->navigationBar()->tintColor() : red;
+            EXPECT_EQ(button->titleColorForState(control_state::Normal), expected) << text;
+        }
+    }
+    Application::shared().resetForTesting();
+    EXPECT_EQ(BarButtonItemAppearance::titleColor(), std::nullopt);
+}
+
 TEST_F(Controllers, AlertActionsDismissThenRunTheirHandler) {
     auto a = page("A");
     window->setRootViewController(a);

@@ -90,6 +90,68 @@ TEST_F(Lists, TableGivesBackTheSameCellForTheSameIndexPath) {
     EXPECT_GT(rows->scrolled, 0);
 }
 
+// With an estimate the scroll range is known before any row is measured, rows are measured as
+// they come into view (and move the rows after them), and a reload forgets what was measured.
+TEST_F(Lists, EstimatedRowHeightGivesTheScrollRangeBeforeRowsAreMeasured) {
+    struct Measured : Rows {
+        int asked = 0;
+        std::optional<double> heightForRowAtIndexPath(TableView&, IndexPath) override {
+            ++asked;
+            return 50;
+        }
+    };
+    auto rows = std::make_shared<Measured>();
+    rows->rows = {100};
+    auto table = std::make_shared<TableView>(Rect{0, 0, 375, 200});
+    table->registerClass<TableViewCell>("cell");
+    table->setDataSource(rows);
+    table->setDelegate(rows);
+    table->setEstimatedRowHeight(30);
+    window->addSubview(table);
+
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        double contentHeight;
+        int asked;  // rows measured so far
+    };
+    const std::vector<Step> steps = {
+        {"before layout", [&] { EXPECT_EQ(table->numberOfRowsInSection(0), 100); }, 100 * 30, 0},
+        // 200 points at 30 show rows 0..6; measured at 50 they leave rows 0..3 in view.
+        {"first layout", [&] { ui.layout(); }, 7 * 50 + 93 * 30, 7},
+        // A jump to the end measures only the rows it shows there.
+        {"jump to the end", [&] { table->setContentOffset({0, table->contentSize().height - 200}); }, 14 * 50 + 86 * 30, 14},
+        {"scroll through", [&] {
+             table->setContentOffset({0, 0});
+             for (int i = 0; i < 200 && table->contentOffset().y + 200 < table->contentSize().height; ++i) {
+                 table->setContentOffset({0, table->contentOffset().y + 150});
+             }
+         }, 100 * 50, 100},
+        {"reload", [&] {
+             table->reloadData();
+             EXPECT_EQ(table->numberOfRowsInSection(0), 100);
+         }, 100 * 30, 100},
+    };
+    for (const auto& step : steps) {
+        step.act();
+        EXPECT_EQ(table->contentSize().height, step.contentHeight) << step.name;
+        EXPECT_EQ(rows->asked, step.asked) << step.name;
+    }
+    EXPECT_EQ(table->rectForRowAtIndexPath({0, 5}), (Rect{0, 150, 375, 30}));
+    table->setContentOffset({0, 0});
+    EXPECT_EQ(table->rectForRowAtIndexPath({0, 3}), (Rect{0, 150, 375, 50}));
+
+    // Without an estimate every row is measured at once.
+    auto plain = std::make_shared<Measured>();
+    plain->rows = {100};
+    auto whole = std::make_shared<TableView>(Rect{0, 0, 375, 200});
+    whole->setDataSource(plain);
+    whole->setDelegate(plain);
+    EXPECT_EQ(whole->numberOfRowsInSection(0), 100);
+    EXPECT_EQ(whole->contentSize().height, 100 * 50);
+    EXPECT_EQ(plain->asked, 100);
+}
+
 TEST_F(Lists, SelectionInCodeIsSilentAndATapIsNot) {
     auto rows = std::make_shared<Rows>();
     auto table = std::make_shared<TableView>(Rect{0, 0, 375, 300});

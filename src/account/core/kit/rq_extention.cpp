@@ -43,4 +43,17 @@ plat::Color colorWithHexString(std::string_view text) {
     return plat::Color::rgb255(readPair(rest.substr(0, 2)), readPair(rest.substr(2, 2)), readPair(rest.substr(4, 2)));
 }
 
+plat::Color fromHexValue(std::uint32_t hex, double alpha) {
+    return plat::Color::rgb255((hex >> 16) & 0xff, (hex >> 8) & 0xff, hex & 0xff, alpha);
+}
+
+plat::Color fromHexValue(std::uint32_t hex) {
+    const std::uint32_t top = (hex >> 24) & 0xff;
+    return fromHexValue(hex, top ? top / 255.0 : 1.0);
+}
+
+plat::Color fromShortHexValue(std::uint32_t hex, double alpha) {
+    return plat::Color(((hex >> 8) & 0xf) / 15.0, ((hex >> 4) & 0xf) / 15.0, (hex & 0xf) / 15.0, alpha);
+}
+
 }  // namespace UIColorRQExtention

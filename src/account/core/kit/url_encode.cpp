@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iconv.h>
+#include <regex>
 
 #include "account/core/account_settings.h"
 #include "account/core/share_vale.h"
@@ -12,6 +14,7 @@
 #include "platform/foundation/random.h"
 #include "platform/foundation/utf8.h"
 #include "platform/net/form_encoding.h"
+#include "platform/ui/text.h"
 #include "platform/ui/text_engine.h"
 
 namespace NSStringURLEncode {
@@ -88,6 +91,79 @@ bool isURL(std::string_view text) {
     return true;
 }
 
+std::optional<std::string> URLEncodedString(std::string_view text) {
+    if (!plat::isValidUtf8(text)) return std::nullopt;
+    iconv_t cd = iconv_open("GB18030", "UTF-8");
+    if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+    std::string bytes(text.size() * 4 + 4, '\0');
+    char* in = const_cast<char*>(text.data());
+    std::size_t inLeft = text.size();
+    char* out = bytes.data();
+    std::size_t outLeft = bytes.size();
+    const std::size_t done = iconv(cd, &in, &inLeft, &out, &outLeft);
+    iconv_close(cd);
+    if (done == static_cast<std::size_t>(-1) || inLeft != 0) return std::nullopt;
+    bytes.resize(bytes.size() - outLeft);
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string escaped;
+    escaped.reserve(bytes.size() * 3);
+    for (const char c : bytes) {
+        const auto u = static_cast<unsigned char>(c);
+        if ((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '-' || u == '.' ||
+            u == '_' || u == '~') {
+            escaped += c;
+        } else {
+            escaped += '%';
+            escaped += kHex[u >> 4];
+            escaped += kHex[u & 15];
+        }
+    }
+    return escaped;
+}
+
+bool isTelephone(std::string_view text) {
+    // Any mobile range, then each carrier's own ranges, then a landline with its area code.
+    static const std::regex kPatterns[] = {
+        std::regex("^1(3[0-9]|4[5-9]|5[0-35-9]|6[2567]|7[0-8]|8[0-9]|9[0-35-9])\\d{8}$"),
+        std::regex("^1(34[0-8]|(3[5-9]|47|5[0-27-9]|78|8[2-478]|98)\\d)\\d{7}$"),
+        std::regex("^1(3[0-2]|45|5[56]|66|7[56]|8[56])\\d{8}$"),
+        std::regex("^1((33|53|7[37]|8[019]|9[139])\\d|349)\\d{7}$"),
+        std::regex("^0(10|2[0-57-9]|\\d{3})\\d{7,8}$"),
+    };
+    const std::string value(text);
+    return std::any_of(std::begin(kPatterns), std::end(kPatterns),
+                       [&](const std::regex& pattern) { return std::regex_match(value, pattern); });
+}
+
+bool isEmail(std::string_view text) {
+    static const std::regex kPattern("^[a-z0-9._%+-]+@[a-z0-9-]+(\\.[a-z0-9-]+)*\\.[a-z]{2,}$");
+    std::string lower(text);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
+    return std::regex_match(lower, kPattern);
+}
+
+bool isWeakPswd(std::string_view text) {
+    if (!plat::isValidUtf8(text)) return false;
+    std::size_t characters = 0;
+    bool digit = false, letter = false;
+    for (std::size_t at = 0; at < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[at]);
+        const std::size_t length = lead < 0x80 ? 1 : plat::utf8SequenceLength(text, at);
+        const std::string_view ch = text.substr(at, length);
+        // "." of the pattern takes no line end.
+        if (ch == "\n" || ch == "\r" || ch == "\x0b" || ch == "\x0c" || ch == "\xC2\x85" || ch == "\u2028" ||
+            ch == "\u2029") {
+            return false;
+        }
+        digit = digit || (lead >= '0' && lead <= '9');
+        letter = letter || (lead >= 'a' && lead <= 'z') || (lead >= 'A' && lead <= 'Z');
+        ++characters;
+        at += length;
+    }
+    return characters >= 6 && characters <= 20 && digit && letter;
+}
+
 bool isEmptyOrWhitespace(const std::optional<std::string>& text) {
     return !text || text->find_first_not_of(" \t") == std::string::npos;
 }
@@ -138,3 +214,69 @@ std::string getWebViewURLArgument() {
 }
 
 }  // namespace NSStringURLEncode
+
+namespace NSStringEmoji {
+
+std::optional<std::string> emojiText(std::string_view text) {
+    if (!plat::isValidUtf8(text)) return std::nullopt;
+    std::string out;
+    char buffer[8];
+    for (const char16_t unit : plat::toUtf16(text)) {
+        if (unit == u'\\') {
+            out += "\\\\";
+        } else if (unit < 0x80) {
+            out += static_cast<char>(unit);
+        } else if (unit < 0x100) {
+            std::snprintf(buffer, sizeof buffer, "\\%03o", static_cast<unsigned>(unit));
+            out += buffer;
+        } else {
+            std::snprintf(buffer, sizeof buffer, "\\u%04x", static_cast<unsigned>(unit));
+            out += buffer;
+        }
+    }
+    return out;
+}
+
+std::optional<std::string> emojiImage(std::string_view text) {
+    std::u16string units;
+    auto digits = [&](std::size_t at, std::size_t count, int base) -> std::optional<unsigned> {
+        if (at + count > text.size()) return std::nullopt;
+        unsigned value = 0;
+        for (std::size_t i = at; i < at + count; ++i) {
+            const char c = text[i];
+            int d = -1;
+            if (c >= '0' && c <= '9') d = c - '0';
+            else if (base == 16 && c >= 'a' && c <= 'f') d = c - 'a' + 10;
+            else if (base == 16 && c >= 'A' && c <= 'F') d = c - 'A' + 10;
+            if (d < 0 || d >= base) return std::nullopt;
+            value = value * static_cast<unsigned>(base) + static_cast<unsigned>(d);
+        }
+        return value;
+    };
+    for (std::size_t at = 0; at < text.size();) {
+        const auto c = static_cast<unsigned char>(text[at]);
+        if (c >= 0x80) return std::nullopt;
+        if (c != '\\') {
+            units += static_cast<char16_t>(c);
+            ++at;
+            continue;
+        }
+        if (at + 1 < text.size() && text[at + 1] == '\\') {
+            units += u'\\';
+            at += 2;
+        } else if (at + 1 < text.size() && text[at + 1] == 'u') {
+            const auto unit = digits(at + 2, 4, 16);
+            if (!unit) return std::nullopt;
+            units += static_cast<char16_t>(*unit);
+            at += 6;
+        } else {
+            const auto unit = digits(at + 1, 3, 8);
+            if (!unit || *unit > 0xff) return std::nullopt;
+            units += static_cast<char16_t>(*unit);
+            at += 4;
+        }
+    }
+    return plat::fromUtf16(units);
+}
+
+}  // namespace NSStringEmoji

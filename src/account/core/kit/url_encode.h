@@ -46,6 +46,17 @@ std::string timestampFrom(double unixSeconds);
 bool isNumber(const std::optional<std::string>& text);
 // Letters, "://", then no white space, over the whole text.
 bool isURL(std::string_view text);
+// Percent-escapes everything but ASCII letters, digits and "-._~" (the reserved characters and the
+// space included) over the text's GB 18030 bytes, in upper-case hex. Nothing for invalid UTF-8.
+std::optional<std::string> URLEncodedString(std::string_view text);
+// A mainland mobile number (any carrier's, or one of the three carriers' ranges) or a landline
+// number with its area code.
+bool isTelephone(std::string_view text);
+// An address: local part, "@", domain with a dot and a top level of two letters or more,
+// checked on the lower-cased text.
+bool isEmail(std::string_view text);
+// 6 to 20 characters on one line holding at least one digit and one letter (the password rule).
+bool isWeakPswd(std::string_view text);
 // Nothing, an empty text or only spaces and tabs.
 bool isEmptyOrWhitespace(const std::optional<std::string>& text);
 
@@ -68,3 +79,15 @@ bool isSignWithUserName(std::string_view sign, const std::optional<std::string>&
 std::string getWebViewURLArgument();
 
 }  // namespace NSStringURLEncode
+
+// NSString(emoji): text kept as ASCII with every other character escaped, as the platform's
+// non-lossy ASCII form writes it: "\\" for a backslash, three octal digits for U+0080..U+00FF,
+// "\uXXXX" (lower-case hex) for every other UTF-16 unit, surrogate pairs as two units.
+namespace NSStringEmoji {
+
+std::optional<std::string> emojiText(std::string_view text);
+// Reads those escapes back; nothing for a text that is not of that form. A lone surrogate
+// becomes U+FFFD.
+std::optional<std::string> emojiImage(std::string_view text);
+
+}  // namespace NSStringEmoji

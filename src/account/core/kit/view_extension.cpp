@@ -1,6 +1,7 @@
 #include "account/core/kit/view_extension.h"
 
 #include "account/core/kit/view_frame.h"
+#include "platform/render/render.h"
 
 namespace UIViewExtension {
 namespace {
@@ -66,6 +67,10 @@ void setShadow(plat::View& view) { setShadowWithCornerRadius(view, 5, 3, {0, 0})
 }  // namespace UIViewExtension
 
 namespace UIViewFrame {
+
+std::shared_ptr<plat::Image> imageForViewWithScale(const plat::View& view, float scale) {
+    return plat::render::imageOfView(view, scale, true);
+}
 
 plat::Point sharpCenter(const plat::View& view) { return view.center(); }
 

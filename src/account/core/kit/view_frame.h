@@ -1,7 +1,10 @@
 #pragma once
 // UIView(Frame): the props parts' names for the frame accessors. The twenty shared accessors are
 // the account kit's own (one implementation); the props parts add three of their own.
+#include <memory>
+
 #include "account/core/kit/view_extension.h"
+#include "platform/ui/image.h"
 
 namespace UIViewFrame {
 
@@ -26,6 +29,9 @@ using UIViewExtension::width;
 using UIViewExtension::x;
 using UIViewExtension::y;
 
+// An image of the view drawn by the painter into an opaque context of its frame's size at
+// `scale`, moved by minus its bounds' origin.
+std::shared_ptr<plat::Image> imageForViewWithScale(const plat::View& view, float scale);
 // The view's centre point.
 plat::Point sharpCenter(const plat::View& view);
 // The frame becomes x, y and width of `frame` with the view's own height (single precision).

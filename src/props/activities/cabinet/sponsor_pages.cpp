@@ -231,7 +231,7 @@ void KXPorSponsorVIPPropsCell::drawIt() {
     KXPorContentMallCell::drawIt();
     tableView = kxjh_purchase::makePackTable(
         *this, s(120), [](const std::string& id) { return std::make_shared<KXPorSponsorItemsCell>(id); },
-        "KXPorSponsorItemsCell");
+        "KXPorSponsorItemsCell", 120);
     tableView->setFrame(s(plat::Rect{40, 2, 300, 380}));
     contentView()->addSubview(tableView);
 }

@@ -171,6 +171,7 @@ void KXJHBuyLuckFlopView::drawIt() {
     tableView->setShowsVerticalScrollIndicator(false);
     tableView->setBounces(false);
     tableView->setContentInsetAdjustmentBehavior(plat::ContentInsetAdjustmentBehavior::Never);
+    tableView->setEstimatedRowHeight(50 * f);
     tableView->registerClass<KXJHLuckFlopSubViewCell>("KXJHLuckFlopSubViewCell");
     tableView->setDataSource(std::static_pointer_cast<plat::TableViewDataSource>(self()));
     tableView->setDelegate(std::static_pointer_cast<plat::TableViewDelegate>(self()));

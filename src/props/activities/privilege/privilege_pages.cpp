@@ -438,6 +438,7 @@ std::shared_ptr<KXPorPrivilegeMenuController> KXPorPrivilegeMenuController::crea
     auto vc = std::make_shared<KXPorPrivilegeMenuController>();
     vc->tableView_ = makeTierTable();
     auto& table = *vc->tableView_;
+    table.setEstimatedRowHeight(scaling::portraitScale() * 50);
     table.registerClass([](const std::string& id) { return std::make_shared<KXPorPrivilegeMenuCell>(id); },
                         "KXPorPrivilegeMenuCell");
     table.setDataSource(std::weak_ptr<plat::TableViewDataSource>(vc));
@@ -515,6 +516,7 @@ std::shared_ptr<KXPorPrivilegeRightVc> KXPorPrivilegeRightVc::create() {
     auto vc = std::make_shared<KXPorPrivilegeRightVc>();
     vc->tableView_ = makeTierTable();
     auto& table = *vc->tableView_;
+    table.setEstimatedRowHeight(scaling::portraitScale() * 378);
     table.registerClass([](const std::string& id) { return std::make_shared<KXPorPrivilegeRightCell>(id); },
                         "KXPorPrivilegeRightCell");
     for (const auto& [id, make] : hostedRows()) table.registerClass(make, id);

@@ -17,10 +17,11 @@
 
 namespace kxjh_purchase {
 
-// A plain, clear, separator-free, unbouncing list with `page` as data source and delegate.
+// A plain, clear, separator-free, unbouncing list with `page` as data source and delegate; its
+// estimated row height is the row height unless the page gives its own.
 template <class Page>
 std::shared_ptr<plat::TableView> makePackTable(Page& page, double rowHeight, plat::TableView::CellFactory makeRow,
-                                               const std::string& rowClass) {
+                                               const std::string& rowClass, double estimatedRowHeight = 0) {
     auto table = std::make_shared<plat::TableView>();
     table->setBackgroundColor(plat::Color::clear());
     table->setSeparatorStyle(plat::TableViewCellSeparatorStyle::None);
@@ -28,6 +29,7 @@ std::shared_ptr<plat::TableView> makePackTable(Page& page, double rowHeight, pla
     table->setBounces(false);
     table->setContentInsetAdjustmentBehavior(plat::ContentInsetAdjustmentBehavior::Never);
     table->setRowHeight(rowHeight);
+    table->setEstimatedRowHeight(estimatedRowHeight > 0 ? estimatedRowHeight : rowHeight);
     table->registerClass(std::move(makeRow), rowClass);
     auto self = std::dynamic_pointer_cast<Page>(page.shared_from_this());
     table->setDataSource(std::weak_ptr<plat::TableViewDataSource>(self));

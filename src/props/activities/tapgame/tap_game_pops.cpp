@@ -123,6 +123,7 @@ void KXJHInfiniteRechargePopView::drawIt() {
     tableView->setBounces(false);
     tableView->setContentInsetAdjustmentBehavior(plat::ContentInsetAdjustmentBehavior::Never);
     tableView->setRowHeight(kRowHeight * kxjh_pop::scale());
+    tableView->setEstimatedRowHeight(kRowHeight * kxjh_pop::scale());
     tableView->registerClass<KXJHKXJHInfiniteSubCell>(kRowId);
     tableView->setDataSource(std::static_pointer_cast<plat::TableViewDataSource>(self()));
     tableView->setDelegate(std::static_pointer_cast<plat::TableViewDelegate>(self()));

@@ -99,7 +99,7 @@ std::shared_ptr<KXJHOnlineGrid> KXJHOnlineGrid::create(const KXJHOnlineGridLayou
     } else {
         makeRow = [](const std::string& id) { return KXJHMakeOnlineRow<KXPorOWChildCell>(id); };
     }
-    grid->tableView = kxjh_purchase::makePackTable(*grid, kRowHeight * f, std::move(makeRow), rowClass);
+    grid->tableView = kxjh_purchase::makePackTable(*grid, kRowHeight * f, std::move(makeRow), rowClass, kRowHeight);
     grid->tableView->setFrame(scaled(L.table, f));
     content.addSubview(grid->tableView);
     return grid;

@@ -1,6 +1,7 @@
 // The account helpers as tables of vectors: hashes, order numbers, the web-page signature and its
 // query, time stamps, number and address checks, hex colours, bundle paths and images with the
-// main-bundle fallback, text height and price styling.
+// main-bundle fallback, text height and price styling, GB 18030 escapes, the phone, mail and
+// password rules, the non-lossy ASCII form, the integer colour set and gradient images.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -145,6 +146,138 @@ TEST(AccountStrings, ChecksAndTrims) {
     EXPECT_TRUE(S::isEmptyOrWhitespace(std::nullopt));
     EXPECT_TRUE(S::isEmptyOrWhitespace(" \t"));
     EXPECT_FALSE(S::isEmptyOrWhitespace(" x"));
+}
+
+TEST(AccountStrings, GB18030Escapes) {
+    struct Row {
+        std::string text, escaped;
+    } rows[] = {
+        {"中文", "%D6%D0%CE%C4"},                  // two bytes a character, not UTF-8's three
+        {"支付 宝", "%D6%A7%B8%B6%20%B1%A6"},
+        {"€", "%A2%E3"},
+        {"😀", "%949%FC6"},                         // four bytes, two of them unreserved ASCII
+        {"aZ09-._~", "aZ09-._~"},
+        {"!*'();:@&=+$,/?%#[]", "%21%2A%27%28%29%3B%3A%40%26%3D%2B%24%2C%2F%3F%25%23%5B%5D"},
+        {"a\"<>\\^`{|}", "a%22%3C%3E%5C%5E%60%7B%7C%7D"},
+        {"", ""},
+    };
+    for (const auto& row : rows) EXPECT_EQ(S::URLEncodedString(row.text), row.escaped) << row.text;
+    EXPECT_EQ(S::URLEncodedString("\xff\xfe"), std::nullopt);
+}
+
+TEST(AccountStrings, PhoneMailAndPasswordRules) {
+    struct Row {
+        std::string text;
+        bool telephone, email, password;
+    } rows[] = {
+        {"13812345678", true, false, false},
+        {"18912345678", true, false, false},
+        {"19912345678", true, false, false},
+        {"01088886666", true, false, false},        // Beijing landline
+        {"057188886666", true, false, false},       // a three-digit area code
+        {"1381234567", false, false, false},        // one digit short
+        {"138123456789", false, false, false},
+        {"12812345678", false, false, false},       // no such mobile range
+        {"+8613812345678", false, false, false},
+        {"1381234567a", false, false, true},
+        {"player@example.com", false, true, false},
+        {"Player.One+tag@Mail.Example.CN", false, true, false},  // checked lower-cased
+        {"a@b.c", false, false, false},             // top level of one letter
+        {"a@@b.com", false, false, false},
+        {"@b.com", false, false, false},
+        {"a b@c.com", false, false, false},
+        {"abc123", false, false, true},
+        {"A1b2C3d4E5f6G7h8I9j0", false, false, true},   // 20 characters
+        {"A1b2C3d4E5f6G7h8I9j0k", false, false, false}, // 21
+        {"ab12", false, false, false},
+        {"abcdefg", false, false, false},           // no digit
+        {"1234567", false, false, false},           // no letter
+        {"密码abc123", false, false, true},          // characters, not bytes, are counted
+        {"abc\n123", false, false, false},           // one line only
+        {"", false, false, false},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(S::isTelephone(row.text), row.telephone) << row.text;
+        EXPECT_EQ(S::isEmail(row.text), row.email) << row.text;
+        EXPECT_EQ(S::isWeakPswd(row.text), row.password) << row.text;
+    }
+}
+
+TEST(AccountStrings, NonLossyAsciiRoundTrips) {
+    struct Row {
+        std::string text, ascii;
+    } rows[] = {
+        {"abc", "abc"},
+        {"a\\b", "a\\\\b"},
+        {"é", "\\351"},
+        {"中", "\\u4e2d"},
+        {"😀!", "\\ud83d\\ude00!"},
+        {"", ""},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(NSStringEmoji::emojiText(row.text), row.ascii) << row.text;
+        EXPECT_EQ(NSStringEmoji::emojiImage(row.ascii), row.text) << row.ascii;
+    }
+    for (const char* bad : {"\\u12", "\\uzzzz", "\\9", "\\", "中"}) EXPECT_EQ(NSStringEmoji::emojiImage(bad), std::nullopt) << bad;
+    EXPECT_EQ(NSStringEmoji::emojiImage("\\ud83d"), "\uFFFD");  // a lone half
+}
+
+TEST(AccountColours, IntegerSetAndBorderColour) {
+    using namespace UIColorRQExtention;
+    struct Row {
+        plat::Color made, expected;
+    } rows[] = {
+        {fromHexValue(0x3A7BFF, 0.5), plat::Color::rgb255(0x3A, 0x7B, 0xFF, 0.5)},
+        {fromHexValue(0x3A7BFF), plat::Color::rgb255(0x3A, 0x7B, 0xFF)},            // no top byte: opaque
+        {fromHexValue(0x803A7BFF), plat::Color::rgb255(0x3A, 0x7B, 0xFF, 0x80 / 255.0)},
+        {fromHexValue(0xFF000000), plat::Color(0, 0, 0, 1)},
+        {fromShortHexValue(0xF80), plat::Color(1, 8 / 15.0, 0, 1)},
+        {fromShortHexValue(0x0F0, 0.25), plat::Color(0, 1, 0, 0.25)},
+    };
+    for (const auto& row : rows) {
+        EXPECT_NEAR(row.made.r(), row.expected.r(), 1e-9);
+        EXPECT_NEAR(row.made.g(), row.expected.g(), 1e-9);
+        EXPECT_NEAR(row.made.b(), row.expected.b(), 1e-9);
+        EXPECT_NEAR(row.made.a(), row.expected.a(), 1e-9);
+    }
+    plat::View view;
+    CALayerTNColor::setBorderUIColor(view.layer(), plat::Color::rgb255(1, 2, 3));
+    EXPECT_EQ(view.layer().borderColor(), plat::Color::rgb255(1, 2, 3));
+    EXPECT_EQ(CALayerTNColor::borderUIColor(view.layer()), plat::Color::rgb255(1, 2, 3));
+}
+
+// The gradient's corners and middle for each direction (red to blue, 10 × 10 at scale 1).
+TEST(AccountImages, GradientDirections) {
+    const std::vector<plat::Color> colours{plat::Color(1, 0, 0, 1), plat::Color(0, 0, 1, 1)};
+    auto redAt = [](const plat::Image& image, int x, int y) {
+        const auto bitmap = image.bitmap();
+        const auto* row = reinterpret_cast<const std::uint32_t*>(bitmap->pixels.data() + y * bitmap->stride);
+        EXPECT_EQ(row[x] >> 24, 0xffu);  // opaque
+        return static_cast<int>((row[x] >> 16) & 255);
+    };
+    struct Row {
+        int type;
+        int topLeft, topRight, bottomLeft, bottomRight;  // red at each corner: 255 start, 0 end
+    } rows[] = {
+        {0, 255, 255, 0, 0}, {1, 255, 0, 255, 0}, {2, 255, 127, 127, 0}, {3, 127, 255, 0, 127}, {7, 255, 255, 0, 0},
+    };
+    for (const auto& row : rows) {
+        const auto image = UIImageTNColor::gradientColorImageFromColors(colours, row.type, {10, 10});
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->scale(), 1);
+        EXPECT_EQ(image->pixelWidth(), 10);
+        EXPECT_NEAR(redAt(*image, 0, 0), row.topLeft, 20) << row.type;
+        EXPECT_NEAR(redAt(*image, 9, 0), row.topRight, 20) << row.type;
+        EXPECT_NEAR(redAt(*image, 0, 9), row.bottomLeft, 20) << row.type;
+        EXPECT_NEAR(redAt(*image, 9, 9), row.bottomRight, 20) << row.type;
+    }
+    // Three colours: the middle one sits half way.
+    const auto three = UIImageTNColor::gradientColorImageFromColors(
+        {plat::Color(1, 0, 0, 1), plat::Color(0, 1, 0, 1), plat::Color(0, 0, 1, 1)}, 1, {11, 1});
+    const auto* mid = reinterpret_cast<const std::uint32_t*>(three->bitmap()->pixels.data());
+    EXPECT_EQ((mid[5] >> 8) & 255, 255u);
+    EXPECT_FALSE(UIImageTNColor::gradientColorImageFromColors({}, 0, {10, 10}));
+    EXPECT_FALSE(UIImageTNColor::gradientColorImageFromColors(colours, 0, {0, 10}));
 }
 
 TEST(AccountColours, HexVectors) {

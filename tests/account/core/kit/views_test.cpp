@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "account/core/kit/bar_button_item_extension.h"
 #include "account/core/kit/derir_scenes.h"
 #include "account/core/kit/dwo_message.h"
 #include "account/core/kit/image_title_spacing.h"
@@ -112,6 +113,59 @@ TEST(ViewFrame, LayerHelpers) {
     setCornerRadius(view, 10, plat::corner::TopLeft | plat::corner::TopRight);
     view.setFrame({0, 0, 200, 80});  // the mask stays as made
     EXPECT_EQ(view.layer().mask(), (plat::RoundedRectMask{{0, 0, 100, 50}, 10, plat::corner::TopLeft | plat::corner::TopRight}));
+}
+
+// A view drawn into an image at scales 1 and 2: the bounds' origin moves the content, the frame
+// gives the size, the context is opaque (a half-white background shows grey over black), and the
+// two scales agree pixel for pixel.
+TEST(ViewFrame, ImageOfAViewAtTwoScales) {
+    auto view = std::make_shared<plat::View>(Rect{100, 100, 30, 20});
+    view->setBackgroundColor(plat::Color::white(1, 0.5));
+    auto blue = std::make_shared<plat::View>(Rect{10, 0, 10, 20});
+    blue->setBackgroundColor(plat::Color::rgb255(0, 0, 255));
+    view->addSubview(blue);
+    view->setBounds({10, 0, 30, 20});
+    const auto one = UIViewFrame::imageForViewWithScale(*view, 1);
+    const auto two = UIViewFrame::imageForViewWithScale(*view, 2);
+    ASSERT_TRUE(one && two);
+    EXPECT_EQ(one->size(), (plat::Size{30, 20}));
+    EXPECT_EQ(two->size(), (plat::Size{30, 20}));
+    EXPECT_EQ(two->pixelWidth(), 60);
+    EXPECT_EQ(two->pixelHeight(), 40);
+    auto pixel = [](const plat::Image& image, int x, int y) {
+        const auto bitmap = image.bitmap();
+        return reinterpret_cast<const std::uint32_t*>(bitmap->pixels.data() + y * bitmap->stride)[x];
+    };
+    for (int y = 0; y < 20; y += 3) {
+        for (int x = 0; x < 30; ++x) {
+            const std::uint32_t p = pixel(*one, x, y);
+            EXPECT_EQ(p, pixel(*two, 2 * x, 2 * y)) << x << "," << y;
+            EXPECT_EQ(p, pixel(*two, 2 * x + 1, 2 * y + 1)) << x << "," << y;
+            EXPECT_EQ(p >> 24, 0xffu);
+            if (x < 10) EXPECT_EQ(p, 0xff0000ffu) << x;  // the blue child, moved left by the origin
+            else EXPECT_NEAR(static_cast<int>((p >> 16) & 255), 128, 2) << x;
+        }
+    }
+}
+
+TEST(ViewFrame, BarButtonItemOfTwoImages) {
+    int taps = 0;
+    const auto image = plat::Image::named("ZIDUDIRE.bundle/age12");
+    ASSERT_TRUE(image);
+    struct Row {
+        plat::Size given, expected;
+    } rows[] = {{{30, 20}, {30, 20}}, {{0, 5}, image->size()}};
+    for (const auto& row : rows) {
+        const auto item = UIBarButtonItemExtension::itemWithTarget([&] { ++taps; }, "ZIDUDIRE.bundle/age12",
+                                                                   "ZIDUDIRE.bundle/age16", row.given);
+        auto button = std::dynamic_pointer_cast<plat::Button>(item.customView);
+        ASSERT_TRUE(button);
+        EXPECT_EQ(button->bounds().size, row.expected);
+        EXPECT_EQ(button->backgroundImageForState(plat::control_state::Normal), image);
+        EXPECT_EQ(button->backgroundImageForState(plat::control_state::Highlighted), plat::Image::named("ZIDUDIRE.bundle/age16"));
+        button->sendActionsForControlEvents(plat::control_event::TouchUpInside);
+    }
+    EXPECT_EQ(taps, 2);
 }
 
 // ---- Button insets -------------------------------------------------------------------------------
