@@ -310,6 +310,14 @@ ZIDUDIRE.update({
     "mall/progress_super": (146, 14),
     "mall/progress_super_bg": (146, 14),
     "gifts/menu_hint": (12, 12),
+    "gifts/voucher_status_normal": (58, 14),
+    "gifts/voucher_status_disable": (58, 14),
+    "gifts/coin_gift_normal": (35, 39),
+    "gifts/coin_gift_disable": (35, 39),
+    "gifts/voucher_gift_normal": (35, 39),
+    "gifts/voucher_gift_disable": (35, 39),
+    "gifts/time_ptopsbg": (40, 40),
+    "gifts/time_gift_masking": (40, 40),
 })
 
 # Icons of the items the simulator hands out.
@@ -886,9 +894,8 @@ def draw(bundle, path, w, h):
                c[2], k * 0.03)
         s.rect(w * 0.42, h * 0.3, w * 0.16, h * 0.2, k * 0.03, c[2])
     elif low in ("voucher_status_normal", "voucher_status_disable"):
-        ribbon(s, w, h * 0.6, None, "red" if low.endswith("normal") else "gold")
-        if low.endswith("disable"):
-            s.rect(0, 0, w, h * 0.6, min(h * 0.2, 10), M["grey1"])
+        c = (M["red1"], M["red3"], M["gold2"]) if low.endswith("normal") else (M["grey0"], M["grey2"], M["grey3"])
+        s.rect(0, 0, w, h, h / 2, s.grad([(0, c[0]), (1, c[1])]), c[2], max(0.8, h * 0.06))
     elif low.startswith(("progress", "voucher_gift_progress", "infinite_process")):
         track = low.endswith("bg") or low == "progress_bug" or low == "infinite_processimg"
         bar(s, w, h, not track)
@@ -1074,11 +1081,13 @@ def main():
             path = os.path.join(out, bundle, name + ".svg")
             os.makedirs(os.path.dirname(path), exist_ok=True)
             text = draw(bundle, name, w, h).svg()
+            if os.path.exists(path) and open(path, encoding="utf-8").read() == text:
+                continue  # unchanged: its picture need not be rendered again
             with open(path + ".tmp", "w", encoding="utf-8") as f:
                 f.write(text)
             os.replace(path + ".tmp", path)
             count += 1
-    print("make_svg: %d sources in %s" % (count, os.path.normpath(out)))
+    print("make_svg: %d sources written in %s" % (count, os.path.normpath(out)))
 
 
 if __name__ == "__main__":
