@@ -318,6 +318,9 @@ ZIDUDIRE.update({
     "gifts/voucher_gift_disable": (35, 39),
     "gifts/time_ptopsbg": (40, 40),
     "gifts/time_gift_masking": (40, 40),
+    "portrait/por_shoptitlebg": (215, 86),
+    "portrait/por_bugtitlebg": (215, 86),
+    "portrait/por_tqtitlebg": (215, 86),
 })
 
 # Icons of the items the simulator hands out.
@@ -423,12 +426,17 @@ def corner_ornaments(s, w, h, t, colour=None):
                M["gold4"], max(0.5, k * 0.15))
 
 
-def window(s, w, h):
-    """A window's frame: panel, ornaments and a title plate across the top for the screen's title."""
-    t = panel(s, w, h)
+def window(s, w, h, words=None, plate_box=None):
+    """A window's frame: panel and ornaments; its title plate, where the art carries the title,
+    sits in the free corner the window leaves for it."""
+    t = panel(s, w, h, "brown")
     corner_ornaments(s, w, h, t)
-    pw, ph = min(w * 0.5, 240), max(20, min(h * 0.1, 34))
-    title_plate(s, (w - pw) / 2, t * 0.5, pw, ph)
+    if words:
+        x, y, pw, ph = plate_box
+        title_plate(s, x, y, pw, ph)
+        n = len(words)
+        size = min(ph * 0.46, (pw * 0.62) / n)
+        s.text(x + pw / 2, y + ph * 0.46, size, words, "#FFF6D2", M["red3"], max(1, size / 6))
 
 
 def title_plate(s, x, y, w, h, colours=None):
@@ -769,6 +777,13 @@ CAPTIONS = {
     "infinite_status0": "未达成", "infinite_status1": "领取", "infinite_status2": "已领取",
 }
 
+# Titles the windows' art carries (the screens write none there), per activity.
+WINDOW_TITLES = {
+    "bgcon_supermall": "福利商城", "bgcon_bugturnable": "捉虫转盘", "bgcon_sponsovipr": "赞助特权",
+    "bg_supergifts": "超值礼包", "bg_superdiscount": "特惠折扣",
+    "por_shoptitlebg": "福利商城", "por_bugtitlebg": "捉虫转盘", "por_tqtitlebg": "赞助特权",
+}
+
 
 def draw(bundle, path, w, h):
     s = Svg(w, h)
@@ -973,13 +988,22 @@ def draw(bundle, path, w, h):
         corner_ornaments(s, w, h, t)
         s.text(w / 2, h * 0.42, min(h * 0.2, 36), "敬请期待", M["brown2"])
         s.text(w / 2, h * 0.64, min(h * 0.1, 16), "活动即将开放", M["brown1"], weight="normal")
-    elif "title" in low:  # title plates: the screen writes the title over them
+    elif "title" in low and low not in WINDOW_TITLES:  # plates the screen writes its title over
         plate(s, w, h)
-    elif low in ("bgcon_supermall", "bgcon_sponsovipr", "bgcon_bugturnable", "bg_supergifts", "bg_superdiscount",
-                 "bg_supergifts_dis"):
+    elif folder == "mall" and low in WINDOW_TITLES:  # landscape mall: the plate above the menu
+        window(s, w, h, WINDOW_TITLES[low], (8, 12, 116, 44))
+    elif folder == "gifts" and low in WINDOW_TITLES:  # landscape gifts and discounts: the same corner
+        window(s, w, h, WINDOW_TITLES[low], (4, 14, 112, 44))
+    elif folder == "portrait" and low.startswith("por_") and low in WINDOW_TITLES:  # the portrait mall's title art
+        plate(s, w, h * 0.6)
+        words = WINDOW_TITLES[low]
+        size = min(h * 0.26, w * 0.62 / len(words))
+        s.text(w / 2, h * 0.3, size, words, "#FFF6D2", M["red3"], max(1, size / 6))
+    elif low in ("bgcon_supermall", "bg_supergifts", "bg_supergifts_dis"):
         window(s, w, h)
     elif low in ("pop_limitbuy_bg", "infinite_successbg", "bg_notice", "holiday_bg"):
-        window(s, w, h)
+        t = panel(s, w, h)
+        corner_ornaments(s, w, h, t)
     elif low in ("pop_litime_bg",):
         t = panel(s, w, h, "cream")
         corner_ornaments(s, w, h, t)
