@@ -541,7 +541,9 @@ def tile(s, w, h, rarity="common", lit=False):
     r = min(w, h) * 0.16
     t = max(1.5, min(w, h) * 0.07)
     s.rect(0, 0, w, h, r, s.grad([(0, c[0]), (1, c[1])]))
-    well = (M["gold0"], M["gold2"]) if lit else ("#7A4A2A", "#3E2210")
+    wells = {"common": ("#7A4A2A", "#3E2210"), "rare": ("#2F5F9A", "#142B4E"), "epic": ("#7A3FB0", "#351352"),
+             "legend": ("#C8402E", "#5A1208")}
+    well = (M["gold0"], M["gold2"]) if lit else wells[rarity]
     s.rect(t, t, w - 2 * t, h - 2 * t, max(1, r - t), s.grad([(0, well[0]), (1, well[1])], 0.5, 0.4, 0.75, radial=True))
     if lit:
         s.rect(t * 0.5, t * 0.5, w - t, h - t, r, "none", "#FFF8C8", t * 0.6)
