@@ -321,6 +321,7 @@ ZIDUDIRE.update({
     "portrait/por_shoptitlebg": (215, 86),
     "portrait/por_bugtitlebg": (215, 86),
     "portrait/por_tqtitlebg": (215, 86),
+    "gifts/bg_totalcharge": (425, 94),
 })
 
 # Icons of the items the simulator hands out.
@@ -420,8 +421,8 @@ def panel(s, w, h, tone="cream", rim=None, r=None):
 def corner_ornaments(s, w, h, t, colour=None):
     colour = colour or M["gold2"]
     k = max(3, min(w, h) * 0.035)
-    for cx, cy in ((t + k * 1.6, t + k * 1.6), (w - t - k * 1.6, t + k * 1.6), (t + k * 1.6, h - t - k * 1.6),
-                   (w - t - k * 1.6, h - t - k * 1.6)):
+    # none at the top right, where windows put their close buttons
+    for cx, cy in ((t + k * 1.6, t + k * 1.6), (t + k * 1.6, h - t - k * 1.6), (w - t - k * 1.6, h - t - k * 1.6)):
         s.path("M%g %g L%g %g L%g %g L%g %g Z" % (cx, cy - k, cx + k, cy, cx, cy + k, cx - k, cy), colour,
                M["gold4"], max(0.5, k * 0.15))
 
@@ -429,7 +430,7 @@ def corner_ornaments(s, w, h, t, colour=None):
 def window(s, w, h, words=None, plate_box=None):
     """A window's frame: panel and ornaments; its title plate, where the art carries the title,
     sits in the free corner the window leaves for it."""
-    t = panel(s, w, h, "brown")
+    t = panel(s, w, h)
     corner_ornaments(s, w, h, t)
     if words:
         x, y, pw, ph = plate_box
@@ -454,14 +455,17 @@ def title_plate(s, x, y, w, h, colours=None):
            max(1, h * 0.07))
     s.rect(x + e * 0.8 + h * 0.12, y + h * 0.12, w - 1.6 * e - h * 0.24, h * 0.3, h * 0.12,
            s.grad([(0, "#FFFFFF", 0.35), (1, "#FFFFFF", 0)]))
+    if colours:  # plain plates keep their ends clear for the text laid over them
+        return
     # small gems at both ends of the band
     for gx in (x + e * 0.8 + h * 0.28, x + w - e * 0.8 - h * 0.28):
         s.circle(gx, y + h * 0.45, h * 0.12, M["gold1"], M["gold4"], max(0.5, h * 0.03))
 
 
 def plate(s, w, h, words=None):
-    """A stand-alone title plate (the screen writes the title over it, unless it carries words)."""
-    title_plate(s, 0, 0, w, h * 1.05)
+    """A stand-alone title plate (the screen writes the title over it, unless it carries words).
+    Cream in the middle, so titles and amounts in any colour read on it."""
+    title_plate(s, 0, 0, w, h * 1.05, None if words else (M["cream0"], M["cream2"], M["gold4"]))
     if words:
         n = sum(1 if ord(c) > 255 else 0.6 for c in words)
         size = min(h * 0.5, w * 0.62 / max(1, n))
@@ -493,8 +497,9 @@ def tab(s, w, h, selected, tone="gold"):
         s.path("M%g %g L%g %g L%g %g Z" % (w - h * 0.18, h * 0.5 - h * 0.14, w - h * 0.04, h * 0.5, w - h * 0.18,
                                            h * 0.5 + h * 0.14), M["red2"])
     else:
-        s.rect(0, 0, w, h, r, s.grad([(0, "#8A5329"), (1, "#5E3516")]), M["brown3"], 1)
-        s.rect(2, h - 3, w - 4, 1.2, 0.6, "#FFFFFF", extra=' fill-opacity="0.12"')
+        # light enough for the dark captions the menus write on unchosen rows
+        s.rect(0, 0, w, h, r, s.grad([(0, "#EFE4CC"), (1, "#C9B28A")]), M["brown1"], 1)
+        s.rect(2, h - 3, w - 4, 1.2, 0.6, M["brown1"], extra=' fill-opacity="0.3"')
 
 
 def small_tab(s, w, h, selected):
@@ -782,7 +787,6 @@ CAPTIONS = {
 # Titles the windows' art carries (the screens write none there), per activity.
 WINDOW_TITLES = {
     "bgcon_supermall": "福利商城", "bgcon_bugturnable": "捉虫转盘", "bgcon_sponsovipr": "赞助特权",
-    "bg_supergifts": "超值礼包", "bg_superdiscount": "特惠折扣",
     "por_shoptitlebg": "福利商城", "por_bugtitlebg": "捉虫转盘", "por_tqtitlebg": "赞助特权",
 }
 
@@ -911,7 +915,7 @@ def draw(bundle, path, w, h):
                c[2], k * 0.03)
         s.rect(w * 0.42, h * 0.3, w * 0.16, h * 0.2, k * 0.03, c[2])
     elif low in ("voucher_status_normal", "voucher_status_disable"):
-        c = (M["red1"], M["red3"], M["gold2"]) if low.endswith("normal") else (M["grey0"], M["grey2"], M["grey3"])
+        c = (M["gold0"], M["gold2"], M["gold4"]) if low.endswith("normal") else (M["grey0"], M["grey2"], M["grey3"])
         s.rect(0, 0, w, h, h / 2, s.grad([(0, c[0]), (1, c[1])]), c[2], max(0.8, h * 0.06))
     elif low.startswith(("progress", "voucher_gift_progress", "infinite_process")):
         track = low.endswith("bg") or low == "progress_bug" or low == "infinite_processimg"
@@ -994,14 +998,12 @@ def draw(bundle, path, w, h):
         plate(s, w, h)
     elif folder == "mall" and low in WINDOW_TITLES:  # landscape mall: the plate above the menu
         window(s, w, h, WINDOW_TITLES[low], (8, 12, 116, 44))
-    elif folder == "gifts" and low in WINDOW_TITLES:  # landscape gifts and discounts: the same corner
-        window(s, w, h, WINDOW_TITLES[low], (4, 14, 112, 44))
     elif folder == "portrait" and low.startswith("por_") and low in WINDOW_TITLES:  # the portrait mall's title art
-        plate(s, w, h * 0.6)
+        title_plate(s, 0, 0, w, h * 0.63)
         words = WINDOW_TITLES[low]
         size = min(h * 0.26, w * 0.62 / len(words))
         s.text(w / 2, h * 0.3, size, words, "#FFF6D2", M["red3"], max(1, size / 6))
-    elif low in ("bgcon_supermall", "bg_supergifts", "bg_supergifts_dis"):
+    elif low in ("bgcon_supermall", "bg_supergifts", "bg_supergifts_dis", "bg_superdiscount"):
         window(s, w, h)
     elif low in ("pop_limitbuy_bg", "infinite_successbg", "bg_notice", "holiday_bg"):
         t = panel(s, w, h)
