@@ -322,6 +322,9 @@ ZIDUDIRE.update({
     "portrait/por_bugtitlebg": (215, 86),
     "portrait/por_tqtitlebg": (215, 86),
     "gifts/bg_totalcharge": (425, 94),
+    "mall/bg_welfareitem": (77, 77),
+    "mall/bg_superwelfareitem": (77, 77),
+    "mall/bg_bugwelfareitem": (77, 77),
 })
 
 # Icons of the items the simulator hands out.
@@ -427,10 +430,10 @@ def corner_ornaments(s, w, h, t, colour=None):
                M["gold4"], max(0.5, k * 0.15))
 
 
-def window(s, w, h, words=None, plate_box=None):
+def window(s, w, h, words=None, plate_box=None, tone="cream"):
     """A window's frame: panel and ornaments; its title plate, where the art carries the title,
     sits in the free corner the window leaves for it."""
-    t = panel(s, w, h)
+    t = panel(s, w, h, tone)
     corner_ornaments(s, w, h, t)
     if words:
         x, y, pw, ph = plate_box
@@ -569,7 +572,8 @@ def star(cx, cy, ro, ri, n=5):
 def wheel(s, w, h, cx, cy, R, tone):
     """A turntable: rim with lamps, eight segments, a hub for the centre prize, a pointer on top.
     The ring's tiles stand on the segments; the pointer marks the top tile."""
-    seg = {"welfare": (("#FFE9B0", "#F6C766")), "super": (("#F1DAFF", "#C9A0F2")), "bug": (("#DDF6C6", "#A8DE7E"))}[tone]
+    # deep enough for the light prize names the tiles write on them
+    seg = {"welfare": ("#E39A34", "#B86A1A"), "super": ("#9466D2", "#6F42AE"), "bug": ("#62AA40", "#437F2A")}[tone]
     # stand under the wheel
     if h - (cy + R) > 6:
         s.path("M%g %g L%g %g L%g %g L%g %g Z" % (cx - R * 0.3, cy + R * 0.8, cx + R * 0.3, cy + R * 0.8, cx + R * 0.55,
@@ -985,7 +989,7 @@ def draw(bundle, path, w, h):
         tab(s, w, h, ("select" in low and "unselect" not in low))
     elif low.startswith(("btn_", "online_btn", "time_btn", "pop_litime_btn")) or low in ("bg_sure", "infinite_sure"):
         off = "disable" in low
-        tone = "red" if low in ("btn_lottery_normal", "bg_sure", "infinite_sure", "pop_litime_btn", "btn_luck") else "gold"
+        tone = "red" if low in ("bg_sure", "infinite_sure", "pop_litime_btn", "btn_luck") else "gold"
         button(s, w, h, "disabled" if off else "normal", None, tone)
     elif low in CAPTIONS:
         ribbon(s, w, h, CAPTIONS[low], "red" if "title" in low else "gold")
@@ -997,7 +1001,8 @@ def draw(bundle, path, w, h):
     elif "title" in low and low not in WINDOW_TITLES:  # plates the screen writes its title over
         plate(s, w, h)
     elif folder == "mall" and low in WINDOW_TITLES:  # landscape mall: the plate above the menu
-        window(s, w, h, WINDOW_TITLES[low], (8, 12, 116, 44))
+        # dark: the mall's pages write their top tips in a light grey on it
+        window(s, w, h, WINDOW_TITLES[low], (8, 12, 116, 44), "brown")
     elif folder == "portrait" and low.startswith("por_") and low in WINDOW_TITLES:  # the portrait mall's title art
         title_plate(s, 0, 0, w, h * 0.63)
         words = WINDOW_TITLES[low]
