@@ -325,7 +325,15 @@ ZIDUDIRE.update({
     "mall/bg_welfareitem": (77, 77),
     "mall/bg_superwelfareitem": (77, 77),
     "mall/bg_bugwelfareitem": (77, 77),
+    "portrait/btn_reco_normal": (100, 58),
+    "portrait/btn_reco_select": (100, 58),
+    "portrait/btn_shop_normal": (100, 58),
+    "portrait/btn_shop_select": (100, 58),
 })
+
+# The coin mall's two tabs carry their words in the art (the landscape ones as title art over a
+# plain tab): the recommended games, and the exchange shop.
+TAB_WORDS = {"reco": "游戏推荐", "shop": "兑换商城"}
 
 # Icons of the items the simulator hands out.
 ITEMS = {"coin": (60, 60), "gem": (60, 60), "stone": (60, 60), "potion": (60, 60), "fragment": (60, 60),
@@ -424,8 +432,8 @@ def panel(s, w, h, tone="cream", rim=None, r=None):
 def corner_ornaments(s, w, h, t, colour=None):
     colour = colour or M["gold2"]
     k = max(3, min(w, h) * 0.035)
-    # none at the top right, where windows put their close buttons
-    for cx, cy in ((t + k * 1.6, t + k * 1.6), (t + k * 1.6, h - t - k * 1.6), (w - t - k * 1.6, h - t - k * 1.6)):
+    # only at the foot: windows put their close buttons and top tips in the top corners
+    for cx, cy in ((t + k * 1.6, h - t - k * 1.6), (w - t - k * 1.6, h - t - k * 1.6)):
         s.path("M%g %g L%g %g L%g %g L%g %g Z" % (cx, cy - k, cx + k, cy, cx, cy + k, cx - k, cy), colour,
                M["gold4"], max(0.5, k * 0.15))
 
@@ -982,7 +990,15 @@ def draw(bundle, path, w, h):
         s.text(w / 2, h / 2, k * 0.42, "福", M["gold1"], M["gold4"], 1)
     elif low in ("btn_lottery_click",):  # the bug turntable's draw button carries its caption
         button(s, w, h, "normal", "抽奖", "red")
-    elif low.startswith("btn_") and "title" in low or low == "btn_shop_title":
+    elif low in ("btn_reco_title", "btn_shop_title"):  # words only: they lie on the tab
+        words = TAB_WORDS[low.split("_")[1]]
+        s.text(w / 2, h / 2, min(h * 0.86, w * 0.95 / len(words)), words, "#FFF6D2", M["brown3"], h * 0.1)
+    elif folder == "portrait" and low.startswith(("btn_reco_", "btn_shop_")):
+        on = low.endswith("select")
+        tab(s, w, h * 0.7, on)
+        words = TAB_WORDS[low.split("_")[1]]
+        s.text(w / 2, h * 0.35, min(h * 0.3, w * 0.8 / len(words)), words, M["brown3"] if on else M["brown1"])
+    elif low.startswith("btn_") and "title" in low:
         ribbon(s, w, h, None)
     elif low in ("btn_tc_selected", "btn_tc_unselected", "btn_shop_normal", "btn_shop_select", "btn_reco_normal",
                  "btn_reco_select") or low.startswith(("page_", "pagedis_", "pagemall_")):
