@@ -329,6 +329,7 @@ ZIDUDIRE.update({
     "portrait/btn_reco_select": (100, 58),
     "portrait/btn_shop_normal": (100, 58),
     "portrait/btn_shop_select": (100, 58),
+    "gifts/pop_limitconten_bg": (354, 54),
 })
 
 # The coin mall's two tabs carry their words in the art (the landscape ones as title art over a
@@ -817,7 +818,13 @@ def draw(bundle, path, w, h):
         return s
 
     # ---- the mall's own pictures, most particular first ----
-    if low.startswith("turnable_"):
+    if low == "pop_limitbuytitle_bg":  # the level-limited pop-up has no title of its own
+        title_plate(s, 0, 0, w, h)
+        s.text(w / 2, h * 0.44, min(h * 0.42, w * 0.6 / 4), "等级限购", "#FFF6D2", M["red3"], max(1, h * 0.06))
+    elif low == "pop_limitconten_bg":  # nor words in its box
+        s.rect(0, 0, w, h, min(10, h / 3), s.grad([(0, M["cream0"]), (1, M["cream2"])]), M["brown0"], 1.2)
+        s.text(w / 2, h / 2, min(h * 0.3, w * 0.8 / 14), "达到等级即可抢购限量超值礼包", M["brown2"])
+    elif low.startswith("turnable_"):
         tone = low.split("_")[1]
         if tone == "bug":
             wheel(s, w, h, w / 2, 130, 126, "bug")
