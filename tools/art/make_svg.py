@@ -405,13 +405,6 @@ class Svg:
                 % (self.w, self.h, self.w, self.h, "".join(self.defs), "\n".join(self.body)))
 
 
-def fit_text(s, w, h, words, fill, stroke=None, y=None, scale=0.62):
-    """Words centred, as large as fit in w x h (CJK glyphs are about one em wide)."""
-    n = sum(1 if ord(c) > 255 else 0.6 for c in words)
-    size = min(h * scale, (w * 0.86) / max(1, n))
-    s.text(w / 2, h / 2 if y is None else y, size, words, fill, stroke, max(1, size / 7) if stroke else 0)
-
-
 # ---- Mall families -------------------------------------------------------------------------------
 
 def panel(s, w, h, tone="cream", rim=None, r=None):
