@@ -1024,6 +1024,8 @@ def draw(bundle, path, w, h):
         words = WINDOW_TITLES[low]
         size = min(h * 0.26, w * 0.62 / len(words))
         s.text(w / 2, h * 0.3, size, words, "#FFF6D2", M["red3"], max(1, size / 6))
+    elif folder == "portrait" and low == "bgcon_supermall":  # dark for the light top tips, as in landscape
+        window(s, w, h, tone="brown")
     elif low in ("bgcon_supermall", "bg_supergifts", "bg_supergifts_dis", "bg_superdiscount"):
         window(s, w, h)
     elif low in ("pop_limitbuy_bg", "infinite_successbg", "bg_notice", "holiday_bg"):
