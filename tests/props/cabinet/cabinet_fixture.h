@@ -23,19 +23,19 @@ inline plat::Json cabinetMenu() {
         "menu_info": {"list": [
         {"id": "1101", "title": "青铜柜", "rule_content": "激活后每日可领", "money": "6", "prop_img": "",
          "is_open": 1, "is_buy": 0, "prop_get": 0, "free_times": 0,
-         "free_items": [{"name": "金币", "amount": 1000, "icon": ""}, {"name": "强化石", "amount": 10, "icon": ""}],
-         "items": [{"name": "经验丹", "amount": 5, "icon": ""}, {"name": "体力丹", "amount": 2, "icon": ""},
-                   {"name": "铜钱", "amount": 888, "icon": ""}]},
+         "free_items": [{"name": "金币", "amount": 1000, "icon": "/images/items/coin.png"}, {"name": "强化石", "amount": 10, "icon": "/images/items/stone.png"}],
+         "items": [{"name": "经验丹", "amount": 5, "icon": "/images/items/potion.png"}, {"name": "体力丹", "amount": 2, "icon": "/images/items/potion.png"},
+                   {"name": "铜钱", "amount": 888, "icon": "/images/items/coin.png"}]},
         {"id": "1102", "title": "白银柜", "rule_content": "白银柜说明", "money": "30", "prop_img": "",
          "is_open": 0, "is_buy": 0, "prop_get": 0, "free_times": 90061,
-         "free_items": [{"name": "元宝", "amount": 30, "icon": ""}, {"name": "坐骑碎片", "amount": 3, "icon": ""},
-                        {"name": "神兵碎片", "amount": 1, "icon": ""}],
-         "items": [{"name": "元宝", "amount": 10, "icon": ""}]},
+         "free_items": [{"name": "元宝", "amount": 30, "icon": "/images/items/gem.png"}, {"name": "坐骑碎片", "amount": 3, "icon": "/images/items/fragment.png"},
+                        {"name": "神兵碎片", "amount": 1, "icon": "/images/items/fragment.png"}],
+         "items": [{"name": "元宝", "amount": 10, "icon": "/images/items/gem.png"}]},
         {"id": "1103", "title": "黄金柜", "rule_content": "黄金柜说明", "money": "68", "prop_img": "",
          "is_open": 0, "is_buy": 1, "prop_get": 1, "free_times": 0, "free_items": [], "items": []},
         {"id": "1104", "title": "钻石柜", "rule_content": "钻石柜说明", "money": "98", "prop_img": "",
          "is_open": 0, "is_buy": 0, "prop_get": 0, "free_times": 120,
-         "free_items": [], "items": [{"name": "钻石", "amount": 1, "icon": ""}]}]}
+         "free_items": [], "items": [{"name": "钻石", "amount": 1, "icon": "/images/items/gem.png"}]}]}
     })");
 }
 
@@ -45,16 +45,16 @@ inline plat::Json sponsorMenu() {
         "day_gift_get": 0, "menu_info": {"list": [
         {"id": "1401", "title": "赞助一", "rule_content": "赞助一说明", "money": "6", "prop_img": "",
          "is_open": 1, "is_buy": 0, "prop_get": 0, "free_times": 0,
-         "free_items": [{"name": "金币", "amount": 1, "icon": ""}, {"name": "强化石", "amount": 2, "icon": ""}],
-         "items": [{"name": "经验丹", "amount": 5, "icon": ""}]},
+         "free_items": [{"name": "金币", "amount": 1, "icon": "/images/items/coin.png"}, {"name": "强化石", "amount": 2, "icon": "/images/items/stone.png"}],
+         "items": [{"name": "经验丹", "amount": 5, "icon": "/images/items/potion.png"}]},
         {"id": "1402", "title": "赞助二", "rule_content": "赞助二说明", "money": "30", "prop_img": "",
          "is_open": 0, "is_buy": 0, "prop_get": 0, "free_times": 3600,
-         "free_items": [], "items": [{"name": "元宝", "amount": 10, "icon": ""}]},
+         "free_items": [], "items": [{"name": "元宝", "amount": 10, "icon": "/images/items/gem.png"}]},
         {"id": "1403", "title": "赞助三", "rule_content": "赞助三说明", "money": "68", "prop_img": "",
          "is_open": 0, "is_buy": 1, "prop_get": 1, "free_times": 0, "free_items": [], "items": []},
         {"id": "1404", "title": "赞助四", "rule_content": "赞助四说明", "money": "98", "prop_img": "",
          "is_open": 0, "is_buy": 0, "prop_get": 0, "free_times": 0,
-         "free_items": [{"name": "钻石", "amount": 1, "icon": ""}], "items": []},
+         "free_items": [{"name": "钻石", "amount": 1, "icon": "/images/items/gem.png"}], "items": []},
         {"id": "1405", "title": "赞助五", "rule_content": "赞助五说明", "money": "198", "prop_img": "",
          "is_open": 0, "is_buy": 1, "prop_get": 0, "free_times": 0, "free_items": [], "items": []}]}
     })");

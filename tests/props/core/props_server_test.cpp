@@ -1,5 +1,6 @@
 // The client's boot and signed requests against the simulator's props server.
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <filesystem>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include "props/core/props_settings.h"
 #include "props/core/props_sign.h"
 #include "props/core/tool.h"
+#include "props_item_icons.h"
 #include "props_server.h"
 #include "support/operator_sim_fixture.h"
 #include "support/props_world.h"
@@ -116,6 +118,21 @@ TEST_F(PropsServerTest, RedDotsMapIntoTheirRecords) {
     ASSERT_FALSE(red.data.list.empty());
     EXPECT_EQ(red.data.list[0].menu_id, "3");
     EXPECT_EQ(red.data.list[0].red_status, 1);
+}
+
+TEST_F(PropsServerTest, ItemIconsAreServedWhereTheItemsPointTo) {
+    opsim::installItemIcons(sim_.sim());
+    // The default level pack's stone: its icon is the simulator's own full address.
+    const std::string reply = get("/boot/level", KXJHSignedParams(KXJHParamSet::LevelCheck, role())).dump();
+    EXPECT_NE(reply.find(sim_.url(opsim::itemIconPath("stone"))), std::string::npos) << reply;
+    httplib::Client client(sim_->baseURL());
+    for (const char* kind : opsim::kItemIconKinds) {
+        const auto icon = client.Get(opsim::itemIconPath(kind));
+        ASSERT_TRUE(icon) << kind;
+        EXPECT_EQ(icon->status, 200) << kind;
+        EXPECT_EQ(icon->get_header_value("Content-Type"), "image/png") << kind;
+        EXPECT_EQ(icon->body.substr(1, 3), "PNG") << kind;
+    }
 }
 
 }  // namespace

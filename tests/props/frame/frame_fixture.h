@@ -15,6 +15,7 @@
 #include "platform/ui/screen.h"
 #include "props/frame/content_controllers.h"
 #include "props/frame/page_cells.h"
+#include "support/loopback_pictures.h"
 #include "support/props_windows_double.h"
 #include "support/screen_catalogue.h"
 #include "support/test_env.h"
@@ -87,9 +88,11 @@ protected:
         test::ScreenCatalogue::useDeviceProfile(orientation);
         host_ = std::make_unique<test::PropsWindowHost>();
         window()->setBackgroundColor(plat::Color::rgb255(40, 30, 48));
+        test::useLoopbackPictures();
     }
     void TearDown() override {
         host_.reset();
+        plat::ImageLoader::shared().resetForTesting();
         KXJHPageClasses::resetForTesting();
         plat::Application::shared().resetForTesting();
     }

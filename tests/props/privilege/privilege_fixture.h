@@ -17,26 +17,26 @@ inline plat::Json privilegeMenus() {
         "3": {"id": "3", "title": "白银特权", "menu_id": "3", "rule_1": "充值达到档位即可领取", "rule_2": "每个档位限领一次，奖励通过邮件发放。",
               "day_gift_get": 0, "menu_info": {"total_money": "128", "list": [
               {"id": "31", "title": "白银一档", "total_money": "6", "is_open": 1, "is_get": 1, "items": [
-                 {"name": "金币", "amount": 1000, "desc": "可在商城使用", "icon": ""}]},
+                 {"name": "金币", "amount": 1000, "desc": "可在商城使用", "icon": "/images/items/coin.png"}]},
               {"id": "32", "title": "白银二档", "total_money": "98", "is_open": 1, "is_get": 0, "items": [
-                 {"name": "强化石", "amount": 10, "desc": "强化装备", "icon": ""},
-                 {"name": "经验药水", "amount": 5, "desc": "获得经验", "icon": ""},
-                 {"name": "坐骑碎片", "amount": 3, "desc": "合成坐骑", "icon": ""},
-                 {"name": "招募令", "amount": 1, "desc": "招募武将", "icon": ""},
-                 {"name": "元宝", "amount": 88, "desc": "充值货币", "icon": ""}]},
+                 {"name": "强化石", "amount": 10, "desc": "强化装备", "icon": "/images/items/stone.png"},
+                 {"name": "经验药水", "amount": 5, "desc": "获得经验", "icon": "/images/items/potion.png"},
+                 {"name": "坐骑碎片", "amount": 3, "desc": "合成坐骑", "icon": "/images/items/fragment.png"},
+                 {"name": "招募令", "amount": 1, "desc": "招募武将", "icon": "/images/items/token.png"},
+                 {"name": "元宝", "amount": 88, "desc": "充值货币", "icon": "/images/items/gem.png"}]},
               {"id": "33", "title": "白银三档", "total_money": "648", "is_open": 0, "is_get": 0, "items": [
-                 {"name": "至尊宝箱", "amount": 1, "desc": "开出稀有道具", "icon": ""}]}]}},
+                 {"name": "至尊宝箱", "amount": 1, "desc": "开出稀有道具", "icon": "/images/items/token.png"}]}]}},
         "4": {"id": "4", "title": "黄金特权", "menu_id": "4", "rule_1": "购买档位立即领取", "rule_2": "档位到期后刷新。",
               "day_gift_get": 1, "menu_info": {"total_money": "30", "list": [
               {"id": "41", "title": "Gold", "total_money": "88", "is_open": 0, "is_buy": 0, "is_get": 0, "refresh_time": 3661, "items": [
-                 {"name": "体力", "amount": 50, "desc": "恢复体力", "icon": ""}]},
+                 {"name": "体力", "amount": 50, "desc": "恢复体力", "icon": "/images/items/potion.png"}]},
               {"id": "42", "title": "Gold", "total_money": "198", "is_open": 0, "is_buy": 1, "is_get": 0, "refresh_time": 45, "items": [
-                 {"name": "铜钱", "amount": 9999, "desc": "通用货币", "icon": ""}]},
+                 {"name": "铜钱", "amount": 9999, "desc": "通用货币", "icon": "/images/items/coin.png"}]},
               {"id": "43", "title": "Gold", "total_money": "328", "is_open": 1, "is_buy": 1, "is_get": 0, "items": []}]}},
         "5": {"id": "5", "title": "钻石特权", "menu_id": "5", "rule_1": "累计充值领取", "rule_2": "活动期间有效。",
               "day_gift_get": 0, "menu_info": {"total_money": "0", "list": [
               {"id": "51", "title": "钻石一档", "total_money": "1000", "is_open": 0, "is_get": 0, "items": [
-                 {"name": "宝石", "amount": 2, "desc": "镶嵌装备", "icon": ""}]}]}}
+                 {"name": "宝石", "amount": 2, "desc": "镶嵌装备", "icon": "/images/items/gem.png"}]}]}}
     })");
 }
 

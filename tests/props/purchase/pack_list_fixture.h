@@ -13,7 +13,7 @@ using windows_test::Form;
 
 inline plat::Json packItem(const char* mid, const char* name, int amount) {
     return {{"amount", amount}, {"desc", std::string(name) + "，可在背包中使用"}, {"mid", mid}, {"bind", 1},
-            {"type", 1},        {"name", name},                                 {"icon", ""}};
+            {"type", 1},        {"name", name},                                 {"icon", test::itemIcon(name)}};
 }
 
 inline plat::Json levelMenu() {

@@ -57,6 +57,7 @@ TEST_F(PackListScreens, PagesAndAdvert) {
             KXJHTLFitems item;
             item.name = name;
             item.amount = 10;
+            item.icon = sim_.url(test::itemIcon(name));
             items.push_back(item);
         }
         advert->binData(items);

@@ -17,7 +17,7 @@ inline plat::Json timeLimitMenu(const char* refreshTime) {
     auto item = [](const char* mid, const char* name, int amount) {
         return plat::Json{{"amount", amount}, {"desc", std::string(name) + "，可在背包中使用"}, {"mid", mid},
                           {"bind", 1},        {"type", 1},                                 {"name", name},
-                          {"icon", ""}};
+                          {"icon", test::itemIcon(name)}};
     };
     return {{"id", "2"},
             {"title", "限时礼包"},

@@ -9,7 +9,7 @@ namespace turntable_test {
 
 inline plat::Json prize(const std::string& name, std::int64_t amount) {
     return {{"amount", amount}, {"desc", name + "说明"}, {"mid", "m" + name}, {"bind", 1}, {"type", 1},
-            {"name", name},     {"icon", ""}};
+            {"name", name},     {"icon", test::itemIcon(name)}};
 }
 
 class BugTurntableTest : public TurntableTest {
@@ -25,7 +25,7 @@ protected:
                 "day_gift_get": 0,
                 "menu_info": {"list": {"id": "1", "title": "捉虫大作战", "bugs_nums": 0,
                     "rare_items": {"amount": 1, "desc": "传说坐骑", "mid": "1599", "bind": 1, "type": 1,
-                                   "name": "金龙", "icon": ""},
+                                   "name": "金龙", "icon": "/images/items/token.png"},
                     "rules": [
                         {"id": "1", "online_times": "30", "get_nums": 1, "is_open": 1, "is_get": 0},
                         {"id": "2", "get_nums": 3, "is_open": 1, "is_get": 0},

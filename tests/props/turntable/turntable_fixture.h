@@ -20,7 +20,8 @@ inline plat::Json prizes(const std::string& prefix, int n) {
     plat::Json list = plat::Json::array();
     for (int i = 0; i < n; ++i) {
         list.push_back({{"amount", i + 1}, {"desc", "奖品说明" + std::to_string(i)}, {"mid", prefix + std::to_string(i)},
-                        {"bind", 1}, {"type", 1}, {"name", "奖品" + std::to_string(i)}, {"icon", ""}});
+                        {"bind", 1}, {"type", 1}, {"name", "奖品" + std::to_string(i)},
+                        {"icon", test::itemIcon("奖品" + std::to_string(i))}});
     }
     return list;
 }
@@ -32,13 +33,13 @@ inline plat::Json turntableMenus() {
                "menu_info": {"title": "福利转盘活动", "rule_content": "单抽消耗一次，五连抽消耗五次。",
                              "welfare_nums": 0,
                              "rare_items": {"amount": 1, "desc": "稀有坐骑", "mid": "1299", "bind": 1, "type": 1,
-                                            "name": "麒麟", "icon": ""}}},
+                                            "name": "麒麟", "icon": "/images/items/gem.png"}}},
         "13": {"id": "13", "title": "超级转盘", "menu_id": "13", "rule_1": "充值获得超级抽奖次数",
                "rule_2": "累计抽奖可领取中心大奖", "day_gift_get": 0,
                "menu_info": {"title": "超级转盘活动", "rule_content": "累计抽奖十次可领取中心大奖。",
                              "super_welfare_nums": 0, "extra_items_nums": 10, "super_welfare_nums_use": 0,
                              "select_extra_items": {"amount": 1, "desc": "神兵", "mid": "3001", "bind": 1,
-                                                    "type": 1, "name": "轩辕剑", "icon": ""}}}
+                                                    "type": 1, "name": "轩辕剑", "icon": "/images/items/fragment.png"}}}
     })");
     menus["12"]["menu_info"]["items"] = prizes("12", 8);
     menus["13"]["menu_info"]["items"] = prizes("13", 8);

@@ -15,7 +15,7 @@ namespace welfare_test {
 using windows_test::Form;
 
 inline plat::Json item(const char* name, int amount) {
-    return {{"name", name}, {"amount", amount}, {"desc", std::string(name) + "的说明"}, {"icon", ""}, {"mid", "m"}};
+    return {{"name", name}, {"amount", amount}, {"desc", std::string(name) + "的说明"}, {"icon", test::itemIcon(name)}, {"mid", "m"}};
 }
 inline plat::Json rule(int open, int get, const char* name) {
     return {{"pid", "p"}, {"is_open", open}, {"is_get", get}, {"items", item(name, 10)}};

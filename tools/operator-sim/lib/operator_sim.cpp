@@ -307,6 +307,31 @@ void shutDownConnections(int localPort, int remotePort = -1) {
     ::closedir(fds);
 }
 
+// Item icons kept in the state as paths on the simulator ("/images/...") go out as its full
+// addresses: the client fetches only web addresses, and the port is known only once it serves.
+void addressIcons(Json& value, const std::string& base) {
+    if (value.is_object()) {
+        for (auto it = value.begin(); it != value.end(); ++it) {
+            if (it.key() == "icon" && it->is_string() && it->get<std::string>().starts_with("/images/")) {
+                *it = base + it->get<std::string>();
+            } else {
+                addressIcons(*it, base);
+            }
+        }
+    } else if (value.is_array()) {
+        for (Json& element : value) addressIcons(element, base);
+    }
+}
+
+SimReply withIconAddresses(SimReply reply, const std::string& base) {
+    if (reply.body.find("\"icon\":\"/images/") == std::string::npos) return reply;
+    auto parsed = plat::parseJson(reply.body);
+    if (!parsed.ok()) return reply;
+    addressIcons(*parsed, base);
+    reply.body = plat::writeJsonCompact(*parsed, {.escapeSlashes = false});
+    return reply;
+}
+
 }  // namespace
 
 // ---- The server ------------------------------------------------------------------------------------
@@ -571,7 +596,7 @@ SimReply OperatorSim::answer(const SimRequest& request) {
     if (handler) {
         std::lock_guard lock(stateMutex_);
         try {
-            return handler(request, state_);
+            return withIconAddresses(handler(request, state_), baseURL());
         } catch (const std::exception& e) {
             return SimReply::json({{"code", 500}, {"msg", std::string("handler failed: ") + e.what()}}, 500);
         }

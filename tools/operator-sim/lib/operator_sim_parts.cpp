@@ -12,6 +12,7 @@
 #include "channel_popup_routes.h"
 #include "channel_server.h"
 #include "props_activities.h"
+#include "props_item_icons.h"
 #include "props_scheduler_routes.h"
 #include "props_server.h"
 
@@ -24,6 +25,7 @@ void installProductParts(OperatorSim& sim) {
     installChannelPopupRoutes(sim);
     installPropsPart(sim);
     installPropsActivities(sim);
+    installItemIcons(sim);
     installPropsSchedulerRoutes(sim);
     installAccountPlayTimeRoutes(sim);
     installAccountPayRoutes(sim);

@@ -33,19 +33,25 @@ const Json& defaults() {
                    "menu_info": {"config": {"nums": 0, "money_list": [6, 30, 98]}}}
         },
         "dayGift": {"day": 1, "items": [{"amount": 1, "desc": "每日免费", "mid": "2001", "bind": 1, "type": 1,
-                                          "name": "体力丹", "icon": ""}], "taken": []},
+                                          "name": "体力丹", "icon": "/images/items/potion.png"}], "taken": []},
         "claims": {"items": [{"amount": 5, "desc": "奖励", "mid": "2002", "bind": 1, "type": 1, "name": "金币袋",
-                              "icon": ""}], "taken": []},
+                              "icon": "/images/items/coin.png"}], "taken": []},
         "turntables": {
             "12": {"left": 10, "next": 0, "prizes": [
-                {"amount": 1, "desc": "", "mid": "1201", "bind": 1, "type": 1, "name": "强化石", "icon": ""},
-                {"amount": 2, "desc": "", "mid": "1202", "bind": 1, "type": 1, "name": "经验丹", "icon": ""},
-                {"amount": 3, "desc": "", "mid": "1203", "bind": 1, "type": 1, "name": "铜钱", "icon": ""}]},
+                {"amount": 1, "desc": "", "mid": "1201", "bind": 1, "type": 1,
+                 "name": "强化石", "icon": "/images/items/stone.png"},
+                {"amount": 2, "desc": "", "mid": "1202", "bind": 1, "type": 1,
+                 "name": "经验丹", "icon": "/images/items/potion.png"},
+                {"amount": 3, "desc": "", "mid": "1203", "bind": 1, "type": 1,
+                 "name": "铜钱", "icon": "/images/items/coin.png"}]},
             "13": {"left": 10, "next": 0, "prizes": [
-                {"amount": 1, "desc": "", "mid": "1301", "bind": 1, "type": 1, "name": "神兵碎片", "icon": ""},
-                {"amount": 1, "desc": "", "mid": "1302", "bind": 1, "type": 1, "name": "坐骑碎片", "icon": ""}]},
+                {"amount": 1, "desc": "", "mid": "1301", "bind": 1, "type": 1,
+                 "name": "神兵碎片", "icon": "/images/items/fragment.png"},
+                {"amount": 1, "desc": "", "mid": "1302", "bind": 1, "type": 1,
+                 "name": "坐骑碎片", "icon": "/images/items/fragment.png"}]},
             "15": {"left": 1, "next": 0, "prizes": [
-                {"amount": 1, "desc": "", "mid": "1501", "bind": 1, "type": 1, "name": "捉虫网", "icon": ""}]},
+                {"amount": 1, "desc": "", "mid": "1501", "bind": 1, "type": 1,
+                 "name": "捉虫网", "icon": "/images/items/token.png"}]},
             "centre": {"mids": ["3001", "3002"], "taken": []},
             "bugRules": {"1": 1, "2": 3},
             "bugTaken": []
@@ -65,7 +71,8 @@ const Json& defaults() {
         },
         "orders": {"next": 1, "closed": [], "list": []},
         "flop": {"tokens": {"1": 3, "2": 1}, "outcomes": [true, false], "turn": 0,
-                 "prizes": [{"amount": 1, "desc": "", "mid": "1901", "bind": 1, "type": 1, "name": "翻牌奖", "icon": ""}],
+                 "prizes": [{"amount": 1, "desc": "", "mid": "1901", "bind": 1, "type": 1,
+                  "name": "翻牌奖", "icon": "/images/items/gem.png"}],
                  "free": {"30": 1, "60": 2}, "freeTaken": []},
         "tap": {"claimable": 3, "chances": 0, "running": false, "maxTaps": 1000, "lastTaps": 0, "multiplier": "2"}
     })");

@@ -23,7 +23,8 @@ const Json& defaultProps() {
         "menus": {},
         "redlist": [{"menu_id": "3", "red_status": 1}, {"menu_id": "9", "red_status": 0}],
         "level": {"money": "6", "title": "等级限购", "items": [
-            {"amount": 10, "desc": "强化石", "mid": "1001", "bind": 1, "type": 1, "name": "强化石", "icon": ""}]},
+            {"amount": 10, "desc": "强化石", "mid": "1001", "bind": 1, "type": 1,
+             "name": "强化石", "icon": "/images/items/stone.png"}]},
         "online": []
     })");
     return value;

@@ -1,0 +1,197 @@
+// The client's art: pictures that stand for different states must look different at a glance, and
+// the PNGs the client loads are the ones the sources make. Reads the resources' files as the
+// client decodes them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <regex>
+#include <sstream>
+#include <string>
+
+#include "platform/render/render.h"
+#include "platform/ui/image.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path sourceRoot() {
+    const char* root = std::getenv("GAME_SOURCE_ROOT");
+    return root != nullptr ? fs::path(root) : fs::path(".");
+}
+
+std::string readText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+struct Look {
+    double r = 0, g = 0, b = 0;
+    int width = 0, height = 0;
+    std::shared_ptr<const plat::Bitmap> bitmap;
+};
+
+// The mean colour of a picture laid over a mid grey, so a see-through part counts as what shows.
+Look lookOf(const std::string& name) {
+    const fs::path file = sourceRoot() / "resources" / (name + "@2x.png");
+    const std::string bytes = readText(file);
+    auto frames = plat::installedImageCodec()->decode(
+        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    Look look;
+    if (!frames.ok() || frames->frames.empty()) {
+        ADD_FAILURE() << "cannot decode " << file;
+        return look;
+    }
+    look.bitmap = frames->frames.front();
+    const plat::Bitmap& bitmap = *look.bitmap;
+    look.width = bitmap.width;
+    look.height = bitmap.height;
+    constexpr double kBackdrop = 128;
+    for (int y = 0; y < bitmap.height; ++y) {
+        const std::uint8_t* row = bitmap.pixels.data() + static_cast<std::size_t>(y) * bitmap.stride;
+        for (int x = 0; x < bitmap.width; ++x) {
+            const std::uint8_t* p = row + 4 * x;  // premultiplied B, G, R, A
+            const double rest = 1 - p[3] / 255.0;
+            look.b += p[0] + kBackdrop * rest;
+            look.g += p[1] + kBackdrop * rest;
+            look.r += p[2] + kBackdrop * rest;
+        }
+    }
+    const double n = static_cast<double>(bitmap.width) * bitmap.height;
+    look.r /= n;
+    look.g /= n;
+    look.b /= n;
+    return look;
+}
+
+double distance(const Look& a, const Look& b) {
+    return std::sqrt((a.r - b.r) * (a.r - b.r) + (a.g - b.g) * (a.g - b.g) + (a.b - b.b) * (a.b - b.b));
+}
+
+class Art : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { plat::render::install(); }
+};
+
+TEST_F(Art, StatesToldApartByPictureLookDifferent) {
+    struct Pair {
+        const char* one;
+        const char* other;
+    };
+    const Pair pairs[] = {
+        // usable and unusable vouchers
+        {"DERIR.bundle/tn_tab_myCouponBg1", "DERIR.bundle/tn_tab_myCouponBg0"},
+        // claimable, claimed and locked
+        {"ZIDUDIRE.bundle/gifts/Infinite_status1", "ZIDUDIRE.bundle/gifts/Infinite_status2"},
+        {"ZIDUDIRE.bundle/gifts/Infinite_status1", "ZIDUDIRE.bundle/gifts/Infinite_status0"},
+        {"ZIDUDIRE.bundle/gifts/Infinite_status2", "ZIDUDIRE.bundle/gifts/Infinite_status0"},
+        {"ZIDUDIRE.bundle/gifts/coin_gift_normal", "ZIDUDIRE.bundle/gifts/coin_gift_disable"},
+        {"ZIDUDIRE.bundle/gifts/voucher_gift_normal", "ZIDUDIRE.bundle/gifts/voucher_gift_disable"},
+        {"ZIDUDIRE.bundle/gifts/voucher_status_normal", "ZIDUDIRE.bundle/gifts/voucher_status_disable"},
+        {"ZIDUDIRE.bundle/mall/btn_buggift_normal", "ZIDUDIRE.bundle/mall/btn_buggift_disable"},
+        {"ZIDUDIRE.bundle/gifts/time_btn_normal", "ZIDUDIRE.bundle/gifts/time_btn_disabled"},
+        {"ZIDUDIRE.bundle/portrait/online_btn_normal", "ZIDUDIRE.bundle/portrait/online_btn_disabled"},
+        {"ZIDUDIRE.bundle/mall/img_float_gift", "ZIDUDIRE.bundle/mall/img_float_giftgeted"},
+        // selected and unselected tabs and menu rows
+        {"ZIDUDIRE.bundle/gifts/page_menu_selected", "ZIDUDIRE.bundle/gifts/page_menu_unselected"},
+        {"ZIDUDIRE.bundle/gifts/page_submenu_selected", "ZIDUDIRE.bundle/gifts/page_submenu_unselected"},
+        {"ZIDUDIRE.bundle/gifts/page_discount_selected", "ZIDUDIRE.bundle/gifts/page_discount_unselected"},
+        {"ZIDUDIRE.bundle/mall/page_menu_selected", "ZIDUDIRE.bundle/mall/page_menu_unselected"},
+        {"ZIDUDIRE.bundle/portrait/pagemall_menu_selected", "ZIDUDIRE.bundle/portrait/pagemall_menu_unselected"},
+        {"ZIDUDIRE.bundle/portrait/pagedis_menu_selected", "ZIDUDIRE.bundle/portrait/pagedis_menu_unselected"},
+        {"ZIDUDIRE.bundle/gifts/btn_tc_selected", "ZIDUDIRE.bundle/gifts/btn_tc_unselected"},
+        {"ZIDUDIRE.bundle/gifts/btn_shop_select", "ZIDUDIRE.bundle/gifts/btn_shop_normal"},
+        {"ZIDUDIRE.bundle/gifts/Infinite_timeget_select", "ZIDUDIRE.bundle/gifts/Infinite_timeget_unselect"},
+        {"DERIR.bundle/tn_tabbar_one1", "DERIR.bundle/tn_tabbar_one0"},
+        {"DERIR.bundle/dor_pay_btnSelectedBg", "DERIR.bundle/dor_pay_btnNormalBg"},
+        // a progress fill against its track, and against the page it lies on
+        {"ZIDUDIRE.bundle/mall/progress_super", "ZIDUDIRE.bundle/mall/progress_super_bg"},
+        {"ZIDUDIRE.bundle/portrait/progress_super", "ZIDUDIRE.bundle/portrait/progress_super_bg"},
+        {"ZIDUDIRE.bundle/mall/progress_super", "ZIDUDIRE.bundle/mall/bg_con_turnable"},
+        {"ZIDUDIRE.bundle/mall/progress_bug_send", "ZIDUDIRE.bundle/mall/progress_bug"},
+        {"ZIDUDIRE.bundle/gifts/voucher_gift_progress", "ZIDUDIRE.bundle/gifts/voucher_gift_progressbg"},
+        {"ZIDUDIRE.bundle/gifts/card_process", "ZIDUDIRE.bundle/gifts/card_processbg"},
+        {"ZIDUDIRE.bundle/gifts/Infinite_process", "ZIDUDIRE.bundle/gifts/Infinite_processimg"},
+        // highlighted and plain tiles
+        {"ZIDUDIRE.bundle/mall/bg_reitem_select", "ZIDUDIRE.bundle/mall/bg_reitem_normal"},
+        {"ZIDUDIRE.bundle/portrait/bg_reitem_select", "ZIDUDIRE.bundle/portrait/bg_reitem_normal"},
+        {"ZIDUDIRE.bundle/mall/frame_specialitem", "ZIDUDIRE.bundle/mall/frame_item"},
+    };
+    // About a tenth of the colour range: a difference seen at a glance, not a few pixels.
+    constexpr double kVisible = 25;
+    for (const auto& [one, other] : pairs) {
+        EXPECT_GT(distance(lookOf(one), lookOf(other)), kVisible) << one << " / " << other;
+    }
+}
+
+TEST_F(Art, UprightBarsAreDrawnUpright) {
+    for (const char* name : {"ZIDUDIRE.bundle/portrait/progress_super", "ZIDUDIRE.bundle/portrait/progress_super_bg"}) {
+        const Look look = lookOf(name);
+        EXPECT_GT(look.height, 4 * look.width) << name;
+    }
+}
+
+// A stretchable picture grows only in the columns between its caps: each row there is one colour,
+// so a wider cell shows no smeared marks.
+TEST_F(Art, StretchedMiddlesArePlain) {
+    struct Stretch {
+        const char* name;
+        double left, right;  // cap widths in points, as the screens set them
+    };
+    const Stretch stretches[] = {{"DERIR.bundle/tn_su_couponCellBg", 36, 179},
+                                 {"DERIR.bundle/tn_tab_myCouponBg0", 226, 18},
+                                 {"DERIR.bundle/tn_tab_myCouponBg1", 226, 18}};
+    for (const auto& [name, left, right] : stretches) {
+        const Look look = lookOf(name);
+        ASSERT_TRUE(look.bitmap) << name;
+        const plat::Bitmap& b = *look.bitmap;
+        const int x0 = static_cast<int>(left * 2), x1 = b.width - static_cast<int>(right * 2);
+        ASSERT_LT(x0, x1) << name;
+        int worst = 0;
+        for (int y = 0; y < b.height; ++y) {
+            const std::uint8_t* row = b.pixels.data() + static_cast<std::size_t>(y) * b.stride;
+            for (int x = x0; x < x1; ++x) {
+                for (int c = 0; c < 4; ++c) worst = std::max(worst, std::abs(row[4 * x + c] - row[4 * x0 + c]));
+            }
+        }
+        EXPECT_LE(worst, 2) << name;
+    }
+}
+
+// Every picture comes from a source that writes no name on it, rendered at twice its size in points.
+TEST_F(Art, PicturesAreTheirSourcesRendered) {
+    const fs::path sources = sourceRoot() / "tools/art/svg";
+    const std::regex size(R"re(<svg[^>]* width="([0-9.]+)" height="([0-9.]+)")re");
+    const std::regex words(R"re(<text[^>]*>([^<]*)</text>)re");
+    const std::regex latin("[A-Za-z_]{2,}");
+    int pictures = 0;
+    for (const char* bundle : {"ZIDUDIRE.bundle", "DERIR.bundle"}) {
+        for (const auto& entry : fs::recursive_directory_iterator(sourceRoot() / "resources" / bundle)) {
+            if (entry.path().extension() != ".png") continue;
+            ++pictures;
+            const fs::path rel = fs::relative(entry.path(), sourceRoot() / "resources");
+            std::string stem = rel.string();
+            stem = stem.substr(0, stem.size() - std::string("@2x.png").size());
+            const std::string svg = readText(sources / (stem + ".svg"));
+            std::smatch m;
+            ASSERT_TRUE(std::regex_search(svg, m, size)) << "no source for " << rel;
+            const Look look = lookOf(stem);
+            EXPECT_EQ(look.width, std::lround(std::stod(m[1]) * 2)) << rel;
+            EXPECT_EQ(look.height, std::lround(std::stod(m[2]) * 2)) << rel;
+            for (auto it = std::sregex_iterator(svg.begin(), svg.end(), words); it != std::sregex_iterator(); ++it) {
+                const std::string text = (*it)[1];
+                EXPECT_FALSE(std::regex_search(text, latin)) << rel << " writes \"" << text << "\"";
+            }
+        }
+    }
+    EXPECT_GT(pictures, 200);
+}
+
+}  // namespace

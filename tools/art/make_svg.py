@@ -1,0 +1,1145 @@
+#!/usr/bin/env python3
+"""Writes the SVG sources of the client's art, one family of images at a time.
+
+The sources are kept in tools/art/svg/ and are the art: edit a file there by hand, or change a
+family here and run this script again to rewrite them. tools/art/render_art turns the sources
+into the PNGs the client loads. Sizes are in points (the SVG's own units); the renderer writes
+them at the screen's scale.
+
+Usage: tools/art/make_svg.py [svg-dir]   (default: tools/art/svg next to this script)
+"""
+import math
+import os
+import sys
+
+ZIDUDIRE = {
+    "age12": (48, 60),
+    "age16": (48, 60),
+    "age8": (48, 60),
+    "gifts/Infinite_buy": (26, 26),
+    "gifts/Infinite_chooseimage": (140, 50),
+    "gifts/Infinite_chooselight": (82, 82),
+    "gifts/Infinite_countbg": (80, 26),
+    "gifts/Infinite_counticon": (34, 26),
+    "gifts/Infinite_line_select": (40, 2),
+    "gifts/Infinite_payget_select": (60, 15),
+    "gifts/Infinite_payget_unselect": (60, 15),
+    "gifts/Infinite_process": (200, 16),
+    "gifts/Infinite_processimg": (326, 20),
+    "gifts/Infinite_propsimg": (80, 80),
+    "gifts/Infinite_start1": (94, 50),
+    "gifts/Infinite_start2": (94, 50),
+    "gifts/Infinite_start3": (94, 50),
+    "gifts/Infinite_start4": (94, 50),
+    "gifts/Infinite_start5": (94, 50),
+    "gifts/Infinite_start6": (94, 50),
+    "gifts/Infinite_status0": (65, 20),
+    "gifts/Infinite_status1": (65, 20),
+    "gifts/Infinite_status2": (65, 20),
+    "gifts/Infinite_successbg": (300, 280),
+    "gifts/Infinite_successclose": (26, 26),
+    "gifts/Infinite_sure": (60, 25),
+    "gifts/Infinite_timeget_select": (60, 15),
+    "gifts/Infinite_timeget_unselect": (60, 15),
+    "gifts/bg_coin_frame": (360, 240),
+    "gifts/bg_coinlogo": (360, 240),
+    "gifts/bg_dis_expand": (360, 240),
+    "gifts/bg_expand": (360, 240),
+    "gifts/bg_gifts_common": (360, 240),
+    "gifts/bg_infiniterecharge": (360, 240),
+    "gifts/bg_luckybag": (360, 240),
+    "gifts/bg_luckycard": (360, 240),
+    "gifts/bg_luckycardtitle": (200, 40),
+    "gifts/bg_notice": (360, 240),
+    "gifts/bg_notice_title": (200, 40),
+    "gifts/bg_shoptop": (360, 240),
+    "gifts/bg_superdiscount": (570, 367),
+    "gifts/bg_supergifts": (570, 367),
+    "gifts/bg_totalcharge": (360, 240),
+    "gifts/bg_voucher": (315, 290),
+    "gifts/btn_reco_title": (72, 18),
+    "gifts/btn_shop_normal": (100, 58),
+    "gifts/btn_shop_select": (100, 58),
+    "gifts/btn_shop_title": (55, 15),
+    "gifts/btn_tc_selected": (100, 36),
+    "gifts/btn_tc_unselected": (100, 36),
+    "gifts/card_baijin": (100, 130),
+    "gifts/card_baijin_backbg": (100, 130),
+    "gifts/card_baijin_emptybg": (100, 130),
+    "gifts/card_buybg": (100, 130),
+    "gifts/card_choosebg": (100, 130),
+    "gifts/card_choosepointbg": (100, 130),
+    "gifts/card_count_baijin": (100, 130),
+    "gifts/card_count_zhizun": (100, 130),
+    "gifts/card_countbg": (100, 130),
+    "gifts/card_frame_baiijin": (100, 130),
+    "gifts/card_frame_zhizun": (100, 130),
+    "gifts/card_guesscorrect": (100, 130),
+    "gifts/card_guesserror": (100, 130),
+    "gifts/card_itembg": (100, 130),
+    "gifts/card_process": (200, 16),
+    "gifts/card_process_circle": (200, 16),
+    "gifts/card_processbg": (200, 16),
+    "gifts/card_rulebg": (72, 18),
+    "gifts/card_start": (100, 130),
+    "gifts/card_zhizun": (100, 130),
+    "gifts/card_zhizun_backbg": (100, 130),
+    "gifts/card_zhizun_emptybg": (100, 130),
+    "gifts/coin_gift_disable": (80, 80),
+    "gifts/coin_gift_normal": (80, 80),
+    "gifts/fontchange": (80, 80),
+    "gifts/frame_props_common": (360, 240),
+    "gifts/holiday_bg": (360, 240),
+    "gifts/holiday_child_title": (200, 40),
+    "gifts/holiday_childbg": (360, 240),
+    "gifts/holiday_leftbg": (360, 240),
+    "gifts/holiday_rightbg": (360, 240),
+    "gifts/holiday_rule_bg": (360, 240),
+    "gifts/holiday_topbg": (360, 240),
+    "gifts/image_blue_lock": (24, 24),
+    "gifts/image_lock": (24, 24),
+    "gifts/img_float_gift": (62, 60),
+    "gifts/largebill_titlebg": (440, 35),
+    "gifts/limitbuy_bottombg": (217, 8),
+    "gifts/limitbuy_cellbg": (465, 105),
+    "gifts/main_close": (60, 60),
+    "gifts/menu_hint": (24, 24),
+    "gifts/notice_close": (40, 40),
+    "gifts/page_dis_down": (24, 24),
+    "gifts/page_discount_selected": (96, 38),
+    "gifts/page_discount_unselected": (96, 38),
+    "gifts/page_menu_down": (24, 24),
+    "gifts/page_menu_selected": (96, 38),
+    "gifts/page_menu_unselected": (96, 38),
+    "gifts/page_subdis_selected": (96, 38),
+    "gifts/page_subdis_unselected": (96, 38),
+    "gifts/page_submenu_selected": (96, 38),
+    "gifts/page_submenu_unselected": (96, 38),
+    "gifts/pop_limitbuy_bg": (360, 240),
+    "gifts/pop_limitbuy_closebtn": (40, 40),
+    "gifts/pop_limitbuytitle_bg": (200, 40),
+    "gifts/pop_limitconten_bg": (360, 240),
+    "gifts/pop_litime_bg": (280, 115),
+    "gifts/pop_litime_btn": (84, 32),
+    "gifts/pop_litime_con1": (142, 25),
+    "gifts/pop_litime_con2": (134, 22),
+    "gifts/pop_litime_right": (48, 36),
+    "gifts/pop_litime_title": (110, 41),
+    "gifts/props_tool_tips": (160, 80),
+    "gifts/time_addimg": (24, 24),
+    "gifts/time_btn_disabled": (100, 36),
+    "gifts/time_btn_normal": (100, 36),
+    "gifts/time_gift_add": (24, 24),
+    "gifts/time_gift_masking": (60, 60),
+    "gifts/time_gift_selectbg": (360, 240),
+    "gifts/time_gift_selectclose": (36, 36),
+    "gifts/time_ptopsbg": (360, 240),
+    "gifts/time_titlebg": (169, 20),
+    "gifts/time_titlebg_right": (200, 40),
+    "gifts/title_bottom_line": (120, 4),
+    "gifts/title_left_line": (120, 4),
+    "gifts/voucher_gift_disable": (80, 80),
+    "gifts/voucher_gift_normal": (80, 80),
+    "gifts/voucher_gift_progress": (200, 16),
+    "gifts/voucher_gift_progressbg": (200, 16),
+    "gifts/voucher_reco_bg": (360, 240),
+    "gifts/voucher_reco_icon": (24, 24),
+    "gifts/voucher_status_disable": (80, 80),
+    "gifts/voucher_status_normal": (80, 80),
+    "loading": (100, 100),
+    "loadingicon": (24, 24),
+    "luck/btn_luck": (100, 36),
+    "luck/img_luck": (80, 80),
+    "mall/arrow_lottery_bug": (24, 24),
+    "mall/arrow_welfare": (24, 24),
+    "mall/bg_bugwelfareitem": (360, 240),
+    "mall/bg_con_turnable": (300, 300),
+    "mall/bg_conbug_turnable": (300, 300),
+    "mall/bg_content": (360, 240),
+    "mall/bg_item_bug": (360, 240),
+    "mall/bg_reitem_normal": (360, 240),
+    "mall/bg_reitem_select": (360, 240),
+    "mall/bg_shopprop": (360, 240),
+    "mall/bg_superwelfareitem": (360, 240),
+    "mall/bg_turmable_cmasking": (60, 60),
+    "mall/bg_welfareadvi": (360, 240),
+    "mall/bg_welfareitem": (360, 240),
+    "mall/bgcon_bugturnable": (667, 375),
+    "mall/bgcon_sponsovipr": (667, 375),
+    "mall/bgcon_supermall": (667, 375),
+    "mall/btn_buggift_disable": (100, 36),
+    "mall/btn_buggift_normal": (100, 36),
+    "mall/btn_lottery_click": (100, 36),
+    "mall/btn_lottery_normal": (100, 36),
+    "mall/btn_re_disable": (100, 36),
+    "mall/frame_buggift": (360, 240),
+    "mall/frame_item": (360, 240),
+    "mall/frame_specialitem": (360, 240),
+    "mall/frame_turnable_choose": (95, 118),
+    "mall/frame_welfare_key": (360, 240),
+    "mall/frame_welfare_nums": (360, 240),
+    "mall/frame_welfaregift": (360, 240),
+    "mall/getforfreetips": (48, 48),
+    "mall/image_sash": (80, 80),
+    "mall/img_float_gift": (52, 55),
+    "mall/img_float_giftgeted": (68, 55),
+    "mall/img_handshank": (80, 80),
+    "mall/img_sponsorBg": (360, 240),
+    "mall/main_close": (40, 40),
+    "mall/page_menu_selected": (96, 38),
+    "mall/page_menu_unselected": (96, 38),
+    "mall/progress_bug": (200, 16),
+    "mall/progress_bug_send": (200, 16),
+    "mall/progress_super": (200, 16),
+    "mall/progress_super_bg": (200, 16),
+    "mall/turnable_bug": (300, 300),
+    "mall/turnable_super": (300, 300),
+    "mall/turnable_welfare": (300, 300),
+    "portrait/bg_infiniterecharge": (300, 360),
+    "portrait/bg_init": (300, 360),
+    "portrait/bg_luckycard": (300, 360),
+    "portrait/bg_mallbottom": (365, 84),
+    "portrait/bg_noset": (355, 180),
+    "portrait/bg_notice": (300, 360),
+    "portrait/bg_portime": (325, 78),
+    "portrait/bg_privilegift": (300, 360),
+    "portrait/bg_propsImg": (300, 360),
+    "portrait/bg_propsicon": (46, 46),
+    "portrait/bg_propsname": (300, 360),
+    "portrait/bg_reitem_normal": (300, 360),
+    "portrait/bg_reitem_select": (300, 360),
+    "portrait/bg_resource": (300, 360),
+    "portrait/bg_shopprop": (300, 360),
+    "portrait/bg_supergifts": (365, 520),
+    "portrait/bg_supergifts_dis": (365, 520),
+    "portrait/bg_sure": (100, 36),
+    "portrait/bg_timebuy": (330, 98),
+    "portrait/bg_voucher": (300, 360),
+    "portrait/bgcon_supermall": (375, 545),
+    "portrait/btn_lottery_normal": (100, 36),
+    "portrait/btn_re_disable": (100, 36),
+    "portrait/btn_reco_normal": (100, 36),
+    "portrait/btn_reco_select": (100, 58),
+    "portrait/btn_shop_normal": (100, 58),
+    "portrait/btn_shop_select": (100, 36),
+    "portrait/card_rulebg": (72, 18),
+    "portrait/card_start": (100, 130),
+    "portrait/frame_bgprops": (360, 286),
+    "portrait/frame_bgprops_ruletitle": (58, 15),
+    "portrait/frame_gifttitle": (200, 40),
+    "portrait/frame_luckflop": (300, 360),
+    "portrait/frame_propsbg": (360, 286),
+    "portrait/frame_tablebuggift": (360, 286),
+    "portrait/frame_tablegift": (360, 286),
+    "portrait/frame_welfaregift": (300, 360),
+    "portrait/getforfreetips": (160, 80),
+    "portrait/img_sponsorBg": (300, 360),
+    "portrait/largebill_titlebg": (306, 35),
+    "portrait/limitbuy_bottombg": (217, 8),
+    "portrait/main_close_gift": (55, 42),
+    "portrait/main_hallclose": (40, 40),
+    "portrait/online_btn_disabled": (100, 36),
+    "portrait/online_btn_normal": (100, 36),
+    "portrait/page_menu_selected": (96, 38),
+    "portrait/page_menu_unselected": (96, 38),
+    "portrait/page_submenu_selected": (96, 38),
+    "portrait/page_submenu_unselected": (96, 38),
+    "portrait/pagedis_menu_selected": (96, 38),
+    "portrait/pagedis_menu_unselected": (96, 38),
+    "portrait/pagemall_menu_selected": (96, 38),
+    "portrait/pagemall_menu_unselected": (96, 38),
+    "portrait/pop_limitbuy_bg": (550, 221),
+    "portrait/pop_limitbuytitle_bg": (175, 48),
+    "portrait/pop_limitconten_bg": (354, 54),
+    "portrait/por_bugtitlebg": (200, 40),
+    "portrait/por_shoptitlebg": (200, 40),
+    "portrait/por_tqtitlebg": (200, 40),
+    "portrait/progress_super": (200, 16),
+    "portrait/progress_super_bg": (200, 16),
+}
+
+DERIR = {
+    "TN_nav_back": (25, 25),
+    "dor_pay_btnNormalBg": (20, 20),
+    "dor_pay_btnSelectedBg": (20, 20),
+    "dor_pay_titleIcon": (24, 24),
+    "tn_login_subArrow": (16, 16),
+    "tn_noPic": (60, 60),
+    "tn_su_couponCellBg": (260, 90),
+    "tn_suIcon_center": (60, 60),
+    "tn_suIcon_left": (30, 90),
+    "tn_suIcon_right": (30, 90),
+    "tn_tab_autoArrow": (15, 15),
+    "tn_tab_emoji0": (24, 24),
+    "tn_tab_emoji1": (24, 24),
+    "tn_tab_gamePlace": (60, 60),
+    "tn_tab_myCouponBg0": (280, 90),
+    "tn_tab_myCouponBg1": (280, 90),
+    "tn_tab_noPic": (120, 120),
+    "tn_tab_ping_gold1": (40, 16),
+    "tn_tab_ping_gold2": (40, 16),
+    "tn_tab_ping_gold3": (40, 16),
+    "tn_tab_ping_gold4": (40, 16),
+    "tn_tab_ping_gold5": (40, 16),
+    "tn_tab_ping_good0": (16, 16),
+    "tn_tab_ping_good1": (16, 16),
+    "tn_tab_ping_topPic": (375, 44),
+    "tn_tab_webMore": (24, 24),
+    "tn_tabbar_five0": (25, 25),
+    "tn_tabbar_five1": (25, 25),
+    "tn_tabbar_four0": (25, 25),
+    "tn_tabbar_four1": (25, 25),
+    "tn_tabbar_one0": (25, 25),
+    "tn_tabbar_one1": (25, 25),
+    "tn_tabbar_three0": (25, 25),
+    "tn_tabbar_three1": (25, 25),
+    "tn_tabbar_two0": (25, 25),
+    "tn_tabbar_two1": (25, 25),
+}
+
+
+# Sizes the screens show these pictures at, where the tables above guessed wrong: the wheels take
+# their frames' shapes so nothing stretches them, upright bars are drawn upright.
+ZIDUDIRE.update({
+    "mall/turnable_welfare": (265, 285),
+    "mall/turnable_super": (265, 285),
+    "mall/turnable_bug": (260, 269),
+    "gifts/card_process_circle": (12, 12),
+    "portrait/progress_super": (14, 146),
+    "portrait/progress_super_bg": (14, 146),
+    "mall/progress_super": (146, 14),
+    "mall/progress_super_bg": (146, 14),
+    "gifts/menu_hint": (12, 12),
+    "gifts/voucher_status_normal": (58, 14),
+    "gifts/voucher_status_disable": (58, 14),
+    "gifts/coin_gift_normal": (35, 39),
+    "gifts/coin_gift_disable": (35, 39),
+    "gifts/voucher_gift_normal": (35, 39),
+    "gifts/voucher_gift_disable": (35, 39),
+    "gifts/time_ptopsbg": (40, 40),
+    "gifts/time_gift_masking": (40, 40),
+    "portrait/por_shoptitlebg": (215, 86),
+    "portrait/por_bugtitlebg": (215, 86),
+    "portrait/por_tqtitlebg": (215, 86),
+    "gifts/bg_totalcharge": (425, 94),
+    "mall/bg_welfareitem": (77, 77),
+    "mall/bg_superwelfareitem": (77, 77),
+    "mall/bg_bugwelfareitem": (77, 77),
+    "portrait/btn_reco_normal": (100, 58),
+    "portrait/btn_reco_select": (100, 58),
+    "portrait/btn_shop_normal": (100, 58),
+    "portrait/btn_shop_select": (100, 58),
+    "gifts/pop_limitconten_bg": (354, 54),
+})
+
+# The coin mall's two tabs carry their words in the art (the landscape ones as title art over a
+# plain tab): the recommended games, and the exchange shop.
+TAB_WORDS = {"reco": "游戏推荐", "shop": "兑换商城"}
+
+# Icons of the items the simulator hands out.
+ITEMS = {"coin": (60, 60), "gem": (60, 60), "stone": (60, 60), "potion": (60, 60), "fragment": (60, 60),
+         "token": (60, 60)}
+
+FONT = "Noto Sans CJK SC"
+
+# The mall's palette: warm gold and brown, a red for calls to action, a green for progress.
+M = {
+    "gold0": "#FFF6D2", "gold1": "#FFE38A", "gold2": "#F5C04A", "gold3": "#D08B1E", "gold4": "#9C5F12",
+    "brown0": "#C98B4E", "brown1": "#A0612A", "brown2": "#7A4319", "brown3": "#4F2A0E",
+    "cream0": "#FFFBF0", "cream1": "#FCEFD2", "cream2": "#F2DDB0",
+    "red1": "#F2685A", "red2": "#D23A2E", "red3": "#97221A",
+    "green1": "#9EF06A", "green2": "#4FBF2E", "green3": "#2E7D1A",
+    "grey0": "#E6E6E6", "grey1": "#BEBEBE", "grey2": "#8E8E8E", "grey3": "#5E5E5E",
+    "purple1": "#B98CF2", "purple2": "#8A4FD8", "purple3": "#5A2A9E",
+    "blue1": "#8CC8FF", "blue2": "#3D8BE0", "blue3": "#1F4F8F",
+}
+# The account screens' palette: purple and white.
+A = {"p0": "#F1ECFF", "p1": "#B9A3F7", "p2": "#7B55EE", "p3": "#6137E7", "p4": "#3E1FA8", "ink": "#333333",
+     "grey": "#A0A4AE", "line": "#E4E0F0", "white": "#FFFFFF"}
+
+RADIUS = 10  # panels; buttons are pills, tiles use 6
+
+
+class Svg:
+    """One picture: gradients go in defs under ids unique to the picture."""
+
+    def __init__(self, w, h):
+        self.w, self.h = w, h
+        self.defs, self.body, self.n = [], [], 0
+
+    def grad(self, stops, x1=0, y1=0, x2=0, y2=1, radial=False):
+        self.n += 1
+        gid = "g%d" % self.n
+        st = "".join('<stop offset="%g" stop-color="%s"%s/>' % (o, c, "" if a == 1 else ' stop-opacity="%g"' % a)
+                     for o, c, a in ((s + (1,))[:3] for s in stops))
+        if radial:
+            self.defs.append('<radialGradient id="%s" cx="%g" cy="%g" r="%g">%s</radialGradient>' % (gid, x1, y1, x2, st))
+        else:
+            self.defs.append('<linearGradient id="%s" x1="%g" y1="%g" x2="%g" y2="%g">%s</linearGradient>'
+                             % (gid, x1, y1, x2, y2, st))
+        return "url(#%s)" % gid
+
+    def add(self, s):
+        self.body.append(s)
+
+    def rect(self, x, y, w, h, r, fill, stroke=None, sw=0, extra=""):
+        st = ' stroke="%s" stroke-width="%g"' % (stroke, sw) if stroke else ""
+        self.add('<rect x="%g" y="%g" width="%g" height="%g" rx="%g" fill="%s"%s%s/>'
+                 % (x, y, max(0, w), max(0, h), max(0, min(r, w / 2, h / 2)), fill, st, extra))
+
+    def circle(self, cx, cy, r, fill, stroke=None, sw=0, extra=""):
+        st = ' stroke="%s" stroke-width="%g"' % (stroke, sw) if stroke else ""
+        self.add('<circle cx="%g" cy="%g" r="%g" fill="%s"%s%s/>' % (cx, cy, r, fill, st, extra))
+
+    def path(self, d, fill="none", stroke=None, sw=0, extra=""):
+        st = ' stroke="%s" stroke-width="%g" stroke-linecap="round" stroke-linejoin="round"' % (stroke, sw) if stroke else ""
+        self.add('<path d="%s" fill="%s"%s%s/>' % (d, fill, st, extra))
+
+    def text(self, x, y, size, words, fill, stroke=None, sw=0, anchor="middle", weight="bold"):
+        st = ' stroke="%s" stroke-width="%g" paint-order="stroke" stroke-linejoin="round"' % (stroke, sw) if stroke else ""
+        self.add('<text x="%g" y="%g" font-family="%s" font-size="%g" font-weight="%s" text-anchor="%s" '
+                 'dominant-baseline="central" fill="%s"%s>%s</text>' % (x, y, FONT, size, weight, anchor, fill, st, words))
+
+    def svg(self):
+        return ('<svg xmlns="http://www.w3.org/2000/svg" width="%g" height="%g" viewBox="0 0 %g %g">\n<defs>%s</defs>\n%s\n</svg>\n'
+                % (self.w, self.h, self.w, self.h, "".join(self.defs), "\n".join(self.body)))
+
+
+# ---- Mall families -------------------------------------------------------------------------------
+
+def panel(s, w, h, tone="cream", rim=None, r=None):
+    """A bevelled panel: a brown rim with a gold edge, a softly lit inside."""
+    r = RADIUS if r is None else r
+    r = min(r, w / 4, h / 4)
+    t = max(2, min(w, h) * 0.035)
+    inner = {"cream": (M["cream0"], M["cream2"]), "brown": (M["brown1"], M["brown3"]),
+             "gold": (M["gold1"], M["gold3"]), "dark": ("#6B3A17", "#3C1F0A")}[tone]
+    rim = rim or (M["brown1"], M["brown3"])
+    s.rect(0, 0, w, h, r, s.grad([(0, rim[0]), (1, rim[1])]))
+    s.rect(t * 0.5, t * 0.5, w - t, h - t, r - t * 0.4, "none", s.grad([(0, M["gold1"]), (1, M["gold3"])]), max(1, t * 0.45))
+    s.rect(t, t, w - 2 * t, h - 2 * t, max(1, r - t), s.grad([(0, inner[0]), (1, inner[1])]))
+    # a soft light along the top edge of the inside
+    s.rect(t, t, w - 2 * t, min(h * 0.25, 24), max(1, r - t), s.grad([(0, "#FFFFFF", 0.35), (1, "#FFFFFF", 0)]))
+    return t
+
+
+def corner_ornaments(s, w, h, t, colour=None):
+    colour = colour or M["gold2"]
+    k = max(3, min(w, h) * 0.035)
+    # only at the foot: windows put their close buttons and top tips in the top corners
+    for cx, cy in ((t + k * 1.6, h - t - k * 1.6), (w - t - k * 1.6, h - t - k * 1.6)):
+        s.path("M%g %g L%g %g L%g %g L%g %g Z" % (cx, cy - k, cx + k, cy, cx, cy + k, cx - k, cy), colour,
+               M["gold4"], max(0.5, k * 0.15))
+
+
+def window(s, w, h, words=None, plate_box=None, tone="cream"):
+    """A window's frame: panel and ornaments; its title plate, where the art carries the title,
+    sits in the free corner the window leaves for it."""
+    t = panel(s, w, h, tone)
+    corner_ornaments(s, w, h, t)
+    if words:
+        x, y, pw, ph = plate_box
+        title_plate(s, x, y, pw, ph)
+        n = len(words)
+        size = min(ph * 0.46, (pw * 0.62) / n)
+        s.text(x + pw / 2, y + ph * 0.46, size, words, "#FFF6D2", M["red3"], max(1, size / 6))
+
+
+def title_plate(s, x, y, w, h, colours=None):
+    """A ribbon plate: folded ends behind, a gold-edged red band in front; empty for the screen's title."""
+    c = colours or (M["red1"], M["red2"], M["red3"])
+    e = min(h * 0.7, w * 0.12)
+    # tails
+    for sx in (1, -1):
+        x0 = x if sx == 1 else x + w
+        s.path("M%g %g L%g %g L%g %g L%g %g L%g %g Z" % (x0, y + h * 0.25, x0 + sx * e * 1.4, y + h * 0.25,
+                                                        x0 + sx * e * 1.4, y + h, x0, y + h, x0 + sx * e * 0.45, y + h * 0.62),
+               c[2])
+    s.rect(x + e * 0.8, y + h * 0.08, w - 1.6 * e, h * 0.9, h * 0.22, "#000", extra=' fill-opacity="0.25"')
+    s.rect(x + e * 0.8, y + h * 0.035, w - 1.6 * e, h * 0.86, h * 0.22, s.grad([(0, c[0]), (1, c[1])]), M["gold2"],
+           max(1, h * 0.07))
+    s.rect(x + e * 0.8 + h * 0.12, y + h * 0.12, w - 1.6 * e - h * 0.24, h * 0.3, h * 0.12,
+           s.grad([(0, "#FFFFFF", 0.35), (1, "#FFFFFF", 0)]))
+    if colours:  # plain plates keep their ends clear for the text laid over them
+        return
+    # small gems at both ends of the band
+    for gx in (x + e * 0.8 + h * 0.28, x + w - e * 0.8 - h * 0.28):
+        s.circle(gx, y + h * 0.45, h * 0.12, M["gold1"], M["gold4"], max(0.5, h * 0.03))
+
+
+def plate(s, w, h, words=None):
+    """A stand-alone title plate (the screen writes the title over it, unless it carries words).
+    Cream in the middle, so titles and amounts in any colour read on it."""
+    title_plate(s, 0, 0, w, h * 1.05, None if words else (M["cream0"], M["cream2"], M["gold4"]))
+    if words:
+        n = sum(1 if ord(c) > 255 else 0.6 for c in words)
+        size = min(h * 0.5, w * 0.62 / max(1, n))
+        s.text(w / 2, h * 0.45, size, words, "#FFF6D2", M["red3"], max(1, size / 6))
+
+
+def button(s, w, h, state="normal", words=None, tone="gold"):
+    """A pill button: bevel, light on top, shadow below. Grey when it cannot be used."""
+    r = min(h / 2, w / 2)
+    tones = {"gold": (M["gold1"], M["gold2"], M["gold3"], M["gold4"]), "red": (M["red1"], M["red2"], M["red3"], M["red3"]),
+             "grey": (M["grey0"], M["grey1"], M["grey2"], M["grey3"]), "green": (M["green1"], M["green2"], M["green3"], M["green3"])}
+    c = tones["grey" if state == "disabled" else tone]
+    s.rect(0, h * 0.08, w, h * 0.92, r, c[3])
+    s.rect(0, 0, w, h * 0.9, r, s.grad([(0, c[0]), (0.55, c[1]), (1, c[2])]))
+    s.rect(r * 0.5, h * 0.08, w - r, h * 0.32, h * 0.16, s.grad([(0, "#FFFFFF", 0.55), (1, "#FFFFFF", 0.05)]))
+    if words:
+        fg = "#FFFFFF"
+        n = sum(1 if ord(ch) > 255 else 0.6 for ch in words)
+        size = min(h * 0.5, w * 0.7 / max(1, n))
+        s.text(w / 2, h * 0.45, size, words, fg, c[3], max(1, size / 6))
+
+
+def tab(s, w, h, selected, tone="gold"):
+    """Menu rows and tabs: the chosen one lit gold with a glow, the others dark brown."""
+    r = min(h * 0.3, 10)
+    if selected:
+        s.rect(0, 0, w, h, r, s.grad([(0, M["gold1"]), (0.5, M["gold2"]), (1, M["gold3"])]), M["gold4"], 1)
+        s.rect(2, 2, w - 4, h * 0.4, r * 0.7, s.grad([(0, "#FFFFFF", 0.6), (1, "#FFFFFF", 0)]))
+        s.path("M%g %g L%g %g L%g %g Z" % (w - h * 0.18, h * 0.5 - h * 0.14, w - h * 0.04, h * 0.5, w - h * 0.18,
+                                           h * 0.5 + h * 0.14), M["red2"])
+    else:
+        # light enough for the dark captions the menus write on unchosen rows
+        s.rect(0, 0, w, h, r, s.grad([(0, "#EFE4CC"), (1, "#C9B28A")]), M["brown1"], 1)
+        s.rect(2, h - 3, w - 4, 1.2, 0.6, M["brown1"], extra=' fill-opacity="0.3"')
+
+
+def small_tab(s, w, h, selected):
+    """The tap game's small chance tabs."""
+    if selected:
+        s.rect(0, 0, w, h, h / 2, s.grad([(0, M["red1"]), (1, M["red2"])]), M["gold2"], 1)
+    else:
+        s.rect(0, 0, w, h, h / 2, s.grad([(0, "#9A7A5E"), (1, "#6E5038")]), M["brown3"], 0.8)
+
+
+def bar(s, w, h, fill):
+    """A progress bar's track (deep brown, sunk) or its fill (bright green, raised); upright when taller."""
+    upright = h > w
+    r = min(w, h) / 2
+    if fill:
+        g = s.grad([(0, M["green1"]), (1, M["green3"])], 0, 0, 1, 0) if upright else s.grad([(0, M["green1"]), (1, M["green3"])])
+        s.rect(0, 0, w, h, r, g)
+        if upright:
+            s.rect(w * 0.15, r * 0.6, w * 0.3, h - r * 1.2, w * 0.15, "#FFFFFF", extra=' fill-opacity="0.45"')
+        else:
+            s.rect(r * 0.6, h * 0.15, w - r * 1.2, h * 0.3, h * 0.15, "#FFFFFF", extra=' fill-opacity="0.45"')
+    else:
+        g = s.grad([(0, "#2A1406"), (1, "#5C3314")], 0, 0, 1, 0) if upright else s.grad([(0, "#2A1406"), (1, "#5C3314")])
+        s.rect(0, 0, w, h, r, g, M["gold3"], max(0.8, min(w, h) * 0.09))
+
+
+def close_button(s, w, h, tone="red"):
+    r = min(w, h) / 2 * 0.92
+    cx, cy = w / 2, h / 2
+    s.circle(cx, cy + r * 0.06, r, "#000", extra=' fill-opacity="0.3"')
+    s.circle(cx, cy, r, s.grad([(0, M["gold1"]), (1, M["gold3"])]))
+    c = (M["red1"], M["red3"]) if tone == "red" else (M["brown0"], M["brown3"])
+    s.circle(cx, cy, r * 0.8, s.grad([(0, c[0]), (1, c[1])]))
+    k = r * 0.34
+    s.path("M%g %g L%g %g M%g %g L%g %g" % (cx - k, cy - k, cx + k, cy + k, cx + k, cy - k, cx - k, cy + k),
+           stroke="#FFFFFF", sw=max(1.5, r * 0.2))
+
+
+def tile(s, w, h, rarity="common", lit=False):
+    """An item's square: a frame whose colour tells the rarity, a dark well for the icon."""
+    frames = {"common": (M["gold1"], M["brown1"]), "rare": (M["blue1"], M["blue3"]),
+              "epic": (M["purple1"], M["purple3"]), "legend": (M["gold1"], M["red2"])}
+    c = frames[rarity]
+    r = min(w, h) * 0.16
+    t = max(1.5, min(w, h) * 0.07)
+    s.rect(0, 0, w, h, r, s.grad([(0, c[0]), (1, c[1])]))
+    wells = {"common": ("#7A4A2A", "#3E2210"), "rare": ("#2F5F9A", "#142B4E"), "epic": ("#7A3FB0", "#351352"),
+             "legend": ("#C8402E", "#5A1208")}
+    well = (M["gold0"], M["gold2"]) if lit else wells[rarity]
+    s.rect(t, t, w - 2 * t, h - 2 * t, max(1, r - t), s.grad([(0, well[0]), (1, well[1])], 0.5, 0.4, 0.75, radial=True))
+    if lit:
+        s.rect(t * 0.5, t * 0.5, w - t, h - t, r, "none", "#FFF8C8", t * 0.6)
+    if rarity in ("epic", "legend"):  # a star on the corner of the precious ones
+        k = min(w, h) * 0.16
+        s.path(star(w - k * 1.1, k * 1.1, k, k * 0.45), M["gold1"], M["gold4"], max(0.5, k * 0.12))
+
+
+def star(cx, cy, ro, ri, n=5):
+    pts = []
+    for i in range(2 * n):
+        a = -math.pi / 2 + i * math.pi / n
+        r = ro if i % 2 == 0 else ri
+        pts.append("%g %g" % (cx + r * math.cos(a), cy + r * math.sin(a)))
+    return "M" + " L".join(pts) + " Z"
+
+
+def wheel(s, w, h, cx, cy, R, tone):
+    """A turntable: rim with lamps, eight segments, a hub for the centre prize, a pointer on top.
+    The ring's tiles stand on the segments; the pointer marks the top tile."""
+    # deep enough for the light prize names the tiles write on them
+    seg = {"welfare": ("#E39A34", "#B86A1A"), "super": ("#9466D2", "#6F42AE"), "bug": ("#62AA40", "#437F2A")}[tone]
+    # stand under the wheel
+    if h - (cy + R) > 6:
+        s.path("M%g %g L%g %g L%g %g L%g %g Z" % (cx - R * 0.3, cy + R * 0.8, cx + R * 0.3, cy + R * 0.8, cx + R * 0.55,
+                                                   h - 2, cx - R * 0.55, h - 2), s.grad([(0, M["brown1"]), (1, M["brown3"])]))
+        s.rect(cx - R * 0.65, h - 8, R * 1.3, 7, 3.5, s.grad([(0, M["gold2"]), (1, M["gold4"])]))
+    s.circle(cx, cy + 3, R, "#000", extra=' fill-opacity="0.3"')
+    s.circle(cx, cy, R, s.grad([(0, M["gold1"]), (0.5, M["gold3"]), (1, M["gold4"])]))
+    s.circle(cx, cy, R * 0.93, s.grad([(0, M["red2"]), (1, M["red3"])]))
+    ri = R * 0.86
+    for i in range(8):
+        a0 = math.radians(-90 - 22.5 + i * 45)
+        a1 = a0 + math.radians(45)
+        col = seg[i % 2]
+        s.path("M%g %g L%g %g A%g %g 0 0 1 %g %g Z" % (cx, cy, cx + ri * math.cos(a0), cy + ri * math.sin(a0), ri, ri,
+                                                       cx + ri * math.cos(a1), cy + ri * math.sin(a1)), col)
+    for i in range(8):  # gold spokes between the segments
+        a = math.radians(-90 - 22.5 + i * 45)
+        s.path("M%g %g L%g %g" % (cx, cy, cx + ri * math.cos(a), cy + ri * math.sin(a)), stroke=M["gold3"], sw=max(1.5, R * 0.015))
+    s.circle(cx, cy, ri, "none", M["gold2"], max(1.5, R * 0.02))
+    for i in range(16):  # lamps on the rim
+        a = math.radians(i * 22.5)
+        s.circle(cx + R * 0.965 * math.cos(a), cy + R * 0.965 * math.sin(a), R * 0.026, "#FFF7C2" if i % 2 else "#FFFFFF")
+    # hub: the centre prize sits in it
+    hub = R * 0.33
+    s.circle(cx, cy, hub + R * 0.03, s.grad([(0, M["gold1"]), (1, M["gold4"])]))
+    s.circle(cx, cy, hub, s.grad([(0, "#FFF3C4"), (1, M["gold2"])], 0.5, 0.35, 0.7, radial=True))
+    # pointer at the top of the rim, over the top tile
+    pw = R * 0.09
+    s.path("M%g %g L%g %g L%g %g Z" % (cx - pw, cy - R - pw * 0.2, cx + pw, cy - R - pw * 0.2, cx, cy - R + pw * 1.5),
+           s.grad([(0, M["red1"]), (1, M["red3"])]), M["gold1"], max(1, R * 0.012))
+
+
+def lock_glyph(s, w, h, body=None):
+    body = body or (M["gold2"], M["gold4"])
+    r = min(w, h)
+    s.path("M%g %g L%g %g A%g %g 0 0 1 %g %g L%g %g" % (w * 0.32, h * 0.5, w * 0.32, h * 0.34, w * 0.18, h * 0.2,
+                                                      w * 0.68, h * 0.34, w * 0.68, h * 0.5), stroke=M["grey3"], sw=r * 0.1)
+    s.rect(w * 0.18, h * 0.45, w * 0.64, h * 0.48, r * 0.1, s.grad([(0, body[0]), (1, body[1])]))
+    s.circle(w / 2, h * 0.64, r * 0.07, M["brown3"])
+    s.rect(w * 0.47, h * 0.66, w * 0.06, h * 0.14, 0.5, M["brown3"])
+
+
+def gift_box(s, w, h, taken=False):
+    box = (M["grey1"], M["grey3"]) if taken else (M["red1"], M["red3"])
+    rib = (M["grey0"], M["grey2"]) if taken else (M["gold1"], M["gold3"])
+    r = min(w, h)
+    s.rect(w * 0.14, h * 0.42, w * 0.72, h * 0.52, r * 0.06, s.grad([(0, box[0]), (1, box[1])]))
+    s.rect(w * 0.08, h * 0.3, w * 0.84, h * 0.17, r * 0.05, s.grad([(0, box[0]), (1, box[1])]))
+    s.rect(w * 0.44, h * 0.3, w * 0.12, h * 0.64, 0, s.grad([(0, rib[0]), (1, rib[1])]))
+    for sx in (-1, 1):
+        s.path("M%g %g C%g %g %g %g %g %g Z" % (w / 2, h * 0.3, w / 2 + sx * w * 0.3, h * 0.02, w / 2 + sx * w * 0.34,
+                                              h * 0.3, w / 2, h * 0.3), rib[0], rib[1], max(1, r * 0.03))
+    if taken:
+        s.path("M%g %g L%g %g L%g %g" % (w * 0.3, h * 0.66, w * 0.45, h * 0.8, w * 0.74, h * 0.5), stroke="#FFFFFF", sw=r * 0.08)
+
+
+def card(s, w, h, kind, face):
+    """Lucky cards: silver for platinum, violet for supreme."""
+    c = (("#F4F7FB", "#AEB9C8", "#6E7B8E") if kind == "baijin" else (M["purple1"], M["purple2"], M["purple3"]))
+    r = min(w, h) * 0.1
+    s.rect(0, 0, w, h, r, s.grad([(0, c[0]), (1, c[2])]))
+    s.rect(3, 3, w - 6, h - 6, r - 2, s.grad([(0, c[0]), (1, c[1])]), M["gold2"], 1.2)
+    if face == "back":
+        for i in range(1, 6):
+            s.path("M%g %g L%g %g" % (w * i / 6, h * 0.1, w * i / 6, h * 0.9), stroke=c[2], sw=1, extra=' stroke-opacity="0.4"')
+        s.path(star(w / 2, h / 2, w * 0.2, w * 0.09), M["gold1"], M["gold4"], 1)
+    elif face == "empty":
+        s.circle(w / 2, h / 2, w * 0.22, "none", c[2], 2, ' stroke-dasharray="4 3"')
+    else:
+        s.circle(w / 2, h / 2, w * 0.3, s.grad([(0, M["gold1"]), (1, M["gold3"])]), M["gold4"], 1.5)
+        s.path(star(w / 2, h / 2, w * 0.2, w * 0.09), "#FFFFFF", M["gold4"], 0.8)
+
+
+def ribbon(s, w, h, words=None, tone="gold"):
+    """A caption plaque (a label the picture itself carries)."""
+    c = (M["gold1"], M["gold3"], M["brown3"]) if tone == "gold" else (M["red1"], M["red3"], M["red3"])
+    s.rect(0, 0, w, h, min(h * 0.35, 10), s.grad([(0, c[0]), (1, c[1])]), M["gold4"], max(0.8, h * 0.05))
+    if words:
+        n = sum(1 if ord(ch) > 255 else 0.6 for ch in words)
+        size = min(h * 0.62, w * 0.84 / max(1, n))
+        s.text(w / 2, h * 0.5, size, words, "#FFFFFF", c[2], max(0.8, size / 6))
+
+
+def glow(s, w, h, colour="#FFE27A"):
+    """A highlight outline (transparent middle so what it marks shows through)."""
+    t = max(3, min(w, h) * 0.06)
+    s.rect(t / 2, t / 2, w - t, h - t, min(w, h) * 0.14, "none", colour, t * 1.8, ' stroke-opacity="0.45"')
+    s.rect(t / 2, t / 2, w - t, h - t, min(w, h) * 0.14, "none", colour, t)
+    s.rect(t / 2, t / 2, w - t, h - t, min(w, h) * 0.14, "none", "#FFFFFF", t * 0.35)
+
+# ---- Account families ----------------------------------------------------------------------------
+
+def avatar(s, w, h):
+    """Nobody's picture: a neutral silhouette on a soft disc."""
+    r = min(w, h) / 2
+    s.circle(w / 2, h / 2, r, s.grad([(0, "#ECEAF3"), (1, "#C9C5D6")]))
+    s.circle(w / 2, h * 0.4, r * 0.36, "#FFFFFF", extra=' fill-opacity="0.92"')
+    s.path("M%g %g A%g %g 0 0 1 %g %g Z" % (w / 2 - r * 0.68, h / 2 + r * 0.72, r * 0.68, r * 0.6, w / 2 + r * 0.68,
+                                          h / 2 + r * 0.72), "#FFFFFF", extra=' fill-opacity="0.92"')
+    s.circle(w / 2, h / 2, r - 0.5, "none", "#FFFFFF", 1)
+
+
+def empty_list(s, w, h):
+    """Nothing here yet: an open, empty tray with a few motes above it."""
+    k = min(w, h)
+    s.add('<ellipse cx="%g" cy="%g" rx="%g" ry="%g" fill="%s"/>' % (w / 2, h * 0.82, k * 0.4, k * 0.06, A["line"]))
+    s.path("M%g %g L%g %g L%g %g L%g %g Z" % (w * 0.18, h * 0.5, w * 0.82, h * 0.5, w * 0.74, h * 0.78, w * 0.26, h * 0.78),
+           s.grad([(0, "#FFFFFF"), (1, A["p0"])]), A["p1"], k * 0.025)
+    s.path("M%g %g L%g %g L%g %g L%g %g L%g %g L%g %g" % (w * 0.18, h * 0.5, w * 0.36, h * 0.5, w * 0.4, h * 0.58,
+                                                        w * 0.6, h * 0.58, w * 0.64, h * 0.5, w * 0.82, h * 0.5),
+           stroke=A["p1"], sw=k * 0.025)
+    s.path("M%g %g L%g %g L%g %g L%g %g Z" % (w * 0.18, h * 0.5, w * 0.3, h * 0.32, w * 0.7, h * 0.32, w * 0.82, h * 0.5),
+           "none", A["p1"], k * 0.02, ' stroke-dasharray="%g %g"' % (k * 0.04, k * 0.03))
+    for x, y, r in ((0.36, 0.2, 0.025), (0.52, 0.14, 0.035), (0.66, 0.22, 0.02)):
+        s.circle(w * x, h * y, k * r, A["p1"])
+
+
+def coupon(s, w, h, tone, stub=None, notch_x=None):
+    """A voucher card, deep colour all over. Only the caps carry marks, so it can stretch."""
+    c = {"purple": ("#8A63F5", "#4A23C9", "#6F47E8"), "grey": ("#A3A3AD", "#6B6B75", "#8A8A94")}[tone]
+    r = 8
+    s.rect(0, 0, w, h, r, s.grad([(0, c[0]), (1, c[1])]))
+    s.rect(1, 1, w - 2, h * 0.4, r - 1, s.grad([(0, "#FFFFFF", 0.22), (1, "#FFFFFF", 0)]))
+    if stub:  # the amount's stub, a touch deeper
+        s.rect(0, 0, stub, h, r, s.grad([(0, c[2]), (1, c[1])]))
+        s.rect(stub - 2, 0, 2, h, 0, s.grad([(0, c[2]), (1, c[1])]))
+    nx = notch_x if notch_x is not None else None
+    if nx is not None:  # the tear line between stub and body
+        s.path("M%g %g L%g %g" % (nx, 9, nx, h - 9), stroke="#FFFFFF", sw=1.2, extra=' stroke-dasharray="3 3" stroke-opacity="0.6"')
+        for y in (0, h):
+            s.circle(nx, y, 6, "#F5F5F5")
+    for x in (0, w):  # side notches
+        s.circle(x, h / 2, 6, "#F5F5F5")
+
+
+def tab_icon(s, w, h, which, on):
+    """The user centre's tab bar: person, gift, checklist, book, headset; violet when chosen."""
+    ink = A["p3"] if on else A["grey"]
+    t = max(1.6, w * 0.08)
+    if which == "one":
+        s.circle(w / 2, h * 0.34, w * 0.19, ink if on else "none", ink, t)
+        s.path("M%g %g C%g %g %g %g %g %g" % (w * 0.14, h * 0.92, w * 0.14, h * 0.56, w * 0.86, h * 0.56, w * 0.86, h * 0.92),
+               ink if on else "none", ink, t)
+    elif which == "two":
+        s.rect(w * 0.12, h * 0.34, w * 0.76, h * 0.2, 2, ink if on else "none", ink, t)
+        s.rect(w * 0.18, h * 0.54, w * 0.64, h * 0.38, 2, ink if on else "none", ink, t)
+        s.path("M%g %g L%g %g" % (w / 2, h * 0.34, w / 2, h * 0.92), stroke="#FFFFFF" if on else ink, sw=t)
+        s.path("M%g %g C%g %g %g %g %g %g C%g %g %g %g %g %g" % (w / 2, h * 0.34, w * 0.2, h * 0.05, w * 0.2, h * 0.4, w / 2,
+                                                               h * 0.34, w * 0.8, h * 0.4, w * 0.8, h * 0.05, w / 2, h * 0.34),
+               "none", ink, t * 0.8)
+    elif which == "three":
+        s.rect(w * 0.18, h * 0.1, w * 0.64, h * 0.82, 3, ink if on else "none", ink, t)
+        for y in (0.34, 0.52, 0.7):
+            s.path("M%g %g L%g %g" % (w * 0.34, h * y, w * 0.66, h * y), stroke="#FFFFFF" if on else ink, sw=t * 0.8)
+    elif which == "four":
+        s.path("M%g %g L%g %g L%g %g L%g %g Z M%g %g L%g %g L%g %g L%g %g Z" % (
+            w * 0.5, h * 0.22, w * 0.1, h * 0.14, w * 0.1, h * 0.82, w * 0.5, h * 0.9,
+            w * 0.5, h * 0.22, w * 0.9, h * 0.14, w * 0.9, h * 0.82, w * 0.5, h * 0.9), ink if on else "none", ink, t)
+    else:
+        s.path("M%g %g A%g %g 0 0 1 %g %g" % (w * 0.16, h * 0.56, w * 0.34, h * 0.36, w * 0.84, h * 0.56), stroke=ink, sw=t)
+        s.rect(w * 0.1, h * 0.46, w * 0.16, h * 0.3, 2, ink)
+        s.rect(w * 0.74, h * 0.46, w * 0.16, h * 0.3, 2, ink)
+        s.path("M%g %g Q%g %g %g %g" % (w * 0.82, h * 0.76, w * 0.8, h * 0.9, w * 0.58, h * 0.9), stroke=ink, sw=t * 0.8)
+
+
+# ---- Item icons ----------------------------------------------------------------------------------
+
+def item_icon(s, w, h, kind):
+    k = min(w, h)
+    cx, cy = w / 2, h / 2
+    if kind == "coin":
+        for dx, dy in ((-0.12, 0.1), (0.1, 0.02), (0, -0.08)):
+            s.circle(cx + dx * k, cy + dy * k, k * 0.27, s.grad([(0, M["gold1"]), (1, M["gold3"])]), M["gold4"], k * 0.03)
+            s.circle(cx + dx * k, cy + dy * k, k * 0.17, "none", M["gold4"], k * 0.02)
+    elif kind == "gem":
+        s.path("M%g %g L%g %g L%g %g L%g %g L%g %g Z" % (cx - k * 0.3, cy - k * 0.12, cx - k * 0.16, cy - k * 0.3,
+                                                       cx + k * 0.16, cy - k * 0.3, cx + k * 0.3, cy - k * 0.12, cx, cy + k * 0.34),
+               s.grad([(0, "#9FF3FF"), (1, "#1E7FD8")]), "#0E4C8A", k * 0.025)
+        s.path("M%g %g L%g %g L%g %g L%g %g L%g %g" % (cx - k * 0.3, cy - k * 0.12, cx + k * 0.3, cy - k * 0.12, cx, cy + k * 0.34,
+                                                     cx - k * 0.08, cy - k * 0.12, cx - k * 0.16, cy - k * 0.3),
+               stroke="#FFFFFF", sw=k * 0.015, extra=' stroke-opacity="0.7"')
+    elif kind == "stone":
+        s.path("M%g %g L%g %g L%g %g L%g %g L%g %g L%g %g Z" % (cx - k * 0.32, cy + k * 0.1, cx - k * 0.18, cy - k * 0.24,
+                                                             cx + k * 0.14, cy - k * 0.3, cx + k * 0.33, cy - k * 0.02,
+                                                             cx + k * 0.2, cy + k * 0.3, cx - k * 0.16, cy + k * 0.3),
+               s.grad([(0, "#F4A6FF"), (1, "#8A2BB8")]), "#4E1570", k * 0.025)
+        s.path("M%g %g L%g %g L%g %g" % (cx - k * 0.1, cy - k * 0.12, cx + k * 0.06, cy - k * 0.16, cx + k * 0.12, cy),
+               stroke="#FFFFFF", sw=k * 0.03, extra=' stroke-opacity="0.8"')
+    elif kind == "potion":
+        s.rect(cx - k * 0.07, cy - k * 0.36, k * 0.14, k * 0.16, k * 0.03, "#C8A27A", M["brown2"], k * 0.02)
+        s.circle(cx, cy + k * 0.08, k * 0.26, s.grad([(0, "#FF8A8A"), (1, "#C0182A")]), "#6E0A14", k * 0.025)
+        s.rect(cx - k * 0.09, cy - k * 0.22, k * 0.18, k * 0.08, 0, "#E7F3FF", "#6E0A14", k * 0.02)
+        s.circle(cx - k * 0.09, cy, k * 0.06, "#FFFFFF", extra=' fill-opacity="0.7"')
+    elif kind == "fragment":
+        s.path("M%g %g L%g %g L%g %g L%g %g Z" % (cx - k * 0.3, cy - k * 0.26, cx + k * 0.04, cy - k * 0.32, cx - k * 0.02,
+                                                 cy + k * 0.02, cx - k * 0.32, cy + k * 0.08),
+               s.grad([(0, "#FFE7A0"), (1, "#E0962A")]), M["gold4"], k * 0.025)
+        s.path("M%g %g L%g %g L%g %g L%g %g Z" % (cx + k * 0.06, cy - k * 0.16, cx + k * 0.32, cy - k * 0.04, cx + k * 0.24,
+                                                 cy + k * 0.32, cx - k * 0.04, cy + k * 0.18),
+               s.grad([(0, "#FFE7A0"), (1, "#E0962A")]), M["gold4"], k * 0.025)
+    else:  # token
+        s.path(star(cx, cy, k * 0.36, k * 0.3, 8), s.grad([(0, "#D9F7FF"), (1, "#4FA4C8")]), "#20607A", k * 0.025)
+        s.path(star(cx, cy, k * 0.2, k * 0.09), M["gold1"], M["gold4"], k * 0.02)
+
+# Words some pictures carry themselves (the screens write none over them).
+CAPTIONS = {
+    "card_rulebg": "规则", "frame_bgprops_ruletitle": "规则",
+    "bg_luckycardtitle": "幸运翻牌", "pop_litime_title": "限时礼包",
+    "pop_litime_con1": "超值礼包 限时开售", "pop_litime_con2": "自选心仪好礼",
+    "infinite_timeget_select": "在线领取", "infinite_timeget_unselect": "在线领取",
+    "infinite_payget_select": "充值领取", "infinite_payget_unselect": "充值领取",
+    "infinite_status0": "未达成", "infinite_status1": "领取", "infinite_status2": "已领取",
+}
+
+# Titles the windows' art carries (the screens write none there), per activity.
+WINDOW_TITLES = {
+    "bgcon_supermall": "福利商城", "bgcon_bugturnable": "捉虫转盘", "bgcon_sponsovipr": "赞助特权",
+    "por_shoptitlebg": "福利商城", "por_bugtitlebg": "捉虫转盘", "por_tqtitlebg": "赞助特权",
+}
+
+
+def draw(bundle, path, w, h):
+    s = Svg(w, h)
+    folder = path.split("/")[0] if "/" in path else ""
+    name = path.split("/")[-1]
+    low = name.lower()
+    k = min(w, h)
+    if bundle == "items":
+        item_icon(s, w, h, name)
+        return s
+    if bundle == "DERIR.bundle":
+        account(s, w, h, low)
+        return s
+
+    # ---- the mall's own pictures, most particular first ----
+    if low == "pop_limitbuytitle_bg":  # the level-limited pop-up has no title of its own
+        title_plate(s, 0, 0, w, h)
+        s.text(w / 2, h * 0.44, min(h * 0.42, w * 0.6 / 4), "等级限购", "#FFF6D2", M["red3"], max(1, h * 0.06))
+    elif low == "pop_limitconten_bg":  # nor words in its box
+        s.rect(0, 0, w, h, min(10, h / 3), s.grad([(0, M["cream0"]), (1, M["cream2"])]), M["brown0"], 1.2)
+        s.text(w / 2, h / 2, min(h * 0.3, w * 0.8 / 14), "达到等级即可抢购限量超值礼包", M["brown2"])
+    elif low.startswith("turnable_"):
+        tone = low.split("_")[1]
+        if tone == "bug":
+            wheel(s, w, h, w / 2, 130, 126, "bug")
+        else:
+            wheel(s, w, h, w / 2, 127, 124, tone)
+    elif low == "img_handshank":  # the wheel's lever: a gold knob on a red-and-gold handle
+        s.path("M%g %g L%g %g" % (w * 0.25, h * 0.82, w * 0.66, h * 0.3), stroke=M["gold4"], sw=k * 0.13)
+        s.path("M%g %g L%g %g" % (w * 0.25, h * 0.82, w * 0.66, h * 0.3), stroke=M["gold2"], sw=k * 0.08)
+        s.circle(w * 0.7, h * 0.25, k * 0.16, s.grad([(0, M["red1"]), (1, M["red3"])], 0.4, 0.3, 0.8, radial=True),
+                 M["gold3"], k * 0.03)
+        s.circle(w * 0.22, h * 0.84, k * 0.12, s.grad([(0, M["gold1"]), (1, M["gold4"])]))
+    elif low in ("bg_con_turnable", "bg_conbug_turnable"):
+        t = panel(s, w, h, "brown")
+        corner_ornaments(s, w, h, t)
+    elif low == "bg_turmable_cmasking":  # the hub's dim veil while the centre prize cannot be taken
+        s.circle(w / 2, h / 2, k / 2, "#000", extra=' fill-opacity="0.45"')
+    elif low in ("bg_welfareitem", "bg_superwelfareitem", "bg_bugwelfareitem"):  # the centre prize's seat
+        rar = {"bg_welfareitem": "legend", "bg_superwelfareitem": "epic", "bg_bugwelfareitem": "rare"}[low]
+        ring = {"legend": (M["gold1"], M["red2"]), "epic": (M["purple1"], M["purple3"]), "rare": (M["green1"], M["green3"])}[rar]
+        s.circle(w / 2, h / 2, k / 2, s.grad([(0, ring[0]), (1, ring[1])]))
+        s.circle(w / 2, h / 2, k / 2 * 0.84, s.grad([(0, "#FFF6D6"), (1, M["gold2"])], 0.5, 0.4, 0.7, radial=True))
+        s.path(star(w / 2, h * 0.12, k * 0.09, k * 0.04), M["gold1"], M["gold4"], 0.6)
+    elif low == "bg_item_bug":  # a bug-wheel tile's veil once its prize is gone
+        s.rect(0, 0, w, h, k * 0.16, "#000", extra=' fill-opacity="0.45"')
+    elif low == "frame_turnable_choose" or low == "card_choosebg" or low == "infinite_chooselight":
+        glow(s, w, h)
+    elif low in ("frame_item",):
+        tile(s, w, h, "common")
+    elif low in ("frame_specialitem",):
+        tile(s, w, h, "legend")
+    elif low == "bg_reitem_normal":
+        tile(s, w, h, "common")
+    elif low == "bg_reitem_select":
+        tile(s, w, h, "common", lit=True)
+    elif low in ("time_ptopsbg", "infinite_propsimg", "bg_propsicon"):
+        tile(s, w, h, "common")
+    elif low == "time_gift_add":  # an empty pick slot
+        s.rect(1, 1, w - 2, h - 2, k * 0.16, M["cream1"], M["gold3"], 1.5, ' stroke-dasharray="4 3"')
+        s.path("M%g %g L%g %g M%g %g L%g %g" % (w * 0.3, h / 2, w * 0.7, h / 2, w / 2, h * 0.3, w / 2, h * 0.7),
+               stroke=M["brown1"], sw=k * 0.1)
+    elif low == "time_addimg":  # the plus between fixed gifts
+        s.circle(w / 2, h / 2, k * 0.45, s.grad([(0, M["gold1"]), (1, M["gold3"])]), M["gold4"], 1)
+        s.path("M%g %g L%g %g M%g %g L%g %g" % (w * 0.3, h / 2, w * 0.7, h / 2, w / 2, h * 0.3, w / 2, h * 0.7),
+               stroke="#FFFFFF", sw=k * 0.12)
+    elif low == "time_gift_masking":  # a taken pick: dimmed and ticked
+        s.rect(0, 0, w, h, k * 0.16, "#000", extra=' fill-opacity="0.5"')
+        s.path("M%g %g L%g %g L%g %g" % (w * 0.28, h * 0.5, w * 0.44, h * 0.66, w * 0.74, h * 0.34), stroke="#FFFFFF", sw=k * 0.08)
+    elif low.startswith(("card_baijin", "card_zhizun")):
+        kind = "baijin" if "baijin" in low else "zhizun"
+        card(s, w, h, kind, "back" if low.endswith("backbg") else "empty" if low.endswith("emptybg") else "face")
+    elif low.startswith("card_frame_"):
+        kind = "baijin" if "baiijin" in low or "baijin" in low else "zhizun"
+        col = "#C9D3E0" if kind == "baijin" else M["purple1"]
+        s.rect(2, 2, w - 4, h - 4, k * 0.1, "none", col, 4)
+        s.rect(2, 2, w - 4, h - 4, k * 0.1, "none", "#FFFFFF", 1.2)
+    elif low.startswith("card_count_"):
+        kind = "baijin" if "baijin" in low else "zhizun"
+        c = ("#F4F7FB", "#8290A4") if kind == "baijin" else (M["purple1"], M["purple3"])
+        s.circle(w / 2, h / 2, k / 2 * 0.9, s.grad([(0, c[0]), (1, c[1])]), M["gold3"], k * 0.05)
+        s.path(star(w / 2, h / 2, k * 0.26, k * 0.11), M["gold1"], M["gold4"], k * 0.02)
+    elif low == "card_countbg":
+        s.rect(0, 0, w, h, k * 0.2, "#000", extra=' fill-opacity="0.35"')
+    elif low in ("card_itembg", "card_start", "card_guesscorrect", "card_guesserror", "card_buybg"):
+        c = {"card_itembg": (M["cream0"], M["cream2"]), "card_start": (M["red1"], M["red3"]),
+             "card_guesscorrect": (M["gold1"], M["gold3"]), "card_guesserror": (M["grey0"], M["grey2"]),
+             "card_buybg": (M["cream1"], M["brown0"])}[low]
+        s.rect(0, 0, w, h, k * 0.1, s.grad([(0, c[0]), (1, c[1])]), M["gold4"], 1.5)
+        s.rect(4, 4, w - 8, h - 8, k * 0.08, "none", "#FFFFFF", 1, ' stroke-opacity="0.6"')
+        words = {"card_start": "开始", "card_guesscorrect": "猜中", "card_guesserror": "未中", "card_buybg": "+"}.get(low)
+        if words:
+            s.text(w / 2, h / 2, min(w * 0.34, h * 0.3) if words != "+" else h * 0.4, words, "#FFFFFF", M["brown3"], 2)
+    elif low == "card_choosepointbg":
+        s.path("M%g %g L%g %g L%g %g Z" % (w * 0.3, h * 0.1, w * 0.7, h * 0.1, w / 2, h * 0.3), M["gold2"], M["gold4"], 1)
+    elif low in ("card_process", "card_processbg", "card_process_circle"):
+        if low == "card_process_circle":
+            s.circle(w / 2, h / 2, k / 2 * 0.9, s.grad([(0, M["gold1"]), (1, M["gold3"])]), M["brown2"], k * 0.1)
+        else:
+            bar(s, w, h, low == "card_process")
+    elif "close" in low:
+        close_button(s, w, h, "brown" if low in ("infinite_successclose", "time_gift_selectclose") else "red")
+    elif "lock" in low:
+        lock_glyph(s, w, h, (M["blue1"], M["blue3"]) if "blue" in low else None)
+    elif low == "menu_hint":  # the red dot
+        s.circle(w / 2, h / 2, k / 2 * 0.9, s.grad([(0, M["red1"]), (1, M["red3"])]), "#FFFFFF", k * 0.1)
+    elif low in ("page_dis_down", "page_menu_down"):
+        s.path("M%g %g L%g %g L%g %g" % (w * 0.25, h * 0.38, w / 2, h * 0.64, w * 0.75, h * 0.38), stroke=M["gold1"], sw=k * 0.12)
+    elif low.startswith("arrow_"):  # the ring's pointer out from the hub to the chosen tile
+        s.path("M%g %g L%g %g L%g %g L%g %g L%g %g L%g %g L%g %g Z" % (
+            w / 2, 0, w, h * 0.45, w * 0.66, h * 0.45, w * 0.66, h, w * 0.34, h, w * 0.34, h * 0.45, 0, h * 0.45),
+            s.grad([(0, M["red1"]), (1, M["red3"])]), M["gold1"], k * 0.06)
+    elif "float_gift" in low or low == "pop_litime_right":
+        gift_box(s, w, h, taken=low.endswith("geted"))
+    elif low in ("coin_gift_normal", "coin_gift_disable"):
+        off = low.endswith("disable")
+        c = (M["grey0"], M["grey2"], M["grey3"]) if off else (M["gold1"], M["gold3"], M["gold4"])
+        s.path("M%g %g C%g %g %g %g %g %g C%g %g %g %g %g %g Z" % (
+            w * 0.36, h * 0.3, w * 0.1, h * 0.5, w * 0.1, h * 0.9, w / 2, h * 0.9, w * 0.9, h * 0.9, w * 0.9, h * 0.5,
+            w * 0.64, h * 0.3), s.grad([(0, c[0]), (1, c[1])]), c[2], k * 0.03)
+        s.rect(w * 0.34, h * 0.22, w * 0.32, h * 0.1, k * 0.04, c[2])
+        s.circle(w / 2, h * 0.62, k * 0.14, c[0], c[2], k * 0.03)
+        s.text(w / 2, h * 0.62, k * 0.16, "¥", c[2])
+    elif low in ("voucher_gift_normal", "voucher_gift_disable"):
+        off = low.endswith("disable")
+        c = (M["grey0"], M["grey2"], M["grey3"]) if off else (M["red1"], M["red3"], M["gold2"])
+        s.rect(w * 0.12, h * 0.36, w * 0.76, h * 0.5, k * 0.06, s.grad([(0, c[0]), (1, c[1])]), c[2], k * 0.03)
+        s.path("M%g %g Q%g %g %g %g Z" % (w * 0.12, h * 0.38, w / 2, h * 0.02, w * 0.88, h * 0.38), s.grad([(0, c[0]), (1, c[1])]),
+               c[2], k * 0.03)
+        s.rect(w * 0.42, h * 0.3, w * 0.16, h * 0.2, k * 0.03, c[2])
+    elif low in ("voucher_status_normal", "voucher_status_disable"):
+        c = (M["gold0"], M["gold2"], M["gold4"]) if low.endswith("normal") else (M["grey0"], M["grey2"], M["grey3"])
+        s.rect(0, 0, w, h, h / 2, s.grad([(0, c[0]), (1, c[1])]), c[2], max(0.8, h * 0.06))
+    elif low.startswith(("progress", "voucher_gift_progress", "infinite_process")):
+        track = low.endswith("bg") or low == "progress_bug" or low == "infinite_processimg"
+        bar(s, w, h, not track)
+    elif low.startswith("infinite_start"):  # the tap game's countdown numbers
+        n = low[-1]
+        s.text(w / 2, h * 0.52, h * 0.72, n, s.grad([(0, M["gold1"]), (1, M["gold3"])]), M["red3"], h * 0.08)
+    elif low in ("infinite_status0", "infinite_status1", "infinite_status2"):
+        look = {"infinite_status0": ("disabled", "gold"), "infinite_status1": ("normal", "red"),
+                "infinite_status2": ("normal", "green")}[low]
+        button(s, w, h, look[0], CAPTIONS[low], look[1])
+    elif low.startswith(("infinite_timeget", "infinite_payget")):
+        small_tab(s, w, h, "unselect" not in low)
+        n = len(CAPTIONS[low])
+        s.text(w / 2, h / 2, min(h * 0.6, w * 0.8 / n), CAPTIONS[low], "#FFFFFF" if "unselect" not in low else "#E6D6C4")
+    elif low == "infinite_line_select" or low in ("title_bottom_line", "title_left_line", "limitbuy_bottombg"):
+        s.rect(0, 0, w, h, h / 2, s.grad([(0, M["gold3"], 0), (0.5, M["gold2"]), (1, M["gold3"], 0)], 0, 0, 1, 0))
+    elif low == "fontchange":  # a gold pattern that text is filled with
+        s.rect(0, 0, w, h, 0, s.grad([(0, "#FFF7C4"), (0.45, M["gold2"]), (0.55, M["gold3"]), (1, "#FFE28A")]))
+    elif low == "infinite_chooseimage":  # the tap game's pick bubble
+        s.rect(0, 0, w, h * 0.82, k * 0.2, s.grad([(0, M["cream0"]), (1, M["cream2"])]), M["brown1"], 1.5)
+        s.path("M%g %g L%g %g L%g %g Z" % (w * 0.44, h * 0.8, w * 0.56, h * 0.8, w / 2, h), M["brown1"])
+    elif low in ("infinite_buy",):
+        s.circle(w / 2, h / 2, k / 2 * 0.92, s.grad([(0, M["green1"]), (1, M["green3"])]), "#FFFFFF", k * 0.06)
+        s.path("M%g %g L%g %g M%g %g L%g %g" % (w * 0.3, h / 2, w * 0.7, h / 2, w / 2, h * 0.3, w / 2, h * 0.7),
+               stroke="#FFFFFF", sw=k * 0.12)
+    elif low == "infinite_counticon":
+        item_icon(s, w, h, "token")
+    elif low == "infinite_countbg":
+        s.rect(0, 0, w, h, h / 2, "#000", extra=' fill-opacity="0.35"')
+    elif low in ("getforfreetips",) and w < 100:  # the "free" corner badge
+        s.path("M0 0 L%g 0 L%g %g L0 %g Z" % (w, w, h * 0.6, h), s.grad([(0, M["red1"]), (1, M["red3"])]))
+        s.text(w * 0.42, h * 0.34, k * 0.24, "免费", "#FFFFFF")
+    elif "tips" in low:  # bubbles: cream card, brown rim, pointer below
+        s.rect(0, 0, w, h * 0.86, k * 0.14, s.grad([(0, M["cream0"]), (1, M["cream1"])]), M["brown1"], 1.5)
+        s.path("M%g %g L%g %g L%g %g Z" % (w * 0.18, h * 0.85, w * 0.32, h * 0.85, w * 0.22, h), M["brown1"])
+    elif low == "voucher_reco_icon":  # the ended notice's hourglass
+        s.circle(w / 2, h / 2, k / 2 * 0.92, M["cream1"], M["brown1"], k * 0.07)
+        s.path("M%g %g L%g %g L%g %g L%g %g L%g %g L%g %g Z" % (w * 0.34, h * 0.26, w * 0.66, h * 0.26, w * 0.5, h * 0.5,
+                                                            w * 0.66, h * 0.74, w * 0.34, h * 0.74, w * 0.5, h * 0.5), M["brown1"])
+    elif low in ("loading",):  # the loading card
+        s.rect(0, 0, w, h, 14, "#000", extra=' fill-opacity="0.7"')
+    elif low == "loadingicon":  # one spinner, turned by the code
+        for i in range(12):
+            a = math.radians(i * 30)
+            s.path("M%g %g L%g %g" % (w / 2 + math.sin(a) * k * 0.22, h / 2 - math.cos(a) * k * 0.22,
+                                      w / 2 + math.sin(a) * k * 0.42, h / 2 - math.cos(a) * k * 0.42),
+                   stroke="#FFFFFF", sw=k * 0.08, extra=' stroke-opacity="%g"' % (0.25 + 0.75 * i / 11))
+    elif low.startswith("age"):  # age rating badges
+        c = {"age8": ("#7FD46A", "#2E8A1E"), "age12": ("#6AB8F0", "#1D5FA8"), "age16": ("#F6B04E", "#B0561A")}[low]
+        s.rect(1, 1, w - 2, h - 2, 6, s.grad([(0, c[0]), (1, c[1])]), "#FFFFFF", 2)
+        s.text(w / 2, h * 0.42, h * 0.36, low[3:] + "+", "#FFFFFF")
+        s.text(w / 2, h * 0.76, h * 0.14, "适龄提示", "#FFFFFF", weight="normal")
+    elif low == "image_sash":  # a silk sash draped over the mall window
+        s.path("M0 %g C%g %g %g %g %g %g L%g %g C%g %g %g %g 0 %g Z" % (
+            h * 0.55, w * 0.3, h * 0.35, w * 0.6, h * 0.75, w, h * 0.5, w, h * 0.7, w * 0.6, h * 0.95, w * 0.3, h * 0.55, h * 0.75),
+            s.grad([(0, M["red1"]), (1, M["red3"])]), extra=' fill-opacity="0.85"')
+    elif low == "img_luck":  # the lucky gift's badge
+        s.circle(w / 2, h / 2, k * 0.46, s.grad([(0, M["red1"]), (1, M["red3"])]), M["gold2"], k * 0.05)
+        s.text(w / 2, h / 2, k * 0.42, "福", M["gold1"], M["gold4"], 1)
+    elif low in ("btn_lottery_click",):  # the bug turntable's draw button carries its caption
+        button(s, w, h, "normal", "抽奖", "red")
+    elif low in ("btn_reco_title", "btn_shop_title"):  # words only: they lie on the tab
+        words = TAB_WORDS[low.split("_")[1]]
+        s.text(w / 2, h / 2, min(h * 0.86, w * 0.95 / len(words)), words, "#FFF6D2", M["brown3"], h * 0.1)
+    elif folder == "portrait" and low.startswith(("btn_reco_", "btn_shop_")):
+        on = low.endswith("select")
+        tab(s, w, h * 0.7, on)
+        words = TAB_WORDS[low.split("_")[1]]
+        s.text(w / 2, h * 0.35, min(h * 0.3, w * 0.8 / len(words)), words, M["brown3"] if on else M["brown1"])
+    elif low.startswith("btn_") and "title" in low:
+        ribbon(s, w, h, None)
+    elif low in ("btn_tc_selected", "btn_tc_unselected", "btn_shop_normal", "btn_shop_select", "btn_reco_normal",
+                 "btn_reco_select") or low.startswith(("page_", "pagedis_", "pagemall_")):
+        tab(s, w, h, ("select" in low and "unselect" not in low))
+    elif low.startswith(("btn_", "online_btn", "time_btn", "pop_litime_btn")) or low in ("bg_sure", "infinite_sure"):
+        off = "disable" in low
+        tone = "red" if low in ("bg_sure", "infinite_sure", "pop_litime_btn", "btn_luck") else "gold"
+        button(s, w, h, "disabled" if off else "normal", None, tone)
+    elif low in CAPTIONS:
+        ribbon(s, w, h, CAPTIONS[low], "red" if "title" in low else "gold")
+    elif low == "bg_noset":
+        t = panel(s, w, h)
+        corner_ornaments(s, w, h, t)
+        s.text(w / 2, h * 0.42, min(h * 0.2, 36), "敬请期待", M["brown2"])
+        s.text(w / 2, h * 0.64, min(h * 0.1, 16), "活动即将开放", M["brown1"], weight="normal")
+    elif "title" in low and low not in WINDOW_TITLES:  # plates the screen writes its title over
+        plate(s, w, h)
+    elif folder == "mall" and low in WINDOW_TITLES:  # landscape mall: the plate above the menu
+        # dark: the mall's pages write their top tips in a light grey on it
+        window(s, w, h, WINDOW_TITLES[low], (8, 12, 116, 44), "brown")
+    elif folder == "portrait" and low.startswith("por_") and low in WINDOW_TITLES:  # the portrait mall's title art
+        title_plate(s, 0, 0, w, h * 0.63)
+        words = WINDOW_TITLES[low]
+        size = min(h * 0.26, w * 0.62 / len(words))
+        s.text(w / 2, h * 0.3, size, words, "#FFF6D2", M["red3"], max(1, size / 6))
+    elif folder == "portrait" and low == "bgcon_supermall":  # dark for the light top tips, as in landscape
+        window(s, w, h, tone="brown")
+    elif low in ("bgcon_supermall", "bg_supergifts", "bg_supergifts_dis", "bg_superdiscount"):
+        window(s, w, h)
+    elif low in ("pop_limitbuy_bg", "infinite_successbg", "bg_notice", "holiday_bg"):
+        t = panel(s, w, h)
+        corner_ornaments(s, w, h, t)
+    elif low in ("pop_litime_bg",):
+        t = panel(s, w, h, "cream")
+        corner_ornaments(s, w, h, t)
+    elif low in ("pop_limitconten_bg", "bg_timebuy", "bg_portime", "limitbuy_cellbg", "bg_mallbottom",
+                 "frame_welfare_key", "frame_welfare_nums", "infinite_countbg"):
+        s.rect(0, 0, w, h, min(10, h / 3), s.grad([(0, M["cream0"]), (1, M["cream2"])]), M["brown0"], 1.2)
+    elif low in ("bg_welfareadvi",):
+        s.rect(0, 0, w, h, min(8, h / 3), s.grad([(0, M["red1"]), (1, M["red3"])], 0, 0, 1, 0), M["gold2"], 1.2)
+    else:
+        t = panel(s, w, h, "cream")
+        if min(w, h) >= 100:
+            corner_ornaments(s, w, h, t)
+    return s
+
+
+def account(s, w, h, low):
+    k = min(w, h)
+    if low.startswith("tn_tabbar_"):
+        tab_icon(s, w, h, low[len("tn_tabbar_"):-1], low.endswith("1"))
+    elif low == "tn_nopic":
+        avatar(s, w, h)
+    elif low == "tn_tab_nopic":
+        empty_list(s, w, h)
+    elif low == "tn_su_couponcellbg":
+        coupon(s, w, h, "purple")
+    elif low in ("tn_tab_mycouponbg0", "tn_tab_mycouponbg1"):
+        coupon(s, w, h, "purple" if low.endswith("1") else "grey", stub=112, notch_x=112)
+    elif low == "tn_tab_ping_toppic":  # the review rules banner
+        s.rect(0, 0, w, h, 0, s.grad([(0, A["p3"]), (1, "#9A6BFF")], 0, 0, 1, 0.3))
+        for x, y, r, o in ((0.08, 0.45, 0.3, 0.8), (0.16, 0.58, 0.2, 0.55), (0.86, 0.5, 0.26, 0.45)):
+            s.rect(w * x - h * r, h * y - h * r * 0.7, h * r * 2, h * r * 1.4, h * r * 0.5, "#FFFFFF", extra=' fill-opacity="%g"' % o)
+        for i in range(4):
+            cx = w * (0.56 + i * 0.06)
+            s.circle(cx, h * 0.5, h * 0.17, s.grad([(0, M["gold1"]), (1, M["gold3"])]), M["gold4"], 1)
+    elif low.startswith("tn_tab_ping_gold"):
+        level = int(low[-1])
+        fill = (A["p0"], A["p1"]) if level == 1 else (("#C98B4E", "#7A4319") if level < 4 else ("#9C5F12", "#4F2A0E"))
+        s.rect(0, 0, w, h, h / 2, s.grad([(0, fill[0]), (1, fill[1])]))
+    elif low.startswith("tn_tab_ping_good"):  # the like: an outlined heart, filled violet once liked
+        on = low.endswith("1")
+        d = "M%g %g C%g %g %g %g %g %g C%g %g %g %g %g %g Z" % (w / 2, h * 0.88, w * 0.02, h * 0.52, w * 0.2, h * 0.02, w / 2,
+                                                             h * 0.3, w * 0.8, h * 0.02, w * 0.98, h * 0.52, w / 2, h * 0.88)
+        s.path(d, A["p3"] if on else "#FFFFFF", A["p3"] if on else A["grey"], k * 0.1)
+    elif low == "tn_tab_emoji0":
+        ink = "#6E6E78"
+        s.circle(w / 2, h / 2, k * 0.42, "none", ink, k * 0.08)
+        s.circle(w * 0.38, h * 0.42, k * 0.06, ink)
+        s.circle(w * 0.62, h * 0.42, k * 0.06, ink)
+        s.path("M%g %g Q%g %g %g %g" % (w * 0.34, h * 0.6, w / 2, h * 0.76, w * 0.66, h * 0.6), stroke=ink, sw=k * 0.07)
+    elif low == "tn_tab_emoji1":
+        ink = "#6E6E78"
+        s.rect(w * 0.06, h * 0.22, w * 0.88, h * 0.56, k * 0.1, "none", ink, k * 0.07)
+        for row in range(2):
+            for col in range(5):
+                s.rect(w * (0.15 + col * 0.15), h * (0.33 + row * 0.14), w * 0.09, h * 0.08, 0.5, ink)
+        s.rect(w * 0.3, h * 0.61, w * 0.4, h * 0.07, 0.5, ink)
+    elif low == "tn_tab_webmore":
+        for i in (-1, 0, 1):
+            s.circle(w / 2 + i * w * 0.3, h / 2, k * 0.1, A["ink"])
+    elif low == "tn_nav_back":
+        s.path("M%g %g L%g %g L%g %g" % (w * 0.62, h * 0.18, w * 0.3, h * 0.5, w * 0.62, h * 0.82), stroke=A["ink"], sw=k * 0.1)
+    elif low in ("tn_login_subarrow", "tn_tab_autoarrow"):
+        if low == "tn_tab_autoarrow":
+            s.path("M%g %g L%g %g L%g %g" % (w * 0.2, h * 0.36, w / 2, h * 0.66, w * 0.8, h * 0.36), stroke=A["grey"], sw=k * 0.12)
+        else:
+            s.path("M%g %g L%g %g L%g %g" % (w * 0.36, h * 0.2, w * 0.66, h * 0.5, w * 0.36, h * 0.8), stroke=A["grey"], sw=k * 0.12)
+    elif low == "dor_pay_btnselectedbg":
+        s.circle(w / 2, h / 2, k / 2 * 0.94, A["p3"])
+        s.path("M%g %g L%g %g L%g %g" % (w * 0.28, h * 0.52, w * 0.44, h * 0.68, w * 0.74, h * 0.36), stroke="#FFFFFF", sw=k * 0.12)
+    elif low == "dor_pay_btnnormalbg":
+        s.circle(w / 2, h / 2, k / 2 * 0.86, "#FFFFFF", "#C8C8CE", k * 0.08)
+    elif low == "dor_pay_titleicon":
+        s.circle(w / 2, h / 2, k * 0.46, s.grad([(0, M["gold1"]), (1, M["gold3"])]), M["gold4"], k * 0.05)
+        s.text(w / 2, h / 2, k * 0.5, "¥", M["gold4"])
+    elif low == "tn_suicon_center":  # the floating helper ball
+        s.circle(w / 2, h / 2, k * 0.48, s.grad([(0, A["p2"]), (1, A["p4"])]), "#FFFFFF", k * 0.04)
+        s.circle(w / 2, h / 2, k * 0.28, "none", "#FFFFFF", k * 0.07)
+        s.circle(w / 2, h / 2, k * 0.1, "#FFFFFF")
+    elif low in ("tn_suicon_left", "tn_suicon_right"):  # docked to an edge: rounded on the screen side only
+        right = low.endswith("right")
+        x0 = 0 if right else -w
+        s.rect(x0, 0, 2 * w, h, w, s.grad([(0, A["p2"]), (1, A["p4"])]), "#FFFFFF", 1.2)
+        cx = w * 0.55 if right else w * 0.45
+        s.circle(cx, h / 2, w * 0.3, "none", "#FFFFFF", w * 0.08)
+        s.circle(cx, h / 2, w * 0.1, "#FFFFFF")
+    elif low == "tn_tab_gameplace":
+        s.rect(2, 2, w - 4, h - 4, k * 0.22, s.grad([(0, A["p0"]), (1, A["p1"])]), A["p2"], 1)
+        s.path("M%g %g L%g %g L%g %g Z" % (w * 0.4, h * 0.3, w * 0.7, h / 2, w * 0.4, h * 0.7), "#FFFFFF")
+    else:
+        s.rect(0, 0, w, h, k * 0.2, s.grad([(0, A["p0"]), (1, A["p1"])]))
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "svg")
+    count = 0
+    for bundle, table in (("ZIDUDIRE.bundle", ZIDUDIRE), ("DERIR.bundle", DERIR), ("items", ITEMS)):
+        for name, (w, h) in sorted(table.items()):
+            path = os.path.join(out, bundle, name + ".svg")
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            text = draw(bundle, name, w, h).svg()
+            if os.path.exists(path) and open(path, encoding="utf-8").read() == text:
+                continue  # unchanged: its picture need not be rendered again
+            with open(path + ".tmp", "w", encoding="utf-8") as f:
+                f.write(text)
+            os.replace(path + ".tmp", path)
+            count += 1
+    print("make_svg: %d sources written in %s" % (count, os.path.normpath(out)))
+
+
+if __name__ == "__main__":
+    main()
