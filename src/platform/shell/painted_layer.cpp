@@ -171,6 +171,7 @@ struct PlatPaintedLayer {
     GtkWidget parent_instance;
     plat::shell::ShownFramesSource* frames;
     std::vector<plat::WebViewRect>* paintedHoles;
+    std::function<void()>* beforeRefresh;
     std::uint64_t paintedGeneration;
     guint tick;  // while something animates
 };
@@ -244,6 +245,7 @@ void layerFinalize(GObject* object) {
     if (liveLayers().empty()) plat::setDisplayChangeObserver({});
     delete self->frames;
     delete self->paintedHoles;
+    delete self->beforeRefresh;
     G_OBJECT_CLASS(plat_painted_layer_parent_class)->finalize(object);
 }
 
@@ -258,6 +260,7 @@ static void plat_painted_layer_class_init(PlatPaintedLayerClass* klass) {
 static void plat_painted_layer_init(PlatPaintedLayer* self) {
     self->frames = nullptr;
     self->paintedHoles = new std::vector<plat::WebViewRect>();
+    self->beforeRefresh = new std::function<void()>();
     self->paintedGeneration = 0;
     self->tick = 0;
     if (liveLayers().empty()) plat::setDisplayChangeObserver(queueRefresh);
@@ -275,8 +278,13 @@ GtkWidget* paintedLayerNew(ShownFramesSource frames) {
     return GTK_WIDGET(self);
 }
 
+void paintedLayerSetBeforeRefresh(GtkWidget* widget, std::function<void()> beforeRefresh) {
+    *asLayer(widget)->beforeRefresh = std::move(beforeRefresh);
+}
+
 void paintedLayerRefresh(GtkWidget* widget) {
     auto* self = asLayer(widget);
+    if (*self->beforeRefresh) (*self->beforeRefresh)();
     syncNodes(Application::shared().windows());
     gtk_widget_set_can_target(widget, layerHasContent());
     const bool animating = needsContinuousRedraw();
