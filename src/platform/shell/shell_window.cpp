@@ -10,6 +10,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/text_input.h"
 #include "platform/ui/orientation.h"
+#include "platform/ui/view_controller.h"
 #include "platform/ui/window.h"
 
 namespace plat::shell {
@@ -161,6 +162,8 @@ bool ShellWindow::toggleOrientation() {
 }
 
 void ShellWindow::followControllers() {
+    // A presentation or a push in flight finishes in the orientation it started in.
+    if (needsContinuousRedraw()) return;
     auto& app = Application::shared();
     const InterfaceOrientation now = app.statusBarOrientation();
     // Until a controller turned it, the orientation shown is the player's (whoever set it).
@@ -170,6 +173,11 @@ void ShellWindow::followControllers() {
         (app.supportedInterfaceOrientations(nullptr) & maskOf(*preferred))) {
         turnedForController_ = true;
         turnTo(*preferred);
+        // What was presented full screen fills the turned window, wherever its slide-in left it.
+        for (const auto& vc : frontControllers()) {
+            if (!vc->presentingViewController() || !vc->isViewLoaded()) continue;
+            if (auto* w = dynamic_cast<Window*>(vc->view()->superviewPtr())) vc->view()->setFrame(w->bounds());
+        }
     } else if (!preferred && turnedForController_) {
         turnedForController_ = false;
         turnTo(playerOrientation_);
