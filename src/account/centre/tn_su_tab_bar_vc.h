@@ -9,9 +9,10 @@
 #include <string>
 
 #include "platform/ui/navigation_controller.h"
+#include "platform/ui/orientation.h"
 #include "platform/ui/screen.h"
 
-class TNSuTabBarVC : public plat::TabBarController {
+class TNSuTabBarVC : public plat::TabBarController, public plat::PrefersOrientation {
 public:
     static constexpr const char* kTintColor = "#4988FD";
 
@@ -32,7 +33,7 @@ public:
     void addChildViewController(const std::shared_ptr<plat::ViewController>& controller, const std::string& title,
                                 const std::string& image, const std::string& selectedImage);
     bool shouldAutorotate() const override { return false; }
-    plat::InterfaceOrientation preferredInterfaceOrientationForPresentation() const {
+    plat::InterfaceOrientation preferredInterfaceOrientationForPresentation() const override {
         return plat::InterfaceOrientation::Portrait;
     }
     void dismissViewControllerAnimated(bool animated, std::function<void()> completion = {}) override;

@@ -302,8 +302,19 @@ const std::shared_ptr<TNPayNoticeView>& TNNewPayVC::noticeView() {
 
 void TNNewPayVC::showNotice() {
     PLAT_REQUIRE_MAIN_THREAD();
-    coverView()->addSubview(noticeView());
-    if (auto window = DWOWindowManager::topWindow()) window->addSubview(coverView_);
+    auto cover = coverView();
+    auto notice = noticeView();
+    auto window = DWOWindowManager::topWindow();
+    // Over the whole window as it is turned now (a checkout page may have turned it since the
+    // cover was made), centred, and following the next turn.
+    if (window) cover->setFrame(window->bounds());
+    cover->setAutoresizingMask(plat::autoresizing::FlexibleWidth | plat::autoresizing::FlexibleHeight);
+    const plat::Rect b = cover->bounds();
+    notice->setCenter({b.width() / 2, b.height() / 2});
+    notice->setAutoresizingMask(plat::autoresizing::FlexibleLeftMargin | plat::autoresizing::FlexibleRightMargin |
+                                plat::autoresizing::FlexibleTopMargin | plat::autoresizing::FlexibleBottomMargin);
+    cover->addSubview(notice);
+    if (window) window->addSubview(cover);
 }
 
 void TNNewPayVC::payWithFree() {

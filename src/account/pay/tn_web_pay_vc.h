@@ -11,10 +11,11 @@
 #include "account/core/kit/tn_base_vc.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/ui/activity_indicator.h"
+#include "platform/ui/orientation.h"
 #include "platform/ui/web_view_node.h"
 #include "platform/web/web_view.h"
 
-class TNWebPayVC : public TNBaseVC, public plat::WebNavigationDelegate {
+class TNWebPayVC : public TNBaseVC, public plat::WebNavigationDelegate, public plat::PrefersOrientation {
 public:
     using CallBack = std::function<void(TNWebPayVC& page)>;
     static constexpr double kTimeoutSeconds = 60;
@@ -41,6 +42,9 @@ public:
     void viewWillAppear(bool animated) override;
     void viewDidLayoutSubviews() override;
     bool shouldAutorotate() const override { return false; }
+    plat::InterfaceOrientation preferredInterfaceOrientationForPresentation() const override {
+        return plat::InterfaceOrientation::Portrait;
+    }
 
     void loadUrl();
     // Hands the page to the owner's block (the back item and becoming active).

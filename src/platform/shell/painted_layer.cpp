@@ -220,6 +220,7 @@ struct PlatPaintedLayer {
     std::vector<plat::WebViewRect>* paintedHoles;
     GdkPaintable* pages;  // the web views' widget as drawn, or null
     bool blursPages;      // the last frame blurred some of it
+    std::function<void()>* beforeRefresh;
     std::uint64_t paintedGeneration;
     guint tick;  // while something animates
 };
@@ -318,6 +319,7 @@ void layerFinalize(GObject* object) {
     delete self->frames;
     delete self->paintedHoles;
     if (self->pages) g_object_unref(self->pages);
+    delete self->beforeRefresh;
     G_OBJECT_CLASS(plat_painted_layer_parent_class)->finalize(object);
 }
 
@@ -334,6 +336,7 @@ static void plat_painted_layer_init(PlatPaintedLayer* self) {
     self->paintedHoles = new std::vector<plat::WebViewRect>();
     self->pages = nullptr;
     self->blursPages = false;
+    self->beforeRefresh = new std::function<void()>();
     self->paintedGeneration = 0;
     self->tick = 0;
     if (liveLayers().empty()) plat::setDisplayChangeObserver(queueRefresh);
@@ -359,8 +362,13 @@ GtkWidget* paintedLayerNew(ShownFramesSource frames, GtkWidget* pages) {
     return GTK_WIDGET(self);
 }
 
+void paintedLayerSetBeforeRefresh(GtkWidget* widget, std::function<void()> beforeRefresh) {
+    *asLayer(widget)->beforeRefresh = std::move(beforeRefresh);
+}
+
 void paintedLayerRefresh(GtkWidget* widget) {
     auto* self = asLayer(widget);
+    if (*self->beforeRefresh) (*self->beforeRefresh)();
     syncNodes(Application::shared().windows());
     gtk_widget_set_can_target(widget, layerHasContent());
     const bool animating = needsContinuousRedraw();

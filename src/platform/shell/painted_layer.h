@@ -50,4 +50,7 @@ bool layerHasContent();
 // tree (and on every frame only while something animates).
 void paintedLayerRefresh(GtkWidget* layer);
 
+// Runs before every refresh of the layer (the window follows its controllers' orientation there).
+void paintedLayerSetBeforeRefresh(GtkWidget* layer, std::function<void()> beforeRefresh);
+
 }  // namespace plat::shell

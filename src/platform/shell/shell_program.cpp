@@ -18,6 +18,7 @@
 #include "platform/foundation/log.h"
 #include "platform/render/render.h"
 #include "platform/shell/main_loop_glib.h"
+#include "platform/shell/test_control.h"
 #include "platform/shell/webkit_web_view.h"
 #include "platform/ui/application.h"
 #include "platform/ui/photo_album.h"
@@ -42,6 +43,7 @@ struct Run {
     std::function<void(ShellWindow&)> launch;
     GtkApplication* app = nullptr;
     std::unique_ptr<ShellWindow> window;
+    std::unique_ptr<TestControl> testControl;
     std::vector<guint> sources;  // removed when the run ends: they point at it
     int snapshots = 0;
     bool ending = false;
@@ -96,6 +98,7 @@ struct Run {
         installWebKitWebViewFactory(window->stage());
         window->present();
         if (launch) launch(*window);
+        if (options.testControlFd >= 0) testControl = std::make_unique<TestControl>(*window, options.testControlFd);
         g_signal_connect_swapped(window->window(), "destroy", G_CALLBACK(+[](gpointer p) {
                                      auto* run = static_cast<Run*>(p);
                                      if (!run->ending) Application::shared().terminate();
@@ -134,6 +137,10 @@ Result<ShellOptions> parseShellOptions(int argc, char** argv) {
             const auto value = seconds(argv[++i]);
             if (!value) return Error{1, "bad number of seconds for " + arg};
             (arg == "--exit-after" ? options.exitAfter : options.snapshotInterval) = *value;
+        } else if (arg == "--test-control-fd" && hasValue) {
+            const auto fd = seconds(argv[++i]);
+            if (!fd || *fd < 3 || *fd != static_cast<int>(*fd)) return Error{1, "bad descriptor for " + arg};
+            options.testControlFd = static_cast<int>(*fd);
         } else if (arg == "--portrait") {
             options.orientation = InterfaceOrientation::Portrait;
         } else if (arg == "--landscape") {
@@ -248,6 +255,7 @@ int runShell(const ShellOptions& options, const std::function<void(ShellWindow&)
     for (const guint source : run.sources) g_source_remove(source);
     Application::shared().setExitHandler({});
     Pasteboard::general().setObserver({});
+    run.testControl.reset();
     run.window.reset();
     detachMainQueueFromGLib();
     g_object_unref(run.app);

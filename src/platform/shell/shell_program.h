@@ -9,6 +9,7 @@
 //   --snapshot-every S    seconds between snapshots (default 2)
 //   --exit-after S        ends the program after S seconds (0: runs until closed)
 //   --portrait | --landscape   the phone's orientation at start (default: the device profile's)
+//   --test-control-fd N   a test drives the run: commands come on descriptor N (test_control.h)
 //   <scheme>://...        an address another application opens this one with: handed to the
 //                         running instance when there is one (which delivers it as the
 //                         application's open-URL), else delivered after this one's launch
@@ -33,6 +34,7 @@ struct ShellOptions {
     // One instance per session bus: a second start hands its address to the first and ends.
     // Off for test programs, which run side by side.
     bool singleInstance = false;
+    int testControlFd = -1;
 };
 
 // Reads the options; an unknown or malformed one is an error naming it.

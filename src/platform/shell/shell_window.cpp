@@ -9,6 +9,8 @@
 #include "platform/shell/painted_layer.h"
 #include "platform/ui/application.h"
 #include "platform/ui/text_input.h"
+#include "platform/ui/orientation.h"
+#include "platform/ui/view_controller.h"
 #include "platform/ui/window.h"
 
 namespace plat::shell {
@@ -51,6 +53,8 @@ ShellWindow::ShellWindow(GtkApplication* application)
     }, stage_->widget());
     gtk_overlay_add_overlay(GTK_OVERLAY(overlay_), layer_);
     gtk_window_set_child(window_, overlay_);
+    playerOrientation_ = Application::shared().statusBarOrientation();
+    paintedLayerSetBeforeRefresh(layer_, [this] { followControllers(); });
     fitToScreen();
 
     // Mouse button 1 on the painted layer: one touch from press to release.
@@ -147,8 +151,42 @@ void ShellWindow::fitToScreen() {
     gtk_widget_queue_draw(layer_);
 }
 
-void ShellWindow::toggleOrientation() {
-    Application::shared().setStatusBarOrientation(turned(Application::shared().statusBarOrientation()));
+bool ShellWindow::toggleOrientation() {
+    if (!frontControllersAutorotate()) {
+        log(LogLevel::Info, kLog, "the screen shown does not rotate");
+        return false;
+    }
+    playerOrientation_ = turned(Application::shared().statusBarOrientation());
+    turnTo(playerOrientation_);
+    return true;
+}
+
+void ShellWindow::followControllers() {
+    // A presentation or a push in flight finishes in the orientation it started in.
+    if (needsContinuousRedraw()) return;
+    auto& app = Application::shared();
+    const InterfaceOrientation now = app.statusBarOrientation();
+    // Until a controller turned it, the orientation shown is the player's (whoever set it).
+    if (!turnedForController_) playerOrientation_ = now;
+    const auto preferred = preferredOrientationOfFrontControllers();
+    if (preferred && isLandscape(*preferred) != isLandscape(now) &&
+        (app.supportedInterfaceOrientations(nullptr) & maskOf(*preferred))) {
+        turnedForController_ = true;
+        turnTo(*preferred);
+        // What was presented full screen fills the turned window, wherever its slide-in left it.
+        for (const auto& vc : frontControllers()) {
+            if (!vc->presentingViewController() || !vc->isViewLoaded()) continue;
+            if (auto* w = dynamic_cast<Window*>(vc->view()->superviewPtr())) vc->view()->setFrame(w->bounds());
+        }
+    } else if (!preferred && turnedForController_) {
+        turnedForController_ = false;
+        turnTo(playerOrientation_);
+    }
+}
+
+void ShellWindow::turnTo(InterfaceOrientation orientation) {
+    if (orientation == Application::shared().statusBarOrientation()) return;
+    Application::shared().setStatusBarOrientation(orientation);
     fitToScreen();
     if (orientationObserver_) orientationObserver_();
 }

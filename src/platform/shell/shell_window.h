@@ -7,7 +7,11 @@
 // GTK only picks where the tree takes the touch; elsewhere the page gets the pointer itself.
 // Keyboard: while a text input of the tree has the focus, keys go through an input-method context
 // to it (compositions as marked text, commits, backspace, return); otherwise they stay with the focused engine view. Ctrl+R
-// turns the phone.
+// turns the phone unless a controller on screen does not rotate.
+//
+// Orientation follows the controllers as on the phone: while a controller that fills the screen
+// prefers an orientation (a portrait-only page over the landscape game), the window turns to it,
+// and back to the player's own orientation once it is gone.
 //
 // Application events follow the window: launch when the program says so, active and inactive with
 // the window's focus, background and foreground with minimising, terminate when it closes.
@@ -42,8 +46,11 @@ public:
     void present();
     // Sizes the window to the main screen's current bounds (after a profile change).
     void fitToScreen();
-    // Turns the phone between portrait and its landscape orientation.
-    void toggleOrientation();
+    // Turns the phone between portrait and its landscape orientation, as the player does: refused
+    // (false) while a controller on screen does not rotate.
+    bool toggleOrientation();
+    // Turns the window to what the front controllers prefer, else to the player's orientation.
+    void followControllers();
     // Called after the screen turned (the program lays its views out again).
     void setOrientationObserver(std::function<void()> observer) { orientationObserver_ = std::move(observer); }
     // Repaints now if the tree changed (the layer also does so by itself after each change).
@@ -73,6 +80,7 @@ private:
     static void onRealize(GtkWidget*, gpointer self);
     static gboolean onCloseRequest(GtkWindow*, gpointer self);
     void updateTextInputFocus();
+    void turnTo(InterfaceOrientation orientation);
 
     GtkWindow* window_ = nullptr;
     GtkWidget* overlay_ = nullptr;
@@ -87,6 +95,8 @@ private:
     double touchStartX_ = 0, touchStartY_ = 0;
     double pointerX_ = 0, pointerY_ = 0;  // where the wheel scrolls
     std::function<void()> orientationObserver_;
+    InterfaceOrientation playerOrientation_ = InterfaceOrientation::Portrait;
+    bool turnedForController_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

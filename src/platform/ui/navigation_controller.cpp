@@ -1,6 +1,7 @@
 #include "platform/ui/navigation_controller.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/ui/animation.h"
 #include "platform/ui/container_view.h"
@@ -104,9 +105,24 @@ void NavigationBar::layoutSubviews() {
         v->setFrame({r, y0 + (kHeight - s.height) / 2, s.width, s.height});
         r -= 8;
     }
-    titleLabel_->setFrame({w / 4, y0, w / 2, kHeight});
-    // A title view sits at the centre of the bar's content part.
-    if (titleView_) titleView_->setCenter({w / 2, y0 + kHeight / 2});
+    // The title takes the room between the items: centred on the bar while it fits there, else
+    // moved aside into the free room, and cut only when that is full. A label set as the title
+    // view is sized to its text the same way (the bar lays it out by its content size).
+    const double freeLeft = left_.empty() ? kBarMargin : x;
+    const double freeRight = right_.empty() ? w - kBarMargin : r;
+    const double room = std::max(0.0, freeRight - freeLeft);
+    auto place = [&](View& title, double natural, double height) {
+        const double width = std::clamp(std::ceil(natural), 0.0, room);
+        const double titleX = std::clamp(w / 2 - width / 2, freeLeft, std::max(freeLeft, freeRight - width));
+        title.setFrame({titleX, y0 + (kHeight - height) / 2, width, height});
+    };
+    place(*titleLabel_, titleLabel_->intrinsicContentSize().width, kHeight);
+    if (auto* label = dynamic_cast<Label*>(titleView_.get())) {
+        place(*label, label->intrinsicContentSize().width, label->bounds().height());
+    } else if (titleView_) {
+        // Any other title view keeps its size at the centre of the bar's content part.
+        titleView_->setCenter({w / 2, y0 + kHeight / 2});
+    }
 }
 
 // ---- NavigationController ----

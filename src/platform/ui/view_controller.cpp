@@ -195,10 +195,15 @@ void ViewController::presentViewController(std::shared_ptr<ViewController> contr
     window->addSubview(view);
 
     auto self = ctx->shared_from_this();
-    auto finish = [self, controller, over, completion = std::move(completion)](bool) {
+    auto finish = [self, controller, over, contextual, completion = std::move(completion)](bool) {
         // A dismissal that began before this presentation finished has already put the presenter
         // back; hiding it now would leave it out of its window for good.
         const bool stillCovered = self->presented_ == controller && !controller->beingDismissed_;
+        // The slide-in may have been cut short (a layout or a turn of the window during it): a
+        // full-screen presentation ends filling its window, never left below it.
+        if (stillCovered && !contextual) {
+            if (auto* w = dynamic_cast<Window*>(controller->view_->superviewPtr())) controller->view_->setFrame(w->bounds());
+        }
         if (!over && self->view_) {
             // Off screen while covered; it comes back at the same place on dismissal.
             if (auto sup = stillCovered ? self->view_->superview() : nullptr) {

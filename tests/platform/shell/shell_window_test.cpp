@@ -17,6 +17,8 @@
 #include "platform/ui/application.h"
 #include "platform/ui/text_input.h"
 #include "platform/ui/visual_effect_view.h"
+#include "platform/ui/orientation.h"
+#include "platform/ui/view_controller.h"
 #include "platform/ui/web_view_node.h"
 #include "platform/ui/window.h"
 #include "platform/web/web_view.h"
@@ -183,6 +185,44 @@ TEST_F(ShellWindowTest, TurningThePhoneSwapsTheScreenAndTellsTheProgram) {
     shell_->toggleOrientation();
     EXPECT_EQ(Application::shared().statusBarOrientation(), InterfaceOrientation::Portrait);
     EXPECT_EQ(turns, 2);
+}
+
+// A controller that fills the screen and prefers portrait turns the landscape window while it is
+// shown and back once it is gone; while it is shown the player cannot turn the screen.
+TEST_F(ShellWindowTest, WindowFollowsThePortraitControllerAndBack) {
+    class PortraitOnly : public ViewController, public PrefersOrientation {
+    public:
+        bool shouldAutorotate() const override { return false; }
+        InterfaceOrientation preferredInterfaceOrientationForPresentation() const override { return InterfaceOrientation::Portrait; }
+    };
+    shell_->setOrientationObserver([&] {
+        const Rect bounds = Screen::main().bounds();
+        webView_->setFrame({0, 0, bounds.size.width, bounds.size.height});
+    });
+    ASSERT_TRUE(shell_->toggleOrientation());
+    auto window = std::make_shared<Window>(Screen::main().bounds());
+    windows_.push_back(window);
+    auto game = std::make_shared<ViewController>();
+    window->setRootViewController(game);
+    window->makeKeyAndVisible();
+    auto windowSize = [&] {
+        return std::pair{gtk_widget_get_width(GTK_WIDGET(shell_->window())), gtk_widget_get_height(GTK_WIDGET(shell_->window()))};
+    };
+    ASSERT_TRUE(Engine::shared().runUntil([&] { return windowSize() == std::pair{640, 360}; }, "landscape"));
+
+    game->presentViewController(std::make_shared<PortraitOnly>(), false);
+    shell_->refresh();
+    EXPECT_EQ(Application::shared().statusBarOrientation(), InterfaceOrientation::Portrait);
+    EXPECT_EQ(window->bounds().size, (Size{360, 640}));
+    ASSERT_TRUE(Engine::shared().runUntil([&] { return windowSize() == std::pair{360, 640}; }, "turned to portrait"));
+    EXPECT_FALSE(shell_->toggleOrientation());
+    EXPECT_EQ(Application::shared().statusBarOrientation(), InterfaceOrientation::Portrait);
+
+    game->dismissViewControllerAnimated(false);
+    shell_->refresh();
+    EXPECT_TRUE(isLandscape(Application::shared().statusBarOrientation()));
+    EXPECT_EQ(window->bounds().size, (Size{640, 360}));
+    EXPECT_TRUE(shell_->toggleOrientation());
 }
 
 class Events : public ApplicationDelegate {

@@ -3,10 +3,13 @@
 // navigation bar's title view and back button, tab bar selection, and alert actions.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/ui/alert_controller.h"
 #include "platform/ui/animation.h"
 #include "platform/ui/application.h"
 #include "platform/ui/navigation_controller.h"
+#include "platform/ui/orientation.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/window.h"
 #include "support/test_env.h"
@@ -267,6 +270,95 @@ TEST_F(Controllers, BarButtonAppearanceColoursEveryNewBar) {
     }
     Application::shared().resetForTesting();
     EXPECT_EQ(BarButtonItemAppearance::titleColor(), std::nullopt);
+}
+
+// The title takes the room the bar's items leave, centred while it fits, cut only when full.
+TEST_F(Controllers, NavigationTitleUsesTheRoomBetweenTheItems) {
+    auto a = page("A");
+    auto nav = std::make_shared<NavigationController>(a);
+    window->setRootViewController(nav);
+    struct Case {
+        std::string title;
+        double leftWidth;  // 0: no left item
+        double rightWidth;
+    };
+    const std::string longTitle = "支付宝支付支付宝支付支付宝支付支付宝支付支付宝支付支付宝支付";
+    for (const Case& c : {Case{"支付宝支付收银台页面", 0, 0}, Case{"支付宝支付收银台页面", 25, 0},
+                          Case{longTitle, 25, 25}, Case{longTitle, 100, 0}}) {
+        SCOPED_TRACE(c.title + " " + std::to_string(c.leftWidth) + " " + std::to_string(c.rightWidth));
+        a->navigationItem().title = c.title;
+        a->navigationItem().leftBarButtonItems.clear();
+        a->navigationItem().rightBarButtonItems.clear();
+        if (c.leftWidth > 0) a->navigationItem().leftBarButtonItems = {{"", std::make_shared<View>(Rect{0, 0, c.leftWidth, 25}), {}}};
+        if (c.rightWidth > 0) a->navigationItem().rightBarButtonItems = {{"", std::make_shared<View>(Rect{0, 0, c.rightWidth, 25}), {}}};
+        nav->navigationItemDidChange(*a);
+        ui.layout();
+        auto label = nav->navigationBar()->titleLabel();
+        const Rect f = label->frame();
+        const double natural = std::ceil(label->intrinsicContentSize().width);
+        const double leftEnd = c.leftWidth > 0 ? 16 + c.leftWidth + 8 : 16;
+        const double rightStart = c.rightWidth > 0 ? 375 - 16 - c.rightWidth - 8 : 375 - 16;
+        EXPECT_GE(f.origin.x, leftEnd - 1e-9);
+        EXPECT_LE(f.origin.x + f.size.width, rightStart + 1e-9);
+        EXPECT_DOUBLE_EQ(f.size.width, std::min(natural, rightStart - leftEnd));
+        if (natural <= 2 * std::min(375.0 / 2 - leftEnd, rightStart - 375.0 / 2)) {
+            EXPECT_DOUBLE_EQ(f.center().x, 375.0 / 2);
+        }
+    }
+    // A label given as the title view shows its whole text, whatever frame it came with.
+    auto label = std::make_shared<Label>(Rect{0, 0, 95, 30});
+    label->setFont(Font::boldSystemFont(20));
+    label->setText("支付宝支付");
+    a->navigationItem().title.clear();
+    a->navigationItem().titleView = label;
+    a->navigationItem().leftBarButtonItems = {{"", std::make_shared<View>(Rect{0, 0, 70, 30}), {}}};
+    nav->navigationItemDidChange(*a);
+    ui.layout();
+    EXPECT_GT(label->frame().size.width, 95);
+    EXPECT_DOUBLE_EQ(label->frame().size.width, std::ceil(label->intrinsicContentSize().width));
+    EXPECT_DOUBLE_EQ(label->frame().size.height, 30);
+    EXPECT_DOUBLE_EQ(label->center().x, 375.0 / 2);
+}
+
+// What the screen's front controllers want: the top-most stated preference, and whether any of
+// them refuses to rotate; an alert over them changes neither.
+TEST_F(Controllers, FrontControllersStateTheOrientation) {
+    class Portrait : public ViewController, public PrefersOrientation {
+    public:
+        bool shouldAutorotate() const override { return false; }
+        InterfaceOrientation preferredInterfaceOrientationForPresentation() const override { return InterfaceOrientation::Portrait; }
+    };
+    auto game = page("game");
+    window->setRootViewController(game);
+    EXPECT_EQ(preferredOrientationOfFrontControllers(), std::nullopt);
+    EXPECT_TRUE(frontControllersAutorotate());
+
+    auto sheet = std::make_shared<NavigationController>(page("sheet"));
+    game->presentViewController(sheet, false);
+    EXPECT_EQ(preferredOrientationOfFrontControllers(), std::nullopt);
+    sheet->pushViewController(std::make_shared<Portrait>(), false);
+    EXPECT_EQ(preferredOrientationOfFrontControllers(), InterfaceOrientation::Portrait);
+    EXPECT_FALSE(frontControllersAutorotate());
+    auto alert = AlertController::alertControllerWithTitle("t", "m", AlertControllerStyle::Alert);
+    sheet->presentViewController(alert, false);
+    EXPECT_EQ(preferredOrientationOfFrontControllers(), InterfaceOrientation::Portrait);
+    alert->dismissViewControllerAnimated(false);
+    sheet->popViewControllerAnimated(false);
+    EXPECT_EQ(preferredOrientationOfFrontControllers(), std::nullopt);
+    EXPECT_TRUE(frontControllersAutorotate());
+
+    // A tab bar that prefers portrait states it whatever tab shows.
+    class Centre : public TabBarController, public PrefersOrientation {
+    public:
+        InterfaceOrientation preferredInterfaceOrientationForPresentation() const override { return InterfaceOrientation::Portrait; }
+    };
+    game->dismissViewControllerAnimated(false);
+    auto centre = std::make_shared<Centre>();
+    centre->addTab(std::make_shared<NavigationController>(page("tab")));
+    game->presentViewController(centre, false);
+    EXPECT_EQ(preferredOrientationOfFrontControllers(), InterfaceOrientation::Portrait);
+    centre->dismissViewControllerAnimated(false);
+    EXPECT_EQ(preferredOrientationOfFrontControllers(), std::nullopt);
 }
 
 TEST_F(Controllers, AlertActionsDismissThenRunTheirHandler) {

@@ -39,6 +39,22 @@ TEST_P(WindowScreens, EachPage) {
     }
 }
 
+// The real-name form's details link opens the details web panel over the form.
+TEST_P(WindowScreens, RealNameDetailsPanel) {
+    open();
+    env.advance(std::chrono::seconds(1));
+    auto form = vc->rzView();
+    auto data = std::make_shared<LoginResult>();
+    data->isMustRZ = true;
+    form->setLoginData(data);
+    vc->loginView()->addSubview(form);
+    vc->goToDetailWebVc();
+    env.runUntilIdle();
+    ASSERT_TRUE(ui.findByText("防沉迷系统详情"));
+    EXPECT_EQ(vc->webView()->superview(), form);
+    EXPECT_FALSE(ScreenCatalogue::write("TNLoginWebView", "real-name-details", GetParam()).empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Orientations, WindowScreens, ::testing::ValuesIn(ScreenCatalogue::orientations()),
                          [](const auto& testInfo) { return ScreenCatalogue::orientationName(testInfo.param); });
 

@@ -1,0 +1,30 @@
+#pragma once
+// A channel for tests that drive the program from outside, as a player would: they send input
+// through the display server and ask here only what the player would see. Commands, one a line;
+// each gets one line of JSON back:
+//   tree              the shown views, back to front: class, text, accessibility id, screen frame,
+//                     plus the orientation, the screen size, the shown web views' frames and the
+//                     class of the controller on top of the key window
+//   snapshot PATH     writes the window's pixels (snapshot of the window) as a PNG
+//   page SCRIPT       runs SCRIPT in the front-most shown web view; its answer and that view's frame
+// Nothing here acts on the tree: it reads it.
+#include <memory>
+
+namespace plat::shell {
+
+class ShellWindow;
+
+class TestControl {
+public:
+    // Reads commands from `fd` (a connected socket or pipe end, owned from now on).
+    TestControl(ShellWindow& window, int fd);
+    ~TestControl();
+    TestControl(const TestControl&) = delete;
+    TestControl& operator=(const TestControl&) = delete;
+
+private:
+    struct State;
+    std::shared_ptr<State> state_;
+};
+
+}  // namespace plat::shell
