@@ -20,6 +20,9 @@ function(game_add_library name)
     add_library(${name} STATIC ${_sources})
     target_include_directories(${name} PUBLIC "${GAME_SOURCE_ROOT}/src")
     target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_DEPS})
+    if(TARGET game_pch_lib)
+      target_precompile_headers(${name} REUSE_FROM game_pch_lib)
+    endif()
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE "${GAME_SOURCE_ROOT}/src")
@@ -36,6 +39,9 @@ function(game_add_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} game_test_support GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE "${GAME_SOURCE_ROOT}/tests")
+  if(TARGET game_pch_test)
+    target_precompile_headers(${name} REUSE_FROM game_pch_test)
+  endif()
   set(_cmd $<TARGET_FILE:${name}>)
   if(ARG_KEYRING)
     list(PREPEND _cmd "${GAME_SOURCE_ROOT}/tests/support/with-keyring")
@@ -82,31 +88,25 @@ function(game_add_tests_per_file prefix)
 endfunction()
 
 # game_fuzzer_executable(<name> SOURCES <files...> [LIBS <targets...>])
-# Inside a fuzz folder's own clang project: the libFuzzer executable of the listed files and the
-# JSON text, UTF-8 and log files every target runs through, each instrumented for coverage and
-# checked by AddressSanitizer and UBSan.
+# Inside the fuzzers' clang project (cmake/libfuzzer): the libFuzzer executable of a fuzz folder's
+# harness, linked with the product's instrumented libraries it drives.
 function(game_fuzzer_executable name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-  find_package(nlohmann_json 3.10 REQUIRED)
-  add_executable(${name} ${ARG_SOURCES}
-    "${GAME_SOURCE_ROOT}/src/platform/foundation/json.cpp"
-    "${GAME_SOURCE_ROOT}/src/platform/foundation/utf8.cpp"
-    "${GAME_SOURCE_ROOT}/src/platform/foundation/log.cpp")
-  target_compile_features(${name} PRIVATE cxx_std_20)
-  target_include_directories(${name} PRIVATE "${GAME_SOURCE_ROOT}/src")
-  target_compile_options(${name} PRIVATE ${GAME_WARNING_FLAGS} -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined)
-  target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} nlohmann_json::nlohmann_json)
+  add_executable(${name} ${ARG_SOURCES})
+  target_include_directories(${name} PRIVATE "${GAME_SOURCE_ROOT}/src" "${GAME_SOURCE_ROOT}/tests")
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
 endfunction()
 
 # game_add_libfuzzer(<test> <fuzzer> <corpus> [<test> <fuzzer> <corpus> ...])
-# libFuzzer targets: the folder's own CMakeLists.txt, configured as a project of its own with clang,
-# builds each executable <fuzzer>; here it becomes one sub-build, and a short fuzz run of each over
-# its committed <corpus> (new inputs go to a work folder) becomes the test <test>. libFuzzer needs
-# clang and its runtime (Debian: clang-14, libclang-rt-14-dev), probed once; only the optimised
-# build runs it, sanitizer builds replay the corpus through their plain tests.
-function(game_add_libfuzzer test fuzzer corpus)
+# libFuzzer targets of the current fuzz folder: each executable <fuzzer> is built by the one clang
+# sub-build of all fuzz folders (game_add_libfuzzer_build), and a short fuzz run of each over its
+# committed <corpus> (new inputs go to a work folder) becomes the test <test>. libFuzzer needs clang
+# and its runtime (Debian: clang-14, libclang-rt-14-dev), probed once; only the optimised build runs
+# it, sanitizer builds replay the corpus through their plain tests.
+function(game_add_libfuzzer)
   find_program(GAME_CLANGXX NAMES clang++ clang++-14)
+  find_program(GAME_CLANGC NAMES clang clang-14)
   if(GAME_CLANGXX AND NOT DEFINED GAME_LIBFUZZER_WORKS)
     set(_probe "${CMAKE_BINARY_DIR}/libfuzzer_probe.cpp")
     file(WRITE "${_probe}" "#include <cstddef>\n#include <cstdint>\nextern \"C\" int LLVMFuzzerTestOneInput(const std::uint8_t*, std::size_t) { return 0; }\n")
@@ -118,41 +118,61 @@ function(game_add_libfuzzer test fuzzer corpus)
       set(GAME_LIBFUZZER_WORKS OFF CACHE INTERNAL "clang links libFuzzer")
     endif()
   endif()
-  if(NOT GAME_CLANGXX OR NOT GAME_LIBFUZZER_WORKS)
-    message(STATUS "libFuzzer not available: ${fuzzer} is not built (its corpus still runs)")
+  if(NOT GAME_CLANGXX OR NOT GAME_CLANGC OR NOT GAME_LIBFUZZER_WORKS)
+    message(STATUS "libFuzzer not available: ${ARGV1} is not built (its corpus still runs)")
     return()
   endif()
   if(CMAKE_CXX_FLAGS MATCHES "-fsanitize")
     return()
   endif()
-  set(_targets ${test} ${fuzzer} ${corpus} ${ARGN})
+  file(RELATIVE_PATH _dir "${GAME_SOURCE_ROOT}" "${CMAKE_CURRENT_SOURCE_DIR}")
+  set_property(GLOBAL APPEND PROPERTY GAME_FUZZ_DIRS "${_dir}")
+  set(_fuzz_bin "${CMAKE_BINARY_DIR}/libfuzzer")
+  set(_targets ${ARGN})
   list(LENGTH _targets _count)
   math(EXPR _last "${_count} - 1")
-  set(_fuzz_bin "${CMAKE_CURRENT_BINARY_DIR}/libfuzzer")
-  set(_byproducts)
-  foreach(_i RANGE 1 ${_last} 3)
-    list(GET _targets ${_i} _fuzzer)
-    list(APPEND _byproducts "${_fuzz_bin}/${_fuzzer}")
-  endforeach()
-  include(ExternalProject)
-  ExternalProject_Add(${fuzzer}_build
-    SOURCE_DIR "${CMAKE_CURRENT_SOURCE_DIR}"
-    BINARY_DIR "${_fuzz_bin}"
-    CMAKE_ARGS -DCMAKE_CXX_COMPILER=${GAME_CLANGXX} -DCMAKE_BUILD_TYPE=RelWithDebInfo
-               -DGAME_SOURCE_ROOT=${GAME_SOURCE_ROOT} -DCMAKE_CXX_COMPILER_LAUNCHER=${CMAKE_CXX_COMPILER_LAUNCHER}
-               -DGAME_WERROR=${GAME_WERROR}
-    BUILD_ALWAYS ON
-    INSTALL_COMMAND ""
-    BUILD_BYPRODUCTS ${_byproducts})
   foreach(_i RANGE 0 ${_last} 3)
     math(EXPR _f "${_i} + 1")
     math(EXPR _c "${_i} + 2")
     list(GET _targets ${_i} _test)
     list(GET _targets ${_f} _fuzzer)
     list(GET _targets ${_c} _corpus)
+    set_property(GLOBAL APPEND PROPERTY GAME_FUZZERS "${_fuzzer}")
     file(MAKE_DIRECTORY "${_fuzz_bin}/work/${_fuzzer}")
     add_test(NAME ${_test}
-      COMMAND "${_fuzz_bin}/${_fuzzer}" -runs=20000 -max_total_time=15 -seed=1 -max_len=4096 "${_fuzz_bin}/work/${_fuzzer}" "${_corpus}")
+      COMMAND "${_fuzz_bin}/bin/${_fuzzer}" -runs=20000 -max_total_time=15 -seed=1 -max_len=4096 "${_fuzz_bin}/work/${_fuzzer}" "${_corpus}")
     set_tests_properties(${_test} PROPERTIES LABELS unit TIMEOUT 300)
   endforeach()
+endfunction()
+
+# game_add_libfuzzer_build(): after every fuzz folder, the one clang sub-build of all their fuzzers.
+function(game_add_libfuzzer_build)
+  get_property(_dirs GLOBAL PROPERTY GAME_FUZZ_DIRS)
+  get_property(_fuzzers GLOBAL PROPERTY GAME_FUZZERS)
+  if(NOT _fuzzers)
+    return()
+  endif()
+  set(_fuzz_bin "${CMAKE_BINARY_DIR}/libfuzzer")
+  set(_byproducts)
+  foreach(_fuzzer IN LISTS _fuzzers)
+    list(APPEND _byproducts "${_fuzz_bin}/bin/${_fuzzer}")
+  endforeach()
+  string(REPLACE ";" "|" _dir_list "${_dirs}")
+  set(_launcher)
+  if(CCACHE_PROGRAM)
+    set(_launcher -DCMAKE_CXX_COMPILER_LAUNCHER=${CCACHE_PROGRAM} -DCMAKE_C_COMPILER_LAUNCHER=${CCACHE_PROGRAM})
+  endif()
+  include(ExternalProject)
+  ExternalProject_Add(game_libfuzzers
+    SOURCE_DIR "${GAME_SOURCE_ROOT}/cmake/libfuzzer"
+    BINARY_DIR "${_fuzz_bin}"
+    LIST_SEPARATOR |
+    CMAKE_ARGS -DCMAKE_CXX_COMPILER=${GAME_CLANGXX} -DCMAKE_C_COMPILER=${GAME_CLANGC}
+               -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGAME_SOURCE_ROOT=${GAME_SOURCE_ROOT}
+               ${_launcher}
+               -DGAME_WERROR=${GAME_WERROR} -DGAME_FUZZ_DIRS=${_dir_list}
+    BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target ${_fuzzers}
+    BUILD_ALWAYS ON
+    INSTALL_COMMAND ""
+    BUILD_BYPRODUCTS ${_byproducts})
 endfunction()
