@@ -1,6 +1,7 @@
 #include "app/view_controller.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 
 #include "app/page_dialogs.h"
@@ -8,6 +9,7 @@
 #include "channel/core_entity.h"
 #include "platform/dispatch/dispatch.h"
 #include "platform/foundation/log.h"
+#include "platform/foundation/settings.h"
 #include "platform/net/url_request.h"
 #include "platform/ui/screen.h"
 #include "platform/web/script_literal.h"
@@ -88,16 +90,83 @@ void ViewController::setStartPageTimeoutForTesting(std::optional<plat::Duration>
 
 void ViewController::loadStartPage() {
     ++loadGeneration_;
+    ++commitGeneration_;
+    navigatedFrom_.clear();
+    const std::string address = SKXJHChannelSettings::current().startPageURL;
+    // The page gets the bridge and the login token: it must come over https (http only from
+    // this machine, the simulator).
+    if (!plat::isAllowedServerAddress(address)) {
+        plat::logError("app", "start page refused: it must be https (http only to a loopback host): " +
+                                  plat::addressForLog(address));
+        return;
+    }
     // A server that takes the connection and never answers must not leave a black screen: the
     // time-out fails the load, and the reload rule takes over.
-    plat::WebRequest request(SKXJHChannelSettings::current().startPageURL);
+    plat::WebRequest request(address);
     request.timeoutInterval = std::chrono::duration<double>(startPageTimeout()).count();
     wkWebView_->loadRequest(request);
 }
 
 // ---- Navigation ----------------------------------------------------------------------------------
 
+namespace {
+
+std::string schemeOf(const std::string& address) {
+    const auto colon = address.find(':');
+    if (colon == std::string::npos) return {};
+    std::string scheme = address.substr(0, colon);
+    for (auto& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return scheme;
+}
+
+// Empty frames a page makes for itself; they load nothing from anywhere.
+bool isBlankFrame(const std::string& address) { return address == "about:blank" || address == "about:srcdoc"; }
+
+}  // namespace
+
+bool ViewController::isAllowedNavigation(const std::string& from, const std::string& to) {
+    if (isBlankFrame(to)) return true;
+    const std::string scheme = schemeOf(to);
+    if (scheme == "https") return true;
+    return scheme == "http" && schemeOf(from) != "https";
+}
+
+bool ViewController::isBridgePage(const std::string& address) {
+    return address.empty() || plat::isAllowedServerAddress(address);
+}
+
+void ViewController::decidePolicyForNavigationAction(plat::WebView&, const plat::NavigationAction& action,
+                                                     plat::NavigationDecisionHandler decisionHandler) {
+    const std::string& to = action.request.url;
+    if (!isAllowedNavigation(navigatedFrom_, to)) {
+        plat::logWarning("app", "game page navigation refused (only https, or http not reached from https): " +
+                                    plat::addressForLog(to));
+        decisionHandler(plat::NavigationDecision::cancel());
+        return;
+    }
+    if (!isBlankFrame(to)) navigatedFrom_ = to;
+    decisionHandler(plat::NavigationDecision::allow());
+}
+
+void ViewController::didCommitNavigation(plat::WebView&) {
+    // The engine's request time-out ends at the first bytes; a page that then stalls would hold
+    // a half page and the spinner for ever.
+    const unsigned generation = ++commitGeneration_;
+    const plat::Duration timeout = startPageTimeout();
+    std::weak_ptr<ViewController> weak = std::static_pointer_cast<ViewController>(shared_from_this());
+    plat::DispatchQueue::main().asyncAfter(timeout, [weak, generation, timeout] {
+        auto self = weak.lock();
+        if (!self || self->commitGeneration_ != generation || !self->wkWebView_) return;
+        // Stopping fails the load as cancelled, which is not reported again.
+        self->wkWebView_->stopLoading();
+        self->loadFailed("did not finish within " +
+                         std::to_string(std::chrono::duration_cast<std::chrono::seconds>(timeout).count()) +
+                         " s after it began");
+    });
+}
+
 void ViewController::didFinishNavigation(plat::WebView&) {
+    ++commitGeneration_;
     failedLoads_ = 0;
     if (activityIndicator_) activityIndicator_->stopAnimating();
 }
@@ -110,11 +179,25 @@ plat::Duration ViewController::reloadDelay(int failures) {
 void ViewController::didFailProvisionalNavigation(plat::WebView&, const plat::WebError& error) {
     // A load replaced by a newer one is not a failure of the page.
     if (error.code == plat::WebErrorCode::Cancelled) return;
+    loadFailed("failed (" + std::to_string(error.code) + ")");
+}
+
+void ViewController::didFailNavigation(plat::WebView&, const plat::WebError& error) {
+    // A page cut off after its first bytes is as unusable as one that never came.
+    if (error.code == plat::WebErrorCode::Cancelled) return;
+    loadFailed("broke off after it began (" + std::to_string(error.code) + ")");
+}
+
+void ViewController::loadFailed(const std::string& why) {
+    ++commitGeneration_;
     ++failedLoads_;
     const unsigned generation = ++loadGeneration_;
+    const plat::Duration delay = reloadDelay(failedLoads_);
+    plat::logWarning("app", "game page " + why + "; reloading the start page in " +
+                                std::to_string(std::chrono::duration_cast<std::chrono::seconds>(delay).count()) + " s");
     if (activityIndicator_) activityIndicator_->startAnimating();
     std::weak_ptr<ViewController> weak = std::static_pointer_cast<ViewController>(shared_from_this());
-    plat::DispatchQueue::main().asyncAfter(reloadDelay(failedLoads_), [weak, generation] {
+    plat::DispatchQueue::main().asyncAfter(delay, [weak, generation] {
         auto self = weak.lock();
         // Another load since then (a sign-out reload) makes this retry moot.
         if (!self || self->loadGeneration_ != generation) return;
@@ -145,9 +228,14 @@ void ViewController::runJavaScriptTextInputPanel(plat::WebView&, const std::stri
 
 // ---- Page to app ---------------------------------------------------------------------------------
 
-void ViewController::didReceiveScriptMessage(plat::WebView&, const plat::ScriptMessage& message) {
+void ViewController::didReceiveScriptMessage(plat::WebView& webView, const plat::ScriptMessage& message) {
     if (activityIndicator_) activityIndicator_->stopAnimating();
     if (message.name != kHandlerName) return;
+    if (!isBridgePage(webView.url())) {
+        plat::logWarning("app", "bridge message from a page outside the allowed addresses dropped: " +
+                                    plat::addressForLog(webView.url()));
+        return;
+    }
     // The page posts JSON text; any other value has no text form that reads as an object.
     handleBridgeMessage(message.body.is_string() ? KXJHParseBridgeText(message.body.get_ref<const std::string&>())
                                                  : plat::Json::object());
@@ -223,8 +311,11 @@ void ViewController::callJS(const plat::Json& message) {
     std::string script = callbackScript(message);
     std::weak_ptr<plat::WebView> weak = wkWebView_;
     plat::DispatchQueue::main().async([weak, script = std::move(script)] {
+        auto webView = weak.lock();
+        // The login token goes to no page the start page rule would not load.
+        if (!webView || !isBridgePage(webView->url())) return;
         // Nothing reads the answer, so the engine is not asked to send one back.
-        if (auto webView = weak.lock()) webView->evaluateJavaScript(script);
+        webView->evaluateJavaScript(script);
     });
 }
 

@@ -31,8 +31,19 @@ public:
     void didReceiveScriptMessage(plat::WebView& webView, const plat::ScriptMessage& message) override;
 
     // ---- Navigation ----
+    void decidePolicyForNavigationAction(plat::WebView& webView, const plat::NavigationAction& action,
+                                         plat::NavigationDecisionHandler decisionHandler) override;
+    void didCommitNavigation(plat::WebView& webView) override;
     void didFinishNavigation(plat::WebView& webView) override;
     void didFailProvisionalNavigation(plat::WebView& webView, const plat::WebError& error) override;
+    void didFailNavigation(plat::WebView& webView, const plat::WebError& error) override;
+
+    // Whether the game page may go from `from` (the page it is on or loading; empty at the start
+    // page's own load) to `to`: only http(s), and never from https down to http.
+    static bool isAllowedNavigation(const std::string& from, const std::string& to);
+    // Whether the page at `address` may use the bridge and receive its messages: one the start
+    // page rule allows (https, or http on this machine); empty before anything has loaded.
+    static bool isBridgePage(const std::string& address);
 
     // ---- Page dialogs ----
     void runJavaScriptAlertPanel(plat::WebView&, const std::string& message, plat::AlertCompletion completion) override;
@@ -67,13 +78,14 @@ public:
     // (1 s doubling to 60 s).
     static plat::Duration reloadDelay(int failures);
     // How long the start page may take to arrive before its load fails with a time-out (the
-    // platform's request time-out, 60 s); tests shorten it.
+    // platform's request time-out, 60 s), and how long it may then take to finish; tests shorten it.
     static plat::Duration startPageTimeout();
     static void setStartPageTimeoutForTesting(std::optional<plat::Duration> timeout);
 
 private:
     ViewController() = default;
     void loadStartPage();
+    void loadFailed(const std::string& why);
     void handleBridgeMessage(const plat::Json& body);
 
     std::shared_ptr<plat::WebView> wkWebView_;
@@ -83,6 +95,10 @@ private:
     std::optional<std::string> serviceToken_;
     int failedLoads_ = 0;
     unsigned loadGeneration_ = 0;
+    // Bumped by every commit, finish and failure: a stall timer of an older commit does nothing.
+    unsigned commitGeneration_ = 0;
+    // The last main-page address a navigation was allowed to (empty at a start-page load).
+    std::string navigatedFrom_;
 };
 
 // Parses a bridge message text. Lone UTF-16 surrogate escapes are replaced by U+FFFD rather than

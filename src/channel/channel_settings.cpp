@@ -51,6 +51,7 @@ SKXJHChannelSettings SKXJHChannelSettings::load() {
     }
     settings.serverBaseURL = plat::allowedServerAddress(std::move(settings.serverBaseURL), "channel");
     settings.noticeBaseURL = plat::allowedServerAddress(std::move(settings.noticeBaseURL), "channel");
+    settings.startPageURL = plat::allowedServerAddress(std::move(settings.startPageURL), "channel");
     return settings;
 }
 

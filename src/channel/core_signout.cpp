@@ -31,18 +31,6 @@ std::vector<std::string> splitAtCommas(const std::string& text) {
     return parts;
 }
 
-// The integer a text starts with (after blanks, with an optional sign); 0 when none.
-long leadingInteger(const std::string& text) {
-    std::size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    long value = 0;
-    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])) && value < 1'000'000'000L; ++i) {
-        value = value * 10 + (text[i] - '0');
-    }
-    return negative ? -value : value;
-}
 
 }  // namespace
 
@@ -137,7 +125,7 @@ void ZIRCoreEntity::setAgeButton() {
     } else {
         x = position[0] == "0" ? 0 : screenWidth - width - 2;
     }
-    const double y = static_cast<double>(leadingInteger(position[1])) * factor;
+    const double y = static_cast<double>(plat::textIntegerValue(position[1])) * factor;
     button->setFrame({x, y, width, height});
 
     if (!window) {

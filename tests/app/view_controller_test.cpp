@@ -37,7 +37,7 @@ public:
     std::function<void(std::string)> input;
 };
 
-constexpr const char* kStartPage = "http://game.test/zone/kexo.php";
+constexpr const char* kStartPage = "https://game.test/zone/kexo.php";
 
 class ViewControllerTest : public test::EnvTest {
 protected:
@@ -258,6 +258,86 @@ TEST_F(ViewControllerTest, FailedStartPageLoadsRetryWithGrowingPausesAndCancelsA
     const auto before = env.now();
     ASSERT_TRUE(env.runUntil([&] { return page->loads().size() == pauses.size() + 2; }, std::chrono::minutes(5)));
     EXPECT_EQ(std::chrono::duration_cast<std::chrono::seconds>(env.now() - before).count(), 1);  // reset by success
+}
+
+// Cut off or stalled after the first bytes, the page fails like one that never came: one log
+// line, the reload rule, and a stale stall timer does nothing.
+TEST_F(ViewControllerTest, StartPageThatBreaksOffOrStallsAfterItsFirstBytesReloads) {
+    page->start();
+    page->commit();
+    ::testing::internal::CaptureStderr();
+    page->fail({plat::WebErrorCode::NetworkConnectionLost, "cut", kStartPage});
+    ASSERT_TRUE(env.runUntil([&] { return page->loads().size() == 2u; }, std::chrono::minutes(5), "reload after a cut"));
+    const std::string cutLog = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(cutLog.find("broke off"), std::string::npos) << cutLog;
+    EXPECT_TRUE(controller->activityIndicator()->isAnimating());
+
+    page->start();
+    page->commit();
+    ::testing::internal::CaptureStderr();
+    env.advance(ViewController::startPageTimeout() - std::chrono::seconds(1));
+    EXPECT_EQ(page->stopCount(), 0);
+    env.advance(std::chrono::seconds(1));
+    EXPECT_EQ(page->stopCount(), 1);
+    page->fail({plat::WebErrorCode::Cancelled, "stopped", kStartPage});  // the stop's own report
+    ASSERT_TRUE(env.runUntil([&] { return page->loads().size() == 3u; }, std::chrono::minutes(5), "reload after a stall"));
+    const std::string stallLog = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(stallLog.find("did not finish"), std::string::npos) << stallLog;
+    EXPECT_EQ(stallLog.find("reloading", stallLog.find("reloading") + 1), std::string::npos) << "logged once";
+
+    page->completeLoad();
+    env.advance(std::chrono::minutes(10));
+    EXPECT_EQ(page->stopCount(), 1);
+    EXPECT_EQ(page->loads().size(), 3u);
+}
+
+TEST_F(ViewControllerTest, GamePageStaysOnHttpsAndWebSchemes) {
+    const struct {
+        const char* from;
+        const char* to;
+        bool allowed;
+    } cases[] = {
+        {"", "https://game.test/a", true},
+        {"", "http://127.0.0.1:8080/zone/kexo.php", true},
+        {"https://game.test/a", "https://other.test/b", true},
+        {"https://game.test/a", "http://game.test/a", false},
+        {"HTTPS://game.test/a", "HTTP://evil.test/", false},
+        {"http://127.0.0.1/a", "http://127.0.0.1/b", true},
+        {"https://game.test/a", "about:blank", true},
+        {"https://game.test/a", "javascript:alert(1)", false},
+        {"", "file:///etc/passwd", false},
+        {"", "data:text/html,hi", false},
+        {"", "weixin://wap/pay", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ViewController::isAllowedNavigation(c.from, c.to), c.allowed) << c.from << " -> " << c.to;
+    // Whatever got there, a page off those addresses neither posts to the core nor hears from it.
+    EXPECT_FALSE(ViewController::isBridgePage("http://game.test/zone/kexo.php"));
+    EXPECT_FALSE(ViewController::isBridgePage("about:blank"));
+    EXPECT_TRUE(ViewController::isBridgePage("http://127.0.0.1:8470/zone/kexo.php"));
+    EXPECT_TRUE(ViewController::isBridgePage(kStartPage));
+
+    // An https page redirected to http is refused (and logged); the page never commits there.
+    EXPECT_EQ(page->decide(kStartPage, plat::NavigationType::Other)->kind(), plat::NavigationDecision::Kind::Allow);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(page->decide("http://game.test/zone/kexo.php", plat::NavigationType::Other)->kind(),
+              plat::NavigationDecision::Kind::Cancel);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("refused"), std::string::npos);
+}
+
+TEST_F(ViewControllerTest, HttpStartPageOffThisMachineIsNeverLoaded) {
+    controller.reset();
+    SKXJHChannelSettings::setForTesting({"https://channel.test", "http://game.test/zone/kexo.php", "k"});
+    ::testing::internal::CaptureStderr();
+    auto other = ViewController::make();
+    other->view();
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    auto view = factory.lastView();
+    ASSERT_NE(view, page);
+    EXPECT_TRUE(view->loads().empty());
+    EXPECT_NE(log.find("start page refused"), std::string::npos) << log;
+    // A later reload (sign-out) keeps to the rule.
+    other->logOutCallBack("success");
+    EXPECT_TRUE(view->loads().empty());
 }
 
 TEST_F(ViewControllerTest, PageDialogs) {

@@ -70,6 +70,11 @@ public:
     // The real-time budget of each run call (the watchdog).
     void setWatchdogBudget(std::chrono::milliseconds budget);
 
+    // The longest real time one turn of the main run loop took (the tasks it ran in a row, which
+    // a desktop loop would not interrupt) since the environment was made or the last reset.
+    std::chrono::nanoseconds longestMainTurn() const { return longestMainTurn_; }
+    void resetLongestMainTurn() { longestMainTurn_ = {}; }
+
     struct Watchdog;  // implementation detail
 
 private:
@@ -79,6 +84,7 @@ private:
     plat::TimePoint start_;
     std::chrono::milliseconds budget_{20000};
     std::chrono::steady_clock::time_point runStartedReal_{};
+    std::chrono::nanoseconds longestMainTurn_{};
     Watchdog* watchdog_ = nullptr;
 };
 

@@ -34,16 +34,7 @@ std::string textOf(const plat::Json& row, const char* key) {
 
 // Server numbers as the platform reads them: numbers and numeric texts; anything else 0.
 std::int64_t integerOf(const plat::Json& row, const char* key) {
-    if (!row.is_object()) return 0;
-    if (auto n = plat::int64At(row, key)) return *n;
-    const std::string t = textOf(row, key);
-    try {
-        std::size_t used = 0;
-        const double d = std::stod(t, &used);
-        return std::isfinite(d) ? static_cast<std::int64_t>(d) : 0;
-    } catch (...) {
-        return 0;
-    }
+    return row.is_object() ? plat::integerValue(plat::findKey(row, key)) : 0;
 }
 
 plat::Label* makeLabel(std::shared_ptr<plat::Label>& slot, double size, plat::FontWeight weight, const char* colour) {

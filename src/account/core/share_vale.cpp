@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/dispatch/queue.h"
 #include "platform/foundation/bundle.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/plist.h"
@@ -36,11 +37,34 @@ void logStatus(const plat::Status& status, std::string_view what) {
     if (!status.ok()) plat::logWarning("account", std::string(what) + ": " + status.error().message);
 }
 
+// Every secure-store call of the account, one at a time: a locked or silent keyring takes seconds
+// per call, which must never be the main queue's. Reads wait for the writes queued before them.
+plat::DispatchQueue& secureQueue() {
+    static plat::DispatchQueue queue = plat::DispatchQueue::serial("account.secure-store");
+    return queue;
+}
+
+std::optional<std::string> readSecretNow(std::string_view item);
+void writeSecretNow(std::string_view item, const std::optional<std::string>& value);
+
 }  // namespace
 
 namespace share_vale_detail {
 
 std::optional<std::string> readSecret(std::string_view item) {
+    if (secureQueue().isCurrent()) return readSecretNow(item);
+    return secureQueue().sync([item] { return readSecretNow(item); });
+}
+
+void writeSecret(std::string_view item, const std::optional<std::string>& value) {
+    secureQueue().async([name = std::string(item), value] { writeSecretNow(name, value); });
+}
+
+}  // namespace share_vale_detail
+
+namespace {
+
+std::optional<std::string> readSecretNow(std::string_view item) {
     auto stored = plat::SecureStore::readText(item, item);
     if (stored) return std::move(stored).value();
     if (!plat::isSecureStoreError(stored.error(), plat::SecureStoreError::NotFound)) {
@@ -60,7 +84,7 @@ std::optional<std::string> readSecret(std::string_view item) {
     return value;
 }
 
-void writeSecret(std::string_view item, const std::optional<std::string>& value) {
+void writeSecretNow(std::string_view item, const std::optional<std::string>& value) {
     if (value) {
         const auto status = plat::SecureStore::replaceText(item, item, *value);
         if (!status.ok()) plat::logWarning("account", "could not store " + std::string(item) + " in the secure store");
@@ -74,7 +98,7 @@ void writeSecret(std::string_view item, const std::optional<std::string>& value)
     if (defaults().objectForKey(item)) logStatus(defaults().removeObjectForKey(item), "user defaults");
 }
 
-}  // namespace share_vale_detail
+}  // namespace
 
 using share_vale_detail::readSecret;
 using share_vale_detail::writeSecret;

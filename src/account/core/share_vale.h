@@ -7,7 +7,8 @@
 // secure store on first read.
 //
 // The shared instance is created and dropped under one lock; everything else is called on the
-// main queue.
+// main queue. Secure-store calls run on one serial queue of their own: writes are queued and
+// return at once (a locked keyring takes seconds per call), reads wait for the writes before them.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -53,7 +54,8 @@ public:
 
     Text userName() const;
     void setUserName(const Text& value);
-    // Secure store; a failed write is logged (without the value) and keeps nothing elsewhere.
+    // Secure store; the write is queued, a failed one is logged (without the value) and keeps
+    // nothing elsewhere.
     Text passWord() const;
     void setPassWord(const Text& value);
 

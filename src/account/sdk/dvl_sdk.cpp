@@ -148,21 +148,4 @@ unsigned DvlSDK::supportedOrientationsOfInfo(const plat::Json& info) {
     return plat::orientation_mask::Landscape;
 }
 
-std::int64_t DvlSDK::integerValue(const plat::Json& code) {
-    if (code.is_number_integer()) return code.get<std::int64_t>();
-    if (code.is_number()) return static_cast<std::int64_t>(code.get<double>());
-    if (!code.is_string()) return 0;
-    const auto& text = code.get_ref<const std::string&>();
-    std::size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-    std::int64_t value = 0;
-    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
-        const int digit = text[i] - '0';
-        // Too long a number saturates rather than overflows.
-        if (value > (INT64_MAX - digit) / 10) return negative ? INT64_MIN : INT64_MAX;
-        value = value * 10 + digit;
-    }
-    return negative ? -value : value;
-}
+std::int64_t DvlSDK::integerValue(const plat::Json& code) { return plat::integerValue(code); }

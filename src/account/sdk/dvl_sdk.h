@@ -54,6 +54,6 @@ public:
     // The same rule over one information property list.
     static unsigned supportedOrientationsOfInfo(const plat::Json& info);
 
-    // A code text as an integer: leading spaces, a sign and digits; anything else is 0.
+    // A code as an integer, by the platform's integer value (plat::integerValue).
     static std::int64_t integerValue(const plat::Json& code);
 };

@@ -447,6 +447,40 @@ std::optional<std::int64_t> leadingInt64(std::string_view text) {
     return magnitude == limit ? std::numeric_limits<std::int64_t>::min() : -static_cast<std::int64_t>(magnitude);
 }
 
+std::int64_t textIntegerValue(std::string_view text) {
+    if (auto value = leadingInt64(text)) return *value;
+    // Nothing from leadingInt64 is either no leading digit (0) or an overflow (clamped by sign).
+    std::size_t i = 0;
+    while (i < text.size() && isAsciiSpace(text[i])) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    if (i >= text.size() || !isDigit(text[i])) return 0;
+    return negative ? std::numeric_limits<std::int64_t>::min() : std::numeric_limits<std::int64_t>::max();
+}
+
+std::int64_t integerValue(const Json* value) {
+    if (value == nullptr) return 0;
+    switch (value->type()) {
+        case Json::value_t::number_integer: return value->get<std::int64_t>();
+        case Json::value_t::number_unsigned: {
+            const auto u = value->get<std::uint64_t>();
+            constexpr auto kMax = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+            return u > kMax ? std::numeric_limits<std::int64_t>::max() : static_cast<std::int64_t>(u);
+        }
+        case Json::value_t::number_float: {
+            const double d = value->get<double>();
+            if (std::isnan(d)) return 0;
+            // Converting a double outside [-2^63, 2^63) is undefined: clamp before the cast.
+            if (d >= 9223372036854775808.0) return std::numeric_limits<std::int64_t>::max();
+            if (d < -9223372036854775808.0) return std::numeric_limits<std::int64_t>::min();
+            return static_cast<std::int64_t>(std::trunc(d));
+        }
+        case Json::value_t::boolean: return value->get<bool>() ? 1 : 0;
+        case Json::value_t::string: return textIntegerValue(value->get_ref<const std::string&>());
+        default: return 0;
+    }
+}
+
 std::optional<double> leadingDouble(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size() && isAsciiSpace(text[i])) ++i;

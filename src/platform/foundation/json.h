@@ -101,6 +101,13 @@ std::optional<std::int64_t> leadingInt64(std::string_view text);
 // The same with a fraction and exponent ("1.5e3x" -> 1500). Decimal only: no hex, inf or nan.
 // Nothing when no digit leads or the magnitude overflows a double.
 std::optional<double> leadingDouble(std::string_view text);
+// The platform's integer value, for reads that want a number whatever arrives: a text by the
+// rule of leadingInt64 but 0 when no digit leads and clamped to the int64 range when it
+// overflows; a number cut toward zero and clamped (NaN is 0); a boolean as 1 or 0; anything else
+// (missing, null, containers) 0.
+std::int64_t textIntegerValue(std::string_view text);
+std::int64_t integerValue(const Json* value);
+inline std::int64_t integerValue(const Json& value) { return integerValue(&value); }
 // The truth of a text, by the platform's text-to-boolean rule: after leading white space, an
 // optional sign and leading zeros, true exactly when the next character is "Y", "y", "T", "t" or a
 // digit 1-9; the rest is ignored (" +01x" and "yes" true; "", "0", "-0", "no" and "0.5" false).

@@ -25,7 +25,9 @@
 // - A model member (by value, or std::shared_ptr for a shared record) takes a JSON object.
 // - std::vector<E> takes a JSON array; its element type is the declaration: each element that
 //   E can take is converted, in order (for models: each element that is an object), others
-//   are left out. std::optional<E> tells "absent" apart from empty.
+//   are left out. std::optional<E> tells "absent" apart from empty. Only the first
+//   kModelListLimit elements are read (the rest is dropped and logged once per list), so a
+//   hostile reply cannot make the screens build a hundred thousand rows.
 //
 // Writing (modelToJson) gives an object in table order; absent optionals, null shared records
 // and null Json members are left out.
@@ -41,6 +43,7 @@
 #include <vector>
 
 #include "platform/foundation/json.h"
+#include "platform/foundation/log.h"
 
 namespace plat {
 
@@ -63,7 +66,18 @@ concept JsonModel = std::is_class_v<T> && requires { platModelFields(std::type_i
 template <JsonModel T>
 void fillModel(T& model, const Json& object);
 
+// The most elements a list of a model takes from a reply.
+inline constexpr std::size_t kModelListLimit = 500;
+
 namespace detail {
+
+// How many elements of `array` a model list reads; a longer list is logged (once per list).
+inline std::size_t listLengthToRead(const Json& array) {
+    const std::size_t size = array.size();
+    if (size <= kModelListLimit) return size;
+    logWarning("model", "a list of " + std::to_string(size) + " entries is cut to " + std::to_string(kModelListLimit));
+    return kModelListLimit;
+}
 
 template <class T>
 struct SharedModel : std::false_type {};
@@ -140,7 +154,9 @@ bool readValue(const Json& json, M& out) {
     } else if constexpr (Vector<M>::value) {
         if (!json.is_array()) return false;
         out.clear();
-        for (const auto& element : json) {
+        const std::size_t count = listLengthToRead(json);
+        for (std::size_t i = 0; i < count; ++i) {
+            const Json& element = json[i];
             typename Vector<M>::type value{};
             if (!element.is_null() && readValue(element, value)) out.push_back(std::move(value));
         }
@@ -227,13 +243,15 @@ std::shared_ptr<T> makeModel(const Json& object) {
     return model;
 }
 
-// One shared model per element of the array that is an object, in order.
+// One shared model per element of the array that is an object, in order (at most
+// kModelListLimit elements are read).
 template <JsonModel T>
 std::vector<std::shared_ptr<T>> makeModels(const Json& array) {
     std::vector<std::shared_ptr<T>> models;
     if (!array.is_array()) return models;
-    for (const auto& element : array) {
-        if (auto model = makeModel<T>(element)) models.push_back(std::move(model));
+    const std::size_t count = detail::listLengthToRead(array);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (auto model = makeModel<T>(array[i])) models.push_back(std::move(model));
     }
     return models;
 }

@@ -89,7 +89,7 @@ void Label::setPreferredMaxLayoutWidth(double width) {
 
 const AttributedString& Label::resolvedText() const {
     if (resolved_) return *resolved_;
-    AttributedString out = content_;
+    AttributedString out = textToLayOut(content_);
     TextAttributes defaults;
     defaults.font = font_;
     defaults.foregroundColor = enabled_ ? textColor_ : textColor_.withAlpha(textColor_.a() * 0.45);

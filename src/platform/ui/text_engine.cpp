@@ -131,6 +131,14 @@ TextEngine& textEngine() {
     return estimate;
 }
 
+AttributedString textToLayOut(const AttributedString& text) {
+    if (text.length() <= kLaidOutTextLimit) return text;
+    // A limit inside a surrogate pair moves back to the start of its character.
+    const std::string_view whole = text.string();
+    const std::size_t end = utf16IndexOfUtf8(whole, utf8OffsetOfUtf16(whole, kLaidOutTextLimit));
+    return text.substring({0, end});
+}
+
 Size boundingSize(const AttributedString& text, Size constraint, bool usesLineFragmentOrigin) {
     TextContainer c;
     if (usesLineFragmentOrigin) {
@@ -140,7 +148,7 @@ Size boundingSize(const AttributedString& text, Size constraint, bool usesLineFr
         c.maximumNumberOfLines = 1;
     }
     c.lineBreakMode = LineBreakMode::WordWrapping;
-    return textEngine().layout(text, c)->size();
+    return textEngine().layout(textToLayOut(text), c)->size();
 }
 
 Size boundingSize(const std::string& text, const Font& font, Size constraint, bool usesLineFragmentOrigin) {
@@ -154,7 +162,7 @@ Size sizeWithFont(const std::string& text, const Font& font) {
     a.font = font;
     TextContainer c;
     c.maximumNumberOfLines = 1;
-    return textEngine().layout(AttributedString(text, a), c)->size();
+    return textEngine().layout(textToLayOut(AttributedString(text, a)), c)->size();
 }
 
 }  // namespace plat

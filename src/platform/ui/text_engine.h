@@ -61,6 +61,12 @@ void installTextEngine(std::shared_ptr<TextEngine> engine);
 TextEngine& textEngine();
 bool hasInstalledTextEngine();
 
+// The most UTF-16 units of one text that labels and measurements lay out. A screen shows far
+// less; a longer text from a reply is cut before shaping, which would otherwise take seconds.
+inline constexpr std::size_t kLaidOutTextLimit = 1000;
+// `text` cut to kLaidOutTextLimit (a surrogate pair is never split).
+AttributedString textToLayOut(const AttributedString& text);
+
 // ---- Measurement (the platform's boundingRect / sizeWithAttributes) -----------------------------
 // The size of text laid out in `constraint` (a side of 0 or less is unlimited). With
 // `usesLineFragmentOrigin` false the text is measured as one line, as on the platform. The size

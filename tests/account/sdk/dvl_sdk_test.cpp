@@ -141,6 +141,7 @@ TEST_F(DvlSDKTest, CodeTextsBecomeIntegers) {
     const std::pair<plat::Json, std::int64_t> cases[] = {
         {"-8", -8}, {"-9", -9}, {"12", 12}, {" 7", 7}, {"+3", 3}, {"4abc", 4}, {"abc", 0}, {"", 0},
         {nullptr, 0}, {-9, -9}, {2.0, 2}, {"99999999999999999999999", INT64_MAX}, {"-99999999999999999999999", INT64_MIN},
+        {1e300, INT64_MAX}, {-1e300, INT64_MIN}, {"nan", 0},
     };
     for (const auto& [code, value] : cases) EXPECT_EQ(DvlSDK::integerValue(code), value) << code.dump();
 }

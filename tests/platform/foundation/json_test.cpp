@@ -342,4 +342,39 @@ TEST(JsonRead, NumericText) {
     EXPECT_EQ(plat::leadingInt64("x1"), std::nullopt);
 }
 
+// Whatever a server sends, the integer value is defined: no cast of an out-of-range double.
+TEST(JsonRead, IntegerValueIsDefinedForEveryValue) {
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+    const struct {
+        Json value;
+        std::int64_t expected;
+    } cases[] = {
+        {1e300, kMax},
+        {-1e300, kMin},
+        {std::numeric_limits<double>::quiet_NaN(), 0},
+        {std::numeric_limits<double>::infinity(), kMax},
+        {9223372036854775808.0, kMax},
+        {-9223372036854775808.0, kMin},
+        {-2.9, -2},
+        {std::uint64_t{18446744073709551615u}, kMax},
+        {"1e300", 1},
+        {"-1e300", -1},
+        {"NaN", 0},
+        {"nan", 0},
+        {"12345678901234567890", kMax},
+        {"-12345678901234567890", kMin},
+        {"9223372036854775807", kMax},
+        {"-9223372036854775808", kMin},
+        {" +42px", 42},
+        {"", 0},
+        {true, 1},
+        {nullptr, 0},
+        {Json::array({1}), 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(plat::integerValue(c.value), c.expected) << c.value.dump();
+    EXPECT_EQ(plat::integerValue(static_cast<const Json*>(nullptr)), 0);
+    EXPECT_EQ(plat::textIntegerValue("  -7 apples"), -7);
+}
+
 }  // namespace

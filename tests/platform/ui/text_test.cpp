@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/text.h"
+#include "platform/ui/text_engine.h"
 
 namespace {
 
@@ -142,6 +143,27 @@ TEST(AttributedText, HashSeesAttributesAndText) {
     k.kern = 1;
     y.addAttributes(k, {1, 1});
     EXPECT_NE(x.hash(), y.hash());
+}
+
+// A text from a reply is laid out only as far as a screen could show it, and never cut inside a
+// surrogate pair.
+TEST(AttributedText, LaidOutTextIsCutAtTheLimit) {
+    using plat::kLaidOutTextLimit;
+    const std::string emoji = "\xF0\x9F\x98\x80";  // two UTF-16 units
+    const struct {
+        std::string text;
+        std::size_t laidOut;
+    } cases[] = {
+        {std::string(kLaidOutTextLimit, 'a'), kLaidOutTextLimit},
+        {std::string(40000, 'a'), kLaidOutTextLimit},
+        {std::string(kLaidOutTextLimit - 1, 'a') + emoji, kLaidOutTextLimit - 1},
+        {std::string(kLaidOutTextLimit - 2, 'a') + emoji + "b", kLaidOutTextLimit},
+    };
+    for (const auto& c : cases) {
+        const plat::AttributedString cut = plat::textToLayOut(plat::AttributedString(c.text));
+        EXPECT_EQ(cut.length(), c.laidOut) << c.text.size();
+        EXPECT_EQ(cut.string(), c.text.substr(0, cut.string().size()));
+    }
 }
 
 TEST(Colors, FromTriplesAndHex) {

@@ -422,15 +422,19 @@ struct OperatorSim::Server {
                 shutDownConnections(req.local_port, req.remote_port);
                 res.status = 503;  // nobody reads it: the connection is gone
                 break;
-            case FaultKind::CloseMidBody: {
+            case FaultKind::CloseMidBody:
+            case FaultKind::StallMidBody: {
                 std::string body = fault->body.value_or(reply.body);
                 if (body.size() < 2) body = R"({"code":200,"msg":"ok","data":{}})";
                 res.status = reply.status;
                 for (const auto& [k, v] : reply.headers) res.set_header(k, v);
                 const std::size_t half = body.size() / 2;
+                const bool stall = fault->kind == FaultKind::StallMidBody;
+                OperatorSim* owner = &sim;
                 res.set_content_provider(body.size(), reply.contentType,
-                                         [body, half](std::size_t, std::size_t, httplib::DataSink& sink) {
+                                         [body, half, stall, owner](std::size_t, std::size_t, httplib::DataSink& sink) {
                                              sink.write(body.data(), half);
+                                             if (stall) owner->hold(kLongestHold);
                                              return false;  // ends the connection short of the length
                                          });
                 break;

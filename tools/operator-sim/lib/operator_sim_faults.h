@@ -9,6 +9,8 @@
 //     "delay"            answer normally after "delayMs"
 //     "no-answer"        read the request and never answer (until the simulator stops)
 //     "close-mid-body"   send the head and half of the body, then close the connection
+//     "stall-mid-body"   send the head and half of the body, then send nothing more (until the
+//                        simulator stops)
 //     "drop-connection"  read the request, then close the connection without a byte of answer
 //     "malformed-body"   answer 200 with a body that is not valid JSON ("body" if given)
 //     "malformed-status" answer with a status line no HTTP client accepts
@@ -28,7 +30,7 @@
 
 namespace opsim {
 
-enum class FaultKind { Delay, NoAnswer, CloseMidBody, DropConnection, MalformedBody, MalformedStatus, Status, ContentType };
+enum class FaultKind { Delay, NoAnswer, CloseMidBody, DropConnection, MalformedBody, MalformedStatus, Status, ContentType, StallMidBody };
 
 struct Fault {
     FaultKind kind = FaultKind::Delay;
@@ -45,6 +47,7 @@ struct Fault {
     static Fault delayed(std::string path, std::chrono::milliseconds delay);
     static Fault noAnswer(std::string path);
     static Fault closeMidBody(std::string path);
+    static Fault stallMidBody(std::string path);
     static Fault dropConnection(std::string path);
     static Fault malformedBody(std::string path);
     static Fault malformedStatus(std::string path);
