@@ -55,7 +55,7 @@ public:
     static constexpr const char* kTitleIcon = "dor_pay_titleIcon";
     static constexpr double kRowHeight = 52;
     // An order that arrives while a sheet is open is refused with this text; nothing is stored.
-    static constexpr const char* kBusyText = "已有订单正在支付，请完成或关闭当前订单后再试";
+    static constexpr const char* kBusyText = "已有订单正在支付，请稍后再试";
     static constexpr const char* kBusyCode = "-1";
 
     // The sheet's scenes and the picker's cell nib, registered once.

@@ -65,6 +65,7 @@ TEST_P(PayScreens, SheetWithEachWay) {
 TEST_P(PayScreens, SecondOrderRefused) {
     auto sheet = open("98", "980元宝礼包");
     ASSERT_TRUE(sheet);
+    plat::Animator::setCompletesImmediately(false);  // the toast stays for the picture
     std::string refusal;
     TNNewPayVC::loadToPayVCWithroleid("r2", "s1", "6", "CP-2", "60元宝", "六十元宝", {},
                                       [&](const std::string& message, const std::string&, const std::string&) { refusal = message; });
