@@ -13,11 +13,11 @@ endif()
 # precompiled header is refused under another set of macros: every file compiles with it.
 add_compile_options(-pthread)
 
-# GCC 12 reports out-of-bounds copies inside std::string that cannot happen (its known false
-# positive on string concatenation at -O2), and through a precompiled header it reports them in
-# files it otherwise passes; the sanitizer builds check such copies at run time.
+# GCC 12 reports out-of-bounds copies and overflows inside std::string that cannot happen (its
+# known false positives on short-string concatenation at -O2), and through a precompiled header
+# it reports them in files it otherwise passes; the sanitizer builds check such copies at run time.
 if(CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-  add_compile_options(-Wno-array-bounds)
+  add_compile_options(-Wno-array-bounds -Wno-stringop-overflow)
 endif()
 
 # ccache caches files that use a precompiled header only when told to ignore its time stamps.

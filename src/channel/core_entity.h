@@ -159,7 +159,8 @@ private:
     void sendSignInAnswer(const std::string& superUserId, const std::string& token);
     void handleRoleReply(const plat::Json& reply, KXJSuperRoleModel role, const plat::Json& params);
     void handleOrderReply(const plat::Json& reply, KXJVeyPayModel order, const plat::Json& params);
-    void routeOrder(const std::string& extendStatus, const plat::Json& reply, const plat::Json& params);
+    void routeOrder(const KXJVeyPayModel& order, const std::string& extendStatus, const plat::Json& reply,
+                    const plat::Json& params);
     void clearSignInState();
     void takeAccountPayResult(bool paid, const plat::Json& dic);
     void reportPay(bool paid, const plat::Json& payResult);

@@ -17,8 +17,8 @@
 
 namespace {
 
-// Orders handed to the account pay sheet whose result has not come back; an order whose sheet
-// was closed without a result would otherwise stay for good.
+// Orders handed to the account pay sheet that have not been paid; a sheet may report several
+// failures before its success, and one closed without paying would otherwise stay for good.
 constexpr std::size_t kKeptAccountOrders = 8;
 
 plat::Json parseObject(const std::string& text) {
@@ -165,7 +165,7 @@ void ZIRCoreEntity::handleOrderReply(const plat::Json& reply, KXJVeyPayModel ord
             KXJHShowErrorToast("下单失败，请稍后重试");
             return;
         }
-        routeOrder(plat::describeAt(reply, "data.extend_status"), reply, params);
+        routeOrder(order, plat::describeAt(reply, "data.extend_status"), reply, params);
         return;
     }
     // For a "400" the transport has shown the message already; the order shows it too.
@@ -173,8 +173,8 @@ void ZIRCoreEntity::handleOrderReply(const plat::Json& reply, KXJVeyPayModel ord
     KXJHShowErrorToast(KXJHVeyDataFormat::isBlankString(msg) ? "下单失败，请稍后重试" : msg);
 }
 
-void ZIRCoreEntity::routeOrder(const std::string& extendStatus, const plat::Json& reply, const plat::Json& params) {
-    const KXJVeyPayModel& order = *payModel;
+void ZIRCoreEntity::routeOrder(const KXJVeyPayModel& order, const std::string& extendStatus, const plat::Json& reply,
+                               const plat::Json& params) {
     const std::string orderId = text(order.superOrderID);
     // The ids travel with the order from here on, whatever is ordered later.
     const plat::Json payResult = {{"order_id", orderId}, {"cpOrder", text(order.game_order_sn)}};
@@ -235,7 +235,8 @@ void ZIRCoreEntity::takeAccountPayResult(bool paid, const plat::Json& dic) {
         }
     }
     const plat::Json payResult = entry->second;
-    accountPayResults_.erase(entry);
+    // A failure leaves the sheet open for another try, so the order stays until it is paid.
+    if (paid) accountPayResults_.erase(entry);
     std::weak_ptr<ZIRCoreEntity> weak = weak_from_this();
     plat::DispatchQueue::main().async([weak, paid, payResult] {
         if (auto self = weak.lock()) self->reportPay(paid, payResult);

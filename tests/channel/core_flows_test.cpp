@@ -524,6 +524,35 @@ TEST_F(CoreFlowsTest, AccountSheetResultsKeepTheIdsOfTheirOwnOrder) {
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "paid"), 2);
 }
 
+TEST_F(CoreFlowsTest, OneSheetsFailuresThenSuccessAllReachThePageAndTheMallHearsOnce) {
+    signIn();
+    reportRole();
+    struct Case {
+        const char* name;
+        bool namesOrder;  // the reports carry the order id (the adapter's), or none
+    };
+    for (const Case& c : {Case{"named", true}, Case{"unnamed", false}}) {
+        SCOPED_TRACE(c.name);
+        host->reports.clear();
+        const auto before = props->callList();
+        const auto paidBefore = std::count(before.begin(), before.end(), "paid");
+        ASSERT_TRUE(order(orderText("cpA"), reply(200, {{"order_id", "CO1"}, {"extend_status", "0"}})));
+        const std::string id = c.namesOrder ? "CO1" : "";
+        for (bool paid : {false, false, true, true}) adapter->reportPay(paid, id);
+        env.runUntilIdle();
+        const plat::Json ids{{"order_id", "CO1"}, {"cpOrder", "cpA"}};
+        std::vector<std::string> names;
+        for (const auto& r : host->reports) {
+            names.push_back(r.name);
+            EXPECT_EQ(r.value, ids);
+        }
+        // The second success has no order left: the sheet has ended.
+        EXPECT_EQ(names, (std::vector<std::string>{"payFailed", "payFailed", "paid"}));
+        auto calls = props->callList();
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "paid") - paidBefore, 1);
+    }
+}
+
 TEST_F(CoreFlowsTest, RefusedOrdersShowTheirMessageAndAreNotRouted) {
     signIn();
     reportRole();

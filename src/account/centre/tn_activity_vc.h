@@ -71,8 +71,9 @@ protected:
     virtual void _initUI();
     virtual const char* listPath() const { return kPath; }
     virtual const char* emptyText() const { return kEmptyText; }
+    // The list request's keys, in the order they are posted.
+    virtual plat::Json parameters(std::int32_t pagecode) const;
 
 private:
-    plat::Json parameters(std::int32_t pagecode) const;
     std::shared_ptr<plat::View> tempView_;
 };

@@ -247,6 +247,7 @@ void TNPingTwoVC::viewDidLoad() {
     setTitle("评论");
     navigationItem().title = "评论";
     navTitleL()->setText("评论");
+    navTitleL()->sizeToFit();
     auto table = tableView();
     table->registerClass(
         [](const std::string&) -> std::shared_ptr<plat::TableViewCell> { return TNPingTwoCell::fromNib(); },

@@ -161,14 +161,13 @@ std::shared_ptr<plat::TableViewCell> TNServerVC::cellForRowAtIndexPath(plat::Tab
 const std::shared_ptr<plat::View>& TNServerVC::headView() {
     if (!headView_) {
         const double w = view()->bounds().width();
-        // Room for the two lines the explanation takes at 14 pt.
-        auto head = std::make_shared<plat::View>(plat::Rect{0, 0, w, 86});
+        auto head = std::make_shared<plat::View>(plat::Rect{0, 0, w, 80});
         auto title = std::make_shared<plat::Label>(plat::Rect{0, 10, w, 16});
         title->setText(kHeadTitle);
         title->setTextColor(plat::Color::black());
         title->setFont(plat::Font::systemFont(15, plat::FontWeight::Medium));
         title->setTextAlignment(plat::TextAlignment::Center);
-        auto text = std::make_shared<plat::Label>(plat::Rect{12, 36, w - 24, 46});
+        auto text = std::make_shared<plat::Label>(plat::Rect{0, 36, w, 40});
         text->setText(kHeadText);
         text->setFont(plat::Font::systemFont(14));
         text->setTextColor(plat::Color::darkGray());

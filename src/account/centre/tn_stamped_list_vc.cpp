@@ -15,6 +15,12 @@ bool TNStampedListVC::keyWindowHasBottomInset() {
 void TNStampedListVC::tableViewDidTriggerHeaderRefresh() {
     PLAT_REQUIRE_MAIN_THREAD();
     const std::uint64_t asked = ++state_;
+    // A load-more of the old state will be dropped: its page was never shown, so the counter
+    // steps back now rather than skip a page at the next load-more.
+    if (moreInFlight_) {
+        moreInFlight_ = false;
+        if (pager().page() > 0) pager().setPage(pager().page() - 1);
+    }
     firstPageAsked();
     std::weak_ptr<plat::ViewController> weak = weak_from_this();
     DWOHlmNetTool::sharedTool()->PostWithURLString(
@@ -33,16 +39,21 @@ void TNStampedListVC::tableViewDidTriggerHeaderRefresh() {
 void TNStampedListVC::tableViewDidTriggerFooterRefresh() {
     PLAT_REQUIRE_MAIN_THREAD();
     const std::uint64_t asked = state_;
+    moreInFlight_ = true;
     std::weak_ptr<plat::ViewController> weak = weak_from_this();
     DWOHlmNetTool::sharedTool()->PostWithURLString(
         listPath(), listParameters(pager().advanceForMore()),
         [weak, asked](std::optional<plat::Json> reply) {
             auto self = std::static_pointer_cast<TNStampedListVC>(weak.lock());
-            if (self && asked == self->state_) self->pager().takeNextPage(reply, self->dataSource(), self->replyKeys());
+            if (!self || asked != self->state_) return;
+            self->moreInFlight_ = false;
+            self->pager().takeNextPage(reply, self->dataSource(), self->replyKeys());
         },
         [weak, asked](plat::URLError) {
             auto self = std::static_pointer_cast<TNStampedListVC>(weak.lock());
-            if (self && asked == self->state_) self->pager().failNextPage();
+            if (!self || asked != self->state_) return;
+            self->moreInFlight_ = false;
+            self->pager().failNextPage();
         });
 }
 

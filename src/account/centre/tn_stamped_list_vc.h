@@ -2,7 +2,8 @@
 // TNStampedListVC: a paged list whose every request carries the list state it was made for.
 // A first-page request starts a new state (a tab, status or filter change does so); replies of
 // an older state, first pages and load-mores alike, are dropped, so the rows on screen always
-// belong to the latest choice whatever order the answers arrive in. Main thread.
+// belong to the latest choice whatever order the answers arrive in; a dropped load-more gives its
+// page number back. Main thread.
 #include <cstdint>
 #include <string>
 
@@ -37,4 +38,5 @@ protected:
 
 private:
     std::uint64_t state_ = 0;
+    bool moreInFlight_ = false;  // a load-more of the current state is on the wire
 };

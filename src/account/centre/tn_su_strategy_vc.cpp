@@ -2,7 +2,9 @@
 
 #include "account/centre/tn_list_cells.h"
 #include "account/centre/tn_ping_vc.h"
+#include "account/core/dwo_hlm_net_tool.h"
 #include "account/core/kit/derir_scenes.h"
+#include "account/core/share_vale.h"
 #include "platform/dispatch/thread_check.h"
 
 namespace {
@@ -28,6 +30,18 @@ std::shared_ptr<plat::TableViewCell> TNStrategyVC::cellForRowAtIndexPath(plat::T
     if (!cell) cell = TNStrategyCell::fromNib();
     cell->setDic(dataSource().at(static_cast<std::size_t>(path.row)));
     return cell;
+}
+
+plat::Json TNStrategyVC::parameters(std::int32_t pagecode) const {
+    auto store = ShareVale::sharedInstance();
+    plat::Json p = plat::Json::object();
+    setObjectForField(p, store->userName(), "username");
+    setObjectForField(p, store->gameID(), "gid");
+    setObjectForField(p, store->chanelid(), "cpsId");
+    p["type"] = "ios";
+    setObjectForField(p, store->appID(), "appid");
+    p["pagecode"] = pagecode;
+    return p;
 }
 
 void TNSuStrategyVC::addVcs() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "account/centre/tn_su_form_view.h"
+#include "account/core/account_request.h"
 #include "account/core/kit/dwo_message.h"
 #include "account/core/kit/rq_extention.h"
 #include "account/core/kit/tn_color.h"
@@ -198,10 +199,12 @@ void TNSuSubNameVC::toast(const std::optional<std::string>& text) { DWOMessage::
 void TNSuSubNameVC::loadData() {
     PLAT_REQUIRE_MAIN_THREAD();
     auto store = ShareVale::sharedInstance();
-    const plat::Json parameters = {{"username", store->userName().value_or("")},
-                                   {"gid", store->gameID().value_or("")},
-                                   {"cpsId", store->chanelid().value_or("")},
-                                   {"appid", store->appID().value_or("")}};
+    const plat::Json parameters = account_request::Params()
+                                         .put("username", store->userName())
+                                         .put("gid", store->gameID())
+                                         .put("cpsId", store->chanelid())
+                                         .put("appid", store->appID())
+                                         .json();
     std::weak_ptr<plat::ViewController> weak = weak_from_this();
     NetWorkManager::sharedInstance()->PostCouponURL(
         "Sdkhome/myxiaohao", parameters,
@@ -238,11 +241,13 @@ void TNSuSubNameVC::addSubNameWithName(const std::string& name) {
     PLAT_REQUIRE_MAIN_THREAD();
     plat::ProgressHUD::showHUDAddedTo(*view(), true);
     auto store = ShareVale::sharedInstance();
-    const plat::Json parameters = {{"z", store->userName().value_or("")},
-                                   {"c", store->gameID().value_or("")},
-                                   {"e", store->chanelid().value_or("")},
-                                   {"f", store->appID().value_or("")},
-                                   {"x", name}};
+    const plat::Json parameters = account_request::Params()
+                                         .put("z", store->userName())
+                                         .put("c", store->gameID())
+                                         .put("e", store->chanelid())
+                                         .put("f", store->appID())
+                                         .put("x", name)
+                                         .json();
     std::weak_ptr<plat::ViewController> weak = weak_from_this();
     NetWorkManager::sharedInstance()->PostCouponURL(
         "login/addxiaohao", parameters,
@@ -281,11 +286,13 @@ void TNSuSubNameVC::doEditSubNameWithModel(std::size_t row, const std::string& n
     PLAT_REQUIRE_MAIN_THREAD();
     if (row >= dataSource_.size()) return;
     auto store = ShareVale::sharedInstance();
-    const plat::Json parameters = {{"username", store->userName().value_or("")},
-                                   {"gid", store->gameID().value_or("")},
-                                   {"appid", store->appID().value_or("")},
-                                   {"xiaohao", dataSource_[row].username},
-                                   {"nickname", nickname}};
+    const plat::Json parameters = account_request::Params()
+                                         .put("username", store->userName())
+                                         .put("gid", store->gameID())
+                                         .put("appid", store->appID())
+                                         .put("xiaohao", dataSource_[row].username)
+                                         .put("nickname", nickname)
+                                         .json();
     std::weak_ptr<plat::ViewController> weak = weak_from_this();
     NetWorkManager::sharedInstance()->PostCouponURL(
         "Sdkhome/editxiaohao", parameters,

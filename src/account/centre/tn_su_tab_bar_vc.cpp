@@ -6,6 +6,7 @@
 #include "account/centre/tn_su_welfare_vc.h"
 #include "account/centre/tn_su_web_vc.h"
 #include "account/centre/user_centre.h"
+#include "account/core/account_request.h"
 #include "account/core/account_settings.h"
 #include "account/core/kit/derir_scenes.h"
 #include "account/core/kit/rq_extention.h"
@@ -53,7 +54,7 @@ void TNSuTabBarVC::addChildVcs() {
     const auto userName = store->userName();
     // Fixed for as long as the centre stays open.
     if (settings.taskPageKey.empty()) plat::logWarning("account", "no task page key in the account settings");
-    taskAddress_ = taskAddressWith(settings.baseAddress, userName, plat::advertisingIdentifier(),
+    taskAddress_ = taskAddressWith(settings.baseAddress, userName, account_request::advertisingIdentifier(),
                                    store->gameID().value_or(""), NSStringURLEncode::getNowTimeTimestamp(),
                                    settings.taskPageKey);
     customerServiceAddress_ = customerServiceAddressWith(settings.baseAddress, userName, store->chanelid(), store->appID());

@@ -323,8 +323,6 @@ void TNSuUserVC::_initUI() {
     autoLoginBtn_->setSelected(!ShareVale::sharedInstance()->isNotAutoLogin());
     // Shows the player's choice of this run: on unless switched off.
     suspendStatusBtn_->setSelected(!ShareVale::sharedInstance()->isHideSuspend());
-    setIsBang(false);
-    setIsRz(false);
     loadData();
 }
 

@@ -1,6 +1,7 @@
 #include "account/pay/tn_coupons.h"
 
 #include "account/centre/user_centre.h"
+#include "account/core/account_request.h"
 #include "account/core/account_settings.h"
 #include "account/core/kit/derir_scenes.h"
 #include "account/core/kit/tn_color.h"
@@ -201,11 +202,13 @@ void TNCouponsVC::viewDidLayoutSubviews() {
 void TNCouponsVC::loadData() {
     PLAT_REQUIRE_MAIN_THREAD();
     auto store = ShareVale::sharedInstance();
-    const plat::Json parameters = {{"z", store->userName().value_or("")},
-                                   {"b", store->appID().value_or("")},
-                                   {"e", store->gameID().value_or("")},
-                                   {"f", store->chanelid().value_or("")},
-                                   {"mm", money_}};
+    const plat::Json parameters = account_request::Params()
+                                         .put("z", store->userName())
+                                         .put("b", store->appID())
+                                         .put("e", store->gameID())
+                                         .put("f", store->chanelid())
+                                         .put("mm", money_)
+                                         .json();
     std::weak_ptr<plat::ViewController> weak = weak_from_this();
     NetWorkManager::sharedInstance()->POST(
         AccountSettings::current().baseAddress + "pay/getcoupons", parameters,

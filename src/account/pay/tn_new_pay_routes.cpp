@@ -29,17 +29,14 @@ namespace {
 
 using namespace TNPayPrice;
 
-// The order's result blocks and amount as they stood when a route started: an answer that comes
-// after the sheet closed (another sheet may be open by then) still reaches the order it is for.
+// The order's result blocks and amount, copied from the sheet's own order when a route starts: an
+// answer that comes after the sheet closed still reaches the order it is for.
 struct RouteResult {
     TNPaySheetOrder::Success success;
     TNPaySheetOrder::Failure faild;
     std::string money;
 
-    static RouteResult now() {
-        const auto& order = TNPaySheetOrder::current();
-        return {order.success, order.faild, order.aliPayMoney};
-    }
+    static RouteResult of(const TNPaySheetOrder& order) { return {order.success, order.faild, order.aliPayMoney}; }
     void succeed(const std::string& message) const {
         if (success) success(message, money);
     }
@@ -61,8 +58,7 @@ std::shared_ptr<TNNewPayVC> shownSheet(const std::weak_ptr<plat::ViewController>
 }
 
 // The values every order request carries.
-TNPayOrder orderOf(const std::string& money, const std::string& realMoney) {
-    const auto& sheet = TNPaySheetOrder::current();
+TNPayOrder orderOf(const TNPaySheetOrder& sheet, const std::string& money, const std::string& realMoney) {
     TNPayOrder order;
     order.money = money;
     order.realMoney = realMoney;
@@ -83,9 +79,8 @@ TNPayOrder numbered(TNPayOrder order, const plat::Decimal& discount) {
 }
 
 // The page and wallet orders: the order amount and the discounted price.
-TNPayOrder pageOrder(const plat::Decimal& discount) {
-    const auto& sheet = TNPaySheetOrder::current();
-    return numbered(orderOf(sheet.aliPayMoney, sheet.discountedMoney), discount);
+TNPayOrder pageOrder(const TNPaySheetOrder& sheet, const plat::Decimal& discount) {
+    return numbered(orderOf(sheet, sheet.aliPayMoney, sheet.discountedMoney), discount);
 }
 
 // The notice's paid state: no error, "支付成功".
@@ -99,9 +94,8 @@ std::string coinText(const std::string& amount) { return std::to_string(coinPric
 
 // Coin, voucher and star-coin orders: paid at once from a balance.
 template <class Model>
-void payFromBalance(const std::weak_ptr<plat::ViewController>& weak, const TNPayOrder& order,
+void payFromBalance(const std::weak_ptr<plat::ViewController>& weak, const RouteResult& result, const TNPayOrder& order,
                     void (*request)(const TNPayOrder&, std::function<void(std::shared_ptr<Model>)>, AccountFailedWithCode)) {
-    const RouteResult result = RouteResult::now();
     request(
         order,
         [weak, result](std::shared_ptr<Model> answer) {
@@ -154,9 +148,9 @@ void TNNewPayVC::goToPayWithType(const std::string& type, const std::string& tit
     PLAT_REQUIRE_MAIN_THREAD();
     payBtn_->setEnabled(false);
     std::weak_ptr<plat::ViewController> weak = weak_from_this();
-    const RouteResult result = RouteResult::now();
+    const RouteResult result = RouteResult::of(order_);
     TNPayAPI::doH5PayWithMoney(
-        pageOrder(discount_), type,
+        pageOrder(order_, discount_), type,
         [weak, title](std::shared_ptr<NotifyServer> answer) {
             if (auto self = shownSheet(weak)) self->pushWebPayPage(plat::describe(answer->url), false, title);
         },
@@ -167,9 +161,9 @@ void TNNewPayVC::goToGFWxPay() {
     PLAT_REQUIRE_MAIN_THREAD();
     payBtn_->setEnabled(false);
     std::weak_ptr<plat::ViewController> weak = weak_from_this();
-    const RouteResult result = RouteResult::now();
+    const RouteResult result = RouteResult::of(order_);
     TNPayAPI::doWxPayWithMoney(
-        pageOrder(discount_), std::string(isWxpayTwo_ ? account_path::kWxH5Other : account_path::kWxH5),
+        pageOrder(order_, discount_), std::string(isWxpayTwo_ ? account_path::kWxH5Other : account_path::kWxH5),
         [weak](std::shared_ptr<NotifyServer> answer) {
             if (auto self = shownSheet(weak)) self->pushWebPayPage(plat::describe(answer->url), true, "微信支付");
         },
@@ -180,9 +174,9 @@ void TNNewPayVC::goToAlipayAppPay() {
     PLAT_REQUIRE_MAIN_THREAD();
     payBtn_->setEnabled(false);
     std::weak_ptr<plat::ViewController> weak = weak_from_this();
-    const RouteResult result = RouteResult::now();
+    const RouteResult result = RouteResult::of(order_);
     TNPayAPI::doAlipayAppPayWithMoney(
-        pageOrder(discount_), std::string(isAlipayTwo_ ? account_path::kAlipayAppOther : account_path::kAlipayApp),
+        pageOrder(order_, discount_), std::string(isAlipayTwo_ ? account_path::kAlipayAppOther : account_path::kAlipayApp),
         [weak](std::shared_ptr<AlipayInfo> info) {
             // A sheet closed meanwhile hands nothing to the wallet: nobody would hear the result.
             if (!shownSheet(weak)) return;
@@ -206,26 +200,26 @@ void TNNewPayVC::goToAlipayAppPay() {
 void TNNewPayVC::goToPtbPay() {
     PLAT_REQUIRE_MAIN_THREAD();
     payBtn_->setEnabled(false);
-    const auto& sheet = TNPaySheetOrder::current();
+    const auto& sheet = order_;
     // The order number is passed; the request does not send it.
-    payFromBalance<PtbPay>(weak_from_this(),
-                           numbered(orderOf(coinText(sheet.aliPayMoney), coinText(sheet.discountedMoney)), discount_),
+    payFromBalance<PtbPay>(weak_from_this(), RouteResult::of(sheet),
+                           numbered(orderOf(sheet, coinText(sheet.aliPayMoney), coinText(sheet.discountedMoney)), discount_),
                            &TNPayAPI::doPtbPayWithMoney);
 }
 
 void TNNewPayVC::goToDjqPay() {
     PLAT_REQUIRE_MAIN_THREAD();
     payBtn_->setEnabled(false);
-    const auto& sheet = TNPaySheetOrder::current();
-    payFromBalance<DiscountPayWay>(weak_from_this(), orderOf(sheet.aliPayMoney, sheet.afterVoucherMoney),
+    const auto& sheet = order_;
+    payFromBalance<DiscountPayWay>(weak_from_this(), RouteResult::of(sheet), orderOf(sheet, sheet.aliPayMoney, sheet.afterVoucherMoney),
                                    &TNPayAPI::doDjqPayWithMoney);
 }
 
 void TNNewPayVC::goToXinPay() {
     PLAT_REQUIRE_MAIN_THREAD();
     payBtn_->setEnabled(false);
-    const auto& sheet = TNPaySheetOrder::current();
-    payFromBalance<DiscountPayWay>(weak_from_this(), orderOf(sheet.aliPayMoney, sheet.afterVoucherMoney),
+    const auto& sheet = order_;
+    payFromBalance<DiscountPayWay>(weak_from_this(), RouteResult::of(sheet), orderOf(sheet, sheet.aliPayMoney, sheet.afterVoucherMoney),
                                    &TNPayAPI::doStarsPayWithMoney);
 }
 
@@ -282,7 +276,7 @@ const std::shared_ptr<TNPayNoticeView>& TNNewPayVC::noticeView() {
         auto finish = [weak](const std::optional<TNPayError>& error, const std::string& status) {
             auto self = lockSheet(weak);
             if (!self) return;
-            const RouteResult result = RouteResult::now();
+            const RouteResult result = RouteResult::of(self->order_);
             if (self->coverView_) self->coverView_->removeFromSuperview();
             self->popAction();
             if (error) {

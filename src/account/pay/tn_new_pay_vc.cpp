@@ -1,5 +1,6 @@
 #include "account/pay/tn_new_pay_vc.h"
 
+#include "account/core/account_request.h"
 #include "account/core/kit/derir_scenes.h"
 #include "account/core/kit/dwo_message.h"
 #include "account/core/kit/tn_color.h"
@@ -108,13 +109,6 @@ void TNBaseNav::overrideGesture() {
     view()->addGestureRecognizer(popGesture_);
 }
 
-// ---- the order ----
-
-TNPaySheetOrder& TNPaySheetOrder::current() {
-    static TNPaySheetOrder order;
-    return order;
-}
-
 // ---- opening ----
 
 void TNNewPayVC::registerScenes() {
@@ -130,7 +124,14 @@ void TNNewPayVC::loadToPayVCWithroleid(const std::string& roleid, const std::str
                                        const std::string& productDesc, TNPaySheetOrder::Success success,
                                        TNPaySheetOrder::Failure faild) {
     PLAT_REQUIRE_MAIN_THREAD();
-    auto& order = TNPaySheetOrder::current();
+    // One sheet, one order: a second order would otherwise take over the open sheet's price and blocks.
+    if (openSheet()) {
+        plat::logWarning("TNNewPayVC", "an order arrived while a pay sheet is open; refused");
+        DWOMessage::showMessage(std::string(kBusyText));
+        if (faild) faild(kBusyText, kBusyCode, aliPayMoney);
+        return;
+    }
+    TNPaySheetOrder order;
     order.roleid = roleid;
     order.ServiceID = ServiceID;
     order.aliPayMoney = aliPayMoney;
@@ -146,18 +147,31 @@ void TNNewPayVC::loadToPayVCWithroleid(const std::string& roleid, const std::str
         DWOMessage::showMessage(std::string("金额格式异常"));
         return;
     }
-    DWOHelperBtn::hide();
-    registerScenes();
-    auto sheet = DERIRScenes::shared().instantiate(kStoryboard, kSceneIdentifier);
-    auto nav = std::make_shared<TNBaseNav>(sheet);
-    nav->setModalPresentationStyle(plat::ModalPresentationStyle::FullScreen);
     auto window = plat::Application::shared().keyWindow();
     auto root = window ? window->rootViewController() : nullptr;
     if (!root) {
         plat::logError("TNNewPayVC", "no key window to present the pay sheet on");
         return;
     }
+    DWOHelperBtn::hide();
+    registerScenes();
+    auto sheet = std::dynamic_pointer_cast<TNNewPayVC>(DERIRScenes::shared().instantiate(kStoryboard, kSceneIdentifier));
+    if (!sheet) return;
+    sheet->setOrder(std::move(order));
+    auto nav = std::make_shared<TNBaseNav>(sheet);
+    nav->setModalPresentationStyle(plat::ModalPresentationStyle::FullScreen);
     root->presentViewController(nav, true);
+}
+
+std::shared_ptr<TNNewPayVC> TNNewPayVC::openSheet() {
+    auto window = plat::Application::shared().keyWindow();
+    auto presented = window && window->rootViewController() ? window->rootViewController()->presentedViewController() : nullptr;
+    for (; presented; presented = presented->presentedViewController()) {
+        auto nav = std::dynamic_pointer_cast<TNBaseNav>(presented);
+        if (!nav || nav->isBeingDismissed() || nav->viewControllers().empty()) continue;
+        if (auto sheet = std::dynamic_pointer_cast<TNNewPayVC>(nav->viewControllers().front())) return sheet;
+    }
+    return nullptr;
 }
 
 // ---- the view ----
@@ -413,7 +427,7 @@ double TNNewPayVC::rowHeightForStyle(unsigned style) const {
 }
 
 void TNNewPayVC::reprice() {
-    auto& order = TNPaySheetOrder::current();
+    auto& order = order_;
     const std::string factor = TNPayPrice::discountArithmeticText(discount_);
     if (!couponMoney_) {
         order.afterVoucherMoney = order.aliPayMoney;
@@ -429,7 +443,7 @@ void TNNewPayVC::reprice() {
 
 void TNNewPayVC::initUI() {
     PLAT_REQUIRE_MAIN_THREAD();
-    auto& order = TNPaySheetOrder::current();
+    const auto& order = order_;
     productNameL_->setText(order.productName);
     reprice();
     showPrice(payStyle_);
@@ -440,7 +454,7 @@ void TNNewPayVC::initUI() {
 }
 
 void TNNewPayVC::showPrice(unsigned style) {
-    const auto& order = TNPaySheetOrder::current();
+    const auto& order = order_;
     if (style == TNPayPrice::kStylePtb) {
         realMoneyL_->setText(TNPayPrice::coinLabel(order.discountedMoney));
         discountL_->setText(TNPayPrice::discountLabel(discount_));
@@ -459,11 +473,13 @@ void TNNewPayVC::loadNewData() {
     PLAT_REQUIRE_MAIN_THREAD();
     plat::ProgressHUD::showHUDAddedTo(*view(), true);
     auto store = ShareVale::sharedInstance();
-    const plat::Json parameters = {{"zz", store->userName().value_or("")},
-                                   {"z", store->appID().value_or("")},
-                                   {"b", store->gameID().value_or("")},
-                                   {"bb", store->chanelid().value_or("")},
-                                   {"os", "ios"}};
+    const plat::Json parameters = account_request::Params()
+                                         .put("zz", store->userName())
+                                         .put("z", store->appID())
+                                         .put("b", store->gameID())
+                                         .put("bb", store->chanelid())
+                                         .put("os", "ios")
+                                         .json();
     std::weak_ptr<plat::ViewController> weak = weak_from_this();
     NetWorkManager::sharedInstance()->PostCouponURL(
         "pay/getPayWayios", parameters,
@@ -531,7 +547,7 @@ void TNNewPayVC::goToCoupons() {
     registerScenes();
     auto picker = std::dynamic_pointer_cast<TNCouponsVC>(DERIRScenes::shared().instantiate(kStoryboard, TNCouponsVC::kSceneIdentifier));
     if (!picker) return;
-    picker->setMoney(TNPaySheetOrder::current().aliPayMoney);
+    picker->setMoney(order_.aliPayMoney);
     std::weak_ptr<plat::ViewController> weak = weak_from_this();
     picker->setCouponsBlock([weak](const std::shared_ptr<TNCouponsModel>& model) {
         auto self = std::static_pointer_cast<TNNewPayVC>(weak.lock());
@@ -544,13 +560,14 @@ void TNNewPayVC::goToCoupons() {
 
 void TNNewPayVC::applyCoupon(const TNCouponsModel& model) {
     PLAT_REQUIRE_MAIN_THREAD();
-    // A voucher whose value is no amount cannot be priced; the order goes on without it.
-    if (!plat::Decimal::parse(model.coupon_money)) {
-        plat::logWarning("TNNewPayVC", "voucher " + model.cid + " has no readable amount");
+    // A voucher whose value is no amount (or a negative one, which would raise the price) cannot
+    // be priced; the order goes on without it.
+    const auto value = plat::Decimal::parse(model.coupon_money);
+    if (!value || value->isNegative()) {
+        plat::logWarning("TNNewPayVC", "voucher " + model.cid + " has no usable amount");
         return;
     }
-    auto& order = TNPaySheetOrder::current();
-    order.cid = model.cid;
+    order_.cid = model.cid;
     couponMoney_ = model.coupon_money;
     couponsBtn_->setTitle("满" + model.pay_money + "减" + model.coupon_money);
     reprice();
@@ -570,10 +587,9 @@ void TNNewPayVC::popAction() {
     hiddenLeftBtn();
     plat::ProgressHUD::hideHUDForView(*view(), false);
     if (!ShareVale::sharedInstance()->isHideSuspend()) DWOHelperBtn::show();
-    auto& order = TNPaySheetOrder::current();
-    order.discountedMoney.clear();
-    order.afterVoucherMoney.clear();
-    order.cid.reset();
+    order_.discountedMoney.clear();
+    order_.afterVoucherMoney.clear();
+    order_.cid.reset();
     // A closed sheet has no payment left to ask about.
     pause();
     TNBaseVC::popAction();

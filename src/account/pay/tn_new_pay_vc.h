@@ -43,7 +43,8 @@ private:
     std::shared_ptr<plat::PanGestureRecognizer> popGesture_;
 };
 
-// The order the sheet works on; one at a time, read by the sheet's routes and blocks.
+// The order a sheet works on: captured when the sheet opens and owned by that sheet, so a late
+// answer or a second order can never change what an open sheet charges or whom it tells.
 struct TNPaySheetOrder {
     using Success = std::function<void(const std::string& message, const std::string& money)>;
     using Failure = std::function<void(const std::string& message, const std::string& code, const std::string& money)>;
@@ -52,8 +53,6 @@ struct TNPaySheetOrder {
     Failure faild;
     std::string discountedMoney, afterVoucherMoney;
     std::optional<std::string> cid;
-
-    static TNPaySheetOrder& current();
 };
 
 class TNNewPayVC : public TNBaseVC {
@@ -63,6 +62,9 @@ public:
     static constexpr const char* kTitle = "充值中心";
     static constexpr const char* kTitleIcon = "dor_pay_titleIcon";
     static constexpr double kRowHeight = 52;
+    // An order that arrives while a sheet is open is refused with this text; nothing is stored.
+    static constexpr const char* kBusyText = "已有订单正在支付，请稍后再试";
+    static constexpr const char* kBusyCode = "-1";
 
     // The sheet's scenes and the picker's cell nib, registered once.
     static void registerScenes();
@@ -71,6 +73,11 @@ public:
                                       const std::string& cpExtend, const std::string& productName,
                                       const std::string& productDesc, TNPaySheetOrder::Success success,
                                       TNPaySheetOrder::Failure faild);
+    // The sheet on screen: presented in its TNBaseNav above the key window's root and not leaving.
+    static std::shared_ptr<TNNewPayVC> openSheet();
+
+    const TNPaySheetOrder& order() const { return order_; }
+    void setOrder(TNPaySheetOrder order) { order_ = std::move(order); }
 
     std::string className() const override { return "TNNewPayVC"; }
     void loadView() override;
@@ -169,6 +176,7 @@ private:
     PayRow* rowForStyle(unsigned style);
     const PayRow* rowForStyle(unsigned style) const;
 
+    TNPaySheetOrder order_;
     plat::Decimal discount_{1};
     unsigned payStyle_ = 0;
     unsigned firstSelected_ = 0;

@@ -28,8 +28,11 @@ std::optional<std::string> calculateMoney(std::string_view a, std::string_view b
 
 plat::Decimal discountFrom(const plat::Json* value) {
     const auto discount = decimalOf(value);
-    // Zero (also a missing key) means no discount; a negative factor would price below nothing.
-    if (!discount || discount->isZero() || discount->isNegative()) return plat::Decimal(1);
+    // Zero (also a missing key) means no discount; a negative factor would price below nothing and
+    // one above 1 above the item's price. The server decides the charge either way.
+    if (!discount || discount->isZero() || discount->isNegative() || *discount > plat::Decimal(1)) {
+        return plat::Decimal(1);
+    }
     return discount->rounded(6, plat::RoundingMode::HalfEven);
 }
 

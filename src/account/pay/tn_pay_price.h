@@ -18,8 +18,8 @@ namespace TNPayPrice {
 // when either text is not a decimal number, the way is another, or the result would not fit.
 std::optional<std::string> calculateMoney(std::string_view a, std::string_view b, std::string_view way);
 
-// The discount as the answer gives it (a text or a number): a missing, zero, negative or
-// unreadable value is no discount (1). Kept to six places, as the sheet writes it for the arithmetic.
+// The discount as the answer gives it (a text or a number): a missing, unreadable or value outside
+// (0, 1] is no discount (1). Kept to six places, as the sheet writes it for the arithmetic.
 plat::Decimal discountFrom(const plat::Json* value);
 // "0.850000": the discount as the arithmetic reads it.
 std::string discountArithmeticText(const plat::Decimal& discount);

@@ -95,9 +95,6 @@ void TNSuPtbVC::loadView() {
     moneyView_ = card(view());
     moneyTitleL_ = label(moneyView_, 15, hex("#222222"), true);
     moneyTitleL_->setText("充值金额");
-    rateL_ = label(moneyView_, 12, hex("#999999"));
-    rateL_->setText("1元=10平台币");
-    rateL_->setTextAlignment(plat::TextAlignment::Right);
     priceView_ = std::make_shared<plat::View>();
     moneyView_->addSubview(priceView_);
     const char* amounts[] = {"10", "30", "50", "100", "500", "1000"};
@@ -204,7 +201,6 @@ void TNSuPtbVC::viewDidLayoutSubviews() {
     const double cell = (inner - 2 * gap) / 3;
     moneyView_->setFrame({kMargin, userView_->frame().maxY() + 12, w, 48 + 2 * 44 + gap + 12 + 44 + 16});
     moneyTitleL_->setFrame({kMargin, 14, 120, 22});
-    rateL_->setFrame({w - kMargin - 140, 14, 140, 22});
     priceView_->setFrame({kMargin, 48, inner, 2 * 44 + gap});
     for (long i = 0; i < 6; ++i) {
         if (auto button = priceButton(kFirstPriceTag + i)) {

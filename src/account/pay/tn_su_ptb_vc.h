@@ -98,7 +98,6 @@ private:
     std::shared_ptr<plat::View> moneyView_;
     std::shared_ptr<plat::Label> moneyTitleL_;
     std::shared_ptr<plat::View> priceView_;
-    std::shared_ptr<plat::Label> rateL_;
     std::shared_ptr<plat::Label> wayTitleL_;
     std::vector<std::string> pricesArr_;
     std::string money_;

@@ -1,5 +1,6 @@
 #include "account/signin/tn_login_pages.h"
 
+#include "account/core/account_request.h"
 #include "account/core/kit/derir_scenes.h"
 #include "account/core/kit/dwo_message.h"
 #include "account/core/kit/form_parts.h"
@@ -165,19 +166,8 @@ std::shared_ptr<TNPwdLoginView> TNPwdLoginView::fromNib() {
     auto name = view->addField(22, "请输入账号", plat::KeyboardType::ASCIICapable);
     auto pwd = view->addField(76, "请输入密码", plat::KeyboardType::ASCIICapable);
     view->setFields(name, pwd);
-    view->addEyeButton(pwd);
-    const plat::Rect f = name->frame();
-    view->accountsButton_ = std::make_shared<plat::Button>(plat::Rect{f.maxX() - 44, f.minY() + 6, 36, f.height() - 12});
-    view->accountsButton_->setTitle("▼");
-    view->accountsButton_->setTitle("▲", plat::control_state::Selected);
-    view->accountsButton_->setTitleColor(grey());
-    view->accountsButton_->titleLabel().setFont(plat::Font::systemFont(12));
-    view->accountsButton_->setAccessibilityIdentifier(kAccountsAccessibilityId);
+    pwd->setSecureTextEntry(true);
     std::weak_ptr<TNPwdLoginView> weak = view;
-    view->accountsButton_->addTarget(plat::control_event::TouchUpInside, [weak](plat::Control&) {
-        if (auto self = weak.lock()) self->toggleSavedAccounts();
-    });
-    view->addSubview(view->accountsButton_);
 
     auto forget = std::make_shared<plat::Button>(plat::Rect{kWidth - kSide - 80, 128, 80, 24});
     forget->setTitle("忘记密码");
@@ -196,7 +186,6 @@ std::shared_ptr<TNPwdLoginView> TNPwdLoginView::fromNib() {
 void TNPwdLoginView::awakeFromNib() {
     const auto stored = ShareVale::sharedInstance()->userName();
     if (stored && !stored->empty()) nameF()->setText(*stored);
-    accountsButton_->setHidden(ShareVale::sharedInstance()->savedAccounts().empty());
 }
 
 void TNPwdLoginView::forgetPwd() {
@@ -210,47 +199,6 @@ void TNPwdLoginView::forgetPwd() {
         forgetView_->setFrame({0, 0, 300, 310});
     }
     panel->addSubview(forgetView_);
-}
-
-void TNPwdLoginView::toggleSavedAccounts() {
-    PLAT_REQUIRE_MAIN_THREAD();
-    if (accountsList_ && accountsList_->superview()) {
-        accountsList_->removeFromSuperview();
-        accountsButton_->setSelected(false);
-        return;
-    }
-    const plat::Json accounts = ShareVale::sharedInstance()->savedAccounts();
-    if (accounts.empty()) return;
-    const plat::Rect f = nameF()->frame();
-    constexpr double kRow = 36;
-    // The newest account first.
-    const std::size_t shown = std::min<std::size_t>(accounts.size(), 4);
-    accountsList_ = std::make_shared<plat::View>(plat::Rect{f.minX(), f.maxY() + 2, f.width(), kRow * static_cast<double>(shown)});
-    accountsList_->setBackgroundColor(plat::Color::whiteColor());
-    accountsList_->layer().setCornerRadius(8);
-    accountsList_->layer().setBorderWidth(1);
-    accountsList_->layer().setBorderColor(UIColorRQExtention::colorWithHexString("#E3DDF9"));
-    std::weak_ptr<TNPwdLoginView> weak = self<TNPwdLoginView>();
-    for (std::size_t i = 0; i < shown; ++i) {
-        const plat::Json& entry = accounts[accounts.size() - 1 - i];
-        const std::string name = plat::asString(plat::findKey(entry, "userName")).value_or("");
-        const std::string password = plat::asString(plat::findKey(entry, "passWord")).value_or("");
-        auto row = std::make_shared<plat::Button>(plat::Rect{0, kRow * static_cast<double>(i), f.width(), kRow});
-        row->setTitle(name);
-        row->setTitleColor(UIColorRQExtention::colorWithHexString("#333333"));
-        row->titleLabel().setFont(plat::Font::systemFont(14));
-        row->setAccessibilityIdentifier(kAccountRowAccessibilityId);
-        row->addTarget(plat::control_event::TouchUpInside, [weak, name, password](plat::Control&) {
-            auto self = weak.lock();
-            if (!self) return;
-            self->nameF()->setText(name);
-            self->pwdF()->setText(password);
-            self->toggleSavedAccounts();
-        });
-        accountsList_->addSubview(row);
-    }
-    addSubview(accountsList_);
-    accountsButton_->setSelected(true);
 }
 
 bool TNPwdLoginView::isOK() {
@@ -280,7 +228,7 @@ std::shared_ptr<TNRandomLoginView> TNRandomLoginView::fromNib() {
 void TNRandomLoginView::awakeFromNib() {
     std::weak_ptr<TNRandomLoginView> weak = self<TNRandomLoginView>();
     NetWorkManager::sharedInstance()->PostCouponURL(
-        "login/oneRegister", plat::Json{{"z", ShareVale::sharedInstance()->appID().value_or("")}},
+        "login/oneRegister", account_request::Params().put("z", ShareVale::sharedInstance()->appID()).json(),
         [weak](std::optional<plat::Json> reply) {
             auto self = weak.lock();
             if (!self || !reply || !reply->is_object()) return;

@@ -95,8 +95,6 @@ class TNPwdLoginView : public TNLoginPageView {
 public:
     static constexpr const char* kNibName = "TNPwdLoginView";
     static constexpr const char* kForgetAccessibilityId = "TNPwdLoginView.forget";
-    static constexpr const char* kAccountsAccessibilityId = "TNPwdLoginView.accounts";
-    static constexpr const char* kAccountRowAccessibilityId = "TNPwdLoginView.account";
     static std::shared_ptr<TNPwdLoginView> fromNib();
     std::string className() const override { return "TNPwdLoginView"; }
 
@@ -106,21 +104,15 @@ public:
     const std::shared_ptr<plat::View>& forgetView() const { return forgetView_; }
     void setLoginView(const std::shared_ptr<plat::View>& panel) { loginView_ = panel; }
     std::shared_ptr<plat::View> loginView() const { return loginView_.lock(); }
-    // The list of saved accounts under the name field (null until first opened).
-    const std::shared_ptr<plat::View>& accountsList() const { return accountsList_; }
 
     void awakeFromNib();
     void loginBtnClick() { login(); }
     void forgetPwd();
-    // Opens or closes the saved accounts; picking one fills both fields.
-    void toggleSavedAccounts();
     bool isOK() override;
 
 private:
     std::shared_ptr<plat::View> forgetView_;
     std::weak_ptr<plat::View> loginView_;
-    std::shared_ptr<plat::Button> accountsButton_;
-    std::shared_ptr<plat::View> accountsList_;
 };
 
 class TNRandomLoginView : public TNLoginPageView {

@@ -1,5 +1,7 @@
 #include "account/signin/tn_login_rz_view.h"
 
+#include <cctype>
+
 #include "account/core/kit/dwo_message.h"
 #include "account/core/kit/form_parts.h"
 #include "account/core/kit/rq_extention.h"
@@ -7,6 +9,7 @@
 #include "account/core/share_vale.h"
 #include "account/core/tn_login_api.h"
 #include "platform/dispatch/thread_check.h"
+#include "platform/foundation/log.h"
 #include "platform/ui/application.h"
 #include "platform/ui/label.h"
 
@@ -177,7 +180,15 @@ void TNLoginRzView::showDetail() {
 void TNLoginRzView::doReceive() {
     PLAT_REQUIRE_MAIN_THREAD();
     const auto box = ShareVale::sharedInstance()->iosWapBoxUrl();
-    if (box && NSStringURLEncode::isURL(*box)) plat::Application::shared().openURL(*box);
+    // The server's address goes to the system only as a web page, as every other opener of it does.
+    if (!box || !NSStringURLEncode::isURL(*box)) return;
+    std::string scheme = box->substr(0, box->find(':'));
+    for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (scheme != "http" && scheme != "https") {
+        plat::logWarning("account", "reward address not opened (not http or https): " + plat::addressForLog(*box));
+        return;
+    }
+    plat::Application::shared().openURL(*box);
 }
 
 // ---- Without the links ----

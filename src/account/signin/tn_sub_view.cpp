@@ -1,5 +1,6 @@
 #include "account/signin/tn_sub_view.h"
 
+#include "account/core/account_request.h"
 #include "account/core/dwo_hlm_net_tool.h"
 #include "account/core/kit/dwo_message.h"
 #include "account/core/kit/rq_extention.h"
@@ -136,9 +137,13 @@ void TNSubView::loadData() {
     PLAT_REQUIRE_MAIN_THREAD();
     auto store = ShareVale::sharedInstance();
     nameL_->setText(store->userName().value_or(""));
-    const plat::Json parameters = {{"z", store->userName().value_or("")}, {"c", store->gameID().value_or("")},
-                                   {"e", store->chanelid().value_or("")},  {"f", store->appID().value_or("")},
-                                   {"t", "ios"}};
+    const plat::Json parameters = account_request::Params()
+                                         .put("z", store->userName())
+                                         .put("c", store->gameID())
+                                         .put("e", store->chanelid())
+                                         .put("f", store->appID())
+                                         .put("t", "ios")
+                                         .json();
     std::weak_ptr<TNSubView> weak = std::static_pointer_cast<TNSubView>(shared_from_this());
     NetWorkManager::sharedInstance()->PostCouponURL(
         "login/xiaohao", parameters,
@@ -180,9 +185,14 @@ void TNSubView::addSubNameWithName(const std::string& name) {
     PLAT_REQUIRE_MAIN_THREAD();
     plat::ProgressHUD::showHUDAddedTo(*this, true);
     auto store = ShareVale::sharedInstance();
-    const plat::Json parameters = {{"z", store->userName().value_or("")}, {"c", store->gameID().value_or("")},
-                                   {"e", store->chanelid().value_or("")},  {"f", store->appID().value_or("")},
-                                   {"x", name},                            {"t", "ios"}};
+    const plat::Json parameters = account_request::Params()
+                                         .put("z", store->userName())
+                                         .put("c", store->gameID())
+                                         .put("e", store->chanelid())
+                                         .put("f", store->appID())
+                                         .put("x", name)
+                                         .put("t", "ios")
+                                         .json();
     std::weak_ptr<TNSubView> weak = std::static_pointer_cast<TNSubView>(shared_from_this());
     NetWorkManager::sharedInstance()->PostCouponURL(
         "login/addxiaohao", parameters,
@@ -207,12 +217,14 @@ void TNSubView::checkLoginDataWithModel(const TNSubViewModel& model) {
     PLAT_REQUIRE_MAIN_THREAD();
     plat::ProgressHUD::showHUDAddedTo(*this, true);
     auto store = ShareVale::sharedInstance();
-    const plat::Json parameters = {{"username", store->userName().value_or("")},
-                                   {"cpsId", store->chanelid().value_or("")},
-                                   {"gid", store->gameID().value_or("")},
-                                   {"xh", model.username},
-                                   {"login_device", store->phoneType().value_or("")},
-                                   {"imeil", plat::advertisingIdentifier()}};
+    const plat::Json parameters = account_request::Params()
+                                         .put("username", store->userName())
+                                         .put("cpsId", store->chanelid())
+                                         .put("gid", store->gameID())
+                                         .put("xh", model.username)
+                                         .put("login_device", store->phoneType())
+                                         .put("imeil", plat::advertisingIdentifier())
+                                         .json();
     std::weak_ptr<TNSubView> weak = std::static_pointer_cast<TNSubView>(shared_from_this());
     DWOHlmNetTool::sharedTool()->PostWithURLString(
         "Index/adddllog", parameters,

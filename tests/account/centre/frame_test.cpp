@@ -133,7 +133,7 @@ TEST_F(CentreTest, TaskAddressIsFixedAtOpeningAndRenewedByTheNextOpening) {
     EXPECT_EQ(query.at("logintime"), "1717243200");
     EXPECT_EQ(query.at("username"), "a&b 玩家");
     EXPECT_EQ(query.at("gameid"), "2002");
-    EXPECT_EQ(query.at("imel"), "6d92078a-8246-4ba4-ae5b-76104861e7dc");
+    EXPECT_EQ(query.at("imel"), "6D92078A-8246-4BA4-AE5B-76104861E7DC") << "upper case, as every account request sends it";
     EXPECT_EQ(query.at("sign"), plat::md5Hex(std::string("username=a&b 玩家&appkey=") + centre_test::kTaskKey + "&logintime=1717243200"));
     EXPECT_EQ(address.rfind(AccountSettings::current().baseAddress + "Agreement/rw?", 0), 0u);
     EXPECT_EQ(queryOf(first->customerServiceAddress()),

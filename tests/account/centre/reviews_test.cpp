@@ -261,6 +261,9 @@ TEST_F(ReviewsTest, ThreadShowsRepliesTakesAnAnswerAndSharesTheLike) {
     auto thread = std::dynamic_pointer_cast<TNPingTwoVC>(topPage());
     ASSERT_NE(thread, nullptr);
     EXPECT_EQ(thread->headModel(), cell->model());
+    EXPECT_EQ(thread->navTitleL()->text(), "评论");
+    EXPECT_GE(thread->navTitleL()->bounds().width(), thread->navTitleL()->intrinsicContentSize().width) << "sized to its title";
+    EXPECT_GT(thread->navTitleL()->bounds().height(), 0);
     auto sent = requestsTo("Sdkcomments/listscomments");
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(field(sent[0], "comments_id"), std::to_string(cell->model()->Id));

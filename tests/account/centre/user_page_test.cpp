@@ -141,6 +141,18 @@ TEST_F(UserPageTest, ShowsTheAccountWithEmptyTextForWhatIsAbsent) {
     EXPECT_EQ(page->nickL()->text(), "昵称");
 }
 
+TEST_F(UserPageTest, BeforeAnAccountReplyTheRowsAreBlankAndTheForgottenPasswordFormOpens) {
+    answerWith("sdkhome/index", {{"a", 0}, {"b", "失败"}});
+    auto page = openUserPage();
+    EXPECT_EQ(page->mobileL()->text(), "");
+    EXPECT_EQ(page->rzL()->text(), "");
+    env.advance(std::chrono::seconds(3));  // the refusal's toast goes
+    ui.tap(*ui.findByAccessibilityId(TNSuUserVC::kForgetRowAccessibilityId));
+    EXPECT_TRUE(toasts(*page->view()).empty());
+    EXPECT_EQ(page->forgetView()->superview(), page->coverView());
+    EXPECT_EQ(page->coverView()->superview(), page->view());
+}
+
 TEST_F(UserPageTest, PhoneRowsOpenTheFormsOverTheCover) {
     editAccount([](plat::Json& account) {
         account["accounts"]["player01"]["phone"] = "";
@@ -274,6 +286,15 @@ protected:
         env.runUntilIdle();
     }
 };
+
+TEST_F(SubNamePageTest, AbsentValuesAreLeftOutOfItsRequests) {
+    ShareVale::sharedInstance()->setChanelid(std::nullopt);
+    auto page = openManagement();
+    ASSERT_NE(page, nullptr);
+    const plat::Json sent = lastParams();
+    EXPECT_EQ(sent.value("username", ""), "player01");
+    EXPECT_FALSE(sent.contains("cpsId")) << sent.dump();
+}
 
 TEST_F(SubNamePageTest, RowsExpandToShowTheRole) {
     editAccount([](plat::Json& account) {

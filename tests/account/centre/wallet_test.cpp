@@ -4,6 +4,8 @@
 // the ledgers' paths, filters and signs; the booking row; absent values show as empty text.
 #include <gtest/gtest.h>
 
+#include "account/centre/tn_ping_vc.h"
+#include "account/centre/tn_su_strategy_vc.h"
 #include "platform/ui/application.h"
 #include "wallet_fixture.h"
 
@@ -195,6 +197,91 @@ TEST_F(WalletTest, ChangesWhileAPageIsInFlightShowOnlyTheLatestState) {
     for (int i = 0; i < 3; ++i) settle();
     ASSERT_EQ(requestsTo("Sdkhome/mycoupon").size(), 2u);
     EXPECT_EQ((shown<TNSuMyCouponCell>(*mine->tableView(), myCouponRow)), std::vector<std::string>{"status0可用|0"});
+}
+
+TEST_F(WalletTest, ALoadMoreDroppedByAChangeGivesItsPageBack) {
+    struct Case {
+        const char* name;
+        const char* path;
+        bool wrapped;  // rows and counters inside "c"
+        const char *field, *refusedValue;  // the new state's first page is refused
+        std::function<std::shared_ptr<TNStampedListVC>()> open;
+        std::function<void(TNStampedListVC&)> change;
+    };
+    const std::vector<Case> cases = {
+        {"my vouchers, other tab", "Sdkhome/mycoupon", false, "status", "0",
+         [this] { return push(std::make_shared<TNSuMyCouponVC>()); },
+         [this](TNStampedListVC& page) { ui.tap(*static_cast<TNSuMyCouponVC&>(page).topView()->viewWithTag(11)); }},
+        {"ledger, other filter", "Sdkhome/getdjqlog", true, "screen", "3",
+         [this] { return push(TNSuBillVC::fromScene()); },
+         [](TNStampedListVC& page) { static_cast<TNSuBillVC&>(page).menu()->selectOption(2); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim_->route("account", "POST", std::string(opsim::kAccountBasePath) + c.path, [c](const opsim::SimRequest& r, Json&) {
+            if (field(r, c.field) == c.refusedValue) return opsim::SimReply::json({{"a", 0}, {"b", "失败"}});
+            Json list = {{"lists", Json::array({{{"time", "t"}, {"money", "1"}, {"gamename", "g"}}})},
+                         {"now_page", std::stoi(field(r, "pagecode"))}, {"total_page", 5}};
+            return opsim::SimReply::json(c.wrapped ? Json{{"a", 1}, {"b", ""}, {"c", list}} : list);
+        });
+        auto page = c.open();
+        ASSERT_EQ(page->page(), 1);
+        answerLate(c.path, 300);
+        sim_->clearRequests();
+        page->tableViewDidTriggerFooterRefresh();  // page 2, answered late
+        ASSERT_TRUE(sim_->waitForRequests(1, std::chrono::seconds(10)));
+        c.change(*page);
+        for (int i = 0; i < 3; ++i) settle();
+        ASSERT_EQ(requestsTo(c.path).size(), 2u);
+        EXPECT_EQ(page->page(), 1) << "the dropped page 2 was never shown";
+        page->tableViewDidTriggerFooterRefresh();
+        settle();
+        EXPECT_EQ(field(requestsTo(c.path).back(), "pagecode"), "2");
+        nav->popViewControllerAnimated(false);
+        settle();
+    }
+}
+
+TEST_F(WalletTest, EachListPostsItsKeysInItsOwnOrder) {
+    openUserPage();
+    auto* tabs = nav->tabBarController();
+    ASSERT_NE(tabs, nullptr);
+    tabs->setSelectedIndex(1);
+    settle();
+    hub = std::dynamic_pointer_cast<TNSuWelfareVC>(
+        std::dynamic_pointer_cast<plat::NavigationController>(tabs->viewControllers()[1])->viewControllers().front());
+    for (long i : {1, 2, 3}) showPage(i);
+    tabs->setSelectedIndex(0);
+    settle();
+    push(std::make_shared<TNStrategyVC>());
+    push(std::make_shared<TNPingVC>());
+    push(TNSuCouponVC::fromScene());
+    push(std::make_shared<TNSuMyCouponVC>());
+    pushScene<TNSuOrderVC>("TNSuOrderVC");
+    push(std::make_shared<TNUserMsgVC>());
+    push(TNSuBillVC::fromScene());
+    struct Case {
+        const char* path;
+        std::vector<std::string> keys;
+    };
+    const Case cases[] = {
+        {"Sdkdetail/gameActivity", {"username", "gid", "cpsId", "appid", "type", "pagecode"}},
+        {"Sdkdetail/card", {"appid", "gid", "username", "lx"}},
+        {"Server/lists2", {"gid", "pagecode"}},
+        {"Sdkdetail/gonglue", {"username", "gid", "cpsId", "type", "appid", "pagecode"}},
+        {"Sdkcomments/get", {"appid", "gid", "username", "cpsId", "px", "pagecode"}},
+        {"Sdkdetail/couponlists", {"username", "type", "cpsId", "gid"}},
+        {"Sdkhome/mycoupon", {"username", "gid", "cpsId", "appid", "status", "pagecode"}},
+        {"Sdkhome/bookinglist", {"username", "type", "cpsId", "pagecode"}},
+        {"Mynews/listnews", {"username", "channel", "pagecode"}},
+        {"Sdkhome/getdjqlog", {"username", "appid", "type", "screen", "pagecode"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const auto sent = requestsTo(c.path);
+        ASSERT_FALSE(sent.empty());
+        EXPECT_EQ(keys(sent.front()), c.keys);
+    }
 }
 
 // ---- My vouchers ----

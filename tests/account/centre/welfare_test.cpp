@@ -365,6 +365,11 @@ TEST_F(WelfareTest, ServerOpeningsPageToTheEnd) {
     ASSERT_EQ(page->dataSource().size(), 10u);
     EXPECT_EQ(table->tableHeaderView(), page->headView());
     EXPECT_NE(ui.findByText(TNServerVC::kHeadTitle), nullptr);
+    const double w = page->view()->bounds().width();
+    EXPECT_EQ(page->headView()->frame(), (plat::Rect{0, 0, w, 80}));
+    auto text = ui.findByText(TNServerVC::kHeadText, page->headView().get());
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->frame(), (plat::Rect{0, 36, w, 40})) << "full width";
     auto cell = std::dynamic_pointer_cast<TNServerCell>(table->cellForRowAtIndexPath({0, 0}));
     ASSERT_NE(cell, nullptr);
     EXPECT_EQ(cell->serverL()->text(), "S25 仙域25区");

@@ -168,15 +168,30 @@ TEST_F(PaySheet, ClosingBringsTheHelperBackUnlessSwitchedOffAndClearsTheAmounts)
         ASSERT_TRUE(sheet);
         EXPECT_TRUE(DWOHelperBtn::isHidden());
         sheet->applyCoupon(voucher("9", "50", "10"));
-        EXPECT_EQ(TNPaySheetOrder::current().cid, "9");
+        EXPECT_EQ(sheet->order().cid, "9");
         sheet->popAction();
         env.runUntilIdle();
         EXPECT_EQ(root->presentedViewController(), nullptr);
         EXPECT_EQ(DWOHelperBtn::isHidden(), switchedOff);
-        EXPECT_EQ(TNPaySheetOrder::current().discountedMoney, "");
-        EXPECT_EQ(TNPaySheetOrder::current().afterVoucherMoney, "");
-        EXPECT_FALSE(TNPaySheetOrder::current().cid);
+        EXPECT_EQ(sheet->order().discountedMoney, "");
+        EXPECT_EQ(sheet->order().afterVoucherMoney, "");
+        EXPECT_FALSE(sheet->order().cid);
     }
+}
+
+TEST_F(PaySheet, AbsentValuesAreLeftOutOfTheWayAndVoucherRequests) {
+    ShareVale::sharedInstance()->setChanelid(std::nullopt);
+    setOffer(kAllWays);
+    auto sheet = open("100");
+    ASSERT_TRUE(sheet);
+    const plat::Json ways = lastParams();
+    EXPECT_EQ(ways.value("zz", ""), "player01");
+    EXPECT_FALSE(ways.contains("bb")) << ways.dump();
+    sheet->goToCoupons();
+    env.runUntil([&] { return lastRoute() == "/sdkapicoupon2/pay/getcoupons"; }, std::chrono::seconds(30), "vouchers");
+    const plat::Json vouchers = lastParams();
+    EXPECT_EQ(vouchers.value("mm", ""), "100");
+    EXPECT_FALSE(vouchers.contains("f")) << vouchers.dump();
 }
 
 TEST_F(PaySheet, PayWithNothingSelectedDoesNothing) {
@@ -262,16 +277,16 @@ TEST_F(VoucherPicker, ChoosingAppliesTheVoucherOnceAndClosesThePicker) {
     ui.tap(*rows[1]->btn());  // disabled: nothing
     env.runUntilIdle();
     EXPECT_TRUE(picker());
-    EXPECT_FALSE(TNPaySheetOrder::current().cid);
+    EXPECT_FALSE(sheet->order().cid);
 
     ui.tap(*rows[0]->btn());
     rows[0]->btnClick();  // a second press while the picker leaves
     env.runUntilIdle();
     EXPECT_FALSE(picker());
-    EXPECT_EQ(TNPaySheetOrder::current().cid, "11");
+    EXPECT_EQ(sheet->order().cid, "11");
     EXPECT_EQ(sheet->couponsBtn()->currentTitle(), "满50减20");
     EXPECT_EQ(price(), "68元");  // (100 - 20) × 0.85
-    EXPECT_EQ(TNPaySheetOrder::current().afterVoucherMoney, "80");
+    EXPECT_EQ(sheet->order().afterVoucherMoney, "80");
     sheet->setPayStyle(kStylePtb);
     EXPECT_EQ(price(), "680平台币");
 
@@ -279,7 +294,7 @@ TEST_F(VoucherPicker, ChoosingAppliesTheVoucherOnceAndClosesThePicker) {
     openPicker();
     cells()[0]->btnClick();
     env.runUntilIdle();
-    EXPECT_EQ(TNPaySheetOrder::current().afterVoucherMoney, "80");
+    EXPECT_EQ(sheet->order().afterVoucherMoney, "80");
     EXPECT_EQ(price(), "680平台币");
 }
 
@@ -287,7 +302,7 @@ TEST_F(VoucherPicker, ClosingWithoutChoosingLeavesThePrice) {
     openPicker()->doCancel();
     env.runUntilIdle();
     EXPECT_FALSE(picker());
-    EXPECT_FALSE(TNPaySheetOrder::current().cid);
+    EXPECT_FALSE(sheet->order().cid);
     EXPECT_EQ(price(), "85元");
     EXPECT_EQ(sheet->couponsBtn()->currentTitle(), "选择代金券 >");
 }

@@ -62,6 +62,8 @@ TEST(PayPrice, DiscountFormsAndMissingOrZeroDiscount) {
         {"", "1.000000", "1.00", "（10.0折）"},
         {"abc", "1.000000", "1.00", "（10.0折）"},
         {"-0.5", "1.000000", "1.00", "（10.0折）"},  // never a negative price
+        {"1.5", "1.000000", "1.00", "（10.0折）"},   // never above the item's price
+        {1.01, "1.000000", "1.00", "（10.0折）"},
         {nullptr, "1.000000", "1.00", "（10.0折）"},
     };
     for (const auto& c : cases) {

@@ -62,6 +62,22 @@ TEST_P(PayScreens, SheetWithEachWay) {
     write("TNNewPayVC", "with-voucher");
 }
 
+TEST_P(PayScreens, SecondOrderRefused) {
+    auto sheet = open("98", "980元宝礼包");
+    ASSERT_TRUE(sheet);
+    plat::Animator::setCompletesImmediately(false);  // the toast stays for the picture
+    std::string refusal;
+    TNNewPayVC::loadToPayVCWithroleid("r2", "s1", "6", "CP-2", "60元宝", "六十元宝", {},
+                                      [&](const std::string& message, const std::string&, const std::string&) { refusal = message; });
+    EXPECT_EQ(refusal, TNNewPayVC::kBusyText);
+    auto toast = ui.findByText(TNNewPayVC::kBusyText);
+    ASSERT_NE(toast, nullptr);
+    ui.layout();
+    expectOnScreen(*toast);
+    EXPECT_EQ(sheet->productNameL()->text(), "980元宝礼包") << "the open sheet keeps its own order";
+    write("TNNewPayVC", "second-order-refused");
+}
+
 TEST_P(PayScreens, VoucherPicker) {
     auto sheet = open("98", "980元宝礼包");
     ASSERT_TRUE(sheet);

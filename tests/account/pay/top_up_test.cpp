@@ -31,6 +31,10 @@ TEST_F(TopUp, OpensOnTenWithAlipayAndTheServersBalance) {
     EXPECT_EQ(page->nowBtn(), page->alipayBtn());
     EXPECT_TRUE(page->alipayBtn()->isSelected());
     EXPECT_TRUE(page->isLayout());
+    // No exchange rate the server did not give.
+    for (const auto& label : test::UiDriver().findAllOfClass<plat::Label>(page->view().get())) {
+        EXPECT_EQ(label->text().find("1元="), std::string::npos) << label->text();
+    }
     const auto balance = opsim::readAccountRequest(requestsTo(kBalanceRoute).back()).params;
     EXPECT_EQ(balance["b"], "player01");
     EXPECT_TRUE(balance.contains("z"));

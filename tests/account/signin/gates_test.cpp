@@ -133,10 +133,18 @@ TEST_F(SignInTest, RealNameRewardOpensTheBoxAddressOnly) {
     ShareVale::sharedInstance()->setIosWapBoxUrl(std::nullopt);
     form->doReceive();
     EXPECT_EQ(app.openedURLs().size(), opened) << "no box address: nothing";
+    for (const char* other : {"file:///etc/passwd", "tel://10086", "javascript://x", "box://open"}) {
+        ShareVale::sharedInstance()->setIosWapBoxUrl(std::string(other));
+        form->doReceive();
+        EXPECT_EQ(app.openedURLs().size(), opened) << other << ": only web pages";
+    }
     ShareVale::sharedInstance()->setIosWapBoxUrl(std::string("https://box.example.invalid/download"));
     form->doReceive();
     ASSERT_EQ(app.openedURLs().size(), opened + 1);
     EXPECT_EQ(app.openedURLs().back(), "https://box.example.invalid/download");
+    ShareVale::sharedInstance()->setIosWapBoxUrl(std::string("HTTP://box.example.invalid/d"));
+    form->doReceive();
+    EXPECT_EQ(app.openedURLs().size(), opened + 2);
 }
 
 // The notice of the moment from the simulator, decided against the stored id.
@@ -244,6 +252,18 @@ TEST_F(PickerTest, ListsTheAccountsSubAccountsWithTheLastUsedMark) {
     EXPECT_EQ(picker->nameL()->text(), "player01");
     env.runUntilIdle();
     EXPECT_EQ(rowTexts(), (std::vector<std::string>{"小号1*", "小号2"})) << "no lasttime: no mark";
+}
+
+TEST_F(PickerTest, AbsentValuesAreLeftOutOfItsRequests) {
+    ShareVale::sharedInstance()->setChanelid(std::nullopt);
+    load();
+    EXPECT_FALSE(lastParams().contains("e")) << lastParams().dump();
+    const auto before = requestCount();
+    picker->checkLoginDataWithModel(TNSubViewModel{"小号1", "player01_1", "", "", "1"});
+    waitForRequest(before);
+    const plat::Json sent = lastParams();
+    EXPECT_FALSE(sent.contains("cpsId")) << sent.dump();
+    EXPECT_EQ(sent.value("xh", ""), "player01_1");
 }
 
 TEST_F(PickerTest, EmptyListShowsTheServersMessage) {

@@ -4,6 +4,8 @@
 // fields as a player types into them (input-method text, return key, secure entry, paste).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -186,38 +188,35 @@ TEST_F(PagesTest, FieldsTakeTypingReturnSecureEntryAndPaste) {
     EXPECT_EQ(pwd->pwdF()->text(), "secret42") << "a pasted password is one line";
     EXPECT_TRUE(pwd->pwdF()->isSecureTextEntry());
     EXPECT_EQ(pwd->pwdF()->displayedText().find("secret"), std::string::npos);
-    auto eye = ui.findByAccessibilityId(TNLoginPageView::kEyeAccessibilityId, pwd.get());
+    EXPECT_EQ(ui.findByAccessibilityId(TNLoginPageView::kEyeAccessibilityId, pwd.get()), nullptr) << "no eye here";
+    pwd->removeFromSuperview();
+
+    // The register page's eye shows the password in the clear.
+    auto reg = page<TNRandomLoginView>();
+    reg->pwdF()->setText("secret42");
+    EXPECT_TRUE(reg->pwdF()->isSecureTextEntry());
+    auto eye = ui.findByAccessibilityId(TNLoginPageView::kEyeAccessibilityId, reg.get());
     ASSERT_NE(eye, nullptr);
     ui.tap(*eye);
-    EXPECT_FALSE(pwd->pwdF()->isSecureTextEntry());
-    EXPECT_EQ(pwd->pwdF()->displayedText(), "secret42");
+    EXPECT_FALSE(reg->pwdF()->isSecureTextEntry());
+    EXPECT_EQ(reg->pwdF()->displayedText(), "secret42");
     ui.tap(*eye);
-    EXPECT_TRUE(pwd->pwdF()->isSecureTextEntry());
+    EXPECT_TRUE(reg->pwdF()->isSecureTextEntry());
 }
 
-TEST_F(PagesTest, PasswordPageFillsTheStoredNameAndOffersSavedAccounts) {
+TEST_F(PagesTest, PasswordPageFillsTheStoredNameAndOffersNoSavedAccounts) {
     auto store = ShareVale::sharedInstance();
     store->setUserName(std::string("player01"));
-    store->setSavedAccounts(plat::Json::array({{{"userName", "older01"}, {"passWord", "oldpass1"}},
-                                               {{"userName", "player01"}, {"passWord", "pass1234"}}}));
+    store->setSavedAccounts(plat::Json::array({{{"userName", "older01"}, {"passWord", "oldpass1"}}}));
     auto p = page<TNPwdLoginView>();
     EXPECT_EQ(p->nameF()->text(), "player01");
     EXPECT_EQ(p->pwdF()->text(), "");
-    auto opener = ui.findByAccessibilityId(TNPwdLoginView::kAccountsAccessibilityId, p.get());
-    ASSERT_NE(opener, nullptr);
-    ASSERT_TRUE(test::UiDriver::isVisible(*opener));
-    ui.tap(*opener);
-    auto rows = ui.findAll([](const plat::View& v) { return v.accessibilityIdentifier() == TNPwdLoginView::kAccountRowAccessibilityId; }, p.get());
-    ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(test::UiDriver::textOf(*rows[0]), "player01") << "the newest first";
-    ui.tap(*rows[1]);
-    EXPECT_EQ(p->nameF()->text(), "older01");
-    EXPECT_EQ(p->pwdF()->text(), "oldpass1");
-    EXPECT_EQ(p->accountsList()->superview(), nullptr) << "picking closes the list";
-
-    store->setSavedAccounts(plat::Json::array());
-    auto empty = page<TNPwdLoginView>();
-    EXPECT_FALSE(test::UiDriver::isVisible(*ui.findByAccessibilityId(TNPwdLoginView::kAccountsAccessibilityId, empty.get())));
+    // Only the two fields, the forgotten-password link and the login button: no list opener.
+    const auto buttons = ui.findAllOfClass<plat::Button>(p.get());
+    std::vector<std::string> titles;
+    for (const auto& b : buttons) titles.push_back(b->currentTitle());
+    std::sort(titles.begin(), titles.end());
+    EXPECT_EQ(titles, (std::vector<std::string>{"忘记密码", "登录"}));
 }
 
 TEST_F(PagesTest, ForgottenPasswordOpensOnThePanelAndClosesAlone) {
