@@ -28,6 +28,11 @@ bool presentsOver(const ViewController& vc) {
 bool inContext(ModalPresentationStyle s) {
     return s == ModalPresentationStyle::CurrentContext || s == ModalPresentationStyle::OverCurrentContext;
 }
+
+void setNeedsLayoutThroughout(View& view) {
+    view.setNeedsLayout();
+    for (const auto& sub : view.subviews()) setNeedsLayoutThroughout(*sub);
+}
 }  // namespace
 
 ViewController::ViewController() = default;
@@ -193,6 +198,8 @@ void ViewController::presentViewController(std::shared_ptr<ViewController> contr
     if (!over) ctx->beginAppearanceTransition(false, animated);
     controller->beginAppearanceTransition(true, animated);
     window->addSubview(view);
+    // Laid out where it ends, before it moves below the window to slide in.
+    if (animated) view->layoutIfNeeded();
 
     auto self = ctx->shared_from_this();
     auto finish = [self, controller, over, contextual, completion = std::move(completion)](bool) {
@@ -204,6 +211,9 @@ void ViewController::presentViewController(std::shared_ptr<ViewController> contr
         if (stillCovered && !contextual) {
             if (auto* w = dynamic_cast<Window*>(controller->view_->superviewPtr())) controller->view_->setFrame(w->bounds());
         }
+        // Safe-area insets read while it slid in were measured below the window (a tab bar as
+        // tall as the screen); now in place, everything inside lays out again.
+        if (stillCovered) setNeedsLayoutThroughout(*controller->view_);
         if (!over && self->view_) {
             // Off screen while covered; it comes back at the same place on dismissal.
             if (auto sup = stillCovered ? self->view_->superview() : nullptr) {

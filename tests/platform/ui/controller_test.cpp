@@ -154,6 +154,29 @@ TEST_F(Controllers, DismissalBeforeThePresentationFinishedLeavesThePresenterOnSc
     EXPECT_EQ(a->presentedViewController(), next);
 }
 
+// A tab bar presented with a slide-in on a screen with a bottom safe area ends at the window's
+// bottom, as tall as the bar and the inset, also when a layout ran while it was below the window.
+TEST_F(Controllers, SlidInTabBarSitsOnTheSafeAreaAtTheBottom) {
+    InterfaceProfile profile = Screen::main().profile();
+    profile.safeAreaPortrait = EdgeInsets{44, 0, 34, 0};
+    Application::shared().setInterfaceProfile(profile);
+    auto game = page("game");
+    window->setRootViewController(game);
+    auto tabs = std::make_shared<TabBarController>();
+    tabs->addTab(page("tab"));
+    tabs->setModalPresentationStyle(ModalPresentationStyle::FullScreen);
+    game->presentViewController(tabs, true);
+    env.advance(seconds(0.1));
+    tabs->view()->setNeedsLayout();
+    ui.layout();
+    env.advance(seconds(1));
+    ui.layout();
+    const Rect bar = tabs->tabBar()->convertRectTo(tabs->tabBar()->bounds(), window.get());
+    EXPECT_EQ(tabs->view()->frame(), window->bounds());
+    EXPECT_DOUBLE_EQ(bar.maxY(), window->bounds().maxY());
+    EXPECT_DOUBLE_EQ(bar.height(), TabBar::kHeight + 34);
+}
+
 TEST_F(Controllers, SecondPresentationIsRefusedAndDismissFromAChildReachesThePresenter) {
     auto a = page("A");
     window->setRootViewController(a);
