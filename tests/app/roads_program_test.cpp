@@ -363,10 +363,7 @@ TEST_P(RoadsProgramTest, SignInPayCentreAndLogOutByInput) {
     (void)landscape;
 }
 
-INSTANTIATE_TEST_SUITE_P(Orientations, RoadsProgramTest, ::testing::Values("landscape"),
-                         [](const auto& testInfo) { return std::string(testInfo.param); });
-// Over the portrait game the centre still opens below the window (blank, without its tab bar).
-INSTANTIATE_TEST_SUITE_P(DISABLED_Portrait, RoadsProgramTest, ::testing::Values("portrait"),
+INSTANTIATE_TEST_SUITE_P(Orientations, RoadsProgramTest, ::testing::Values("landscape", "portrait"),
                          [](const auto& testInfo) { return std::string(testInfo.param); });
 
 }  // namespace
