@@ -49,7 +49,7 @@ TNSuSuNameCell::TNSuSuNameCell(const std::string& reuseIdentifier) : plat::Table
     bgView_->setBackgroundColor(plat::Color::whiteColor());
     bgView_->layer().setCornerRadius(8);
     contentView()->addSubview(bgView_);
-    auto label = [this](double size, const plat::Color& colour) {
+    auto label = [](double size, const plat::Color& colour) {
         auto l = std::make_shared<plat::Label>();
         l->setFont(plat::Font::systemFont(size));
         l->setTextColor(colour);
