@@ -464,10 +464,17 @@ TEST_F(ShellWindowTest, BlurViewOverThePageBlursIt) {
     cairo_surface_destroy(image);
     std::filesystem::remove(path);
 
-    engine.runUntil([&] { return !gtk_widget_get_visible(webKitWidget()) || gtk_widget_get_mapped(webKitWidget()); },
-                    "a frame is drawn");
+    if (!RenderedWindow(shell_->window()).ok()) GTEST_SKIP() << "the window's renderer cannot draw to a texture here";
+    // The page reaches the window's frames a little after the snapshot; wait for it to show beside the blur.
+    engine.runUntil(
+        [&] {
+            RenderedWindow shown(shell_->window());
+            const int k = shown.width() / 360;
+            return shown.ok() && shown.red(20 * k, 320 * k) == 255 &&
+                   std::abs(shown.red(176 * k, 320 * k) - shown.red(184 * k, 320 * k)) < 30;
+        },
+        "the page is drawn in the window, blurred under the blur view");
     RenderedWindow frame(shell_->window());
-    if (!frame.ok()) GTEST_SKIP() << "the window's renderer cannot draw to a texture here";
     const int s = frame.width() / 360;
     EXPECT_EQ(frame.red(20 * s, 320 * s), 255) << "the page outside the blur";
     EXPECT_LT(std::abs(frame.red(176 * s, 320 * s) - frame.red(184 * s, 320 * s)), 30) << "the live edge is soft";
