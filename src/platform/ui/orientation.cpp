@@ -9,8 +9,6 @@
 #include "platform/ui/window.h"
 
 namespace plat {
-namespace {
-
 bool presentsOver(const ViewController& vc) {
     switch (vc.modalPresentationStyle()) {
         case ModalPresentationStyle::OverFullScreen:
@@ -19,8 +17,6 @@ bool presentsOver(const ViewController& vc) {
         default: return dynamic_cast<const AlertController*>(&vc) != nullptr;
     }
 }
-
-}  // namespace
 
 std::vector<std::shared_ptr<ViewController>> frontControllers() {
     std::vector<std::shared_ptr<ViewController>> chain;

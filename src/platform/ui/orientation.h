@@ -20,6 +20,10 @@ public:
     virtual InterfaceOrientation preferredInterfaceOrientationForPresentation() const = 0;
 };
 
+// Whether `vc` shows over its presenter, which stays on screen under it (alerts, over-full-screen,
+// over-context and custom presentations).
+bool presentsOver(const ViewController& vc);
+
 // The controllers on screen, back to front: the root of the front-most shown window as large as
 // the screen, the page each container shows, and what is presented (a full-screen presentation
 // alone; one over its presenter together with what it covers).

@@ -8,6 +8,7 @@
 #include "platform/ui/animation.h"
 #include "platform/ui/application.h"
 #include "platform/ui/navigation_controller.h"
+#include "platform/ui/orientation.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/window.h"
 
@@ -15,15 +16,6 @@ namespace plat {
 
 namespace {
 constexpr double kModalDuration = 0.3;
-
-bool presentsOver(const ViewController& vc) {
-    switch (vc.modalPresentationStyle()) {
-        case ModalPresentationStyle::OverFullScreen:
-        case ModalPresentationStyle::OverCurrentContext:
-        case ModalPresentationStyle::Custom: return true;
-        default: return dynamic_cast<const AlertController*>(&vc) != nullptr;
-    }
-}
 
 bool inContext(ModalPresentationStyle s) {
     return s == ModalPresentationStyle::CurrentContext || s == ModalPresentationStyle::OverCurrentContext;
