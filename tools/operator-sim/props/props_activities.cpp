@@ -403,11 +403,12 @@ void installShop(OperatorSim& sim) {
         if (param(request, "menu_id") != "97") return badParams();
         Json& shop = section(state, "shop");
         const std::string id = param(request, "good_id");
-        const Json* gift = nullptr;
+        // A copy: the list may be a temporary, and the state changes below.
+        std::optional<Json> gift;
         for (const Json& g : member(shop, "gifts", defaults()["shop"]["gifts"])) {
-            if (g.is_object() && plat::describeAt(g, "id") == id) gift = &g;
+            if (g.is_object() && plat::describeAt(g, "id") == id) gift = g;
         }
-        if (gift == nullptr) return answer(403, "礼包不存在");
+        if (!gift) return answer(403, "礼包不存在");
         Json& exchanged = list(shop, "exchanged");
         if (contains(exchanged, id)) return answer(403, "已兑换");
         // The price is a count from our own state: refused when it is not a sane number.
