@@ -1,0 +1,48 @@
+#pragma once
+// Callbacks that may outlive their owner hold it weakly and do nothing once it is gone.
+//
+//   button->addTarget(TouchUpInside, plat::weakly(weak, &Sheet::dismiss));
+//   plat::onMainIfAlive(weak, [](Sheet& sheet) { sheet.reload(); });
+//
+// The callable receives the owner first; the callback's own arguments follow when it takes them
+// and are dropped when it does not (a member function without parameters as a tap target).
+
+#include <functional>
+#include <memory>
+#include <type_traits>
+#include <utility>
+
+#include "platform/dispatch/queue.h"
+
+namespace plat {
+
+template <class T, class F>
+auto weakly(std::weak_ptr<T> weak, F fn) {
+    return [weak = std::move(weak), fn = std::move(fn)](auto&&... args) {
+        if (auto self = weak.lock()) {
+            if constexpr (std::is_invocable_v<F&, T&, decltype(args)...>) {
+                std::invoke(fn, *self, std::forward<decltype(args)>(args)...);
+            } else {
+                std::invoke(fn, *self);
+            }
+        }
+    };
+}
+
+template <class T, class F>
+auto weakly(const std::shared_ptr<T>& owner, F fn) {
+    return weakly(std::weak_ptr<T>(owner), std::move(fn));
+}
+
+// The next turn of the main queue, if the owner still lives by then.
+template <class T, class F>
+void onMainIfAlive(std::weak_ptr<T> weak, F fn) {
+    mainQueue().async(weakly(std::move(weak), std::move(fn)));
+}
+
+template <class T, class F>
+void onMainIfAlive(const std::shared_ptr<T>& owner, F fn) {
+    onMainIfAlive(std::weak_ptr<T>(owner), std::move(fn));
+}
+
+}  // namespace plat
