@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/class_name.h"
 #include "platform/ui/color.h"
 #include "platform/ui/geometry.h"
 #include "platform/ui/responder.h"

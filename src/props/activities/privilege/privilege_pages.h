@@ -23,7 +23,7 @@
 class KXPrivilegeChildCell : public plat::CollectionViewCell {
 public:
     explicit KXPrivilegeChildCell(std::string reuseIdentifier = "KXPrivilegeChildCell");
-    std::string className() const override { return "KXPrivilegeChildCell"; }
+    PLAT_CLASS_NAME("KXPrivilegeChildCell")
 
     void setupChilds();
     void binData(const std::shared_ptr<Items>& item);
