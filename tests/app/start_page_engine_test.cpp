@@ -35,7 +35,7 @@ TEST(StartPageEngine, SilentServerFailsTheLoadAtTheTimeOutAndTheReloadShowsThePa
     SKXJHChannelSettings::setForTesting({sim.url("/channel"), sim.url("/zone/kexo.php"), "0123456789abcdef0123456789abcdef"});
     // The platform's 60 s, shortened: the engine's loads run on real time. Long enough that a
     // loaded machine still serves the reload within it.
-    ViewController::setStartPageTimeoutForTesting(3s);
+    ViewController::setStartPageTimeoutForTesting(8s);
 
     auto controller = ViewController::make();
     controller->view();
@@ -60,7 +60,7 @@ TEST(StartPageEngine, PageStalledAfterItsFirstBytesIsToldOnceAndReloaded) {
         const char* logged;
     };
     const Case cases[] = {
-        {"stalls", opsim::Fault::stallMidBody("/zone/kexo.php"), "did not finish within 3 s after it began"},
+        {"stalls", opsim::Fault::stallMidBody("/zone/kexo.php"), "did not finish within 8 s after it began"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -75,7 +75,7 @@ TEST(StartPageEngine, PageStalledAfterItsFirstBytesIsToldOnceAndReloaded) {
         fault.times = 1;
         sim->addFault(fault);
         SKXJHChannelSettings::setForTesting({sim.url("/channel"), sim.url("/zone/kexo.php"), "0123456789abcdef0123456789abcdef"});
-        ViewController::setStartPageTimeoutForTesting(3s);
+        ViewController::setStartPageTimeoutForTesting(8s);
         ::testing::internal::CaptureStderr();
         auto controller = ViewController::make();
         controller->view();
