@@ -278,6 +278,136 @@ protected:
         }
     }
 
+    // How many of the page's incoming lines (what the native side called back with) name `action`.
+    std::size_t heard(const std::string& action) {
+        auto answer = app.ask("page String([].filter.call(document.querySelectorAll('#log .in'), function(e){return e.textContent.indexOf('\"" +
+                              action + "\"') >= 0;}).length)");
+        if (!answer || !answer->contains("value")) return 0;
+        return static_cast<std::size_t>(std::atoi((*answer)["value"].get<std::string>().c_str()));
+    }
+    // The front-most web view's text holds `text`.
+    bool frontPageShows(const std::string& text) {
+        auto answer = app.ask("page document.body ? document.body.innerText : ''");
+        return answer && answer->contains("value") && (*answer)["value"].get<std::string>().find(text) != std::string::npos;
+    }
+    // Taps the page's element until `done` holds: a tap that the page did not take is tried once more.
+    bool tapInPageUntil(const std::string& selector, const std::function<bool()>& done, double seconds = 8) {
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            if (!tapInPage(selector)) return false;
+            const auto until = Clock::now() + std::chrono::milliseconds(static_cast<int>(seconds * 1000));
+            while (Clock::now() < until) {
+                if (!app.running()) return false;
+                if (done()) return true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            }
+        }
+        ADD_FAILURE() << "tapping " << selector << " did nothing\n" << describe();
+        return false;
+    }
+    // The props mall's pop-ups that the role report brings, one after another.
+    std::optional<std::string> propsPopUp() {
+        for (const char* cls : {"KXJHLimitBuyPopView", "KXJHLimitTimePopView"}) {
+            if (findClass(cls)) return std::string(cls);
+        }
+        return std::nullopt;
+    }
+    // Closes each pop-up by its close button as it comes, until none has come for a while.
+    void closePropsPopUps() {
+        for (int closed = 0; closed < 6; ++closed) {
+            std::optional<std::string> pop;
+            const auto until = Clock::now() + std::chrono::seconds(3);
+            while (Clock::now() < until && !(tree(), pop = propsPopUp())) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            }
+            if (!pop) return;
+            // It springs in first; a tap that lands before it settles is tried once more.
+            std::this_thread::sleep_for(std::chrono::milliseconds(450));
+            for (int attempt = 0; attempt < 2; ++attempt) {
+                tree();
+                auto close = closeButtonOf(*pop);
+                if (!close) break;
+                input.tap(close->cx(), close->cy());
+                ASSERT_TRUE(app.running());
+                const auto gone = Clock::now() + std::chrono::seconds(3);
+                while (Clock::now() < gone && (tree(), findClass(*pop))) std::this_thread::sleep_for(std::chrono::milliseconds(150));
+                if (!findClass(*pop)) break;
+            }
+        }
+        ADD_FAILURE() << "the props pop-ups keep coming\n" << describe();
+    }
+    // The close button of a pop-up of class `cls`: its text-less button nearest the top.
+    std::optional<Box> closeButtonOf(const std::string& cls) {
+        std::optional<Box> best;
+        if (!tree_.contains("windows")) return best;
+        for (const auto& w : tree_["windows"]) {
+            std::optional<Box> pop;
+            for (const auto& v : w["views"]) {
+                const Box box = road::boxOf(v["frame"]);
+                if (v.value("class", std::string()) == cls) pop = box;
+                if (!pop || v.value("class", std::string()) != "UIButton" || v.contains("text") || box.w <= 0) continue;
+                if (box.x < pop->x - 1 || box.y < pop->y - 1 || box.x + box.w > pop->x + pop->w + 1) continue;
+                if (!best || box.cy() < best->cy() - 1 || (std::abs(box.cy() - best->cy()) <= 1 && box.x > best->x)) best = box;
+            }
+        }
+        return best;
+    }
+    // The part of the last picture inside `box` shows more than a blank page.
+    std::size_t coloursIn(const Box& box) {
+        auto pixels = road::readPicture(lastPicture_);
+        std::set<std::uint32_t> seen;
+        for (double fy = 0.05; fy < 1; fy += 0.03) {
+            for (double fx = 0.05; fx < 1; fx += 0.03) {
+                seen.insert(pixels->at((box.x + box.w * fx) / screenW(), (box.y + box.h * fy) / screenH()));
+            }
+        }
+        return seen.size();
+    }
+    // One pay way of the account's sheet, from the page's "pay" to the game again; a web way goes
+    // through its checkout page, confirmed there.
+    void payWith(const std::string& way, const std::string& step, bool web) {
+        const std::size_t before = heard("payNotify");
+        const std::string row = "TNNewPayVC.row." + way;
+        ASSERT_TRUE(tapInPageUntil("button[data-action=pay]", [&] { tree(); return find(row, true).has_value(); }));
+        ASSERT_TRUE(tapOn(row, true));
+        ASSERT_TRUE(waitFor(way + " chosen", [&] {
+            tree();
+            return find(row, true).has_value() && find("立即支付").has_value();
+        }));
+        picture("pay-sheet-" + step);
+        // One tap: the order is asked for once, whatever comes of it.
+        ASSERT_TRUE(tapOn("立即支付"));
+        ASSERT_TRUE(waitFor("what 立即支付 opens", [&] {
+            tree();
+            return web ? frontPageShows("确认支付") : find("支付结果").has_value();
+        }, 30));
+        if (web) {
+            // The checkout page is portrait, its title whole.
+            ASSERT_TRUE(expectOrientation("portrait"));
+            ASSERT_TRUE(waitFor("the checkout page", [&] { return frontPageShows("确认支付"); }));
+            picture("pay-web-" + step, "TNBaseNav");
+            expectTitleWhole();
+            ASSERT_TRUE(tapInPageUntil("#pay", [&] { return frontPageShows("支付成功"); }));
+            picture("pay-confirmed-" + step, "TNBaseNav");
+            ASSERT_TRUE(tapOn("TNBaseVC.back", true));
+        }
+        // The result notice, in the sheet's own orientation, centred inside the window.
+        ASSERT_TRUE(waitFor("the result notice", [&] { tree(); return find("支付结果").has_value() && find("TNPayNoticeView.cancel", true); }));
+        ASSERT_TRUE(expectOrientation(GetParam()));
+        if (web) {
+            ASSERT_TRUE(waitFor("the paid order", [&] { tree(); return find("支付成功").has_value(); }));
+        }
+        picture("pay-result-" + step, "TNBaseNav");
+        auto notice = findClass("TNPayNoticeView");
+        ASSERT_TRUE(notice);
+        EXPECT_TRUE(notice->box.inside(screenW(), screenH())) << step;
+        EXPECT_NEAR(notice->box.cx(), screenW() / 2, 2) << step;
+        EXPECT_NEAR(notice->box.cy(), screenH() / 2, 2) << step;
+        ASSERT_TRUE(tapOn("TNPayNoticeView.cancel", true));
+        ASSERT_TRUE(waitFor("the game after " + step, [&] { tree(); return top() == "ViewController"; }));
+        ASSERT_TRUE(expectOrientation(GetParam()));
+        ASSERT_TRUE(waitFor("payNotify of " + step, [&] { return heard("payNotify") > before; }, 30));
+    }
+
     test::OperatorSimServer sim;
     road::Program app;
     road::Input input;
@@ -316,6 +446,23 @@ TEST_P(RoadsProgramTest, SignInPayCentreAndLogOutByInput) {
     ASSERT_TRUE(waitFor("loginNotify", [&] { return pageLogs("loginNotify"); }, 30));
     picture("signed-in", game);
 
+    // The role report; the props mall's pop-up that the role brings is closed by its own button.
+    ASSERT_TRUE(tapInPageUntil("button[data-action=uploadGameRoleInfo]", [&] { return heard("uploadGameRoleInfo") > 0; }));
+    ASSERT_TRUE(waitFor("the props pop-up", [&] { tree(); return propsPopUp().has_value(); }, 30));
+    picture("role-pop-up");
+    closePropsPopUps();
+    if (HasFatalFailure()) return;
+    picture("role-reported", game);
+
+    // Pay through each way the demo offers: the two checkout pages and the wallet app.
+    payWith("支付宝支付", "alipay-web", true);
+    if (HasFatalFailure()) return;
+    payWith("微信支付", "wechat-web", true);
+    if (HasFatalFailure()) return;
+    payWith("支付宝APP支付", "alipay-app", false);
+    if (HasFatalFailure()) return;
+    picture("paid", game);
+
     // The floating helper opens the user centre: portrait, drawn, with its tab bar, on every tab.
     ASSERT_TRUE(tapOnClass("DWOHelperBtn"));
     ASSERT_TRUE(waitFor("the user centre", [&] { tree(); return top() == "TNSuTabBarVC"; }));
@@ -325,8 +472,19 @@ TEST_P(RoadsProgramTest, SignInPayCentreAndLogOutByInput) {
     const char* tabs[][2] = {{"福利", "welfare"}, {"任务", "task"}, {"攻略", "guides"}, {"客服", "service"}, {"我的", "mine"}};
     for (const auto& tab : tabs) {
         ASSERT_TRUE(tapOn(tab[0]));
-        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        const std::string page = std::string(tab[0]) == "任务" ? "每日任务" : std::string(tab[0]) == "客服" ? "联系客服" : "";
+        // A web tab shows its page under the title and above the tab bar.
+        if (!page.empty()) {
+            ASSERT_TRUE(waitFor(page, [&] { return frontPageShows(page); }));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
         picture(std::string("centre-") + tab[1], "TNSuTabBarVC");
+        if (!page.empty()) {
+            auto web = findClass("WKWebView");
+            ASSERT_TRUE(web) << tab[1];
+            EXPECT_GT(web->box.h, screenH() / 2) << tab[1];
+            EXPECT_GT(coloursIn(web->box), 4u) << tab[1] << ": the tab's page is blank on screen";
+        }
         auto bar = findClass("UITabBar");
         ASSERT_TRUE(bar) << tab[1];
         EXPECT_TRUE(bar->box.inside(screenW(), screenH()));

@@ -1,5 +1,6 @@
 // The start page in the real engine against the simulator's fault script: a server that takes the
-// request and never answers fails the load at the time-out, and the reload rule brings the page.
+// request and never answers, or answers in part, fails the load, and the reload rule brings the
+// page; a navigation away from the web's schemes is refused at the engine's hook.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -34,7 +35,7 @@ TEST(StartPageEngine, SilentServerFailsTheLoadAtTheTimeOutAndTheReloadShowsThePa
     SKXJHChannelSettings::setForTesting({sim.url("/channel"), sim.url("/zone/kexo.php"), "0123456789abcdef0123456789abcdef"});
     // The platform's 60 s, shortened: the engine's loads run on real time. Long enough that a
     // loaded machine still serves the reload within it.
-    ViewController::setStartPageTimeoutForTesting(3s);
+    ViewController::setStartPageTimeoutForTesting(8s);
 
     auto controller = ViewController::make();
     controller->view();
@@ -48,6 +49,95 @@ TEST(StartPageEngine, SilentServerFailsTheLoadAtTheTimeOutAndTheReloadShowsThePa
 
     controller.reset();
     ViewController::setStartPageTimeoutForTesting(std::nullopt);
+}
+
+// A start page that sends its head and part of its body, then stalls: the load is failed at the
+// time-out after the first bytes, told once, and the reload brings the page.
+TEST(StartPageEngine, PageStalledAfterItsFirstBytesIsToldOnceAndReloaded) {
+    struct Case {
+        const char* name;
+        opsim::Fault fault;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"stalls", opsim::Fault::stallMidBody("/zone/kexo.php"), "did not finish within 8 s after it began"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine::shared();
+        test::ChannelWorld world;
+        test::OperatorSimServer sim;
+        // Long enough that the cut shows before the load ends.
+        sim->fixedReply("GET", "/zone/kexo.php",
+                        opsim::SimReply::text("<!doctype html><html><body>game" + std::string(64 * 1024, ' ') + "</body></html>",
+                                              "text/html; charset=utf-8"));
+        opsim::Fault fault = c.fault;
+        fault.times = 1;
+        sim->addFault(fault);
+        SKXJHChannelSettings::setForTesting({sim.url("/channel"), sim.url("/zone/kexo.php"), "0123456789abcdef0123456789abcdef"});
+        ViewController::setStartPageTimeoutForTesting(8s);
+        ::testing::internal::CaptureStderr();
+        auto controller = ViewController::make();
+        controller->view();
+        auto loads = [&] {
+            std::size_t n = 0;
+            for (const auto& request : sim->requests()) n += request.path == "/zone/kexo.php";
+            return n;
+        };
+        const bool shown = Engine::shared().runUntil(
+            [&] {
+                if (loads() < 2 || controller->activityIndicator()->isAnimating()) return false;
+                auto text = Engine::shared().evaluate(*controller->wkWebView(), "document.body ? document.body.innerText : ''");
+                return text.ok() && text->is_string() && text->get<std::string>().find("game") != std::string::npos;
+            },
+            "the whole page after the reload", 60s);
+        const std::string log = ::testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(loads(), 2u);
+        std::size_t told = 0;
+        for (auto at = log.find("game page "); at != std::string::npos; at = log.find("game page ", at + 1)) ++told;
+        EXPECT_EQ(told, 1u) << log;
+        EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+        controller.reset();
+        ViewController::setStartPageTimeoutForTesting(std::nullopt);
+    }
+}
+
+// The game page's navigation hook in the engine: a page that sends itself to a scheme other than
+// http(s) is held back, told once, and the start page (with its bridge) stays.
+TEST(StartPageEngine, NavigationToAnotherSchemeIsRefusedAndThePageStays) {
+    Engine::shared();
+    test::ChannelWorld world;
+    test::OperatorSimServer sim;
+    sim->fixedReply("GET", "/zone/kexo.php",
+                    opsim::SimReply::text("<!doctype html><html><body>game<script>"
+                                          "addEventListener('load', function () { location.href = 'weixin://wap/pay?prepayid=1'; "
+                                          "setTimeout(function () { document.title = 'asked'; }, 300); });"
+                                          "</script></body></html>",
+                                          "text/html; charset=utf-8"));
+    SKXJHChannelSettings::setForTesting({sim.url("/channel"), sim.url("/zone/kexo.php"), "0123456789abcdef0123456789abcdef"});
+    ::testing::internal::CaptureStderr();
+    auto controller = ViewController::make();
+    controller->view();
+    const bool asked = Engine::shared().runUntil(
+        [&] {
+            auto title = Engine::shared().evaluate(*controller->wkWebView(), "document.title");
+            return title.ok() && *title == plat::Json("asked");
+        },
+        "the page's attempt", 60s);
+    auto bridge = Engine::shared().evaluate(*controller->wkWebView(),
+                                            "String(!!(window.webkit && window.webkit.messageHandlers.eventComplete))");
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(controller->wkWebView()->url(), sim.url("/zone/kexo.php"));
+    ASSERT_TRUE(bridge.ok());
+    EXPECT_EQ(*bridge, plat::Json("true"));
+    std::size_t told = 0;
+    for (auto at = log.find("navigation refused"); at != std::string::npos; at = log.find("navigation refused", at + 1)) ++told;
+    EXPECT_EQ(told, 1u) << log;
+    EXPECT_NE(log.find("weixin://wap/pay"), std::string::npos) << log;
+    EXPECT_EQ(log.find("reloading"), std::string::npos) << "a refusal is no failure of the page\n" << log;
+    controller.reset();
 }
 
 // The simulator's own demo page on a 375 pt portrait phone: no control and no header text is cut.

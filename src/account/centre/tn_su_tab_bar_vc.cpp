@@ -78,12 +78,18 @@ void TNSuTabBarVC::addChildVcs() {
         page->setUrl(url);
         return page;
     };
+    auto task = webPage("任务", taskAddress_);
+    auto service = webPage("客服", customerServiceAddress_);
     addChildViewController(user, "我的", "tn_tabbar_one0", "tn_tabbar_one1");
     addChildViewController(std::make_shared<TNSuWelfareVC>(), "福利", "tn_tabbar_two0", "tn_tabbar_two1");
-    addChildViewController(webPage("任务", taskAddress_), "任务", "tn_tabbar_three0", "tn_tabbar_three1");
+    addChildViewController(task, "任务", "tn_tabbar_three0", "tn_tabbar_three1");
     addChildViewController(std::make_shared<TNSuStrategyVC>(), "攻略", "tn_tabbar_four0", "tn_tabbar_four1");
-    addChildViewController(webPage("客服", customerServiceAddress_), "客服", "tn_tabbar_five0", "tn_tabbar_five1");
+    addChildViewController(service, "客服", "tn_tabbar_five0", "tn_tabbar_five1");
     setSelectedIndex(0);
+    // The web tabs load with the centre: a new web view takes seconds before its first page shows,
+    // and a player who turned to the tab would meet a blank page meanwhile.
+    task->view();
+    service->view();
 }
 
 void TNSuTabBarVC::addChildViewController(const std::shared_ptr<plat::ViewController>& controller,

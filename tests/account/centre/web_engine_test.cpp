@@ -102,6 +102,24 @@ TEST_F(CentreWebEngineTest, TaskPageIsSignedAndItsBoxLinkIsIntercepted) {
     }
 }
 
+// Both web tabs are asked for as the centre opens, before the player turns to them: a tab that
+// began loading only when shown stood blank for seconds while its engine came up.
+TEST_F(CentreWebEngineTest, WebTabsLoadAsTheCentreOpens) {
+    centre = std::make_shared<TNSuTabBarVC>();
+    window->setRootViewController(centre);
+    auto asked = [&](const std::string& path) {
+        for (const auto& request : sim->requests()) {
+            if (request.path.find(path) != std::string::npos) return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(Engine::shared().runUntil([&] { return asked("Agreement/rw") && asked("sdkservicesdk/sdk_kefu_index"); },
+                                          "both web tabs", std::chrono::seconds(60)));
+    EXPECT_EQ(centre->selectedIndex(), 0u);
+    auto task = showTab(2, "每日任务");
+    EXPECT_NE(bodyText(*task).find("每日登录"), std::string::npos);
+}
+
 TEST_F(CentreWebEngineTest, TaskPageRefusesAnAddressSignedWithAnotherKey) {
     auto settings = AccountSettings::current();
     settings.taskPageKey = "WrongKey0000";
