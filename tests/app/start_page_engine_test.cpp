@@ -61,6 +61,7 @@ TEST(StartPageEngine, PageStalledAfterItsFirstBytesIsToldOnceAndReloaded) {
     };
     const Case cases[] = {
         {"stalls", opsim::Fault::stallMidBody("/zone/kexo.php"), "did not finish within 8 s after it began"},
+        {"is cut", opsim::Fault::closeMidBody("/zone/kexo.php"), "broke off after it began (-1005)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

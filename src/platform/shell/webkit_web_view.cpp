@@ -1,6 +1,8 @@
 #include "platform/shell/webkit_web_view.h"
 
+#include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -440,6 +442,7 @@ void WebKitWebViewImpl::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpo
     const auto delegate = self->navigationDelegate();
     switch (event) {
     case WEBKIT_LOAD_STARTED:
+        ++self->loadGeneration_;
         self->failedThisLoad_ = false;
         self->timedOut_ = false;
         if (delegate) delegate->didStartProvisionalNavigation(*self);
@@ -454,9 +457,55 @@ void WebKitWebViewImpl::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpo
     case WEBKIT_LOAD_FINISHED:
         self->disarmTimeout();
         // WebKit ends a failed load with FINISHED too; the platform reports the failure only.
-        if (!self->failedThisLoad_ && delegate) delegate->didFinishNavigation(*self);
+        if (!self->failedThisLoad_) self->finishUnlessCut();
         break;
     }
+}
+
+// The engine ends a load whose connection closed before the announced length as if it were whole;
+// a page cut short is a lost connection, as the platform's own loader reports it. Only a body sent
+// as is can be measured against its Content-Length.
+void WebKitWebViewImpl::finishUnlessCut() {
+    WebKitWebResource* main = webkit_web_view_get_main_resource(view_);
+    WebKitURIResponse* response = main ? webkit_web_resource_get_response(main) : nullptr;
+    const guint64 announced = response ? webkit_uri_response_get_content_length(response) : 0;
+    SoupMessageHeaders* headers = response ? webkit_uri_response_get_http_headers(response) : nullptr;
+    const char* encoding = headers ? soup_message_headers_get_one(headers, "Content-Encoding") : nullptr;
+    const bool measurable = announced > 0 && (!encoding || g_ascii_strcasecmp(encoding, "identity") == 0);
+    if (!measurable) {
+        if (const auto delegate = navigationDelegate()) delegate->didFinishNavigation(*this);
+        return;
+    }
+    struct Pending {
+        std::weak_ptr<WebKitWebViewImpl> view;
+        unsigned load;
+        guint64 announced;
+        std::string uri;
+    };
+    const char* uri = webkit_web_resource_get_uri(main);
+    auto* pending = new Pending{std::static_pointer_cast<WebKitWebViewImpl>(shared_from_this()), loadGeneration_,
+                                announced, uri ? uri : ""};
+    webkit_web_resource_get_data(
+        main, cancellable_,
+        [](GObject* source, GAsyncResult* result, gpointer data) {
+            std::unique_ptr<Pending> pending(static_cast<Pending*>(data));
+            gsize received = 0;
+            GError* error = nullptr;
+            guchar* bytes = webkit_web_resource_get_data_finish(WEBKIT_WEB_RESOURCE(source), result, &received, &error);
+            g_free(bytes);
+            const bool cancelled = error && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+            if (error) g_error_free(error);
+            auto self = pending->view.lock();
+            // Gone, or a newer load began meanwhile: that load reports for itself.
+            if (cancelled || !self || self->loadGeneration_ != pending->load) return;
+            if (received < pending->announced) {
+                self->reportFailure(WEBKIT_LOAD_COMMITTED,
+                                    WebError{WebErrorCode::NetworkConnectionLost, "The network connection was lost.", pending->uri});
+                return;
+            }
+            if (const auto delegate = self->navigationDelegate()) delegate->didFinishNavigation(*self);
+        },
+        pending);
 }
 
 void WebKitWebViewImpl::reportFailure(WebKitLoadEvent event, const WebError& error) {

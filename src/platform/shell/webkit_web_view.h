@@ -77,6 +77,7 @@ private:
     static void onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer self);
 
     void reportFailure(WebKitLoadEvent event, const WebError& error);
+    void finishUnlessCut();
     void armTimeout(double seconds);
     void disarmTimeout();
     void place();
@@ -90,6 +91,7 @@ private:
     std::vector<std::weak_ptr<OpenDialog>> openDialogs_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     unsigned timeoutGeneration_ = 0;
+    unsigned loadGeneration_ = 0;
     bool timeoutArmed_ = false;
     bool timedOut_ = false;
     bool failedThisLoad_ = false;
