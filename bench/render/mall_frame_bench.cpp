@@ -11,9 +11,20 @@
 // Also reported per screen, in the same run: the paint alone into an image surface ("paint_ms")
 // and the renderer's empty frame of the same size ("bare_frame_ms", what any program pays).
 //
+// Open/*: opening the gift window on the privilege page as the props façade opens it, each open a
+// fresh world (artwork decoded anew): the main thread's CPU while it builds the window
+// ("build_cpu_ms"), while it takes in the two opening replies (decode, models, the page built and
+// laid out: "replies_cpu_ms"), then any layout left, the first paint and the renderer's first
+// frame; "text_ms" is the part of all of them spent measuring and shaping text. The first open of
+// the run also loads the fonts and lays out every text anew ("cold_*"); the timed opens after it
+// are the window opened again in a running program. The goal (50 ms from the last reply to the
+// first full frame) is met when replies_cpu_ms + layout_ms + paint_ms + render_ms is under it.
+//
 // Run: tests/support/with-display build/dev/bench/render/bench_mall_frame
 #include <benchmark/benchmark.h>
 #include <gtk/gtk.h>
+
+#include <time.h>
 
 #include <chrono>
 #include <cstdio>
@@ -27,6 +38,8 @@
 #include "props/privilege/privilege_fixture.h"
 #include "props/tapgame/tap_game_fixture.h"
 #include "props/turntable/turntable_fixture.h"
+#include "platform/render/render.h"
+#include "platform/render/text_pango.h"
 #include "platform/shell/painted_layer.h"
 #include "platform/ui/screen.h"
 #include "support/screen_catalogue.h"
@@ -212,7 +225,121 @@ std::function<std::unique_ptr<Screen>()> maker(Args... args) {
     return [=] { return std::unique_ptr<Screen>(new S(args...)); };
 }
 
+// The text engine as installed, timed.
+class TimedText final : public plat::TextEngine {
+public:
+    std::shared_ptr<const plat::TextLayout> layout(const plat::AttributedString& text,
+                                                   const plat::TextContainer& container) override {
+        const auto t0 = std::chrono::steady_clock::now();
+        auto laid = inner_.layout(text, container);
+        spent_ += std::chrono::steady_clock::now() - t0;
+        return laid;
+    }
+    plat::FontMetrics metrics(const plat::Font& font) override {
+        const auto t0 = std::chrono::steady_clock::now();
+        auto m = inner_.metrics(font);
+        spent_ += std::chrono::steady_clock::now() - t0;
+        return m;
+    }
+    double takeMs() {
+        const double ms = std::chrono::duration<double, std::milli>(spent_).count();
+        spent_ = {};
+        return ms;
+    }
+
+private:
+    plat::render::PangoTextEngine inner_;
+    std::chrono::steady_clock::duration spent_{};
+};
+
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+double wallMs(const std::function<void()>& f) { return meanMs(1, f); }
+
+struct OpenedGifts : Held<privilege_test::PrivilegeTest> {
+    // Phase times of one open, in ms.
+    double build = 0, replies = 0, layout = 0, paint = 0, render = 0, text = 0, textLayout = 0;
+
+    OpenedGifts(Form form, GskRenderer* renderer, const std::shared_ptr<TimedText>& timed) {
+        catalogue_ = true;
+        SetUp();
+        plat::installTextEngine(timed);
+        stageCatalogue(windows_test::isLandscape(form) ? plat::InterfaceOrientation::LandscapeRight
+                                                       : plat::InterfaceOrientation::Portrait);
+        env.runUntilIdle();
+        timed->takeMs();
+        const std::size_t loads = count("/newmenu/index");
+        double t0 = threadCpuMs();
+        auto w = KXJHPropsViewFactory::shared()->makeGiftsView(windows_test::isLandscape(form));
+        w->setUserInfo(std::make_shared<KXJSuperRoleModel>(windows_test::role()));
+        w->setMenuGiftsInfo(windows_test::items({"3", "4", "5"}));
+        w->setPropsCloseBlock([](int) {});
+        w->show();
+        build = threadCpuMs() - t0;
+        t0 = threadCpuMs();
+        env.runUntil([&] { return count("/newmenu/index") >= loads + 2; }, std::chrono::seconds(30), "both loads");
+        env.runUntilIdle();
+        replies = threadCpuMs() - t0;
+        text = timed->takeMs();
+        layout = wallMs([&] { plat::Application::shared().layoutIfNeeded(); });
+        textLayout = timed->takeMs();
+        const plat::Rect bounds = plat::Screen::main().bounds();
+        const float width = static_cast<float>(bounds.size.width), height = static_cast<float>(bounds.size.height);
+        const graphene_rect_t area = GRAPHENE_RECT_INIT(0, 0, width, height);
+        GtkSnapshot* snapshot = gtk_snapshot_new();
+        paint = wallMs([&] {
+            cairo_t* cr = gtk_snapshot_append_cairo(snapshot, &area);
+            plat::shell::paintLayer(cr, {});
+            cairo_destroy(cr);
+        });
+        GskRenderNode* node = gtk_snapshot_free_to_node(snapshot);
+        render = wallMs([&] { renderScaled(renderer, node, width, height); });
+        gsk_render_node_unref(node);
+        text += textLayout + timed->takeMs();
+        TearDown();
+    }
+    double replyToFrame() const { return replies + layout + paint + render; }
+};
+
+void BM_Open(benchmark::State& state, Form form) {
+    GskRenderer* renderer = windowRenderer();
+    plat::render::install();
+    auto timed = std::make_shared<TimedText>();
+    {
+        const OpenedGifts cold(form, renderer, timed);
+        state.counters["cold_reply_to_frame_ms"] = cold.replyToFrame();
+        state.counters["cold_text_ms"] = cold.text;
+    }
+    double build = 0, replies = 0, layout = 0, paint = 0, render = 0, text = 0, worst = 0;
+    for (auto _ : state) {
+        OpenedGifts open(form, renderer, timed);
+        build += open.build, replies += open.replies, layout += open.layout, paint += open.paint;
+        render += open.render, text += open.text;
+        worst = std::max(worst, open.replyToFrame());
+    }
+    plat::installTextEngine(std::make_shared<plat::render::PangoTextEngine>());
+    const double n = static_cast<double>(state.iterations());
+    state.counters["build_cpu_ms"] = build / n;
+    state.counters["replies_cpu_ms"] = replies / n;
+    state.counters["layout_ms"] = layout / n;
+    state.counters["paint_ms"] = paint / n;
+    state.counters["render_ms"] = render / n;
+    state.counters["text_ms"] = text / n;
+    state.counters["reply_to_frame_ms"] = (replies + layout + paint + render) / n;
+    state.counters["worst_reply_to_frame_ms"] = worst;
+}
+
 void registerAll() {
+    benchmark::RegisterBenchmark("Open/gifts_privilege_landscape", BM_Open, Form::Gifts)
+        ->Iterations(5)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Open/gifts_privilege_portrait", BM_Open, Form::PorGifts)
+        ->Iterations(5)
+        ->Unit(benchmark::kMillisecond);
     const std::pair<const char*, std::function<std::unique_ptr<Screen>()>> screens[] = {
         {"privilege_landscape", maker<PrivilegeScreen>(Form::Gifts)},
         {"privilege_portrait", maker<PrivilegeScreen>(Form::PorGifts)},

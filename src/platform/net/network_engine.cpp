@@ -9,6 +9,7 @@
 #include <mutex>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/foundation/log.h"
@@ -122,6 +123,8 @@ struct Transfer {
         if (easy != nullptr) curl_easy_cleanup(easy);
         curl_slist_free_all(headers);
     }
+    // Hands the handle back (to be reset and used again) instead of cleaning it up.
+    CURL* releaseEasy() { return std::exchange(easy, nullptr); }
 };
 
 size_t writeBody(char* data, size_t size, size_t count, void* user) {
@@ -211,6 +214,10 @@ struct NetworkEngine::Impl {
 
     // Network thread only.
     std::unordered_map<std::uint64_t, std::unique_ptr<Transfer>> active;
+    // Finished handles kept for the next transfers: setting one up anew costs more than resetting
+    // it, and one request at a time is the common case.
+    static constexpr std::size_t kSpareHandles = 8;
+    std::vector<CURL*> spare;
 
     Impl() {
         curl_global_init(CURL_GLOBAL_DEFAULT);
@@ -274,6 +281,22 @@ struct NetworkEngine::Impl {
         // Dropped without completions: the program is ending.
         for (auto& [id, transfer] : active) curl_multi_remove_handle(multi, transfer->easy);
         active.clear();
+        for (CURL* easy : spare) curl_easy_cleanup(easy);
+        spare.clear();
+    }
+
+    CURL* takeHandle() {
+        if (spare.empty()) return curl_easy_init();
+        CURL* easy = spare.back();
+        spare.pop_back();
+        curl_easy_reset(easy);
+        return easy;
+    }
+
+    // Detaches a finished transfer's handle and keeps it for reuse.
+    void retire(Transfer& transfer) {
+        curl_multi_remove_handle(multi, transfer.easy);
+        if (spare.size() < kSpareHandles) spare.push_back(transfer.releaseEasy());
     }
 
     void startTransfer(TransferJob job) {
@@ -319,7 +342,7 @@ struct NetworkEngine::Impl {
     }
 
     bool configure(Transfer& t) {
-        t.easy = curl_easy_init();
+        t.easy = takeHandle();
         if (t.easy == nullptr) return false;
         CURL* e = t.easy;
         const URLRequest& r = t.sent;
@@ -410,8 +433,9 @@ struct NetworkEngine::Impl {
             }
             std::unique_ptr<Transfer> transfer = std::move(it->second);
             active.erase(it);
-            curl_multi_remove_handle(multi, transfer->easy);
-            transfer->job.finish(outcome(*transfer, code));
+            URLResult result = outcome(*transfer, code);
+            retire(*transfer);
+            transfer->job.finish(std::move(result));
         }
     }
 
