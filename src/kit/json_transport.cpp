@@ -79,10 +79,14 @@ void KXJHJsonTransport::get(const Call& call, const std::string& address, Succes
     const std::string log = call.log;
     call.session->send(std::move(request), [success = std::move(success), failure = std::move(failure), overlay,
                                             log](plat::URLResult result) {
-        plat::DispatchQueue::main().async([success, failure, overlay, log, result = std::move(result)] {
+        // A reply is decoded here, off the main queue: a large one would hold the game's frames.
+        std::optional<plat::Json> reply;
+        if (result.ok() && result.response) reply = parseReply(result.response->body);
+        plat::DispatchQueue::main().async([success, failure, overlay, log, result = std::move(result),
+                                           reply = std::move(reply)] {
             if (overlay != Overlay::Untouched) KXJHOverlay::shared()->dismissProgress();
-            if (result.ok() && result.response) {
-                if (success) success(parseReply(result.response->body));
+            if (reply) {
+                if (success) success(*reply);
                 return;
             }
             if (result.error) plat::logWarning(log, "GET failed: " + result.error->message);

@@ -12,6 +12,7 @@
 #include "platform/dispatch/queue.h"
 #include "platform/dispatch/thread_check.h"
 #include "platform/foundation/log.h"
+#include "platform/foundation/reply_list.h"
 #include "platform/ui/application.h"
 
 namespace {
@@ -210,7 +211,8 @@ void TNGiftVC::loadData() {
             auto self = std::static_pointer_cast<TNGiftVC>(weak.lock());
             if (!self) return;
             if (reply && reply->is_array()) {
-                self->dataSource_.assign(reply->begin(), reply->end());
+                self->dataSource_.clear();
+                plat::appendReplyList(*reply, self->dataSource_);
             } else {
                 // Not a list of packs: nothing to show but the answer's message.
                 self->dataSource_.clear();

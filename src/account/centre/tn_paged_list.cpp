@@ -6,6 +6,7 @@
 #include "platform/dispatch/queue.h"
 #include "platform/dispatch/thread_check.h"
 #include "platform/foundation/log.h"
+#include "platform/foundation/reply_list.h"
 #include "platform/ui/refresh_control.h"
 
 namespace {
@@ -118,9 +119,7 @@ bool TNPagedList::takeFirstPage(const std::optional<plat::Json>& reply, Rows& ro
         return false;
     }
     rows.clear();
-    if (const auto* list = plat::findKeyPath(*reply, keyIn(keys, keys.rows)); list && list->is_array()) {
-        rows.assign(list->begin(), list->end());
-    }
+    if (const auto* list = plat::findKeyPath(*reply, keyIn(keys, keys.rows))) plat::appendReplyList(*list, rows);
     page_ = counter(*reply, keyIn(keys, keys.nowPage)).value_or(0);
     totalPage_ = counter(*reply, keyIn(keys, keys.totalPage)).value_or(0);
     setShowRefreshFooter(true);
@@ -142,7 +141,7 @@ bool TNPagedList::takeNextPage(const std::optional<plat::Json>& reply, Rows& row
         failNextPage();
         return false;
     }
-    rows.insert(rows.end(), list->begin(), list->end());
+    plat::appendReplyList(*list, rows);
     finish(false, true);
     return true;
 }

@@ -11,6 +11,7 @@
 #include "account/core/share_vale.h"
 #include "account/signin/tn_sub_view.h"
 #include "platform/dispatch/thread_check.h"
+#include "platform/foundation/reply_list.h"
 #include "platform/ui/animation.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/progress_hud.h"
@@ -214,7 +215,8 @@ void TNSuSubNameVC::loadData() {
             const plat::Json* list = plat::findKey(*reply, "c");
             if (plat::asInt64(plat::findKey(*reply, "a")).value_or(0) != 1 || !list || !list->is_array()) return;
             self->dataSource_.clear();
-            for (const auto& entry : *list) {
+            for (std::size_t i = 0, n = plat::replyListLength(*list); i < n; ++i) {
+                const auto& entry = (*list)[i];
                 if (entry.is_object()) self->dataSource_.push_back(plat::modelFromJson<TNSuSubNameModel>(entry));
             }
             self->tableView_->reloadData();

@@ -11,6 +11,7 @@
 #include "account/core/kit/view_extension.h"
 #include "account/core/share_vale.h"
 #include "platform/dispatch/thread_check.h"
+#include "platform/foundation/reply_list.h"
 #include "platform/ui/navigation_controller.h"
 
 namespace {
@@ -251,9 +252,7 @@ void TNWelfareVC::loadData() {
             const plat::Json& c = plat::objectAt(*reply, "c");
             self->fanliL()->setText(TNListCells::text(c, "fanli"));
             self->dataSource_ = {plat::Json{{"item1", "等级"}, {"item2", "充值"}}};
-            if (const auto* list = plat::findKey(c, "vipList"); list && list->is_array()) {
-                self->dataSource_.insert(self->dataSource_.end(), list->begin(), list->end());
-            }
+            if (const auto* list = plat::findKey(c, "vipList")) plat::appendReplyList(*list, self->dataSource_);
             auto text = self->fuliL();
             text->setW(self->view()->bounds().width() - 64);
             text->setText(NSStringURLEncode::trimmedWhitespaceAndNewlineString(TNListCells::text(c, "box_content")));

@@ -25,7 +25,8 @@ void logFailure(const char* prefix, const plat::URLError& error) {
 
 DWOHlmNetTool::DWOHlmNetTool() {
     plat::URLSessionConfiguration configuration;
-    configuration.delivery = plat::URLDelivery::MainQueue;
+    // Replies are decoded on the session's queue; the blocks run on the main queue.
+    configuration.delivery = plat::URLDelivery::DelegateQueue;
     session_ = plat::URLSession::create(std::move(configuration), "account.plain");
 }
 
@@ -63,28 +64,36 @@ void DWOHlmNetTool::requestWithURLString(const std::string& address, const plat:
     const char* prefix = method == kMethodPost ? "error = " : "";
     session_->send(std::move(request), [success = std::move(success), failure = std::move(failure),
                                         prefix](plat::URLResult result) {
+        auto deliver = [&](std::optional<plat::Json> reply) {
+            plat::DispatchQueue::main().async([success, reply = std::move(reply)]() mutable {
+                if (success) success(std::move(reply));
+            });
+        };
+        auto fail = [&](plat::URLError error) {
+            logFailure(prefix, error);
+            plat::DispatchQueue::main().async([failure, error = std::move(error)] {
+                if (failure) failure(error);
+            });
+        };
         if (result.ok() && result.response) {
             const std::string& body = result.response->body;
             if (body.empty()) {
-                if (success) success(std::nullopt);
+                deliver(std::nullopt);
                 return;
             }
             auto parsed = plat::parseJson(body);
             if (parsed) {
-                if (success) success(std::move(parsed).value());
+                deliver(std::move(parsed).value());
                 return;
             }
             plat::URLError error;
             error.code = plat::URLErrorCode::CannotParseResponse;
             error.message = "the reply is not JSON";
             error.url = result.response->url;
-            logFailure(prefix, error);
-            if (failure) failure(std::move(error));
+            fail(std::move(error));
             return;
         }
-        plat::URLError error = result.error.value_or(plat::URLError{});
-        logFailure(prefix, error);
-        if (failure) failure(std::move(error));
+        fail(result.error.value_or(plat::URLError{}));
     });
 }
 

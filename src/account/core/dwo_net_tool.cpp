@@ -4,6 +4,7 @@
 
 #include "account/core/decode_gzip_base64.h"
 #include "account/core/net_work_manager.h"
+#include "platform/dispatch/queue.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/service_slot.h"
 
@@ -30,7 +31,10 @@ void DWONetTool::POST(const std::string& address, const plat::Json& parameters, 
     session_->send(std::move(*request), [success = std::move(success), failure = std::move(failure)](plat::URLResult result) {
         if (result.ok() && result.response) {
             plat::logInfo("account", "*********************请求开始*********************");
-            if (success) success(DecodeGzipBase64::dwo_decodingJSON(result.response->body));
+            plat::DispatchQueue::main().async(
+                [success, reply = DecodeGzipBase64::dwo_decodingJSON(result.response->body)]() mutable {
+                    if (success) success(std::move(reply));
+                });
             return;
         }
         plat::URLError error = result.error.value_or(plat::URLError{});
@@ -38,6 +42,8 @@ void DWONetTool::POST(const std::string& address, const plat::Json& parameters, 
         // The code only: the message may name the address.
         plat::logWarning("account", "失败信息: " + std::string(plat::describeURLErrorCode(error.code)) + " (" +
                                         std::to_string(error.value()) + ")");
-        if (failure) failure(std::move(error));
+        plat::DispatchQueue::main().async([failure, error = std::move(error)] {
+            if (failure) failure(error);
+        });
     });
 }

@@ -28,7 +28,8 @@ plat::URLError accountLocalFailure(std::string address, std::string message) {
 
 std::shared_ptr<plat::URLSession> scrambledAccountSession(std::string label) {
     plat::URLSessionConfiguration configuration;
-    configuration.delivery = plat::URLDelivery::MainQueue;
+    // Replies are decoded on the session's queue; the blocks run on the main queue.
+    configuration.delivery = plat::URLDelivery::DelegateQueue;
     configuration.usesCache = false;
     return plat::URLSession::create(std::move(configuration), std::move(label));
 }
@@ -77,11 +78,16 @@ void NetWorkManager::POST(const std::string& address, const plat::Json& paramete
     request->acceptableContentTypes = {"application/json", "text/html", "text/json", "text/javascript", "text/plain"};
     session_->send(std::move(*request), [success = std::move(success), failure = std::move(failure)](plat::URLResult result) {
         if (result.ok() && result.response) {
-            if (success) success(DecodeGzipBase64::decodingJSON(result.response->body));
+            plat::DispatchQueue::main().async(
+                [success, reply = DecodeGzipBase64::decodingJSON(result.response->body)]() mutable {
+                    if (success) success(std::move(reply));
+                });
             return;
         }
         plat::URLError error = result.error.value_or(plat::URLError{});
         plat::logWarning("account", "request failed: " + std::string(plat::describeURLErrorCode(error.code)));
-        if (failure) failure(std::move(error));
+        plat::DispatchQueue::main().async([failure, error = std::move(error)] {
+            if (failure) failure(error);
+        });
     });
 }

@@ -9,6 +9,7 @@
 #include "account/core/share_vale.h"
 #include "platform/dispatch/thread_check.h"
 #include "platform/foundation/log.h"
+#include "platform/foundation/reply_list.h"
 #include "platform/ui/application.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/window.h"
@@ -216,8 +217,9 @@ void TNCouponsVC::loadData() {
             auto self = std::static_pointer_cast<TNCouponsVC>(weak.lock());
             if (!self || !answer) return;
             if (plat::asInt64(plat::findKey(*answer, "code")).value_or(0) != 1) return;
-            for (const auto& item : plat::arrayAt(*answer, "data")) {
-                if (item.is_object()) self->dataSource_.push_back(TNCouponsModel::initWithDictionary(item));
+            const plat::Json& list = plat::arrayAt(*answer, "data");
+            for (std::size_t i = 0, n = plat::replyListLength(list); i < n; ++i) {
+                if (list[i].is_object()) self->dataSource_.push_back(TNCouponsModel::initWithDictionary(list[i]));
             }
             self->tableView_->reloadData();
             self->view()->setNeedsLayout();

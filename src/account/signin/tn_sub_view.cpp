@@ -9,6 +9,7 @@
 #include "account/core/share_vale.h"
 #include "platform/dispatch/thread_check.h"
 #include "platform/foundation/device.h"
+#include "platform/foundation/reply_list.h"
 #include "platform/ui/alert_controller.h"
 #include "platform/ui/button.h"
 #include "platform/ui/progress_hud.h"
@@ -165,8 +166,8 @@ void TNSubView::loadData() {
 
 void TNSubView::takeList(const plat::Json& list) {
     dataSource_.clear();
-    for (const auto& entry : list) {
-        if (entry.is_object()) dataSource_.push_back(plat::modelFromJson<TNSubViewModel>(entry));
+    for (std::size_t i = 0, n = plat::replyListLength(list); i < n; ++i) {
+        if (list[i].is_object()) dataSource_.push_back(plat::modelFromJson<TNSubViewModel>(list[i]));
     }
     tableView_->reloadData();
 }

@@ -5,6 +5,7 @@
 #include "channel/popups/popup_backdrop.h"
 #include "kit/data_format.h"
 #include "platform/foundation/log.h"
+#include "platform/foundation/reply_list.h"
 #include "platform/ui/color.h"
 #include "platform/ui/font.h"
 
@@ -118,7 +119,9 @@ void KXJHEnterGameView::reloadDatas() {
             const plat::Json* data = plat::findKey(reply, "data");
             if (data == nullptr || !data->is_array() || data->empty()) return;
             std::vector<KXJHEnterModel> list;
-            for (const auto& element : *data) list.push_back(KXJHEnterModel::fromJson(element));
+            for (std::size_t i = 0, n = plat::replyListLength(*data); i < n; ++i) {
+                list.push_back(KXJHEnterModel::fromJson((*data)[i]));
+            }
             self->listArray_ = std::move(list);
             self->tableView_->reloadData();
         },

@@ -4,6 +4,7 @@
 #include "kit/fnu_safe.h"
 #include "kit/overlay.h"
 #include "platform/foundation/model.h"
+#include "platform/foundation/reply_list.h"
 #include "props/requests/request_support.h"
 
 using namespace kxjh_requests;
@@ -15,9 +16,10 @@ template <class Model>
 std::vector<std::shared_ptr<Model>> recordsOfData(const plat::Json& reply) {
     std::vector<std::shared_ptr<Model>> records;
     const plat::Json elements = fnu_safeMutableArrayAllKey(reply, "data");
-    records.reserve(elements.size());
-    for (const plat::Json& element : elements) {
-        records.push_back(std::make_shared<Model>(plat::modelFromJson<Model>(element)));
+    const std::size_t count = plat::replyListLength(elements);
+    records.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        records.push_back(std::make_shared<Model>(plat::modelFromJson<Model>(elements[i])));
     }
     return records;
 }
@@ -70,7 +72,8 @@ void KXJHPropsGiftsViewModel::loadMenuDataWithDic(const plat::Json& dict, MenuBl
         [weakSelf, activityId, success = std::move(success)](const plat::Json& reply) {
             if (!KXJHReplySucceeded(reply)) return;
             const auto self = weakSelf.lock();
-            if (self) self->setEventDataModelWithID(activityId, KXJHReplyDataObject(reply));
+            // Read in place: a copy of a long reply would hold the main queue.
+            if (self) self->setEventDataModelWithID(activityId, fnu_safeDictionaryForKeyPath(reply, "data"));
             if (success) success(self ? &self->mDict_ : nullptr);
         },
         forwardFailure(std::move(failure)));

@@ -4,6 +4,9 @@
 // the ledgers' paths, filters and signs; the booking row; absent values show as empty text.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
+
 #include "account/centre/tn_ping_vc.h"
 #include "account/centre/tn_su_strategy_vc.h"
 #include "platform/ui/application.h"
@@ -27,6 +30,35 @@ std::string billRow(TNSuBillCell& c) { return c.numL()->text() + " " + c.extL()-
 std::string myCouponRow(TNSuMyCouponCell& c) { return c.nameL()->text() + "|" + c.status(); }
 
 // ---- Voucher claims ----
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr auto kLongestTurn = std::chrono::milliseconds(1000);  // sanitizers run the same work several times slower
+#else
+constexpr auto kLongestTurn = std::chrono::milliseconds(100);
+#endif
+
+// A hostile reply: 100,000 vouchers, the first named with 40,000 characters. The list keeps the
+// first 500 and says so once; no turn of the main queue waits for the rest.
+TEST_F(WalletTest, AHostileVoucherListIsCutWithoutHoldingTheMainQueue) {
+    Json rows = Json::array();
+    rows.push_back({{"cid", 0}, {"gamename", std::string(40000, 'x')}, {"coupon_money", "10"}, {"pay_money", "100"}});
+    for (int i = 1; i < 100000; ++i) rows.push_back({{"cid", i}});
+    answerPlain("Sdkdetail/couponlists", {{"a", 1}, {"b", ""}, {"c", {{"data", rows}}}});
+    openUserPage();
+    env.resetLongestMainTurn();
+    ::testing::internal::CaptureStderr();
+    auto page = pushScene<TNSuCouponVC>("TNSuCouponVC");
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->dataSource().size(), plat::kModelListLimit);
+    EXPECT_EQ(page->tableView()->numberOfRowsInSection(0), static_cast<long>(plat::kModelListLimit));
+    const std::string cut = "a list of 100000 entries is cut to 500";
+    EXPECT_NE(log.find(cut), std::string::npos) << log;
+    EXPECT_EQ(log.find(cut), log.rfind(cut)) << "one line per reply";
+    EXPECT_LT(env.longestMainTurn(), kLongestTurn);
+    std::printf("longest main-queue turn: %.1f ms\n",
+                std::chrono::duration<double, std::milli>(env.longestMainTurn()).count());
+}
 
 TEST_F(WalletTest, ClaimListShowsUnclaimedVouchersAndClaimsOne) {
     answerPlain("Sdkdetail/couponlists",
