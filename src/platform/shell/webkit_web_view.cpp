@@ -478,7 +478,7 @@ void WebKitWebViewImpl::finishUnlessCut() {
     }
     struct Pending {
         std::weak_ptr<WebKitWebViewImpl> view;
-        unsigned load;
+        unsigned generation;
         guint64 announced;
         std::string uri;
     };
@@ -488,19 +488,19 @@ void WebKitWebViewImpl::finishUnlessCut() {
     webkit_web_resource_get_data(
         main, cancellable_,
         [](GObject* source, GAsyncResult* result, gpointer data) {
-            std::unique_ptr<Pending> pending(static_cast<Pending*>(data));
+            std::unique_ptr<Pending> load(static_cast<Pending*>(data));
             gsize received = 0;
             GError* error = nullptr;
             guchar* bytes = webkit_web_resource_get_data_finish(WEBKIT_WEB_RESOURCE(source), result, &received, &error);
             g_free(bytes);
             const bool cancelled = error && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
             if (error) g_error_free(error);
-            auto self = pending->view.lock();
+            auto self = load->view.lock();
             // Gone, or a newer load began meanwhile: that load reports for itself.
-            if (cancelled || !self || self->loadGeneration_ != pending->load) return;
-            if (received < pending->announced) {
+            if (cancelled || !self || self->loadGeneration_ != load->generation) return;
+            if (received < load->announced) {
                 self->reportFailure(WEBKIT_LOAD_COMMITTED,
-                                    WebError{WebErrorCode::NetworkConnectionLost, "The network connection was lost.", pending->uri});
+                                    WebError{WebErrorCode::NetworkConnectionLost, "The network connection was lost.", load->uri});
                 return;
             }
             if (const auto delegate = self->navigationDelegate()) delegate->didFinishNavigation(*self);
