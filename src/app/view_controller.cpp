@@ -8,6 +8,7 @@
 #include "channel/channel_settings.h"
 #include "channel/core_entity.h"
 #include "platform/dispatch/dispatch.h"
+#include "platform/dispatch/weak_call.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/settings.h"
 #include "platform/net/url_request.h"
@@ -154,15 +155,14 @@ void ViewController::didCommitNavigation(plat::WebView&) {
     const unsigned generation = ++commitGeneration_;
     const plat::Duration timeout = startPageTimeout();
     std::weak_ptr<ViewController> weak = std::static_pointer_cast<ViewController>(shared_from_this());
-    plat::DispatchQueue::main().asyncAfter(timeout, [weak, generation, timeout] {
-        auto self = weak.lock();
-        if (!self || self->commitGeneration_ != generation || !self->wkWebView_) return;
+    plat::DispatchQueue::main().asyncAfter(timeout, plat::weakly(weak, [generation, timeout](ViewController& self) {
+        if (self.commitGeneration_ != generation || !self.wkWebView_) return;
         // Stopping fails the load as cancelled, which is not reported again.
-        self->wkWebView_->stopLoading();
-        self->loadFailed("did not finish within " +
+        self.wkWebView_->stopLoading();
+        self.loadFailed("did not finish within " +
                          std::to_string(std::chrono::duration_cast<std::chrono::seconds>(timeout).count()) +
                          " s after it began");
-    });
+    }));
 }
 
 void ViewController::didFinishNavigation(plat::WebView&) {

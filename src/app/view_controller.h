@@ -22,7 +22,7 @@ class ViewController final : public plat::ViewController,
 public:
     static std::shared_ptr<ViewController> make();
 
-    std::string className() const override { return "ViewController"; }
+    PLAT_CLASS_NAME("ViewController")
     void viewDidLoad() override;
     void viewWillLayoutSubviews() override;
     bool prefersStatusBarHidden() const override { return true; }

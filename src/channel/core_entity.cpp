@@ -7,6 +7,7 @@
 #include "channel/device_code.h"
 #include "platform/dispatch/dispatch.h"
 #include "platform/dispatch/thread_check.h"
+#include "platform/dispatch/weak_call.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/service_slot.h"
 
@@ -169,8 +170,8 @@ void ZIRCoreEntity::sendInit(bool byLogin, int failures) {
         platform_id,
         [weak, byLogin](const plat::Json& reply) {
             // On the delegate queue: the reply is handled on the main queue, where the state lives.
-            plat::DispatchQueue::main().async([weak, reply, byLogin] {
-                if (auto self = weak.lock()) self->handleInitReply(reply, byLogin);
+            plat::onMainIfAlive(weak, [reply, byLogin](ZIRCoreEntity& self) {
+                self.handleInitReply(reply, byLogin);
             });
         },
         [weak, byLogin, failures](const std::string& text) {
@@ -178,9 +179,9 @@ void ZIRCoreEntity::sendInit(bool byLogin, int failures) {
             const plat::Duration delay = initRetryDelay(count);
             plat::logInfo("channel", "/init failed (" + text + "), sending again in " +
                                          std::to_string(std::chrono::duration_cast<std::chrono::seconds>(delay).count()) + " s");
-            plat::DispatchQueue::main().asyncAfter(delay, [weak, byLogin, count] {
-                if (auto self = weak.lock()) self->sendInit(byLogin, count);
-            });
+            plat::DispatchQueue::main().asyncAfter(delay, plat::weakly(weak, [byLogin, count](ZIRCoreEntity& self) {
+                self.sendInit(byLogin, count);
+            }));
         });
 }
 
@@ -224,8 +225,8 @@ bool ZIRCoreEntity::enterGuard(bool ZIRCoreEntity::*flag, plat::Duration delay) 
     if (this->*flag) return false;
     this->*flag = true;
     std::weak_ptr<ZIRCoreEntity> weak = weak_from_this();
-    plat::DispatchQueue::main().asyncAfter(delay, [weak, flag] {
-        if (auto self = weak.lock()) (*self).*flag = false;
-    });
+    plat::DispatchQueue::main().asyncAfter(delay, plat::weakly(weak, [flag](ZIRCoreEntity& self) {
+        self.*flag = false;
+    }));
     return true;
 }

@@ -11,6 +11,7 @@
 #include "kit/overlay.h"
 #include "platform/dispatch/dispatch.h"
 #include "platform/dispatch/thread_check.h"
+#include "platform/dispatch/weak_call.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/model.h"
 #include "platform/ui/button.h"
@@ -56,13 +57,11 @@ void ZIRCoreEntity::kxjh_superRoleUpdate(const std::string& roleText) {
     const unsigned generation = signInGeneration_.load();
     channel->post(
         SKXJHChannelURL("/role/index"), params,
-        [weak, role, params, generation](const plat::Json& reply) {
-            auto self = weak.lock();
-            if (!self) return;
+        plat::weakly(weak, [role, params, generation, weak](ZIRCoreEntity& self, const plat::Json& reply) {
             KXJSuperRoleModel accepted = role;
             const bool ok = plat::describeAt(reply, "code") == "200";
             // A report answered after a sign-out belongs to nobody: the mall is not booted for it.
-            const bool current = generation == self->signInGeneration_.load();
+            const bool current = generation == self.signInGeneration_.load();
             if (ok && current) {
                 accepted.superrole_id = plat::describeAt(reply, "data.role_id");
                 if (auto props = propsSDK()) props->props_roleUpdateWithRoleModel(accepted);
@@ -73,7 +72,7 @@ void ZIRCoreEntity::kxjh_superRoleUpdate(const std::string& roleText) {
                 core->rolesurperdic = reply;
                 if (generation == core->signInGeneration_.load()) core->handleRoleReply(reply, accepted, params);
             });
-        },
+        }),
         [](const std::string& failure) { plat::logWarning("channel", "/role/index failed: " + failure); });
 }
 
@@ -95,10 +94,8 @@ void ZIRCoreEntity::handleRoleReply(const plat::Json& reply, KXJSuperRoleModel r
 
 void ZIRCoreEntity::kxjhChannel_getUpdateRoleCallBack(const plat::Json&) {
     std::weak_ptr<ZIRCoreEntity> weak = weak_from_this();
-    plat::DispatchQueue::main().async([weak] {
-        auto self = weak.lock();
-        if (!self) return;
-        if (auto host = self->delegate()) host->getUpdateRoleCallBack(self->rolesurperdic);
+    plat::onMainIfAlive(weak, [](ZIRCoreEntity& self) {
+        if (auto host = self.delegate()) host->getUpdateRoleCallBack(self.rolesurperdic);
     });
 }
 
@@ -106,9 +103,9 @@ void ZIRCoreEntity::kxjhChannel_getUpdateRoleCallBack(const plat::Json&) {
 
 void ZIRCoreEntity::props_order(const std::string& orderText) {
     std::weak_ptr<ZIRCoreEntity> weak = weak_from_this();
-    plat::DispatchQueue::main().asyncUnlessCurrent([weak, orderText] {
-        if (auto self = weak.lock()) self->kxjh_superOrder(orderText);
-    });
+    plat::DispatchQueue::main().asyncUnlessCurrent(plat::weakly(weak, [orderText](ZIRCoreEntity& self) {
+        self.kxjh_superOrder(orderText);
+    }));
 }
 
 void ZIRCoreEntity::kxjh_superOrder(const std::string& orderText) {
@@ -141,15 +138,13 @@ void ZIRCoreEntity::kxjh_superOrder(const std::string& orderText) {
     channel->post(
         lightChannel()->orderUrl(), params,
         [weak, order, params, generation](const plat::Json& reply) {
-            plat::DispatchQueue::main().async([weak, order, params, reply, generation] {
-                auto self = weak.lock();
-                if (!self) return;
+            plat::onMainIfAlive(weak, [order, params, reply, generation](ZIRCoreEntity& self) {
                 // An order answered after a sign-out is not paid for the next player.
-                if (generation != self->signInGeneration_.load()) {
+                if (generation != self.signInGeneration_.load()) {
                     plat::logInfo("channel", "order answered after sign-out; dropped");
                     return;
                 }
-                self->handleOrderReply(reply, order, params);
+                self.handleOrderReply(reply, order, params);
             });
         },
         [](const std::string& failure) { plat::logWarning("channel", "/order/index failed: " + failure); });
@@ -187,8 +182,8 @@ void ZIRCoreEntity::routeOrder(const KXJVeyPayModel& order, const std::string& e
         }
         std::weak_ptr<ZIRCoreEntity> weak = weak_from_this();
         present(text(order.good_name), text(order.money), orderId, [weak, payResult](const std::string& result) {
-            plat::DispatchQueue::main().async([weak, payResult, paid = result == "1"] {
-                if (auto self = weak.lock()) self->reportPay(paid, payResult);
+            plat::onMainIfAlive(weak, [payResult, paid = result == "1"](ZIRCoreEntity& self) {
+                self.reportPay(paid, payResult);
             });
         });
         return;
@@ -238,8 +233,8 @@ void ZIRCoreEntity::takeAccountPayResult(bool paid, const plat::Json& dic) {
     // A failure leaves the sheet open for another try, so the order stays until it is paid.
     if (paid) accountPayResults_.erase(entry);
     std::weak_ptr<ZIRCoreEntity> weak = weak_from_this();
-    plat::DispatchQueue::main().async([weak, paid, payResult] {
-        if (auto self = weak.lock()) self->reportPay(paid, payResult);
+    plat::onMainIfAlive(weak, [paid, payResult](ZIRCoreEntity& self) {
+        self.reportPay(paid, payResult);
     });
 }
 

@@ -9,6 +9,7 @@
 #include "kit/overlay.h"
 #include "platform/dispatch/dispatch.h"
 #include "platform/dispatch/thread_check.h"
+#include "platform/dispatch/weak_call.h"
 #include "platform/foundation/bundle.h"
 #include "platform/foundation/date.h"
 #include "platform/foundation/log.h"
@@ -120,8 +121,8 @@ void ZIRCoreEntity::kxjh_superLoginCallBackWithGame_id(const std::string& game_i
     channel->post(
         url, params,
         [weak](const plat::Json& reply) {
-            plat::DispatchQueue::main().async([weak, reply] {
-                if (auto self = weak.lock()) self->handleLoginReply(reply);
+            plat::onMainIfAlive(weak, [reply](ZIRCoreEntity& self) {
+                self.handleLoginReply(reply);
             });
         },
         [](const std::string& text) { plat::logWarning("channel", "/login/index failed: " + text); });
@@ -198,10 +199,8 @@ void ZIRCoreEntity::kxjh_canEnterGameWithServiceID(const std::string& serviceId,
     if (KXJHVeyDataFormat::isBlankString(super_user_id)) return KXJHShowErrorToast("未检测到您的登录信息");
     std::weak_ptr<ZIRCoreEntity> weak = weak_from_this();
     auto answer = [weak](std::string canEnter) {
-        plat::DispatchQueue::main().async([weak, canEnter = std::move(canEnter)] {
-            auto self = weak.lock();
-            if (!self) return;
-            if (auto host = self->delegate()) host->canEnterListenCallBack(canEnter);
+        plat::onMainIfAlive(weak, [canEnter = std::move(canEnter)](ZIRCoreEntity& self) {
+            if (auto host = self.delegate()) host->canEnterListenCallBack(canEnter);
         });
     };
     tool_.kxjh_canEnterGameWithServiceID(
@@ -217,11 +216,9 @@ void ZIRCoreEntity::openEnterView() {
     }
     std::weak_ptr<ZIRCoreEntity> weak = weak_from_this();
     present(platform_id, [weak](const std::string& token, const std::string& userId) {
-        plat::DispatchQueue::main().async([weak, token, userId] {
-            auto self = weak.lock();
-            if (!self) return;
-            self->super_user_id = userId;
-            self->sendSignInAnswer(userId, token);
+        plat::onMainIfAlive(weak, [token, userId](ZIRCoreEntity& self) {
+            self.super_user_id = userId;
+            self.sendSignInAnswer(userId, token);
         });
     });
 }

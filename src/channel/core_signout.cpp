@@ -8,6 +8,7 @@
 #include "kit/scaling.h"
 #include "platform/dispatch/dispatch.h"
 #include "platform/dispatch/thread_check.h"
+#include "platform/dispatch/weak_call.h"
 #include "platform/foundation/bundle.h"
 #include "platform/foundation/log.h"
 #include "platform/ui/application.h"
@@ -99,9 +100,7 @@ const std::shared_ptr<plat::Button>& ZIRCoreEntity::ageBtn() {
     if (!ageBtn_) {
         ageBtn_ = std::make_shared<plat::Button>(plat::ButtonType::Custom);
         std::weak_ptr<ZIRCoreEntity> weak = weak_from_this();
-        ageBtn_->addTarget(plat::control_event::TouchUpInside, [weak](plat::Control&) {
-            if (auto self = weak.lock()) self->ageBtnClick();
-        });
+        ageBtn_->addTarget(plat::control_event::TouchUpInside, plat::weakly(weak, &ZIRCoreEntity::ageBtnClick));
     }
     return ageBtn_;
 }

@@ -14,7 +14,7 @@
 
 class KXJHProgressOverlayView : public plat::View {
 public:
-    std::string className() const override { return "KXJHProgressView"; }
+    PLAT_CLASS_NAME("KXJHProgressView")
 
     static std::shared_ptr<KXJHProgressOverlayView> sharedView();
     void showView();

@@ -120,7 +120,7 @@ private:
 
 class NoSetPopDouble final : public plat::View, public KXJHNoSetPop {
 public:
-    std::string className() const override { return kxjh_views::kNoSetPop; }
+    PLAT_CLASS_NAME(kxjh_views::kNoSetPop)
     std::shared_ptr<plat::View> propsView() override { return shared_from_this(); }
     void show() override;
     void dissmiss() override { removeFromSuperview(); }
@@ -129,7 +129,7 @@ public:
 // The two scheduler pop-ups: `close()` and `go()` press their buttons.
 class LimitBuyPopDouble final : public plat::View, public KXJHLimitBuyPop {
 public:
-    std::string className() const override { return kxjh_views::kLimitBuyPop; }
+    PLAT_CLASS_NAME(kxjh_views::kLimitBuyPop)
     std::shared_ptr<plat::View> propsView() override { return shared_from_this(); }
     void binData(std::vector<KXJHTLFitems> list) override { items = std::move(list); }
     void setCloseBlock(std::function<void()> block) override { close_ = std::move(block); }
@@ -145,7 +145,7 @@ private:
 
 class LimitTimePopDouble final : public plat::View, public KXJHLimitTimePop {
 public:
-    std::string className() const override { return kxjh_views::kLimitTimePop; }
+    PLAT_CLASS_NAME(kxjh_views::kLimitTimePop)
     std::shared_ptr<plat::View> propsView() override { return shared_from_this(); }
     void setViewBlock(std::function<void()> block) override { view_ = std::move(block); }
     void setCloseBlock(std::function<void()> block) override { close_ = std::move(block); }

@@ -12,6 +12,7 @@
 #include "account/core/kit/view_extension.h"
 #include "account/core/share_vale.h"
 #include "platform/dispatch/thread_check.h"
+#include "platform/dispatch/weak_call.h"
 #include "platform/ui/navigation_controller.h"
 
 namespace {
@@ -133,36 +134,33 @@ plat::Json TNActivityVC::parameters(std::int32_t pagecode) const {
 
 void TNActivityVC::tableViewDidTriggerHeaderRefresh() {
     PLAT_REQUIRE_MAIN_THREAD();
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    std::weak_ptr<TNActivityVC> weak = std::static_pointer_cast<TNActivityVC>(weak_from_this().lock());
     DWOHlmNetTool::sharedTool()->PostWithURLString(
         listPath(), parameters(1),
-        [weak](std::optional<plat::Json> reply) {
-            auto self = std::static_pointer_cast<TNActivityVC>(weak.lock());
-            if (!self) return;
-            if (!self->pager().takeFirstPage(reply, self->dataSource(), {}, self->view())) return;
-            if (self->dataSource().empty()) {
-                self->view()->addSubview(self->tempView());
+        plat::weakly(weak, [](TNActivityVC& self, std::optional<plat::Json> reply) {
+            if (!self.pager().takeFirstPage(reply, self.dataSource(), {}, self.view())) return;
+            if (self.dataSource().empty()) {
+                self.view()->addSubview(self.tempView());
             } else {
-                self->tempView()->removeFromSuperview();
+                self.tempView()->removeFromSuperview();
             }
-        },
-        [weak](plat::URLError) {
-            if (auto self = std::static_pointer_cast<TNActivityVC>(weak.lock())) self->pager().failFirstPage();
-        });
+        }),
+        plat::weakly(weak, [](TNActivityVC& self, plat::URLError) {
+            self.pager().failFirstPage();
+        }));
 }
 
 void TNActivityVC::tableViewDidTriggerFooterRefresh() {
     PLAT_REQUIRE_MAIN_THREAD();
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    std::weak_ptr<TNActivityVC> weak = std::static_pointer_cast<TNActivityVC>(weak_from_this().lock());
     DWOHlmNetTool::sharedTool()->PostWithURLString(
         listPath(), parameters(pager().advanceForMore()),
-        [weak](std::optional<plat::Json> reply) {
-            auto self = std::static_pointer_cast<TNActivityVC>(weak.lock());
-            if (self) self->pager().takeNextPage(reply, self->dataSource(), {});
-        },
-        [weak](plat::URLError) {
-            if (auto self = std::static_pointer_cast<TNActivityVC>(weak.lock())) self->pager().failNextPage();
-        });
+        plat::weakly(weak, [](TNActivityVC& self, std::optional<plat::Json> reply) {
+            self.pager().takeNextPage(reply, self.dataSource(), {});
+        }),
+        plat::weakly(weak, [](TNActivityVC& self, plat::URLError) {
+            self.pager().failNextPage();
+        }));
 }
 
 std::shared_ptr<plat::TableViewCell> TNActivityVC::cellForRowAtIndexPath(plat::TableView& table, plat::IndexPath path) {

@@ -14,7 +14,7 @@ class TNActivityCell : public plat::TableViewCell {
 public:
     static constexpr const char* kNibName = "TNActivityCell";
     explicit TNActivityCell(std::string reuseIdentifier = kNibName);
-    std::string className() const override { return "TNActivityCell"; }
+    PLAT_CLASS_NAME("TNActivityCell")
     // The nib's look: card, tag, title, time and picture.
     static std::shared_ptr<TNActivityCell> fromNib();
     // The row's height for a table width (the card sizes itself from the width).
@@ -51,7 +51,7 @@ class TNActivityVC : public TNRefreshViewController {
 public:
     static constexpr const char* kPath = "Sdkdetail/gameActivity";
     static constexpr const char* kEmptyText = "此游戏暂无活动，敬请期待哦~";
-    std::string className() const override { return "TNActivityVC"; }
+    PLAT_CLASS_NAME("TNActivityVC")
 
     void viewDidLoad() override;
     void viewWillLayoutSubviews() override;

@@ -11,6 +11,7 @@
 #include "account/core/share_vale.h"
 #include "platform/dispatch/queue.h"
 #include "platform/dispatch/thread_check.h"
+#include "platform/dispatch/weak_call.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/reply_list.h"
 #include "platform/ui/application.h"
@@ -78,7 +79,7 @@ void TNGiftCell::doBtnClick() {
     plat::Json p = plat::Json::object();
     p["cardid"] = TNListCells::text(dic_, "id");
     setObjectForField(p, ShareVale::sharedInstance()->userName(), "username");
-    std::weak_ptr<plat::View> weak = weak_from_this();
+    std::weak_ptr<TNGiftCell> weak = std::static_pointer_cast<TNGiftCell>(weak_from_this().lock());
     NetWorkManager::sharedInstance()->PostCouponURL(
         "Card/receive", p,
         [weak](std::optional<plat::Json> reply) {
@@ -87,7 +88,7 @@ void TNGiftCell::doBtnClick() {
                 return;
             }
             DWOMessage::showMessage(plat::stringAt(*reply, "b"));
-            auto self = std::static_pointer_cast<TNGiftCell>(weak.lock());
+            auto self = weak.lock();
             if (self && plat::int64At(*reply, "a").value_or(0) != 0 && self->doRefrsh_) self->doRefrsh_();
         },
         [](plat::URLError) { DWOMessage::showMessage(std::string("服务器错误")); });
@@ -114,7 +115,7 @@ void TNGiftVC::loadView() {
     auto card = std::make_shared<plat::View>();
     card->setBackgroundColor(plat::Color::whiteColor());
     auto buttons = std::make_shared<plat::View>();
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    std::weak_ptr<TNGiftVC> weak = std::static_pointer_cast<TNGiftVC>(weak_from_this().lock());
     long tag = 10;
     for (const char* title : kCategoryTitles) {
         auto button = std::make_shared<plat::Button>();
@@ -126,7 +127,7 @@ void TNGiftVC::loadView() {
         UIViewExtension::setLayerCornerRadius(*button, 15);
         std::weak_ptr<plat::Button> weakButton = button;
         button->addTarget(plat::control_event::TouchUpInside, [weak, weakButton](plat::Control&) {
-            auto self = std::static_pointer_cast<TNGiftVC>(weak.lock());
+            auto self = weak.lock();
             if (auto b = weakButton.lock(); self && b) self->doBtnClick(b);
         });
         buttons->addSubview(button);
@@ -204,42 +205,36 @@ void TNGiftVC::loadData() {
     setObjectForField(p, store->userName(), "username");
     auto selected = nowBtn();
     p["lx"] = selected ? selected->tag() - 10 : 0;
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    std::weak_ptr<TNGiftVC> weak = std::static_pointer_cast<TNGiftVC>(weak_from_this().lock());
     DWOHlmNetTool::sharedTool()->PostWithURLString(
         kPath, p,
-        [weak](std::optional<plat::Json> reply) {
-            auto self = std::static_pointer_cast<TNGiftVC>(weak.lock());
-            if (!self) return;
+        plat::weakly(weak, [](TNGiftVC& self, std::optional<plat::Json> reply) {
             if (reply && reply->is_array()) {
-                self->dataSource_.clear();
-                plat::appendReplyList(*reply, self->dataSource_);
+                self.dataSource_.clear();
+                plat::appendReplyList(*reply, self.dataSource_);
             } else {
                 // Not a list of packs: nothing to show but the answer's message.
-                self->dataSource_.clear();
+                self.dataSource_.clear();
                 plat::logWarning("account", "gift list reply is not an array");
                 if (reply && reply->is_object()) {
                     auto message = plat::stringAt(*reply, "b");
-                    DWOMessage::showMessage(message ? message : plat::stringAt(*reply, "msg"), self->view());
+                    DWOMessage::showMessage(message ? message : plat::stringAt(*reply, "msg"), self.view());
                 }
             }
-            self->tableViewH_ = static_cast<double>(self->dataSource_.size()) * kRowHeight;
-            self->view()->setNeedsLayout();
-            self->tableView()->reloadData();
-        },
-        [weak](plat::URLError) {
-            if (auto self = std::static_pointer_cast<TNGiftVC>(weak.lock())) {
-                DWOMessage::showMessage(std::string("服务器错误"), self->view());
-            }
-        });
+            self.tableViewH_ = static_cast<double>(self.dataSource_.size()) * kRowHeight;
+            self.view()->setNeedsLayout();
+            self.tableView()->reloadData();
+        }),
+        plat::weakly(weak, [](TNGiftVC& self, plat::URLError) {
+            DWOMessage::showMessage(std::string("服务器错误"), self.view());
+        }));
 }
 
 std::shared_ptr<plat::TableViewCell> TNGiftVC::cellForRowAtIndexPath(plat::TableView& table, plat::IndexPath path) {
     auto cell = std::dynamic_pointer_cast<TNGiftCell>(table.dequeueReusableCell("TNGiftCell", path));
     if (!cell) cell = TNGiftCell::fromNib();
     cell->setDic(dataSource_.at(static_cast<std::size_t>(path.row)));
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
-    cell->setDoRefrsh([weak] {
-        if (auto self = std::static_pointer_cast<TNGiftVC>(weak.lock())) self->loadData();
-    });
+    std::weak_ptr<TNGiftVC> weak = std::static_pointer_cast<TNGiftVC>(weak_from_this().lock());
+    cell->setDoRefrsh(plat::weakly(weak, &TNGiftVC::loadData));
     return cell;
 }

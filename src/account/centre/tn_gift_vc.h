@@ -18,7 +18,7 @@ class TNGiftCell : public plat::TableViewCell {
 public:
     static constexpr const char* kNibName = "TNGiftCell";
     explicit TNGiftCell(std::string reuseIdentifier = kNibName);
-    std::string className() const override { return "TNGiftCell"; }
+    PLAT_CLASS_NAME("TNGiftCell")
     static std::shared_ptr<TNGiftCell> fromNib();
 
     void setDic(const plat::Json& dic);
@@ -51,7 +51,7 @@ public:
     static constexpr const char* kCategoryTitles[] = {"普通礼包", "独家礼包", "VIP礼包"};
 
     static std::shared_ptr<TNGiftVC> fromScene();
-    std::string className() const override { return "TNGiftVC"; }
+    PLAT_CLASS_NAME("TNGiftVC")
 
     void loadView() override;
     void viewDidLoad() override;

@@ -7,6 +7,7 @@
 #include "account/core/kit/tn_color.h"
 #include "account/core/kit/url_encode.h"
 #include "platform/dispatch/thread_check.h"
+#include "platform/dispatch/weak_call.h"
 #include "platform/foundation/json.h"
 #include "platform/ui/animation.h"
 #include "platform/ui/application.h"
@@ -80,14 +81,10 @@ void TNInputView::init() {
     addSubview(textView());
     addSubview(emojiBtn());
     addSubview(sendBtn());
-    std::weak_ptr<plat::View> weak = weak_from_this();
+    std::weak_ptr<TNInputView> weak = std::static_pointer_cast<TNInputView>(weak_from_this().lock());
     auto& centre = plat::NotificationCenter::defaultCenter();
-    willShow_ = centre.addObserver(plat::kKeyboardWillShowNotification, [weak](const plat::Notification& note) {
-        if (auto self = std::static_pointer_cast<TNInputView>(weak.lock())) self->keyboardWillShow(note);
-    });
-    willHide_ = centre.addObserver(plat::kKeyboardWillHideNotification, [weak](const plat::Notification& note) {
-        if (auto self = std::static_pointer_cast<TNInputView>(weak.lock())) self->keyboardWillHide(note);
-    });
+    willShow_ = centre.addObserver(plat::kKeyboardWillShowNotification, plat::weakly(weak, &TNInputView::keyboardWillShow));
+    willHide_ = centre.addObserver(plat::kKeyboardWillHideNotification, plat::weakly(weak, &TNInputView::keyboardWillHide));
 }
 
 // ---- Sub-views ----
@@ -123,10 +120,8 @@ const std::shared_ptr<plat::EnlargedTouchButton>& TNInputView::emojiBtn() {
         emojiBtn_->setImage(UIImageTNColor::sdkImageNamed("tn_tab_emoji0.png"));
         emojiBtn_->setTouchInsets({12, 20, 12, 20});
         emojiBtn_->setAccessibilityIdentifier("TNInputView.emoji");
-        std::weak_ptr<plat::View> weak = weak_from_this();
-        emojiBtn_->addTarget(plat::control_event::TouchUpInside, [weak](plat::Control&) {
-            if (auto self = std::static_pointer_cast<TNInputView>(weak.lock())) self->toggleKeyboardDidClick();
-        });
+        std::weak_ptr<TNInputView> weak = std::static_pointer_cast<TNInputView>(weak_from_this().lock());
+        emojiBtn_->addTarget(plat::control_event::TouchUpInside, plat::weakly(weak, &TNInputView::toggleKeyboardDidClick));
     }
     return emojiBtn_;
 }
@@ -137,10 +132,8 @@ const std::shared_ptr<plat::Button>& TNInputView::sendBtn() {
         sendBtn_->setTitle(std::string("发送"));
         sendBtn_->setTitleColor(hex("#6137E7"));
         sendBtn_->titleLabel().setFont(plat::Font::systemFont(17, plat::FontWeight::Medium));
-        std::weak_ptr<plat::View> weak = weak_from_this();
-        sendBtn_->addTarget(plat::control_event::TouchUpInside, [weak](plat::Control&) {
-            if (auto self = std::static_pointer_cast<TNInputView>(weak.lock())) self->doSendBtnClick();
-        });
+        std::weak_ptr<TNInputView> weak = std::static_pointer_cast<TNInputView>(weak_from_this().lock());
+        sendBtn_->addTarget(plat::control_event::TouchUpInside, plat::weakly(weak, &TNInputView::doSendBtnClick));
     }
     return sendBtn_;
 }

@@ -39,7 +39,7 @@ public:
     // The plain initialiser leads here with a zero rectangle.
     static std::shared_ptr<TNInputView> create(const plat::Rect& frame = {});
     explicit TNInputView(const plat::Rect& frame);
-    std::string className() const override { return "TNInputView"; }
+    PLAT_CLASS_NAME("TNInputView")
 
     void setDelegate(std::weak_ptr<TNInputViewDelegate> d) { delegate_ = std::move(d); }
 

@@ -3,6 +3,7 @@
 #include "account/centre/user_centre.h"
 #include "account/core/kit/rq_extention.h"
 #include "platform/dispatch/thread_check.h"
+#include "platform/dispatch/weak_call.h"
 
 TNNavigationController::TNNavigationController(std::shared_ptr<plat::ViewController> root)
     : plat::NavigationController(std::move(root)) {}
@@ -32,10 +33,8 @@ void TNNavigationController::pushViewController(std::shared_ptr<plat::ViewContro
 }
 
 void TNNavigationController::addbackBtn(plat::ViewController& controller) {
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
-    auto back = TNUserCentre::barImageButton(kBackImage, kBackAccessibilityId, [weak] {
-        if (auto self = std::static_pointer_cast<TNNavigationController>(weak.lock())) self->backBtnClick();
-    });
+    std::weak_ptr<TNNavigationController> weak = std::static_pointer_cast<TNNavigationController>(weak_from_this().lock());
+    auto back = TNUserCentre::barImageButton(kBackImage, kBackAccessibilityId, plat::weakly(weak, &TNNavigationController::backBtnClick));
     controller.navigationItem().leftBarButtonItems = {plat::BarButtonItem{"", back, {}}};
 }
 

@@ -14,7 +14,7 @@ public:
 
     TNNavigationController() = default;
     explicit TNNavigationController(std::shared_ptr<plat::ViewController> root);
-    std::string className() const override { return "TNNavigationController"; }
+    PLAT_CLASS_NAME("TNNavigationController")
 
     void viewDidLoad() override;
     void pushViewController(std::shared_ptr<plat::ViewController> controller, bool animated) override;

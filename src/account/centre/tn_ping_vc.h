@@ -63,7 +63,7 @@ class TNPingVC : public TNPingListVC, public plat::DropdownMenuDataSource, publi
 public:
     static constexpr const char* kPath = "Sdkcomments/get";
     static constexpr const char* kCaption = "游戏点评";
-    std::string className() const override { return "TNPingVC"; }
+    PLAT_CLASS_NAME("TNPingVC")
 
     void viewDidLoad() override;
     void didSelectRowAtIndexPath(plat::TableView& table, plat::IndexPath path) override;
@@ -100,7 +100,7 @@ private:
 class TNPingTwoVC : public TNPingListVC {
 public:
     static constexpr const char* kPath = "Sdkcomments/listscomments";
-    std::string className() const override { return "TNPingTwoVC"; }
+    PLAT_CLASS_NAME("TNPingTwoVC")
 
     void viewDidLoad() override;
 

@@ -49,7 +49,7 @@ public:
     static constexpr double kTextBottom = 14;
 
     explicit TNPingBody(Parts parts);
-    std::string className() const override { return "TNPingBody"; }
+    PLAT_CLASS_NAME("TNPingBody")
 
     // Binds the record: avatar, texts, like state, ribbon, badges.
     void setModel(std::shared_ptr<TNPingModel> model);
@@ -119,7 +119,7 @@ class TNPingCell : public TNPingRowCell {
 public:
     static constexpr const char* kNibName = "TNPingCell";
     TNPingCell() : TNPingRowCell(kNibName, {true, true, true}) {}
-    std::string className() const override { return "TNPingCell"; }
+    PLAT_CLASS_NAME("TNPingCell")
     static std::shared_ptr<TNPingCell> fromNib() { return std::make_shared<TNPingCell>(); }
 };
 
@@ -128,7 +128,7 @@ class TNPingTwoCell : public TNPingRowCell {
 public:
     static constexpr const char* kNibName = "TNPingTwoCell";
     TNPingTwoCell() : TNPingRowCell(kNibName, {false, false, false}) {}
-    std::string className() const override { return "TNPingTwoCell"; }
+    PLAT_CLASS_NAME("TNPingTwoCell")
     static std::shared_ptr<TNPingTwoCell> fromNib() { return std::make_shared<TNPingTwoCell>(); }
 };
 
@@ -136,7 +136,7 @@ public:
 class TNPingTwoHead : public TNPingBody {
 public:
     TNPingTwoHead() : TNPingBody({false, true, true}) {}
-    std::string className() const override { return "TNPingTwoHead"; }
+    PLAT_CLASS_NAME("TNPingTwoHead")
     static std::shared_ptr<TNPingTwoHead> ViewFromXib() { return std::make_shared<TNPingTwoHead>(); }
     std::shared_ptr<plat::Label> goodL() const { return numberL(); }
     std::shared_ptr<plat::ImageView> goodPic() const { return goodIcon(); }

@@ -17,7 +17,7 @@ class TNRefreshViewController : public plat::ViewController,
                                 public plat::TableViewDataSource,
                                 public plat::TableViewDelegate {
 public:
-    std::string className() const override { return "TNRefreshViewController"; }
+    PLAT_CLASS_NAME("TNRefreshViewController")
 
     void viewDidLoad() override;
 

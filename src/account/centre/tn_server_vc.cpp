@@ -8,6 +8,7 @@
 #include "account/core/kit/view_extension.h"
 #include "account/core/share_vale.h"
 #include "platform/dispatch/thread_check.h"
+#include "platform/dispatch/weak_call.h"
 
 namespace {
 constexpr const char* kAccent = "#6137E7";
@@ -118,19 +119,17 @@ void TNServerVC::tableViewDidTriggerHeaderRefresh() {
     plat::Json p = plat::Json::object();
     setObjectForField(p, ShareVale::sharedInstance()->gameID(), "gid");
     p["pagecode"] = 1;
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    std::weak_ptr<TNServerVC> weak = std::static_pointer_cast<TNServerVC>(weak_from_this().lock());
     DWOHlmNetTool::sharedTool()->PostWithURLString(
         kPath, p,
-        [weak](std::optional<plat::Json> reply) {
-            auto self = std::static_pointer_cast<TNServerVC>(weak.lock());
-            if (!self) return;
+        plat::weakly(weak, [](TNServerVC& self, std::optional<plat::Json> reply) {
             const bool dynamic = TNPagedList::statusAccepted(reply) && TNListCells::flag(*reply, "auto");
-            if (!self->pager().takeFirstPage(reply, self->dataSource_, {}, self->view())) return;
-            self->tableView()->setTableHeaderView(dynamic ? self->headView() : nullptr);
-        },
-        [weak](plat::URLError) {
-            if (auto self = std::static_pointer_cast<TNServerVC>(weak.lock())) self->pager().failFirstPage();
-        });
+            if (!self.pager().takeFirstPage(reply, self.dataSource_, {}, self.view())) return;
+            self.tableView()->setTableHeaderView(dynamic ? self.headView() : nullptr);
+        }),
+        plat::weakly(weak, [](TNServerVC& self, plat::URLError) {
+            self.pager().failFirstPage();
+        }));
 }
 
 void TNServerVC::tableViewDidTriggerFooterRefresh() {
@@ -138,17 +137,15 @@ void TNServerVC::tableViewDidTriggerFooterRefresh() {
     plat::Json p = plat::Json::object();
     setObjectForField(p, ShareVale::sharedInstance()->gameID(), "gid");
     p["pagecode"] = pager().advanceForMore();
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    std::weak_ptr<TNServerVC> weak = std::static_pointer_cast<TNServerVC>(weak_from_this().lock());
     DWOHlmNetTool::sharedTool()->PostWithURLString(
         kPath, p,
-        [weak](std::optional<plat::Json> reply) {
-            if (auto self = std::static_pointer_cast<TNServerVC>(weak.lock())) {
-                self->pager().takeNextPage(reply, self->dataSource_, {});
-            }
-        },
-        [weak](plat::URLError) {
-            if (auto self = std::static_pointer_cast<TNServerVC>(weak.lock())) self->pager().failNextPage();
-        });
+        plat::weakly(weak, [](TNServerVC& self, std::optional<plat::Json> reply) {
+            self.pager().takeNextPage(reply, self.dataSource_, {});
+        }),
+        plat::weakly(weak, [](TNServerVC& self, plat::URLError) {
+            self.pager().failNextPage();
+        }));
 }
 
 std::shared_ptr<plat::TableViewCell> TNServerVC::cellForRowAtIndexPath(plat::TableView& table, plat::IndexPath path) {

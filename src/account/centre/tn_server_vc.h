@@ -16,7 +16,7 @@ class TNServerCell : public plat::TableViewCell {
 public:
     static constexpr const char* kNibName = "TNServerCell";
     explicit TNServerCell(std::string reuseIdentifier = kNibName);
-    std::string className() const override { return "TNServerCell"; }
+    PLAT_CLASS_NAME("TNServerCell")
     static std::shared_ptr<TNServerCell> fromNib();
     void awakeFromNib();
     void setDic(const plat::Json& dic);
@@ -45,7 +45,7 @@ public:
 
     // The scene: the page with its table.
     static std::shared_ptr<TNServerVC> fromScene();
-    std::string className() const override { return "TNServerVC"; }
+    PLAT_CLASS_NAME("TNServerVC")
 
     void loadView() override;
     void viewDidLoad() override;

@@ -3,6 +3,7 @@
 #include "account/centre/tn_list_cells.h"
 #include "account/core/dwo_hlm_net_tool.h"
 #include "platform/dispatch/thread_check.h"
+#include "platform/dispatch/weak_call.h"
 #include "platform/ui/application.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/window.h"
@@ -22,39 +23,35 @@ void TNStampedListVC::tableViewDidTriggerHeaderRefresh() {
         if (pager().page() > 0) pager().setPage(pager().page() - 1);
     }
     firstPageAsked();
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    std::weak_ptr<TNStampedListVC> weak = std::static_pointer_cast<TNStampedListVC>(weak_from_this().lock());
     DWOHlmNetTool::sharedTool()->PostWithURLString(
         listPath(), listParameters(1),
-        [weak, asked](std::optional<plat::Json> reply) {
-            auto self = std::static_pointer_cast<TNStampedListVC>(weak.lock());
-            if (!self || asked != self->state_) return;
-            if (self->pager().takeFirstPage(reply, self->dataSource(), self->replyKeys(), self->view())) self->firstPageTaken();
-        },
-        [weak, asked](plat::URLError) {
-            auto self = std::static_pointer_cast<TNStampedListVC>(weak.lock());
-            if (self && asked == self->state_) self->pager().failFirstPage();
-        });
+        plat::weakly(weak, [asked](TNStampedListVC& self, std::optional<plat::Json> reply) {
+            if (asked != self.state_) return;
+            if (self.pager().takeFirstPage(reply, self.dataSource(), self.replyKeys(), self.view())) self.firstPageTaken();
+        }),
+        plat::weakly(weak, [asked](TNStampedListVC& self, plat::URLError) {
+            if (asked == self.state_) self.pager().failFirstPage();
+        }));
 }
 
 void TNStampedListVC::tableViewDidTriggerFooterRefresh() {
     PLAT_REQUIRE_MAIN_THREAD();
     const std::uint64_t asked = state_;
     moreInFlight_ = true;
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    std::weak_ptr<TNStampedListVC> weak = std::static_pointer_cast<TNStampedListVC>(weak_from_this().lock());
     DWOHlmNetTool::sharedTool()->PostWithURLString(
         listPath(), listParameters(pager().advanceForMore()),
-        [weak, asked](std::optional<plat::Json> reply) {
-            auto self = std::static_pointer_cast<TNStampedListVC>(weak.lock());
-            if (!self || asked != self->state_) return;
-            self->moreInFlight_ = false;
-            self->pager().takeNextPage(reply, self->dataSource(), self->replyKeys());
-        },
-        [weak, asked](plat::URLError) {
-            auto self = std::static_pointer_cast<TNStampedListVC>(weak.lock());
-            if (!self || asked != self->state_) return;
-            self->moreInFlight_ = false;
-            self->pager().failNextPage();
-        });
+        plat::weakly(weak, [asked](TNStampedListVC& self, std::optional<plat::Json> reply) {
+            if (asked != self.state_) return;
+            self.moreInFlight_ = false;
+            self.pager().takeNextPage(reply, self.dataSource(), self.replyKeys());
+        }),
+        plat::weakly(weak, [asked](TNStampedListVC& self, plat::URLError) {
+            if (asked != self.state_) return;
+            self.moreInFlight_ = false;
+            self.pager().failNextPage();
+        }));
 }
 
 void TNStampedListVC::setPageTitle(const std::string& title, const std::shared_ptr<plat::View>& right) {

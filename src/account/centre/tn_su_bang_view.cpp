@@ -2,6 +2,7 @@
 
 #include "account/core/share_vale.h"
 #include "platform/dispatch/thread_check.h"
+#include "platform/dispatch/weak_call.h"
 
 TNSuBangView::TNSuBangView() : TNSuFormView({0, 0, 300, 268}) {}
 
@@ -43,14 +44,12 @@ void TNSuBangView::doCommit() {
                                    {"newcode", codeF()->text()},
                                    {"cpsId", store->chanelid().value_or("")},
                                    {"appid", store->appID().value_or("")}};
-    std::weak_ptr<plat::View> weak = weak_from_this();
+    std::weak_ptr<TNSuBangView> weak = std::static_pointer_cast<TNSuBangView>(weak_from_this().lock());
     // The mask is of the number that was sent, whatever the field holds when the answer comes.
-    post("Sdkhome/bdtel", parameters, [weak, number](const plat::Json&) {
-        auto self = std::static_pointer_cast<TNSuBangView>(weak.lock());
-        if (!self) return;
-        if (self->backBlock_) self->backBlock_(maskedNumber(number));
-        self->doClose();
-    });
+    post("Sdkhome/bdtel", parameters, plat::weakly(weak, [number](TNSuBangView& self, const plat::Json&) {
+        if (self.backBlock_) self.backBlock_(maskedNumber(number));
+        self.doClose();
+    }));
 }
 
 void TNSuBangView::doClose() {

@@ -13,7 +13,7 @@ public:
     static std::shared_ptr<TNSuBangView> fromNib();
 
     TNSuBangView();
-    std::string className() const override { return "TNSuBangView"; }
+    PLAT_CLASS_NAME("TNSuBangView")
 
     std::shared_ptr<plat::TextField> numF() const { return numF_.lock(); }
     std::shared_ptr<plat::TextField> codeF() const { return codeF_.lock(); }

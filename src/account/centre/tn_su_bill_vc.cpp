@@ -9,6 +9,7 @@
 #include "account/core/kit/view_extension.h"
 #include "account/core/share_vale.h"
 #include "platform/dispatch/thread_check.h"
+#include "platform/dispatch/weak_call.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ void TNSuBillVC::makeScene() {
     showL_ = TNListCells::label(13, plat::FontWeight::Regular, "#999999");
     showL_->setTextAlignment(plat::TextAlignment::Right);
     bgView_->addSubview(showL_);
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    std::weak_ptr<TNSuBillVC> weak = std::static_pointer_cast<TNSuBillVC>(weak_from_this().lock());
     auto tab = [&](const char* title, const char* id) {
         auto b = std::make_shared<plat::Button>();
         b->setTitle(std::string(title));
@@ -87,9 +88,9 @@ void TNSuBillVC::makeScene() {
         b->setTitleColor(UIColorRQExtention::colorWithHexString("#4958A7"), plat::control_state::Selected);
         b->titleLabel().setFont(plat::Font::systemFont(15, plat::FontWeight::Medium));
         b->setAccessibilityIdentifier(id);
-        b->addTarget(plat::control_event::TouchUpInside, [weak](plat::Control& c) {
-            if (auto self = std::static_pointer_cast<TNSuBillVC>(weak.lock())) self->doTypeBtnClick(static_cast<plat::Button&>(c));
-        });
+        b->addTarget(plat::control_event::TouchUpInside, plat::weakly(weak, [](TNSuBillVC& self, plat::Control& c) {
+            self.doTypeBtnClick(static_cast<plat::Button&>(c));
+        }));
         bgView_->addSubview(b);
         return b;
     };

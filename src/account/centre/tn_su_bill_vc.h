@@ -18,7 +18,7 @@ class TNSuBillCell : public plat::TableViewCell {
 public:
     static constexpr const char* kNibName = "TNSuBillCell";
     explicit TNSuBillCell(std::string reuseIdentifier = kNibName);
-    std::string className() const override { return "TNSuBillCell"; }
+    PLAT_CLASS_NAME("TNSuBillCell")
     static std::shared_ptr<TNSuBillCell> fromNib();
     void awakeFromNib() {}
 
@@ -43,7 +43,7 @@ public:
     static constexpr const char* kSceneIdentifier = "TNSuBillVC";
     static constexpr const char* kPtbScene = "TNSuBillVC.ptb";
     static constexpr const char* kStarsScene = "TNSuBillVC.stars";
-    std::string className() const override { return "TNSuBillVC"; }
+    PLAT_CLASS_NAME("TNSuBillVC")
     // The storyboard scene: its header area with the tabs, the indicator and the currency label.
     static std::shared_ptr<TNSuBillVC> fromScene();
 

@@ -13,6 +13,7 @@
 #include "account/core/net_work_manager.h"
 #include "account/core/share_vale.h"
 #include "platform/dispatch/thread_check.h"
+#include "platform/dispatch/weak_call.h"
 #include "platform/ui/animation.h"
 #include "platform/ui/navigation_controller.h"
 
@@ -123,18 +124,14 @@ void TNSuCouponVC::_initUI() {
     allBtn_->setBackgroundColor(UIColorRQExtention::colorWithHexString("#4958A7"));
     UIViewExtension::setLayerCornerRadius(*allBtn_, 20);
     allBtn_->setAccessibilityIdentifier("coupon_claim_all");
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
-    allBtn_->addTarget(plat::control_event::TouchUpInside, [weak](plat::Control&) {
-        if (auto self = std::static_pointer_cast<TNSuCouponVC>(weak.lock())) self->getAllCoupons();
-    });
+    std::weak_ptr<TNSuCouponVC> weak = std::static_pointer_cast<TNSuCouponVC>(weak_from_this().lock());
+    allBtn_->addTarget(plat::control_event::TouchUpInside, plat::weakly(weak, &TNSuCouponVC::getAllCoupons));
     boxBtn_ = std::make_shared<plat::Button>();
     boxBtn_->setTitle(std::string("下载盒子APP，领取更多福利 >"));
     boxBtn_->setTitleColor(UIColorRQExtention::colorWithHexString("#4958A7"));
     boxBtn_->titleLabel().setFont(plat::Font::systemFont(12));
     boxBtn_->setAccessibilityIdentifier("coupon_box_link");
-    boxBtn_->addTarget(plat::control_event::TouchUpInside, [weak](plat::Control&) {
-        if (auto self = std::static_pointer_cast<TNSuCouponVC>(weak.lock())) self->goToBox();
-    });
+    boxBtn_->addTarget(plat::control_event::TouchUpInside, plat::weakly(weak, &TNSuCouponVC::goToBox));
     view()->addSubview(allBtn_);
     view()->addSubview(boxBtn_);
     tableViewDidTriggerHeaderRefresh();
@@ -157,10 +154,8 @@ const std::shared_ptr<plat::Button>& TNSuCouponVC::navBtn() {
         navBtn_->setTitle(std::string("我的抵扣券"));
         navBtn_->setTitleColor(plat::Color::darkGray());
         navBtn_->titleLabel().setFont(plat::Font::systemFont(14));
-        std::weak_ptr<plat::ViewController> weak = weak_from_this();
-        navBtn_->addTarget(plat::control_event::TouchUpInside, [weak](plat::Control&) {
-            if (auto self = std::static_pointer_cast<TNSuCouponVC>(weak.lock())) self->goToMyCouponVC();
-        });
+        std::weak_ptr<TNSuCouponVC> weak = std::static_pointer_cast<TNSuCouponVC>(weak_from_this().lock());
+        navBtn_->addTarget(plat::control_event::TouchUpInside, plat::weakly(weak, &TNSuCouponVC::goToMyCouponVC));
     }
     return navBtn_;
 }
@@ -217,21 +212,19 @@ void TNSuCouponVC::didSelectRowAtIndexPath(plat::TableView&, plat::IndexPath pat
     plat::Json p = plat::Json::object();
     p["cid"] = row.contains("cid") ? row["cid"] : plat::Json("");
     setObjectForField(p, ShareVale::sharedInstance()->userName(), "username");
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    std::weak_ptr<TNSuCouponVC> weak = std::static_pointer_cast<TNSuCouponVC>(weak_from_this().lock());
     NetWorkManager::sharedInstance()->PostCouponURL(
         account_path::kGetCoupon, p,
         [weak, cid](std::optional<plat::Json> reply) {
-            auto self = std::static_pointer_cast<TNSuCouponVC>(weak.lock());
+            auto self = weak.lock();
             if (!self) return;
             if (!accepted(reply)) return toastOf(reply, self->view());
             DWOMessage::showMessage(std::string(kClaimed), self->view());
             self->claimed(cid);
         },
-        [weak](plat::URLError) {
-            if (auto self = std::static_pointer_cast<TNSuCouponVC>(weak.lock())) {
-                DWOMessage::showMessage(std::string(kServerError), self->view());
-            }
-        });
+        plat::weakly(weak, [](TNSuCouponVC& self, plat::URLError) {
+            DWOMessage::showMessage(std::string(kServerError), self.view());
+        }));
 }
 
 // The voucher the reply was for is looked up by its id: claim all (or a new list) may have
@@ -249,22 +242,20 @@ void TNSuCouponVC::getAllCoupons() {
     plat::Json p = plat::Json::object();
     setObjectForField(p, store->gameID(), "gid");
     setObjectForField(p, store->userName(), "username");
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    std::weak_ptr<TNSuCouponVC> weak = std::static_pointer_cast<TNSuCouponVC>(weak_from_this().lock());
     NetWorkManager::sharedInstance()->PostCouponURL(
         account_path::kGetCouponAll, p,
         [weak](std::optional<plat::Json> reply) {
-            auto self = std::static_pointer_cast<TNSuCouponVC>(weak.lock());
+            auto self = weak.lock();
             if (!self) return;
             if (!accepted(reply)) return toastOf(reply, self->view());
             DWOMessage::showMessage(std::string(kClaimed), self->view());
             self->dataSource().clear();
             self->tableView()->reloadData();
         },
-        [weak](plat::URLError) {
-            if (auto self = std::static_pointer_cast<TNSuCouponVC>(weak.lock())) {
-                DWOMessage::showMessage(std::string(kServerError), self->view());
-            }
-        });
+        plat::weakly(weak, [](TNSuCouponVC& self, plat::URLError) {
+            DWOMessage::showMessage(std::string(kServerError), self.view());
+        }));
 }
 
 // ---- TNSuMyCouponCell ----
@@ -360,7 +351,7 @@ const std::shared_ptr<plat::View>& TNSuMyCouponVC::topView() {
         topView_->setBackgroundColor(plat::Color::whiteColor());
         auto line = std::make_shared<plat::View>(plat::Rect{0, 42, 40, 3});
         line->setBackgroundColor(UIColorRQExtention::colorWithHexString("#4958A7"));
-        std::weak_ptr<plat::ViewController> weak = weak_from_this();
+        std::weak_ptr<TNSuMyCouponVC> weak = std::static_pointer_cast<TNSuMyCouponVC>(weak_from_this().lock());
         for (int i = 0; i < 2; ++i) {
             auto b = std::make_shared<plat::Button>(plat::Rect{i * w / 2, 0, w / 2, 45});
             b->setTag(10 + i);
@@ -369,10 +360,9 @@ const std::shared_ptr<plat::View>& TNSuMyCouponVC::topView() {
             b->setTitleColor(UIColorRQExtention::colorWithHexString("#4958A7"), plat::control_state::Disabled);
             b->titleLabel().setFont(plat::Font::systemFont(15));
             b->titleLabel().sizeToFit();
-            b->addTarget(plat::control_event::TouchUpInside, [weak](plat::Control& c) {
-                auto self = std::static_pointer_cast<TNSuMyCouponVC>(weak.lock());
-                if (self) self->btnClick(static_cast<plat::Button&>(c));
-            });
+            b->addTarget(plat::control_event::TouchUpInside, plat::weakly(weak, [](TNSuMyCouponVC& self, plat::Control& c) {
+                self.btnClick(static_cast<plat::Button&>(c));
+            }));
             topView_->addSubview(b);
             if (i == 0) {
                 b->setEnabled(false);

@@ -18,7 +18,7 @@ class TNSuCouponCell : public plat::TableViewCell {
 public:
     static constexpr const char* kNibName = "TNSuCouponCell";
     explicit TNSuCouponCell(std::string reuseIdentifier = kNibName);
-    std::string className() const override { return "TNSuCouponCell"; }
+    PLAT_CLASS_NAME("TNSuCouponCell")
     static std::shared_ptr<TNSuCouponCell> fromNib();
     void awakeFromNib();
 
@@ -44,7 +44,7 @@ public:
     static constexpr const char* kTitle = "抵扣券领取";
     static constexpr const char* kClaimed = "领取成功";
     static constexpr const char* kServerError = "服务器错误";
-    std::string className() const override { return "TNSuCouponVC"; }
+    PLAT_CLASS_NAME("TNSuCouponVC")
     static std::shared_ptr<TNSuCouponVC> fromScene();
 
     void viewDidLoad() override;
@@ -83,7 +83,7 @@ class TNSuMyCouponCell : public plat::TableViewCell {
 public:
     static constexpr const char* kNibName = "TNSuMyCouponCell";
     explicit TNSuMyCouponCell(std::string reuseIdentifier = kNibName);
-    std::string className() const override { return "TNSuMyCouponCell"; }
+    PLAT_CLASS_NAME("TNSuMyCouponCell")
     static std::shared_ptr<TNSuMyCouponCell> fromNib();
     void awakeFromNib();
 
@@ -113,7 +113,7 @@ private:
 class TNSuMyCouponVC : public TNStampedListVC {
 public:
     static constexpr const char* kTitle = "我的抵扣券";
-    std::string className() const override { return "TNSuMyCouponVC"; }
+    PLAT_CLASS_NAME("TNSuMyCouponVC")
 
     void viewDidLoad() override;
     void viewWillLayoutSubviews() override;

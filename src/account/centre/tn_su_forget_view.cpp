@@ -5,6 +5,7 @@
 #include "account/core/kit/form_parts.h"
 #include "platform/dispatch/queue.h"
 #include "platform/dispatch/thread_check.h"
+#include "platform/dispatch/weak_call.h"
 
 TNSuForgetView::TNSuForgetView() : TNSuFormView({0, 0, 300, 310}) {}
 
@@ -47,15 +48,13 @@ void TNSuForgetView::doCommit() {
     PLAT_REQUIRE_MAIN_THREAD();
     if (!isOK()) return;
     const plat::Json parameters = {{"phone", numF()->text()}, {"yzm", codeF()->text()}, {"password", pwdF()->text()}};
-    std::weak_ptr<plat::View> weak = weak_from_this();
-    post("Sdkhome/forgetpassword", parameters, [weak](const plat::Json& reply) {
-        auto self = std::static_pointer_cast<TNSuForgetView>(weak.lock());
-        if (!self) return;
-        self->toast(plat::asString(plat::findKey(reply, "b")));
+    std::weak_ptr<TNSuForgetView> weak = std::static_pointer_cast<TNSuForgetView>(weak_from_this().lock());
+    post("Sdkhome/forgetpassword", parameters, plat::weakly(weak, [weak](TNSuForgetView& self, const plat::Json& reply) {
+        self.toast(plat::asString(plat::findKey(reply, "b")));
         plat::DispatchQueue::main().asyncAfter(std::chrono::milliseconds(500), [weak] {
-            if (auto form = std::static_pointer_cast<TNSuForgetView>(weak.lock())) form->doClose();
+            if (auto form = weak.lock()) form->doClose();
         });
-    });
+    }));
 }
 
 void TNSuForgetView::doClose() {

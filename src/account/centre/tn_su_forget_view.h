@@ -15,7 +15,7 @@ public:
     static std::shared_ptr<TNSuForgetView> fromNib();
 
     TNSuForgetView();
-    std::string className() const override { return "TNSuForgetView"; }
+    PLAT_CLASS_NAME("TNSuForgetView")
 
     std::shared_ptr<plat::TextField> numF() const { return numF_.lock(); }
     std::shared_ptr<plat::TextField> pwdF() const { return pwdF_.lock(); }

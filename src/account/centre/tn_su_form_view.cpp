@@ -6,6 +6,7 @@
 #include "account/core/kit/sms_code.h"
 #include "account/core/net_work_manager.h"
 #include "platform/dispatch/thread_check.h"
+#include "platform/dispatch/weak_call.h"
 #include "platform/ui/text.h"
 
 namespace {
@@ -45,17 +46,13 @@ void TNSuFormView::buildCard(const std::string& title, const std::string& submit
     closeButton_->setTitleColor(UIColorRQExtention::colorWithHexString("#999999"));
     closeButton_->titleLabel().setFont(plat::Font::systemFont(18));
     closeButton_->setAccessibilityIdentifier(kCloseAccessibilityId);
-    std::weak_ptr<plat::View> weak = weak_from_this();
-    closeButton_->addTarget(plat::control_event::TouchUpInside, [weak](plat::Control&) {
-        if (auto self = std::static_pointer_cast<TNSuFormView>(weak.lock())) self->doClose();
-    });
+    std::weak_ptr<TNSuFormView> weak = std::static_pointer_cast<TNSuFormView>(weak_from_this().lock());
+    closeButton_->addTarget(plat::control_event::TouchUpInside, plat::weakly(weak, &TNSuFormView::doClose));
     addSubview(closeButton_);
 
     submitButton_ = TNFormParts::primaryButton({kSide, 0, kWidth - 2 * kSide, 44}, submitTitle);
     submitButton_->setAccessibilityIdentifier(kSubmitAccessibilityId);
-    submitButton_->addTarget(plat::control_event::TouchUpInside, [weak](plat::Control&) {
-        if (auto self = std::static_pointer_cast<TNSuFormView>(weak.lock())) self->doCommit();
-    });
+    submitButton_->addTarget(plat::control_event::TouchUpInside, plat::weakly(weak, &TNSuFormView::doCommit));
     addSubview(submitButton_);
 }
 
@@ -72,10 +69,8 @@ void TNSuFormView::addCodeButton(const plat::TextField& field) {
     codeButton_ = std::make_shared<plat::CountdownButton>(plat::Rect{f.maxX() - 100, f.minY() + 5, 94, f.height() - 10});
     TNSmsCode::styleButton(*codeButton_);
     codeButton_->setAccessibilityIdentifier(kCodeButtonAccessibilityId);
-    std::weak_ptr<plat::View> weak = weak_from_this();
-    codeButton_->addTarget(plat::control_event::TouchUpInside, [weak](plat::Control&) {
-        if (auto self = std::static_pointer_cast<TNSuFormView>(weak.lock())) self->codeAction();
-    });
+    std::weak_ptr<TNSuFormView> weak = std::static_pointer_cast<TNSuFormView>(weak_from_this().lock());
+    codeButton_->addTarget(plat::control_event::TouchUpInside, plat::weakly(weak, &TNSuFormView::codeAction));
     addSubview(codeButton_);
 }
 
@@ -107,27 +102,25 @@ void TNSuFormView::requestCode(const std::string& number, const std::string& nam
 void TNSuFormView::post(const std::string& path, const plat::Json& parameters,
                         std::function<void(const plat::Json&)> onSuccess) {
     PLAT_REQUIRE_MAIN_THREAD();
-    std::weak_ptr<plat::View> weak = weak_from_this();
+    std::weak_ptr<TNSuFormView> weak = std::static_pointer_cast<TNSuFormView>(weak_from_this().lock());
     NetWorkManager::sharedInstance()->PostCouponURL(
         path, parameters,
-        [weak, onSuccess = std::move(onSuccess)](std::optional<plat::Json> reply) {
-            auto self = std::static_pointer_cast<TNSuFormView>(weak.lock());
-            if (!self) return;
+        plat::weakly(weak, [onSuccess = std::move(onSuccess)](TNSuFormView& self, std::optional<plat::Json> reply) {
             // A reply that does not decode to an object tells the player nothing: it is the
             // server failing.
             if (!reply || !reply->is_object()) {
-                self->toast(kServerError);
+                self.toast(kServerError);
                 return;
             }
             if (plat::asInt64(plat::findKey(*reply, "a")).value_or(0) == 1) {
                 onSuccess(*reply);
             } else {
-                self->toast(plat::asString(plat::findKey(*reply, "b")));
+                self.toast(plat::asString(plat::findKey(*reply, "b")));
             }
-        },
-        [weak](plat::URLError) {
-            if (auto self = std::static_pointer_cast<TNSuFormView>(weak.lock())) self->toast(kServerError);
-        });
+        }),
+        plat::weakly(weak, [](TNSuFormView& self, plat::URLError) {
+            self.toast(kServerError);
+        }));
 }
 
 void TNSuFormView::removeForm(bool withCover) {

@@ -13,7 +13,7 @@ public:
     static std::shared_ptr<TNSuJieView> fromNib();
 
     TNSuJieView();
-    std::string className() const override { return "TNSuJieView"; }
+    PLAT_CLASS_NAME("TNSuJieView")
 
     std::shared_ptr<plat::TextField> codeF() const { return codeF_.lock(); }
     void setBackBlock(std::function<void()> block) { backBlock_ = std::move(block); }

@@ -10,6 +10,7 @@
 #include "account/core/kit/view_extension.h"
 #include "account/core/share_vale.h"
 #include "platform/dispatch/thread_check.h"
+#include "platform/dispatch/weak_call.h"
 #include "platform/ui/navigation_controller.h"
 
 namespace {
@@ -161,10 +162,8 @@ const std::shared_ptr<plat::Button>& TNSuOrderVC::navBtn() {
         navBtn_->setTitle(std::string("我的预约"));
         navBtn_->titleLabel().setFont(plat::Font::systemFont(14, plat::FontWeight::Medium));
         navBtn_->setTitleColor(UIColorRQExtention::colorWithHexString("#333333"));
-        std::weak_ptr<plat::ViewController> weak = weak_from_this();
-        navBtn_->addTarget(plat::control_event::TouchUpInside, [weak](plat::Control&) {
-            if (auto self = std::static_pointer_cast<TNSuOrderVC>(weak.lock())) self->goToMyOrderVc();
-        });
+        std::weak_ptr<TNSuOrderVC> weak = std::static_pointer_cast<TNSuOrderVC>(weak_from_this().lock());
+        navBtn_->addTarget(plat::control_event::TouchUpInside, plat::weakly(weak, &TNSuOrderVC::goToMyOrderVc));
     }
     return navBtn_;
 }

@@ -15,7 +15,7 @@ class TNSuOrderCell : public plat::TableViewCell {
 public:
     static constexpr const char* kNibName = "TNSuOrderCell";
     explicit TNSuOrderCell(std::string reuseIdentifier = kNibName);
-    std::string className() const override { return "TNSuOrderCell"; }
+    PLAT_CLASS_NAME("TNSuOrderCell")
     static std::shared_ptr<TNSuOrderCell> fromNib();
     void awakeFromNib() {}
 
@@ -53,7 +53,7 @@ class TNSuOrderVC : public TNSuOrderListVC {
 public:
     static constexpr const char* kSceneIdentifier = "TNSuOrderVC";
     static constexpr const char* kTitle = "游戏预约";
-    std::string className() const override { return "TNSuOrderVC"; }
+    PLAT_CLASS_NAME("TNSuOrderVC")
     void viewDidLoad() override;
     const std::shared_ptr<plat::Button>& navBtn();
     void goToMyOrderVc();
@@ -68,7 +68,7 @@ private:
 class TNSuMyOrderVC : public TNSuOrderListVC {
 public:
     static constexpr const char* kTitle = "我的预约";
-    std::string className() const override { return "TNSuMyOrderVC"; }
+    PLAT_CLASS_NAME("TNSuMyOrderVC")
     void viewDidLoad() override;
 
 protected:

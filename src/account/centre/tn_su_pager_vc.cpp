@@ -7,6 +7,7 @@
 #include "account/core/kit/tn_color.h"
 #include "account/core/kit/view_extension.h"
 #include "platform/dispatch/thread_check.h"
+#include "platform/dispatch/weak_call.h"
 #include "platform/ui/application.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/window.h"
@@ -54,7 +55,7 @@ const std::shared_ptr<plat::View>& TNSuPagerVC::topView() {
         UIViewExtension::setLayerBorderWidth(*bar, 1, UIColorRQExtention::colorWithHexString(kAccent));
         UIViewExtension::setLayerCornerRadius(*bar, kBarHeight / 2);
         bar->setClipsToBounds(true);
-        std::weak_ptr<plat::ViewController> weak = weak_from_this();
+        std::weak_ptr<TNSuPagerVC> weak = std::static_pointer_cast<TNSuPagerVC>(weak_from_this().lock());
         long tag = 10;
         for (const std::string& title : segmentTitles()) {
             auto button = std::make_shared<plat::Button>();
@@ -68,7 +69,7 @@ const std::shared_ptr<plat::View>& TNSuPagerVC::topView() {
             button->setTag(tag);
             std::weak_ptr<plat::Button> weakButton = button;
             button->addTarget(plat::control_event::TouchUpInside, [weak, weakButton](plat::Control&) {
-                auto self = std::static_pointer_cast<TNSuPagerVC>(weak.lock());
+                auto self = weak.lock();
                 if (auto b = weakButton.lock(); self && b) self->doBtnClick(b);
             });
             if (tag == 10) {
@@ -100,10 +101,8 @@ const std::shared_ptr<plat::ScrollView>& TNSuPagerVC::scrollView() {
 
 const std::shared_ptr<plat::Button>& TNSuPagerVC::backBtn() {
     if (!backBtn_) {
-        std::weak_ptr<plat::ViewController> weak = weak_from_this();
-        backBtn_ = TNUserCentre::barImageButton("TN_nav_back.png", backAccessibilityId(), [weak] {
-            if (auto self = std::static_pointer_cast<TNSuPagerVC>(weak.lock())) self->goBack();
-        });
+        std::weak_ptr<TNSuPagerVC> weak = std::static_pointer_cast<TNSuPagerVC>(weak_from_this().lock());
+        backBtn_ = TNUserCentre::barImageButton("TN_nav_back.png", backAccessibilityId(), plat::weakly(weak, &TNSuPagerVC::goBack));
     }
     return backBtn_;
 }

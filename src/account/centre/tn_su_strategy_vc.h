@@ -16,7 +16,7 @@ public:
     static constexpr const char* kNibName = "TNStrategyCell";
     static constexpr double kRowHeight = 243;
     TNStrategyCell() : TNActivityCell(kNibName) {}
-    std::string className() const override { return "TNStrategyCell"; }
+    PLAT_CLASS_NAME("TNStrategyCell")
     static std::shared_ptr<TNStrategyCell> fromNib();
 
 protected:
@@ -27,7 +27,7 @@ class TNStrategyVC : public TNActivityVC {
 public:
     static constexpr const char* kPath = "Sdkdetail/gonglue";
     static constexpr const char* kEmptyText = "此游戏暂无攻略，敬请期待哦~";
-    std::string className() const override { return "TNStrategyVC"; }
+    PLAT_CLASS_NAME("TNStrategyVC")
 
     std::shared_ptr<plat::TableViewCell> cellForRowAtIndexPath(plat::TableView& table, plat::IndexPath path) override;
     std::optional<double> heightForRowAtIndexPath(plat::TableView&, plat::IndexPath) override {
@@ -46,7 +46,7 @@ class TNSuStrategyVC : public TNSuPagerVC {
 public:
     static constexpr const char* kBackAccessibilityId = "TNSuStrategyVC.back";
     static constexpr const char* kSegmentTitles[] = {"攻略", "评论"};
-    std::string className() const override { return "TNSuStrategyVC"; }
+    PLAT_CLASS_NAME("TNSuStrategyVC")
 
 protected:
     std::string pageTitle() const override { return "攻略"; }

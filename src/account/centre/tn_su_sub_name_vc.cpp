@@ -12,6 +12,7 @@
 #include "account/signin/tn_sub_view.h"
 #include "platform/dispatch/thread_check.h"
 #include "platform/foundation/reply_list.h"
+#include "platform/dispatch/weak_call.h"
 #include "platform/ui/animation.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/progress_hud.h"
@@ -143,15 +144,13 @@ void TNSuSubNameVC::loadView() {
     nameL_ = std::make_shared<plat::Label>(plat::Rect{78, 15, 200, 50});
     nameL_->setFont(plat::Font::boldSystemFont(16));
     header_->addSubview(nameL_);
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    std::weak_ptr<TNSuSubNameVC> weak = std::static_pointer_cast<TNSuSubNameVC>(weak_from_this().lock());
     logoutBtn_ = std::make_shared<plat::Button>();
     logoutBtn_->setTitle("退出登录");
     logoutBtn_->setTitleColor(hex("#FF3B30"));
     logoutBtn_->titleLabel().setFont(plat::Font::systemFont(14));
     logoutBtn_->setAccessibilityIdentifier(kLogoutAccessibilityId);
-    logoutBtn_->addTarget(plat::control_event::TouchUpInside, [weak](plat::Control&) {
-        if (auto self = std::static_pointer_cast<TNSuSubNameVC>(weak.lock())) self->doLogout();
-    });
+    logoutBtn_->addTarget(plat::control_event::TouchUpInside, plat::weakly(weak, &TNSuSubNameVC::doLogout));
     header_->addSubview(logoutBtn_);
     view()->addSubview(header_);
     tableView_ = std::make_shared<plat::TableView>();
@@ -166,9 +165,7 @@ void TNSuSubNameVC::loadView() {
     addBtn_->setBackgroundColor(hex("#6137E7"));
     addBtn_->layer().setCornerRadius(22);
     addBtn_->setAccessibilityIdentifier(kAddAccessibilityId);
-    addBtn_->addTarget(plat::control_event::TouchUpInside, [weak](plat::Control&) {
-        if (auto self = std::static_pointer_cast<TNSuSubNameVC>(weak.lock())) self->addSubName();
-    });
+    addBtn_->addTarget(plat::control_event::TouchUpInside, plat::weakly(weak, &TNSuSubNameVC::addSubName));
     view()->addSubview(addBtn_);
 }
 
@@ -206,24 +203,23 @@ void TNSuSubNameVC::loadData() {
                                          .put("cpsId", store->chanelid())
                                          .put("appid", store->appID())
                                          .json();
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    std::weak_ptr<TNSuSubNameVC> weak = std::static_pointer_cast<TNSuSubNameVC>(weak_from_this().lock());
     NetWorkManager::sharedInstance()->PostCouponURL(
         "Sdkhome/myxiaohao", parameters,
-        [weak](std::optional<plat::Json> reply) {
-            auto self = std::static_pointer_cast<TNSuSubNameVC>(weak.lock());
-            if (!self || !reply || !reply->is_object()) return;
+        plat::weakly(weak, [](TNSuSubNameVC& self, std::optional<plat::Json> reply) {
+            if (!reply || !reply->is_object()) return;
             const plat::Json* list = plat::findKey(*reply, "c");
             if (plat::asInt64(plat::findKey(*reply, "a")).value_or(0) != 1 || !list || !list->is_array()) return;
-            self->dataSource_.clear();
+            self.dataSource_.clear();
             for (std::size_t i = 0, n = plat::replyListLength(*list); i < n; ++i) {
                 const auto& entry = (*list)[i];
-                if (entry.is_object()) self->dataSource_.push_back(plat::modelFromJson<TNSuSubNameModel>(entry));
+                if (entry.is_object()) self.dataSource_.push_back(plat::modelFromJson<TNSuSubNameModel>(entry));
             }
-            self->tableView_->reloadData();
-        },
-        [weak](plat::URLError) {
-            if (auto self = std::static_pointer_cast<TNSuSubNameVC>(weak.lock())) self->toast(std::string(TNSuFormView::kServerError));
-        });
+            self.tableView_->reloadData();
+        }),
+        plat::weakly(weak, [](TNSuSubNameVC& self, plat::URLError) {
+            self.toast(std::string(TNSuFormView::kServerError));
+        }));
 }
 
 void TNSuSubNameVC::doLogout() {
@@ -233,10 +229,8 @@ void TNSuSubNameVC::doLogout() {
 
 void TNSuSubNameVC::addSubName() {
     PLAT_REQUIRE_MAIN_THREAD();
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
-    TNSubNameDialog::present(*this, "添加新小号", view(), [weak](const std::string& name) {
-        if (auto self = std::static_pointer_cast<TNSuSubNameVC>(weak.lock())) self->addSubNameWithName(name);
-    });
+    std::weak_ptr<TNSuSubNameVC> weak = std::static_pointer_cast<TNSuSubNameVC>(weak_from_this().lock());
+    TNSubNameDialog::present(*this, "添加新小号", view(), plat::weakly(weak, &TNSuSubNameVC::addSubNameWithName));
 }
 
 void TNSuSubNameVC::addSubNameWithName(const std::string& name) {
@@ -250,23 +244,21 @@ void TNSuSubNameVC::addSubNameWithName(const std::string& name) {
                                          .put("f", store->appID())
                                          .put("x", name)
                                          .json();
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    std::weak_ptr<TNSuSubNameVC> weak = std::static_pointer_cast<TNSuSubNameVC>(weak_from_this().lock());
     NetWorkManager::sharedInstance()->PostCouponURL(
         "login/addxiaohao", parameters,
-        [weak](std::optional<plat::Json> reply) {
-            auto self = std::static_pointer_cast<TNSuSubNameVC>(weak.lock());
-            if (!self) return;
-            plat::ProgressHUD::hideHUDForView(*self->view(), true);
+        plat::weakly(weak, [](TNSuSubNameVC& self, std::optional<plat::Json> reply) {
+            plat::ProgressHUD::hideHUDForView(*self.view(), true);
             if (!reply || !reply->is_object()) return;
             if (plat::asInt64(plat::findKey(*reply, "code")).value_or(0) == 1) {
-                self->loadData();
+                self.loadData();
             } else {
-                self->toast("小号" + plat::asString(plat::findKey(*reply, "msg")).value_or(""));
+                self.toast("小号" + plat::asString(plat::findKey(*reply, "msg")).value_or(""));
             }
-        },
-        [weak](plat::URLError) {
-            if (auto self = std::static_pointer_cast<TNSuSubNameVC>(weak.lock())) plat::ProgressHUD::hideHUDForView(*self->view(), true);
-        });
+        }),
+        plat::weakly(weak, [](TNSuSubNameVC& self, plat::URLError) {
+            plat::ProgressHUD::hideHUDForView(*self.view(), true);
+        }));
 }
 
 void TNSuSubNameVC::showEditSubnameAlterWithModel(std::size_t row) {
@@ -274,14 +266,12 @@ void TNSuSubNameVC::showEditSubnameAlterWithModel(std::size_t row) {
     if (row >= dataSource_.size()) return;
     // The entry is named by its login name: the list may be reloaded while the dialog is open.
     const std::string username = dataSource_[row].username;
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
-    TNSubNameDialog::present(*this, "修改小号昵称", view(), [weak, username](const std::string& name) {
-        auto self = std::static_pointer_cast<TNSuSubNameVC>(weak.lock());
-        if (!self) return;
-        for (std::size_t i = 0; i < self->dataSource_.size(); ++i) {
-            if (self->dataSource_[i].username == username) self->doEditSubNameWithModel(i, name);
+    std::weak_ptr<TNSuSubNameVC> weak = std::static_pointer_cast<TNSuSubNameVC>(weak_from_this().lock());
+    TNSubNameDialog::present(*this, "修改小号昵称", view(), plat::weakly(weak, [username](TNSuSubNameVC& self, const std::string& name) {
+        for (std::size_t i = 0; i < self.dataSource_.size(); ++i) {
+            if (self.dataSource_[i].username == username) self.doEditSubNameWithModel(i, name);
         }
-    });
+    }));
 }
 
 void TNSuSubNameVC::doEditSubNameWithModel(std::size_t row, const std::string& nickname) {
@@ -295,23 +285,21 @@ void TNSuSubNameVC::doEditSubNameWithModel(std::size_t row, const std::string& n
                                          .put("xiaohao", dataSource_[row].username)
                                          .put("nickname", nickname)
                                          .json();
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    std::weak_ptr<TNSuSubNameVC> weak = std::static_pointer_cast<TNSuSubNameVC>(weak_from_this().lock());
     NetWorkManager::sharedInstance()->PostCouponURL(
         "Sdkhome/editxiaohao", parameters,
-        [weak](std::optional<plat::Json> reply) {
-            auto self = std::static_pointer_cast<TNSuSubNameVC>(weak.lock());
-            if (!self) return;
+        plat::weakly(weak, [](TNSuSubNameVC& self, std::optional<plat::Json> reply) {
             if (!reply || !reply->is_object()) {
-                self->toast(std::string(TNSuFormView::kServerError));
+                self.toast(std::string(TNSuFormView::kServerError));
             } else if (plat::asInt64(plat::findKey(*reply, "a")).value_or(0) == 1) {
-                self->loadData();
+                self.loadData();
             } else {
-                self->toast(plat::asString(plat::findKey(*reply, "b")));
+                self.toast(plat::asString(plat::findKey(*reply, "b")));
             }
-        },
-        [weak](plat::URLError) {
-            if (auto self = std::static_pointer_cast<TNSuSubNameVC>(weak.lock())) self->toast(std::string(TNSuFormView::kServerError));
-        });
+        }),
+        plat::weakly(weak, [](TNSuSubNameVC& self, plat::URLError) {
+            self.toast(std::string(TNSuFormView::kServerError));
+        }));
 }
 
 long TNSuSubNameVC::numberOfRowsInSection(plat::TableView&, long) { return static_cast<long>(dataSource_.size()); }
@@ -320,12 +308,10 @@ std::shared_ptr<plat::TableViewCell> TNSuSubNameVC::cellForRowAtIndexPath(plat::
     auto cell = std::static_pointer_cast<TNSuSuNameCell>(table.dequeueReusableCell(TNSuSuNameCell::kIdentifier, indexPath));
     cell->setModel(&dataSource_.at(static_cast<std::size_t>(indexPath.row)));
     cell->setIndexPath(indexPath);
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
-    cell->setDoRefreshBlock([weak](plat::IndexPath path) {
-        auto self = std::static_pointer_cast<TNSuSubNameVC>(weak.lock());
-        if (!self) return;
-        plat::performWithoutAnimation([&] { self->tableView_->reloadRowsAtIndexPaths({path}); });
-    });
+    std::weak_ptr<TNSuSubNameVC> weak = std::static_pointer_cast<TNSuSubNameVC>(weak_from_this().lock());
+    cell->setDoRefreshBlock(plat::weakly(weak, [](TNSuSubNameVC& self, plat::IndexPath path) {
+        plat::performWithoutAnimation([&] { self.tableView_->reloadRowsAtIndexPaths({path}); });
+    }));
     return cell;
 }
 

@@ -27,7 +27,7 @@ public:
     static constexpr const char* kIdentifier = "TNSuSuNameCell";
     static constexpr const char* kArrowAccessibilityId = "TNSuSuNameCell.arrow";
     explicit TNSuSuNameCell(const std::string& reuseIdentifier);
-    std::string className() const override { return "TNSuSuNameCell"; }
+    PLAT_CLASS_NAME("TNSuSuNameCell")
 
     const std::shared_ptr<plat::View>& titlesView() const { return titlesView_; }
     const std::shared_ptr<plat::Label>& nameL() const { return nameL_; }
@@ -66,7 +66,7 @@ public:
     static constexpr double kExpandedHeight = 96;
     static constexpr double kCollapsedHeight = 66;
 
-    std::string className() const override { return "TNSuSubNameVC"; }
+    PLAT_CLASS_NAME("TNSuSubNameVC")
     const std::shared_ptr<plat::ImageView>& iconView() const { return iconView_; }
     const std::shared_ptr<plat::Label>& nameL() const { return nameL_; }
     const std::shared_ptr<plat::TableView>& tableView() const { return tableView_; }

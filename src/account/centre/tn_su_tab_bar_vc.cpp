@@ -14,6 +14,7 @@
 #include "account/core/kit/url_encode.h"
 #include "account/core/share_vale.h"
 #include "platform/dispatch/thread_check.h"
+#include "platform/dispatch/weak_call.h"
 #include "platform/foundation/device.h"
 #include "platform/foundation/log.h"
 #include "platform/net/form_encoding.h"
@@ -63,14 +64,12 @@ void TNSuTabBarVC::addChildVcs() {
     auto& scenes = DERIRScenes::shared();
     auto user = std::dynamic_pointer_cast<TNSuUserVC>(scenes.instantiate(TNUserCentre::kStoryboard, "TNSuUserVC"));
     if (!user) user = std::make_shared<TNSuUserVC>();
-    std::weak_ptr<plat::ViewController> weakSelf = weak_from_this();
-    user->setLogoutBlock([weakSelf] {
-        auto self = std::static_pointer_cast<TNSuTabBarVC>(weakSelf.lock());
-        if (!self) return;
-        self->setIsShouldDismiss(true);
-        if (self->logoutBlock_) self->logoutBlock_();
-        self->dismissViewControllerAnimated(true);
-    });
+    std::weak_ptr<TNSuTabBarVC> weakSelf = std::static_pointer_cast<TNSuTabBarVC>(weak_from_this().lock());
+    user->setLogoutBlock(plat::weakly(weakSelf, [](TNSuTabBarVC& self) {
+        self.setIsShouldDismiss(true);
+        if (self.logoutBlock_) self.logoutBlock_();
+        self.dismissViewControllerAnimated(true);
+    }));
     auto webPage = [&scenes](const std::string& name, const std::string& url) {
         auto page = std::dynamic_pointer_cast<TNSuWebVC>(scenes.instantiate(TNUserCentre::kStoryboard, TNSuWebVC::kSceneIdentifier));
         if (!page) page = TNSuWebVC::fromScene();

@@ -16,7 +16,7 @@ class TNSuTabBarVC : public plat::TabBarController, public plat::PrefersOrientat
 public:
     static constexpr const char* kTintColor = "#4988FD";
 
-    std::string className() const override { return "TNSuTabBarVC"; }
+    PLAT_CLASS_NAME("TNSuTabBarVC")
 
     const std::function<void()>& logoutBlock() const { return logoutBlock_; }
     void setLogoutBlock(std::function<void()> block) { logoutBlock_ = std::move(block); }

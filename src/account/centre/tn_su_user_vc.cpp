@@ -23,6 +23,7 @@
 #include "account/signin/tn_login_rz_view.h"
 #include "platform/dispatch/queue.h"
 #include "platform/dispatch/thread_check.h"
+#include "platform/dispatch/weak_call.h"
 #include "platform/foundation/log.h"
 #include "platform/ui/alert_controller.h"
 #include "platform/ui/application.h"
@@ -62,16 +63,16 @@ void TNSuUserVC::loadView() {
 }
 
 void TNSuUserVC::buildPage() {
-    std::weak_ptr<plat::ViewController> weakVc = weak_from_this();
+    std::weak_ptr<TNSuUserVC> weakVc = std::static_pointer_cast<TNSuUserVC>(weak_from_this().lock());
     auto on = [weakVc](void (TNSuUserVC::*action)()) {
-        return [weakVc, action](plat::Control&) {
-            if (auto self = std::static_pointer_cast<TNSuUserVC>(weakVc.lock())) ((*self).*action)();
-        };
+        return plat::weakly(weakVc, [action](TNSuUserVC& self, plat::Control&) {
+            (self.*action)();
+        });
     };
     auto onButton = [weakVc](void (TNSuUserVC::*action)(plat::Button&)) {
-        return [weakVc, action](plat::Control& sender) {
-            if (auto self = std::static_pointer_cast<TNSuUserVC>(weakVc.lock())) ((*self).*action)(static_cast<plat::Button&>(sender));
-        };
+        return plat::weakly(weakVc, [action](TNSuUserVC& self, plat::Control& sender) {
+            (self.*action)(static_cast<plat::Button&>(sender));
+        });
     };
     // A whole area that runs an action when tapped.
     auto tapArea = [&](const std::shared_ptr<plat::View>& parent, plat::Rect frame, const char* id,
@@ -87,9 +88,7 @@ void TNSuUserVC::buildPage() {
     view()->addSubview(scrollView_);
     onePic_ = std::make_shared<plat::ImageView>();
     scrollView_->addSubview(onePic_);
-    closeBtn_ = TNUserCentre::barImageButton("TN_nav_back", kCloseAccessibilityId, [weakVc] {
-        if (auto self = std::static_pointer_cast<TNSuUserVC>(weakVc.lock())) self->goBack();
-    });
+    closeBtn_ = TNUserCentre::barImageButton("TN_nav_back", kCloseAccessibilityId, plat::weakly(weakVc, &TNSuUserVC::goBack));
     scrollView_->addSubview(closeBtn_);
     titleL_ = label(scrollView_, {}, 18, plat::Color::whiteColor(), true);
     titleL_->setText("个人中心");
@@ -107,9 +106,7 @@ void TNSuUserVC::buildPage() {
     userView_->addSubview(vipPic_);
     payPic_ = std::make_shared<plat::ImageView>(plat::Rect{88, 46, 50, 18});
     payPic_->setUserInteractionEnabled(true);
-    payPic_->addGestureRecognizer(std::make_shared<plat::TapGestureRecognizer>([weakVc](plat::GestureRecognizer&) {
-        if (auto self = std::static_pointer_cast<TNSuUserVC>(weakVc.lock())) self->goToWebVc();
-    }));
+    payPic_->addGestureRecognizer(std::make_shared<plat::TapGestureRecognizer>(plat::weakly(weakVc, &TNSuUserVC::goToWebVc)));
     userView_->addSubview(payPic_);
     nameL_ = label(userView_, {88, 68, 180, 20}, 13, hex("#666666"));
     copyBtn_ = std::make_shared<plat::Button>(plat::Rect{0, 66, 44, 24});
@@ -347,12 +344,12 @@ void TNSuUserVC::viewDidLayoutSubviews() {
     if (isLayout_) return;
     UIViewExtension::setShadowWithCornerRadius(*userView_, 10, 3, {0, 2});
     for (auto* v : {&couponView_, &btnsView_, &infoView_, &setView_}) UIViewExtension::setShadowWithRadius(**v, 10);
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    std::weak_ptr<TNSuUserVC> weak = std::static_pointer_cast<TNSuUserVC>(weak_from_this().lock());
     for (long tag = 10; tag <= 13; ++tag) {
         auto button = std::static_pointer_cast<plat::Button>(btnsView_->viewWithTag(tag));
-        button->addTarget(plat::control_event::TouchUpInside, [weak](plat::Control& sender) {
-            if (auto self = std::static_pointer_cast<TNSuUserVC>(weak.lock())) self->goToOtherVC(static_cast<plat::Button&>(sender));
-        });
+        button->addTarget(plat::control_event::TouchUpInside, plat::weakly(weak, [](TNSuUserVC& self, plat::Control& sender) {
+            self.goToOtherVC(static_cast<plat::Button&>(sender));
+        }));
     }
     isLayout_ = true;
 }
@@ -366,27 +363,25 @@ void TNSuUserVC::loadData() {
                                    {"appid", store->appID().value_or("")},
                                    {"gid", store->gameID().value_or("")},
                                    {"cpsId", store->chanelid().value_or("")}};
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    std::weak_ptr<TNSuUserVC> weak = std::static_pointer_cast<TNSuUserVC>(weak_from_this().lock());
     NetWorkManager::sharedInstance()->PostCouponURL(
         "sdkhome/index", parameters,
-        [weak](std::optional<plat::Json> reply) {
-            auto self = std::static_pointer_cast<TNSuUserVC>(weak.lock());
-            if (!self) return;
+        plat::weakly(weak, [](TNSuUserVC& self, std::optional<plat::Json> reply) {
             if (!reply || !reply->is_object()) {
-                self->toast(TNSuFormView::kServerError);
+                self.toast(TNSuFormView::kServerError);
                 return;
             }
             const plat::Json* c = plat::findKey(*reply, "c");
             if (plat::asInt64(plat::findKey(*reply, "a")).value_or(0) == 1 && c && c->is_object()) {
-                self->dic_ = *c;
-                self->setUpUI();
+                self.dic_ = *c;
+                self.setUpUI();
             } else {
-                self->toast(shown(plat::findKey(*reply, "b")));
+                self.toast(shown(plat::findKey(*reply, "b")));
             }
-        },
-        [weak](plat::URLError) {
-            if (auto self = std::static_pointer_cast<TNSuUserVC>(weak.lock())) self->toast(TNSuFormView::kServerError);
-        });
+        }),
+        plat::weakly(weak, [](TNSuUserVC& self, plat::URLError) {
+            self.toast(TNSuFormView::kServerError);
+        }));
 }
 
 std::string TNSuUserVC::uinfoText(std::string_view key) const {
@@ -490,10 +485,8 @@ void TNSuUserVC::goToOtherVC(plat::Button& sender) {
         case 11: {
             auto page = std::dynamic_pointer_cast<TNUserMsgVC>(
                 DERIRScenes::shared().instantiate(TNUserCentre::kStoryboard, TNUserMsgVC::kSceneIdentifier));
-            std::weak_ptr<plat::ViewController> weak = weak_from_this();
-            if (page) page->setRefreshBlock([weak] {
-                if (auto self = std::static_pointer_cast<TNSuUserVC>(weak.lock())) self->messageRead();
-            });
+            std::weak_ptr<TNSuUserVC> weak = std::static_pointer_cast<TNSuUserVC>(weak_from_this().lock());
+            if (page) page->setRefreshBlock(plat::weakly(weak, &TNSuUserVC::messageRead));
             push(page);
             break;
         }
@@ -523,11 +516,10 @@ void TNSuUserVC::goToSubNameVC() {
         DERIRScenes::shared().instantiate(TNUserCentre::kStoryboard, TNSuSubNameVC::kSceneIdentifier));
     if (!page) return;
     page->setIconUrl(uinfoText("avatar"));
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
-    page->setLogoutBlock([weak] {
-        auto self = std::static_pointer_cast<TNSuUserVC>(weak.lock());
-        if (self && self->logoutBlock_) self->logoutBlock_();
-    });
+    std::weak_ptr<TNSuUserVC> weak = std::static_pointer_cast<TNSuUserVC>(weak_from_this().lock());
+    page->setLogoutBlock(plat::weakly(weak, [](TNSuUserVC& self) {
+        if (self.logoutBlock_) self.logoutBlock_();
+    }));
     push(page);
 }
 
@@ -544,14 +536,12 @@ const std::shared_ptr<plat::View>& TNSuUserVC::coverView() {
 const std::shared_ptr<TNSuBangView>& TNSuUserVC::bangView() {
     if (!bangView_) {
         bangView_ = UIViewExtension::ViewFromXib<TNSuBangView>();
-        std::weak_ptr<plat::ViewController> weak = weak_from_this();
-        bangView_->setBackBlock([weak](const std::string& masked) {
-            auto self = std::static_pointer_cast<TNSuUserVC>(weak.lock());
-            if (!self) return;
-            self->toast("绑定成功");
-            self->setIsBang(true);
-            self->mobileL_->setText(masked);
-        });
+        std::weak_ptr<TNSuUserVC> weak = std::static_pointer_cast<TNSuUserVC>(weak_from_this().lock());
+        bangView_->setBackBlock(plat::weakly(weak, [](TNSuUserVC& self, const std::string& masked) {
+            self.toast("绑定成功");
+            self.setIsBang(true);
+            self.mobileL_->setText(masked);
+        }));
     }
     return bangView_;
 }
@@ -559,13 +549,11 @@ const std::shared_ptr<TNSuBangView>& TNSuUserVC::bangView() {
 const std::shared_ptr<TNSuJieView>& TNSuUserVC::jieView() {
     if (!jieView_) {
         jieView_ = UIViewExtension::ViewFromXib<TNSuJieView>();
-        std::weak_ptr<plat::ViewController> weak = weak_from_this();
-        jieView_->setBackBlock([weak] {
-            auto self = std::static_pointer_cast<TNSuUserVC>(weak.lock());
-            if (!self) return;
-            self->toast("解绑成功");
-            self->setIsBang(false);
-        });
+        std::weak_ptr<TNSuUserVC> weak = std::static_pointer_cast<TNSuUserVC>(weak_from_this().lock());
+        jieView_->setBackBlock(plat::weakly(weak, [](TNSuUserVC& self) {
+            self.toast("解绑成功");
+            self.setIsBang(false);
+        }));
     }
     return jieView_;
 }
@@ -582,16 +570,12 @@ const std::shared_ptr<TNLoginRzView>& TNSuUserVC::rzView() {
     if (!rzView_) {
         rzView_ = UIViewExtension::ViewFromXib<TNLoginRzView>();
         rzView_->setIsShowCover(true);
-        std::weak_ptr<plat::ViewController> weak = weak_from_this();
-        rzView_->setRzBlock([weak] {
-            auto self = std::static_pointer_cast<TNSuUserVC>(weak.lock());
-            if (!self) return;
-            self->toast("认证成功");
-            self->setIsRz(true);
-        });
-        rzView_->setGoToDetail([weak] {
-            if (auto self = std::static_pointer_cast<TNSuUserVC>(weak.lock())) self->goToDetailWebVc();
-        });
+        std::weak_ptr<TNSuUserVC> weak = std::static_pointer_cast<TNSuUserVC>(weak_from_this().lock());
+        rzView_->setRzBlock(plat::weakly(weak, [](TNSuUserVC& self) {
+            self.toast("认证成功");
+            self.setIsRz(true);
+        }));
+        rzView_->setGoToDetail(plat::weakly(weak, &TNSuUserVC::goToDetailWebVc));
     }
     return rzView_;
 }
@@ -650,10 +634,10 @@ void TNSuUserVC::goToDetailWebVc() {
 void TNSuUserVC::doCopy() {
     PLAT_REQUIRE_MAIN_THREAD();
     plat::Pasteboard::general().setString(uinfoText("user_login"));
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
-    plat::DispatchQueue::main().asyncAfter(std::chrono::milliseconds(100), [weak] {
-        if (auto self = std::static_pointer_cast<TNSuUserVC>(weak.lock())) self->toast("账号复制成功");
-    });
+    std::weak_ptr<TNSuUserVC> weak = std::static_pointer_cast<TNSuUserVC>(weak_from_this().lock());
+    plat::DispatchQueue::main().asyncAfter(std::chrono::milliseconds(100), plat::weakly(weak, [](TNSuUserVC& self) {
+        self.toast("账号复制成功");
+    }));
 }
 
 void TNSuUserVC::doAutoLoginBtnClick(plat::Button& sender) {
@@ -676,13 +660,11 @@ void TNSuUserVC::doShowOrHideSuspenBtn(plat::Button& sender) {
 void TNSuUserVC::doShowAlterWarnUser() {
     auto alert = plat::AlertController::alertControllerWithTitle(
         "温馨提示", "确定关闭悬浮窗？关闭后需要重新启动游戏才能显示悬浮窗", plat::AlertControllerStyle::Alert);
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
-    alert->addAction(plat::AlertAction::actionWithTitle("确定", plat::AlertActionStyle::Default, [weak](plat::AlertAction&) {
-        auto self = std::static_pointer_cast<TNSuUserVC>(weak.lock());
-        if (!self) return;
-        self->suspendStatusBtn_->setSelected(false);
-        ShareVale::sharedInstance()->setIsHideSuspend(!self->suspendStatusBtn_->isSelected());
-    }));
+    std::weak_ptr<TNSuUserVC> weak = std::static_pointer_cast<TNSuUserVC>(weak_from_this().lock());
+    alert->addAction(plat::AlertAction::actionWithTitle("确定", plat::AlertActionStyle::Default, plat::weakly(weak, [](TNSuUserVC& self, plat::AlertAction&) {
+        self.suspendStatusBtn_->setSelected(false);
+        ShareVale::sharedInstance()->setIsHideSuspend(!self.suspendStatusBtn_->isSelected());
+    })));
     alert->addAction(plat::AlertAction::actionWithTitle("取消", plat::AlertActionStyle::Cancel));
     presentViewController(alert, true);
 }

@@ -37,7 +37,7 @@ public:
     static constexpr double kVipBadgeLeft = 60;
     static constexpr double kNoVipBadgeLeft = 5;
 
-    std::string className() const override { return "TNSuUserVC"; }
+    PLAT_CLASS_NAME("TNSuUserVC")
 
     void setLogoutBlock(std::function<void()> block) { logoutBlock_ = std::move(block); }
     const std::function<void()>& logoutBlock() const { return logoutBlock_; }

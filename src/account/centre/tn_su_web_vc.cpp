@@ -4,6 +4,7 @@
 #include "account/core/kit/url_encode.h"
 #include "account/core/share_vale.h"
 #include "platform/dispatch/thread_check.h"
+#include "platform/dispatch/weak_call.h"
 #include "platform/foundation/log.h"
 #include "platform/net/url_request.h"
 #include "platform/ui/navigation_controller.h"
@@ -41,20 +42,16 @@ void TNSuWebVC::viewDidLayoutSubviews() {
 
 const std::shared_ptr<plat::Button>& TNSuWebVC::backBtn() {
     if (!backBtn_) {
-        std::weak_ptr<plat::ViewController> weak = weak_from_this();
-        backBtn_ = TNUserCentre::barImageButton(kBackImage, kBackAccessibilityId, [weak] {
-            if (auto self = std::static_pointer_cast<TNSuWebVC>(weak.lock())) self->goBack();
-        });
+        std::weak_ptr<TNSuWebVC> weak = std::static_pointer_cast<TNSuWebVC>(weak_from_this().lock());
+        backBtn_ = TNUserCentre::barImageButton(kBackImage, kBackAccessibilityId, plat::weakly(weak, &TNSuWebVC::goBack));
     }
     return backBtn_;
 }
 
 const std::shared_ptr<plat::Button>& TNSuWebVC::moreBtn() {
     if (!moreBtn_) {
-        std::weak_ptr<plat::ViewController> weak = weak_from_this();
-        moreBtn_ = TNUserCentre::barImageButton(kMoreImage, kMoreAccessibilityId, [weak] {
-            if (auto self = std::static_pointer_cast<TNSuWebVC>(weak.lock())) self->goToSafari();
-        });
+        std::weak_ptr<TNSuWebVC> weak = std::static_pointer_cast<TNSuWebVC>(weak_from_this().lock());
+        moreBtn_ = TNUserCentre::barImageButton(kMoreImage, kMoreAccessibilityId, plat::weakly(weak, &TNSuWebVC::goToSafari));
     }
     return moreBtn_;
 }

@@ -23,7 +23,7 @@ public:
 
     // The scene: the controller with its web view made and its delegate connected.
     static std::shared_ptr<TNSuWebVC> fromScene();
-    std::string className() const override { return "TNSuWebVC"; }
+    PLAT_CLASS_NAME("TNSuWebVC")
 
     const std::string& name() const { return name_; }
     void setName(std::string value) { name_ = std::move(value); }

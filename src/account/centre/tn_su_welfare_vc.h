@@ -9,7 +9,7 @@ public:
     static constexpr const char* kBackAccessibilityId = "TNSuWelfareVC.back";
     static constexpr const char* kSegmentTitles[] = {"福利", "活动", "礼包", "开服"};
 
-    std::string className() const override { return "TNSuWelfareVC"; }
+    PLAT_CLASS_NAME("TNSuWelfareVC")
 
 protected:
     std::string pageTitle() const override { return "福利"; }

@@ -28,7 +28,7 @@ public:
     explicit TNTab(const plat::Rect& frame) : plat::View(frame) {}
     // Clips to its bounds; its layer's border takes the divider's width and colour.
     TNTab(const plat::Rect& frame, double lineWidth, const plat::Color& lineColor);
-    std::string className() const override { return "TNTab"; }
+    PLAT_CLASS_NAME("TNTab")
 
     // One button per title, the selected pair's colours at `selectItemNumber`, then a divider
     // centred on each inner boundary.

@@ -10,6 +10,7 @@
 #include "account/core/kit/view_extension.h"
 #include "account/core/share_vale.h"
 #include "platform/dispatch/thread_check.h"
+#include "platform/dispatch/weak_call.h"
 #include "platform/ui/animation.h"
 
 namespace {
@@ -122,14 +123,13 @@ void TNUserMsgVC::readNewsWithModel(const plat::Json& model) {
     plat::Json p = plat::Json::object();
     p["id"] = model.is_object() && model.contains("id") ? model["id"] : plat::Json("");
     setObjectForField(p, ShareVale::sharedInstance()->userName(), "username");
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    std::weak_ptr<TNUserMsgVC> weak = std::static_pointer_cast<TNUserMsgVC>(weak_from_this().lock());
     DWOHlmNetTool::sharedTool()->PostWithURLString(
         account_path::kNews, p,
-        [weak, id](std::optional<plat::Json> reply) {
-            auto self = std::static_pointer_cast<TNUserMsgVC>(weak.lock());
-            if (!self || !reply || !reply->is_object() || plat::int64At(*reply, "a") != 1) return;
-            self->markedRead(id);
-        },
+        plat::weakly(weak, [id](TNUserMsgVC& self, std::optional<plat::Json> reply) {
+            if (!reply || !reply->is_object() || plat::int64At(*reply, "a") != 1) return;
+            self.markedRead(id);
+        }),
         [](plat::URLError) {});
 }
 

@@ -17,7 +17,7 @@ class TNUserMsgCell : public plat::TableViewCell {
 public:
     static constexpr const char* kNibName = "TNUserMsgCell";
     explicit TNUserMsgCell(std::string reuseIdentifier = kNibName);
-    std::string className() const override { return "TNUserMsgCell"; }
+    PLAT_CLASS_NAME("TNUserMsgCell")
     static std::shared_ptr<TNUserMsgCell> fromNib();
     void awakeFromNib() {}
 
@@ -42,7 +42,7 @@ class TNUserMsgVC : public TNStampedListVC {
 public:
     static constexpr const char* kSceneIdentifier = "TNUserMsgVC";
     static constexpr const char* kTitle = "消息中心";
-    std::string className() const override { return "TNUserMsgVC"; }
+    PLAT_CLASS_NAME("TNUserMsgVC")
 
     void viewDidLoad() override;
 

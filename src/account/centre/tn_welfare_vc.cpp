@@ -12,6 +12,7 @@
 #include "account/core/share_vale.h"
 #include "platform/dispatch/thread_check.h"
 #include "platform/foundation/reply_list.h"
+#include "platform/dispatch/weak_call.h"
 #include "platform/ui/navigation_controller.h"
 
 namespace {
@@ -113,11 +114,11 @@ void TNWelfareVC::loadView() {
     auto scroll = std::make_shared<plat::ScrollView>();
     scroll->setShowsVerticalScrollIndicator(false);
     scroll->setAlwaysBounceVertical(true);
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    std::weak_ptr<TNWelfareVC> weak = std::static_pointer_cast<TNWelfareVC>(weak_from_this().lock());
     auto act = [weak](void (TNWelfareVC::*method)()) {
-        return [weak, method](plat::Control&) {
-            if (auto self = std::static_pointer_cast<TNWelfareVC>(weak.lock())) ((*self).*method)();
-        };
+        return plat::weakly(weak, [method](TNWelfareVC& self, plat::Control&) {
+            (self.*method)();
+        });
     };
 
     auto fanli = card();
@@ -238,52 +239,48 @@ void TNWelfareVC::loadData() {
     setObjectForField(p, store->gameID(), "gid");
     setObjectForField(p, store->chanelid(), "cpsId");
     setObjectForField(p, store->appID(), "appid");
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    std::weak_ptr<TNWelfareVC> weak = std::static_pointer_cast<TNWelfareVC>(weak_from_this().lock());
     DWOHlmNetTool::sharedTool()->PostWithURLString(
         kPath, p,
-        [weak](std::optional<plat::Json> reply) {
-            auto self = std::static_pointer_cast<TNWelfareVC>(weak.lock());
-            if (!self) return;
+        plat::weakly(weak, [](TNWelfareVC& self, std::optional<plat::Json> reply) {
             if (!reply || !reply->is_object() || plat::int64At(*reply, "a") != 1) {
                 DWOMessage::showMessage(reply && reply->is_object() ? plat::stringAt(*reply, "b") : std::string("服务器错误"),
-                                        self->view());
+                                        self.view());
                 return;
             }
             const plat::Json& c = plat::objectAt(*reply, "c");
-            self->fanliL()->setText(TNListCells::text(c, "fanli"));
-            self->dataSource_ = {plat::Json{{"item1", "等级"}, {"item2", "充值"}}};
-            if (const auto* list = plat::findKey(c, "vipList")) plat::appendReplyList(*list, self->dataSource_);
-            auto text = self->fuliL();
-            text->setW(self->view()->bounds().width() - 64);
+            self.fanliL()->setText(TNListCells::text(c, "fanli"));
+            self.dataSource_ = {plat::Json{{"item1", "等级"}, {"item2", "充值"}}};
+            if (const auto* list = plat::findKey(c, "vipList")) plat::appendReplyList(*list, self.dataSource_);
+            auto text = self.fuliL();
+            text->setW(self.view()->bounds().width() - 64);
             text->setText(NSStringURLEncode::trimmedWhitespaceAndNewlineString(TNListCells::text(c, "box_content")));
             if (text->rows() < 4) {
-                self->fuliH_ = text->maxHeight();
-                self->fuliBtn()->setHidden(true);
-                self->fuliBottom_ = kNoButtonSpace;
+                self.fuliH_ = text->maxHeight();
+                self.fuliBtn()->setHidden(true);
+                self.fuliBottom_ = kNoButtonSpace;
             } else {
-                self->fuliH_ = 3 * text->lineHeightUp();
-                self->fuliBtn()->setHidden(false);
-                self->fuliBtn()->setSelected(false);
-                self->fuliBottom_ = kFoldButtonSpace;
+                self.fuliH_ = 3 * text->lineHeightUp();
+                self.fuliBtn()->setHidden(false);
+                self.fuliBtn()->setSelected(false);
+                self.fuliBottom_ = kFoldButtonSpace;
             }
-            const auto n = self->dataSource_.size();
-            self->tableViewH_ = static_cast<double>(n) * kRowHeight;
+            const auto n = self.dataSource_.size();
+            self.tableViewH_ = static_cast<double>(n) * kRowHeight;
             if (n < 4) {
-                self->tableViewBottom_ = 0;
-                self->vipBtn()->setHidden(true);
+                self.tableViewBottom_ = 0;
+                self.vipBtn()->setHidden(true);
             } else {
-                self->tableViewBottom_ = kFoldButtonSpace;
-                self->vipBtn()->setHidden(false);
-                self->vipBtn()->setSelected(true);
+                self.tableViewBottom_ = kFoldButtonSpace;
+                self.vipBtn()->setHidden(false);
+                self.vipBtn()->setSelected(true);
             }
-            self->view()->setNeedsLayout();
-            self->tableView()->reloadData();
-        },
-        [weak](plat::URLError) {
-            if (auto self = std::static_pointer_cast<TNWelfareVC>(weak.lock())) {
-                DWOMessage::showMessage(std::string("服务器错误"), self->view());
-            }
-        });
+            self.view()->setNeedsLayout();
+            self.tableView()->reloadData();
+        }),
+        plat::weakly(weak, [](TNWelfareVC& self, plat::URLError) {
+            DWOMessage::showMessage(std::string("服务器错误"), self.view());
+        }));
 }
 
 void TNWelfareVC::doFanliBtnClick() {

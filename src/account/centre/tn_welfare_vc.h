@@ -17,7 +17,7 @@
 
 class TNShowLabel : public plat::Label {
 public:
-    std::string className() const override { return "TNShowLabel"; }
+    PLAT_CLASS_NAME("TNShowLabel")
     // Keeps the origin and width, and lets the text run to any number of lines.
     void setFrame(const plat::Rect& frame);
     void setText(std::string text);
@@ -39,7 +39,7 @@ class TNWelfareVipCell : public plat::TableViewCell {
 public:
     static constexpr const char* kNibName = "TNWelfareVipCell";
     explicit TNWelfareVipCell(std::string reuseIdentifier = kNibName);
-    std::string className() const override { return "TNWelfareVipCell"; }
+    PLAT_CLASS_NAME("TNWelfareVipCell")
     void setDic(const plat::Json& dic);
     const plat::Json& dic() const { return dic_; }
     void setIsFirst(bool first);
@@ -61,7 +61,7 @@ public:
     static constexpr double kNoButtonSpace = 16;
 
     static std::shared_ptr<TNWelfareVC> fromScene();
-    std::string className() const override { return "TNWelfareVC"; }
+    PLAT_CLASS_NAME("TNWelfareVC")
 
     void loadView() override;
     void viewDidLoad() override;

@@ -10,6 +10,7 @@
 #include "account/helper/tn_game_over_view.h"
 #include "platform/dispatch/queue.h"
 #include "platform/dispatch/thread_check.h"
+#include "platform/dispatch/weak_call.h"
 #include "platform/foundation/log.h"
 #include "platform/ui/animation.h"
 #include "platform/ui/application.h"
@@ -85,9 +86,7 @@ std::shared_ptr<DWOHelperBtn> DWOHelperBtn::make() {
     button->placeOn(DWOWindowManager::topWindow());
     std::weak_ptr<DWOHelperBtn> weakButton = button;
     button->turned_ = plat::NotificationCenter::defaultCenter().addObserver(
-        plat::kApplicationDidChangeStatusBarOrientationNotification, [weakButton](const plat::Notification&) {
-            if (auto self = weakButton.lock()) self->followScreen();
-        });
+        plat::kApplicationDidChangeStatusBarOrientationNotification, plat::weakly(weakButton, &DWOHelperBtn::followScreen));
     return button;
 }
 
@@ -305,12 +304,10 @@ void DWOHelperBtn::doShowHelperVC() {
     auto centre = std::make_shared<TNSuTabBarVC>();
     centre->setModalPresentationStyle(plat::ModalPresentationStyle::FullScreen);
     std::weak_ptr<DWOHelperBtn> weakSelf = std::static_pointer_cast<DWOHelperBtn>(shared_from_this());
-    centre->setLogoutBlock([weakSelf] {
-        auto self = weakSelf.lock();
-        if (!self) return;
-        if (self->FailedBlock_) self->FailedBlock_(std::string(kLogoutMessage), plat::Json(kLogoutCode));
-        self->stopTimer();
-    });
+    centre->setLogoutBlock(plat::weakly(weakSelf, [](DWOHelperBtn& self) {
+        if (self.FailedBlock_) self.FailedBlock_(std::string(kLogoutMessage), plat::Json(kLogoutCode));
+        self.stopTimer();
+    }));
     root->presentViewController(centre, true);
     // A refused presentation (the page already presents another) must not take the helper away.
     if (!centre->presentingViewController()) setHidden(false);

@@ -57,7 +57,7 @@ public:
 
     DWOHelperBtn();
     ~DWOHelperBtn() override;
-    std::string className() const override { return "DWOHelperBtn"; }
+    PLAT_CLASS_NAME("DWOHelperBtn")
 
     // ---- State ----
     double keyWindowWidth() const { return keyWindowWidth_; }

@@ -16,7 +16,7 @@ public:
     static constexpr const char* kMessage = "根据国家规定，未成年玩家每日在线时间受限。您今天的游戏时间已经到达上限。";
 
     explicit TNGameOverView(const plat::Rect& frame);
-    std::string className() const override { return "TNGameOverView"; }
+    PLAT_CLASS_NAME("TNGameOverView")
 
     // Covers DWOWindowManager::topWindow() with a page of the main screen's bounds, unless one
     // already covers it. Returns the page shown (null when there is no window).

@@ -8,6 +8,7 @@
 #include "account/core/net_work_manager.h"
 #include "account/core/share_vale.h"
 #include "platform/dispatch/thread_check.h"
+#include "platform/dispatch/weak_call.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/reply_list.h"
 #include "platform/ui/application.h"
@@ -139,18 +140,14 @@ void TNCouponsVC::viewDidLoad() {
     closeBtn_->setTitle(std::string("关闭"));
     closeBtn_->setTitleColor(plat::Color::rgb255(102, 102, 102));
     closeBtn_->titleLabel().setFont(plat::Font::systemFont(14));
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
-    closeBtn_->addTarget(plat::control_event::TouchUpInside, [weak](plat::Control&) {
-        if (auto self = std::static_pointer_cast<TNCouponsVC>(weak.lock())) self->doCancel();
-    });
+    std::weak_ptr<TNCouponsVC> weak = std::static_pointer_cast<TNCouponsVC>(weak_from_this().lock());
+    closeBtn_->addTarget(plat::control_event::TouchUpInside, plat::weakly(weak, &TNCouponsVC::doCancel));
     boxBtn_ = std::make_shared<plat::Button>();
     boxBtn_->setTitle(std::string("去盒子领取更多代金券 >"));
     boxBtn_->setTitleColor(kBlue);
     boxBtn_->titleLabel().setFont(plat::Font::systemFont(13));
     boxBtn_->setBackgroundColor(plat::Color::whiteColor());
-    boxBtn_->addTarget(plat::control_event::TouchUpInside, [weak](plat::Control&) {
-        if (auto self = std::static_pointer_cast<TNCouponsVC>(weak.lock())) self->goToGameBox();
-    });
+    boxBtn_->addTarget(plat::control_event::TouchUpInside, plat::weakly(weak, &TNCouponsVC::goToGameBox));
     emptyL_ = makeLabel(14, plat::Color::rgb255(153, 153, 153));
     emptyL_->setText("暂无可用代金券");
     emptyL_->setTextAlignment(plat::TextAlignment::Center);
@@ -210,30 +207,27 @@ void TNCouponsVC::loadData() {
                                          .put("f", store->chanelid())
                                          .put("mm", money_)
                                          .json();
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    std::weak_ptr<TNCouponsVC> weak = std::static_pointer_cast<TNCouponsVC>(weak_from_this().lock());
     NetWorkManager::sharedInstance()->POST(
         AccountSettings::current().baseAddress + "pay/getcoupons", parameters,
-        [weak](std::optional<plat::Json> answer) {
-            auto self = std::static_pointer_cast<TNCouponsVC>(weak.lock());
-            if (!self || !answer) return;
+        plat::weakly(weak, [](TNCouponsVC& self, std::optional<plat::Json> answer) {
+            if (!answer) return;
             if (plat::asInt64(plat::findKey(*answer, "code")).value_or(0) != 1) return;
             const plat::Json& list = plat::arrayAt(*answer, "data");
             for (std::size_t i = 0, n = plat::replyListLength(list); i < n; ++i) {
-                if (list[i].is_object()) self->dataSource_.push_back(TNCouponsModel::initWithDictionary(list[i]));
+                if (list[i].is_object()) self.dataSource_.push_back(TNCouponsModel::initWithDictionary(list[i]));
             }
-            self->tableView_->reloadData();
-            self->view()->setNeedsLayout();
-        },
+            self.tableView_->reloadData();
+            self.view()->setNeedsLayout();
+        }),
         [](plat::URLError) {});
 }
 
 std::shared_ptr<plat::TableViewCell> TNCouponsVC::cellForRowAtIndexPath(plat::TableView& table, plat::IndexPath indexPath) {
     auto cell = std::static_pointer_cast<TNCouponsCell>(table.dequeueReusableCell(TNCouponsCell::kNibName, indexPath));
     cell->setModel(dataSource_.at(static_cast<std::size_t>(indexPath.row)));
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
-    cell->setCouponsBlock([weak](const std::shared_ptr<TNCouponsModel>& model) {
-        if (auto self = std::static_pointer_cast<TNCouponsVC>(weak.lock())) self->choose(model);
-    });
+    std::weak_ptr<TNCouponsVC> weak = std::static_pointer_cast<TNCouponsVC>(weak_from_this().lock());
+    cell->setCouponsBlock(plat::weakly(weak, &TNCouponsVC::choose));
     return cell;
 }
 

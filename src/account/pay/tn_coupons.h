@@ -28,7 +28,7 @@ public:
     static constexpr double kRowHeight = 100;
 
     explicit TNCouponsCell(std::string reuseIdentifier = kNibName);
-    std::string className() const override { return "TNCouponsCell"; }
+    PLAT_CLASS_NAME("TNCouponsCell")
 
     void setModel(std::shared_ptr<TNCouponsModel> model);
     const std::shared_ptr<TNCouponsModel>& model() const { return model_; }
@@ -56,7 +56,7 @@ private:
 class TNCouponsVC : public plat::ViewController, public plat::TableViewDataSource, public plat::TableViewDelegate {
 public:
     static constexpr const char* kSceneIdentifier = "TNCouponsVC";
-    std::string className() const override { return "TNCouponsVC"; }
+    PLAT_CLASS_NAME("TNCouponsVC")
 
     const std::string& money() const { return money_; }
     void setMoney(std::string money) { money_ = std::move(money); }

@@ -9,6 +9,7 @@
 #include "account/core/share_vale.h"
 #include "account/helper/dwo_helper_btn.h"
 #include "platform/dispatch/thread_check.h"
+#include "platform/dispatch/weak_call.h"
 #include "platform/foundation/log.h"
 #include "platform/ui/application.h"
 #include "platform/ui/progress_hud.h"
@@ -92,15 +93,14 @@ bool TNBaseNav::gestureRecognizerShouldBegin() const {
 void TNBaseNav::overrideGesture() {
     if (popGesture_) return;
     std::weak_ptr<TNBaseNav> weak = std::static_pointer_cast<TNBaseNav>(shared_from_this());
-    popGesture_ = std::make_shared<plat::PanGestureRecognizer>([weak](plat::GestureRecognizer& g) {
-        auto self = weak.lock();
-        if (!self || g.state() != plat::GestureState::Ended) return;
+    popGesture_ = std::make_shared<plat::PanGestureRecognizer>(plat::weakly(weak, [](TNBaseNav& self, plat::GestureRecognizer& g) {
+        if (g.state() != plat::GestureState::Ended) return;
         auto& pan = static_cast<plat::PanGestureRecognizer&>(g);
-        const double width = self->view()->bounds().width();
-        if (pan.translationInView(self->view().get()).x > width / 3 || pan.velocityInView(self->view().get()).x > 500) {
-            self->popViewControllerAnimated(true);
+        const double width = self.view()->bounds().width();
+        if (pan.translationInView(self.view().get()).x > width / 3 || pan.velocityInView(self.view().get()).x > 500) {
+            self.popViewControllerAnimated(true);
         }
-    });
+    }));
     popGesture_->maximumNumberOfTouches = 1;
     popGesture_->shouldBegin = [weak](plat::GestureRecognizer&) {
         auto self = weak.lock();
@@ -198,7 +198,7 @@ void TNNewPayVC::buildRows() {
         {TNPayPrice::kStyleDjq, "代金券支付", "券", plat::Color::rgb255(255, 112, 67)},
         {TNPayPrice::kStyleStars, "星币支付", "星", plat::Color::rgb255(155, 89, 182)},
     };
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    std::weak_ptr<TNNewPayVC> weak = std::static_pointer_cast<TNNewPayVC>(weak_from_this().lock());
     for (const auto& look : looks) {
         PayRow row;
         row.style = look.style;
@@ -218,19 +218,17 @@ void TNNewPayVC::buildRows() {
         row.iconBtn = std::make_shared<PayMarkButton>();
         row.iconBtn->setAccessibilityIdentifier(std::string("TNNewPayVC.row.") + look.title);
         const unsigned style = look.style;
-        auto select = [weak, style](plat::Control&) {
-            auto self = std::static_pointer_cast<TNNewPayVC>(weak.lock());
-            if (!self) return;
+        auto select = plat::weakly(weak, [style](TNNewPayVC& self, plat::Control&) {
             switch (style) {
-                case TNPayPrice::kStylePtb: self->doPtbPay(); break;
-                case TNPayPrice::kStyleAlipayH5: self->doAlipay(); break;
-                case TNPayPrice::kStyleWxH5: self->doWXPay(); break;
-                case TNPayPrice::kStyleDjq: self->doDjqPay(); break;
-                case TNPayPrice::kStyleGFAlipay: self->doGFAlipay(); break;
-                case TNPayPrice::kStyleGFWx: self->doGFWxPay(); break;
-                default: self->doStarsPay(); break;
+                case TNPayPrice::kStylePtb: self.doPtbPay(); break;
+                case TNPayPrice::kStyleAlipayH5: self.doAlipay(); break;
+                case TNPayPrice::kStyleWxH5: self.doWXPay(); break;
+                case TNPayPrice::kStyleDjq: self.doDjqPay(); break;
+                case TNPayPrice::kStyleGFAlipay: self.doGFAlipay(); break;
+                case TNPayPrice::kStyleGFWx: self.doGFWxPay(); break;
+                default: self.doStarsPay(); break;
             }
-        };
+        });
         row.tapArea->addTarget(plat::control_event::TouchUpInside, select);
         row.iconBtn->addTarget(plat::control_event::TouchUpInside, select);
         row.view->addSubview(icon);
@@ -277,10 +275,8 @@ void TNNewPayVC::viewDidLoad() {
     couponsBtn_->setTitleColor(kPayBlue);
     couponsBtn_->titleLabel().setFont(plat::Font::systemFont(14));
     couponsBtn_->setAccessibilityIdentifier("TNNewPayVC.coupons");
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
-    couponsBtn_->addTarget(plat::control_event::TouchUpInside, [weak](plat::Control&) {
-        if (auto self = std::static_pointer_cast<TNNewPayVC>(weak.lock())) self->goToCoupons();
-    });
+    std::weak_ptr<TNNewPayVC> weak = std::static_pointer_cast<TNNewPayVC>(weak_from_this().lock());
+    couponsBtn_->addTarget(plat::control_event::TouchUpInside, plat::weakly(weak, &TNNewPayVC::goToCoupons));
     couponRow_->addSubview(couponCaptionL_);
     couponRow_->addSubview(couponsBtn_);
     scrollView_->addSubview(couponRow_);
@@ -303,9 +299,7 @@ void TNNewPayVC::viewDidLoad() {
     payBtn_->layer().setCornerRadius(23);
     payBtn_->setClipsToBounds(true);
     payBtn_->setAccessibilityIdentifier("TNNewPayVC.pay");
-    payBtn_->addTarget(plat::control_event::TouchUpInside, [weak](plat::Control&) {
-        if (auto self = std::static_pointer_cast<TNNewPayVC>(weak.lock())) self->doPay();
-    });
+    payBtn_->addTarget(plat::control_event::TouchUpInside, plat::weakly(weak, &TNNewPayVC::doPay));
     view()->addSubview(payBtn_);
 
     // Room for the notch's corner in landscape.
@@ -480,38 +474,34 @@ void TNNewPayVC::loadNewData() {
                                          .put("bb", store->chanelid())
                                          .put("os", "ios")
                                          .json();
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    std::weak_ptr<TNNewPayVC> weak = std::static_pointer_cast<TNNewPayVC>(weak_from_this().lock());
     NetWorkManager::sharedInstance()->PostCouponURL(
         "pay/getPayWayios", parameters,
-        [weak](std::optional<plat::Json> answer) {
-            auto self = std::static_pointer_cast<TNNewPayVC>(weak.lock());
-            if (!self) return;
-            plat::ProgressHUD::hideHUDForView(*self->view(), true);
+        plat::weakly(weak, [](TNNewPayVC& self, std::optional<plat::Json> answer) {
+            plat::ProgressHUD::hideHUDForView(*self.view(), true);
             const plat::Json reply = answer.value_or(plat::Json::object());
             if (plat::asInt64(plat::findKey(reply, "code")).value_or(0) != 1) {
-                DWOMessage::showMessage(plat::stringAt(reply, "msg"), self->view());
+                DWOMessage::showMessage(plat::stringAt(reply, "msg"), self.view());
                 return;
             }
             const auto offer = TNPayPrice::readPayWays(plat::arrayAt(reply, "data"));
-            self->firstSelected_ = offer.firstSelected;
-            self->remainPtbL_->setText("（余额:" + TNPayPrice::balanceText(plat::findKey(reply, "ttb"), 0) + "平台币）");
-            self->remainDjqL_->setText("（余额:" + TNPayPrice::balanceText(plat::findKey(reply, "djq"), 2) + "元）");
-            self->remainXinL_->setText("（余额:" + TNPayPrice::balanceText(plat::findKey(reply, "xingbi"), 2) + "元）");
-            self->discount_ = TNPayPrice::discountFrom(plat::findKey(reply, "discount"));
-            if (offer.offered.count(TNPayPrice::kStyleGFAlipay)) self->isAlipayTwo_ = offer.isAlipayTwo;
-            if (offer.offered.count(TNPayPrice::kStyleGFWx)) self->isWxpayTwo_ = offer.isWxpayTwo;
-            for (auto& row : self->rows_) {
+            self.firstSelected_ = offer.firstSelected;
+            self.remainPtbL_->setText("（余额:" + TNPayPrice::balanceText(plat::findKey(reply, "ttb"), 0) + "平台币）");
+            self.remainDjqL_->setText("（余额:" + TNPayPrice::balanceText(plat::findKey(reply, "djq"), 2) + "元）");
+            self.remainXinL_->setText("（余额:" + TNPayPrice::balanceText(plat::findKey(reply, "xingbi"), 2) + "元）");
+            self.discount_ = TNPayPrice::discountFrom(plat::findKey(reply, "discount"));
+            if (offer.offered.count(TNPayPrice::kStyleGFAlipay)) self.isAlipayTwo_ = offer.isAlipayTwo;
+            if (offer.offered.count(TNPayPrice::kStyleGFWx)) self.isWxpayTwo_ = offer.isWxpayTwo;
+            for (auto& row : self.rows_) {
                 if (!offer.offered.count(row.style)) row.height = 0;
             }
-            self->initUI();
-            self->setPayStyle(self->firstSelected_);
-        },
-        [weak](plat::URLError) {
-            auto self = std::static_pointer_cast<TNNewPayVC>(weak.lock());
-            if (!self) return;
-            plat::ProgressHUD::hideHUDForView(*self->view(), true);
-            self->setPayStyle(TNPayPrice::kStyleAlipayH5);
-        });
+            self.initUI();
+            self.setPayStyle(self.firstSelected_);
+        }),
+        plat::weakly(weak, [](TNNewPayVC& self, plat::URLError) {
+            plat::ProgressHUD::hideHUDForView(*self.view(), true);
+            self.setPayStyle(TNPayPrice::kStyleAlipayH5);
+        }));
 }
 
 // ---- selection ----
@@ -548,11 +538,10 @@ void TNNewPayVC::goToCoupons() {
     auto picker = std::dynamic_pointer_cast<TNCouponsVC>(DERIRScenes::shared().instantiate(kStoryboard, TNCouponsVC::kSceneIdentifier));
     if (!picker) return;
     picker->setMoney(order_.aliPayMoney);
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
-    picker->setCouponsBlock([weak](const std::shared_ptr<TNCouponsModel>& model) {
-        auto self = std::static_pointer_cast<TNNewPayVC>(weak.lock());
-        if (self && model) self->applyCoupon(*model);
-    });
+    std::weak_ptr<TNNewPayVC> weak = std::static_pointer_cast<TNNewPayVC>(weak_from_this().lock());
+    picker->setCouponsBlock(plat::weakly(weak, [](TNNewPayVC& self, const std::shared_ptr<TNCouponsModel>& model) {
+        if (model) self.applyCoupon(*model);
+    }));
     picker->setModalPresentationStyle(plat::ModalPresentationStyle::Custom);
     picker->setModalTransitionStyle(plat::ModalTransitionStyle::CrossDissolve);
     presentViewController(picker, true);

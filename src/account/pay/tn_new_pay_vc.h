@@ -29,7 +29,7 @@ class TNWebPayVC;
 class TNBaseNav : public plat::NavigationController {
 public:
     using plat::NavigationController::NavigationController;
-    std::string className() const override { return "TNBaseNav"; }
+    PLAT_CLASS_NAME("TNBaseNav")
     void viewDidLoad() override;
     bool shouldAutorotate() const override;
     // The back swipe only with a page to go back to and no transition running.
@@ -79,7 +79,7 @@ public:
     const TNPaySheetOrder& order() const { return order_; }
     void setOrder(TNPaySheetOrder order) { order_ = std::move(order); }
 
-    std::string className() const override { return "TNNewPayVC"; }
+    PLAT_CLASS_NAME("TNNewPayVC")
     void loadView() override;
     void viewDidLoad() override;
     void viewDidLayoutSubviews() override;

@@ -3,6 +3,7 @@
 #include "account/core/kit/derir_scenes.h"
 #include "account/core/kit/view_extension.h"
 #include "platform/dispatch/thread_check.h"
+#include "platform/dispatch/weak_call.h"
 
 namespace {
 
@@ -61,13 +62,9 @@ TNPayNoticeView::TNPayNoticeView() : plat::View(plat::Rect{0, 0, kWidth, kHeight
 
 void TNPayNoticeView::awakeFromNib() {
     UIViewExtension::setLayerCornerRadius(*this, 5);
-    std::weak_ptr<plat::View> weak = weak_from_this();
-    cancelBtn_->addTarget(plat::control_event::TouchUpInside, [weak](plat::Control&) {
-        if (auto self = std::static_pointer_cast<TNPayNoticeView>(weak.lock())) self->doCancel();
-    });
-    goBtn_->addTarget(plat::control_event::TouchUpInside, [weak](plat::Control&) {
-        if (auto self = std::static_pointer_cast<TNPayNoticeView>(weak.lock())) self->doGo();
-    });
+    std::weak_ptr<TNPayNoticeView> weak = std::static_pointer_cast<TNPayNoticeView>(weak_from_this().lock());
+    cancelBtn_->addTarget(plat::control_event::TouchUpInside, plat::weakly(weak, &TNPayNoticeView::doCancel));
+    goBtn_->addTarget(plat::control_event::TouchUpInside, plat::weakly(weak, &TNPayNoticeView::doGo));
 }
 
 void TNPayNoticeView::layoutSubviews() {

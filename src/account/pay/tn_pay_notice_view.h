@@ -26,7 +26,7 @@ public:
     static std::shared_ptr<TNPayNoticeView> fromNib();
     static void registerNib();
 
-    std::string className() const override { return "TNPayNoticeView"; }
+    PLAT_CLASS_NAME("TNPayNoticeView")
 
     const std::optional<TNPayError>& payError() const { return payError_; }
     void setPayError(std::optional<TNPayError> error) { payError_ = std::move(error); }

@@ -30,7 +30,7 @@ public:
     // Registers the scene in the user centre's storyboard (idempotent).
     static void registerScene();
 
-    std::string className() const override { return "TNSuPtbVC"; }
+    PLAT_CLASS_NAME("TNSuPtbVC")
 
     // ---- Fields ----
     bool isLayout() const { return isLayout_; }

@@ -2,6 +2,7 @@
 
 #include "account/core/account_settings.h"
 #include "platform/dispatch/thread_check.h"
+#include "platform/dispatch/weak_call.h"
 #include "platform/foundation/log.h"
 #include "platform/net/form_encoding.h"
 #include "platform/ui/application.h"
@@ -47,12 +48,10 @@ void TNWebPayVC::loadView() {
 void TNWebPayVC::viewDidLoad() {
     PLAT_REQUIRE_MAIN_THREAD();
     TNBaseVC::viewDidLoad();
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    std::weak_ptr<TNWebPayVC> weak = std::static_pointer_cast<TNWebPayVC>(weak_from_this().lock());
     // Coming back from the wallet the checkout opened (or from anywhere else) ends the page.
     becameActive_ = plat::NotificationCenter::defaultCenter().addObserver(
-        plat::kApplicationDidBecomeActiveNotification, [weak](const plat::Notification&) {
-            if (auto self = std::static_pointer_cast<TNWebPayVC>(weak.lock())) self->cancelBtnClick();
-        });
+        plat::kApplicationDidBecomeActiveNotification, plat::weakly(weak, &TNWebPayVC::cancelBtnClick));
     webView();
     view()->addSubview(webNode_);
     loadUrl();

@@ -21,7 +21,7 @@ public:
     static constexpr double kTimeoutSeconds = 60;
 
     ~TNWebPayVC() override;
-    std::string className() const override { return "TNWebPayVC"; }
+    PLAT_CLASS_NAME("TNWebPayVC")
 
     const std::string& url() const { return url_; }
     void setUrl(std::string value) { url_ = std::move(value); }

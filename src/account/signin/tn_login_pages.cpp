@@ -9,6 +9,7 @@
 #include "account/core/net_work_manager.h"
 #include "account/core/share_vale.h"
 #include "platform/dispatch/thread_check.h"
+#include "platform/dispatch/weak_call.h"
 #include "platform/ui/text.h"
 
 namespace {
@@ -25,9 +26,9 @@ std::size_t characters(const std::string& text) { return plat::utf16Length(text)
 template <class Page, class Sender>
 void onTap(const std::shared_ptr<Page>& page, plat::Control& control, void (Page::*action)(Sender&)) {
     std::weak_ptr<Page> weak = page;
-    control.addTarget(plat::control_event::TouchUpInside, [weak, action](plat::Control& sender) {
-        if (auto self = weak.lock()) ((*self).*action)(static_cast<Sender&>(sender));
-    });
+    control.addTarget(plat::control_event::TouchUpInside, plat::weakly(weak, [action](Page& self, plat::Control& sender) {
+        (self.*action)(static_cast<Sender&>(sender));
+    }));
 }
 
 }  // namespace
@@ -75,10 +76,8 @@ void TNLoginPageView::setFields(const std::shared_ptr<plat::TextField>& a, const
 void TNLoginPageView::addLoginButton(double y, const std::string& title) {
     loginButton_ = TNFormParts::primaryButton({kSide, y, kWidth - 2 * kSide, 44}, title);
     loginButton_->setAccessibilityIdentifier(kLoginAccessibilityId);
-    std::weak_ptr<plat::View> weak = weak_from_this();
-    loginButton_->addTarget(plat::control_event::TouchUpInside, [weak](plat::Control&) {
-        if (auto page = std::static_pointer_cast<TNLoginPageView>(weak.lock())) page->login();
-    });
+    std::weak_ptr<TNLoginPageView> weak = std::static_pointer_cast<TNLoginPageView>(weak_from_this().lock());
+    loginButton_->addTarget(plat::control_event::TouchUpInside, plat::weakly(weak, &TNLoginPageView::login));
     addSubview(loginButton_);
 }
 
@@ -104,10 +103,8 @@ void TNLoginPageView::addProtocolRow(double y) {
     link->setTitleColor(accent());
     link->titleLabel().setFont(plat::Font::systemFont(12));
     link->setAccessibilityIdentifier(kAgreementAccessibilityId);
-    std::weak_ptr<plat::View> weak = weak_from_this();
-    link->addTarget(plat::control_event::TouchUpInside, [weak](plat::Control&) {
-        if (auto page = std::static_pointer_cast<TNLoginPageView>(weak.lock())) page->goToWebVc();
-    });
+    std::weak_ptr<TNLoginPageView> weak = std::static_pointer_cast<TNLoginPageView>(weak_from_this().lock());
+    link->addTarget(plat::control_event::TouchUpInside, plat::weakly(weak, &TNLoginPageView::goToWebVc));
     addSubview(link);
 }
 
@@ -174,9 +171,7 @@ std::shared_ptr<TNPwdLoginView> TNPwdLoginView::fromNib() {
     forget->setTitleColor(accent());
     forget->titleLabel().setFont(plat::Font::systemFont(13));
     forget->setAccessibilityIdentifier(kForgetAccessibilityId);
-    forget->addTarget(plat::control_event::TouchUpInside, [weak](plat::Control&) {
-        if (auto self = weak.lock()) self->forgetPwd();
-    });
+    forget->addTarget(plat::control_event::TouchUpInside, plat::weakly(weak, &TNPwdLoginView::forgetPwd));
     view->addSubview(forget);
     view->addLoginButton(168, "登录");
     view->awakeFromNib();
@@ -229,12 +224,11 @@ void TNRandomLoginView::awakeFromNib() {
     std::weak_ptr<TNRandomLoginView> weak = self<TNRandomLoginView>();
     NetWorkManager::sharedInstance()->PostCouponURL(
         "login/oneRegister", account_request::Params().put("z", ShareVale::sharedInstance()->appID()).json(),
-        [weak](std::optional<plat::Json> reply) {
-            auto self = weak.lock();
-            if (!self || !reply || !reply->is_object()) return;
+        plat::weakly(weak, [](TNRandomLoginView& self, std::optional<plat::Json> reply) {
+            if (!reply || !reply->is_object()) return;
             if (plat::asInt64(plat::findKey(*reply, "z")).value_or(0) != 1) return;
-            if (auto name = plat::asString(plat::findKey(*reply, "b"))) self->nameF()->setText(*name);
-        },
+            if (auto name = plat::asString(plat::findKey(*reply, "b"))) self.nameF()->setText(*name);
+        }),
         [](plat::URLError) {});
 }
 

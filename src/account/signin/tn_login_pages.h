@@ -76,7 +76,7 @@ public:
     static constexpr const char* kNibName = "TNPhoneLoginView";
     static constexpr const char* kCodeAccessibilityId = "TNPhoneLoginView.code";
     static std::shared_ptr<TNPhoneLoginView> fromNib();
-    std::string className() const override { return "TNPhoneLoginView"; }
+    PLAT_CLASS_NAME("TNPhoneLoginView")
 
     std::shared_ptr<plat::TextField> phoneF() const { return first(); }
     std::shared_ptr<plat::TextField> codeF() const { return second(); }
@@ -96,7 +96,7 @@ public:
     static constexpr const char* kNibName = "TNPwdLoginView";
     static constexpr const char* kForgetAccessibilityId = "TNPwdLoginView.forget";
     static std::shared_ptr<TNPwdLoginView> fromNib();
-    std::string className() const override { return "TNPwdLoginView"; }
+    PLAT_CLASS_NAME("TNPwdLoginView")
 
     std::shared_ptr<plat::TextField> nameF() const { return first(); }
     std::shared_ptr<plat::TextField> pwdF() const { return second(); }
@@ -119,7 +119,7 @@ class TNRandomLoginView : public TNLoginPageView {
 public:
     static constexpr const char* kNibName = "TNRandomLoginView";
     static std::shared_ptr<TNRandomLoginView> fromNib();
-    std::string className() const override { return "TNRandomLoginView"; }
+    PLAT_CLASS_NAME("TNRandomLoginView")
 
     std::shared_ptr<plat::TextField> nameF() const { return first(); }
     std::shared_ptr<plat::TextField> pwdF() const { return second(); }

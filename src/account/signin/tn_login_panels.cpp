@@ -6,6 +6,7 @@
 #include "account/core/kit/url_encode.h"
 #include "account/core/share_vale.h"
 #include "platform/dispatch/thread_check.h"
+#include "platform/dispatch/weak_call.h"
 #include "platform/foundation/log.h"
 #include "platform/net/form_encoding.h"
 #include "platform/net/url_request.h"
@@ -33,9 +34,7 @@ std::shared_ptr<TNQuickLoginView> TNQuickLoginView::fromNib() {
     button->layer().setCornerRadius(22);
     button->setAccessibilityIdentifier(kButtonAccessibilityId);
     std::weak_ptr<TNQuickLoginView> weak = view;
-    button->addTarget(plat::control_event::TouchUpInside, [weak](plat::Control&) {
-        if (auto self = weak.lock()) self->doBtnClick();
-    });
+    button->addTarget(plat::control_event::TouchUpInside, plat::weakly(weak, &TNQuickLoginView::doBtnClick));
     view->addSubview(button);
     return view;
 }
@@ -67,9 +66,7 @@ std::shared_ptr<TNLoginWebView> TNLoginWebView::fromNib() {
     back->setTitleColor(UIColorRQExtention::colorWithHexString("#333333"));
     back->titleLabel().setFont(plat::Font::systemFont(28));
     back->setAccessibilityIdentifier(kBackAccessibilityId);
-    back->addTarget(plat::control_event::TouchUpInside, [weak](plat::Control&) {
-        if (auto self = weak.lock()) self->goBack();
-    });
+    back->addTarget(plat::control_event::TouchUpInside, plat::weakly(weak, &TNLoginWebView::goBack));
     view->addSubview(back);
     view->titleL_ = std::make_shared<plat::Label>(plat::Rect{50, 6, 200, 32});
     view->titleL_->setFont(plat::Font::boldSystemFont(16));
@@ -80,9 +77,7 @@ std::shared_ptr<TNLoginWebView> TNLoginWebView::fromNib() {
     view->moreBtn_->setTitleColor(UIColorRQExtention::colorWithHexString("#333333"));
     view->moreBtn_->setAccessibilityIdentifier(kMoreAccessibilityId);
     view->moreBtn_->setHidden(true);
-    view->moreBtn_->addTarget(plat::control_event::TouchUpInside, [weak](plat::Control&) {
-        if (auto self = weak.lock()) self->doMoreBtnClick();
-    });
+    view->moreBtn_->addTarget(plat::control_event::TouchUpInside, plat::weakly(weak, &TNLoginWebView::doMoreBtnClick));
     view->addSubview(view->moreBtn_);
     auto web = plat::makeWebView();
     web->setNavigationDelegate(std::shared_ptr<plat::WebNavigationDelegate>(view, view.get()));

@@ -17,7 +17,7 @@ public:
     static constexpr const char* kButtonAccessibilityId = "TNQuickLoginView.open";
     static std::shared_ptr<TNQuickLoginView> fromNib();
     TNQuickLoginView() : plat::View({0, 0, 300, 270}) {}
-    std::string className() const override { return "TNQuickLoginView"; }
+    PLAT_CLASS_NAME("TNQuickLoginView")
 
     // "tosaBox://quickLogin&<game id>" when the box is there, else its download page with "?ag=".
     void doBtnClick();
@@ -30,7 +30,7 @@ public:
     static constexpr const char* kMoreAccessibilityId = "TNLoginWebView.more";
     static std::shared_ptr<TNLoginWebView> fromNib();
     TNLoginWebView() : plat::View({0, 0, 300, 310}) {}
-    std::string className() const override { return "TNLoginWebView"; }
+    PLAT_CLASS_NAME("TNLoginWebView")
 
     std::shared_ptr<plat::WebView> webView() const { return node_ ? node_->webView() : nullptr; }
     const std::shared_ptr<plat::Button>& moreBtn() const { return moreBtn_; }

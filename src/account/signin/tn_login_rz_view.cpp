@@ -9,6 +9,7 @@
 #include "account/core/share_vale.h"
 #include "account/core/tn_login_api.h"
 #include "platform/dispatch/thread_check.h"
+#include "platform/dispatch/weak_call.h"
 #include "platform/foundation/log.h"
 #include "platform/ui/application.h"
 #include "platform/ui/label.h"
@@ -37,7 +38,7 @@ void TNRzFormView::build(const std::string& title, double commitY) {
     note->setTextColor(UIColorRQExtention::colorWithHexString("#999999"));
     addSubview(note);
 
-    std::weak_ptr<plat::View> weak = weak_from_this();
+    std::weak_ptr<TNRzFormView> weak = std::static_pointer_cast<TNRzFormView>(weak_from_this().lock());
     auto makeField = [&](double y, const char* placeholder) {
         auto field = TNFormParts::field({kSide, y, kWidth - 2 * kSide, kFieldHeight}, placeholder, plat::KeyboardType::Default);
         field->setDelegate(std::shared_ptr<plat::TextFieldDelegate>(std::static_pointer_cast<TNRzFormView>(shared_from_this()), this));
@@ -58,15 +59,11 @@ void TNRzFormView::build(const std::string& title, double commitY) {
     closeBtn_->layer().setCornerRadius(20);
     closeBtn_->layer().setBorderWidth(1);
     closeBtn_->setAccessibilityIdentifier(kCloseAccessibilityId);
-    closeBtn_->addTarget(plat::control_event::TouchUpInside, [weak](plat::Control&) {
-        if (auto self = std::static_pointer_cast<TNRzFormView>(weak.lock())) self->doClose();
-    });
+    closeBtn_->addTarget(plat::control_event::TouchUpInside, plat::weakly(weak, &TNRzFormView::doClose));
     addSubview(closeBtn_);
     commitBtn_ = TNFormParts::primaryButton({TNLoginRzView::kOptionalLeft, commitY, kCommitWidth, 40}, "立即认证");
     commitBtn_->setAccessibilityIdentifier(kCommitAccessibilityId);
-    commitBtn_->addTarget(plat::control_event::TouchUpInside, [weak](plat::Control&) {
-        if (auto self = std::static_pointer_cast<TNRzFormView>(weak.lock())) self->doCommit();
-    });
+    commitBtn_->addTarget(plat::control_event::TouchUpInside, plat::weakly(weak, &TNRzFormView::doCommit));
     addSubview(commitBtn_);
 }
 
@@ -144,9 +141,9 @@ std::shared_ptr<TNLoginRzView> TNLoginRzView::fromNib() {
         button->setTitleColor(accent());
         button->titleLabel().setFont(plat::Font::systemFont(13));
         button->setAccessibilityIdentifier(id);
-        button->addTarget(plat::control_event::TouchUpInside, [weak, action](plat::Control&) {
-            if (auto self = weak.lock()) ((*self).*action)();
-        });
+        button->addTarget(plat::control_event::TouchUpInside, plat::weakly(weak, [action](TNLoginRzView& self, plat::Control&) {
+            (self.*action)();
+        }));
         view->addSubview(button);
     };
     link(kSide, "防沉迷系统详情", kDetailAccessibilityId, &TNLoginRzView::showDetail);

@@ -60,7 +60,7 @@ public:
     static constexpr double kMandatoryLeft = 15;
     static constexpr double kOptionalLeft = 157.5;
     static std::shared_ptr<TNLoginRzView> fromNib();
-    std::string className() const override { return "TNLoginRzView"; }
+    PLAT_CLASS_NAME("TNLoginRzView")
 
     // The commit button's leading distance (rzBtnLeft).
     double rzBtnLeft() const;
@@ -82,7 +82,7 @@ class TNSuRzView : public TNRzFormView {
 public:
     static constexpr const char* kNibName = "TNSuRzView";
     static std::shared_ptr<TNSuRzView> fromNib();
-    std::string className() const override { return "TNSuRzView"; }
+    PLAT_CLASS_NAME("TNSuRzView")
     // The close button is hidden whenever sign-in data arrives.
     void setLoginData(std::shared_ptr<LoginResult> data) override;
 };

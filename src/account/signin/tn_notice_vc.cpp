@@ -4,6 +4,7 @@
 
 #include "account/core/kit/rq_extention.h"
 #include "platform/dispatch/thread_check.h"
+#include "platform/dispatch/weak_call.h"
 #include "platform/ui/label.h"
 
 bool TNNoticeVC::shouldShow(const GetNotice& notice, const std::optional<std::string>& storedId) {
@@ -34,10 +35,8 @@ void TNNoticeVC::loadView() {
     closeBtn_->setBackgroundColor(UIColorRQExtention::colorWithHexString("#6137E7"));
     closeBtn_->layer().setCornerRadius(20);
     closeBtn_->setAccessibilityIdentifier(kCloseAccessibilityId);
-    std::weak_ptr<plat::ViewController> weak = weak_from_this();
-    closeBtn_->addTarget(plat::control_event::TouchUpInside, [weak](plat::Control&) {
-        if (auto self = std::static_pointer_cast<TNNoticeVC>(weak.lock())) self->doCloseBtnClick();
-    });
+    std::weak_ptr<TNNoticeVC> weak = std::static_pointer_cast<TNNoticeVC>(weak_from_this().lock());
+    closeBtn_->addTarget(plat::control_event::TouchUpInside, plat::weakly(weak, &TNNoticeVC::doCloseBtnClick));
     card_->addSubview(closeBtn_);
     view()->addSubview(card_);
 }

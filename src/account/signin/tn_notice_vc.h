@@ -17,7 +17,7 @@ public:
     static constexpr const char* kSceneIdentifier = "TNNoticeVC";
     static constexpr const char* kCloseAccessibilityId = "TNNoticeVC.close";
 
-    std::string className() const override { return "TNNoticeVC"; }
+    PLAT_CLASS_NAME("TNNoticeVC")
 
     // Whether the sign-in shows this notice: it is due when its status is 1 or its id (as text)
     // differs from the one kept from the last shown notice; a due notice without content (a JSON

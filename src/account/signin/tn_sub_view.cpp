@@ -8,6 +8,7 @@
 #include "account/core/net_work_manager.h"
 #include "account/core/share_vale.h"
 #include "platform/dispatch/thread_check.h"
+#include "platform/dispatch/weak_call.h"
 #include "platform/foundation/device.h"
 #include "platform/foundation/reply_list.h"
 #include "platform/ui/alert_controller.h"
@@ -120,9 +121,7 @@ std::shared_ptr<TNSubView> TNSubView::fromNib() {
     add->layer().setBorderColor(accent());
     add->setAccessibilityIdentifier(kAddAccessibilityId);
     std::weak_ptr<TNSubView> weak = view;
-    add->addTarget(plat::control_event::TouchUpInside, [weak](plat::Control&) {
-        if (auto self = weak.lock()) self->addSub();
-    });
+    add->addTarget(plat::control_event::TouchUpInside, plat::weakly(weak, &TNSubView::addSub));
     view->addSubview(add);
     view->awakeFromNib();
     return view;
@@ -177,9 +176,7 @@ void TNSubView::addSub() {
     auto vc = myVC_.lock();
     if (!vc) return;
     std::weak_ptr<TNSubView> weak = std::static_pointer_cast<TNSubView>(shared_from_this());
-    TNSubNameDialog::present(*vc, "添加新小号", shared_from_this(), [weak](const std::string& name) {
-        if (auto self = weak.lock()) self->addSubNameWithName(name);
-    });
+    TNSubNameDialog::present(*vc, "添加新小号", shared_from_this(), plat::weakly(weak, &TNSubView::addSubNameWithName));
 }
 
 void TNSubView::addSubNameWithName(const std::string& name) {
@@ -197,21 +194,19 @@ void TNSubView::addSubNameWithName(const std::string& name) {
     std::weak_ptr<TNSubView> weak = std::static_pointer_cast<TNSubView>(shared_from_this());
     NetWorkManager::sharedInstance()->PostCouponURL(
         "login/addxiaohao", parameters,
-        [weak](std::optional<plat::Json> reply) {
-            auto self = weak.lock();
-            if (!self) return;
-            plat::ProgressHUD::hideHUDForView(*self, true);
+        plat::weakly(weak, [](TNSubView& self, std::optional<plat::Json> reply) {
+            plat::ProgressHUD::hideHUDForView(self, true);
             if (!reply || !reply->is_object()) return;
             const plat::Json* data = plat::findKey(*reply, "data");
             if (plat::asInt64(plat::findKey(*reply, "code")).value_or(0) == 1 && data && data->is_array()) {
-                self->takeList(*data);
+                self.takeList(*data);
             } else {
                 DWOMessage::showMessage(plat::asString(plat::findKey(*reply, "msg")));
             }
-        },
-        [weak](plat::URLError) {
-            if (auto self = weak.lock()) plat::ProgressHUD::hideHUDForView(*self, true);
-        });
+        }),
+        plat::weakly(weak, [](TNSubView& self, plat::URLError) {
+            plat::ProgressHUD::hideHUDForView(self, true);
+        }));
 }
 
 void TNSubView::checkLoginDataWithModel(const TNSubViewModel& model) {
@@ -229,17 +224,15 @@ void TNSubView::checkLoginDataWithModel(const TNSubViewModel& model) {
     std::weak_ptr<TNSubView> weak = std::static_pointer_cast<TNSubView>(shared_from_this());
     DWOHlmNetTool::sharedTool()->PostWithURLString(
         "Index/adddllog", parameters,
-        [weak, model](std::optional<plat::Json> reply) {
-            auto self = weak.lock();
-            if (!self) return;
-            plat::ProgressHUD::hideHUDForView(*self, true);
+        plat::weakly(weak, [model](TNSubView& self, std::optional<plat::Json> reply) {
+            plat::ProgressHUD::hideHUDForView(self, true);
             const plat::Json* a = reply ? plat::findKey(*reply, "a") : nullptr;
             if (plat::asInt64(a).value_or(0) > 0) {
-                if (self->loginBlock_) self->loginBlock_(model);
+                if (self.loginBlock_) self.loginBlock_(model);
             } else {
-                self->showAlterWithTitle(reply ? plat::asString(plat::findKey(*reply, "b")) : std::nullopt);
+                self.showAlterWithTitle(reply ? plat::asString(plat::findKey(*reply, "b")) : std::nullopt);
             }
-        },
+        }),
         [weak](plat::URLError) {
             auto self = weak.lock();
             if (!self) return;
@@ -253,9 +246,7 @@ void TNSubView::showAlterWithTitle(const std::optional<std::string>& title) {
     if (!vc) return;
     auto alert = plat::AlertController::alertControllerWithTitle("提示", title.value_or(""), plat::AlertControllerStyle::Alert);
     std::weak_ptr<TNSubView> weak = std::static_pointer_cast<TNSubView>(shared_from_this());
-    alert->addAction(plat::AlertAction::actionWithTitle("确定", plat::AlertActionStyle::Default, [weak](plat::AlertAction&) {
-        if (auto self = weak.lock()) self->doLogout();
-    }));
+    alert->addAction(plat::AlertAction::actionWithTitle("确定", plat::AlertActionStyle::Default, plat::weakly(weak, &TNSubView::doLogout)));
     vc->presentViewController(alert, true);
 }
 

@@ -38,7 +38,7 @@ class TNSubViewCell : public plat::TableViewCell {
 public:
     static constexpr const char* kIdentifier = "TNSubViewCell";
     explicit TNSubViewCell(const std::string& reuseIdentifier);
-    std::string className() const override { return "TNSubViewCell"; }
+    PLAT_CLASS_NAME("TNSubViewCell")
     const std::shared_ptr<plat::Label>& nameL() const { return nameL_; }
     const std::shared_ptr<plat::Label>& lastL() const { return lastL_; }
     void layoutSubviews() override;
@@ -56,7 +56,7 @@ public:
     static constexpr const char* kServerError = "服务器错误";
     static std::shared_ptr<TNSubView> fromNib();
     TNSubView() : plat::View({0, 0, 300, 310}) {}
-    std::string className() const override { return "TNSubView"; }
+    PLAT_CLASS_NAME("TNSubView")
 
     const std::shared_ptr<plat::TableView>& tableView() const { return tableView_; }
     const std::vector<TNSubViewModel>& dataSource() const { return dataSource_; }

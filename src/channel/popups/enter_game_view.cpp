@@ -4,6 +4,7 @@
 #include "channel/network_manager.h"
 #include "channel/popups/popup_backdrop.h"
 #include "kit/data_format.h"
+#include "platform/dispatch/weak_call.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/reply_list.h"
 #include "platform/ui/color.h"
@@ -113,18 +114,17 @@ void KXJHEnterGameView::reloadDatas() {
     std::weak_ptr<KXJHEnterGameView> weak = std::static_pointer_cast<KXJHEnterGameView>(shared_from_this());
     SKXJHNetworkManager::getWithURL(
         SKXJHChannelSettings::current().noticeBaseURL + "/usertrumpet/index", params,
-        [weak](const plat::Json& reply) {
-            auto self = weak.lock();
-            if (!self || plat::describeAt(reply, "code") != "200") return;
+        plat::weakly(weak, [](KXJHEnterGameView& self, const plat::Json& reply) {
+            if (plat::describeAt(reply, "code") != "200") return;
             const plat::Json* data = plat::findKey(reply, "data");
             if (data == nullptr || !data->is_array() || data->empty()) return;
             std::vector<KXJHEnterModel> list;
             for (std::size_t i = 0, n = plat::replyListLength(*data); i < n; ++i) {
                 list.push_back(KXJHEnterModel::fromJson((*data)[i]));
             }
-            self->listArray_ = std::move(list);
-            self->tableView_->reloadData();
-        },
+            self.listArray_ = std::move(list);
+            self.tableView_->reloadData();
+        }),
         [](const std::optional<std::string>&) { plat::logWarning("channel", "sub-account list request failed"); });
 }
 
@@ -141,9 +141,9 @@ std::shared_ptr<plat::TableViewCell> KXJHEnterGameView::cellForRowAtIndexPath(pl
     const KXJHEnterModel model = listArray_[row];
     cell->acountLabel()->setText(rowText(indexPath.row, model));
     std::weak_ptr<KXJHEnterGameView> weak = std::static_pointer_cast<KXJHEnterGameView>(shared_from_this());
-    cell->closeBlock = [weak, model] {
-        if (auto self = weak.lock()) self->enter(model);
-    };
+    cell->closeBlock = plat::weakly(weak, [model](KXJHEnterGameView& self) {
+        self.enter(model);
+    });
     return cell;
 }
 

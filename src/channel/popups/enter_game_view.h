@@ -27,7 +27,7 @@ struct KXJHEnterModel {
 class KXJHEnterGameCell : public plat::TableViewCell {
 public:
     explicit KXJHEnterGameCell(std::string reuseIdentifier);
-    std::string className() const override { return "KXJHEnterGameCell"; }
+    PLAT_CLASS_NAME("KXJHEnterGameCell")
 
     void enterBtnClick();
     void layoutSubviews() override;

@@ -2,6 +2,7 @@
 
 #include "channel/core_entity.h"
 #include "channel/popups/popup_backdrop.h"
+#include "platform/dispatch/weak_call.h"
 #include "platform/ui/application.h"
 #include "platform/ui/color.h"
 #include "platform/ui/font.h"
@@ -35,9 +36,7 @@ std::shared_ptr<plat::TextView> makeBodyText(const plat::Color& color) {
 std::shared_ptr<KXJHInitNoticeView> KXJHInitNoticeView::create() {
     auto notice = std::make_shared<KXJHInitNoticeView>();
     std::weak_ptr<KXJHInitNoticeView> weak = notice;
-    notice->closeBtn_->addTarget(plat::control_event::TouchUpInside, [weak](plat::Control&) {
-        if (auto self = weak.lock()) self->dissmiss();
-    });
+    notice->closeBtn_->addTarget(plat::control_event::TouchUpInside, plat::weakly(weak, &KXJHInitNoticeView::dissmiss));
     notice->keyTextView_->setDelegate(notice);
 
     // The page's "eventComplete" handler is this notice, from the page's first script on.
@@ -128,10 +127,8 @@ void KXJHInitNoticeView::binData(const plat::Json& reply) {
             keyTextView_->setEditable(false);
             keyTextView_->setSelectable(false);
             if (!linkTap_) {
-                std::weak_ptr<View> weak = weak_from_this();
-                linkTap_ = std::make_shared<plat::TapGestureRecognizer>([weak](plat::GestureRecognizer& tap) {
-                    if (auto self = std::static_pointer_cast<KXJHInitNoticeView>(weak.lock())) self->handleLinkTap(tap);
-                });
+                std::weak_ptr<KXJHInitNoticeView> weak = std::static_pointer_cast<KXJHInitNoticeView>(weak_from_this().lock());
+                linkTap_ = std::make_shared<plat::TapGestureRecognizer>(plat::weakly(weak, &KXJHInitNoticeView::handleLinkTap));
                 keyTextView_->addGestureRecognizer(linkTap_);
             }
             break;

@@ -6,6 +6,7 @@
 #include "channel/init_notice.h"
 #include "channel/popups/popup_backdrop.h"
 #include "kit/scaling.h"
+#include "platform/dispatch/weak_call.h"
 #include "platform/ui/application.h"
 #include "platform/ui/color.h"
 #include "platform/ui/font.h"
@@ -35,9 +36,7 @@ std::shared_ptr<plat::TextView> makeText() {
 std::shared_ptr<KXJHNoticeView> KXJHNoticeView::create() {
     auto notice = std::make_shared<KXJHNoticeView>();
     std::weak_ptr<KXJHNoticeView> weak = notice;
-    notice->closeBtn_->addTarget(plat::control_event::TouchUpInside, [weak](plat::Control&) {
-        if (auto self = weak.lock()) self->dissmiss();
-    });
+    notice->closeBtn_->addTarget(plat::control_event::TouchUpInside, plat::weakly(weak, &KXJHNoticeView::dissmiss));
     notice->textView_->setDelegate(notice);
     notice->keyTextView_->setDelegate(notice);
 

@@ -6,6 +6,7 @@
 #include "kit/data_format.h"
 #include "kit/overlay.h"
 #include "platform/dispatch/queue.h"
+#include "platform/dispatch/weak_call.h"
 #include "platform/foundation/log.h"
 #include "platform/ui/alert_controller.h"
 #include "platform/ui/application.h"
@@ -48,24 +49,16 @@ std::shared_ptr<KXJHPayView> KXJHPayView::create() {
     sheet->wkWebView_->setFrame({});
     sheet->contentView_->addSubview(sheet->wkWebView_);
 
-    sheet->closeBtn_->addTarget(plat::control_event::TouchUpInside, [weak](plat::Control&) {
-        if (auto self = weak.lock()) self->dissmiss();
-    });
+    sheet->closeBtn_->addTarget(plat::control_event::TouchUpInside, plat::weakly(weak, &KXJHPayView::dissmiss));
     const auto settings = SKXJHChannelSettings::current();
     sheet->leftImage_->setImageWithURL(settings.walletIconLeftURL);
     sheet->rightImage_->setImageWithURL(settings.walletIconRightURL);
     sheet->leftImage_->addGestureRecognizer(
-        std::make_shared<plat::TapGestureRecognizer>([weak](plat::GestureRecognizer&) {
-            if (auto self = weak.lock()) self->tapLeftImg();
-        }));
+        std::make_shared<plat::TapGestureRecognizer>(plat::weakly(weak, &KXJHPayView::tapLeftImg)));
     sheet->rightImage_->addGestureRecognizer(
-        std::make_shared<plat::TapGestureRecognizer>([weak](plat::GestureRecognizer&) {
-            if (auto self = weak.lock()) self->tapRightImg();
-        }));
+        std::make_shared<plat::TapGestureRecognizer>(plat::weakly(weak, &KXJHPayView::tapRightImg)));
     sheet->foregroundObserver_ = plat::NotificationCenter::defaultCenter().addObserver(
-        plat::kApplicationWillEnterForegroundNotification, [weak](const plat::Notification&) {
-            if (auto self = weak.lock()) self->applicationWillEnterForeground();
-        });
+        plat::kApplicationWillEnterForegroundNotification, plat::weakly(weak, &KXJHPayView::applicationWillEnterForeground));
     return sheet;
 }
 
@@ -191,9 +184,7 @@ void KXJHPayView::decidePolicyForNavigationAction(plat::WebView&, const plat::Na
 void KXJHPayView::applicationWillEnterForeground() {
     std::weak_ptr<KXJHPayView> weak = std::static_pointer_cast<KXJHPayView>(shared_from_this());
     plat::globalQueue().async([weak] {
-        plat::mainQueue().async([weak] {
-            if (auto self = weak.lock()) self->presentReturnPrompt();
-        });
+        plat::onMainIfAlive(weak, &KXJHPayView::presentReturnPrompt);
     });
 }
 
@@ -224,19 +215,17 @@ void KXJHPayView::checkOrderWithOrderID(const std::string& orderId) {
     params["order_id"] = orderId;
     SKXJHNetworkManager::getWithURL(
         SKXJHChannelSettings::current().serverBaseURL + "/checkorder/index", params,
-        [weak](const plat::Json& reply) {
-            auto self = weak.lock();
-            if (!self) return;
-            self->checking_ = false;
+        plat::weakly(weak, [](KXJHPayView& self, const plat::Json& reply) {
+            self.checking_ = false;
             // A body that is not the server's answer says nothing about the order.
             if (!reply.is_object() || plat::findKey(reply, "code") == nullptr) {
                 plat::logWarning("channel", "order check answered without a code");
                 return;
             }
             const std::string result = plat::describeAt(reply, "code") == "200" ? "1" : "0";
-            self->dissmiss();
-            self->report(result);
-        },
+            self.dissmiss();
+            self.report(result);
+        }),
         [weak](const std::optional<std::string>& text) {
             auto self = weak.lock();
             if (!self) return;

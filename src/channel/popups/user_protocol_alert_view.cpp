@@ -1,6 +1,7 @@
 #include "channel/popups/user_protocol_alert_view.h"
 
 #include "channel/popups/popup_backdrop.h"
+#include "platform/dispatch/weak_call.h"
 #include "platform/ui/animation.h"
 #include "platform/ui/color.h"
 #include "platform/ui/font.h"
@@ -36,9 +37,7 @@ std::shared_ptr<KXUserProtocolAlerView> KXUserProtocolAlerView::create() {
     alert->textView_->setDelegate(alert);
     std::weak_ptr<KXUserProtocolAlerView> weak = alert;
     for (const auto& button : {alert->agreeBtn_, alert->diagreeBtn_}) {
-        button->addTarget(plat::control_event::TouchUpInside, [weak](plat::Control& sender) {
-            if (auto self = weak.lock()) self->dismissAlertView(sender);
-        });
+        button->addTarget(plat::control_event::TouchUpInside, plat::weakly(weak, &KXUserProtocolAlerView::dismissAlertView));
     }
     return alert;
 }

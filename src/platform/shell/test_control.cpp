@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "platform/dispatch/weak_call.h"
 #include "platform/foundation/json.h"
 #include "platform/foundation/log.h"
 #include "platform/shell/shell_window.h"
@@ -133,11 +134,9 @@ struct TestControl::State : std::enable_shared_from_this<State> {
             std::weak_ptr<State> weak = weak_from_this();
             // What changed since the last frame is drawn first, as a player would see it.
             window->refresh();
-            window->writeSnapshot(line.substr(9), [weak](Status status) {
-                if (auto self = weak.lock()) {
-                    self->reply(status ? Json{{"ok", true}} : Json{{"error", status.error().message}});
-                }
-            });
+            window->writeSnapshot(line.substr(9), plat::weakly(weak, [](State& self, Status status) {
+                self.reply(status ? Json{{"ok", true}} : Json{{"error", status.error().message}});
+            }));
         } else if (line.starts_with("page ")) {
             page(line.substr(5));
         } else {

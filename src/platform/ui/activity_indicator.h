@@ -11,7 +11,7 @@ class ActivityIndicatorView : public View {
 public:
     explicit ActivityIndicatorView(ActivityIndicatorStyle style = ActivityIndicatorStyle::White);
     ~ActivityIndicatorView() override;
-    std::string className() const override { return "UIActivityIndicatorView"; }
+    PLAT_CLASS_NAME("UIActivityIndicatorView")
 
     ActivityIndicatorStyle style() const { return style_; }
     void setStyle(ActivityIndicatorStyle style);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/dispatch/weak_call.h"
 #include "platform/foundation/log.h"
 #include "platform/ui/container_view.h"
 
@@ -74,10 +75,8 @@ void AlertController::performAction(std::size_t index) {
 }
 
 void AlertController::loadView() {
-    std::weak_ptr<ViewController> weak = weak_from_this();
-    auto root = std::make_shared<detail::ContainerView>([weak] {
-        if (auto self = std::static_pointer_cast<AlertController>(weak.lock())) self->layoutAlert();
-    });
+    std::weak_ptr<AlertController> weak = std::static_pointer_cast<AlertController>(weak_from_this().lock());
+    auto root = std::make_shared<detail::ContainerView>(plat::weakly(weak, &AlertController::layoutAlert));
     root->setBackgroundColor(Color::white(0, 0.4));
     setView(root);
     box_ = std::make_shared<View>();
@@ -114,9 +113,9 @@ void AlertController::loadView() {
         b->setEnabled(a.isEnabled());
         b->layer().setBorderColor(kLine);
         b->layer().setBorderWidth(0.5);
-        b->addTarget(control_event::TouchUpInside, [weak, i](Control&) {
-            if (auto self = std::static_pointer_cast<AlertController>(weak.lock())) self->performAction(i);
-        });
+        b->addTarget(control_event::TouchUpInside, plat::weakly(weak, [i](AlertController& self, Control&) {
+            self.performAction(i);
+        }));
         buttons_.push_back(b);
         box_->addSubview(b);
     }

@@ -45,7 +45,7 @@ public:
                                                                     std::optional<std::string> message,
                                                                     AlertControllerStyle style);
     AlertController(std::optional<std::string> title, std::optional<std::string> message, AlertControllerStyle style);
-    std::string className() const override { return "UIAlertController"; }
+    PLAT_CLASS_NAME("UIAlertController")
 
     const std::optional<std::string>& alertTitle() const { return title_; }
     const std::optional<std::string>& message() const { return message_; }

@@ -20,7 +20,7 @@ class Button : public Control {
 public:
     explicit Button(ButtonType type = ButtonType::Custom);
     explicit Button(const Rect& frame, ButtonType type = ButtonType::Custom);
-    std::string className() const override { return "UIButton"; }
+    PLAT_CLASS_NAME("UIButton")
     ButtonType buttonType() const { return type_; }
 
     void setTitle(std::optional<std::string> title, unsigned state = control_state::Normal);

@@ -37,7 +37,7 @@ inline constexpr unsigned Right = 1u << 5;
 class CollectionViewCell : public View {
 public:
     explicit CollectionViewCell(std::string reuseIdentifier = {});
-    std::string className() const override { return "UICollectionViewCell"; }
+    PLAT_CLASS_NAME("UICollectionViewCell")
     const std::string& reuseIdentifier() const { return reuseIdentifier_; }
     void setReuseIdentifier(std::string id) { reuseIdentifier_ = std::move(id); }
     const std::shared_ptr<View>& contentView() const { return contentView_; }
@@ -98,7 +98,7 @@ public:
     using CellFactory = std::function<std::shared_ptr<CollectionViewCell>(const std::string&)>;
 
     explicit CollectionView(const Rect& frame = {}, FlowLayout layout = {});
-    std::string className() const override { return "UICollectionView"; }
+    PLAT_CLASS_NAME("UICollectionView")
 
     FlowLayout& flowLayout() { return layout_; }
     void setFlowLayout(FlowLayout layout);

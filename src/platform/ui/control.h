@@ -55,7 +55,7 @@ public:
 
     Control();
     explicit Control(const Rect& frame);
-    std::string className() const override { return "UIControl"; }
+    PLAT_CLASS_NAME("UIControl")
 
     // Adds an action for the events (a mask of control_event bits); actions run in the order added.
     ActionId addTarget(unsigned events, Action action);

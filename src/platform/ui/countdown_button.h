@@ -22,7 +22,7 @@ public:
     CountdownButton();
     explicit CountdownButton(const Rect& frame);
     ~CountdownButton() override;
-    std::string className() const override { return "CountdownButton"; }
+    PLAT_CLASS_NAME("CountdownButton")
 
     void setTickTitle(TickTitle block) { tickTitle_ = std::move(block); }
     void setFinishTitle(FinishTitle block) { finishTitle_ = std::move(block); }

@@ -3,6 +3,7 @@
 #include <numbers>
 
 #include "platform/dispatch/thread_check.h"
+#include "platform/dispatch/weak_call.h"
 #include "platform/ui/animation.h"
 #include "platform/ui/application.h"
 #include "platform/ui/window.h"
@@ -86,9 +87,9 @@ void DropdownMenu::showDropDown() {
         option->titleLabel().setFont(optionFont_);
         option->titleLabel().setTextAlignment(optionAlignment_);
         option->setTag(i);
-        option->addTarget(control_event::TouchUpInside, [weak, i](Control&) {
-            if (auto self = weak.lock()) self->selectOption(i);
-        });
+        option->addTarget(control_event::TouchUpInside, plat::weakly(weak, [i](DropdownMenu& self, Control&) {
+            self.selectOption(i);
+        }));
         list->addSubview(option);
         y += h;
         if (i + 1 < count) {

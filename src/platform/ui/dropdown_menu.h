@@ -40,7 +40,7 @@ public:
     DropdownMenu();
     explicit DropdownMenu(const Rect& frame);
     ~DropdownMenu() override;
-    std::string className() const override { return "DropdownMenu"; }
+    PLAT_CLASS_NAME("DropdownMenu")
 
     void setDataSource(std::weak_ptr<DropdownMenuDataSource> d) { dataSource_ = std::move(d); }
     void setDelegate(std::weak_ptr<DropdownMenuDelegate> d) { delegate_ = std::move(d); }

@@ -94,7 +94,7 @@ private:
 class TapGestureRecognizer : public GestureRecognizer {
 public:
     using GestureRecognizer::GestureRecognizer;
-    std::string className() const override { return "UITapGestureRecognizer"; }
+    PLAT_CLASS_NAME("UITapGestureRecognizer")
 
     int numberOfTapsRequired = 1;
     int numberOfTouchesRequired = 1;
@@ -115,7 +115,7 @@ private:
 class PanGestureRecognizer : public GestureRecognizer {
 public:
     using GestureRecognizer::GestureRecognizer;
-    std::string className() const override { return "UIPanGestureRecognizer"; }
+    PLAT_CLASS_NAME("UIPanGestureRecognizer")
 
     // How far the touch moved since it began (or since the last setTranslation), in a view.
     Point translationInView(const View* view) const;

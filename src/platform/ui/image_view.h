@@ -17,7 +17,7 @@ public:
     explicit ImageView(const Rect& frame);
     explicit ImageView(std::shared_ptr<Image> image);
     ~ImageView() override;
-    std::string className() const override { return "UIImageView"; }
+    PLAT_CLASS_NAME("UIImageView")
 
     const std::shared_ptr<Image>& image() const { return image_; }
     void setImage(std::shared_ptr<Image> image);

@@ -18,7 +18,7 @@ class Label : public View {
 public:
     Label();
     explicit Label(const Rect& frame);
-    std::string className() const override { return "UILabel"; }
+    PLAT_CLASS_NAME("UILabel")
 
     const std::string& text() const { return content_.string(); }
     void setText(std::string text);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/dispatch/weak_call.h"
 #include "platform/ui/animation.h"
 #include "platform/ui/container_view.h"
 #include "platform/ui/graphics.h"
@@ -139,10 +140,8 @@ std::shared_ptr<NavigationBar> NavigationController::navigationBar() {
 }
 
 void NavigationController::loadView() {
-    std::weak_ptr<ViewController> weak = weak_from_this();
-    setView(std::make_shared<ContainerView>([weak] {
-        if (auto self = std::static_pointer_cast<NavigationController>(weak.lock())) self->layoutContainer();
-    }));
+    std::weak_ptr<NavigationController> weak = std::static_pointer_cast<NavigationController>(weak_from_this().lock());
+    setView(std::make_shared<ContainerView>(plat::weakly(weak, &NavigationController::layoutContainer)));
     if (auto top = topViewController()) view()->addSubview(top->view());
     refreshBar();
 }
@@ -194,10 +193,10 @@ void NavigationController::navigationItemDidChange(ViewController& vc) {
 void NavigationController::refreshBar() {
     auto top = topViewController();
     if (!top) return;
-    std::weak_ptr<ViewController> weak = weak_from_this();
-    navigationBar()->show(top->navigationItem(), childViewControllers().size() > 1, [weak] {
-        if (auto self = std::static_pointer_cast<NavigationController>(weak.lock())) self->popViewControllerAnimated(true);
-    });
+    std::weak_ptr<NavigationController> weak = std::static_pointer_cast<NavigationController>(weak_from_this().lock());
+    navigationBar()->show(top->navigationItem(), childViewControllers().size() > 1, plat::weakly(weak, [](NavigationController& self) {
+        self.popViewControllerAnimated(true);
+    }));
     if (auto* tab = tabBarController()) tab->updateTabBarVisibility();
 }
 
@@ -368,10 +367,8 @@ std::shared_ptr<TabBar> TabBarController::tabBar() {
 }
 
 void TabBarController::loadView() {
-    std::weak_ptr<ViewController> weak = weak_from_this();
-    setView(std::make_shared<ContainerView>([weak] {
-        if (auto self = std::static_pointer_cast<TabBarController>(weak.lock())) self->layoutContainer();
-    }));
+    std::weak_ptr<TabBarController> weak = std::static_pointer_cast<TabBarController>(weak_from_this().lock());
+    setView(std::make_shared<ContainerView>(plat::weakly(weak, &TabBarController::layoutContainer)));
     if (auto sel = selectedViewController()) view()->addSubview(sel->view());
     view()->addSubview(tabBar());
 }
@@ -438,10 +435,10 @@ void TabBarController::rebuildItems() {
     while (bar->buttons_.size() < c.size()) {
         auto b = std::make_shared<Button>();
         const std::size_t i = bar->buttons_.size();
-        std::weak_ptr<ViewController> weak = weak_from_this();
-        b->addTarget(control_event::TouchUpInside, [weak, i](Control&) {
-            if (auto self = std::static_pointer_cast<TabBarController>(weak.lock())) self->setSelectedIndex(i);
-        });
+        std::weak_ptr<TabBarController> weak = std::static_pointer_cast<TabBarController>(weak_from_this().lock());
+        b->addTarget(control_event::TouchUpInside, plat::weakly(weak, [i](TabBarController& self, Control&) {
+            self.setSelectedIndex(i);
+        }));
         bar->buttons_.push_back(b);
         bar->addSubview(b);
     }

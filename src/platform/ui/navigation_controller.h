@@ -34,7 +34,7 @@ public:
 class NavigationBar : public View {
 public:
     NavigationBar();
-    std::string className() const override { return "UINavigationBar"; }
+    PLAT_CLASS_NAME("UINavigationBar")
     const std::optional<Color>& barTintColor() const { return barTint_; }
     void setBarTintColor(std::optional<Color> c);
     const Color& titleColor() const { return titleColor_; }
@@ -69,7 +69,7 @@ class NavigationController : public ViewController {
 public:
     NavigationController();
     explicit NavigationController(std::shared_ptr<ViewController> root);
-    std::string className() const override { return "UINavigationController"; }
+    PLAT_CLASS_NAME("UINavigationController")
 
     std::vector<std::shared_ptr<ViewController>> viewControllers() const { return childViewControllers(); }
     std::shared_ptr<ViewController> topViewController() const;
@@ -109,7 +109,7 @@ private:
 class TabBar : public View {
 public:
     TabBar();
-    std::string className() const override { return "UITabBar"; }
+    PLAT_CLASS_NAME("UITabBar")
     const std::optional<Color>& barTintColor() const { return barTint_; }
     void setBarTintColor(std::optional<Color> c) { barTint_ = std::move(c), setBackgroundColor(barTint_); }
     static constexpr double kHeight = 49;
@@ -132,7 +132,7 @@ private:
 class TabBarController : public ViewController {
 public:
     TabBarController();
-    std::string className() const override { return "UITabBarController"; }
+    PLAT_CLASS_NAME("UITabBarController")
 
     std::vector<std::shared_ptr<ViewController>> viewControllers() const { return childViewControllers(); }
     void setViewControllers(const std::vector<std::shared_ptr<ViewController>>& controllers);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/dispatch/queue.h"
+#include "platform/dispatch/weak_call.h"
 #include "platform/ui/animation.h"
 #include "platform/ui/graphics.h"
 
@@ -165,11 +166,10 @@ void ProgressHUD::hide(bool animated) {
 
 void ProgressHUD::hide(bool animated, double afterDelay) {
     const std::uint64_t gen = generation_;
-    std::weak_ptr<View> weak = weak_from_this();
-    DispatchQueue::main().asyncAfter(seconds(afterDelay), [weak, gen, animated] {
-        auto self = std::static_pointer_cast<ProgressHUD>(weak.lock());
-        if (self && self->generation_ == gen) self->hide(animated);
-    });
+    std::weak_ptr<ProgressHUD> weak = std::static_pointer_cast<ProgressHUD>(weak_from_this().lock());
+    DispatchQueue::main().asyncAfter(seconds(afterDelay), plat::weakly(weak, [gen, animated](ProgressHUD& self) {
+        if (self.generation_ == gen) self.hide(animated);
+    }));
 }
 
 ToastView::ToastView(std::string text, const Font& font, double padding, double maxWidth) {

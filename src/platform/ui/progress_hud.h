@@ -23,7 +23,7 @@ enum class ProgressHUDMode { Indeterminate = 0, Text = 1, Success = 2, Error = 3
 class ProgressHUD : public View {
 public:
     explicit ProgressHUD(const Rect& frame = {});
-    std::string className() const override { return "ProgressHUD"; }
+    PLAT_CLASS_NAME("ProgressHUD")
 
     static std::shared_ptr<ProgressHUD> showHUDAddedTo(View& view, bool animated);
     // A text, success or error overlay that hides itself after `seconds`.
@@ -60,7 +60,7 @@ private:
 class ToastView : public View {
 public:
     ToastView(std::string text, const Font& font, double padding, double maxWidth);
-    std::string className() const override { return "ToastView"; }
+    PLAT_CLASS_NAME("ToastView")
     const std::shared_ptr<Label>& label() const { return label_; }
     // Fades to alpha 0 over `duration` after `delay` (on the clock), then removes itself.
     void fadeOut(double delay, double duration);

@@ -59,7 +59,7 @@ class RefreshHeader : public RefreshComponent {
 public:
     static constexpr double kHeight = 54;
     RefreshHeader();
-    std::string className() const override { return "MJRefreshNormalHeader"; }
+    PLAT_CLASS_NAME("MJRefreshNormalHeader")
     void setStateLabelHidden(bool hidden);
     bool isStateLabelHidden() const { return stateLabel_->isHidden(); }
     void endRefreshing() override;
@@ -81,7 +81,7 @@ class RefreshAutoFooter : public RefreshComponent {
 public:
     static constexpr double kHeight = 44;
     RefreshAutoFooter();
-    std::string className() const override { return "MJRefreshAutoNormalFooter"; }
+    PLAT_CLASS_NAME("MJRefreshAutoNormalFooter")
     const std::string& noMoreDataTitle() const { return noMoreDataTitle_; }
     void setNoMoreDataTitle(std::string title);
     // Ends refreshing into the state that loads no more (and shows the no-more-data title).

@@ -35,7 +35,7 @@ public:
     ScrollView();
     explicit ScrollView(const Rect& frame);
     ~ScrollView() override;
-    std::string className() const override { return "UIScrollView"; }
+    PLAT_CLASS_NAME("UIScrollView")
 
     Size contentSize() const { return contentSize_; }
     void setContentSize(Size s);

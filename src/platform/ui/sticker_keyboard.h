@@ -32,7 +32,7 @@ public:
 class EnlargedTouchButton : public Button {
 public:
     using Button::Button;
-    std::string className() const override { return "EnlargedTouchButton"; }
+    PLAT_CLASS_NAME("EnlargedTouchButton")
     const EdgeInsets& touchInsets() const { return touchInsets_; }
     void setTouchInsets(const EdgeInsets& e) { touchInsets_ = e; }
     bool pointInside(Point p, const Event* event) const override;
@@ -51,7 +51,7 @@ public:
 
     StickerKeyboard();
     explicit StickerKeyboard(const Rect& frame);
-    std::string className() const override { return "StickerKeyboard"; }
+    PLAT_CLASS_NAME("StickerKeyboard")
 
     static double preferredHeight() { return kPreferredHeight; }
     // The emoji on offer, in page order.

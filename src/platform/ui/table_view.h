@@ -36,7 +36,7 @@ enum class TableViewScrollPosition { None = 0, Top = 1, Middle = 2, Bottom = 3 }
 class TableViewCell : public View {
 public:
     explicit TableViewCell(std::string reuseIdentifier = {});
-    std::string className() const override { return "UITableViewCell"; }
+    PLAT_CLASS_NAME("UITableViewCell")
 
     const std::string& reuseIdentifier() const { return reuseIdentifier_; }
     void setReuseIdentifier(std::string id) { reuseIdentifier_ = std::move(id); }
@@ -102,7 +102,7 @@ public:
 
     TableView();
     explicit TableView(const Rect& frame);
-    std::string className() const override { return "UITableView"; }
+    PLAT_CLASS_NAME("UITableView")
 
     void setDataSource(std::weak_ptr<TableViewDataSource> d);
     void setDelegate(std::weak_ptr<TableViewDelegate> d);

@@ -82,7 +82,7 @@ class TextField : public Control, public TextInput {
 public:
     TextField();
     explicit TextField(const Rect& frame);
-    std::string className() const override { return "UITextField"; }
+    PLAT_CLASS_NAME("UITextField")
 
     const std::string& text() const { return text_; }
     void setText(std::string text);
@@ -157,7 +157,7 @@ class TextView : public View, public TextInput {
 public:
     TextView();
     explicit TextView(const Rect& frame);
-    std::string className() const override { return "UITextView"; }
+    PLAT_CLASS_NAME("UITextView")
 
     const std::string& text() const { return label_->text(); }
     // New text, plain or attributed: the caret goes to its end and any composition ends.

@@ -14,7 +14,7 @@ enum class BlurEffectStyle { ExtraLight = 0, Light = 1, Dark = 2, Regular = 4, P
 class VisualEffectView : public View {
 public:
     explicit VisualEffectView(BlurEffectStyle style = BlurEffectStyle::Dark);
-    std::string className() const override { return "UIVisualEffectView"; }
+    PLAT_CLASS_NAME("UIVisualEffectView")
 
     BlurEffectStyle style() const { return style_; }
     void setStyle(BlurEffectStyle style);

@@ -14,7 +14,7 @@ class WebViewNode : public View {
 public:
     explicit WebViewNode(std::shared_ptr<WebView> webView);
 
-    std::string className() const override { return "WKWebView"; }
+    PLAT_CLASS_NAME("WKWebView")
     const std::shared_ptr<WebView>& webView() const { return webView_; }
 
     // Puts the web view at the node's screen frame and shows it only while the node is effectively

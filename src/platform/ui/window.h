@@ -23,7 +23,7 @@ public:
     explicit Window(const Rect& frame);
     ~Window() override;
 
-    std::string className() const override { return "UIWindow"; }
+    PLAT_CLASS_NAME("UIWindow")
 
     double windowLevel() const { return level_; }
     void setWindowLevel(double level);

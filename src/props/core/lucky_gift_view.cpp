@@ -1,6 +1,7 @@
 #include "props/core/lucky_gift_view.h"
 
 #include "kit/scaling.h"
+#include "platform/dispatch/weak_call.h"
 #include "platform/ui/application.h"
 #include "platform/ui/image.h"
 #include "platform/ui/screen.h"
@@ -19,9 +20,7 @@ bool landscape() { return plat::isLandscape(plat::Application::shared().statusBa
 std::shared_ptr<KXJHLuckyGiftView> KXJHLuckyGiftView::create() {
     auto view = std::make_shared<KXJHLuckyGiftView>();
     std::weak_ptr<KXJHLuckyGiftView> weak = view;
-    view->getBtn_->addTarget(plat::control_event::TouchUpInside, [weak](plat::Control&) {
-        if (auto self = weak.lock()) self->luckyGiftBtnClick();
-    });
+    view->getBtn_->addTarget(plat::control_event::TouchUpInside, plat::weakly(weak, &KXJHLuckyGiftView::luckyGiftBtnClick));
     return view;
 }
 

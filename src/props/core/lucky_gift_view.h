@@ -16,7 +16,7 @@ public:
     // Built and laid out for the status-bar orientation of the moment.
     static std::shared_ptr<KXJHLuckyGiftView> create();
     KXJHLuckyGiftView();
-    std::string className() const override { return "KXJHLuckyGiftView"; }
+    PLAT_CLASS_NAME("KXJHLuckyGiftView")
 
     // Null until shown.
     const std::shared_ptr<plat::Button>& coverView() const { return presenter_.coverView(); }

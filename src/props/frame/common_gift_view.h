@@ -24,7 +24,7 @@ public:
 
     // `init`: built (`drawIt`) for the orientation of the moment.
     static std::shared_ptr<KXCommonGiftView> create();
-    std::string className() const override { return "KXCommonGiftView"; }
+    PLAT_CLASS_NAME("KXCommonGiftView")
 
     void drawIt();
     // Replaces the strip's tiles with one per record, from the strip's left edge.

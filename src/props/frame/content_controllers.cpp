@@ -4,6 +4,7 @@
 
 #include "kit/scaling.h"
 #include "platform/dispatch/thread_check.h"
+#include "platform/dispatch/weak_call.h"
 #include "platform/foundation/json.h"
 #include "platform/foundation/log.h"
 #include "platform/ui/color.h"
@@ -184,11 +185,10 @@ std::shared_ptr<plat::TableViewCell> KXJHContentController::cellForRowAtIndexPat
 }
 
 KXJHEventHandlerBlock KXJHContentController::relayEvents() {
-    std::weak_ptr<ViewController> weak = weak_from_this();
-    return [weak](long type, const KXJHCellEventData& data) {
-        auto self = std::static_pointer_cast<KXJHContentController>(weak.lock());
-        if (self && self->eventHandlerBlock_) self->eventHandlerBlock_(type, data);
-    };
+    std::weak_ptr<KXJHContentController> weak = std::static_pointer_cast<KXJHContentController>(weak_from_this().lock());
+    return plat::weakly(weak, [](KXJHContentController& self, long type, const KXJHCellEventData& data) {
+        if (self.eventHandlerBlock_) self.eventHandlerBlock_(type, data);
+    });
 }
 
 // ---- Groups --------------------------------------------------------------------------------------
@@ -219,11 +219,10 @@ std::shared_ptr<plat::TableViewCell> KXPorContentViewController::cellForRowAtInd
                                                                                       plat::IndexPath path) {
     auto cell = KXJHGiftContentController::cellForRowAtIndexPath(table, path);
     if (auto* page = dynamic_cast<KXPorContentGiftCell*>(cell.get())) {
-        std::weak_ptr<ViewController> weak = weak_from_this();
-        page->setSelectBlock([weak](long index) {
-            auto self = std::static_pointer_cast<KXPorContentViewController>(weak.lock());
-            if (self && self->selectBlock_) self->selectBlock_(index);
-        });
+        std::weak_ptr<KXPorContentViewController> weak = std::static_pointer_cast<KXPorContentViewController>(weak_from_this().lock());
+        page->setSelectBlock(plat::weakly(weak, [](KXPorContentViewController& self, long index) {
+            if (self.selectBlock_) self.selectBlock_(index);
+        }));
     }
     return cell;
 }

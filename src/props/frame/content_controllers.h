@@ -113,13 +113,13 @@ private:
 class KXJHRightBaseController final : public KXJHGiftContentController {
 public:
     KXJHRightBaseController();
-    std::string className() const override { return "KXJHRightBaseController"; }
+    PLAT_CLASS_NAME("KXJHRightBaseController")
 };
 
 class KXPorContentViewController final : public KXJHGiftContentController {
 public:
     KXPorContentViewController();
-    std::string className() const override { return "KXPorContentViewController"; }
+    PLAT_CLASS_NAME("KXPorContentViewController")
 
     // The tier a page picked, passed up while the controller lives.
     void setSelectBlock(KXJHSelectBlock block) { selectBlock_ = std::move(block); }
@@ -145,13 +145,13 @@ protected:
 class KXPropsMallRightBaseController final : public KXJHMallContentController {
 public:
     KXPropsMallRightBaseController();
-    std::string className() const override { return "KXPropsMallRightBaseController"; }
+    PLAT_CLASS_NAME("KXPropsMallRightBaseController")
 };
 
 class KXPorMallContentController final : public KXJHMallContentController {
 public:
     KXPorMallContentController();
-    std::string className() const override { return "KXPorMallContentController"; }
+    PLAT_CLASS_NAME("KXPorMallContentController")
 
     // Kept for the window's sake; the portrait mall pages have no tier list and never call it.
     void setSelectBlock(KXJHSelectBlock block) { selectBlock_ = std::move(block); }

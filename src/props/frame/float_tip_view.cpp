@@ -5,6 +5,7 @@
 #include "kit/scaling.h"
 #include "platform/dispatch/queue.h"
 #include "platform/dispatch/thread_check.h"
+#include "platform/dispatch/weak_call.h"
 #include "platform/ui/color.h"
 #include "platform/ui/font.h"
 #include "platform/ui/image.h"
@@ -115,8 +116,6 @@ std::shared_ptr<KXFloatTipView> KXFloatTipView::showTip(const std::shared_ptr<pl
     host->addSubview(tip);
     // This bubble's own timer: it removes this bubble only, whether or not a newer one replaced it.
     std::weak_ptr<plat::View> weak = tip;
-    plat::DispatchQueue::main().asyncAfter(plat::seconds(kShowSeconds), [weak] {
-        if (auto shown = weak.lock()) shown->removeFromSuperview();
-    });
+    plat::DispatchQueue::main().asyncAfter(plat::seconds(kShowSeconds), plat::weakly(weak, &plat::View::removeFromSuperview));
     return tip;
 }

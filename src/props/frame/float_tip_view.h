@@ -23,7 +23,7 @@ public:
     // Built (`drawIt`).
     static std::shared_ptr<KXFloatTipView> create();
     KXFloatTipView();
-    std::string className() const override { return "KXFloatTipView"; }
+    PLAT_CLASS_NAME("KXFloatTipView")
 
     void drawIt();
     // Call before `setModel` for it to count.

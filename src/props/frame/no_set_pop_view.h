@@ -17,7 +17,7 @@ class KXJHNoSetPopView : public plat::View, public KXJHNoSetPop {
 public:
     // `init`: built (`drawIt`) for the orientation of the moment.
     static std::shared_ptr<KXJHNoSetPopView> create();
-    std::string className() const override { return kxjh_views::kNoSetPop; }
+    PLAT_CLASS_NAME(kxjh_views::kNoSetPop)
     std::shared_ptr<plat::View> propsView() override { return shared_from_this(); }
 
     void drawIt();

@@ -6,6 +6,7 @@
 #include "kit/scaling.h"
 #include "platform/dispatch/queue.h"
 #include "platform/dispatch/thread_check.h"
+#include "platform/dispatch/weak_call.h"
 #include "platform/ui/color.h"
 #include "platform/ui/font.h"
 #include "platform/ui/image.h"
@@ -221,10 +222,8 @@ std::shared_ptr<plat::Button> KXJHActivityPageCell::dayGiftImage() {
     auto& slot = pieces_[Piece::DayGift];
     if (!slot) {
         auto button = std::make_shared<plat::Button>(plat::ButtonType::Custom);
-        std::weak_ptr<View> weak = weak_from_this();
-        button->addTarget(plat::control_event::TouchUpInside, [weak](plat::Control&) {
-            if (auto self = std::static_pointer_cast<KXJHActivityPageCell>(weak.lock())) self->dayGiftImageClick();
-        });
+        std::weak_ptr<KXJHActivityPageCell> weak = std::static_pointer_cast<KXJHActivityPageCell>(weak_from_this().lock());
+        button->addTarget(plat::control_event::TouchUpInside, plat::weakly(weak, &KXJHActivityPageCell::dayGiftImageClick));
         slot = button;
     }
     return std::static_pointer_cast<plat::Button>(slot);
@@ -283,10 +282,8 @@ void KXJHActivityPageCell::placePieces() {
 }
 
 KXJHEventHandlerBlock KXJHActivityPageCell::eventSender() {
-    std::weak_ptr<View> weak = weak_from_this();
-    return [weak](long type, const KXJHCellEventData& data) {
-        if (auto self = std::static_pointer_cast<KXJHActivityPageCell>(weak.lock())) self->sendEvent(type, data);
-    };
+    std::weak_ptr<KXJHActivityPageCell> weak = std::static_pointer_cast<KXJHActivityPageCell>(weak_from_this().lock());
+    return plat::weakly(weak, &KXJHActivityPageCell::sendEvent);
 }
 
 void KXJHActivityPageCell::sendEvent(long type, const KXJHCellEventData& data) {
@@ -308,7 +305,7 @@ void KXJHActivityPageCell::claimDayGift(const std::string& menuId, std::optional
     PLAT_REQUIRE_MAIN_THREAD();
     auto ticket = claimGate_->begin("daymenu");
     if (!ticket) return;  // the last tap's claim is not answered yet
-    std::weak_ptr<View> weak = weak_from_this();
+    std::weak_ptr<KXJHActivityPageCell> weak = std::static_pointer_cast<KXJHActivityPageCell>(weak_from_this().lock());
     auto info = userInfo_ ? *userInfo_ : KXJSuperRoleModel{};
     viewModel()->dayGiftImageGetByMenuID(
         menuId, info,
@@ -316,7 +313,7 @@ void KXJHActivityPageCell::claimDayGift(const std::string& menuId, std::optional
             // The answer comes on the transport's queue; views are the main queue's.
             plat::DispatchQueue::main().async([weak, menuId, takenFrame, items, ticket] {
                 ticket->end();
-                auto self = std::static_pointer_cast<KXJHActivityPageCell>(weak.lock());
+                auto self = weak.lock();
                 if (!self) return;
                 auto button = self->dayGiftImage();
                 button->setBackgroundImage(plat::Image::named(kDayGiftTakenArt));

@@ -164,7 +164,7 @@ protected:
 class KXRightViewCell : public KXJHGiftPageCell {
 public:
     explicit KXRightViewCell(std::string reuseIdentifier = "KXRightViewCell");
-    std::string className() const override { return "KXRightViewCell"; }
+    PLAT_CLASS_NAME("KXRightViewCell")
 
     std::shared_ptr<plat::ImageView> titleLeftLine() { return imagePiece(Piece::TitleLeftLine); }
     std::shared_ptr<plat::ImageView> titleBottomLine() { return imagePiece(Piece::TitleBottomLine); }
@@ -175,7 +175,7 @@ public:
 class KXPorContentGiftCell : public KXJHGiftPageCell {
 public:
     explicit KXPorContentGiftCell(std::string reuseIdentifier = "KXPorContentGiftCell");
-    std::string className() const override { return "KXPorContentGiftCell"; }
+    PLAT_CLASS_NAME("KXPorContentGiftCell")
 
     std::shared_ptr<plat::Label> bottomTipLabel() { return labelPiece(Piece::BottomTip); }
     std::shared_ptr<plat::Label> tipLabel() override { return bottomTipLabel(); }
@@ -207,7 +207,7 @@ private:
 class KXPropsRightBaseCell : public KXJHMallPageCell {
 public:
     explicit KXPropsRightBaseCell(std::string reuseIdentifier = "KXPropsRightBaseCell");
-    std::string className() const override { return "KXPropsRightBaseCell"; }
+    PLAT_CLASS_NAME("KXPropsRightBaseCell")
 
     std::shared_ptr<plat::Label> topTipLabel() { return labelPiece(Piece::TopTip); }
     // The page-art area each mall page fills with its own image.
@@ -217,7 +217,7 @@ public:
 class KXPorContentMallCell : public KXJHMallPageCell {
 public:
     explicit KXPorContentMallCell(std::string reuseIdentifier = "KXPorContentMallCell");
-    std::string className() const override { return "KXPorContentMallCell"; }
+    PLAT_CLASS_NAME("KXPorContentMallCell")
 
     std::shared_ptr<plat::ImageView> bottomBg() { return imagePiece(Piece::BottomBg); }
     std::shared_ptr<plat::Label> bottomTips() { return labelPiece(Piece::BottomTips); }

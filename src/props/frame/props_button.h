@@ -16,7 +16,7 @@ public:
     // Made at the caller's frame and built (`drawIt`).
     static std::shared_ptr<KXJHPropsButton> create(const plat::Rect& frame);
     explicit KXJHPropsButton(const plat::Rect& frame);
-    std::string className() const override { return "KXJHPropsButton"; }
+    PLAT_CLASS_NAME("KXJHPropsButton")
 
     void drawIt();
     // Binds a prize with the layout of the current orientation.

@@ -24,7 +24,7 @@
 class KXJHScrollingTextView : public plat::ScrollView {
 public:
     KXJHScrollingTextView();
-    std::string className() const override { return "UITextView"; }
+    PLAT_CLASS_NAME("UITextView")
 
     const std::string& text() const { return label_->text(); }
     void setText(std::string text);
@@ -39,7 +39,7 @@ class KXJHVoucherRuleView : public plat::View {
 public:
     // `init`: built (`drawIt`) for the orientation of the moment.
     static std::shared_ptr<KXJHVoucherRuleView> create();
-    std::string className() const override { return "KXJHVoucherRuleView"; }
+    PLAT_CLASS_NAME("KXJHVoucherRuleView")
 
     void drawIt();
     void setContentString(const std::string& text);
@@ -69,7 +69,7 @@ private:
 class KXJHPopTipsView : public plat::View {
 public:
     static std::shared_ptr<KXJHPopTipsView> create();
-    std::string className() const override { return "KXJHPopTipsView"; }
+    PLAT_CLASS_NAME("KXJHPopTipsView")
 
     void drawIt();
     void setContentString(const std::string& text);

@@ -28,7 +28,7 @@
 class KXJHTurnTableGiftCell : public plat::CollectionViewCell {
 public:
     explicit KXJHTurnTableGiftCell(std::string reuseIdentifier = "KXJHTurnTableGiftCell");
-    std::string className() const override { return "KXJHTurnTableGiftCell"; }
+    PLAT_CLASS_NAME("KXJHTurnTableGiftCell")
 
     void drawIt();
     void binModel(const Items& model);
@@ -49,7 +49,7 @@ public:
 
     // `init`: built (`drawIt`) for the orientation of the moment.
     static std::shared_ptr<KXTurnTableGiftView> create();
-    std::string className() const override { return "KXTurnTableGiftView"; }
+    PLAT_CLASS_NAME("KXTurnTableGiftView")
 
     void drawIt();
     // Sets `type`, the caption and the panel art, keeps `prizes` (not a copy) and reloads the grid.

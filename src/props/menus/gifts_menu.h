@@ -11,7 +11,7 @@
 class KXJHGiftMenuCell : public KXJHTableEntry {
 public:
     explicit KXJHGiftMenuCell(std::string reuseIdentifier = "KXJHGiftMenuCell");
-    std::string className() const override { return "KXJHGiftMenuCell"; }
+    PLAT_CLASS_NAME("KXJHGiftMenuCell")
     // The tier activities ("3", "4", "5") show a down arrow after their name.
     void bindDta(const std::shared_ptr<KXJHMenuItem>& item, const plat::IndexPath& path) override;
     void setSelected(bool selected, bool animated = false) override;
@@ -20,7 +20,7 @@ public:
 class KXJHGiftsMenuController : public KXJHMenuTableController {
 public:
     KXJHGiftsMenuController();
-    std::string className() const override { return "KXJHGiftsMenuController"; }
+    PLAT_CLASS_NAME("KXJHGiftsMenuController")
     void viewDidLoad() override;
 
     // The menu's expanded flag: a tap on the selected row flips it, a tap on another row sets it.
@@ -40,7 +40,7 @@ private:
 class KXJHMenuSubViewCell : public plat::TableViewCell {
 public:
     explicit KXJHMenuSubViewCell(std::string reuseIdentifier = "KXJHMenuSubViewCell");
-    std::string className() const override { return "KXJHMenuSubViewCell"; }
+    PLAT_CLASS_NAME("KXJHMenuSubViewCell")
 
     std::shared_ptr<plat::ImageView> bgImage();
     std::shared_ptr<plat::Label> label();
@@ -64,7 +64,7 @@ public:
     // Plain style, zero frame, set up and its own data source and delegate.
     static std::shared_ptr<KXJHMenuSubView> create();
     KXJHMenuSubView();
-    std::string className() const override { return "KXJHMenuSubView"; }
+    PLAT_CLASS_NAME("KXJHMenuSubView")
 
     const std::shared_ptr<Menu_Info>& menuInfo() const { return menuInfo_; }
     const std::shared_ptr<KXJHMenuItem>& item() const { return item_; }

@@ -3,6 +3,7 @@
 #include "kit/scaling.h"
 #include "platform/dispatch/queue.h"
 #include "platform/dispatch/thread_check.h"
+#include "platform/dispatch/weak_call.h"
 #include "platform/ui/collection_view.h"
 #include "platform/ui/font.h"
 #include "platform/ui/image.h"
@@ -29,17 +30,15 @@ void KXJHMenuContract::bindMeniWithArray(KXJHMenuList list, long index) {
     menuArray_ = std::move(list);
     if (itemAt(index)) {
         std::weak_ptr<KXJHMenuContract> weak = weakMenu();
-        plat::DispatchQueue::main().async([weak, index] {
-            auto self = weak.lock();
-            if (!self) return;
-            self->reloadEntries();
+        plat::onMainIfAlive(weak, [index](KXJHMenuContract& self) {
+            self.reloadEntries();
             // Bound again meanwhile with a list too short for the index: nothing to select.
-            auto item = self->itemAt(index);
+            auto item = self.itemAt(index);
             if (!item) return;
             const plat::IndexPath path{0, index};
-            self->selectEntry(path);
-            if (self->cellMenuSelectedBlock_) self->cellMenuSelectedBlock_(item, index);
-            self->selectedIndexPath_ = path;
+            self.selectEntry(path);
+            if (self.cellMenuSelectedBlock_) self.cellMenuSelectedBlock_(item, index);
+            self.selectedIndexPath_ = path;
         });
     }
     refreshRedList();
@@ -50,14 +49,12 @@ void KXJHMenuContract::refreshRedList() {
     std::weak_ptr<KXJHMenuContract> weak = weakMenu();
     viewModel()->getBootRedlistStatusWithInfoModel(
         userInfo_ ? *userInfo_ : KXJSuperRoleModel{},
-        [weak](const std::optional<KXJHRedList>& list) {
-            auto self = weak.lock();
-            if (!self) return;
-            self->listArray_ = list.value_or(KXJHRedList{});
-            self->reloadEntries();
-            const auto& path = self->selectedIndexPath_;
-            self->selectEntry(path && self->itemAt(path->row) ? path : std::nullopt);
-        },
+        plat::weakly(weak, [](KXJHMenuContract& self, const std::optional<KXJHRedList>& list) {
+            self.listArray_ = list.value_or(KXJHRedList{});
+            self.reloadEntries();
+            const auto& path = self.selectedIndexPath_;
+            self.selectEntry(path && self.itemAt(path->row) ? path : std::nullopt);
+        }),
         [](const std::optional<std::string>&) {});
 }
 

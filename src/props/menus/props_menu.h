@@ -9,7 +9,7 @@
 class KXJHPropsMenuCell : public KXJHTableEntry {
 public:
     explicit KXJHPropsMenuCell(std::string reuseIdentifier = "KXJHPropsMenuCell");
-    std::string className() const override { return "KXJHPropsMenuCell"; }
+    PLAT_CLASS_NAME("KXJHPropsMenuCell")
     // Moves the plate and its red dot by the row's stagger; the label stays.
     void bindDta(const std::shared_ptr<KXJHMenuItem>& item, const plat::IndexPath& path) override;
     void setSelected(bool selected, bool animated = false) override;
@@ -21,7 +21,7 @@ public:
 class KXJHPropsMenuController : public KXJHMenuTableController {
 public:
     KXJHPropsMenuController();
-    std::string className() const override { return "KXJHPropsMenuController"; }
+    PLAT_CLASS_NAME("KXJHPropsMenuController")
     // The row left behind is redrawn in the unselected look.
     void didDeselectRowAtIndexPath(plat::TableView& table, plat::IndexPath path) override;
 };

@@ -9,7 +9,7 @@
 class KXPorGiftMenuCell : public KXJHStripEntry {
 public:
     explicit KXPorGiftMenuCell(std::string reuseIdentifier = "KXPorGiftMenuCell");
-    std::string className() const override { return "KXPorGiftMenuCell"; }
+    PLAT_CLASS_NAME("KXPorGiftMenuCell")
     // Menu "9" takes the smaller font.
     void bindDta(const std::shared_ptr<KXJHMenuItem>& item, const plat::IndexPath& path) override;
     void setSelected(bool selected) override;
@@ -18,18 +18,18 @@ public:
 class KXPorGiftsMenuView : public KXJHMenuStrip {
 public:
     KXPorGiftsMenuView();
-    std::string className() const override { return "KXPorGiftsMenuView"; }
+    PLAT_CLASS_NAME("KXPorGiftsMenuView")
 };
 
 class KXPorMallMenuCell : public KXJHStripEntry {
 public:
     explicit KXPorMallMenuCell(std::string reuseIdentifier = "KXPorMallMenuCell");
-    std::string className() const override { return "KXPorMallMenuCell"; }
+    PLAT_CLASS_NAME("KXPorMallMenuCell")
     void setSelected(bool selected) override;
 };
 
 class KXPorMallMenuView : public KXJHMenuStrip {
 public:
     KXPorMallMenuView();
-    std::string className() const override { return "KXPorMallMenuView"; }
+    PLAT_CLASS_NAME("KXPorMallMenuView")
 };

@@ -4,6 +4,7 @@
 
 #include "platform/dispatch/queue.h"
 #include "platform/dispatch/thread_check.h"
+#include "platform/dispatch/weak_call.h"
 #include "platform/foundation/json.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/notification_center.h"
@@ -67,14 +68,12 @@ void KXPropsSDK::props_roleUpdateWithRoleModel(const KXJSuperRoleModel& role) {
     // Called on the channel's reply queue: the record, the flag and the boot are main-queue state.
     auto record = std::make_shared<const KXJSuperRoleModel>(role);
     std::weak_ptr<KXPropsSDK> weak = weak_from_this();
-    plat::DispatchQueue::main().asyncUnlessCurrent([weak, record] {
-        auto self = weak.lock();
-        if (!self) return;
-        self->roleModel_ = record;
-        KXJHTool::sharedInstance().bootIndexWithRoleInfo(*record, self->isStartTimer_, true,
+    plat::DispatchQueue::main().asyncUnlessCurrent(plat::weakly(weak, [record](KXPropsSDK& self) {
+        self.roleModel_ = record;
+        KXJHTool::sharedInstance().bootIndexWithRoleInfo(*record, self.isStartTimer_, true,
                                                          [](const KXJHTool::MenuTable&) {}, [](const std::string&) {});
-        self->isStartTimer_ = true;
-    });
+        self.isStartTimer_ = true;
+    }));
 }
 
 int KXPropsSDK::slotOf(const std::string& type) { return type == "1" ? 0 : type == "2" ? 1 : 2; }
@@ -105,12 +104,10 @@ void KXPropsSDK::getShowMenuDatasWithType(const std::string& type, int menuId) {
     std::weak_ptr<KXPropsSDK> weak = weak_from_this();
     KXJHTool::sharedInstance().bootIndexWithRoleInfo(
         *roleModel_, false, false,
-        [weak, type, menuId](const KXJHTool::MenuTable& table) {
-            auto self = weak.lock();
-            if (!self) return;
+        plat::weakly(weak, [type, menuId](KXPropsSDK& self, const KXJHTool::MenuTable& table) {
             const auto found = table.find(type);
-            self->display(type, menuId, found == table.end() ? KXJHMenuList{} : found->second);
-        },
+            self.display(type, menuId, found == table.end() ? KXJHMenuList{} : found->second);
+        }),
         [](const std::string&) {});
 }
 
@@ -154,9 +151,9 @@ void KXPropsSDK::display(const std::string& type, int menuId, const KXJHMenuList
         if (!window) return;
         window->setUserInfo(role);
         window->setMenuGiftsInfo(list);
-        window->setPropsCloseBlock([weak](int code) {
-            if (auto self = weak.lock()) self->windowClosed(0, code);
-        });
+        window->setPropsCloseBlock(plat::weakly(weak, [](KXPropsSDK& self, int code) {
+            self.windowClosed(0, code);
+        }));
         window->show();
         view = window->propsView();
     } else if (type == "2") {
@@ -164,9 +161,9 @@ void KXPropsSDK::display(const std::string& type, int menuId, const KXJHMenuList
         if (!window) return;
         window->setUserInfo(role);
         window->setMenuHallInfo(list);
-        window->setCloseBlock([weak] {
-            if (auto self = weak.lock()) self->windowClosed(1, 0);
-        });
+        window->setCloseBlock(plat::weakly(weak, [](KXPropsSDK& self) {
+            self.windowClosed(1, 0);
+        }));
         window->showWithIndex(indexOf(list, menuId));
         view = window->propsView();
     } else if (landscape) {
@@ -174,9 +171,9 @@ void KXPropsSDK::display(const std::string& type, int menuId, const KXJHMenuList
         if (!window) return;
         window->setUserInfo(role);
         window->setMenuGiftsInfo(list);
-        window->setCloseBlock([weak](int code) {
-            if (auto self = weak.lock()) self->windowClosed(2, code);
-        });
+        window->setCloseBlock(plat::weakly(weak, [](KXPropsSDK& self, int code) {
+            self.windowClosed(2, code);
+        }));
         window->showWithIndex(indexOf(list, menuId));
         view = window->propsView();
     } else {
@@ -185,9 +182,9 @@ void KXPropsSDK::display(const std::string& type, int menuId, const KXJHMenuList
         window->setUserInfo(role);
         window->setMenuGiftsInfo(list);
         // A close to recharge is passed on as from the gift windows, not dropped.
-        window->setPropsCloseBlock([weak](int code) {
-            if (auto self = weak.lock()) self->windowClosed(2, code);
-        });
+        window->setPropsCloseBlock(plat::weakly(weak, [](KXPropsSDK& self, int code) {
+            self.windowClosed(2, code);
+        }));
         window->showWithIndex(indexOf(list, menuId));
         view = window->propsView();
     }
@@ -197,15 +194,13 @@ void KXPropsSDK::display(const std::string& type, int menuId, const KXJHMenuList
 
 void KXPropsSDK::props_order(const std::string& orderText) {
     std::weak_ptr<KXPropsSDK> weak = weak_from_this();
-    plat::DispatchQueue::main().asyncUnlessCurrent([weak, orderText] {
-        auto self = weak.lock();
-        if (!self) return;
-        if (auto delegate = self->delegate_.lock()) {
+    plat::DispatchQueue::main().asyncUnlessCurrent(plat::weakly(weak, [orderText](KXPropsSDK& self) {
+        if (auto delegate = self.delegate_.lock()) {
             delegate->props_order(orderText);
         } else {
             plat::logWarning("props", "a props order arrived with no delegate to pay it");
         }
-    });
+    }));
 }
 
 void KXPropsSDK::postOrderNotification() {

@@ -2,6 +2,7 @@
 
 #include "kit/fnu_safe.h"
 #include "platform/dispatch/thread_check.h"
+#include "platform/dispatch/weak_call.h"
 #include "platform/ui/image.h"
 
 namespace {
@@ -82,19 +83,18 @@ void KXJHGiftFrameView::drawPortrait() {
 
 void KXJHGiftFrameView::installBlocks() {
     std::weak_ptr<KXJHGiftFrameView> weak = std::static_pointer_cast<KXJHGiftFrameView>(shared_from_this());
-    menu_->setCellMenuSelectedBlock([weak](const std::shared_ptr<KXJHMenuItem>& item, long index) {
-        auto self = weak.lock();
-        if (!self || self->isClosed() || !item) return;
-        self->menuSelected(item, index);
-        if (!self->lastMenu() || self->lastMenu()->menu_id != item->menu_id) self->lastindex_ = 0;
-        self->loadEntry(item, self->lastindex_);
-    });
+    menu_->setCellMenuSelectedBlock(plat::weakly(weak, [](KXJHGiftFrameView& self, const std::shared_ptr<KXJHMenuItem>& item, long index) {
+        if (self.isClosed() || !item) return;
+        self.menuSelected(item, index);
+        if (!self.lastMenu() || self.lastMenu()->menu_id != item->menu_id) self.lastindex_ = 0;
+        self.loadEntry(item, self.lastindex_);
+    }));
     relayEvents(*content_);
     if (auto portrait = std::dynamic_pointer_cast<KXPorContentViewController>(content_)) {
         // The tier a portrait page picked is kept for later reloads; nothing is rebound.
-        portrait->setSelectBlock([weak](long tier) {
-            if (auto self = weak.lock()) self->lastindex_ = tier;
-        });
+        portrait->setSelectBlock(plat::weakly(weak, [](KXJHGiftFrameView& self, long tier) {
+            self.lastindex_ = tier;
+        }));
     }
 }
 
@@ -103,13 +103,12 @@ std::shared_ptr<KXJHMenuSubView> KXJHGiftFrameView::makeSubMenu() {
         subMenuView_ = KXJHMenuSubView::create();
         subMenuView_->setUserInteractionEnabled(true);
         std::weak_ptr<KXJHGiftFrameView> weak = std::static_pointer_cast<KXJHGiftFrameView>(shared_from_this());
-        subMenuView_->setSelectBlock([weak](long tier) {
-            auto self = weak.lock();
-            if (!self || self->isClosed() || !self->currentItem()) return;
+        subMenuView_->setSelectBlock(plat::weakly(weak, [](KXJHGiftFrameView& self, long tier) {
+            if (self.isClosed() || !self.currentItem()) return;
             // The page is rebuilt from the model already loaded.
-            self->lastindex_ = tier;
-            self->content_->bindViewWithEvent(self->currentItem()->menu_id, self->viewModel()->mDict(), tier);
-        });
+            self.lastindex_ = tier;
+            self.content_->bindViewWithEvent(self.currentItem()->menu_id, self.viewModel()->mDict(), tier);
+        }));
     }
     if (!bgImage_) {
         bgImage_ = std::make_shared<plat::ImageView>();

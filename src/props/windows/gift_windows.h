@@ -94,7 +94,7 @@ class KXJHPropsGiftsView final : public KXJHGiftFrameWindow<KXJHPropsGiftsWindow
 public:
     static std::shared_ptr<KXJHPropsGiftsView> create();
     KXJHPropsGiftsView() : KXJHGiftFrameWindow(true, Kind::Gifts) {}
-    std::string className() const override { return kxjh_views::kGiftsLandscape; }
+    PLAT_CLASS_NAME(kxjh_views::kGiftsLandscape)
     void setPropsCloseBlock(std::function<void(int)> block) override { setCloseCode(std::move(block)); }
     void show() override { showAt(0); }
 };
@@ -103,7 +103,7 @@ class KXJHPorPropsGiftsView final : public KXJHGiftFrameWindow<KXJHPropsGiftsWin
 public:
     static std::shared_ptr<KXJHPorPropsGiftsView> create();
     KXJHPorPropsGiftsView() : KXJHGiftFrameWindow(false, Kind::Gifts) {}
-    std::string className() const override { return kxjh_views::kGiftsPortrait; }
+    PLAT_CLASS_NAME(kxjh_views::kGiftsPortrait)
     void setPropsCloseBlock(std::function<void(int)> block) override { setCloseCode(std::move(block)); }
     void show() override { showAt(0); }
 };
@@ -112,7 +112,7 @@ class KXJHPropsDiscountView final : public KXJHGiftFrameWindow<KXJHPropsDiscount
 public:
     static std::shared_ptr<KXJHPropsDiscountView> create();
     KXJHPropsDiscountView() : KXJHGiftFrameWindow(true, Kind::Discount) {}
-    std::string className() const override { return kxjh_views::kDiscountLandscape; }
+    PLAT_CLASS_NAME(kxjh_views::kDiscountLandscape)
     void setCloseBlock(std::function<void(int)> block) override { setCloseCode(std::move(block)); }
     void showWithIndex(int index) override { showAt(index); }
 };
@@ -121,7 +121,7 @@ class KXPorPropsDiscountView final : public KXJHGiftFrameWindow<KXPorPropsDiscou
 public:
     static std::shared_ptr<KXPorPropsDiscountView> create();
     KXPorPropsDiscountView() : KXJHGiftFrameWindow(false, Kind::Discount) {}
-    std::string className() const override { return kxjh_views::kDiscountPortrait; }
+    PLAT_CLASS_NAME(kxjh_views::kDiscountPortrait)
     void setPropsCloseBlock(std::function<void(int)> block) override { setCloseCode(std::move(block)); }
     void showWithIndex(int index) override { showAt(index); }
 };

@@ -8,6 +8,7 @@
 #include "platform/dispatch/clock.h"
 #include "platform/dispatch/queue.h"
 #include "platform/dispatch/thread_check.h"
+#include "platform/dispatch/weak_call.h"
 #include "platform/foundation/log.h"
 #include "platform/ui/application.h"
 #include "platform/ui/font.h"
@@ -52,9 +53,9 @@ KXJHMallWindow::~KXJHMallWindow() = default;
 
 void KXJHMallWindow::relayEvents(KXJHContentController& content) {
     std::weak_ptr<KXJHMallWindow> weak = weakSelf();
-    content.setEventHandlerBlock([weak](long type, const KXJHCellEventData& data) {
-        if (auto self = weak.lock(); self && !self->closed_) self->handleSubviewEvenType(type, data);
-    });
+    content.setEventHandlerBlock(plat::weakly(weak, [](KXJHMallWindow& self, long type, const KXJHCellEventData& data) {
+        if (!self.closed_) self.handleSubviewEvenType(type, data);
+    }));
 }
 
 double KXJHMallWindow::s(double x) const {
@@ -98,9 +99,7 @@ std::shared_ptr<plat::Button> KXJHMallWindow::makeCloseButton(const char* art, c
     button->setBackgroundImage(plat::Image::named(art));
     button->setFrame(s(frame));
     std::weak_ptr<KXJHMallWindow> weak = weakSelf();
-    button->addTarget(plat::control_event::TouchUpInside, [weak](plat::Control&) {
-        if (auto self = weak.lock()) self->closeClick();
-    });
+    button->addTarget(plat::control_event::TouchUpInside, plat::weakly(weak, &KXJHMallWindow::closeClick));
     return button;
 }
 
@@ -145,13 +144,13 @@ void KXJHMallWindow::bindMenuAndLoad(long index, long tier) {
 void KXJHMallWindow::startObserving() {
     auto& center = plat::NotificationCenter::defaultCenter();
     std::weak_ptr<KXJHMallWindow> weak = weakSelf();
-    activeObserver_ = center.addObserver(plat::kApplicationDidBecomeActiveNotification, [weak](const plat::Notification&) {
-        if (auto self = weak.lock(); self && !self->closed_) self->refreshData();
-    });
+    activeObserver_ = center.addObserver(plat::kApplicationDidBecomeActiveNotification, plat::weakly(weak, [](KXJHMallWindow& self, const plat::Notification&) {
+        if (!self.closed_) self.refreshData();
+    }));
     center.post(kOpenNotification, nullptr, plat::Json{{"isopen", "1"}});
-    payObserver_ = center.addObserver(kPaySuccessNotification, [weak](const plat::Notification&) {
-        if (auto self = weak.lock(); self && !self->closed_) self->refreshData();
-    });
+    payObserver_ = center.addObserver(kPaySuccessNotification, plat::weakly(weak, [](KXJHMallWindow& self, const plat::Notification&) {
+        if (!self.closed_) self.refreshData();
+    }));
 }
 
 std::shared_ptr<KXJHMenuItem> KXJHMallWindow::entryAt(long index) const {
@@ -176,11 +175,10 @@ void KXJHMallWindow::loadEntry(const std::shared_ptr<KXJHMenuItem>& item, long t
     std::weak_ptr<KXJHMallWindow> weak = weakSelf();
     viewModel()->loadMenuDataWithDic(
         params,
-        [weak, item, tier](const KXJHPropsGiftsViewModel::ActivityDict* dict) {
-            auto self = weak.lock();
-            if (!self || self->closed_ || dict == nullptr) return;
-            self->bindAnswer(item, *dict, tier);
-        },
+        plat::weakly(weak, [item, tier](KXJHMallWindow& self, const KXJHPropsGiftsViewModel::ActivityDict* dict) {
+            if (self.closed_ || dict == nullptr) return;
+            self.bindAnswer(item, *dict, tier);
+        }),
         [](const std::optional<std::string>&) {});
     if (lastMenu_) removeTimeKeyWith(lastMenu_->menu_id + "-");
 }
@@ -207,11 +205,10 @@ void KXJHMallWindow::closeWindow(int code, bool scheduler) {
 void KXJHMallWindow::refreshEvent(long tier) {
     loadEntry(currentItem_, tier);
     std::weak_ptr<KXJHMallWindow> weak = weakSelf();
-    plat::DispatchQueue::main().asyncAfter(kLater, [weak] {
-        auto self = weak.lock();
-        if (!self || self->closed_) return;
-        self->menu().bindMeniWithArray(self->menuList_, self->index_);
-    });
+    plat::DispatchQueue::main().asyncAfter(kLater, plat::weakly(weak, [](KXJHMallWindow& self) {
+        if (self.closed_) return;
+        self.menu().bindMeniWithArray(self.menuList_, self.index_);
+    }));
 }
 
 void KXJHMallWindow::orderPack(const std::string& menuId, const std::string& goodId, const std::string& remark,

@@ -2,6 +2,7 @@
 
 #include "kit/data_format.h"
 #include "platform/dispatch/thread_check.h"
+#include "platform/dispatch/weak_call.h"
 #include "platform/ui/font.h"
 #include "platform/ui/image.h"
 
@@ -22,12 +23,11 @@ void KXJHPropsMallFrame::setCloseBlock(std::function<void()> block) {
 
 void KXJHPropsMallFrame::installBlocks() {
     std::weak_ptr<KXJHPropsMallFrame> weak = std::dynamic_pointer_cast<KXJHPropsMallFrame>(shared_from_this());
-    menu_->setCellMenuSelectedBlock([weak](const std::shared_ptr<KXJHMenuItem>& item, long index) {
-        auto self = weak.lock();
-        if (!self || self->isClosed() || !item) return;
-        self->menuSelected(item, index);
-        self->loadEntry(item, 0);
-    });
+    menu_->setCellMenuSelectedBlock(plat::weakly(weak, [](KXJHPropsMallFrame& self, const std::shared_ptr<KXJHMenuItem>& item, long index) {
+        if (self.isClosed() || !item) return;
+        self.menuSelected(item, index);
+        self.loadEntry(item, 0);
+    }));
     relayEvents(*content_);
 }
 

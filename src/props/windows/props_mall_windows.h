@@ -53,7 +53,7 @@ class KXJHPropsMallView final : public KXJHPropsMallFrame {
 public:
     static std::shared_ptr<KXJHPropsMallView> create();
     KXJHPropsMallView() : KXJHPropsMallFrame(true) {}
-    std::string className() const override { return kxjh_views::kMallLandscape; }
+    PLAT_CLASS_NAME(kxjh_views::kMallLandscape)
     void drawIt();
     const std::shared_ptr<plat::ImageView>& backBgView() const { return backBgView_; }
     static const char* backgroundArt(long menuNumber);
@@ -67,7 +67,7 @@ class KXPorPropsMallView final : public KXJHPropsMallFrame {
 public:
     static std::shared_ptr<KXPorPropsMallView> create();
     KXPorPropsMallView() : KXJHPropsMallFrame(false) {}
-    std::string className() const override { return kxjh_views::kMallPortrait; }
+    PLAT_CLASS_NAME(kxjh_views::kMallPortrait)
     void drawIt();
     const std::shared_ptr<plat::ImageView>& mainBg() const { return mainBg_; }
     const std::shared_ptr<plat::ImageView>& titleBg() const { return titleBg_; }

@@ -4,35 +4,17 @@
 
 #include "account/core/tn_login_api.h"
 #include "account_sim_fixture.h"
+#include "support/account_outcome.h"
 
 namespace {
 
 using plat::Json;
 using Keys = std::vector<std::string>;
 
-struct Outcome {
-    bool done = false;
-    bool succeeded = false;
-    std::optional<std::string> message;
-    Json code;
-};
+using Outcome = test::AccountOutcome;
 
 class TNLoginAPITest : public test::AccountSimTest {
 protected:
-    AccountFailedWithCode failedWithCode(Outcome& o) {
-        return [&o](std::optional<std::string> message, Json code) {
-            o.done = true;
-            o.message = std::move(message);
-            o.code = std::move(code);
-        };
-    }
-    AccountFailed failed(Outcome& o) {
-        return [&o](std::optional<std::string> message) {
-            o.done = true;
-            o.message = std::move(message);
-        };
-    }
-
     std::shared_ptr<LoginResult> passwordSignIn(const std::string& user, const std::string& password, Outcome& o) {
         std::shared_ptr<LoginResult> result;
         TNLoginAPI::LonginWithUsername(

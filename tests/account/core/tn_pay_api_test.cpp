@@ -3,18 +3,14 @@
 
 #include "account/core/tn_pay_api.h"
 #include "account_sim_fixture.h"
+#include "support/account_outcome.h"
 
 namespace {
 
 using plat::Json;
 using Keys = std::vector<std::string>;
 
-struct Outcome {
-    bool done = false;
-    bool succeeded = false;
-    std::optional<std::string> message;
-    Json code;
-};
+using Outcome = test::AccountOutcome;
 
 class TNPayAPITest : public test::AccountSimTest {
 protected:
@@ -26,19 +22,6 @@ protected:
     }
 
     static TNPayOrder order(const char* money, const char* real) { return test::sampleOrder(money, real); }
-    AccountFailed failed(Outcome& o) {
-        return [&o](std::optional<std::string> m) {
-            o.done = true;
-            o.message = std::move(m);
-        };
-    }
-    AccountFailedWithCode failedWithCode(Outcome& o) {
-        return [&o](std::optional<std::string> m, Json c) {
-            o.done = true;
-            o.message = std::move(m);
-            o.code = std::move(c);
-        };
-    }
     Json lastOrder() { return accountState()["orders"].back(); }
 };
 

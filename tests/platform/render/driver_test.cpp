@@ -19,7 +19,7 @@ using namespace plat;
 class DragButton : public Button {
 public:
     using Button::Button;
-    std::string className() const override { return "DragButton"; }
+    PLAT_CLASS_NAME("DragButton")
     void touchesMoved(const TouchSet& touches, const Event& event) override {
         Button::touchesMoved(touches, event);
         if (auto s = superview()) setCenter(touches.front()->locationInView(s.get()));

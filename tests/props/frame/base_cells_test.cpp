@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "frame_fixture.h"
+#include "support/frame_fixture.h"
 #include "kit/scaling.h"
 #include "platform/ui/image.h"
 #include "props/core/countdown.h"

@@ -5,7 +5,7 @@
 
 #include <map>
 
-#include "frame_fixture.h"
+#include "support/frame_fixture.h"
 #include "platform/ui/window.h"
 
 namespace frame_test {

@@ -5,7 +5,7 @@
 // nothing.
 #include <gtest/gtest.h>
 
-#include "frame_fixture.h"
+#include "support/frame_fixture.h"
 #include "kit/overlay.h"
 #include "platform/net/url_session.h"
 #include "platform/ui/image.h"

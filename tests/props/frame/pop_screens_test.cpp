@@ -4,7 +4,7 @@
 // on the view tree.
 #include <gtest/gtest.h>
 
-#include "frame_fixture.h"
+#include "support/frame_fixture.h"
 #include "platform/ui/window.h"
 #include "props/frame/common_gift_view.h"
 #include "props/frame/no_set_pop_view.h"

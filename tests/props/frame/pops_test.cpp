@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "frame_fixture.h"
+#include "support/frame_fixture.h"
 #include "platform/ui/color.h"
 #include "platform/ui/image.h"
 #include "platform/ui/visual_effect_view.h"

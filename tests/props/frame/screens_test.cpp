@@ -3,7 +3,7 @@
 // orientations each has. The pictures are for people; the checks are on the view tree.
 #include <gtest/gtest.h>
 
-#include "frame_fixture.h"
+#include "support/frame_fixture.h"
 #include "kit/scaling.h"
 #include "platform/ui/image.h"
 #include "platform/ui/image_view.h"

@@ -7,7 +7,7 @@
 #include <atomic>
 #include <cmath>
 
-#include "frame_fixture.h"
+#include "support/frame_fixture.h"
 #include "kit/scaling.h"
 #include "platform/ui/font.h"
 #include "platform/ui/image_loader.h"

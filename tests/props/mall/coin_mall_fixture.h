@@ -4,7 +4,7 @@
 // and three shop gifts, one of them too dear.
 #include <algorithm>
 
-#include "../windows/windows_fixture.h"
+#include "support/windows_fixture.h"
 #include "kit/overlay.h"
 #include "kit/scaling.h"
 #include "props/activities/mall/coin_mall_pages.h"

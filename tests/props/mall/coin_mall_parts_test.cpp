@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "../frame/frame_fixture.h"
+#include "support/frame_fixture.h"
 #include "kit/scaling.h"
 #include "platform/ui/image.h"
 #include "platform/ui/image_loader.h"

@@ -4,7 +4,7 @@
 // scroll to the centre, the staggered plates, the looks of the states) and the tier sub-menu.
 #include <gtest/gtest.h>
 
-#include "menus_fixture.h"
+#include "support/menus_fixture.h"
 #include "platform/ui/font.h"
 #include "platform/ui/image.h"
 

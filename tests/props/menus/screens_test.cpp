@@ -4,7 +4,7 @@
 // are on the view tree.
 #include <gtest/gtest.h>
 
-#include "menus_fixture.h"
+#include "support/menus_fixture.h"
 #include "platform/ui/image.h"
 #include "platform/ui/image_view.h"
 #include "support/screen_catalogue.h"

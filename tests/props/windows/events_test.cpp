@@ -2,7 +2,7 @@
 // the props order text the channel core is handed, which close, with which code, and whether the
 // scheduler runs; the countdown clean-up by prefix; the reloads on payment success and on the
 // refresh event; the art that follows the activity.
-#include "windows_fixture.h"
+#include "support/windows_fixture.h"
 
 #include "platform/ui/image.h"
 #include "props/core/countdown.h"

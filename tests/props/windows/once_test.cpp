@@ -1,7 +1,7 @@
 // Orders happen once: every buy or activation event a page sends while the window's last order is
 // unanswered sends nothing more; a lost or unreadable answer is told (never "(null)"), the entry
 // reloads, and only then may the next tap order again. Against the simulator's scripted faults.
-#include "windows_fixture.h"
+#include "support/windows_fixture.h"
 
 #include "kit/json_transport.h"
 #include "kit/overlay.h"

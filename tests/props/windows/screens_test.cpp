@@ -1,7 +1,7 @@
 // The screen catalogue's mall windows: each of the six with its first activity from the
 // simulator, in its orientation, over the game behind the dimming cover. The pictures are for
 // people; the checks are on the view tree.
-#include "windows_fixture.h"
+#include "support/windows_fixture.h"
 
 #include "kit/json_transport.h"
 #include "kit/progress_view.h"

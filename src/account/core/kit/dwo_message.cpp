@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "platform/dispatch/weak_call.h"
 #include "platform/foundation/log.h"
 #include "platform/ui/animation.h"
 #include "platform/ui/application.h"
@@ -66,9 +67,7 @@ std::shared_ptr<plat::View> DWOMessage::showMessage(const std::optional<std::str
     std::weak_ptr<plat::View> weakBox = box;
     plat::animateWithDuration(
         kFadeDuration, kFadeDelay, plat::animation_option::AllowUserInteraction, [shown = box.get()] { shown->setAlpha(0); },
-        [weakBox](bool) {
-            if (auto shown = weakBox.lock()) shown->removeFromSuperview();
-        });
+        plat::weakly(weakBox, &plat::View::removeFromSuperview));
     return box;
 }
 

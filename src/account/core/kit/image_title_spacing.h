@@ -19,7 +19,7 @@ class DWOImageTitleBtn : public plat::Button {
 public:
     static constexpr const char* kNibName = "DWOImageTitleBtn";
     DWOImageTitleBtn() = default;
-    std::string className() const override { return "DWOImageTitleBtn"; }
+    PLAT_CLASS_NAME("DWOImageTitleBtn")
     // Image above the title, 5 points between them.
     void awakeFromNib();
     static std::shared_ptr<DWOImageTitleBtn> fromNib();

@@ -1,6 +1,7 @@
 #include "account/core/kit/tn_base_vc.h"
 
 #include "account/core/kit/tn_color.h"
+#include "platform/dispatch/weak_call.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/navigation_controller.h"
@@ -61,10 +62,8 @@ void TNBaseVC::createLeftItem() {
     auto back = std::make_shared<plat::Button>(plat::Rect{0, 2, 30, 25});
     back->setImage(UIImageTNColor::sdkImageNamed(kBackImage));
     back->setAccessibilityIdentifier("TNBaseVC.back");
-    std::weak_ptr<plat::ViewController> weakSelf = weak_from_this();
-    back->addTarget(plat::control_event::TouchUpInside, [weakSelf](plat::Control&) {
-        if (auto self = std::static_pointer_cast<TNBaseVC>(weakSelf.lock())) self->popAction();
-    });
+    std::weak_ptr<TNBaseVC> weakSelf = std::static_pointer_cast<TNBaseVC>(weak_from_this().lock());
+    back->addTarget(plat::control_event::TouchUpInside, plat::weakly(weakSelf, &TNBaseVC::popAction));
     holder->addSubview(back);
     navigationItem().leftBarButtonItems = {plat::BarButtonItem{"", holder, {}}};
     navigationItemChanged();

@@ -16,7 +16,7 @@ public:
     static constexpr long kTitleViewTag = 10001;
     static constexpr const char* kBackImage = "TN_nav_back";
 
-    std::string className() const override { return "TNBaseVC"; }
+    PLAT_CLASS_NAME("TNBaseVC")
 
     // The title label made anew each time the page is about to appear (null before that).
     const std::shared_ptr<plat::Label>& titlelable() const { return titlelable_; }

@@ -11,7 +11,7 @@ namespace {
 class TNDotReplicator : public plat::View {
 public:
     using plat::View::View;
-    std::string className() const override { return "CAReplicatorLayer"; }
+    PLAT_CLASS_NAME("CAReplicatorLayer")
 };
 
 plat::Color dotGrey() { return plat::Color::gray(); }

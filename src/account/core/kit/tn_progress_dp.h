@@ -30,7 +30,7 @@ public:
     static std::shared_ptr<TNProgressDP> fromNib();
     ~TNProgressDP() override;
 
-    std::string className() const override { return "TNProgressDP"; }
+    PLAT_CLASS_NAME("TNProgressDP")
 
     void show();
     void showWithTitle(const std::string& title);

@@ -15,6 +15,7 @@
 #include "platform/dispatch/clock.h"
 #include "platform/dispatch/queue.h"
 #include "platform/dispatch/thread_check.h"
+#include "platform/dispatch/weak_call.h"
 #include "platform/foundation/log.h"
 #include "platform/render/render.h"
 #include "platform/ui/animation.h"
@@ -90,9 +91,7 @@ const std::shared_ptr<Page>& TNLoginVC::page(std::shared_ptr<Page>& slot, int in
         if (auto self = weak.lock()) (self.get()->*action)(first, second);
     });
     if (agreement) {
-        slot->setProtocolBlock([weak] {
-            if (auto self = weak.lock()) self->goToProtocalVc();
-        });
+        slot->setProtocolBlock(plat::weakly(weak, &TNLoginVC::goToProtocalVc));
     }
     return slot;
 }
@@ -160,9 +159,9 @@ void TNLoginVC::buildTabs(plat::View& panel) {
         tab->setTitleColor(UIColorRQExtention::colorWithHexString(kTabGrey));
         tab->setTitleColor(tint, plat::control_state::Selected);
         tab->titleLabel().setFont(plat::Font::systemFont(15));
-        tab->addTarget(plat::control_event::TouchUpInside, [weak](plat::Control& sender) {
-            if (auto self = weak.lock()) self->doTypeBtnClick(static_cast<plat::Button&>(sender));
-        });
+        tab->addTarget(plat::control_event::TouchUpInside, plat::weakly(weak, [](TNLoginVC& self, plat::Control& sender) {
+            self.doTypeBtnClick(static_cast<plat::Button&>(sender));
+        }));
         tabs->addSubview(tab);
         if (i == 0) oneBtn_ = tab;
     }
@@ -305,21 +304,17 @@ void TNLoginVC::doRegisterWithName(const std::string& userName, const std::strin
     auto weak = weakSelf();
     TNLoginAPI::registerNewWithUsername(
         userName, password,
-        [weak, userName, password](std::shared_ptr<RegisterResult>) {
-            auto self = weak.lock();
-            if (!self) return;
-            self->hideProgress();
-            self->name_ = userName;
-            self->pwd_ = password;
-            self->loadImageFinished();
-        },
-        [weak](std::optional<std::string> message) {
-            auto self = weak.lock();
-            if (!self) return;
-            self->hideProgress();
-            DWOMessage::showMessage(message, self->loginView());
-            self->loginFailedMessage(message, plat::Json(kRegisterFailedCode));
-        });
+        plat::weakly(weak, [userName, password](TNLoginVC& self, std::shared_ptr<RegisterResult>) {
+            self.hideProgress();
+            self.name_ = userName;
+            self.pwd_ = password;
+            self.loadImageFinished();
+        }),
+        plat::weakly(weak, [](TNLoginVC& self, std::optional<std::string> message) {
+            self.hideProgress();
+            DWOMessage::showMessage(message, self.loginView());
+            self.loginFailedMessage(message, plat::Json(kRegisterFailedCode));
+        }));
 }
 
 // ---- Register screenshot ----
@@ -348,9 +343,7 @@ void TNLoginVC::loadImageFinished() {
             if (top) return self->captureImageFromView(*top, path);
             return self->captureImageFromView(*self->view(), path);
         },
-        [weak](plat::Status status) {
-            if (auto self = weak.lock()) self->imageDidFinishSavingWithError(status);
-        });
+        plat::weakly(weak, &TNLoginVC::imageDidFinishSavingWithError));
 }
 
 void TNLoginVC::imageDidFinishSavingWithError(const plat::Status& status) {
@@ -360,21 +353,19 @@ void TNLoginVC::imageDidFinishSavingWithError(const plat::Status& status) {
     }
     DWOMessage::showMessage(std::string(kRegisterToast), view());
     auto weak = weakSelf();
-    plat::DispatchQueue::main().asyncAfter(plat::seconds(1), [weak] {
-        if (auto self = weak.lock()) self->pwdLoginWithName(self->name_, self->pwd_);
-    });
+    plat::DispatchQueue::main().asyncAfter(plat::seconds(1), plat::weakly(weak, [](TNLoginVC& self) {
+        self.pwdLoginWithName(self.name_, self.pwd_);
+    }));
 }
 
 // ---- Gates ----
 
 void TNLoginVC::initGameView() {
     auto weak = weakSelf();
-    plat::DispatchQueue::main().asyncAfter(plat::seconds(1), [weak] {
-        auto self = weak.lock();
-        if (!self) return;
-        const auto& data = self->loginData_;
+    plat::DispatchQueue::main().asyncAfter(plat::seconds(1), plat::weakly(weak, [weak](TNLoginVC& self) {
+        const auto& data = self.loginData_;
         if (data && plat::asInt64(data->rz).value_or(0) == 1) {
-            auto form = self->rzView();
+            auto form = self.rzView();
             form->setLoginData(data);
             form->setRzBlock([weak] {
                 if (auto me = weak.lock()) me->ShowOrHideNotice();
@@ -385,33 +376,31 @@ void TNLoginVC::initGameView() {
             form->setGoToReceive([weak](const std::string& url) {
                 if (auto me = weak.lock()) me->goToReceiveWebVcWithUrl(url);
             });
-            self->loginView()->addSubview(form);
+            self.loginView()->addSubview(form);
             return;
         }
-        self->ShowOrHideNotice();
-    });
+        self.ShowOrHideNotice();
+    }));
 }
 
 void TNLoginVC::ShowOrHideNotice() {
     PLAT_REQUIRE_MAIN_THREAD();
     auto weak = weakSelf();
     TNLoginAPI::GetNoticeWithSuccess(
-        [weak](std::shared_ptr<GetNotice> notice) {
-            auto self = weak.lock();
-            if (!self) return;
-            auto panel = self->loginView();
+        plat::weakly(weak, [weak](TNLoginVC& self, std::shared_ptr<GetNotice> notice) {
+            auto panel = self.loginView();
             panel->setHidden(true);
             plat::ProgressHUD::hideHUDForView(*panel, true);
             auto store = ShareVale::sharedInstance();
             if (!notice || !TNNoticeVC::shouldShow(*notice, store->noticeId())) {
-                self->goToSuNameVC();
+                self.goToSuNameVC();
                 return;
             }
             store->setNoticeId(plat::describe(notice->noticeId));
             auto page = std::dynamic_pointer_cast<TNNoticeVC>(
                 DERIRScenes::shared().instantiate(TNNoticeVC::kStoryboard, TNNoticeVC::kSceneIdentifier));
             if (!page) {
-                self->goToSuNameVC();
+                self.goToSuNameVC();
                 return;
             }
             page->setNoticeHiddenBlock([weak](TNNoticeVC& shown) {
@@ -420,17 +409,15 @@ void TNLoginVC::ShowOrHideNotice() {
                 shown.removeFromParentViewController();
                 if (auto me = weak.lock()) me->goToSuNameVC();
             });
-            self->view()->addSubview(page->view());
-            page->view()->setFrame(self->view()->bounds());
+            self.view()->addSubview(page->view());
+            page->view()->setFrame(self.view()->bounds());
             page->textView()->setText(textOf(notice->content).value_or(""));
-            self->addChildViewController(page);
-        },
-        [weak](std::optional<std::string>, plat::Json) {
-            auto self = weak.lock();
-            if (!self) return;
-            plat::ProgressHUD::hideHUDForView(*self->loginView(), true);
-            self->goToSuNameVC();
-        });
+            self.addChildViewController(page);
+        }),
+        plat::weakly(weak, [](TNLoginVC& self, std::optional<std::string>, plat::Json) {
+            plat::ProgressHUD::hideHUDForView(*self.loginView(), true);
+            self.goToSuNameVC();
+        }));
 }
 
 void TNLoginVC::goToSuNameVC() {
@@ -438,9 +425,7 @@ void TNLoginVC::goToSuNameVC() {
     auto picker = subNameView();
     picker->setMyVC(self());
     auto weak = weakSelf();
-    picker->setLoginBlock([weak](const TNSubViewModel& model) {
-        if (auto self = weak.lock()) self->callBackLoginWithModel(model);
-    });
+    picker->setLoginBlock(plat::weakly(weak, &TNLoginVC::callBackLoginWithModel));
     picker->loadData();
     auto panel = loginView();
     panel->addSubview(picker);
@@ -455,9 +440,9 @@ void TNLoginVC::callBackLoginWithModel(const TNSubViewModel& model) {
     plat::animateWithSpring(
         0.3, 0, 0.75, 0, plat::animation_option::CurveEaseIn,
         [panel] { panel->setTransform(plat::AffineTransform::translation(0, kDrop)); },
-        [weak, model](bool) {
-            if (auto self = weak.lock()) self->loginSuccessLogintime(model.login_time, model.username, model.sign, self->loginData_);
-        });
+        plat::weakly(weak, [model](TNLoginVC& self, bool) {
+            self.loginSuccessLogintime(model.login_time, model.username, model.sign, self.loginData_);
+        }));
 }
 
 void TNLoginVC::loginSuccessLogintime(const std::string& loginTime, const std::string& userName, const std::string& sign,

@@ -46,7 +46,7 @@ public:
     // as long as its window is shown.
     static std::shared_ptr<TNLoginVC> loadAlterLoginVCResultSuccess(SuccessBlock success, FailedBlock failed);
 
-    std::string className() const override { return "TNLoginVC"; }
+    PLAT_CLASS_NAME("TNLoginVC")
     bool shouldAutorotate() const override { return false; }
 
     // ---- Parts (pages made on first use) ----

@@ -27,7 +27,7 @@ using test::ScreenCatalogue;
 // A plain account page under its bar: what the toast and loader show over.
 class CataloguePage : public TNBaseVC {
 public:
-    std::string className() const override { return "TNBaseVC"; }
+    PLAT_CLASS_NAME("TNBaseVC")
     void viewDidLoad() override {
         TNBaseVC::viewDidLoad();
         view()->setBackgroundColor(plat::Color::rgb255(245, 246, 250));

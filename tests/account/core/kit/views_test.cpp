@@ -351,7 +351,7 @@ TEST_F(KitTest, ToastGoesOnTheFrontMostFullScreenWindow) {
 
 class Page : public TNBaseVC {
 public:
-    std::string className() const override { return "TestPage"; }
+    PLAT_CLASS_NAME("TestPage")
 };
 
 TEST_F(KitTest, BasePageTitleBackItemAndPop) {
@@ -507,7 +507,7 @@ TEST_F(KitTest, DotLoaderPulsesNineCopiesAndCyclesItsTitle) {
 
 class SceneProbe : public TNBaseVC {
 public:
-    std::string className() const override { return "SceneProbe"; }
+    PLAT_CLASS_NAME("SceneProbe")
 };
 
 struct WrongNib : plat::View {

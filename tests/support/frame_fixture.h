@@ -55,7 +55,7 @@ template <class Base>
 class ContractPage : public Base {
 public:
     explicit ContractPage(std::string id) : Base(std::move(id)) {}
-    std::string className() const override { return "ContractPage"; }
+    PLAT_CLASS_NAME("ContractPage")
     void binDataWithEvent(const std::string& event, const KXJHActivityData& data, long index) override {
         calls.push_back("bind " + event + " " + std::to_string(index));
         if (event != kId) return;

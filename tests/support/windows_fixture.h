@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "../frame/frame_fixture.h"
-#include "../menus/menus_fixture.h"
+#include "support/frame_fixture.h"
+#include "support/menus_fixture.h"
 #include "platform/foundation/notification_center.h"
 #include "props/core/tool.h"
 #include "props/sdk/props_sdk.h"
