@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "account/centre/tn_su_tab_bar_vc.h"
-#include "account/core/kit/dwo_message.h"
+#include "account/kit/dwo_message.h"
 #include "account/helper/dwo_helper_btn.h"
 #include "account/signin/tn_login_pages.h"
 #include "account/signin/tn_sub_view.h"

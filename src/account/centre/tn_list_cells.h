@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "account/core/kit/derir_scenes.h"
-#include "account/core/kit/rq_extention.h"
-#include "account/core/kit/tn_color.h"
+#include "account/kit/derir_scenes.h"
+#include "account/kit/rq_extention.h"
+#include "account/kit/tn_color.h"
 #include "platform/foundation/json.h"
 #include "platform/ui/dropdown_menu.h"
 #include "platform/ui/label.h"

@@ -2,10 +2,10 @@
 
 #include "account/centre/tn_list_cells.h"
 #include "account/core/dwo_hlm_net_tool.h"
-#include "account/core/kit/derir_scenes.h"
-#include "account/core/kit/rq_extention.h"
-#include "account/core/kit/tn_color.h"
-#include "account/core/kit/view_extension.h"
+#include "account/kit/derir_scenes.h"
+#include "account/kit/rq_extention.h"
+#include "account/kit/tn_color.h"
+#include "account/kit/view_extension.h"
 #include "account/core/share_vale.h"
 #include "platform/dispatch/thread_check.h"
 

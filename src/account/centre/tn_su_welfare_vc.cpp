@@ -5,7 +5,7 @@
 #include "account/centre/tn_server_vc.h"
 #include "account/centre/tn_welfare_vc.h"
 #include "account/centre/user_centre.h"
-#include "account/core/kit/derir_scenes.h"
+#include "account/kit/derir_scenes.h"
 
 void TNSuWelfareVC::addVcs() {
     TNUserCentre::registerScenes();

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "account/centre/tn_su_tab_bar_vc.h"
-#include "account/core/kit/dwo_message.h"
-#include "account/core/kit/tn_color.h"
+#include "account/kit/dwo_message.h"
+#include "account/kit/tn_color.h"
 #include "account/core/tn_login_api.h"
 #include "account/helper/tn_game_over_view.h"
 #include "platform/dispatch/queue.h"

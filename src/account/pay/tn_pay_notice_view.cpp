@@ -1,7 +1,7 @@
 #include "account/pay/tn_pay_notice_view.h"
 
-#include "account/core/kit/derir_scenes.h"
-#include "account/core/kit/view_extension.h"
+#include "account/kit/derir_scenes.h"
+#include "account/kit/view_extension.h"
 #include "platform/dispatch/thread_check.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "account/signin/signin_scenes.h"
 
-#include "account/core/kit/derir_scenes.h"
+#include "account/kit/derir_scenes.h"
 #include "account/signin/tn_login_pages.h"
 #include "account/signin/tn_login_panels.h"
 #include "account/signin/tn_login_rz_view.h"

@@ -11,7 +11,7 @@
 #include "account/centre/tn_list_cells.h"
 #include "account/centre/tn_su_user_vc.h"
 #include "account/centre/tn_user_msg_vc.h"
-#include "account/core/kit/derir_scenes.h"
+#include "account/kit/derir_scenes.h"
 #include "account_server.h"
 #include "welfare_fixture.h"
 

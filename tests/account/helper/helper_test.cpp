@@ -9,8 +9,8 @@
 
 #include "account/centre/tn_su_tab_bar_vc.h"
 #include "account/centre/tn_su_user_vc.h"
-#include "account/core/kit/dwo_message.h"
-#include "account/core/kit/tn_color.h"
+#include "account/kit/dwo_message.h"
+#include "account/kit/tn_color.h"
 #include "account/core/share_vale.h"
 #include "account/helper/tn_game_over_view.h"
 #include "helper_fixture.h"

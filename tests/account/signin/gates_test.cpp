@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "account/core/kit/view_extension.h"
+#include "account/kit/view_extension.h"
 #include "account/core/tn_login_api.h"
 #include "account/signin/tn_login_rz_view.h"
 #include "account/signin/tn_notice_vc.h"

@@ -10,7 +10,7 @@
 #include "account/helper/dwo_helper_btn.h"
 #include "account/signin/signin_fixture.h"
 #include "account/signin/tn_notice_vc.h"
-#include "account/signin/window/tn_login_vc.h"
+#include "account/signinwindow/tn_login_vc.h"
 #include "platform/ui/photo_album.h"
 #include "support/temp_dir.h"
 

@@ -1,6 +1,6 @@
-#include "account/core/kit/view_extension.h"
+#include "account/kit/view_extension.h"
 
-#include "account/core/kit/view_frame.h"
+#include "account/kit/view_frame.h"
 #include "platform/render/render.h"
 
 namespace UIViewExtension {

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "account/core/kit/derir_scenes.h"
+#include "account/kit/derir_scenes.h"
 #include "platform/ui/view.h"
 
 namespace UIViewExtension {

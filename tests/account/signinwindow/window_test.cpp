@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "account/core/kit/dwo_message.h"
+#include "account/kit/dwo_message.h"
 #include "platform/ui/progress_hud.h"
 #include "support/ui_driver.h"
 #include "window_fixture.h"

@@ -1,4 +1,4 @@
-#include "account/core/kit/url_encode.h"
+#include "account/kit/url_encode.h"
 
 #include <algorithm>
 #include <cmath>

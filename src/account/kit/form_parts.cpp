@@ -1,6 +1,6 @@
-#include "account/core/kit/form_parts.h"
+#include "account/kit/form_parts.h"
 
-#include "account/core/kit/rq_extention.h"
+#include "account/kit/rq_extention.h"
 
 namespace TNFormParts {
 

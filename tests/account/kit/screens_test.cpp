@@ -4,11 +4,11 @@
 // the view tree.
 #include <gtest/gtest.h>
 
-#include "account/core/kit/dwo_message.h"
-#include "account/core/kit/tn_base_vc.h"
-#include "account/core/kit/tn_color.h"
-#include "account/core/kit/tn_progress_dp.h"
-#include "account/core/kit/view_extension.h"
+#include "account/kit/dwo_message.h"
+#include "account/kit/tn_base_vc.h"
+#include "account/kit/tn_color.h"
+#include "account/kit/tn_progress_dp.h"
+#include "account/kit/view_extension.h"
 #include "kit_window.h"
 #include "platform/ui/animation.h"
 #include "platform/ui/application.h"

@@ -1,4 +1,4 @@
-#include "account/core/kit/rq_extention.h"
+#include "account/kit/rq_extention.h"
 
 #include <string>
 

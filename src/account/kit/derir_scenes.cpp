@@ -1,7 +1,7 @@
-#include "account/core/kit/derir_scenes.h"
+#include "account/kit/derir_scenes.h"
 
-#include "account/core/kit/image_title_spacing.h"
-#include "account/core/kit/tn_progress_dp.h"
+#include "account/kit/image_title_spacing.h"
+#include "account/kit/tn_progress_dp.h"
 #include "platform/foundation/log.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "account/core/kit/image_title_spacing.h"
+#include "account/kit/image_title_spacing.h"
 
 namespace UIButtonTNImageTitleSpacing {
 

@@ -12,9 +12,9 @@
 #include <fstream>
 
 #include "account/core/account_settings.h"
-#include "account/core/kit/rq_extention.h"
-#include "account/core/kit/tn_color.h"
-#include "account/core/kit/url_encode.h"
+#include "account/kit/rq_extention.h"
+#include "account/kit/tn_color.h"
+#include "account/kit/url_encode.h"
 #include "account/core/share_vale.h"
 #include "platform/foundation/json.h"
 #include "platform/foundation/user_defaults.h"

@@ -1,9 +1,9 @@
-#include "account/core/kit/sms_code.h"
+#include "account/kit/sms_code.h"
 
 #include <cstdio>
 
-#include "account/core/kit/dwo_message.h"
-#include "account/core/kit/rq_extention.h"
+#include "account/kit/dwo_message.h"
+#include "account/kit/rq_extention.h"
 #include "account/core/tn_login_api.h"
 #include "platform/dispatch/thread_check.h"
 

@@ -1,6 +1,6 @@
-#include "account/core/kit/tn_base_vc.h"
+#include "account/kit/tn_base_vc.h"
 
-#include "account/core/kit/tn_color.h"
+#include "account/kit/tn_color.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/navigation_controller.h"

@@ -1,4 +1,4 @@
-#include "account/core/kit/bar_button_item_extension.h"
+#include "account/kit/bar_button_item_extension.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "account/core/kit/dwo_message.h"
+#include "account/kit/dwo_message.h"
 
 #include <limits>
 

@@ -3,7 +3,7 @@
 // the account kit's own (one implementation); the props parts add three of their own.
 #include <memory>
 
-#include "account/core/kit/view_extension.h"
+#include "account/kit/view_extension.h"
 #include "platform/ui/image.h"
 
 namespace UIViewFrame {

@@ -1,6 +1,6 @@
-#include "account/core/kit/tn_color.h"
+#include "account/kit/tn_color.h"
 
-#include "account/core/kit/url_encode.h"
+#include "account/kit/url_encode.h"
 
 #include <algorithm>
 #include <cmath>

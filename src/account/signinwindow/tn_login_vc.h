@@ -10,7 +10,7 @@
 #include <string>
 
 #include "account/core/account_request.h"
-#include "account/core/kit/tn_base_vc.h"
+#include "account/kit/tn_base_vc.h"
 #include "account/core/tn_base_response.h"
 #include "account/core/tn_login_api.h"
 #include "account/signin/tn_login_pages.h"

@@ -1,4 +1,4 @@
-#include "account/core/kit/tn_progress_dp.h"
+#include "account/kit/tn_progress_dp.h"
 
 #include <cmath>
 #include <numbers>
