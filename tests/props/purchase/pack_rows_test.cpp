@@ -8,6 +8,7 @@
 #include "kit/scaling.h"
 #include "props/activities/purchase/limit_buy_pop_view.h"
 #include "props/activities/purchase/pack_rows.h"
+#include "props/activities/purchase/time_limit_gift_page.h"
 #include "props/core/countdown.h"
 #include "props/core/tool.h"
 #include "props/windows/windows_factory.h"
@@ -92,6 +93,7 @@ TEST_P(PackRowsTest, AnAbandonedCountdownStillEndsWithItsRefresh) {
 
 TEST_P(PackRowsTest, TheAdvertPlacesFewTilesRightToLeftAndManyLeftToRight) {
     KXJHMallViewFactory::install();
+    KXJHRegisterPurchasePages();
     const bool landscape = GetParam() != plat::InterfaceOrientation::Portrait;
     const double f = landscape ? scaling::landscapeScale() : scaling::portraitScale();
     const double width = landscape ? 354 : 280;
