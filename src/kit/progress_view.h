@@ -17,6 +17,8 @@ public:
     std::string className() const override { return "KXJHProgressView"; }
 
     static std::shared_ptr<KXJHProgressOverlayView> sharedView();
+    // Tests: the next `sharedView` is made afresh.
+    static void resetForTesting();
     void showView();
     void dissmissView();
 

@@ -194,10 +194,10 @@ TEST_F(AccountRoadEngineTest, SignInPayAndLogOutFromTheUserCentre) {
     steps.push_back({"the floating helper",
                      [] {
                          auto root = DWOWindowManager::topWindow()->rootViewController();
-                         return !DWOHelperBtn::isHidden() && DWOHelperBtn::shared()->FailedBlock() && root &&
+                         return !DWOHelperBtn::isHidden() && DWOHelperBtn::sharedInstance()->FailedBlock() && root &&
                                 !root->presentedViewController();
                      },
-                     [] { DWOHelperBtn::shared()->doShowHelperVC(); }});
+                     [] { DWOHelperBtn::sharedInstance()->doShowHelperVC(); }});
     steps.push_back({"the user centre",
                      [] {
                          auto root = DWOWindowManager::topWindow()->rootViewController();

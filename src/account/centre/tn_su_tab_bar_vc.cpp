@@ -60,7 +60,7 @@ void TNSuTabBarVC::addChildVcs() {
     customerServiceAddress_ = customerServiceAddressWith(settings.baseAddress, userName, store->chanelid(), store->appID());
     plat::logInfo("account", "task page: " + plat::addressForLog(taskAddress_));
 
-    auto& scenes = DERIRScenes::shared();
+    auto& scenes = DERIRScenes::sharedInstance();
     auto user = std::dynamic_pointer_cast<TNSuUserVC>(scenes.instantiate(TNUserCentre::kStoryboard, "TNSuUserVC"));
     if (!user) user = std::make_shared<TNSuUserVC>();
     std::weak_ptr<plat::ViewController> weakSelf = weak_from_this();

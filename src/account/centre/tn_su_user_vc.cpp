@@ -469,7 +469,7 @@ void TNSuUserVC::push(const std::shared_ptr<plat::ViewController>& page) {
 }
 
 void TNSuUserVC::pushScene(const char* identifier) {
-    push(DERIRScenes::shared().instantiate(TNUserCentre::kStoryboard, identifier));
+    push(DERIRScenes::sharedInstance().instantiate(TNUserCentre::kStoryboard, identifier));
 }
 
 void TNSuUserVC::goToWebVc() {
@@ -489,7 +489,7 @@ void TNSuUserVC::goToOtherVC(plat::Button& sender) {
             break;
         case 11: {
             auto page = std::dynamic_pointer_cast<TNUserMsgVC>(
-                DERIRScenes::shared().instantiate(TNUserCentre::kStoryboard, TNUserMsgVC::kSceneIdentifier));
+                DERIRScenes::sharedInstance().instantiate(TNUserCentre::kStoryboard, TNUserMsgVC::kSceneIdentifier));
             std::weak_ptr<plat::ViewController> weak = weak_from_this();
             if (page) page->setRefreshBlock([weak] {
                 if (auto self = std::static_pointer_cast<TNSuUserVC>(weak.lock())) self->messageRead();
@@ -520,7 +520,7 @@ void TNSuUserVC::goToStarsVc() { pushScene("TNSuBillVC.stars"); }
 void TNSuUserVC::goToSubNameVC() {
     PLAT_REQUIRE_MAIN_THREAD();
     auto page = std::dynamic_pointer_cast<TNSuSubNameVC>(
-        DERIRScenes::shared().instantiate(TNUserCentre::kStoryboard, TNSuSubNameVC::kSceneIdentifier));
+        DERIRScenes::sharedInstance().instantiate(TNUserCentre::kStoryboard, TNSuSubNameVC::kSceneIdentifier));
     if (!page) return;
     page->setIconUrl(uinfoText("avatar"));
     std::weak_ptr<plat::ViewController> weak = weak_from_this();

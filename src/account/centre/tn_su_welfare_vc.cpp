@@ -9,7 +9,7 @@
 
 void TNSuWelfareVC::addVcs() {
     TNUserCentre::registerScenes();
-    auto& scenes = DERIRScenes::shared();
+    auto& scenes = DERIRScenes::sharedInstance();
     auto scene = [&scenes](const char* id) { return scenes.instantiate(TNUserCentre::kStoryboard, id); };
     auto welfare = scene(TNWelfareVC::kSceneIdentifier);
     auto gift = scene(TNGiftVC::kSceneIdentifier);

@@ -3,6 +3,7 @@
 #include "account/kit/image_title_spacing.h"
 #include "account/kit/tn_progress_dp.h"
 #include "platform/foundation/log.h"
+#include "platform/foundation/service_slot.h"
 
 namespace {
 
@@ -10,13 +11,21 @@ std::string sceneKey(std::string_view storyboard, std::string_view identifier) {
     return std::string(storyboard) + "/" + std::string(identifier);
 }
 
+// Made on first use (by `sharedInstance`, which may reach the private constructor).
+plat::ServiceSlot<std::shared_ptr<DERIRScenes>> instanceSlot{"account scenes", {}, plat::StandIn::RealDefault};
+
 }  // namespace
 
-DERIRScenes& DERIRScenes::shared() {
-    // Main thread only, so a plain function-local static is enough.
-    static DERIRScenes registry;
-    return registry;
+DERIRScenes& DERIRScenes::sharedInstance() {
+    auto scenes = instanceSlot.get();
+    if (!scenes) {
+        scenes.reset(new DERIRScenes());
+        instanceSlot.install(scenes);
+    }
+    return *scenes;
 }
+
+void DERIRScenes::resetForTesting() { instanceSlot.reset(); }
 
 DERIRScenes::DERIRScenes() {
     registerNib(TNProgressDP::kNibName, [] { return TNProgressDP::fromNib(); });

@@ -29,8 +29,10 @@ public:
     using SceneFactory = std::function<std::shared_ptr<plat::ViewController>()>;
     using NibFactory = std::function<std::shared_ptr<plat::View>()>;
 
-    // The one registry: a function-local static, made with the kit's nibs on first use.
-    static DERIRScenes& shared();
+    // The one registry, made with the kit's nibs on first use (main thread).
+    static DERIRScenes& sharedInstance();
+    // Tests: the next `sharedInstance` is made afresh, with the kit's nibs only.
+    static void resetForTesting();
 
     // A later registration under the same name replaces the earlier one.
     void registerScene(const std::string& storyboard, const std::string& identifier, SceneFactory make);

@@ -55,7 +55,7 @@ void setShadow(plat::View& view);
 // null when no such nib is registered.
 template <class T>
 std::shared_ptr<T> ViewFromXib() {
-    return std::dynamic_pointer_cast<T>(DERIRScenes::shared().loadNib(T::kNibName));
+    return std::dynamic_pointer_cast<T>(DERIRScenes::sharedInstance().loadNib(T::kNibName));
 }
 
 }  // namespace UIViewExtension

@@ -173,7 +173,7 @@ void TNCouponsVC::viewDidLoad() {
     tableView_->setSeparatorStyle(plat::TableViewCellSeparatorStyle::None);
     tableView_->registerClass(
         [](const std::string& id) {
-            auto cell = std::dynamic_pointer_cast<TNCouponsCell>(DERIRScenes::shared().loadNib(TNCouponsCell::kNibName));
+            auto cell = std::dynamic_pointer_cast<TNCouponsCell>(DERIRScenes::sharedInstance().loadNib(TNCouponsCell::kNibName));
             if (!cell) cell = std::make_shared<TNCouponsCell>();
             cell->setReuseIdentifier(id);
             return cell;

@@ -112,7 +112,7 @@ void TNBaseNav::overrideGesture() {
 // ---- opening ----
 
 void TNNewPayVC::registerScenes() {
-    auto& scenes = DERIRScenes::shared();
+    auto& scenes = DERIRScenes::sharedInstance();
     if (scenes.hasScene(kStoryboard, kSceneIdentifier)) return;
     scenes.registerScene(kStoryboard, kSceneIdentifier, [] { return std::make_shared<TNNewPayVC>(); });
     scenes.registerScene(kStoryboard, TNCouponsVC::kSceneIdentifier, [] { return std::make_shared<TNCouponsVC>(); });
@@ -155,7 +155,7 @@ void TNNewPayVC::loadToPayVCWithroleid(const std::string& roleid, const std::str
     }
     DWOHelperBtn::hide();
     registerScenes();
-    auto sheet = std::dynamic_pointer_cast<TNNewPayVC>(DERIRScenes::shared().instantiate(kStoryboard, kSceneIdentifier));
+    auto sheet = std::dynamic_pointer_cast<TNNewPayVC>(DERIRScenes::sharedInstance().instantiate(kStoryboard, kSceneIdentifier));
     if (!sheet) return;
     sheet->setOrder(std::move(order));
     auto nav = std::make_shared<TNBaseNav>(sheet);
@@ -545,7 +545,7 @@ void TNNewPayVC::doStarsPay() { plat::logInfo("TNNewPayVC", "星币支付"); set
 void TNNewPayVC::goToCoupons() {
     PLAT_REQUIRE_MAIN_THREAD();
     registerScenes();
-    auto picker = std::dynamic_pointer_cast<TNCouponsVC>(DERIRScenes::shared().instantiate(kStoryboard, TNCouponsVC::kSceneIdentifier));
+    auto picker = std::dynamic_pointer_cast<TNCouponsVC>(DERIRScenes::sharedInstance().instantiate(kStoryboard, TNCouponsVC::kSceneIdentifier));
     if (!picker) return;
     picker->setMoney(order_.aliPayMoney);
     std::weak_ptr<plat::ViewController> weak = weak_from_this();

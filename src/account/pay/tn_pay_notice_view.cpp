@@ -22,7 +22,7 @@ std::shared_ptr<plat::Button> noticeButton(const char* title, const plat::Color&
 }  // namespace
 
 void TNPayNoticeView::registerNib() {
-    auto& scenes = DERIRScenes::shared();
+    auto& scenes = DERIRScenes::sharedInstance();
     if (scenes.hasNib(kNibName)) return;
     scenes.registerNib(kNibName, [] {
         auto view = std::make_shared<TNPayNoticeView>();

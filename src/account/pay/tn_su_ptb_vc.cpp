@@ -53,7 +53,7 @@ AccountFailed orderFailed(const std::weak_ptr<plat::ViewController>& weak) {
 }  // namespace
 
 void TNSuPtbVC::registerScene() {
-    auto& scenes = DERIRScenes::shared();
+    auto& scenes = DERIRScenes::sharedInstance();
     if (scenes.hasScene(TNUserCentre::kStoryboard, kSceneIdentifier)) return;
     scenes.registerScene(TNUserCentre::kStoryboard, kSceneIdentifier, [] { return std::make_shared<TNSuPtbVC>(); });
 }

@@ -10,7 +10,7 @@
 namespace TNSignInScenes {
 
 void registerScenes() {
-    auto& scenes = DERIRScenes::shared();
+    auto& scenes = DERIRScenes::sharedInstance();
     if (scenes.hasNib(TNSubView::kNibName)) return;
     scenes.registerNib(TNPhoneLoginView::kNibName, [] { return TNPhoneLoginView::fromNib(); });
     scenes.registerNib(TNPwdLoginView::kNibName, [] { return TNPwdLoginView::fromNib(); });

@@ -194,7 +194,7 @@ void TNPwdLoginView::forgetPwd() {
     if (!panel) return;
     if (!forgetView_) {
         // Not on a cover: its close removes only itself.
-        forgetView_ = DERIRScenes::shared().loadNib("TNSuForgetView");
+        forgetView_ = DERIRScenes::sharedInstance().loadNib("TNSuForgetView");
         if (!forgetView_) return;
         forgetView_->setFrame({0, 0, 300, 310});
     }

@@ -46,7 +46,7 @@ std::string windowText(const std::shared_ptr<plat::Window>& window) {
 
 void TNLoginVC::registerScenes() {
     TNUserCentre::registerScenes();
-    auto& scenes = DERIRScenes::shared();
+    auto& scenes = DERIRScenes::sharedInstance();
     if (scenes.hasScene(kStoryboard, kSceneIdentifier)) return;
     scenes.registerScene(kStoryboard, kSceneIdentifier, [] { return std::make_shared<TNLoginVC>(); });
 }
@@ -55,7 +55,7 @@ std::shared_ptr<TNLoginVC> TNLoginVC::loadAlterLoginVCResultSuccess(SuccessBlock
     PLAT_REQUIRE_MAIN_THREAD();
     DWOHelperBtn::hide();
     registerScenes();
-    auto vc = std::dynamic_pointer_cast<TNLoginVC>(DERIRScenes::shared().instantiate(kStoryboard, kSceneIdentifier));
+    auto vc = std::dynamic_pointer_cast<TNLoginVC>(DERIRScenes::sharedInstance().instantiate(kStoryboard, kSceneIdentifier));
     if (!vc) return nullptr;
     vc->SuccessBlock_ = std::move(success);
     vc->FailedBlock_ = std::move(failed);
@@ -409,7 +409,7 @@ void TNLoginVC::ShowOrHideNotice() {
             }
             store->setNoticeId(plat::describe(notice->noticeId));
             auto page = std::dynamic_pointer_cast<TNNoticeVC>(
-                DERIRScenes::shared().instantiate(TNNoticeVC::kStoryboard, TNNoticeVC::kSceneIdentifier));
+                DERIRScenes::sharedInstance().instantiate(TNNoticeVC::kStoryboard, TNNoticeVC::kSceneIdentifier));
             if (!page) {
                 self->goToSuNameVC();
                 return;
@@ -469,7 +469,7 @@ void TNLoginVC::loginSuccessLogintime(const std::string& loginTime, const std::s
     store->setIsRz(rzStatus);
     if (SuccessBlock_) SuccessBlock_(loginTime, userName, sign, rzStatus.value_or(""));
     if (!store->isHideSuspend()) DWOHelperBtn::show();
-    auto helper = DWOHelperBtn::shared();
+    auto helper = DWOHelperBtn::sharedInstance();
     helper->setFailedBlock(FailedBlock_);
     helper->setLoginData(data);
     helper->startTimer();

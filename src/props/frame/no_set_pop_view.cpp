@@ -54,7 +54,7 @@ void KXJHNoSetPopView::dissmiss() {
 KXJHFrameViewFactory::KXJHFrameViewFactory(std::shared_ptr<KXJHPropsViewFactory> rest) : rest_(std::move(rest)) {}
 
 void KXJHFrameViewFactory::install() {
-    auto current = KXJHPropsViewFactory::shared();
+    auto current = KXJHPropsViewFactory::sharedInstance();
     // Installed again (a second launch in one process): over the same factory as before.
     if (auto frame = std::dynamic_pointer_cast<KXJHFrameViewFactory>(current)) current = frame->rest_;
     KXJHPropsViewFactory::install(std::make_shared<KXJHFrameViewFactory>(std::move(current)));

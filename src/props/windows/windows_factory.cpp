@@ -7,11 +7,11 @@
 KXJHMallViewFactory::KXJHMallViewFactory(std::shared_ptr<KXJHPropsViewFactory> rest) : rest_(std::move(rest)) {}
 
 void KXJHMallViewFactory::install() {
-    if (auto mall = std::dynamic_pointer_cast<KXJHMallViewFactory>(KXJHPropsViewFactory::shared())) {
+    if (auto mall = std::dynamic_pointer_cast<KXJHMallViewFactory>(KXJHPropsViewFactory::sharedInstance())) {
         KXJHPropsViewFactory::install(mall->rest_);
     }
     KXJHFrameViewFactory::install();
-    KXJHPropsViewFactory::install(std::make_shared<KXJHMallViewFactory>(KXJHPropsViewFactory::shared()));
+    KXJHPropsViewFactory::install(std::make_shared<KXJHMallViewFactory>(KXJHPropsViewFactory::sharedInstance()));
 }
 
 std::shared_ptr<KXJHPropsGiftsWindow> KXJHMallViewFactory::makeGiftsView(bool landscape) {

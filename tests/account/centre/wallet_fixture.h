@@ -41,7 +41,7 @@ protected:
     template <class Page>
     std::shared_ptr<Page> pushScene(const char* identifier) {
         TNUserCentre::registerScenes();
-        return push(std::dynamic_pointer_cast<Page>(DERIRScenes::shared().instantiate(TNUserCentre::kStoryboard, identifier)));
+        return push(std::dynamic_pointer_cast<Page>(DERIRScenes::sharedInstance().instantiate(TNUserCentre::kStoryboard, identifier)));
     }
     std::shared_ptr<plat::ViewController> topPage() const { return nav->viewControllers().back(); }
 

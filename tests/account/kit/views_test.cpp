@@ -515,7 +515,7 @@ struct WrongNib : plat::View {
 };
 
 TEST(DERIRRegistry, MakesRegisteredScenesAndNibsByName) {
-    auto& scenes = DERIRScenes::shared();
+    auto& scenes = DERIRScenes::sharedInstance();
     EXPECT_TRUE(scenes.hasNib("TNProgressDP"));
     EXPECT_TRUE(scenes.hasNib("DWOImageTitleBtn"));
     EXPECT_FALSE(scenes.hasScene("TNUserShow", "TNLoginVC"));  // its screen registers it

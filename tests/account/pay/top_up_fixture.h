@@ -82,7 +82,7 @@ protected:
     // The page in its own navigation controller, presented, with its first balance shown.
     std::shared_ptr<TNSuPtbVC> open() {
         auto page = std::dynamic_pointer_cast<TNSuPtbVC>(
-            DERIRScenes::shared().instantiate(TNUserCentre::kStoryboard, TNSuPtbVC::kSceneIdentifier));
+            DERIRScenes::sharedInstance().instantiate(TNUserCentre::kStoryboard, TNSuPtbVC::kSceneIdentifier));
         nav = std::make_shared<TNNavigationController>(page);
         nav->setModalPresentationStyle(plat::ModalPresentationStyle::FullScreen);
         root->presentViewController(nav, true);

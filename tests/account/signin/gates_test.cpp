@@ -180,7 +180,7 @@ TEST_F(SignInTest, NoticeShownOrSkippedByStatusAndId) {
 }
 
 TEST_F(SignInTest, NoticePageIsReadOnlyAndClosesThroughItsBlock) {
-    auto notice = std::dynamic_pointer_cast<TNNoticeVC>(DERIRScenes::shared().instantiate("TNUserShow", "TNNoticeVC"));
+    auto notice = std::dynamic_pointer_cast<TNNoticeVC>(DERIRScenes::sharedInstance().instantiate("TNUserShow", "TNNoticeVC"));
     ASSERT_NE(notice, nullptr);
     panel->removeFromSuperview();
     root->addChildViewController(notice);

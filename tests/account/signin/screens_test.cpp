@@ -125,7 +125,7 @@ TEST_P(SignInScreens, RealNameNoticeAndPicker) {
         form->removeFromSuperview();
     }
     {
-        auto notice = std::dynamic_pointer_cast<TNNoticeVC>(DERIRScenes::shared().instantiate("TNUserShow", "TNNoticeVC"));
+        auto notice = std::dynamic_pointer_cast<TNNoticeVC>(DERIRScenes::sharedInstance().instantiate("TNUserShow", "TNNoticeVC"));
         panel->setHidden(true);  // the window hides its panel under the notice
         notice->view()->setFrame(window->bounds());
         dim->addSubview(notice->view());

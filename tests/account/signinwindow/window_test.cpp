@@ -79,8 +79,8 @@ TEST_F(WindowTest, PhoneAndCodeThroughThePagesEndsWithTheSubAccount) {
 
     // The helper is back with its heartbeat, and the window goes with its controller.
     EXPECT_FALSE(DWOHelperBtn::isHidden());
-    EXPECT_NE(DWOHelperBtn::shared()->timer(), nullptr);
-    EXPECT_EQ(DWOHelperBtn::shared()->loginData(), vc->loginData());
+    EXPECT_NE(DWOHelperBtn::sharedInstance()->timer(), nullptr);
+    EXPECT_EQ(DWOHelperBtn::sharedInstance()->loginData(), vc->loginData());
     std::weak_ptr<plat::Window> signInWindow = vc->keyWindow();
     std::weak_ptr<TNLoginVC> gone = vc;
     vc.reset();
@@ -95,7 +95,7 @@ TEST_F(WindowTest, HelperSwitchedOffStaysHiddenButItsHeartbeatStarts) {
     open();
     passGatesAndPick();
     EXPECT_TRUE(DWOHelperBtn::isHidden());
-    EXPECT_NE(DWOHelperBtn::shared()->timer(), nullptr);
+    EXPECT_NE(DWOHelperBtn::sharedInstance()->timer(), nullptr);
 }
 
 TEST_F(WindowTest, GatesTakenOrSkipped) {

@@ -120,7 +120,7 @@ TEST_P(LimitTimePopTest, OnlyTheTwosLeaveTheList) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.after);
         KXJHTool::storePendingPops(c.before);
-        auto pop = std::dynamic_pointer_cast<KXJHLimitTimePopView>(KXJHPropsViewFactory::shared()->makeLimitTimePopView());
+        auto pop = std::dynamic_pointer_cast<KXJHLimitTimePopView>(KXJHPropsViewFactory::sharedInstance()->makeLimitTimePopView());
         ASSERT_TRUE(pop);
         int views = 0, closes = 0;
         pop->setViewBlock([&] { ++views; });

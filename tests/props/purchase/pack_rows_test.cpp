@@ -100,7 +100,7 @@ TEST_P(PackRowsTest, TheAdvertPlacesFewTilesRightToLeftAndManyLeftToRight) {
     const std::size_t fit = landscape ? 5 : 4;
     for (const std::size_t count : {std::size_t{3}, fit, fit + 1, std::size_t{9}}) {
         SCOPED_TRACE(count);
-        auto pop = std::dynamic_pointer_cast<KXJHLimitBuyPopView>(KXJHPropsViewFactory::shared()->makeLimitBuyPopView());
+        auto pop = std::dynamic_pointer_cast<KXJHLimitBuyPopView>(KXJHPropsViewFactory::sharedInstance()->makeLimitBuyPopView());
         ASSERT_TRUE(pop);
         std::vector<KXJHTLFitems> items(count);
         for (std::size_t i = 0; i < count; ++i) items[i].name = "i" + std::to_string(i);
