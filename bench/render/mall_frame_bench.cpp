@@ -274,7 +274,7 @@ struct OpenedGifts : Held<privilege_test::PrivilegeTest> {
         timed->takeMs();
         const std::size_t loads = count("/newmenu/index");
         double t0 = threadCpuMs();
-        auto w = KXJHPropsViewFactory::shared()->makeGiftsView(windows_test::isLandscape(form));
+        auto w = KXJHPropsViewFactory::sharedInstance()->makeGiftsView(windows_test::isLandscape(form));
         w->setUserInfo(std::make_shared<KXJSuperRoleModel>(windows_test::role()));
         w->setMenuGiftsInfo(windows_test::items({"3", "4", "5"}));
         w->setPropsCloseBlock([](int) {});

@@ -1,19 +1,21 @@
 #include "app/app_delegate.h"
 
-#include <atomic>
+#include <optional>
 
 #include "channel/core_entity.h"
 #include "platform/dispatch/clock.h"
+#include "platform/foundation/service_slot.h"
 
 namespace {
-std::atomic<double> gLaunchHold{2.0};
-}
+// Seconds; tests shorten it (empty: the product's 2.0 s).
+plat::ServiceSlot<std::optional<double>> launchHold{"launch hold", {}, plat::StandIn::RealDefault};
+}  // namespace
 
-void AppDelegate::setLaunchHoldForTesting(double seconds) { gLaunchHold = seconds; }
+void AppDelegate::setLaunchHoldForTesting(double seconds) { launchHold.install(seconds); }
 
 bool AppDelegate::applicationDidFinishLaunchingWithOptions(plat::Application&, const plat::Json& options) {
     // The launch screen stays for 2.0 s before the client starts.
-    plat::Clock::sleepFor(plat::seconds(gLaunchHold.load()));
+    plat::Clock::sleepFor(plat::seconds(launchHold.get().value_or(2.0)));
     ZIRCoreEntity::sharedInstance()->applicationDidFinishLaunchingWithOptions(options);
     return true;
 }

@@ -3,15 +3,14 @@
 #include "app/app_delegate.h"
 #include "app/composition_root.h"
 #include "app/view_controller.h"
+#include "platform/foundation/service_slot.h"
 #include "platform/ui/application.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/window.h"
 
 namespace {
-std::shared_ptr<AppDelegate>& delegateSlot() {
-    static std::shared_ptr<AppDelegate> slot;
-    return slot;
-}
+// Empty until the program has launched.
+plat::ServiceSlot<std::shared_ptr<AppDelegate>> delegateSlot{"application delegate", {}, plat::StandIn::RealDefault};
 }  // namespace
 
 void gameClientLaunch() {
@@ -20,7 +19,7 @@ void gameClientLaunch() {
     auto window = std::make_shared<plat::Window>(plat::Screen::main().bounds());
     window->setRootViewController(ViewController::make());
     delegate->setWindow(window);
-    delegateSlot() = delegate;
+    delegateSlot.install(delegate);
     auto& application = plat::Application::shared();
     application.setDelegate(delegate);
     // As with a main storyboard: the window shows once launching has finished.
@@ -28,10 +27,10 @@ void gameClientLaunch() {
     window->makeKeyAndVisible();
 }
 
-std::shared_ptr<AppDelegate> gameClientAppDelegate() { return delegateSlot(); }
+std::shared_ptr<AppDelegate> gameClientAppDelegate() { return delegateSlot.get(); }
 
 std::shared_ptr<ViewController> gameClientRootViewController() {
-    auto delegate = delegateSlot();
+    auto delegate = delegateSlot.get();
     if (!delegate || !delegate->window()) return nullptr;
     return std::dynamic_pointer_cast<ViewController>(delegate->window()->rootViewController());
 }

@@ -25,7 +25,7 @@ plat::ServiceSlot<std::shared_ptr<KXJHPageDialogs>> dialogsSlot{
 
 }  // namespace
 
-std::shared_ptr<KXJHPageDialogs> KXJHPageDialogs::shared() { return dialogsSlot.get(); }
+std::shared_ptr<KXJHPageDialogs> KXJHPageDialogs::sharedInstance() { return dialogsSlot.get(); }
 
 void KXJHPageDialogs::install(std::shared_ptr<KXJHPageDialogs> dialogs) { dialogsSlot.install(std::move(dialogs)); }
 

@@ -18,7 +18,7 @@ public:
                                   std::function<void(std::string)> completion) = 0;
 
     // The installed dialogs; without one, a confirm answers false and a text input "" (logged).
-    static std::shared_ptr<KXJHPageDialogs> shared();
+    static std::shared_ptr<KXJHPageDialogs> sharedInstance();
     static void install(std::shared_ptr<KXJHPageDialogs> dialogs);
 };
 

@@ -10,6 +10,7 @@
 #include "platform/dispatch/dispatch.h"
 #include "platform/dispatch/weak_call.h"
 #include "platform/foundation/log.h"
+#include "platform/foundation/service_slot.h"
 #include "platform/foundation/settings.h"
 #include "platform/net/url_request.h"
 #include "platform/ui/screen.h"
@@ -78,15 +79,16 @@ void ViewController::viewWillLayoutSubviews() {
 }
 
 namespace {
-std::optional<plat::Duration> g_startPageTimeoutForTesting;  // main thread only
+// Empty: the default request timeout.
+plat::ServiceSlot<std::optional<plat::Duration>> startPageTimeoutSlot{"start page timeout", {}, plat::StandIn::RealDefault};
 }  // namespace
 
 plat::Duration ViewController::startPageTimeout() {
-    return g_startPageTimeoutForTesting.value_or(plat::kDefaultRequestTimeout);
+    return startPageTimeoutSlot.get().value_or(plat::kDefaultRequestTimeout);
 }
 
 void ViewController::setStartPageTimeoutForTesting(std::optional<plat::Duration> timeout) {
-    g_startPageTimeoutForTesting = timeout;
+    startPageTimeoutSlot.install(timeout);
 }
 
 void ViewController::loadStartPage() {
@@ -214,14 +216,14 @@ void ViewController::runJavaScriptAlertPanel(plat::WebView&, const std::string&,
 void ViewController::runJavaScriptConfirmPanel(plat::WebView&, const std::string& message,
                                                plat::ConfirmCompletion completion) {
     if (activityIndicator_) activityIndicator_->stopAnimating();
-    KXJHPageDialogs::shared()->presentConfirm("提示", message, [completion](bool ok) {
+    KXJHPageDialogs::sharedInstance()->presentConfirm("提示", message, [completion](bool ok) {
         if (completion) completion(ok);
     });
 }
 
 void ViewController::runJavaScriptTextInputPanel(plat::WebView&, const std::string& prompt, const std::string& defaultText,
                                                  plat::PromptCompletion completion) {
-    KXJHPageDialogs::shared()->presentTextInput(prompt, defaultText, [completion](std::string text) {
+    KXJHPageDialogs::sharedInstance()->presentTextInput(prompt, defaultText, [completion](std::string text) {
         if (completion) completion(std::move(text));
     });
 }

@@ -35,15 +35,9 @@ private:
     std::weak_ptr<KXJHLightChannelDelegate> delegate_;
 };
 
-struct Neighbours {
-    std::mutex mutex;
-    std::shared_ptr<ZIRCoreEntity> instance;
-    ZIRCoreEntity::ActionObserver actionObserver;
-};
-Neighbours& neighbours() {
-    static Neighbours n;
-    return n;
-}
+// Made on first use (by `sharedInstance`, which may reach the private constructor).
+plat::ServiceSlot<std::shared_ptr<ZIRCoreEntity>> instanceSlot{"channel core", {}, plat::StandIn::RealDefault};
+plat::ServiceSlot<ZIRCoreEntity::ActionObserver> actionObserverSlot{"channel action observer", {}, plat::StandIn::RealDefault};
 
 // The services the core reaches; the program's composition root installs them.
 plat::ServiceSlot<std::shared_ptr<KXJHLightChannel>> lightChannelSlot{
@@ -69,19 +63,17 @@ bool isPresentText(const plat::Json* value) {
 // ---- Shared instance and neighbours ------------------------------------------------------------
 
 std::shared_ptr<ZIRCoreEntity> ZIRCoreEntity::sharedInstance() {
-    auto& n = neighbours();
-    std::lock_guard lock(n.mutex);
-    if (!n.instance) n.instance = std::shared_ptr<ZIRCoreEntity>(new ZIRCoreEntity());
-    return n.instance;
+    std::shared_ptr<ZIRCoreEntity> core;
+    instanceSlot.update([&](std::shared_ptr<ZIRCoreEntity>& made) {
+        if (!made) made = std::shared_ptr<ZIRCoreEntity>(new ZIRCoreEntity());
+        core = made;
+    });
+    return core;
 }
 
 void ZIRCoreEntity::resetForTesting() {
-    {
-        auto& n = neighbours();
-        std::lock_guard lock(n.mutex);
-        n.instance.reset();
-        n.actionObserver = nullptr;
-    }
+    instanceSlot.reset();
+    actionObserverSlot.reset();
     lightChannelSlot.reset();
     propsSlot.reset();
     noticePresenterSlot.reset();
@@ -101,9 +93,7 @@ void ZIRCoreEntity::setAgeNoticePresenter(KXJHAgeNoticePresenter p) { ageNoticeP
 void ZIRCoreEntity::setEnterGamePresenter(KXJHEnterGamePresenter p) { enterGamePresenterSlot.install(std::move(p)); }
 void ZIRCoreEntity::setPayPresenter(KXJHPayPresenter p) { payPresenterSlot.install(std::move(p)); }
 void ZIRCoreEntity::setActionObserverForTesting(ActionObserver o) {
-    auto& n = neighbours();
-    std::lock_guard lock(n.mutex);
-    n.actionObserver = std::move(o);
+    actionObserverSlot.install(std::move(o));
 }
 
 KXJHConsentPresenter ZIRCoreEntity::consentPresenter() { return consentPresenterSlot.get(); }
@@ -112,13 +102,7 @@ KXJHEnterGamePresenter ZIRCoreEntity::enterGamePresenter() { return enterGamePre
 KXJHPayPresenter ZIRCoreEntity::payPresenter() { return payPresenterSlot.get(); }
 
 void ZIRCoreEntity::observeAction(const char* action, const std::string& text) {
-    ActionObserver observer;
-    {
-        auto& n = neighbours();
-        std::lock_guard lock(n.mutex);
-        observer = n.actionObserver;
-    }
-    if (observer) observer(action, text);
+    if (const ActionObserver observer = actionObserverSlot.get()) observer(action, text);
 }
 
 void ZIRCoreEntity::setInitNoticePresenter(KXJHInitNoticePresenter presenter) {

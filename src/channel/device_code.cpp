@@ -12,6 +12,7 @@
 #include "platform/foundation/device.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/random.h"
+#include "platform/foundation/service_slot.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/secure/secure_store.h"
 #include "platform/ui/screen.h"
@@ -35,15 +36,13 @@ std::string upper(std::string text) {
     return text;
 }
 
+// This run's values; the slot's lock makes each read-or-make one step.
 struct RunState {
-    std::mutex mutex;
     std::optional<std::string> deviceCode;
     std::optional<std::string> appOpen;
 };
-RunState& runState() {
-    static RunState state;
-    return state;
-}
+plat::ServiceSlot<RunState> runState{"device code of this run", {}, plat::StandIn::RealDefault};
+plat::ServiceSlot<std::shared_ptr<KXJHUUID>> managerSlot{"device identifiers", {}, plat::StandIn::RealDefault};
 
 // Secure-store writes of the device code, one at a time and off the caller's queue.
 plat::DispatchQueue& storeQueue() {
@@ -120,8 +119,12 @@ bool KXJHKeyChain::deleteDataWithServiceDomain(std::string_view serviceDomain) {
 // ---- Identifiers -----------------------------------------------------------------------------
 
 KXJHUUID& KXJHUUID::shareManager() {
-    static KXJHUUID instance;
-    return instance;
+    auto manager = managerSlot.get();
+    if (!manager) {
+        manager.reset(new KXJHUUID());
+        managerSlot.install(manager);
+    }
+    return *manager;
 }
 
 std::string KXJHUUID::uuid() { return upper(plat::randomUUIDString()); }
@@ -151,22 +154,20 @@ std::string KXJHUUID::uuidForInstall() {
 }
 
 std::string KXJHUUID::uuidForAppOpen() {
-    auto& state = runState();
-    std::lock_guard lock(state.mutex);
-    if (!state.appOpen || state.appOpen->empty()) state.appOpen = uuid();
-    return *state.appOpen;
+    std::string code;
+    runState.update([&](RunState& state) {
+        if (!state.appOpen || state.appOpen->empty()) state.appOpen = uuid();
+        code = *state.appOpen;
+    });
+    return code;
 }
 
 std::optional<std::string> KXJHUUID::appOpenUUID() const {
-    auto& state = runState();
-    std::lock_guard lock(state.mutex);
-    return state.appOpen;
+    return runState.get().appOpen;
 }
 
 void KXJHUUID::setAppOpenUUID(std::optional<std::string> value) {
-    auto& state = runState();
-    std::lock_guard lock(state.mutex);
-    state.appOpen = std::move(value);
+    runState.update([&](RunState& state) { state.appOpen = std::move(value); });
 }
 
 std::string KXJHUUID::uuidForKeychain() {
@@ -203,23 +204,21 @@ std::string KXJHUUID::deviceCodeFor(const std::string& fingerprint) {
 }
 
 std::string KXJHUUID::uuidForDevice() {
-    auto& state = runState();
-    std::lock_guard lock(state.mutex);
-    if (!state.deviceCode) state.deviceCode = deviceCodeFor(uuidForDeviceInfo());
-    return *state.deviceCode;
+    std::string code;
+    runState.update([&](RunState& state) {
+        if (!state.deviceCode) state.deviceCode = deviceCodeFor(uuidForDeviceInfo());
+        code = *state.deviceCode;
+    });
+    return code;
 }
 
 void KXJHUUID::setDeviceCodeForTesting(std::string code) {
-    auto& state = runState();
-    std::lock_guard lock(state.mutex);
-    state.deviceCode = std::move(code);
+    runState.update([&](RunState& state) { state.deviceCode = std::move(code); });
 }
 
 void KXJHUUID::resetForTesting() {
-    auto& state = runState();
-    std::lock_guard lock(state.mutex);
-    state.deviceCode.reset();
-    state.appOpen.reset();
+    runState.reset();
+    managerSlot.reset();
 }
 
 bool KXJHIsDeviceCodeForm(std::string_view text) {

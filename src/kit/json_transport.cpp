@@ -71,7 +71,7 @@ std::string KXJHJsonTransport::queryAddress(const std::string& url, const plat::
 void KXJHJsonTransport::get(const Call& call, const std::string& address, Success success, Failure failure) {
     const Overlay overlay = call.overlay;
     if (overlay == Overlay::ShowAndHide) {
-        plat::DispatchQueue::main().async([] { KXJHOverlay::shared()->showProgress(); });
+        plat::DispatchQueue::main().async([] { KXJHOverlay::sharedInstance()->showProgress(); });
     }
     plat::URLRequest request(address, "GET");
     request.timeout = timeout();
@@ -84,7 +84,7 @@ void KXJHJsonTransport::get(const Call& call, const std::string& address, Succes
         if (result.ok() && result.response) reply = parseReply(result.response->body);
         plat::DispatchQueue::main().async([success, failure, overlay, log, result = std::move(result),
                                            reply = std::move(reply)] {
-            if (overlay != Overlay::Untouched) KXJHOverlay::shared()->dismissProgress();
+            if (overlay != Overlay::Untouched) KXJHOverlay::sharedInstance()->dismissProgress();
             if (reply) {
                 if (success) success(*reply);
                 return;
@@ -99,7 +99,7 @@ void KXJHJsonTransport::post(const Call& call, const std::string& url, const pla
                              Failure failure) {
     const Overlay overlay = call.overlay;
     if (overlay == Overlay::ShowAndHide) {
-        plat::DispatchQueue::main().asyncUnlessCurrent([] { KXJHOverlay::shared()->showProgress(); });
+        plat::DispatchQueue::main().asyncUnlessCurrent([] { KXJHOverlay::sharedInstance()->showProgress(); });
     }
     plat::URLRequest request(url, "POST");
     request.setFormBody(formText(params));
@@ -109,7 +109,7 @@ void KXJHJsonTransport::post(const Call& call, const std::string& url, const pla
     call.session->send(std::move(request), [success = std::move(success), failure = std::move(failure), overlay,
                                             log](plat::URLResult result) {
         if (overlay != Overlay::Untouched) {
-            plat::DispatchQueue::main().async([] { KXJHOverlay::shared()->dismissProgress(); });
+            plat::DispatchQueue::main().async([] { KXJHOverlay::sharedInstance()->dismissProgress(); });
         }
         if (result.ok() && result.response) {
             const plat::Json reply = parseReply(result.response->body);

@@ -19,20 +19,20 @@ plat::ServiceSlot<std::shared_ptr<KXJHOverlay>> overlaySlot{
 
 }  // namespace
 
-std::shared_ptr<KXJHOverlay> KXJHOverlay::shared() { return overlaySlot.get(); }
+std::shared_ptr<KXJHOverlay> KXJHOverlay::sharedInstance() { return overlaySlot.get(); }
 
 void KXJHOverlay::install(std::shared_ptr<KXJHOverlay> overlay) { overlaySlot.install(std::move(overlay)); }
 
 void KXJHOverlay::resetForTesting() { overlaySlot.reset(); }
 
 void KXJHProgressView::show() {
-    plat::DispatchQueue::main().async([] { KXJHOverlay::shared()->showProgress(); });
+    plat::DispatchQueue::main().async([] { KXJHOverlay::sharedInstance()->showProgress(); });
 }
 
 void KXJHProgressView::dissmiss() {
-    plat::DispatchQueue::main().async([] { KXJHOverlay::shared()->dismissProgress(); });
+    plat::DispatchQueue::main().async([] { KXJHOverlay::sharedInstance()->dismissProgress(); });
 }
 
 void KXJHShowErrorToast(const std::string& text) {
-    plat::DispatchQueue::main().async([text] { KXJHOverlay::shared()->showErrorToast(text); });
+    plat::DispatchQueue::main().async([text] { KXJHOverlay::sharedInstance()->showErrorToast(text); });
 }

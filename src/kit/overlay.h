@@ -16,7 +16,7 @@ public:
     virtual void showErrorToast(const std::string& text) = 0;
 
     // The installed overlay; a quiet one that only logs until another is installed.
-    static std::shared_ptr<KXJHOverlay> shared();
+    static std::shared_ptr<KXJHOverlay> sharedInstance();
     static void install(std::shared_ptr<KXJHOverlay> overlay);
     static void resetForTesting();
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <numbers>
 
+#include "platform/foundation/service_slot.h"
 #include "platform/ui/animation.h"
 #include "platform/ui/application.h"
 #include "platform/ui/image.h"
@@ -11,14 +12,23 @@
 #include "platform/ui/text.h"
 #include "platform/ui/window.h"
 
-std::shared_ptr<KXJHProgressOverlayView> KXJHProgressOverlayView::sharedView() {
-    static std::shared_ptr<KXJHProgressOverlayView> instance = [] {
+namespace {
+
+// Made on first use with the bounds of the delegate's window of the moment.
+plat::ServiceSlot<std::shared_ptr<KXJHProgressOverlayView>> instanceSlot{
+    "loading overlay",
+    [] {
         const auto window = plat::Application::shared().delegateWindow();
         const plat::Rect bounds = window ? window->bounds() : plat::Screen::main().bounds();
         return std::make_shared<KXJHProgressOverlayView>(bounds);
-    }();
-    return instance;
-}
+    },
+    plat::StandIn::RealDefault};
+
+}  // namespace
+
+std::shared_ptr<KXJHProgressOverlayView> KXJHProgressOverlayView::sharedView() { return instanceSlot.get(); }
+
+void KXJHProgressOverlayView::resetForTesting() { instanceSlot.reset(); }
 
 const std::shared_ptr<plat::Button>& KXJHProgressOverlayView::coverView() {
     if (!coverView_) {

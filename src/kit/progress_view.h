@@ -17,6 +17,8 @@ public:
     PLAT_CLASS_NAME("KXJHProgressView")
 
     static std::shared_ptr<KXJHProgressOverlayView> sharedView();
+    // Tests: the next `sharedView` is made afresh.
+    static void resetForTesting();
     void showView();
     void dissmissView();
 

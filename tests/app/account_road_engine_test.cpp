@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "account/centre/tn_su_tab_bar_vc.h"
-#include "account/core/kit/dwo_message.h"
+#include "account/kit/dwo_message.h"
 #include "account/helper/dwo_helper_btn.h"
 #include "account/signin/tn_login_pages.h"
 #include "account/signin/tn_sub_view.h"
@@ -194,10 +194,10 @@ TEST_F(AccountRoadEngineTest, SignInPayAndLogOutFromTheUserCentre) {
     steps.push_back({"the floating helper",
                      [] {
                          auto root = DWOWindowManager::topWindow()->rootViewController();
-                         return !DWOHelperBtn::isHidden() && DWOHelperBtn::shared()->FailedBlock() && root &&
+                         return !DWOHelperBtn::isHidden() && DWOHelperBtn::sharedInstance()->FailedBlock() && root &&
                                 !root->presentedViewController();
                      },
-                     [] { DWOHelperBtn::shared()->doShowHelperVC(); }});
+                     [] { DWOHelperBtn::sharedInstance()->doShowHelperVC(); }});
     steps.push_back({"the user centre",
                      [] {
                          auto root = DWOWindowManager::topWindow()->rootViewController();

@@ -88,7 +88,7 @@ TEST_F(ProgramServicesTest, TheStartRegistersAPageForEveryActivity) {
 
 TEST_F(ProgramServicesTest, PageDialogsAreAlertsAnsweredByATap) {
     launch();
-    auto dialogs = KXJHPageDialogs::shared();
+    auto dialogs = KXJHPageDialogs::sharedInstance();
 
     std::vector<bool> confirmed;
     dialogs->presentConfirm("提示", "确定离开吗？", [&](bool ok) { confirmed.push_back(ok); });

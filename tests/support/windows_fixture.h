@@ -96,7 +96,7 @@ protected:
             stage(frame_test::kWidePhone, orientation);
         }
         const std::size_t loads = count("/newmenu/index");
-        auto& factory = *KXJHPropsViewFactory::shared();
+        auto& factory = *KXJHPropsViewFactory::sharedInstance();
         auto code = [this](int c) { closes_.push_back(c); };
         auto plain = [this] { closes_.push_back(0); };
         std::shared_ptr<plat::View> view;

@@ -4,9 +4,9 @@
 
 #include "account/centre/tn_list_cells.h"
 #include "account/core/dwo_hlm_net_tool.h"
-#include "account/core/kit/dwo_message.h"
-#include "account/core/kit/rq_extention.h"
-#include "account/core/kit/view_extension.h"
+#include "account/kit/dwo_message.h"
+#include "account/kit/rq_extention.h"
+#include "account/kit/view_extension.h"
 #include "account/core/net_work_manager.h"
 #include "account/core/share_vale.h"
 #include "platform/dispatch/queue.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "account/core/kit/rq_extention.h"
-#include "account/core/kit/tn_color.h"
-#include "account/core/kit/url_encode.h"
+#include "account/kit/rq_extention.h"
+#include "account/kit/tn_color.h"
+#include "account/kit/url_encode.h"
 #include "platform/dispatch/thread_check.h"
 #include "platform/dispatch/weak_call.h"
 #include "platform/foundation/json.h"

@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "account/core/kit/derir_scenes.h"
-#include "account/core/kit/rq_extention.h"
-#include "account/core/kit/tn_color.h"
+#include "account/kit/derir_scenes.h"
+#include "account/kit/rq_extention.h"
+#include "account/kit/tn_color.h"
 #include "platform/foundation/json.h"
 #include "platform/ui/dropdown_menu.h"
 #include "platform/ui/label.h"
@@ -19,7 +19,7 @@ template <class Cell>
 void registerNib(plat::TableView& table, const std::string& nibName, const std::string& identifier) {
     table.registerClass(
         [nibName](const std::string& reuse) -> std::shared_ptr<plat::TableViewCell> {
-            auto cell = std::dynamic_pointer_cast<Cell>(DERIRScenes::shared().loadNib(nibName));
+            auto cell = std::dynamic_pointer_cast<Cell>(DERIRScenes::sharedInstance().loadNib(nibName));
             if (!cell) cell = std::make_shared<Cell>();
             cell->setReuseIdentifier(reuse);
             return cell;

@@ -1,7 +1,7 @@
 #include "account/centre/tn_navigation_controller.h"
 
 #include "account/centre/user_centre.h"
-#include "account/core/kit/rq_extention.h"
+#include "account/kit/rq_extention.h"
 #include "platform/dispatch/thread_check.h"
 #include "platform/dispatch/weak_call.h"
 

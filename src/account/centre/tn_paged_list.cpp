@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "account/core/kit/dwo_message.h"
+#include "account/kit/dwo_message.h"
 #include "platform/dispatch/queue.h"
 #include "platform/dispatch/thread_check.h"
 #include "platform/foundation/log.h"

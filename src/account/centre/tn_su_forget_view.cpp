@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "account/core/kit/form_parts.h"
+#include "account/kit/form_parts.h"
 #include "platform/dispatch/queue.h"
 #include "platform/dispatch/thread_check.h"
 #include "platform/dispatch/weak_call.h"

@@ -1,9 +1,9 @@
 #include "account/centre/tn_su_form_view.h"
 
-#include "account/core/kit/dwo_message.h"
-#include "account/core/kit/form_parts.h"
-#include "account/core/kit/rq_extention.h"
-#include "account/core/kit/sms_code.h"
+#include "account/kit/dwo_message.h"
+#include "account/kit/form_parts.h"
+#include "account/kit/rq_extention.h"
+#include "account/kit/sms_code.h"
 #include "account/core/net_work_manager.h"
 #include "platform/dispatch/thread_check.h"
 #include "platform/dispatch/weak_call.h"

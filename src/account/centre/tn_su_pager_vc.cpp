@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "account/centre/user_centre.h"
-#include "account/core/kit/rq_extention.h"
-#include "account/core/kit/tn_color.h"
-#include "account/core/kit/view_extension.h"
+#include "account/kit/rq_extention.h"
+#include "account/kit/tn_color.h"
+#include "account/kit/view_extension.h"
 #include "platform/dispatch/thread_check.h"
 #include "platform/dispatch/weak_call.h"
 #include "platform/ui/application.h"

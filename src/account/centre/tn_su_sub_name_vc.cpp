@@ -4,9 +4,9 @@
 
 #include "account/centre/tn_su_form_view.h"
 #include "account/core/account_request.h"
-#include "account/core/kit/dwo_message.h"
-#include "account/core/kit/rq_extention.h"
-#include "account/core/kit/tn_color.h"
+#include "account/kit/dwo_message.h"
+#include "account/kit/rq_extention.h"
+#include "account/kit/tn_color.h"
 #include "account/core/net_work_manager.h"
 #include "account/core/share_vale.h"
 #include "account/signin/tn_sub_view.h"

@@ -8,10 +8,10 @@
 #include "account/centre/user_centre.h"
 #include "account/core/account_request.h"
 #include "account/core/account_settings.h"
-#include "account/core/kit/derir_scenes.h"
-#include "account/core/kit/rq_extention.h"
-#include "account/core/kit/tn_color.h"
-#include "account/core/kit/url_encode.h"
+#include "account/kit/derir_scenes.h"
+#include "account/kit/rq_extention.h"
+#include "account/kit/tn_color.h"
+#include "account/kit/url_encode.h"
 #include "account/core/share_vale.h"
 #include "platform/dispatch/thread_check.h"
 #include "platform/dispatch/weak_call.h"
@@ -61,7 +61,7 @@ void TNSuTabBarVC::addChildVcs() {
     customerServiceAddress_ = customerServiceAddressWith(settings.baseAddress, userName, store->chanelid(), store->appID());
     plat::logInfo("account", "task page: " + plat::addressForLog(taskAddress_));
 
-    auto& scenes = DERIRScenes::shared();
+    auto& scenes = DERIRScenes::sharedInstance();
     auto user = std::dynamic_pointer_cast<TNSuUserVC>(scenes.instantiate(TNUserCentre::kStoryboard, "TNSuUserVC"));
     if (!user) user = std::make_shared<TNSuUserVC>();
     std::weak_ptr<TNSuTabBarVC> weakSelf = std::static_pointer_cast<TNSuTabBarVC>(weak_from_this().lock());

@@ -11,12 +11,12 @@
 #include "account/centre/user_centre.h"
 #include "account/core/account_endpoints.h"
 #include "account/core/account_settings.h"
-#include "account/core/kit/derir_scenes.h"
-#include "account/core/kit/dwo_message.h"
-#include "account/core/kit/rq_extention.h"
-#include "account/core/kit/tn_color.h"
-#include "account/core/kit/url_encode.h"
-#include "account/core/kit/view_extension.h"
+#include "account/kit/derir_scenes.h"
+#include "account/kit/dwo_message.h"
+#include "account/kit/rq_extention.h"
+#include "account/kit/tn_color.h"
+#include "account/kit/url_encode.h"
+#include "account/kit/view_extension.h"
 #include "account/core/net_work_manager.h"
 #include "account/core/share_vale.h"
 #include "account/signin/tn_login_panels.h"
@@ -464,7 +464,7 @@ void TNSuUserVC::push(const std::shared_ptr<plat::ViewController>& page) {
 }
 
 void TNSuUserVC::pushScene(const char* identifier) {
-    push(DERIRScenes::shared().instantiate(TNUserCentre::kStoryboard, identifier));
+    push(DERIRScenes::sharedInstance().instantiate(TNUserCentre::kStoryboard, identifier));
 }
 
 void TNSuUserVC::goToWebVc() {
@@ -484,7 +484,7 @@ void TNSuUserVC::goToOtherVC(plat::Button& sender) {
             break;
         case 11: {
             auto page = std::dynamic_pointer_cast<TNUserMsgVC>(
-                DERIRScenes::shared().instantiate(TNUserCentre::kStoryboard, TNUserMsgVC::kSceneIdentifier));
+                DERIRScenes::sharedInstance().instantiate(TNUserCentre::kStoryboard, TNUserMsgVC::kSceneIdentifier));
             std::weak_ptr<TNSuUserVC> weak = std::static_pointer_cast<TNSuUserVC>(weak_from_this().lock());
             if (page) page->setRefreshBlock(plat::weakly(weak, &TNSuUserVC::messageRead));
             push(page);
@@ -513,7 +513,7 @@ void TNSuUserVC::goToStarsVc() { pushScene("TNSuBillVC.stars"); }
 void TNSuUserVC::goToSubNameVC() {
     PLAT_REQUIRE_MAIN_THREAD();
     auto page = std::dynamic_pointer_cast<TNSuSubNameVC>(
-        DERIRScenes::shared().instantiate(TNUserCentre::kStoryboard, TNSuSubNameVC::kSceneIdentifier));
+        DERIRScenes::sharedInstance().instantiate(TNUserCentre::kStoryboard, TNSuSubNameVC::kSceneIdentifier));
     if (!page) return;
     page->setIconUrl(uinfoText("avatar"));
     std::weak_ptr<TNSuUserVC> weak = std::static_pointer_cast<TNSuUserVC>(weak_from_this().lock());

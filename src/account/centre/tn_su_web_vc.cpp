@@ -1,7 +1,7 @@
 #include "account/centre/tn_su_web_vc.h"
 
 #include "account/centre/user_centre.h"
-#include "account/core/kit/url_encode.h"
+#include "account/kit/url_encode.h"
 #include "account/core/share_vale.h"
 #include "platform/dispatch/thread_check.h"
 #include "platform/dispatch/weak_call.h"

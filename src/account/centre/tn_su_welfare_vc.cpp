@@ -5,11 +5,11 @@
 #include "account/centre/tn_server_vc.h"
 #include "account/centre/tn_welfare_vc.h"
 #include "account/centre/user_centre.h"
-#include "account/core/kit/derir_scenes.h"
+#include "account/kit/derir_scenes.h"
 
 void TNSuWelfareVC::addVcs() {
     TNUserCentre::registerScenes();
-    auto& scenes = DERIRScenes::shared();
+    auto& scenes = DERIRScenes::sharedInstance();
     auto scene = [&scenes](const char* id) { return scenes.instantiate(TNUserCentre::kStoryboard, id); };
     auto welfare = scene(TNWelfareVC::kSceneIdentifier);
     auto gift = scene(TNGiftVC::kSceneIdentifier);

@@ -19,8 +19,8 @@
 #include "account/centre/tn_su_sub_name_vc.h"
 #include "account/centre/tn_su_user_vc.h"
 #include "account/centre/tn_su_web_vc.h"
-#include "account/core/kit/derir_scenes.h"
-#include "account/core/kit/tn_color.h"
+#include "account/kit/derir_scenes.h"
+#include "account/kit/tn_color.h"
 #include "account/core/share_vale.h"
 #include "account/signin/signin_scenes.h"
 #include "platform/dispatch/thread_check.h"
@@ -96,7 +96,7 @@ std::shared_ptr<plat::View> addCard(const std::shared_ptr<plat::View>& parent) {
 }
 
 void registerScenes() {
-    auto& scenes = DERIRScenes::shared();
+    auto& scenes = DERIRScenes::sharedInstance();
     if (scenes.hasScene(kStoryboard, "TNSuWebVC")) return;
     scenes.registerScene(kStoryboard, "TNSuWebVC", [] { return TNSuWebVC::fromScene(); });
     scenes.registerScene(kStoryboard, "TNSuUserVC", [] { return std::make_shared<TNSuUserVC>(); });
@@ -140,7 +140,7 @@ void pushWebPage(plat::ViewController& page, const std::string& name, const std:
     auto* nav = page.navigationController();
     if (!nav) return;
     registerScenes();
-    auto web = std::dynamic_pointer_cast<TNSuWebVC>(DERIRScenes::shared().instantiate(kStoryboard, TNSuWebVC::kSceneIdentifier));
+    auto web = std::dynamic_pointer_cast<TNSuWebVC>(DERIRScenes::sharedInstance().instantiate(kStoryboard, TNSuWebVC::kSceneIdentifier));
     if (!web) web = TNSuWebVC::fromScene();
     web->setName(name);
     web->setUrl(url);

@@ -4,14 +4,15 @@
 #include <cmath>
 
 #include "account/centre/tn_su_tab_bar_vc.h"
-#include "account/core/kit/dwo_message.h"
-#include "account/core/kit/tn_color.h"
+#include "account/kit/dwo_message.h"
+#include "account/kit/tn_color.h"
 #include "account/core/tn_login_api.h"
 #include "account/helper/tn_game_over_view.h"
 #include "platform/dispatch/queue.h"
 #include "platform/dispatch/thread_check.h"
 #include "platform/dispatch/weak_call.h"
 #include "platform/foundation/log.h"
+#include "platform/foundation/service_slot.h"
 #include "platform/ui/animation.h"
 #include "platform/ui/application.h"
 #include "platform/ui/screen.h"
@@ -19,10 +20,8 @@
 
 namespace {
 
-std::shared_ptr<DWOHelperBtn>& sharedButton() {
-    static std::shared_ptr<DWOHelperBtn> button;
-    return button;
-}
+// Empty until the button is first wanted; `isHidden` asks without making it.
+plat::ServiceSlot<std::shared_ptr<DWOHelperBtn>> buttonSlot{"floating helper button", {}, plat::StandIn::RealDefault};
 
 // The bottom safe-area inset of the key window (a home indicator when above 0).
 double keyWindowBottomInset() {
@@ -34,16 +33,18 @@ double keyWindowBottomInset() {
 
 // ---- The shared button ----
 
-std::shared_ptr<DWOHelperBtn> DWOHelperBtn::shared() {
+std::shared_ptr<DWOHelperBtn> DWOHelperBtn::sharedInstance() {
     PLAT_REQUIRE_MAIN_THREAD();
-    auto& button = sharedButton();
-    if (!button) button = make();
+    if (auto button = buttonSlot.get()) return button;
+    // Made outside the slot's lock: placing it on a window runs view hooks that may ask for it.
+    auto button = make();
+    buttonSlot.install(button);
     return button;
 }
 
 void DWOHelperBtn::show() {
     PLAT_REQUIRE_MAIN_THREAD();
-    auto button = shared();
+    auto button = sharedInstance();
     // Made before there was a window: it goes on the top window it is first shown on.
     if (!button->superview()) button->placeOn(DWOWindowManager::topWindow());
     button->setHidden(false);
@@ -51,20 +52,19 @@ void DWOHelperBtn::show() {
 
 void DWOHelperBtn::hide() {
     PLAT_REQUIRE_MAIN_THREAD();
-    shared()->setHidden(true);
+    sharedInstance()->setHidden(true);
 }
 
 bool DWOHelperBtn::isHidden() {
-    const auto& button = sharedButton();
+    const auto button = buttonSlot.get();
     return !button || button->View::isHidden();
 }
 
 void DWOHelperBtn::resetForTesting() {
-    auto& button = sharedButton();
+    const auto button = buttonSlot.exchange(nullptr);
     if (!button) return;
     button->stopTimer();
     button->removeFromSuperview();
-    button.reset();
 }
 
 DWOHelperBtn::DWOHelperBtn() : plat::Button(plat::ButtonType::Custom) {}

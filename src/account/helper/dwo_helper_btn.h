@@ -46,7 +46,7 @@ public:
     static constexpr const char* kLogoutCode = "-9";
 
     // The shared button, made on first use.
-    static std::shared_ptr<DWOHelperBtn> shared();
+    static std::shared_ptr<DWOHelperBtn> sharedInstance();
     // Un-hide / hide the shared button, making it first when needed.
     static void show();
     static void hide();

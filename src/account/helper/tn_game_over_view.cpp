@@ -1,6 +1,6 @@
 #include "account/helper/tn_game_over_view.h"
 
-#include "account/core/kit/dwo_message.h"
+#include "account/kit/dwo_message.h"
 #include "platform/dispatch/thread_check.h"
 #include "platform/foundation/log.h"
 #include "platform/ui/font.h"

@@ -25,7 +25,7 @@ public:
     virtual std::optional<plat::Json> resultFromURL(const std::string& url) = 0;
 
     static plat::ServiceSlot<std::shared_ptr<AlipayClient>>& slot();
-    static std::shared_ptr<AlipayClient> shared() { return slot().get(); }
+    static std::shared_ptr<AlipayClient> sharedInstance() { return slot().get(); }
 };
 
 // The desktop package: opens "alipay://safepay/?fromAppUrlScheme=<scheme>&orderString=<order>"

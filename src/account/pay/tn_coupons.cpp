@@ -3,8 +3,8 @@
 #include "account/centre/user_centre.h"
 #include "account/core/account_request.h"
 #include "account/core/account_settings.h"
-#include "account/core/kit/derir_scenes.h"
-#include "account/core/kit/tn_color.h"
+#include "account/kit/derir_scenes.h"
+#include "account/kit/tn_color.h"
 #include "account/core/net_work_manager.h"
 #include "account/core/share_vale.h"
 #include "platform/dispatch/thread_check.h"
@@ -171,7 +171,7 @@ void TNCouponsVC::viewDidLoad() {
     tableView_->setSeparatorStyle(plat::TableViewCellSeparatorStyle::None);
     tableView_->registerClass(
         [](const std::string& id) {
-            auto cell = std::dynamic_pointer_cast<TNCouponsCell>(DERIRScenes::shared().loadNib(TNCouponsCell::kNibName));
+            auto cell = std::dynamic_pointer_cast<TNCouponsCell>(DERIRScenes::sharedInstance().loadNib(TNCouponsCell::kNibName));
             if (!cell) cell = std::make_shared<TNCouponsCell>();
             cell->setReuseIdentifier(id);
             return cell;

@@ -1,10 +1,10 @@
 #include "account/pay/tn_new_pay_vc.h"
 
 #include "account/core/account_request.h"
-#include "account/core/kit/derir_scenes.h"
-#include "account/core/kit/dwo_message.h"
-#include "account/core/kit/tn_color.h"
-#include "account/core/kit/url_encode.h"
+#include "account/kit/derir_scenes.h"
+#include "account/kit/dwo_message.h"
+#include "account/kit/tn_color.h"
+#include "account/kit/url_encode.h"
 #include "account/core/net_work_manager.h"
 #include "account/core/share_vale.h"
 #include "account/helper/dwo_helper_btn.h"
@@ -112,7 +112,7 @@ void TNBaseNav::overrideGesture() {
 // ---- opening ----
 
 void TNNewPayVC::registerScenes() {
-    auto& scenes = DERIRScenes::shared();
+    auto& scenes = DERIRScenes::sharedInstance();
     if (scenes.hasScene(kStoryboard, kSceneIdentifier)) return;
     scenes.registerScene(kStoryboard, kSceneIdentifier, [] { return std::make_shared<TNNewPayVC>(); });
     scenes.registerScene(kStoryboard, TNCouponsVC::kSceneIdentifier, [] { return std::make_shared<TNCouponsVC>(); });
@@ -155,7 +155,7 @@ void TNNewPayVC::loadToPayVCWithroleid(const std::string& roleid, const std::str
     }
     DWOHelperBtn::hide();
     registerScenes();
-    auto sheet = std::dynamic_pointer_cast<TNNewPayVC>(DERIRScenes::shared().instantiate(kStoryboard, kSceneIdentifier));
+    auto sheet = std::dynamic_pointer_cast<TNNewPayVC>(DERIRScenes::sharedInstance().instantiate(kStoryboard, kSceneIdentifier));
     if (!sheet) return;
     sheet->setOrder(std::move(order));
     auto nav = std::make_shared<TNBaseNav>(sheet);
@@ -535,7 +535,7 @@ void TNNewPayVC::doStarsPay() { plat::logInfo("TNNewPayVC", "星币支付"); set
 void TNNewPayVC::goToCoupons() {
     PLAT_REQUIRE_MAIN_THREAD();
     registerScenes();
-    auto picker = std::dynamic_pointer_cast<TNCouponsVC>(DERIRScenes::shared().instantiate(kStoryboard, TNCouponsVC::kSceneIdentifier));
+    auto picker = std::dynamic_pointer_cast<TNCouponsVC>(DERIRScenes::sharedInstance().instantiate(kStoryboard, TNCouponsVC::kSceneIdentifier));
     if (!picker) return;
     picker->setMoney(order_.aliPayMoney);
     std::weak_ptr<TNNewPayVC> weak = std::static_pointer_cast<TNNewPayVC>(weak_from_this().lock());

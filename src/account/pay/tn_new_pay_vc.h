@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "account/core/kit/tn_base_vc.h"
+#include "account/kit/tn_base_vc.h"
 #include "account/core/net_work_manager.h"
 #include "account/pay/tn_coupons.h"
 #include "account/pay/tn_pay_price.h"

@@ -1,7 +1,7 @@
 #include "account/pay/tn_pay_notice_view.h"
 
-#include "account/core/kit/derir_scenes.h"
-#include "account/core/kit/view_extension.h"
+#include "account/kit/derir_scenes.h"
+#include "account/kit/view_extension.h"
 #include "platform/dispatch/thread_check.h"
 #include "platform/dispatch/weak_call.h"
 
@@ -23,7 +23,7 @@ std::shared_ptr<plat::Button> noticeButton(const char* title, const plat::Color&
 }  // namespace
 
 void TNPayNoticeView::registerNib() {
-    auto& scenes = DERIRScenes::shared();
+    auto& scenes = DERIRScenes::sharedInstance();
     if (scenes.hasNib(kNibName)) return;
     scenes.registerNib(kNibName, [] {
         auto view = std::make_shared<TNPayNoticeView>();

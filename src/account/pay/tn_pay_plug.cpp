@@ -4,13 +4,12 @@
 #include "account/pay/alipay_client.h"
 #include "platform/dispatch/thread_check.h"
 #include "platform/foundation/log.h"
+#include "platform/foundation/service_slot.h"
 
 namespace {
 
-std::unique_ptr<TNPayPlug>& instanceHolder() {
-    static std::unique_ptr<TNPayPlug> holder;
-    return holder;
-}
+// Made on first use (by `sharedInstance`, which may reach the private constructor).
+plat::ServiceSlot<std::shared_ptr<TNPayPlug>> instanceSlot{"wallet pay plug", {}, plat::StandIn::RealDefault};
 
 bool hasSchemePrefix(const std::string& url, const std::string& scheme) {
     if (url.size() < scheme.size() + 3 || url.compare(scheme.size(), 3, "://") != 0) return false;
@@ -23,12 +22,15 @@ bool hasSchemePrefix(const std::string& url, const std::string& scheme) {
 }  // namespace
 
 TNPayPlug& TNPayPlug::sharedInstance() {
-    auto& holder = instanceHolder();
-    if (!holder) holder.reset(new TNPayPlug());
-    return *holder;
+    auto plug = instanceSlot.get();
+    if (!plug) {
+        plug.reset(new TNPayPlug());
+        instanceSlot.install(plug);
+    }
+    return *plug;
 }
 
-void TNPayPlug::resetForTesting() { instanceHolder().reset(); }
+void TNPayPlug::resetForTesting() { instanceSlot.reset(); }
 
 std::string TNPayPlug::returnScheme() {
     std::string scheme = kSchemeFormat;
@@ -41,7 +43,7 @@ void TNPayPlug::doPay(Block block) {
     block_ = std::move(block);
     if (payWay_ != kPayWayAlipayApp) return;
     const std::string order = alipayInfo_ ? plat::describe(alipayInfo_->signStr) : std::string("(null)");
-    AlipayClient::shared()->payOrder(order, returnScheme(), [](const plat::Json& result) {
+    AlipayClient::sharedInstance()->payOrder(order, returnScheme(), [](const plat::Json& result) {
         plat::logInfo("TNPayPlug", "回调 = " + plat::describe(result));
         // Settled without the wallet: the same path as a returned result, so the payer hears of it.
         TNPayPlug::sharedInstance().setAlipayResultDic(result);
@@ -70,7 +72,7 @@ void TNPayPlug::setAlipayResultDic(const plat::Json& dic) {
 bool TNPayPlug::handleOpenURL(const std::string& url) {
     PLAT_REQUIRE_MAIN_THREAD();
     if (!hasSchemePrefix(url, returnScheme())) return false;
-    auto result = AlipayClient::shared()->resultFromURL(url);
+    auto result = AlipayClient::sharedInstance()->resultFromURL(url);
     if (!result) return false;
     setAlipayResultDic(*result);
     return true;

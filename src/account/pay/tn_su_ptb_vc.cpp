@@ -4,11 +4,11 @@
 
 #include "account/centre/user_centre.h"
 #include "account/core/account_endpoints.h"
-#include "account/core/kit/derir_scenes.h"
-#include "account/core/kit/dwo_message.h"
-#include "account/core/kit/rq_extention.h"
-#include "account/core/kit/tn_color.h"
-#include "account/core/kit/view_extension.h"
+#include "account/kit/derir_scenes.h"
+#include "account/kit/dwo_message.h"
+#include "account/kit/rq_extention.h"
+#include "account/kit/tn_color.h"
+#include "account/kit/view_extension.h"
 #include "account/core/net_work_manager.h"
 #include "account/core/share_vale.h"
 #include "account/core/tn_pay_api.h"
@@ -53,7 +53,7 @@ AccountFailed orderFailed(const std::weak_ptr<plat::ViewController>& weak) {
 }  // namespace
 
 void TNSuPtbVC::registerScene() {
-    auto& scenes = DERIRScenes::shared();
+    auto& scenes = DERIRScenes::sharedInstance();
     if (scenes.hasScene(TNUserCentre::kStoryboard, kSceneIdentifier)) return;
     scenes.registerScene(TNUserCentre::kStoryboard, kSceneIdentifier, [] { return std::make_shared<TNSuPtbVC>(); });
 }

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "account/core/kit/tn_base_vc.h"
+#include "account/kit/tn_base_vc.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/ui/activity_indicator.h"
 #include "platform/ui/orientation.h"

@@ -91,7 +91,7 @@ void DvlSDK::loadToPayVCWithroleid(const std::string& roleid, const std::string&
 void DvlSDK::LoginOut() {
     PLAT_REQUIRE_MAIN_THREAD();
     DWOHelperBtn::hide();
-    if (auto helper = DWOHelperBtn::shared(); helper->timer()) helper->stopTimer();
+    if (auto helper = DWOHelperBtn::sharedInstance(); helper->timer()) helper->stopTimer();
     TNLoginAPI::LonginOutSendToService();
     ShareVale::sharedInstance()->setLoginStyle(kLoginStyleSignedOut);
 }

@@ -1,6 +1,6 @@
 #include "account/sdk/dvl_sdk.h"
 
-#include "account/signin/window/tn_login_vc.h"
+#include "account/signinwindow/tn_login_vc.h"
 #include "platform/dispatch/thread_check.h"
 
 void DvlSDK::loadLoginViewResultSuccess(LoginSuccess success, LoginFailed failed) {

@@ -1,6 +1,6 @@
 #include "account/signin/signin_scenes.h"
 
-#include "account/core/kit/derir_scenes.h"
+#include "account/kit/derir_scenes.h"
 #include "account/signin/tn_login_pages.h"
 #include "account/signin/tn_login_panels.h"
 #include "account/signin/tn_login_rz_view.h"
@@ -10,7 +10,7 @@
 namespace TNSignInScenes {
 
 void registerScenes() {
-    auto& scenes = DERIRScenes::shared();
+    auto& scenes = DERIRScenes::sharedInstance();
     if (scenes.hasNib(TNSubView::kNibName)) return;
     scenes.registerNib(TNPhoneLoginView::kNibName, [] { return TNPhoneLoginView::fromNib(); });
     scenes.registerNib(TNPwdLoginView::kNibName, [] { return TNPwdLoginView::fromNib(); });

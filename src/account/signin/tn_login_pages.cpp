@@ -1,11 +1,11 @@
 #include "account/signin/tn_login_pages.h"
 
 #include "account/core/account_request.h"
-#include "account/core/kit/derir_scenes.h"
-#include "account/core/kit/dwo_message.h"
-#include "account/core/kit/form_parts.h"
-#include "account/core/kit/rq_extention.h"
-#include "account/core/kit/sms_code.h"
+#include "account/kit/derir_scenes.h"
+#include "account/kit/dwo_message.h"
+#include "account/kit/form_parts.h"
+#include "account/kit/rq_extention.h"
+#include "account/kit/sms_code.h"
 #include "account/core/net_work_manager.h"
 #include "account/core/share_vale.h"
 #include "platform/dispatch/thread_check.h"
@@ -189,7 +189,7 @@ void TNPwdLoginView::forgetPwd() {
     if (!panel) return;
     if (!forgetView_) {
         // Not on a cover: its close removes only itself.
-        forgetView_ = DERIRScenes::shared().loadNib("TNSuForgetView");
+        forgetView_ = DERIRScenes::sharedInstance().loadNib("TNSuForgetView");
         if (!forgetView_) return;
         forgetView_->setFrame({0, 0, 300, 310});
     }

@@ -2,8 +2,8 @@
 
 #include "account/core/account_endpoints.h"
 #include "account/core/account_settings.h"
-#include "account/core/kit/rq_extention.h"
-#include "account/core/kit/url_encode.h"
+#include "account/kit/rq_extention.h"
+#include "account/kit/url_encode.h"
 #include "account/core/share_vale.h"
 #include "platform/dispatch/thread_check.h"
 #include "platform/dispatch/weak_call.h"

@@ -2,10 +2,10 @@
 
 #include <cctype>
 
-#include "account/core/kit/dwo_message.h"
-#include "account/core/kit/form_parts.h"
-#include "account/core/kit/rq_extention.h"
-#include "account/core/kit/url_encode.h"
+#include "account/kit/dwo_message.h"
+#include "account/kit/form_parts.h"
+#include "account/kit/rq_extention.h"
+#include "account/kit/url_encode.h"
 #include "account/core/share_vale.h"
 #include "account/core/tn_login_api.h"
 #include "platform/dispatch/thread_check.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "account/core/kit/rq_extention.h"
+#include "account/kit/rq_extention.h"
 #include "platform/dispatch/thread_check.h"
 #include "platform/dispatch/weak_call.h"
 #include "platform/ui/label.h"

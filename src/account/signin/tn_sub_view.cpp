@@ -2,9 +2,9 @@
 
 #include "account/core/account_request.h"
 #include "account/core/dwo_hlm_net_tool.h"
-#include "account/core/kit/dwo_message.h"
-#include "account/core/kit/rq_extention.h"
-#include "account/core/kit/tn_color.h"
+#include "account/kit/dwo_message.h"
+#include "account/kit/rq_extention.h"
+#include "account/kit/tn_color.h"
 #include "account/core/net_work_manager.h"
 #include "account/core/share_vale.h"
 #include "platform/dispatch/thread_check.h"

@@ -8,6 +8,7 @@
 #include "platform/dispatch/queue.h"
 #include "platform/dispatch/thread_check.h"
 #include "platform/foundation/log.h"
+#include "platform/foundation/service_slot.h"
 
 namespace {
 
@@ -26,12 +27,14 @@ const plat::Json& statusSuccess() {
     return dic;
 }
 
+plat::ServiceSlot<std::shared_ptr<libKXJHLightChannel>> instanceSlot{
+    "account adapter instance", [] { return std::make_shared<libKXJHLightChannel>(); }, plat::StandIn::RealDefault};
+
 }  // namespace
 
-std::shared_ptr<libKXJHLightChannel> libKXJHLightChannel::sharedInstance() {
-    static const auto instance = std::make_shared<libKXJHLightChannel>();
-    return instance;
-}
+std::shared_ptr<libKXJHLightChannel> libKXJHLightChannel::sharedInstance() { return instanceSlot.get(); }
+
+void libKXJHLightChannel::resetForTesting() { instanceSlot.reset(); }
 
 std::string libKXJHLightChannel::loginUrl() const { return SKXJHChannelURL("/login/index"); }
 std::string libKXJHLightChannel::orderUrl() const { return SKXJHChannelURL("/order/index"); }

@@ -12,6 +12,8 @@ public:
     static constexpr const char* kPlatformId = "256";
 
     static std::shared_ptr<libKXJHLightChannel> sharedInstance();
+    // Tests: the next `sharedInstance` is made afresh.
+    static void resetForTesting();
 
     void setDelegate(std::weak_ptr<KXJHLightChannelDelegate> delegate) override { delegate_ = std::move(delegate); }
     void kxjhChannel_setStartLoginListener(std::weak_ptr<KXJHLightChannelDelegate> delegate) { setDelegate(std::move(delegate)); }

@@ -9,6 +9,7 @@
 #include <cerrno>
 
 #include "platform/dispatch/internal.h"
+#include "platform/foundation/dcheck.h"
 #include "platform/foundation/log.h"
 
 namespace plat {
@@ -62,6 +63,7 @@ void MainLoop::bindToCurrentThread() {
 }
 
 int MainLoop::runDueWork() {
+    GAME_DCHECK_MSG(isMainThread(), "the main run loop driven from another thread");
     if (!isMainThread()) {
         logError("dispatch", "the main run loop was driven from another thread; ignored");
         return 0;

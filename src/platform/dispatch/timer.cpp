@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/dispatch/internal.h"
+#include "platform/foundation/dcheck.h"
 #include "platform/foundation/log.h"
 
 namespace plat {
@@ -95,7 +96,10 @@ void TimerSourceState::fire(const TimerKey& fired) {
     const TimePoint due = fired.due;
     std::lock_guard lock(mutex);
     // Only the entry scheduled last counts: a re-armed or cancelled timer leaves stale firings.
-    if (!key || *key != fired || cancelled) return;
+    if (!key || *key != fired) return;
+    // Cancelling takes the source out of the heap, so a firing of its key means it was not.
+    GAME_DCHECK_MSG(!cancelled, "a timer source fired after its cancel");
+    if (cancelled) return;
     key.reset();
     pendingTicks += 1;
     if (interval > Duration::zero()) {
@@ -217,7 +221,10 @@ void unregisterRunLoopTimer(const RunLoopTimer* timer) {
 void RunLoopTimerState::fire(const TimerKey& fired) {
     const TimePoint due = fired.due;
     std::lock_guard lock(mutex);
-    if (!valid || !key || *key != fired) return;
+    if (!key || *key != fired) return;
+    // Invalidation takes the timer out of the heap, so a firing of its key means it was not.
+    GAME_DCHECK_MSG(valid, "a run-loop timer fired after its invalidation");
+    if (!valid) return;
     key.reset();
     if (repeats) {
         fireDate = nextAfter(due, interval, Clock::now(), nullptr);
@@ -229,6 +236,7 @@ void RunLoopTimerState::fire(const TimerKey& fired) {
 }
 
 void RunLoopTimerState::runFiring() {
+    GAME_DCHECK_MSG(MainLoop::shared().isMainThread(), "a run-loop timer fired off the main thread");
     std::shared_ptr<RunLoopTimer::Block> run;
     std::shared_ptr<RunLoopTimer> timer;
     {

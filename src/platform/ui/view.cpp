@@ -1,4 +1,5 @@
 #include "platform/dispatch/thread_check.h"
+#include "platform/foundation/dcheck.h"
 #include "platform/ui/view.h"
 
 #include <algorithm>
@@ -48,6 +49,29 @@ void setContinuousRedraw(const void* owner, bool on) {
 }
 
 bool needsContinuousRedraw() { return !continuousOwners().empty(); }
+
+#if GAME_DCHECK_IS_ON
+namespace {
+// The views whose layoutSubviews runs now (main thread): one that lays itself out again from
+// inside its own layout would loop or see half-set frames.
+class LayoutGuard {
+public:
+    explicit LayoutGuard(const View* view) : view_(view) {
+        GAME_DCHECK_MSG(running().insert(view).second, "layout re-entered");
+    }
+    ~LayoutGuard() { running().erase(view_); }
+    LayoutGuard(const LayoutGuard&) = delete;
+    LayoutGuard& operator=(const LayoutGuard&) = delete;
+
+private:
+    static std::set<const View*>& running() {
+        static std::set<const View*> views;
+        return views;
+    }
+    const View* view_;
+};
+}  // namespace
+#endif
 
 Rect contentModeRect(ContentMode mode, Rect b, Size c) {
     b = b.standardized();
@@ -330,6 +354,8 @@ void View::notifyDidMoveToWindow(View& v) {
 
 void View::attach(const std::shared_ptr<View>& view, std::size_t index) {
     PLAT_REQUIRE_MAIN_THREAD();
+    GAME_DCHECK_MSG(!view || (view.get() != this && !isDescendantOf(view.get())),
+                    "a view added to itself or to one of its own subviews");
     if (!view || view.get() == this || isDescendantOf(view.get())) return;
     const std::shared_ptr<View> keep = view;
     if (view->superview_ == this) {
@@ -411,6 +437,7 @@ void View::detachFromSuperview(bool notify) {
     if (oldWindow) Application::shared().viewLeftWindow(*this);
     auto it = std::find_if(parent->subviews_.begin(), parent->subviews_.end(), [&](const auto& v) { return v.get() == this; });
     superview_ = nullptr;
+    GAME_DCHECK_MSG(it != parent->subviews_.end(), "the superview does not hold the view");
     std::shared_ptr<View> owned;
     if (it != parent->subviews_.end()) {
         owned = std::move(*it);  // destroyed after the hooks below have run
@@ -453,7 +480,12 @@ void View::layoutIfNeeded() {
         needsLayout_ = false;
         auto* controller = dynamic_cast<ViewController*>(viewDelegate_);
         if (controller) controller->viewLayoutWillRun();
-        layoutSubviews();
+        {
+#if GAME_DCHECK_IS_ON
+            const LayoutGuard guard(this);
+#endif
+            layoutSubviews();
+        }
         if (controller) controller->viewLayoutDidRun();
         markDisplayChanged();
     }

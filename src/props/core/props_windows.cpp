@@ -54,7 +54,7 @@ void collect(const plat::View& parent, const std::vector<std::string>& names, st
 
 }  // namespace
 
-std::shared_ptr<KXJHPropsViewFactory> KXJHPropsViewFactory::shared() { return factorySlot.get(); }
+std::shared_ptr<KXJHPropsViewFactory> KXJHPropsViewFactory::sharedInstance() { return factorySlot.get(); }
 
 void KXJHPropsViewFactory::install(std::shared_ptr<KXJHPropsViewFactory> factory) { factorySlot.install(std::move(factory)); }
 

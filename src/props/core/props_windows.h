@@ -110,7 +110,7 @@ public:
     virtual std::shared_ptr<KXJHLimitTimePop> makeLimitTimePopView() = 0;
 
     // The installed factory; one that only logs until another is installed.
-    static std::shared_ptr<KXJHPropsViewFactory> shared();
+    static std::shared_ptr<KXJHPropsViewFactory> sharedInstance();
     static void install(std::shared_ptr<KXJHPropsViewFactory> factory);
     static void resetForTesting();
 };

@@ -185,7 +185,7 @@ void KXJHTool::runPopLogic() {
         return;
     }
     if (contains(pending, "2")) {
-        auto pop = KXJHPropsViewFactory::shared()->makeLimitTimePopView();
+        auto pop = KXJHPropsViewFactory::sharedInstance()->makeLimitTimePopView();
         if (!pop) return;  // stays pending
         isopen = "1";
         pop->setViewBlock([] {
@@ -268,7 +268,7 @@ void KXJHTool::handleLevelReply(const plat::Json& reply) {
     if (plat::describeAt(reply, "code") != "200" || level.items.empty()) return;
     // Something else came up (or the player left) while the request ran: try again later.
     if (!idle()) return;
-    auto pop = KXJHPropsViewFactory::shared()->makeLimitBuyPopView();
+    auto pop = KXJHPropsViewFactory::sharedInstance()->makeLimitBuyPopView();
     if (!pop) return;
     isopen = "1";
     pop->binData(level.items);

@@ -7,6 +7,7 @@
 #include "platform/dispatch/weak_call.h"
 #include "platform/foundation/json.h"
 #include "platform/foundation/log.h"
+#include "platform/foundation/service_slot.h"
 #include "platform/ui/color.h"
 #include "platform/ui/screen.h"
 
@@ -52,10 +53,7 @@ bool isLandscape(KXJHPageGroup group) {
 }
 const char* columnOf(const PageRow& row, KXJHPageGroup group) { return isLandscape(group) ? row.landscape : row.portrait; }
 
-std::map<std::string, KXJHPageClasses::Maker>& registry() {
-    static std::map<std::string, KXJHPageClasses::Maker> makers;
-    return makers;
-}
+plat::ServiceSlot<std::map<std::string, KXJHPageClasses::Maker>> registry{"page classes", {}, plat::StandIn::RealDefault};
 
 KXJHPageClasses::Maker baseMaker(const std::string& className) {
     if (className == "KXRightViewCell") return [](const std::string& id) { return KXJHMakePageCell<KXRightViewCell>(id); };
@@ -103,16 +101,19 @@ std::vector<std::string> KXJHPageClasses::classNames(KXJHPageGroup group) {
 
 void KXJHPageClasses::registerPage(const std::string& className, Maker maker) {
     PLAT_REQUIRE_MAIN_THREAD();
-    registry()[className] = std::move(maker);
+    registry.update([&](auto& makers) { makers[className] = std::move(maker); });
 }
 
 KXJHPageClasses::Maker KXJHPageClasses::maker(const std::string& className) {
     PLAT_REQUIRE_MAIN_THREAD();
-    if (auto it = registry().find(className); it != registry().end()) return it->second;
-    return baseMaker(className);
+    Maker found;
+    registry.update([&](const auto& makers) {
+        if (auto it = makers.find(className); it != makers.end()) found = it->second;
+    });
+    return found ? found : baseMaker(className);
 }
 
-void KXJHPageClasses::resetForTesting() { registry().clear(); }
+void KXJHPageClasses::resetForTesting() { registry.reset(); }
 
 // ---- The shared controller ----------------------------------------------------------------------
 

@@ -1,6 +1,7 @@
 #include "props/frame/no_set_pop_view.h"
 
 #include "platform/dispatch/thread_check.h"
+#include "props/frame/pop_classes.h"
 #include "props/frame/pop_parts.h"
 
 std::shared_ptr<KXJHNoSetPopView> KXJHNoSetPopView::create() {
@@ -53,8 +54,18 @@ void KXJHNoSetPopView::dissmiss() {
 KXJHFrameViewFactory::KXJHFrameViewFactory(std::shared_ptr<KXJHPropsViewFactory> rest) : rest_(std::move(rest)) {}
 
 void KXJHFrameViewFactory::install() {
-    auto current = KXJHPropsViewFactory::shared();
+    auto current = KXJHPropsViewFactory::sharedInstance();
     // Installed again (a second launch in one process): over the same factory as before.
     if (auto frame = std::dynamic_pointer_cast<KXJHFrameViewFactory>(current)) current = frame->rest_;
     KXJHPropsViewFactory::install(std::make_shared<KXJHFrameViewFactory>(std::move(current)));
+}
+
+std::shared_ptr<KXJHLimitBuyPop> KXJHFrameViewFactory::makeLimitBuyPopView() {
+    if (auto pop = KXJHPopClasses::makeLimitBuyPop()) return pop;
+    return rest_->makeLimitBuyPopView();
+}
+
+std::shared_ptr<KXJHLimitTimePop> KXJHFrameViewFactory::makeLimitTimePopView() {
+    if (auto pop = KXJHPopClasses::makeLimitTimePop()) return pop;
+    return rest_->makeLimitTimePopView();
 }

@@ -40,9 +40,9 @@ private:
     std::shared_ptr<plat::Button> closeBtn_;
 };
 
-// The mall frame's view factory: makes what the frame has built (the not-set-up notice) and
-// passes every other request to the factory it was given (until their screens are built, the
-// stand-in that logs and makes nothing).
+// The mall frame's view factory: makes what the frame has built (the not-set-up notice) and the
+// pop-ups activities registered, and passes every other request to the factory it was given
+// (until their screens are built, the stand-in that logs and makes nothing).
 class KXJHFrameViewFactory final : public KXJHPropsViewFactory {
 public:
     explicit KXJHFrameViewFactory(std::shared_ptr<KXJHPropsViewFactory> rest);
@@ -58,8 +58,9 @@ public:
     std::shared_ptr<KXJHPropsDiscountWindow> makeDiscountView() override { return rest_->makeDiscountView(); }
     std::shared_ptr<KXPorPropsDiscountWindow> makePorDiscountView() override { return rest_->makePorDiscountView(); }
     std::shared_ptr<KXJHNoSetPop> makeNoSetPopView() override { return KXJHNoSetPopView::create(); }
-    std::shared_ptr<KXJHLimitBuyPop> makeLimitBuyPopView() override { return rest_->makeLimitBuyPopView(); }
-    std::shared_ptr<KXJHLimitTimePop> makeLimitTimePopView() override { return rest_->makeLimitTimePopView(); }
+    // The registered pop-ups (`KXJHPopClasses`), else whatever the rest makes.
+    std::shared_ptr<KXJHLimitBuyPop> makeLimitBuyPopView() override;
+    std::shared_ptr<KXJHLimitTimePop> makeLimitTimePopView() override;
 
 private:
     std::shared_ptr<KXJHPropsViewFactory> rest_;

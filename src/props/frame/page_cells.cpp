@@ -174,7 +174,7 @@ void KXJHClaimProp(KXJHOnceGate& gate, KXJHPropsGiftsViewModel& requests, const 
     auto told = [menuId, send = std::move(send), ticket](std::string text) {
         // The gate opens only once the reload is asked for, so no tap lands on the old state.
         plat::DispatchQueue::main().async([menuId, send, ticket, text = std::move(text)] {
-            KXJHOverlay::shared()->showErrorToast(text);
+            KXJHOverlay::sharedInstance()->showErrorToast(text);
             if (send) send(kxjh_cell_event::kRefresh, menuId);
             ticket->end();
         });

@@ -128,7 +128,7 @@ void KXPropsSDK::showNoSetPop() {
     for (const auto& view : KXJHViewsOfClasses({kxjh_views::kNoSetPop})) {
         if (auto* pop = dynamic_cast<KXJHNoSetPop*>(view.get())) pop->dissmiss();
     }
-    if (auto pop = KXJHPropsViewFactory::shared()->makeNoSetPopView()) pop->show();
+    if (auto pop = KXJHPropsViewFactory::sharedInstance()->makeNoSetPopView()) pop->show();
 }
 
 void KXPropsSDK::display(const std::string& type, int menuId, const KXJHMenuList& list) {
@@ -142,7 +142,7 @@ void KXPropsSDK::display(const std::string& type, int menuId, const KXJHMenuList
     if (open_[slot] && windowShown(slot)) return;
 
     const bool landscape = KXJHIsLandscapeNow();
-    auto& factory = *KXJHPropsViewFactory::shared();
+    auto& factory = *KXJHPropsViewFactory::sharedInstance();
     std::weak_ptr<KXPropsSDK> weak = weak_from_this();
     auto role = std::make_shared<KXJSuperRoleModel>(*roleModel_);
     std::shared_ptr<plat::View> view;

@@ -256,7 +256,7 @@ KXJHFailureBlock KXJHMallWindow::orderFailed(std::shared_ptr<KXJHOnceTicket> tic
     std::weak_ptr<KXJHMallWindow> weak = weakSelf();
     return [weak, ticket = std::move(ticket)](const std::optional<std::string>& text) {
         plat::DispatchQueue::main().asyncUnlessCurrent([weak, ticket, told = KXJHFailureText(text)] {
-            KXJHOverlay::shared()->showErrorToast(told);
+            KXJHOverlay::sharedInstance()->showErrorToast(told);
             if (auto self = weak.lock(); self && !self->closed_) self->refreshData();
             ticket->end();
         });

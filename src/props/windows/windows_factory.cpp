@@ -1,7 +1,5 @@
 #include "props/windows/windows_factory.h"
 
-#include "props/activities/purchase/limit_buy_pop_view.h"
-#include "props/activities/purchase/limit_time_pop_view.h"
 #include "props/frame/no_set_pop_view.h"
 #include "props/windows/gift_windows.h"
 #include "props/windows/props_mall_windows.h"
@@ -9,11 +7,11 @@
 KXJHMallViewFactory::KXJHMallViewFactory(std::shared_ptr<KXJHPropsViewFactory> rest) : rest_(std::move(rest)) {}
 
 void KXJHMallViewFactory::install() {
-    if (auto mall = std::dynamic_pointer_cast<KXJHMallViewFactory>(KXJHPropsViewFactory::shared())) {
+    if (auto mall = std::dynamic_pointer_cast<KXJHMallViewFactory>(KXJHPropsViewFactory::sharedInstance())) {
         KXJHPropsViewFactory::install(mall->rest_);
     }
     KXJHFrameViewFactory::install();
-    KXJHPropsViewFactory::install(std::make_shared<KXJHMallViewFactory>(KXJHPropsViewFactory::shared()));
+    KXJHPropsViewFactory::install(std::make_shared<KXJHMallViewFactory>(KXJHPropsViewFactory::sharedInstance()));
 }
 
 std::shared_ptr<KXJHPropsGiftsWindow> KXJHMallViewFactory::makeGiftsView(bool landscape) {
@@ -31,7 +29,3 @@ std::shared_ptr<KXJHPropsDiscountWindow> KXJHMallViewFactory::makeDiscountView()
 std::shared_ptr<KXPorPropsDiscountWindow> KXJHMallViewFactory::makePorDiscountView() {
     return KXPorPropsDiscountView::create();
 }
-
-std::shared_ptr<KXJHLimitTimePop> KXJHMallViewFactory::makeLimitTimePopView() { return KXJHLimitTimePopView::create(); }
-
-std::shared_ptr<KXJHLimitBuyPop> KXJHMallViewFactory::makeLimitBuyPopView() { return KXJHLimitBuyPopView::create(); }

@@ -17,8 +17,9 @@ public:
     std::shared_ptr<KXJHPropsDiscountWindow> makeDiscountView() override;
     std::shared_ptr<KXPorPropsDiscountWindow> makePorDiscountView() override;
     std::shared_ptr<KXJHNoSetPop> makeNoSetPopView() override { return rest_->makeNoSetPopView(); }
-    std::shared_ptr<KXJHLimitBuyPop> makeLimitBuyPopView() override;
-    std::shared_ptr<KXJHLimitTimePop> makeLimitTimePopView() override;
+    // The pop-ups an activity registered, through the frame's factory.
+    std::shared_ptr<KXJHLimitBuyPop> makeLimitBuyPopView() override { return rest_->makeLimitBuyPopView(); }
+    std::shared_ptr<KXJHLimitTimePop> makeLimitTimePopView() override { return rest_->makeLimitTimePopView(); }
 
 private:
     std::shared_ptr<KXJHPropsViewFactory> rest_;

@@ -8,8 +8,8 @@
 #include "account/centre/tn_su_bang_view.h"
 #include "account/centre/tn_su_forget_view.h"
 #include "account/centre/tn_su_jie_view.h"
-#include "account/core/kit/dwo_message.h"
-#include "account/core/kit/view_extension.h"
+#include "account/kit/dwo_message.h"
+#include "account/kit/view_extension.h"
 #include "centre_fixture.h"
 
 namespace {

@@ -3,8 +3,8 @@
 // a review's thread with its replies, its answer and the like shared with the list.
 #include <gtest/gtest.h>
 
-#include "account/core/kit/rq_extention.h"
-#include "account/core/kit/url_encode.h"
+#include "account/kit/rq_extention.h"
+#include "account/kit/url_encode.h"
 #include "platform/ui/screen.h"
 #include "operator_sim_faults.h"
 #include "reviews_fixture.h"

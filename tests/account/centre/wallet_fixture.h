@@ -11,7 +11,7 @@
 #include "account/centre/tn_list_cells.h"
 #include "account/centre/tn_su_user_vc.h"
 #include "account/centre/tn_user_msg_vc.h"
-#include "account/core/kit/derir_scenes.h"
+#include "account/kit/derir_scenes.h"
 #include "account_server.h"
 #include "welfare_fixture.h"
 
@@ -41,7 +41,7 @@ protected:
     template <class Page>
     std::shared_ptr<Page> pushScene(const char* identifier) {
         TNUserCentre::registerScenes();
-        return push(std::dynamic_pointer_cast<Page>(DERIRScenes::shared().instantiate(TNUserCentre::kStoryboard, identifier)));
+        return push(std::dynamic_pointer_cast<Page>(DERIRScenes::sharedInstance().instantiate(TNUserCentre::kStoryboard, identifier)));
     }
     std::shared_ptr<plat::ViewController> topPage() const { return nav->viewControllers().back(); }
 

@@ -9,7 +9,7 @@
 #include "account/centre/tn_server_vc.h"
 #include "account/centre/tn_su_welfare_vc.h"
 #include "account/centre/tn_welfare_vc.h"
-#include "account/core/kit/dwo_message.h"
+#include "account/kit/dwo_message.h"
 #include "centre_fixture.h"
 #include "platform/ui/refresh_control.h"
 

@@ -6,7 +6,7 @@
 #include <deque>
 #include <mutex>
 
-#include "account/core/kit/dwo_message.h"
+#include "account/kit/dwo_message.h"
 #include "platform/ui/application.h"
 #include "welfare_fixture.h"
 

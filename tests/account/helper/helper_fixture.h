@@ -54,7 +54,7 @@ public:
         root.reset();
         window.reset();
     }
-    std::shared_ptr<DWOHelperBtn> helper() const { return DWOHelperBtn::shared(); }
+    std::shared_ptr<DWOHelperBtn> helper() const { return DWOHelperBtn::sharedInstance(); }
     // A point on the helper's visible part, in screen points.
     plat::Point onHelper() const {
         const plat::Rect f = test::UiDriver::screenFrame(*helper());

@@ -9,8 +9,8 @@
 
 #include "account/centre/tn_su_tab_bar_vc.h"
 #include "account/centre/tn_su_user_vc.h"
-#include "account/core/kit/dwo_message.h"
-#include "account/core/kit/tn_color.h"
+#include "account/kit/dwo_message.h"
+#include "account/kit/tn_color.h"
 #include "account/core/share_vale.h"
 #include "account/helper/tn_game_over_view.h"
 #include "helper_fixture.h"
@@ -72,7 +72,7 @@ struct Dock {
 TEST_F(HelperTest, MadeHalfOutsideTheRightEdgeAndHiddenUntilShown) {
     stage.open(helper_test::phone(kPortrait, true));
     EXPECT_TRUE(DWOHelperBtn::isHidden());
-    auto helper = DWOHelperBtn::shared();
+    auto helper = DWOHelperBtn::sharedInstance();
     EXPECT_TRUE(DWOHelperBtn::isHidden());  // made, but not shown
     EXPECT_EQ(helper->frame(), plat::Rect(375 - 30, 30, 60, 90));
     EXPECT_EQ(helper->superview(), stage.window);
@@ -326,7 +326,7 @@ TEST_F(HelperTest, TheHelperGoesOnTheFrontMostOpaqueFullScreenWindow) {
     glass->makeKeyAndVisible();  // key and screen-sized, but see-through
     EXPECT_EQ(DWOWindowManager::topWindow(), game);
     DWOHelperBtn::show();
-    EXPECT_EQ(DWOHelperBtn::shared()->superview(), game);
+    EXPECT_EQ(DWOHelperBtn::sharedInstance()->superview(), game);
     glass->setOpaque(true);
     EXPECT_EQ(DWOWindowManager::topWindow(), glass);
 }

@@ -121,7 +121,7 @@ TEST_F(HelperMouseTest, TheHelperOverTheGamePageTakesTheClickAndNothingElseDoes)
 }
 
 TEST_F(HelperMouseTest, DraggingWithTheMouseMovesAndDocksTheHelper) {
-    auto helper = DWOHelperBtn::shared();
+    auto helper = DWOHelperBtn::sharedInstance();
     mouseDrag({360, 75}, {40, 300}, 10);
     EXPECT_FALSE(helper->isMoving());
     EXPECT_EQ(helper->center(), plat::Point(0, 300));  // docked left, half outside

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "account/core/account_sim_fixture.h"
-#include "account/core/kit/dwo_message.h"
+#include "account/kit/dwo_message.h"
 #include "account/pay/tn_new_pay_vc.h"
 #include "account/helper/dwo_helper_btn.h"
 #include "platform/ui/animation.h"

@@ -13,9 +13,9 @@
 #include "account/centre/tn_su_user_vc.h"
 #include "account/centre/user_centre.h"
 #include "account/core/account_sim_fixture.h"
-#include "account/core/kit/derir_scenes.h"
-#include "account/core/kit/rq_extention.h"
-#include "account/core/kit/tn_color.h"
+#include "account/kit/derir_scenes.h"
+#include "account/kit/rq_extention.h"
+#include "account/kit/tn_color.h"
 #include "account/pay/alipay_client.h"
 #include "account/pay/tn_pay_plug.h"
 #include "account/pay/tn_su_ptb_vc.h"
@@ -82,7 +82,7 @@ protected:
     // The page in its own navigation controller, presented, with its first balance shown.
     std::shared_ptr<TNSuPtbVC> open() {
         auto page = std::dynamic_pointer_cast<TNSuPtbVC>(
-            DERIRScenes::shared().instantiate(TNUserCentre::kStoryboard, TNSuPtbVC::kSceneIdentifier));
+            DERIRScenes::sharedInstance().instantiate(TNUserCentre::kStoryboard, TNSuPtbVC::kSceneIdentifier));
         nav = std::make_shared<TNNavigationController>(page);
         nav->setModalPresentationStyle(plat::ModalPresentationStyle::FullScreen);
         root->presentViewController(nav, true);

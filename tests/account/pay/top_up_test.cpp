@@ -12,7 +12,7 @@ class TopUp : public TopUpTest {};
 
 TEST_F(TopUp, OpensOnTenWithAlipayAndTheServersBalance) {
     auto page = std::dynamic_pointer_cast<TNSuPtbVC>(
-        DERIRScenes::shared().instantiate(TNUserCentre::kStoryboard, TNSuPtbVC::kSceneIdentifier));
+        DERIRScenes::sharedInstance().instantiate(TNUserCentre::kStoryboard, TNSuPtbVC::kSceneIdentifier));
     ASSERT_TRUE(page);
     (void)page->view();
     EXPECT_EQ(page->ptbL()->text(), "") << "empty until the balance is known";

@@ -169,7 +169,7 @@ TEST_F(DvlSDKTest, LogOutWithoutAHeartbeatStillHidesReportsAndSetsTheStyle) {
     store->setLoginStyle(1);
     DWOHelperBtn::show();
     ASSERT_FALSE(DWOHelperBtn::isHidden());
-    EXPECT_EQ(DWOHelperBtn::shared()->timer(), nullptr);
+    EXPECT_EQ(DWOHelperBtn::sharedInstance()->timer(), nullptr);
 
     DvlSDK::LoginOut();
     EXPECT_TRUE(DWOHelperBtn::isHidden());
@@ -182,10 +182,10 @@ TEST_F(DvlSDKTest, LogOutWithoutAHeartbeatStillHidesReportsAndSetsTheStyle) {
 TEST_F(DvlSDKTest, LogOutStopsARunningHeartbeat) {
     ShareVale::sharedInstance()->setUserName(std::string("player01"));
     DWOHelperBtn::show();
-    DWOHelperBtn::shared()->startTimer();
-    ASSERT_NE(DWOHelperBtn::shared()->timer(), nullptr);
+    DWOHelperBtn::sharedInstance()->startTimer();
+    ASSERT_NE(DWOHelperBtn::sharedInstance()->timer(), nullptr);
     DvlSDK::LoginOut();
-    EXPECT_EQ(DWOHelperBtn::shared()->timer(), nullptr);
+    EXPECT_EQ(DWOHelperBtn::sharedInstance()->timer(), nullptr);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "account/core/kit/view_extension.h"
+#include "account/kit/view_extension.h"
 #include "account/core/tn_login_api.h"
 #include "account/signin/tn_login_rz_view.h"
 #include "account/signin/tn_notice_vc.h"
@@ -180,7 +180,7 @@ TEST_F(SignInTest, NoticeShownOrSkippedByStatusAndId) {
 }
 
 TEST_F(SignInTest, NoticePageIsReadOnlyAndClosesThroughItsBlock) {
-    auto notice = std::dynamic_pointer_cast<TNNoticeVC>(DERIRScenes::shared().instantiate("TNUserShow", "TNNoticeVC"));
+    auto notice = std::dynamic_pointer_cast<TNNoticeVC>(DERIRScenes::sharedInstance().instantiate("TNUserShow", "TNNoticeVC"));
     ASSERT_NE(notice, nullptr);
     panel->removeFromSuperview();
     root->addChildViewController(notice);

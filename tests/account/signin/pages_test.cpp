@@ -12,7 +12,7 @@
 
 #include "account/centre/tn_su_forget_view.h"
 #include "account/core/account_settings.h"
-#include "account/core/kit/view_extension.h"
+#include "account/kit/view_extension.h"
 #include "account/signin/tn_login_pages.h"
 #include "account/signin/tn_login_panels.h"
 #include "platform/ui/application.h"

@@ -9,8 +9,8 @@
 #include "account/centre/tn_su_jie_view.h"
 #include "account/centre/tn_su_sub_name_vc.h"
 #include "account/centre/tn_su_user_vc.h"
-#include "account/core/kit/rq_extention.h"
-#include "account/core/kit/view_extension.h"
+#include "account/kit/rq_extention.h"
+#include "account/kit/view_extension.h"
 #include "account/signin/tn_login_pages.h"
 #include "account/signin/tn_login_rz_view.h"
 #include "account/signin/tn_notice_vc.h"
@@ -125,7 +125,7 @@ TEST_P(SignInScreens, RealNameNoticeAndPicker) {
         form->removeFromSuperview();
     }
     {
-        auto notice = std::dynamic_pointer_cast<TNNoticeVC>(DERIRScenes::shared().instantiate("TNUserShow", "TNNoticeVC"));
+        auto notice = std::dynamic_pointer_cast<TNNoticeVC>(DERIRScenes::sharedInstance().instantiate("TNUserShow", "TNNoticeVC"));
         panel->setHidden(true);  // the window hides its panel under the notice
         notice->view()->setFrame(window->bounds());
         dim->addSubview(notice->view());

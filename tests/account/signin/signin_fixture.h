@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "account/centre/centre_fixture.h"
-#include "account/core/kit/dwo_message.h"
+#include "account/kit/dwo_message.h"
 #include "account/signin/signin_scenes.h"
 #include "account_server.h"
 

@@ -369,7 +369,7 @@ TEST_F(Pops, FrameFactoryMakesTheNoticeAndPassesTheRestOn) {
     KXJHPropsViewFactory::install(rest);
     KXJHFrameViewFactory::install();
     KXJHFrameViewFactory::install();  // a second launch: still one layer over the same factory
-    auto factory = KXJHPropsViewFactory::shared();
+    auto factory = KXJHPropsViewFactory::sharedInstance();
     auto notice = factory->makeNoSetPopView();
     ASSERT_TRUE(notice);
     EXPECT_TRUE(std::dynamic_pointer_cast<KXJHNoSetPopView>(notice->propsView()));

@@ -5,6 +5,7 @@
 
 #include "support/frame_fixture.h"
 #include "props/activities/purchase/limit_time_pop_view.h"
+#include "props/activities/purchase/time_limit_gift_page.h"
 #include "props/core/countdown.h"
 #include "props/core/tool.h"
 #include "props/windows/windows_factory.h"
@@ -24,6 +25,7 @@ protected:
     void SetUp() override {
         stage(frame_test::kWidePhone, GetParam());
         KXJHMallViewFactory::install();
+        KXJHRegisterPurchasePages();
         KXJHTool::setMenuOpener([this](int menuId) { opened_.push_back(menuId); });
         tool().isopen = "0";
         tool().islogout = "0";
@@ -118,7 +120,7 @@ TEST_P(LimitTimePopTest, OnlyTheTwosLeaveTheList) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.after);
         KXJHTool::storePendingPops(c.before);
-        auto pop = std::dynamic_pointer_cast<KXJHLimitTimePopView>(KXJHPropsViewFactory::shared()->makeLimitTimePopView());
+        auto pop = std::dynamic_pointer_cast<KXJHLimitTimePopView>(KXJHPropsViewFactory::sharedInstance()->makeLimitTimePopView());
         ASSERT_TRUE(pop);
         int views = 0, closes = 0;
         pop->setViewBlock([&] { ++views; });

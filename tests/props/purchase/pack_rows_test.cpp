@@ -8,6 +8,7 @@
 #include "kit/scaling.h"
 #include "props/activities/purchase/limit_buy_pop_view.h"
 #include "props/activities/purchase/pack_rows.h"
+#include "props/activities/purchase/time_limit_gift_page.h"
 #include "props/core/countdown.h"
 #include "props/core/tool.h"
 #include "props/windows/windows_factory.h"
@@ -92,13 +93,14 @@ TEST_P(PackRowsTest, AnAbandonedCountdownStillEndsWithItsRefresh) {
 
 TEST_P(PackRowsTest, TheAdvertPlacesFewTilesRightToLeftAndManyLeftToRight) {
     KXJHMallViewFactory::install();
+    KXJHRegisterPurchasePages();
     const bool landscape = GetParam() != plat::InterfaceOrientation::Portrait;
     const double f = landscape ? scaling::landscapeScale() : scaling::portraitScale();
     const double width = landscape ? 354 : 280;
     const std::size_t fit = landscape ? 5 : 4;
     for (const std::size_t count : {std::size_t{3}, fit, fit + 1, std::size_t{9}}) {
         SCOPED_TRACE(count);
-        auto pop = std::dynamic_pointer_cast<KXJHLimitBuyPopView>(KXJHPropsViewFactory::shared()->makeLimitBuyPopView());
+        auto pop = std::dynamic_pointer_cast<KXJHLimitBuyPopView>(KXJHPropsViewFactory::sharedInstance()->makeLimitBuyPopView());
         ASSERT_TRUE(pop);
         std::vector<KXJHTLFitems> items(count);
         for (std::size_t i = 0; i < count; ++i) items[i].name = "i" + std::to_string(i);

@@ -309,8 +309,8 @@ TEST_F(WindowEvents, TierSubMenuFollowsTheTappedTieredActivity) {
 TEST_F(WindowEvents, TheFactoryMakesTheSixWindows) {
     KXJHMallViewFactory::install();
     stage(frame_test::kWidePhone, plat::InterfaceOrientation::Portrait);
-    auto& factory = *KXJHPropsViewFactory::shared();
-    EXPECT_TRUE(std::dynamic_pointer_cast<KXJHMallViewFactory>(KXJHPropsViewFactory::shared()));
+    auto& factory = *KXJHPropsViewFactory::sharedInstance();
+    EXPECT_TRUE(std::dynamic_pointer_cast<KXJHMallViewFactory>(KXJHPropsViewFactory::sharedInstance()));
     EXPECT_EQ(factory.makeGiftsView(true)->propsView()->className(), kxjh_views::kGiftsLandscape);
     EXPECT_EQ(factory.makeGiftsView(false)->propsView()->className(), kxjh_views::kGiftsPortrait);
     EXPECT_EQ(factory.makeMallView(true)->propsView()->className(), kxjh_views::kMallLandscape);

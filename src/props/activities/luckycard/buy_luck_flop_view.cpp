@@ -253,7 +253,7 @@ void KXJHBuyLuckFlopView::claim(const std::shared_ptr<KXJHLuckFlopSubViewCell>& 
         [weak, ticket](const std::optional<std::string>& text) {
             plat::DispatchQueue::main().async([weak, ticket, told = KXJHFailureText(text)] {
                 ticket->end();
-                KXJHOverlay::shared()->showErrorToast(told);
+                KXJHOverlay::sharedInstance()->showErrorToast(told);
                 auto me = weak.lock();
                 if (me && me->getBlock_) me->getBlock_();
             });

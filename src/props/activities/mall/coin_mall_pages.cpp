@@ -314,7 +314,7 @@ void KXJHCoinMall::subBtnClick(const std::shared_ptr<KXDayChildBtn>& slot) {
 }
 
 void KXJHCoinMall::claimed(const std::string& text) {
-    KXJHOverlay::shared()->showErrorToast(text);
+    KXJHOverlay::sharedInstance()->showErrorToast(text);
     if (auto cell = page()) cell->sendEvent(kxjh_cell_event::kRefresh, model_ ? model_->menu_id : std::string(kActivity));
 }
 
@@ -369,7 +369,7 @@ void KXJHCoinMall::exchange(const std::shared_ptr<KXJHShopGiftModel>& gift) {
         auto told = [weak, weakPop, ticket](std::string text) {
             plat::DispatchQueue::main().async([weak, weakPop, ticket, text = std::move(text)] {
                 if (auto shown = weakPop.lock()) shown->dissmiss();
-                KXJHOverlay::shared()->showErrorToast(text);
+                KXJHOverlay::sharedInstance()->showErrorToast(text);
                 auto mall = weak.lock();
                 if (auto page = mall ? mall->page() : nullptr) page->sendEvent(kxjh_cell_event::kRefresh, std::string(kActivity));
                 ticket->end();

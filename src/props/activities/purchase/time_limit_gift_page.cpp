@@ -7,11 +7,14 @@
 #include "platform/ui/font.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text_engine.h"
+#include "props/activities/purchase/limit_buy_pop_view.h"
+#include "props/activities/purchase/limit_time_pop_view.h"
 #include "props/activities/purchase/pack_list_page.h"
 #include "props/activities/purchase/purchase_page_parts.h"
 #include "props/activities/purchase/remaining_time.h"
 #include "props/activities/purchase/time_limit_rows.h"
 #include "props/frame/content_controllers.h"
+#include "props/frame/pop_classes.h"
 
 // What the two pages' layouts differ in (canvas units, scaled by the page's factor).
 struct KXJHTimeLimitLayout {
@@ -166,4 +169,6 @@ void KXJHRegisterPurchasePages() {
     KXJHPageClasses::registerPage<KXLimiltTimeGiftCell>("KXLimiltTimeGiftCell");
     KXJHPageClasses::registerPage<KXPorLimiltTimeGiftCell>("KXPorLimiltTimeGiftCell");
     KXJHRegisterPackListPages();
+    KXJHPopClasses::registerLimitTimePop([] { return KXJHLimitTimePopView::create(); });
+    KXJHPopClasses::registerLimitBuyPop([] { return KXJHLimitBuyPopView::create(); });
 }

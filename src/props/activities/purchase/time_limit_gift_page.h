@@ -53,5 +53,6 @@ public:
     std::string className() const override { return "KXPorLimiltTimeGiftCell"; }
 };
 
-// The purchase activities' pages register with the content tables.
+// The purchase activities register their pages with the content tables and their pop-ups with
+// the frame.
 void KXJHRegisterPurchasePages();

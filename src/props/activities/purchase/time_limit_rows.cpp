@@ -359,7 +359,7 @@ void KXTimeLimitChildCell::clickFixedBtn(const std::shared_ptr<KXJHFixButton>& t
     if (!listModel_ || !tile) return;
     const TLList& pack = *listModel_;
     if (pack.is_all_fixed == 1 && pack.temporaryDic.size() >= pack.optional_gift.size()) {
-        KXJHOverlay::shared()->showErrorToast(kKXJHNothingLeftToPick);
+        KXJHOverlay::sharedInstance()->showErrorToast(kKXJHNothingLeftToPick);
         return;
     }
     switch (tile->state()) {
@@ -413,7 +413,7 @@ void KXTimeLimitChildCell::buyBtnClick() {
     const TLList& pack = *listModel_;
     const auto picks = picksInSlotOrder(pack);
     if (pack.is_all_fixed == 1 && picks.size() < slotCount(pack)) {
-        KXJHOverlay::shared()->showErrorToast(kKXJHPickFirst);
+        KXJHOverlay::sharedInstance()->showErrorToast(kKXJHPickFirst);
         return;
     }
     std::string mids;

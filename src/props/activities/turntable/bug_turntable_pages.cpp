@@ -369,7 +369,7 @@ void KXJHBugTurntablePage<Base>::loadlotteryActionData() {
                 auto self = std::static_pointer_cast<KXJHBugTurntablePage>(weak.lock());
                 if (!self) return;
                 self->setDrawLive(true);
-                if (text && !text->empty()) KXJHOverlay::shared()->showErrorToast(*text);
+                if (text && !text->empty()) KXJHOverlay::sharedInstance()->showErrorToast(*text);
             });
         });
 }

@@ -391,7 +391,7 @@ void KXJHTurntablePage<Base>::drawPrizes(const char* times, std::int32_t stop) {
                 auto self = std::static_pointer_cast<KXJHTurntablePage>(weak.lock());
                 if (!self) return;
                 self->setDrawsLive(true);
-                if (text && !text->empty()) KXJHOverlay::shared()->showErrorToast(*text);
+                if (text && !text->empty()) KXJHOverlay::sharedInstance()->showErrorToast(*text);
             });
         });
 }

@@ -1,0 +1,66 @@
+#include "account/kit/sms_code.h"
+
+#include <cstdio>
+
+#include "account/kit/dwo_message.h"
+#include "account/kit/rq_extention.h"
+#include "account/core/tn_login_api.h"
+#include "platform/dispatch/thread_check.h"
+
+namespace TNSmsCode {
+namespace {
+
+plat::Color accent() { return UIColorRQExtention::colorWithHexString("#6137E7"); }
+
+}  // namespace
+
+std::string tickTitle(int seconds) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "剩余%d秒", seconds);
+    return buffer;
+}
+
+void styleButton(plat::CountdownButton& button) {
+    button.setTitle(kTitle);
+    button.setTitleColor(plat::Color::whiteColor());
+    button.setTitleColor(UIColorRQExtention::colorWithHexString("#EDE8FF"), plat::control_state::Disabled);
+    button.titleLabel().setFont(plat::Font::systemFont(13));
+    button.setBackgroundColor(accent());
+    button.layer().setCornerRadius(button.frame().height() / 2);
+    button.setTickTitle([](plat::CountdownButton&, int left) { return tickTitle(left); });
+    button.setFinishTitle([](plat::CountdownButton& b, int) {
+        b.setBackgroundColor(accent());
+        return std::string(kAgainTitle);
+    });
+}
+
+void request(const std::shared_ptr<plat::CountdownButton>& button, const std::shared_ptr<plat::View>& form,
+             const std::string& number, const std::string& name, const std::string& type) {
+    PLAT_REQUIRE_MAIN_THREAD();
+    std::weak_ptr<plat::CountdownButton> weakButton = button;
+    std::weak_ptr<plat::View> weakForm = form;
+    TNLoginAPI::getSdkCodeWithNumber(
+        number, name, type,
+        [weakButton, weakForm](std::shared_ptr<TNBaseResponse> answer) {
+            auto b = weakButton.lock();
+            auto f = weakForm.lock();
+            if (!b || !f) return;
+            DWOMessage::showMessage(answer ? plat::asString(&answer->mesage) : std::nullopt, f);
+            b->setEnabled(false);
+            b->setTitle(tickTitle(kSeconds));
+            b->setBackgroundColor(UIColorRQExtention::colorWithHexString("#B9A8F2"));
+            b->startCountDownWithSecond(kSeconds);
+        },
+        [weakButton, weakForm](std::optional<std::string> message) {
+            auto b = weakButton.lock();
+            auto f = weakForm.lock();
+            if (!b || !f) return;
+            DWOMessage::showMessage(message, f);
+            b->stopCountDown();
+            b->setEnabled(true);
+            b->setTitle(kTitle);
+            b->setBackgroundColor(accent());
+        });
+}
+
+}  // namespace TNSmsCode
