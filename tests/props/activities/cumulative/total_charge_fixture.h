@@ -2,7 +2,7 @@
 // The cumulative recharge pages in the gift windows against the simulator's props server: three
 // tiers, the first counting down an hour and a bit with an open, a claimed and a closed reward,
 // the second counting down 100 s, the third without a countdown.
-#include "../windows/windows_fixture.h"
+#include "../../windows/windows_fixture.h"
 #include "kit/overlay.h"
 #include "props/activities/cumulative/total_charge_pages.h"
 #include "props/core/countdown.h"

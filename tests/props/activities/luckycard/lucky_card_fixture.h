@@ -2,7 +2,7 @@
 // The lucky card pages in the gift windows against the simulator's props server: three platinum
 // and one supreme token, flops that win and then lose, two free-token rules, and one pack of each
 // size and kind (two of the one-supreme pack).
-#include "../windows/windows_fixture.h"
+#include "../../windows/windows_fixture.h"
 #include "kit/overlay.h"
 #include "platform/ui/animation.h"
 #include "platform/ui/image.h"

@@ -2,7 +2,7 @@
 // The privilege pages in the gift windows against the simulator's props server: activity 3 with
 // a claimed, a reached and a locked tier; activity 4 with a tier to buy (counting), a bought tier
 // (counting) and a reached, bought tier; activity 5 with one locked tier.
-#include "../windows/windows_fixture.h"
+#include "../../windows/windows_fixture.h"
 #include "kit/overlay.h"
 #include "props/activities/privilege/privilege_pages.h"
 #include "props/core/countdown.h"

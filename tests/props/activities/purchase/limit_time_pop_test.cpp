@@ -3,7 +3,7 @@
 // each leaves in "kPopViewMenu" before the scheduler's next step.
 #include <gtest/gtest.h>
 
-#include "../frame/frame_fixture.h"
+#include "../../frame/frame_fixture.h"
 #include "props/activities/purchase/limit_time_pop_view.h"
 #include "props/core/countdown.h"
 #include "props/core/tool.h"

@@ -2,7 +2,7 @@
 // The pack-list pages in the discount windows, against the simulator's props server: the
 // level-limited purchase "7" (a pack on sale with two items, a bought one) and the large-bill
 // packs "18" (a pack on sale, a bought one).
-#include "../windows/windows_fixture.h"
+#include "../../windows/windows_fixture.h"
 #include "props/activities/purchase/pack_list_page.h"
 #include "props/activities/purchase/pack_rows.h"
 #include "props/activities/purchase/time_limit_gift_page.h"

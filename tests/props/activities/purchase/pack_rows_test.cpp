@@ -4,7 +4,7 @@
 // tiles, with what its two buttons leave in "kPopViewMenu".
 #include <gtest/gtest.h>
 
-#include "../frame/frame_fixture.h"
+#include "../../frame/frame_fixture.h"
 #include "kit/scaling.h"
 #include "props/activities/purchase/limit_buy_pop_view.h"
 #include "props/activities/purchase/pack_rows.h"

@@ -2,7 +2,7 @@
 // The time-limited gift page in the discount windows, against the simulator's props server: the
 // activity "2" with a pack of two fixed gifts and two pick slots over four optional gifts, a pack
 // whose optional gifts all belong to it, and a bought pack.
-#include "../windows/windows_fixture.h"
+#include "../../windows/windows_fixture.h"
 #include "kit/overlay.h"
 #include "props/activities/purchase/limit_time_pop_view.h"
 #include "props/activities/purchase/time_limit_gift_page.h"

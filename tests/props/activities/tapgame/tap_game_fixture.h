@@ -2,7 +2,7 @@
 // The tap game pages in the gift windows against the simulator's props server: six tiers with 30
 // active, two chances, the end answering the multiplier 3, online and recharge rules of every
 // status.
-#include "../windows/windows_fixture.h"
+#include "../../windows/windows_fixture.h"
 #include "kit/overlay.h"
 #include "platform/ui/image.h"
 #include "props/activities/tapgame/tap_game_pages.h"

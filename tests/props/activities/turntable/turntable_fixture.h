@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "../windows/windows_fixture.h"
+#include "../../windows/windows_fixture.h"
 #include "kit/overlay.h"
 #include "props/activities/turntable/turntable_pages.h"
 #include "props/frame/common_gift_view.h"

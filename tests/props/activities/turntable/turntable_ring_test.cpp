@@ -1,6 +1,6 @@
 // The ring as the bug turntable configures it (95 x 118 tiles, offset 5 in points, its own arrow,
 // type 15, name-only captions, 0.01 s ticks): built into a bare wheel, walked on the virtual clock.
-#include "../frame/frame_fixture.h"
+#include "../../frame/frame_fixture.h"
 #include "props/activities/turntable/turntable_ring.h"
 #include "props/frame/float_tip_view.h"
 

@@ -3,7 +3,7 @@
 // three recharge columns and three rows — the first with every reward reached and one taken, the
 // second with every reward taken, the third with two taken and one out of reach. Holiday welfare:
 // five tiers, the first reached and open, the second claimed, the rest out of reach.
-#include "../windows/windows_fixture.h"
+#include "../../windows/windows_fixture.h"
 #include "kit/overlay.h"
 #include "props/activities/welfare/holiday_pages.h"
 #include "props/activities/welfare/online_welfare_pages.h"
