@@ -25,7 +25,7 @@
 #include "props/activities/cabinet/cabinet_pages.h"
 #include "props/activities/cumulative/total_charge_pages.h"
 #include "props/activities/luckycard/lucky_card_pages.h"
-#include "props/activities/mall/coin_mall_pages.h"
+#include "props/activities/coinmall/coin_mall_pages.h"
 #include "props/activities/privilege/privilege_pages.h"
 #include "props/activities/purchase/time_limit_gift_page.h"
 #include "props/activities/tapgame/tap_game_pages.h"

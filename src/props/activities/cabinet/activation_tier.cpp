@@ -2,16 +2,17 @@
 
 #include <cmath>
 
+#include "kit/overlay.h"
 #include "platform/dispatch/thread_check.h"
+#include "platform/dispatch/weak_call.h"
 #include "platform/ui/color.h"
 #include "platform/ui/font.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text_engine.h"
-#include "props/activities/purchase/remaining_time.h"
 #include "props/core/countdown.h"
-#include "kit/overlay.h"
 #include "props/frame/page_cells.h"
 #include "props/frame/pop_parts.h"
+#include "props/kit/remaining_time.h"
 
 namespace {
 
@@ -70,9 +71,7 @@ void KXJHTierButtons::build() {
     stateBtn->setTitleColor(plat::Color::rgb255(143, 62, 13));
     stateBtn->titleLabel().setFont(font);
     std::weak_ptr<KXJHTierButtons> weak = weak_from_this();
-    auto tap = [weak](plat::Control&) {
-        if (auto self = weak.lock()) self->stateBtnClick();
-    };
+    auto tap = plat::weakly(weak, &KXJHTierButtons::stateBtnClick);
     stateBtn->addTarget(plat::control_event::TouchUpInside, tap);
     stateBtn->addTarget(plat::control_event::TouchUpOutside, tap);
 

@@ -41,21 +41,21 @@ private:
 class KXResourceBtn final : public KXJHResourceItemButton {
 public:
     explicit KXResourceBtn(const plat::Rect& frame = {});
-    std::string className() const override { return "KXResourceBtn"; }
+    PLAT_CLASS_NAME("KXResourceBtn")
 };
 
 // Portrait, 98 x 95 in the cabinet's list.
 class KXPorResourceBtn final : public KXJHResourceItemButton {
 public:
     explicit KXPorResourceBtn(const plat::Rect& frame = {});
-    std::string className() const override { return "KXPorResourceBtn"; }
+    PLAT_CLASS_NAME("KXPorResourceBtn")
 };
 
 // A prize of the portrait cabinet's grids, 52 x 65.
 class KXPorPropsBtn final : public plat::Button {
 public:
     explicit KXPorPropsBtn(const plat::Rect& frame = {});
-    std::string className() const override { return "KXPorPropsBtn"; }
+    PLAT_CLASS_NAME("KXPorPropsBtn")
     void setModel(std::shared_ptr<Items> model);
     const std::shared_ptr<Items>& model() const { return model_; }
 

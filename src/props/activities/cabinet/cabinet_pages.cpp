@@ -6,8 +6,9 @@
 #include "platform/ui/color.h"
 #include "platform/ui/font.h"
 #include "platform/ui/image.h"
-#include "props/activities/purchase/purchase_page_parts.h"
+#include "props/activities/cabinet/cabinet_logic.h"
 #include "props/frame/content_controllers.h"
+#include "props/kit/page_parts.h"
 
 namespace {
 
@@ -60,13 +61,16 @@ void bindCabinet(Page& page, const KXJHActivityData& data, const plat::Rect& day
     const auto it = data.find(kActivity);
     page.model = it != data.end() ? activityModelAs<KXResourcesPropsModel>(it->second) : nullptr;
     const std::int64_t taken = page.model ? page.model->day_gift_get : 0;
-    kxjh_purchase::queueDayGift(page, taken, taken != 0 ? dayGiftTaken : dayGift, false);
+    kxjh_page::queueDayGift(page, taken, taken != 0 ? dayGiftTaken : dayGift, false);
 
     const auto& list = KXJHActivationTiers(page.model.get());
-    const bool usable = !list.empty() && list.size() <= KXJHCabinetState::kItemCount;
-    page.showActivityEnded(!usable);
-    showPanels(usable);
-    if (!usable) {
+    const auto* selected = page.selectedButton();
+    std::optional<std::size_t> was;
+    if (selected) was = static_cast<std::size_t>(selected - page.welfarecellArray.data());
+    const KXJHCabinetShow show = KXJHCabinetRule(list.size(), KXJHCabinetState::kItemCount, was);
+    page.showActivityEnded(show.ended);
+    showPanels(!show.ended);
+    if (show.ended) {
         // The notice alone: no item or state button of an earlier bind stays to be tapped (the
         // portrait state buttons lie outside the hidden panels).
         for (const auto& button : page.welfarecellArray) button->setHidden(true);
@@ -75,9 +79,10 @@ void bindCabinet(Page& page, const KXJHActivityData& data, const plat::Rect& day
     }
     // A selection beyond a list that shrank gives way to the first item, so the detail and the
     // state button never act on an item that is gone.
-    const auto* selected = page.selectedButton();
-    if (!selected || static_cast<std::size_t>(selected - page.welfarecellArray.data()) >= list.size()) {
-        for (std::size_t i = 0; i < page.welfarecellArray.size(); ++i) page.welfarecellArray[i]->setSelected(i == 0);
+    if (was != show.selected) {
+        for (std::size_t i = 0; i < page.welfarecellArray.size(); ++i) {
+            page.welfarecellArray[i]->setSelected(i == show.selected);
+        }
     }
     page.timecellArray.clear();
     for (std::size_t i = 0; i < page.welfarecellArray.size(); ++i) {

@@ -36,7 +36,7 @@ public:
 class KXResourceCabinetCell final : public KXPropsRightBaseCell, public KXJHCabinetState {
 public:
     explicit KXResourceCabinetCell(std::string reuseIdentifier = "KXResourceCabinetCell");
-    std::string className() const override { return "KXResourceCabinetCell"; }
+    PLAT_CLASS_NAME("KXResourceCabinetCell")
 
     void drawIt() override;
     void binDataWithEvent(const std::string& event, const KXJHActivityData& data) override;
@@ -55,7 +55,7 @@ public:
 class KXPorResourceCabinetCell final : public KXPorContentMallCell, public KXJHCabinetState {
 public:
     explicit KXPorResourceCabinetCell(std::string reuseIdentifier = "KXPorResourceCabinetCell");
-    std::string className() const override { return "KXPorResourceCabinetCell"; }
+    PLAT_CLASS_NAME("KXPorResourceCabinetCell")
 
     void drawIt() override;
     void binDataWithEvent(const std::string& event, const KXJHActivityData& data) override;

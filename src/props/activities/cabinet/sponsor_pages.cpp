@@ -1,16 +1,16 @@
 #include "props/activities/cabinet/sponsor_pages.h"
 
+#include "kit/scaling.h"
 #include "platform/dispatch/thread_check.h"
 #include "platform/ui/color.h"
 #include "platform/ui/font.h"
 #include "platform/ui/image.h"
-#include "kit/scaling.h"
 #include "props/activities/cabinet/cabinet_buttons.h"
 
 #include "props/activities/cabinet/activation_tier.h"
 #include "props/activities/cabinet/cabinet_pages.h"
-#include "props/activities/purchase/purchase_page_parts.h"
 #include "props/frame/content_controllers.h"
+#include "props/kit/page_parts.h"
 
 namespace {
 
@@ -158,7 +158,7 @@ void KXSponsorVIPPropsCell::binDataWithEvent(const std::string& event, const KXJ
     if (event != kActivity) return;
     model_ = modelIn(data);
     const std::int64_t taken = model_ ? model_->day_gift_get : 0;
-    kxjh_purchase::queueDayGift(*this, taken, taken != 0 ? kDayGiftTakenL : kDayGiftL, false);
+    kxjh_page::queueDayGift(*this, taken, taken != 0 ? kDayGiftTakenL : kDayGiftL, false);
     topTipLabel()->setText(model_ ? model_->rule_1 : std::string());
     ruleContent->setText(model_ ? model_->rule_2 : std::string());
     const auto& tiers = KXJHActivationTiers(model_.get());
@@ -229,7 +229,7 @@ KXPorSponsorVIPPropsCell::KXPorSponsorVIPPropsCell(std::string reuseIdentifier)
 
 void KXPorSponsorVIPPropsCell::drawIt() {
     KXPorContentMallCell::drawIt();
-    tableView = kxjh_purchase::makePackTable(
+    tableView = kxjh_page::makePackTable(
         *this, s(120), [](const std::string& id) { return std::make_shared<KXPorSponsorItemsCell>(id); },
         "KXPorSponsorItemsCell", 120);
     tableView->setFrame(s(plat::Rect{40, 2, 300, 380}));
@@ -241,7 +241,7 @@ void KXPorSponsorVIPPropsCell::binDataWithEvent(const std::string& event, const 
     if (event != kActivity) return;
     model_ = modelIn(data);
     const std::int64_t taken = model_ ? model_->day_gift_get : 0;
-    kxjh_purchase::queueDayGift(*this, taken, taken != 0 ? kDayGiftTakenP : kDayGiftP, false);
+    kxjh_page::queueDayGift(*this, taken, taken != 0 ? kDayGiftTakenP : kDayGiftP, false);
     bottomTips()->setText(model_ ? model_->rule_2 : std::string());
     welfarecellArray.clear();
     for (const auto& tier : KXJHActivationTiers(model_.get())) {

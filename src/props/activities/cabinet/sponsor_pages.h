@@ -52,7 +52,7 @@ class KXSponsorItemsView final : public plat::View, public KXJHSponsorTier {
 public:
     static std::shared_ptr<KXSponsorItemsView> create(const plat::Rect& frame);
     explicit KXSponsorItemsView(const plat::Rect& frame);
-    std::string className() const override { return "KXSponsorItemsView"; }
+    PLAT_CLASS_NAME("KXSponsorItemsView")
     void drawIt();
     void setModel(const std::shared_ptr<RPList>& tier);
 
@@ -64,7 +64,7 @@ public:
     static constexpr std::size_t kTierCount = 4;
 
     explicit KXSponsorVIPPropsCell(std::string reuseIdentifier = "KXSponsorVIPPropsCell");
-    std::string className() const override { return "KXSponsorVIPPropsCell"; }
+    PLAT_CLASS_NAME("KXSponsorVIPPropsCell")
     void drawIt() override;
     void binDataWithEvent(const std::string& event, const KXJHActivityData& data) override;
     void dayGiftImageClick() override;
@@ -82,7 +82,7 @@ private:
 class KXPorSponsorItemsCell final : public plat::TableViewCell, public KXJHSponsorTier {
 public:
     explicit KXPorSponsorItemsCell(std::string reuseIdentifier = "KXPorSponsorItemsCell");
-    std::string className() const override { return "KXPorSponsorItemsCell"; }
+    PLAT_CLASS_NAME("KXPorSponsorItemsCell")
     void drawIt();
     void bindWithModel(const std::shared_ptr<RPList>& tier);
 
@@ -95,7 +95,7 @@ class KXPorSponsorVIPPropsCell final : public KXPorContentMallCell,
                                        public plat::TableViewDelegate {
 public:
     explicit KXPorSponsorVIPPropsCell(std::string reuseIdentifier = "KXPorSponsorVIPPropsCell");
-    std::string className() const override { return "KXPorSponsorVIPPropsCell"; }
+    PLAT_CLASS_NAME("KXPorSponsorVIPPropsCell")
     void drawIt() override;
     void binDataWithEvent(const std::string& event, const KXJHActivityData& data) override;
     void dayGiftImageClick() override;

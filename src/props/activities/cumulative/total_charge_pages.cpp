@@ -9,9 +9,9 @@
 #include "platform/ui/text_engine.h"
 #include <algorithm>
 
-#include "props/activities/purchase/purchase_page_parts.h"
-#include "props/activities/purchase/remaining_time.h"
 #include "props/frame/content_controllers.h"
+#include "props/kit/page_parts.h"
+#include "props/kit/remaining_time.h"
 
 namespace {
 
@@ -114,7 +114,7 @@ void KXTotalChargeCell::binDataWithEvent(const std::string& event, const KXJHAct
     topTipLabel()->setText(model.rule_1);
     auto title = titleLabel();
     title->setText(model.title);
-    kxjh_purchase::queueDayGift(*this, model.day_gift_get, model.day_gift_get != 0 ? kDayGiftTakenL : kDayGiftOpenL, false);
+    kxjh_page::queueDayGift(*this, model.day_gift_get, model.day_gift_get != 0 ? kDayGiftTakenL : kDayGiftOpenL, false);
     const plat::Size size = plat::boundingSize(model.title, title->font(), {0, 0}, true);
     title->setFrame({s(30), s(62), size.width, size.height});
 
@@ -261,8 +261,8 @@ void KXPorTotalChargeCell::binDataWithEvent(const std::string& event, const KXJH
     const auto it = data.find(event);
     tcmodel_ = it != data.end() ? activityModelAs<KXTotalChargeModel>(it->second) : nullptr;
     const KXTotalChargeModel model = tcmodel_ ? *tcmodel_ : KXTotalChargeModel{};
-    kxjh_purchase::showTexts<KXPorContentGiftCell>(*this, model.rule_1, model.title, "", false);
-    kxjh_purchase::queueDayGift(*this, model.day_gift_get, model.day_gift_get != 0 ? kDayGiftTakenP : kDayGiftOpenP, true);
+    kxjh_page::showTexts<KXPorContentGiftCell>(*this, model.rule_1, model.title, "", false);
+    kxjh_page::queueDayGift(*this, model.day_gift_get, model.day_gift_get != 0 ? kDayGiftTakenP : kDayGiftOpenP, true);
 
     const auto& tiers = tiersOf(tcmodel_.get());
     showActivityEnded(tiers.empty());

@@ -15,15 +15,16 @@
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/table_view.h"
 #include "props/activities/cumulative/total_charge_rows.h"
-#include "props/activities/privilege/privilege_pages.h"
 #include "props/frame/page_cells.h"
+#include "props/kit/page_helpers.h"
+#include "props/kit/tier_panel.h"
 #include "props/models/activity_models.h"
 
 // A tier tab of the landscape page.
 class KXTCMenuBtn final : public plat::Button {
 public:
     explicit KXTCMenuBtn(const plat::Rect& frame);
-    std::string className() const override { return "KXTCMenuBtn"; }
+    PLAT_CLASS_NAME("KXTCMenuBtn")
     void drawIt();
     // The tier, its title as the tab's title.
     void setModel(std::shared_ptr<TCList> model);
@@ -39,7 +40,7 @@ public:
     static constexpr std::size_t kTabCount = 6;
 
     explicit KXTotalChargeCell(std::string reuseIdentifier = "KXTotalChargeCell");
-    std::string className() const override { return "KXTotalChargeCell"; }
+    PLAT_CLASS_NAME("KXTotalChargeCell")
 
     void drawIt() override;
     void binDataWithEvent(const std::string& event, const KXJHActivityData& data, long index) override;
@@ -69,7 +70,7 @@ private:
 class KXPorTotalChargeRightCell final : public KXJHTierContentCell {
 public:
     explicit KXPorTotalChargeRightCell(std::string reuseIdentifier = "KXPorTotalChargeRightCell");
-    std::string className() const override { return "KXPorTotalChargeRightCell"; }
+    PLAT_CLASS_NAME("KXPorTotalChargeRightCell")
     void drawIt();
     void bindViewWithPropsModel(const KXJHActivityModel& model, long index) override;
 
@@ -90,7 +91,7 @@ private:
 class KXPorTotalChargeCell final : public KXPorContentGiftCell {
 public:
     explicit KXPorTotalChargeCell(std::string reuseIdentifier = "KXPorTotalChargeCell");
-    std::string className() const override { return "KXPorTotalChargeCell"; }
+    PLAT_CLASS_NAME("KXPorTotalChargeCell")
     void drawIt() override;
     void binDataWithEvent(const std::string& event, const KXJHActivityData& data, long index) override;
     void dayGiftImageClick() override;

@@ -2,14 +2,15 @@
 
 #include "kit/scaling.h"
 #include "platform/dispatch/thread_check.h"
+#include "platform/dispatch/weak_call.h"
 #include "platform/foundation/json.h"
 #include "platform/ui/color.h"
 #include "platform/ui/font.h"
 #include "platform/ui/image.h"
-#include "props/activities/privilege/privilege_pages.h"
-#include "props/activities/purchase/purchase_page_parts.h"
 #include "props/core/props_windows.h"
 #include "props/frame/float_tip_view.h"
+#include "props/kit/page_helpers.h"
+#include "props/kit/page_parts.h"
 
 namespace {
 
@@ -79,9 +80,7 @@ void KXTCChildCell::drawIt() {
     getBtn->titleLabel().setFont(plat::Font::named(kTitleFont, 14 * scaling::landscapeScale()));
     getBtn->setFrame(scaled(layout.button, f));
     std::weak_ptr<KXTCChildCell> weak = std::static_pointer_cast<KXTCChildCell>(shared_from_this());
-    getBtn->addTarget(plat::control_event::TouchUpInside, [weak](plat::Control&) {
-        if (auto self = weak.lock()) self->getBtnClick();
-    });
+    getBtn->addTarget(plat::control_event::TouchUpInside, plat::weakly(weak, &KXTCChildCell::getBtnClick));
     contentBg->addSubview(getBtn);
 }
 
@@ -135,7 +134,7 @@ std::vector<std::shared_ptr<KXJHPropsButton>> KXTCChildCell::tiles() const {
 std::shared_ptr<KXJHRewardTable> KXJHRewardTable::create(double rowHeight) {
     auto list = std::make_shared<KXJHRewardTable>();
     list->rowHeight_ = rowHeight;
-    list->tableView_ = kxjh_purchase::makePackTable(
+    list->tableView_ = kxjh_page::makePackTable(
         *list, rowHeight, [](const std::string& id) { return KXTCChildCell::create(id); }, "KXTCChildCell");
     return list;
 }

@@ -24,7 +24,7 @@ public:
     // Made as a row table makes it: no selection look, clear backgrounds, built.
     static std::shared_ptr<KXTCChildCell> create(const std::string& reuseIdentifier = "KXTCChildCell");
     explicit KXTCChildCell(std::string reuseIdentifier = "KXTCChildCell");
-    std::string className() const override { return "KXTCChildCell"; }
+    PLAT_CLASS_NAME("KXTCChildCell")
 
     void drawIt();
     void binData(std::shared_ptr<TCSBList> model);

@@ -38,7 +38,7 @@ public:
     static constexpr long kClaimEvent = 12;
 
     explicit KXJHLuckFlopSubViewCell(std::string reuseIdentifier = "KXJHLuckFlopSubViewCell");
-    std::string className() const override { return "KXJHLuckFlopSubViewCell"; }
+    PLAT_CLASS_NAME("KXJHLuckFlopSubViewCell")
 
     void binRuleData(const std::shared_ptr<LFTime_rules>& rule);
     // Event 12 with {"good_id": the minutes as text}.
@@ -63,7 +63,7 @@ class KXJHBuyLuckFlopView final : public plat::View,
 public:
     // `new`: laid out (`drawIt`) for the orientation of the moment.
     static std::shared_ptr<KXJHBuyLuckFlopView> create();
-    std::string className() const override { return "KXJHBuyLuckFlopView"; }
+    PLAT_CLASS_NAME("KXJHBuyLuckFlopView")
 
     void drawIt();
     void setBuyBlock(std::function<void(long index)> block) { buyBlock_ = std::move(block); }

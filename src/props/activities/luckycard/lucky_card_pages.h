@@ -69,13 +69,13 @@ private:
 class KXJHLuckyCardCell final : public KXJHLuckyCardPage<KXRightViewCell> {
 public:
     explicit KXJHLuckyCardCell(std::string reuseIdentifier = "KXJHLuckyCardCell");
-    std::string className() const override { return "KXJHLuckyCardCell"; }
+    PLAT_CLASS_NAME("KXJHLuckyCardCell")
 };
 
 class KXJHPorLuckyCardCell final : public KXJHLuckyCardPage<KXPorContentGiftCell> {
 public:
     explicit KXJHPorLuckyCardCell(std::string reuseIdentifier = "KXJHPorLuckyCardCell");
-    std::string className() const override { return "KXJHPorLuckyCardCell"; }
+    PLAT_CLASS_NAME("KXJHPorLuckyCardCell")
 };
 
 // Registers both pages with the content tables.

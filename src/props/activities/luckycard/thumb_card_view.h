@@ -40,7 +40,7 @@ public:
 
     // `new`: laid out (`drawIt`) for the orientation of the moment.
     static std::shared_ptr<KXJHThumbCardView> create();
-    std::string className() const override { return "KXJHThumbCardView"; }
+    PLAT_CLASS_NAME("KXJHThumbCardView")
 
     void drawIt();
     void setUserInfo(std::shared_ptr<KXJSuperRoleModel> info) { userInfo_ = std::move(info); }

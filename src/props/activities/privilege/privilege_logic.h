@@ -1,24 +1,13 @@
 #pragma once
 // The tier rules of the privilege activities (3, 4, 5), shared by both orientations: which of
 // the claim, buy and recharge controls a tier shows and how, the money and threshold lines, the
-// countdown keys, and the tier lookup. Pure; any thread.
+// countdown keys. Pure; any thread.
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "props/kit/tier_state.h"
 #include "props/models/activity_payloads.h"
-
-enum class KXJHButtonLook {
-    Live,     // normal art, interaction on, outlined white title
-    Spent,    // disabled art, interaction off, plain brown title
-};
-
-struct KXJHTierButton {
-    bool shown = false;
-    KXJHButtonLook look = KXJHButtonLook::Spent;
-    std::string title;
-    friend bool operator==(const KXJHTierButton&, const KXJHTierButton&) = default;
-};
 
 // What a tier shows. Every bind starts from all hidden, so nothing lingers from another activity.
 struct KXJHTierControls {
@@ -38,18 +27,6 @@ KXJHTierControls KXJHPrivilegeTierControls(long activity, const List& tier, bool
 
 // The application's recharge switch: "openRecharge" of "KXJHPLIST" formats as "1".
 bool KXJHOpenRechargeSwitch();
-
-// The tier at `index`; a remembered index beyond a list that shrank (or below 0) gives tier 0;
-// null for an empty list.
-template <class Tier>
-long KXJHTierIndex(const std::vector<std::shared_ptr<Tier>>& list, long index) {
-    return index >= 0 && static_cast<std::size_t>(index) < list.size() ? index : 0;
-}
-template <class Tier>
-std::shared_ptr<Tier> KXJHTierAt(const std::vector<std::shared_ptr<Tier>>& list, long index) {
-    if (list.empty()) return nullptr;
-    return list[static_cast<std::size_t>(KXJHTierIndex(list, index))];
-}
 
 // The tiers whose countdowns run: not reached, not claimed, with time left.
 bool KXJHTierCounts(const List& tier);

@@ -1,7 +1,5 @@
 #include "props/activities/privilege/privilege_pages.h"
 
-#include <map>
-
 #include "kit/data_format.h"
 #include "kit/overlay.h"
 #include "kit/scaling.h"
@@ -11,16 +9,14 @@
 #include "platform/ui/font.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text_engine.h"
-#include "props/activities/purchase/purchase_page_parts.h"
-#include "props/activities/purchase/remaining_time.h"
 #include "props/core/countdown.h"
 #include "props/frame/content_controllers.h"
+#include "props/kit/page_parts.h"
+#include "props/kit/remaining_time.h"
 
 namespace {
 
 constexpr const char* kTileClass = "KXPrivilegeChildCell";
-constexpr const char* kNormalArt = "ZIDUDIRE.bundle/gifts/time_btn_normal";
-constexpr const char* kDisabledArt = "ZIDUDIRE.bundle/gifts/time_btn_disabled";
 constexpr const char* kButtonFont = "YouSheBiaoTiHei";
 constexpr const char* kMoneyFont = "FZCuYuan-M03S";
 constexpr const char* kThresholdFont = "FZLanTingKanHei-R-GBK";
@@ -79,20 +75,11 @@ void armCountdowns(KXJHActivityPageCell& page, const std::string& menuId, const 
     }
 }
 
-// The tier column's and the pane's table: clear, no separators, no indicator, no bounce.
-std::shared_ptr<plat::TableView> makeTierTable() {
-    auto table = std::make_shared<plat::TableView>(plat::Rect{});
-    table->setBackgroundColor(plat::Color::clear());
-    table->setSeparatorStyle(plat::TableViewCellSeparatorStyle::None);
-    table->setShowsVerticalScrollIndicator(false);
-    table->setBounces(false);
-    table->setContentInsetAdjustmentBehavior(plat::ContentInsetAdjustmentBehavior::Never);
-    return table;
-}
-
-std::map<std::string, std::function<std::shared_ptr<KXJHTierContentCell>(const std::string&)>>& hostedRows() {
-    static std::map<std::string, std::function<std::shared_ptr<KXJHTierContentCell>(const std::string&)>> rows;
-    return rows;
+// The pane of the tier panel makes the portrait row by its class name.
+void registerPortraitRow() {
+    KXPorPrivilegeRightVc::registerHostedRow("KXPorPrivilegeRightCell", [](const std::string& id) {
+        return std::make_shared<KXPorPrivilegeRightCell>(id);
+    });
 }
 
 }  // namespace
@@ -194,62 +181,6 @@ std::shared_ptr<plat::CollectionViewCell> KXJHPrizeGrid::cellForItemAtIndexPath(
     return tile;
 }
 
-void KXJHApplyTierButton(plat::Button& button, const KXJHTierButton& state, double fontSize) {
-    button.setHidden(!state.shown);
-    if (!state.shown) return;
-    const bool live = state.look == KXJHButtonLook::Live;
-    button.setUserInteractionEnabled(live);
-    button.setBackgroundImage(plat::Image::named(live ? kNormalArt : kDisabledArt));
-    plat::TextAttributes title;
-    title.font = plat::Font::named(kButtonFont, fontSize);
-    if (live) {
-        title.foregroundColor = plat::Color::whiteColor();
-        title.strokeWidth = -2;
-        title.strokeColor = plat::Color::rgb255(121, 94, 24);
-    } else {
-        title.foregroundColor = plat::Color::rgb255(121, 94, 24);
-    }
-    button.setAttributedTitle(plat::AttributedString(state.title, title));
-}
-
-long KXJHActivityNumber(const std::string& menuId) {
-    long n = 0;
-    for (const char c : menuId) {
-        if (c < '0' || c > '9' || n > 1000000) break;
-        n = n * 10 + (c - '0');
-    }
-    return n;
-}
-
-plat::AttributedString KXJHAccentedText(const std::string& prefix, const std::string& accent, const std::string& suffix,
-                                        const plat::Font& font, plat::Color accentColour) {
-    plat::TextAttributes plain;
-    plain.font = font;
-    plain.foregroundColor = plat::Color::rgb255(85, 53, 61);
-    plat::TextAttributes loud = plain;
-    loud.foregroundColor = accentColour;
-    plat::AttributedString text(prefix, plain);
-    text.append(accent, loud);
-    text.append(suffix, plain);
-    return text;
-}
-
-plat::AttributedString KXJHMoneyLine(long activity, const std::string& total, const plat::Font& font) {
-    return KXJHAccentedText(activity == 3 ? "已经充值：" : "累计充值：", total + "元", "", font);
-}
-
-std::shared_ptr<plat::ImageView> KXJHMakeCaptionBox(plat::View& parent, const plat::Rect& frame, const plat::Rect& labelFrame,
-                                                    double fontSize, std::shared_ptr<plat::Label>& label) {
-    auto box = std::make_shared<plat::ImageView>(plat::Image::named("ZIDUDIRE.bundle/gifts/time_titlebg_right"));
-    box->setUserInteractionEnabled(true);
-    box->setFrame(frame);
-    parent.addSubview(box);
-    label = KXJHMakeLabel("FZCuYuan-M03S", fontSize, plat::Color::rgb255(242, 66, 66), plat::TextAlignment::Right);
-    label->setFrame(labelFrame);
-    box->addSubview(label);
-    return box;
-}
-
 // ---- Landscape page ------------------------------------------------------------------------
 
 KXJHPrivilegeCell::KXJHPrivilegeCell(std::string reuseIdentifier) : KXRightViewCell(std::move(reuseIdentifier)) {}
@@ -320,7 +251,7 @@ void KXJHPrivilegeCell::binDataWithEvent(const std::string& event, const KXJHAct
     topTipLabel()->setText(model->rule_1);
     ruleLabel()->setText(model->rule_2);
     ruleLabel()->setFrame(s(plat::Rect{30, 92, 280, 40}));
-    kxjh_purchase::queueDayGift(*this, model->day_gift_get, model->day_gift_get != 0 ? kDayGiftTakenL : kDayGiftOpenL, true);
+    kxjh_page::queueDayGift(*this, model->day_gift_get, model->day_gift_get != 0 ? kDayGiftTakenL : kDayGiftOpenL, true);
 
     const bool ended = tiers.empty();
     showActivityEnded(ended);
@@ -388,194 +319,6 @@ void KXJHPrivilegeCell::ChargebtnClick() { sendEvent(kxjh_cell_event::kRecharge,
 
 void KXJHPrivilegeCell::dayGiftImageClick() {
     if (propsmodel_) claimDayGift(propsmodel_->menu_id, kDayGiftTakenL);
-}
-
-// ---- Portrait tier column ------------------------------------------------------------------
-
-KXPorPrivilegeMenuCell::KXPorPrivilegeMenuCell(std::string reuseIdentifier)
-    : plat::TableViewCell(std::move(reuseIdentifier)) {
-    setBackgroundColor(plat::Color::clear());
-    contentView()->setBackgroundColor(plat::Color::clear());
-    setSelectionStyle(plat::TableViewCellSelectionStyle::None);
-    bgImage = std::make_shared<plat::ImageView>();
-    label = KXJHMakeLabel(kButtonFont, scaling::portraitScale() * 12, plat::Color::rgb255(85, 53, 61),
-                      plat::TextAlignment::Center);
-    label->setNumberOfLines(0);
-    contentView()->addSubview(bgImage);
-    contentView()->addSubview(label);
-    setSelected(false);
-}
-
-void KXPorPrivilegeMenuCell::layoutSubviews() {
-    plat::TableViewCell::layoutSubviews();
-    const plat::Rect bounds = contentView()->bounds();
-    bgImage->setFrame(bounds);
-    label->setFrame({2, 2, bounds.width() - 2, bounds.height() - 2});
-}
-
-void KXPorPrivilegeMenuCell::setSelected(bool selected, bool animated) {
-    plat::TableViewCell::setSelected(selected, animated);
-    bgImage->setImage(plat::Image::named(selected ? "ZIDUDIRE.bundle/portrait/page_submenu_selected"
-                                                  : "ZIDUDIRE.bundle/portrait/page_submenu_unselected"));
-    label->setTextColor(selected ? plat::Color::rgb255(85, 53, 61) : plat::Color::rgb255(157, 132, 78));
-}
-
-void KXPorPrivilegeMenuCell::binData(const std::string& title, bool open, const std::string& menuId) {
-    menu_id = menuId;
-    const bool privilege = menuId == "3" || menuId == "4" || menuId == "5";
-    if (!privilege || open) {
-        label->setText(title);
-        return;
-    }
-    const double p = scaling::portraitScale();
-    plat::AttributedString text = plat::AttributedString::withAttachment(
-        {plat::Image::named("ZIDUDIRE.bundle/gifts/image_lock"), {-2 * p, 0, 10 * p, 10 * p}});
-    text.append(title);
-    label->setAttributedText(text);
-}
-
-std::shared_ptr<KXPorPrivilegeMenuController> KXPorPrivilegeMenuController::create() {
-    auto vc = std::make_shared<KXPorPrivilegeMenuController>();
-    vc->tableView_ = makeTierTable();
-    auto& table = *vc->tableView_;
-    table.setEstimatedRowHeight(scaling::portraitScale() * 50);
-    table.registerClass([](const std::string& id) { return std::make_shared<KXPorPrivilegeMenuCell>(id); },
-                        "KXPorPrivilegeMenuCell");
-    table.setDataSource(std::weak_ptr<plat::TableViewDataSource>(vc));
-    table.setDelegate(std::weak_ptr<plat::TableViewDelegate>(vc));
-    return vc;
-}
-
-void KXPorPrivilegeMenuController::setPropsModel(std::shared_ptr<KXJHPropsModel> model, long index) {
-    propsmodel_ = std::move(model);
-    selectLater(index, propsmodel_ ? static_cast<long>(tiersOf(*propsmodel_).size()) : 0);
-}
-
-void KXPorPrivilegeMenuController::setTotalChargeModel(std::shared_ptr<KXTotalChargeModel> model, long index) {
-    tcmodel_ = std::move(model);
-    selectLater(index, tcmodel_ && tcmodel_->menu_info ? static_cast<long>(tcmodel_->menu_info->list.size()) : 0);
-}
-
-void KXPorPrivilegeMenuController::selectLater(long index, long count) {
-    if (count == 0) return;
-    const long row = index >= 0 && index < count ? index : 0;
-    std::weak_ptr<KXPorPrivilegeMenuController> weak = weak_from_this();
-    plat::DispatchQueue::main().async([weak, row] {
-        auto self = weak.lock();
-        if (!self) return;
-        self->tableView_->reloadData();
-        const plat::IndexPath path{0, row};
-        self->tableView_->selectRowAtIndexPath(path, false, plat::TableViewScrollPosition::Top);
-        if (auto cell = self->tableView_->cellForRowAtIndexPath(path)) cell->setSelected(true);
-    });
-}
-
-long KXPorPrivilegeMenuController::numberOfRowsInSection(plat::TableView&, long) {
-    if (type_ >= 3 && type_ <= 5) return propsmodel_ ? static_cast<long>(tiersOf(*propsmodel_).size()) : 0;
-    if (type_ == 6) return tcmodel_ && tcmodel_->menu_info ? static_cast<long>(tcmodel_->menu_info->list.size()) : 0;
-    return 0;
-}
-
-std::optional<double> KXPorPrivilegeMenuController::heightForRowAtIndexPath(plat::TableView&, plat::IndexPath) {
-    return scaling::portraitScale() * 50;
-}
-
-std::shared_ptr<plat::TableViewCell> KXPorPrivilegeMenuController::cellForRowAtIndexPath(plat::TableView& table,
-                                                                                        plat::IndexPath path) {
-    auto cell = std::dynamic_pointer_cast<KXPorPrivilegeMenuCell>(table.dequeueReusableCell("KXPorPrivilegeMenuCell", path));
-    const auto row = static_cast<std::size_t>(path.row);
-    const std::string menuId = std::to_string(type_);
-    if (!cell) return cell;
-    if (type_ >= 3 && type_ <= 5 && propsmodel_ && row < tiersOf(*propsmodel_).size()) {
-        const auto& tier = tiersOf(*propsmodel_)[row];
-        cell->binData(tier->title, tier->is_open != 0, menuId);
-    } else if (type_ == 6 && tcmodel_ && tcmodel_->menu_info && row < tcmodel_->menu_info->list.size()) {
-        cell->binData(tcmodel_->menu_info->list[row]->title, true, menuId);
-    }
-    return cell;
-}
-
-void KXPorPrivilegeMenuController::didSelectRowAtIndexPath(plat::TableView& table, plat::IndexPath path) {
-    selectedIndexPath = path;
-    if (auto cell = table.cellForRowAtIndexPath(path)) cell->setSelected(true);
-    if (selectBlock) selectBlock(path.row);
-}
-
-void KXPorPrivilegeMenuController::didDeselectRowAtIndexPath(plat::TableView& table, plat::IndexPath path) {
-    if (auto cell = table.cellForRowAtIndexPath(path)) cell->setSelected(false);
-}
-
-// ---- Portrait pane ---------------------------------------------------------------------------
-
-void KXPorPrivilegeRightVc::registerHostedRow(const std::string& reuseIdentifier,
-                                              std::function<std::shared_ptr<KXJHTierContentCell>(const std::string&)> make) {
-    hostedRows()[reuseIdentifier] = std::move(make);
-}
-
-std::shared_ptr<KXPorPrivilegeRightVc> KXPorPrivilegeRightVc::create() {
-    auto vc = std::make_shared<KXPorPrivilegeRightVc>();
-    vc->tableView_ = makeTierTable();
-    auto& table = *vc->tableView_;
-    table.setEstimatedRowHeight(scaling::portraitScale() * 378);
-    table.registerClass([](const std::string& id) { return std::make_shared<KXPorPrivilegeRightCell>(id); },
-                        "KXPorPrivilegeRightCell");
-    for (const auto& [id, make] : hostedRows()) table.registerClass(make, id);
-    table.setDataSource(std::weak_ptr<plat::TableViewDataSource>(vc));
-    table.setDelegate(std::weak_ptr<plat::TableViewDelegate>(vc));
-    return vc;
-}
-
-void KXPorPrivilegeRightVc::bindViewWithPropsModel(KXJHActivityModel model, long type, long index) {
-    model_ = std::move(model);
-    type_ = type;
-    currentindex_ = index;
-    tableView_->reloadData();
-}
-
-std::optional<double> KXPorPrivilegeRightVc::heightForRowAtIndexPath(plat::TableView&, plat::IndexPath) {
-    return scaling::portraitScale() * 378;
-}
-
-std::shared_ptr<plat::TableViewCell> KXPorPrivilegeRightVc::cellForRowAtIndexPath(plat::TableView& table,
-                                                                                 plat::IndexPath path) {
-    const std::string id = type_ >= 3 && type_ <= 5 ? "KXPorPrivilegeRightCell" : "KXPorTotalChargeRightCell";
-    auto cell = std::dynamic_pointer_cast<KXJHTierContentCell>(table.dequeueReusableCell(id, path));
-    if (!cell) return std::make_shared<plat::TableViewCell>(id);
-    cell->userInfo = userInfo_;
-    if (model_) cell->bindViewWithPropsModel(*model_, currentindex_);
-    std::weak_ptr<KXPorPrivilegeRightVc> weak = weak_from_this();
-    cell->eventHandlerBlock = [weak](long type, const KXJHCellEventData& data) {
-        auto self = weak.lock();
-        if (self && self->eventHandlerBlock) self->eventHandlerBlock(type, data);
-    };
-    return cell;
-}
-
-KXJHTierPanel KXJHMakeTierPanel(KXPorContentGiftCell& page, double paneX, double paneWidth,
-                                std::function<void(KXPorContentGiftCell& page, long index)> choose) {
-    KXJHTierPanel panel;
-    panel.contentBg = std::make_shared<plat::ImageView>(plat::Image::named("ZIDUDIRE.bundle/portrait/bg_privilegift"));
-    panel.contentBg->setUserInteractionEnabled(true);
-    panel.contentBg->setFrame(page.s(plat::Rect{25, 95, 320, 378}));
-    page.contentView()->addSubview(panel.contentBg);
-
-    std::weak_ptr<plat::View> weak = page.weak_from_this();
-    panel.column = KXPorPrivilegeMenuController::create();
-    panel.column->selectBlock = [weak, choose = std::move(choose)](long index) {
-        if (auto self = std::static_pointer_cast<KXPorContentGiftCell>(weak.lock())) choose(*self, index);
-    };
-    panel.pane = KXPorPrivilegeRightVc::create();
-    panel.pane->eventHandlerBlock = page.eventSender();
-    auto holder = std::make_shared<plat::View>();
-    holder->setFrame(page.s(plat::Rect{3, 3, 43, 378}));
-    holder->layer().setMask(plat::RoundedRectMask{page.s(plat::Rect{0, 0, 43, 372}), page.s(22),
-                                                  plat::corner::TopLeft | plat::corner::BottomLeft});
-    panel.contentBg->addSubview(holder);
-    holder->addSubview(panel.column->tableView());
-    panel.column->tableView()->setFrame(page.s(plat::Rect{0, 0, 43, 378}));
-    panel.contentBg->addSubview(panel.pane->tableView());
-    panel.pane->tableView()->setFrame(page.s(plat::Rect{paneX, 0, paneWidth, 378}));
-    return panel;
 }
 
 // ---- Portrait row ----------------------------------------------------------------------------
@@ -660,6 +403,7 @@ KXPorPrivilegeCell::KXPorPrivilegeCell(std::string reuseIdentifier) : KXPorConte
 void KXPorPrivilegeCell::drawIt() {
     KXPorContentGiftCell::drawIt();
     const auto& content = contentView();
+    registerPortraitRow();
     auto panel = KXJHMakeTierPanel(*this, 50, 270, [](KXPorContentGiftCell& page, long index) {
         static_cast<KXPorPrivilegeCell&>(page).showTier(index);
     });
@@ -702,9 +446,9 @@ void KXPorPrivilegeCell::binDataWithEvent(const std::string& event, const KXJHAc
         contentBg->setHidden(true);
         return;
     }
-    kxjh_purchase::showTexts<KXPorContentGiftCell>(*this, model->rule_1, model->title, model->rule_2, false);
+    kxjh_page::showTexts<KXPorContentGiftCell>(*this, model->rule_1, model->title, model->rule_2, false);
     if (KXJHActivityNumber(model->menu_id) == 4) bottomTipLabel()->setFrame(s(plat::Rect{22, 482, 320, 22}));
-    kxjh_purchase::queueDayGift(*this, model->day_gift_get, model->day_gift_get != 0 ? kDayGiftTakenP : kDayGiftOpenP, true);
+    kxjh_page::queueDayGift(*this, model->day_gift_get, model->day_gift_get != 0 ? kDayGiftTakenP : kDayGiftOpenP, true);
 
     const auto& tiers = tiersOf(*model);
     showActivityEnded(tiers.empty());
@@ -773,6 +517,7 @@ void KXPorPrivilegeCell::dayGiftImageClick() {
 }
 
 void KXJHRegisterPrivilegePages() {
+    registerPortraitRow();
     KXJHPageClasses::registerPage<KXJHPrivilegeCell>("KXJHPrivilegeCell");
     KXJHPageClasses::registerPage<KXPorPrivilegeCell>("KXPorPrivilegeCell");
 }

@@ -21,7 +21,7 @@ class KXJHLimitBuyPopView : public plat::View, public KXJHLimitBuyPop {
 public:
     // `init`: built (`drawIt`) for the orientation of the moment.
     static std::shared_ptr<KXJHLimitBuyPopView> create();
-    std::string className() const override { return kxjh_views::kLimitBuyPop; }
+    PLAT_CLASS_NAME(kxjh_views::kLimitBuyPop)
     std::shared_ptr<plat::View> propsView() override { return shared_from_this(); }
 
     void drawIt();

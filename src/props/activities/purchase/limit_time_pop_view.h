@@ -21,7 +21,7 @@ public:
 
     // `init`: built (`drawIt`) for the orientation of the moment.
     static std::shared_ptr<KXJHLimitTimePopView> create();
-    std::string className() const override { return kxjh_views::kLimitTimePop; }
+    PLAT_CLASS_NAME(kxjh_views::kLimitTimePop)
     std::shared_ptr<plat::View> propsView() override { return shared_from_this(); }
 
     void drawIt();

@@ -8,8 +8,8 @@
 #include "platform/ui/image.h"
 #include "platform/ui/text_engine.h"
 #include "props/activities/purchase/pack_rows.h"
-#include "props/activities/purchase/purchase_page_parts.h"
 #include "props/frame/content_controllers.h"
+#include "props/kit/page_parts.h"
 
 // What the four pages differ in (design points, scaled by the page's factor).
 struct KXJHPackListLayout {
@@ -63,7 +63,7 @@ KXJHPackListPage<Base>::KXJHPackListPage(std::string reuseIdentifier, const KXJH
 template <class Base>
 std::shared_ptr<plat::TableView> KXJHPackListPage<Base>::tableView() {
     if (!tableView_) {
-        tableView_ = kxjh_purchase::makePackTable(*this, this->s(layout_.rowHeight), layout_.makeRow, layout_.rowClass);
+        tableView_ = kxjh_page::makePackTable(*this, this->s(layout_.rowHeight), layout_.makeRow, layout_.rowClass);
     }
     return tableView_;
 }
@@ -108,7 +108,7 @@ void KXJHPackListPage<Base>::drawIt() {
 
 template <class Base>
 void KXJHPackListPage<Base>::showTexts(const KXJHPropsModel& model) {
-    kxjh_purchase::showTexts<Base>(*this, model.rule_1, model.title, model.rule_2, layout_.sizeTitleToText);
+    kxjh_page::showTexts<Base>(*this, model.rule_1, model.title, model.rule_2, layout_.sizeTitleToText);
 }
 
 template <class Base>
@@ -121,7 +121,7 @@ void KXJHPackListPage<Base>::binDataWithEvent(const std::string& event, const KX
 
     if (model_) {
         const std::int64_t taken = model_->day_gift_get;
-        kxjh_purchase::queueDayGift(*this, taken, taken != 0 ? layout_.dayGiftTaken : layout_.dayGiftOpen,
+        kxjh_page::queueDayGift(*this, taken, taken != 0 ? layout_.dayGiftTaken : layout_.dayGiftOpen,
                                     std::is_same_v<Base, KXPorContentGiftCell>);
     }
     showTexts(shown);

@@ -53,7 +53,7 @@ private:
     class Name final : public KXJHPackListPage<Base> {               \
     public:                                                          \
         explicit Name(std::string reuseIdentifier = #Name);          \
-        std::string className() const override { return #Name; }    \
+        PLAT_CLASS_NAME(#Name)                                       \
     };
 
 KXJH_PACK_PAGE(KXJHLimitBuyCell, KXRightViewCell)

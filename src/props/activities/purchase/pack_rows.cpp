@@ -2,13 +2,14 @@
 
 #include "kit/scaling.h"
 #include "platform/dispatch/thread_check.h"
+#include "platform/dispatch/weak_call.h"
 #include "platform/foundation/json.h"
 #include "platform/ui/color.h"
 #include "platform/ui/font.h"
 #include "platform/ui/image.h"
-#include "props/activities/purchase/purchase_page_parts.h"
-#include "props/activities/purchase/remaining_time.h"
 #include "props/core/countdown.h"
+#include "props/kit/page_parts.h"
+#include "props/kit/remaining_time.h"
 
 // What the four rows differ in (design points, scaled by the row's factor).
 struct KXJHPackRowLayout {
@@ -117,9 +118,7 @@ void KXJHPackRow::drawIt() {
     getBtn_->titleLabel().setFont(plat::Font::named(kTitleFont, s(layout_.buttonFont)));
     getBtn_->setFrame(s(layout_.button));
     std::weak_ptr<KXJHPackRow> weak = std::static_pointer_cast<KXJHPackRow>(shared_from_this());
-    getBtn_->addTarget(plat::control_event::TouchUpInside, [weak](plat::Control&) {
-        if (auto self = weak.lock()) self->getBtnClick();
-    });
+    getBtn_->addTarget(plat::control_event::TouchUpInside, plat::weakly(weak, &KXJHPackRow::getBtnClick));
     content->addSubview(getBtn_);
 }
 
@@ -154,7 +153,7 @@ void KXJHPackRow::showTitle(const List& pack) {
         return;
     }
     // A fixed 16 points, the one size of the page that is not scaled.
-    titleLabel_->setAttributedText(kxjh_purchase::patternTitle(pack.title, kTitleFont, 16));
+    titleLabel_->setAttributedText(kxjh_page::patternTitle(pack.title, kTitleFont, 16));
 }
 
 void KXJHPackRow::showButton(const List& pack) {

@@ -72,7 +72,7 @@ private:
     class Name final : public KXJHPackRow {                                   \
     public:                                                                   \
         explicit Name(std::string reuseIdentifier = #Name);                   \
-        std::string className() const override { return #Name; }             \
+        PLAT_CLASS_NAME(#Name)                                                \
     };
 
 KXJH_PACK_ROW(KXLimitBuyChildCell)

@@ -10,11 +10,11 @@
 #include "props/activities/purchase/limit_buy_pop_view.h"
 #include "props/activities/purchase/limit_time_pop_view.h"
 #include "props/activities/purchase/pack_list_page.h"
-#include "props/activities/purchase/purchase_page_parts.h"
-#include "props/activities/purchase/remaining_time.h"
 #include "props/activities/purchase/time_limit_rows.h"
 #include "props/frame/content_controllers.h"
 #include "props/frame/pop_classes.h"
+#include "props/kit/page_parts.h"
+#include "props/kit/remaining_time.h"
 
 // What the two pages' layouts differ in (canvas units, scaled by the page's factor).
 struct KXJHTimeLimitLayout {
@@ -55,7 +55,7 @@ std::shared_ptr<plat::Label> KXJHTimeLimitPage<Base>::countLabel() {
 template <class Base>
 std::shared_ptr<plat::TableView> KXJHTimeLimitPage<Base>::tableView() {
     if (!tableView_) {
-        tableView_ = kxjh_purchase::makePackTable(
+        tableView_ = kxjh_page::makePackTable(
             *this, this->s(kRowHeight), [](const std::string& id) { return KXTimeLimitChildCell::create(id); }, kRowClass);
     }
     return tableView_;
@@ -85,7 +85,7 @@ void KXJHTimeLimitPage<Base>::drawIt() {
 
 template <class Base>
 void KXJHTimeLimitPage<Base>::showTexts(const KXTimeLimitGiftModel& model) {
-    kxjh_purchase::showTexts<Base>(*this, model.rule_1, model.title, model.rule_2, true);
+    kxjh_page::showTexts<Base>(*this, model.rule_1, model.title, model.rule_2, true);
 }
 
 template <class Base>
@@ -98,7 +98,7 @@ void KXJHTimeLimitPage<Base>::binDataWithEvent(const std::string& event, const K
     timeLimitModel_ = model;
 
     const std::int64_t taken = model->day_gift_get;
-    kxjh_purchase::queueDayGift(*this, taken, taken != 0 ? layout_.dayGiftTaken : layout_.dayGiftOpen, true);
+    kxjh_page::queueDayGift(*this, taken, taken != 0 ? layout_.dayGiftTaken : layout_.dayGiftOpen, true);
 
     showTexts(*model);
 

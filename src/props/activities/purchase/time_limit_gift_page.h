@@ -44,13 +44,13 @@ private:
 class KXLimiltTimeGiftCell final : public KXJHTimeLimitPage<KXRightViewCell> {
 public:
     explicit KXLimiltTimeGiftCell(std::string reuseIdentifier = "KXLimiltTimeGiftCell");
-    std::string className() const override { return "KXLimiltTimeGiftCell"; }
+    PLAT_CLASS_NAME("KXLimiltTimeGiftCell")
 };
 
 class KXPorLimiltTimeGiftCell final : public KXJHTimeLimitPage<KXPorContentGiftCell> {
 public:
     explicit KXPorLimiltTimeGiftCell(std::string reuseIdentifier = "KXPorLimiltTimeGiftCell");
-    std::string className() const override { return "KXPorLimiltTimeGiftCell"; }
+    PLAT_CLASS_NAME("KXPorLimiltTimeGiftCell")
 };
 
 // The purchase activities register their pages with the content tables and their pop-ups with

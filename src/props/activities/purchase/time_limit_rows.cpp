@@ -6,6 +6,7 @@
 #include "kit/overlay.h"
 #include "kit/scaling.h"
 #include "platform/dispatch/thread_check.h"
+#include "platform/dispatch/weak_call.h"
 #include "platform/foundation/json.h"
 #include "platform/foundation/log.h"
 #include "platform/ui/color.h"
@@ -240,9 +241,7 @@ void KXTimeLimitChildCell::drawIt() {
     buyBtn_ = std::make_shared<plat::Button>(plat::ButtonType::Custom);
     buyBtn_->setTitleColor(plat::Color::whiteColor());
     std::weak_ptr<KXTimeLimitChildCell> weak = std::static_pointer_cast<KXTimeLimitChildCell>(shared_from_this());
-    buyBtn_->addTarget(plat::control_event::TouchUpInside, [weak](plat::Control&) {
-        if (auto self = weak.lock()) self->buyBtnClick();
-    });
+    buyBtn_->addTarget(plat::control_event::TouchUpInside, plat::weakly(weak, &KXTimeLimitChildCell::buyBtnClick));
     fixView_ = std::make_shared<plat::View>();
 
     const auto& content = contentView();

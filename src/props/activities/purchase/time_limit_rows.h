@@ -36,7 +36,7 @@ public:
     // Made at the frame and built for the orientation of the moment.
     static std::shared_ptr<KXJHFixButton> create(const plat::Rect& frame);
     explicit KXJHFixButton(const plat::Rect& frame);
-    std::string className() const override { return "KXJHFixButton"; }
+    PLAT_CLASS_NAME("KXJHFixButton")
 
     void drawIt();
     // Shows the record (null: an empty slot); the tile holds the very record, whose `state`
@@ -61,7 +61,7 @@ public:
     using ChooseBlock = std::function<void(const std::shared_ptr<Optional_Gift>& gift)>;
 
     static std::shared_ptr<KXJHOptionalGiftView> create();
-    std::string className() const override { return "KXJHOptionalGiftView"; }
+    PLAT_CLASS_NAME("KXJHOptionalGiftView")
 
     void drawIt();
     // The offer (each record's state becomes 2) and its tiles.
@@ -101,7 +101,7 @@ public:
     // Made as the inner list makes it: no selection look, clear backgrounds, built.
     static std::shared_ptr<KXTimeLimitChildCell> create(const std::string& reuseIdentifier);
     explicit KXTimeLimitChildCell(std::string reuseIdentifier);
-    std::string className() const override { return "KXTimeLimitChildCell"; }
+    PLAT_CLASS_NAME("KXTimeLimitChildCell")
 
     void drawIt();
     // Name, buy button and the tile strip from the pack.

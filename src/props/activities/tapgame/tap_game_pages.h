@@ -29,7 +29,7 @@
 class KXJHInfiniteBtn final : public plat::Button {
 public:
     KXJHInfiniteBtn();
-    std::string className() const override { return "KXJHInfiniteBtn"; }
+    PLAT_CLASS_NAME("KXJHInfiniteBtn")
     std::shared_ptr<plat::Label> name;
 };
 
@@ -124,7 +124,7 @@ private:
 class KXJHInfiniteRechargeCell final : public KXJHTapGamePage<KXRightViewCell> {
 public:
     explicit KXJHInfiniteRechargeCell(std::string reuseIdentifier = "KXJHInfiniteRechargeCell");
-    std::string className() const override { return "KXJHInfiniteRechargeCell"; }
+    PLAT_CLASS_NAME("KXJHInfiniteRechargeCell")
     // The active tile's action.
     void buttonClick() { tapActiveTier(); }
 };
@@ -132,7 +132,7 @@ public:
 class KXJHPorInfiniteRechargeCell final : public KXJHTapGamePage<KXPorContentGiftCell> {
 public:
     explicit KXJHPorInfiniteRechargeCell(std::string reuseIdentifier = "KXJHPorInfiniteRechargeCell");
-    std::string className() const override { return "KXJHPorInfiniteRechargeCell"; }
+    PLAT_CLASS_NAME("KXJHPorInfiniteRechargeCell")
     using plat::View::addGestureRecognizer;
     // The action of the tap recogniser over the active tile.
     void addGestureRecognizer() { tapActiveTier(); }

@@ -27,7 +27,7 @@ inline constexpr const char* kKXJHTapGameActivity = "20";
 class KXJHKXJHInfiniteSubCell final : public plat::TableViewCell {
 public:
     explicit KXJHKXJHInfiniteSubCell(std::string reuseIdentifier = "KXJHKXJHInfiniteSubCell");
-    std::string className() const override { return "KXJHKXJHInfiniteSubCell"; }
+    PLAT_CLASS_NAME("KXJHKXJHInfiniteSubCell")
 
     void binTimeRuleData(std::shared_ptr<IRTime_rules> rule);
     void binPayRuleData(std::shared_ptr<IRPay_rules> rule);
@@ -49,7 +49,7 @@ class KXJHInfiniteRechargePopView final : public plat::View,
                                           public plat::TableViewDelegate {
 public:
     static std::shared_ptr<KXJHInfiniteRechargePopView> create();
-    std::string className() const override { return "KXJHInfiniteRechargePopView"; }
+    PLAT_CLASS_NAME("KXJHInfiniteRechargePopView")
 
     void drawIt();
     // Keeps the model and copies both rule lists into the rows; reloads the table.
@@ -102,7 +102,7 @@ private:
 class KXJHInfiniteSuccessView final : public plat::View {
 public:
     static std::shared_ptr<KXJHInfiniteSuccessView> create();
-    std::string className() const override { return "KXJHInfiniteSuccessView"; }
+    PLAT_CLASS_NAME("KXJHInfiniteSuccessView")
 
     void drawIt();
     // The amount as text, shown after the yuan sign unchanged.

@@ -13,10 +13,10 @@
 #include "platform/ui/gesture.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text_engine.h"
-#include "props/activities/privilege/privilege_pages.h"
 #include "props/core/props_windows.h"
 #include "props/frame/content_controllers.h"
 #include "props/frame/float_tip_view.h"
+#include "props/kit/page_helpers.h"
 
 namespace {
 

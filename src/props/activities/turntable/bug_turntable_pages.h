@@ -46,7 +46,7 @@ public:
     // `new`: a zero frame.
     static std::shared_ptr<KXBugDescView> create();
     KXBugDescView() = default;
-    std::string className() const override { return "KXBugDescView"; }
+    PLAT_CLASS_NAME("KXBugDescView")
 
     void setRule(std::shared_ptr<BTRules> rule);
     const std::shared_ptr<BTRules>& rule() const { return rule_; }
@@ -131,14 +131,14 @@ class KXBugTurnTableCell final : public KXJHBugTurntablePage<KXPropsRightBaseCel
 public:
     explicit KXBugTurnTableCell(std::string reuseIdentifier = "KXBugTurnTableCell")
         : KXJHBugTurntablePage(std::move(reuseIdentifier)) {}
-    std::string className() const override { return "KXBugTurnTableCell"; }
+    PLAT_CLASS_NAME("KXBugTurnTableCell")
 };
 
 class KXPorBugTurnTableCell final : public KXJHBugTurntablePage<KXPorContentMallCell> {
 public:
     explicit KXPorBugTurnTableCell(std::string reuseIdentifier = "KXPorBugTurnTableCell")
         : KXJHBugTurntablePage(std::move(reuseIdentifier)) {}
-    std::string className() const override { return "KXPorBugTurnTableCell"; }
+    PLAT_CLASS_NAME("KXPorBugTurnTableCell")
 };
 
 // Registers both pages with the props-mall window's content tables.

@@ -12,11 +12,11 @@
 #include "platform/ui/gesture.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text_engine.h"
-#include "props/activities/privilege/privilege_pages.h"
-#include "props/activities/purchase/purchase_page_parts.h"
 #include "props/frame/content_controllers.h"
 #include "props/frame/float_tip_view.h"
 #include "props/frame/turn_table_gift_view.h"
+#include "props/kit/page_helpers.h"
+#include "props/kit/page_parts.h"
 
 const KXJHTurntableKind kKXJHWelfareTurntable{"12",
                                               "/getprop/welfare",
@@ -291,7 +291,7 @@ void KXJHTurntablePage<Base>::binDataWithEvent(const std::string& event, const K
     const auto it = data.find(event);
     facts_ = it != data.end() ? KXJHTurntableFactsOf(it->second) : KXJHTurntableFacts{};
     const Layout& L = layoutOf<Base>(kind_);
-    kxjh_purchase::queueDayGift(*this, facts_.dayGiftGet, facts_.dayGiftGet != 0 ? L.dayGiftTaken : L.dayGiftOpen,
+    kxjh_page::queueDayGift(*this, facts_.dayGiftGet, facts_.dayGiftGet != 0 ? L.dayGiftTaken : L.dayGiftOpen,
                                 false);
     if constexpr (kLandscape) {
         this->topTipLabel()->setText(facts_.rule1);

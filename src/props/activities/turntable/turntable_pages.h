@@ -119,28 +119,28 @@ class KXWelfareTurnTableCell final : public KXJHTurntablePage<KXPropsRightBaseCe
 public:
     explicit KXWelfareTurnTableCell(std::string reuseIdentifier = "KXWelfareTurnTableCell")
         : KXJHTurntablePage(std::move(reuseIdentifier), kKXJHWelfareTurntable) {}
-    std::string className() const override { return "KXWelfareTurnTableCell"; }
+    PLAT_CLASS_NAME("KXWelfareTurnTableCell")
 };
 
 class KXPorWelfareTurnTableCell final : public KXJHTurntablePage<KXPorContentMallCell> {
 public:
     explicit KXPorWelfareTurnTableCell(std::string reuseIdentifier = "KXPorWelfareTurnTableCell")
         : KXJHTurntablePage(std::move(reuseIdentifier), kKXJHWelfareTurntable) {}
-    std::string className() const override { return "KXPorWelfareTurnTableCell"; }
+    PLAT_CLASS_NAME("KXPorWelfareTurnTableCell")
 };
 
 class KXSuperTurnTableCell final : public KXJHTurntablePage<KXPropsRightBaseCell> {
 public:
     explicit KXSuperTurnTableCell(std::string reuseIdentifier = "KXSuperTurnTableCell")
         : KXJHTurntablePage(std::move(reuseIdentifier), kKXJHSuperTurntable) {}
-    std::string className() const override { return "KXSuperTurnTableCell"; }
+    PLAT_CLASS_NAME("KXSuperTurnTableCell")
 };
 
 class KXPorSuperTurnTableCell final : public KXJHTurntablePage<KXPorContentMallCell> {
 public:
     explicit KXPorSuperTurnTableCell(std::string reuseIdentifier = "KXPorSuperTurnTableCell")
         : KXJHTurntablePage(std::move(reuseIdentifier), kKXJHSuperTurntable) {}
-    std::string className() const override { return "KXPorSuperTurnTableCell"; }
+    PLAT_CLASS_NAME("KXPorSuperTurnTableCell")
 };
 
 // Registers the four pages with the props-mall window's content tables.

@@ -26,7 +26,7 @@ class KXPieceTurnView final : public plat::View {
 public:
     static std::shared_ptr<KXPieceTurnView> create(const plat::Rect& frame);
     explicit KXPieceTurnView(const plat::Rect& frame);
-    std::string className() const override { return "KXPieceTurnView"; }
+    PLAT_CLASS_NAME("KXPieceTurnView")
 
     // Keeps the prize, loads its icon and writes its name as the caption.
     void setItem(std::shared_ptr<Items> item);

@@ -6,11 +6,11 @@
 #include "platform/ui/color.h"
 #include "platform/ui/font.h"
 #include "platform/ui/image.h"
-#include "props/activities/privilege/privilege_pages.h"
-#include "props/activities/purchase/purchase_page_parts.h"
 #include "props/activities/welfare/online_welfare_pages.h"
 #include "props/activities/welfare/online_welfare_rows.h"
 #include "props/frame/content_controllers.h"
+#include "props/kit/page_helpers.h"
+#include "props/kit/page_parts.h"
 
 namespace {
 
@@ -49,7 +49,7 @@ std::shared_ptr<plat::ImageView> art(const char* name) {
 }  // namespace
 
 plat::AttributedString KXJHHolidayTitleArt(const std::string& title) {
-    return kxjh_purchase::patternTitle(title, kThemeFont, 20);
+    return kxjh_page::patternTitle(title, kThemeFont, 20);
 }
 
 template <class Base>
@@ -109,14 +109,14 @@ void KXJHHolidayWelfarePage<Base>::binDataWithEvent(const std::string& event, co
     const auto it = data.find(event);
     hgmodel_ = it != data.end() ? activityModelAs<KXHolidayGiftModel>(it->second) : nullptr;
     const KXHolidayGiftModel model = hgmodel_ ? *hgmodel_ : KXHolidayGiftModel{};
-    kxjh_purchase::queueDayGift(*this, model.day_gift_get, model.day_gift_get != 0 ? L.dayTaken : L.dayOpen, !L.landscape);
+    kxjh_page::queueDayGift(*this, model.day_gift_get, model.day_gift_get != 0 ? L.dayTaken : L.dayOpen, !L.landscape);
     if constexpr (std::is_same_v<Base, KXRightViewCell>) {
         // The tip's line runs across the top of the title band; above it, it stays readable.
         this->topTipLabel()->setText(model.rule_1);
         this->contentView()->bringSubviewToFront(this->topTipLabel().get());
         holidayLabel->setAttributedText(KXJHHolidayTitleArt(model.title));
     } else {
-        kxjh_purchase::showTexts<Base>(*this, model.rule_1, model.title, "", false);
+        kxjh_page::showTexts<Base>(*this, model.rule_1, model.title, "", false);
     }
 
     const HGList list = model.menu_info && model.menu_info->list ? *model.menu_info->list : HGList{};

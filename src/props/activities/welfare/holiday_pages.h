@@ -50,14 +50,14 @@ class KXHolidayWelfareCell final : public KXJHHolidayWelfarePage<KXRightViewCell
 public:
     explicit KXHolidayWelfareCell(std::string reuseIdentifier = "KXHolidayWelfareCell")
         : KXJHHolidayWelfarePage(std::move(reuseIdentifier)) {}
-    std::string className() const override { return "KXHolidayWelfareCell"; }
+    PLAT_CLASS_NAME("KXHolidayWelfareCell")
 };
 
 class KXPorHolidayWelfareCell final : public KXJHHolidayWelfarePage<KXPorContentGiftCell> {
 public:
     explicit KXPorHolidayWelfareCell(std::string reuseIdentifier = "KXPorHolidayWelfareCell")
         : KXJHHolidayWelfarePage(std::move(reuseIdentifier)) {}
-    std::string className() const override { return "KXPorHolidayWelfareCell"; }
+    PLAT_CLASS_NAME("KXPorHolidayWelfareCell")
 };
 
 // Registers the online and holiday welfare pages with the content tables.

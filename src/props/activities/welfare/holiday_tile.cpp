@@ -2,12 +2,13 @@
 
 #include "kit/scaling.h"
 #include "platform/dispatch/thread_check.h"
+#include "platform/dispatch/weak_call.h"
 #include "platform/ui/color.h"
 #include "platform/ui/font.h"
 #include "platform/ui/image.h"
-#include "props/activities/privilege/privilege_pages.h"
 #include "props/activities/welfare/online_welfare_rows.h"
 #include "props/core/props_windows.h"
+#include "props/kit/page_helpers.h"
 
 namespace {
 
@@ -78,9 +79,7 @@ void KXHolidayChildCell::setupChilds() {
     getBtn = std::make_shared<plat::Button>(plat::ButtonType::Custom);
     getBtn->setFrame(scaled({42, landscape ? 200.0 : 195.0, 70, 25}, f));
     std::weak_ptr<KXHolidayChildCell> weak = std::static_pointer_cast<KXHolidayChildCell>(shared_from_this());
-    getBtn->addTarget(plat::control_event::TouchUpInside, [weak](plat::Control&) {
-        if (auto self = weak.lock()) self->getBtnClick();
-    });
+    getBtn->addTarget(plat::control_event::TouchUpInside, plat::weakly(weak, &KXHolidayChildCell::getBtnClick));
     contentBg->addSubview(getBtn);
     scrollView = std::make_shared<plat::ScrollView>(scaled({0, 90, 155, 100}, f));
     contentBg->addSubview(scrollView);

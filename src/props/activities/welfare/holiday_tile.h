@@ -14,9 +14,9 @@
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 #include "platform/ui/scroll_view.h"
-#include "props/activities/privilege/privilege_logic.h"
 #include "props/frame/cell_event.h"
 #include "props/frame/props_button.h"
+#include "props/kit/tier_state.h"
 #include "props/models/activity_payloads.h"
 
 // The claim button of a tier: live only while it is reached and not yet claimed.
@@ -27,7 +27,7 @@ public:
     // Made as the grid makes it: built (`setupChilds`).
     static std::shared_ptr<KXHolidayChildCell> create(const std::string& reuseIdentifier = "KXHolidayChildCell");
     explicit KXHolidayChildCell(std::string reuseIdentifier = "KXHolidayChildCell");
-    std::string className() const override { return "KXHolidayChildCell"; }
+    PLAT_CLASS_NAME("KXHolidayChildCell")
 
     void setupChilds();
     void binData(const std::shared_ptr<HGProp_List>& tier);

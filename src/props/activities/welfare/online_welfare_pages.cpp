@@ -9,8 +9,8 @@
 #include "platform/ui/font.h"
 #include "platform/ui/image.h"
 #include "platform/ui/scroll_view.h"
-#include "props/activities/privilege/privilege_pages.h"
-#include "props/activities/purchase/purchase_page_parts.h"
+#include "props/kit/page_helpers.h"
+#include "props/kit/page_parts.h"
 
 namespace {
 
@@ -99,7 +99,7 @@ std::shared_ptr<KXJHOnlineGrid> KXJHOnlineGrid::create(const KXJHOnlineGridLayou
     } else {
         makeRow = [](const std::string& id) { return KXJHMakeOnlineRow<KXPorOWChildCell>(id); };
     }
-    grid->tableView = kxjh_purchase::makePackTable(*grid, kRowHeight * f, std::move(makeRow), rowClass, kRowHeight);
+    grid->tableView = kxjh_page::makePackTable(*grid, kRowHeight * f, std::move(makeRow), rowClass, kRowHeight);
     grid->tableView->setFrame(scaled(L.table, f));
     content.addSubview(grid->tableView);
     return grid;
@@ -168,8 +168,8 @@ void KXJHOnlineWelfarePage<Base>::binDataWithEvent(const std::string& event, con
     const auto it = data.find(event);
     otmodel_ = it != data.end() ? activityModelAs<KXOnlineTimeModel>(it->second) : nullptr;
     const KXOnlineTimeModel model = otmodel_ ? *otmodel_ : KXOnlineTimeModel{};
-    kxjh_purchase::queueDayGift(*this, model.day_gift_get, model.day_gift_get != 0 ? L.dayTaken : L.dayOpen, !L.landscape);
-    kxjh_purchase::showTexts<Base>(*this, model.rule_1, model.title, model.rule_2, L.landscape);
+    kxjh_page::queueDayGift(*this, model.day_gift_get, model.day_gift_get != 0 ? L.dayTaken : L.dayOpen, !L.landscape);
+    kxjh_page::showTexts<Base>(*this, model.rule_1, model.title, model.rule_2, L.landscape);
     // The notice goes again when rows come back, rather than staying over the grid.
     this->showActivityEnded(!grid_->show(model.menu_info.get()));
 }

@@ -74,12 +74,12 @@ class KXOnlineWelfareCell final : public KXJHOnlineWelfarePage<KXRightViewCell> 
 public:
     explicit KXOnlineWelfareCell(std::string reuseIdentifier = "KXOnlineWelfareCell")
         : KXJHOnlineWelfarePage(std::move(reuseIdentifier)) {}
-    std::string className() const override { return "KXOnlineWelfareCell"; }
+    PLAT_CLASS_NAME("KXOnlineWelfareCell")
 };
 
 class KXPorOnlineWelfareCell final : public KXJHOnlineWelfarePage<KXPorContentGiftCell> {
 public:
     explicit KXPorOnlineWelfareCell(std::string reuseIdentifier = "KXPorOnlineWelfareCell")
         : KXJHOnlineWelfarePage(std::move(reuseIdentifier)) {}
-    std::string className() const override { return "KXPorOnlineWelfareCell"; }
+    PLAT_CLASS_NAME("KXPorOnlineWelfareCell")
 };

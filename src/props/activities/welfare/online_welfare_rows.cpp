@@ -2,13 +2,14 @@
 
 #include "kit/scaling.h"
 #include "platform/dispatch/thread_check.h"
+#include "platform/dispatch/weak_call.h"
 #include "platform/foundation/json.h"
 #include "platform/ui/color.h"
 #include "platform/ui/font.h"
 #include "platform/ui/image.h"
+#include "platform/ui/text_engine.h"
 #include "props/core/props_windows.h"
 #include "props/frame/float_tip_view.h"
-#include "platform/ui/text_engine.h"
 
 namespace {
 
@@ -169,9 +170,7 @@ void KXJHOnlineRowCell::drawIt() {
     getBtn->titleLabel().setNumberOfLines(0);
     getBtn->titleLabel().setTextAlignment(plat::TextAlignment::Center);
     getBtn->setTitle(std::string(L.buttonTitle));
-    getBtn->addTarget(plat::control_event::TouchUpInside, [weak](plat::Control&) {
-        if (auto self = weak.lock()) self->getBtnClick();
-    });
+    getBtn->addTarget(plat::control_event::TouchUpInside, plat::weakly(weak, &KXJHOnlineRowCell::getBtnClick));
     contentView()->addSubview(getBtn);
     bottomRule = whiteView(scaled({0, 76, L.width, 2}, f));
     contentView()->addSubview(bottomRule);

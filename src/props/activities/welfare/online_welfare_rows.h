@@ -33,7 +33,7 @@ void KXJHShowGiftTileTip(const std::shared_ptr<KXJHPropsButton>& tile, double of
 class KXOWMenuView final : public plat::View {
 public:
     explicit KXOWMenuView(const plat::Rect& frame);
-    std::string className() const override { return "KXOWMenuView"; }
+    PLAT_CLASS_NAME("KXOWMenuView")
     void layoutSubviews() override;
     // The title, laid out again at the next pass so its size fits it.
     void setTitle(const std::string& title);
@@ -83,13 +83,13 @@ private:
 class KXOWChildCell final : public KXJHOnlineRowCell {
 public:
     explicit KXOWChildCell(std::string reuseIdentifier = "KXOWChildCell");
-    std::string className() const override { return "KXOWChildCell"; }
+    PLAT_CLASS_NAME("KXOWChildCell")
 };
 
 class KXPorOWChildCell final : public KXJHOnlineRowCell {
 public:
     explicit KXPorOWChildCell(std::string reuseIdentifier = "KXPorOWChildCell");
-    std::string className() const override { return "KXPorOWChildCell"; }
+    PLAT_CLASS_NAME("KXPorOWChildCell")
 };
 
 // Made as the grid table makes them: no selection look, clear background, built.

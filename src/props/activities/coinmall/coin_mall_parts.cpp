@@ -1,16 +1,17 @@
-#include "props/activities/mall/coin_mall_parts.h"
+#include "props/activities/coinmall/coin_mall_parts.h"
 
 #include <cmath>
 
 #include "platform/dispatch/thread_check.h"
+#include "platform/dispatch/weak_call.h"
 #include "platform/ui/color.h"
 #include "platform/ui/font.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text_engine.h"
-#include "props/activities/privilege/privilege_pages.h"
 #include "props/core/props_windows.h"
 #include "props/frame/float_tip_view.h"
 #include "props/frame/pop_parts.h"
+#include "props/kit/page_helpers.h"
 
 namespace {
 
@@ -132,9 +133,7 @@ void KXJHShopGiftCoinCell::drawIt() {
     getBtn = std::make_shared<plat::Button>(plat::ButtonType::Custom);
     getBtn->setFrame(scaled(layout.button));
     std::weak_ptr<KXJHShopGiftCoinCell> weak = std::static_pointer_cast<KXJHShopGiftCoinCell>(shared_from_this());
-    getBtn->addTarget(plat::control_event::TouchUpInside, [weak](plat::Control&) {
-        if (auto self = weak.lock()) self->getBtnClick();
-    });
+    getBtn->addTarget(plat::control_event::TouchUpInside, plat::weakly(weak, &KXJHShopGiftCoinCell::getBtnClick));
     contentBg->addSubview(getBtn);
 }
 

@@ -14,8 +14,8 @@
 #include "platform/ui/image.h"
 #include "platform/ui/image_loader.h"
 #include "platform/ui/window.h"
-#include "props/activities/mall/coin_mall_parts.h"
-#include "props/activities/mall/exchange_gift_view.h"
+#include "props/activities/coinmall/coin_mall_parts.h"
+#include "props/activities/coinmall/exchange_gift_view.h"
 #include "props/frame/float_tip_view.h"
 #include "props/frame/turn_table_gift_view.h"
 

@@ -1,4 +1,4 @@
-#include "props/activities/purchase/remaining_time.h"
+#include "props/kit/remaining_time.h"
 
 #include <cmath>
 #include <limits>

@@ -36,7 +36,7 @@ inline constexpr long kShopExchange = 4;
 class KXDayChildBtn final : public plat::Button {
 public:
     KXDayChildBtn();
-    std::string className() const override { return "KXDayChildBtn"; }
+    PLAT_CLASS_NAME("KXDayChildBtn")
 
     void drawIt();
     // The look of `state` (0 not yet, 1 claimable, 2 taken) for slot `index` (0 to 3), and the
@@ -56,7 +56,7 @@ public:
     // As the page's table makes it: no selection look, clear backgrounds, built.
     static std::shared_ptr<KXJHShopGiftCoinCell> create(const std::string& reuseIdentifier = "KXJHShopGiftCoinCell");
     explicit KXJHShopGiftCoinCell(std::string reuseIdentifier = "KXJHShopGiftCoinCell");
-    std::string className() const override { return "KXJHShopGiftCoinCell"; }
+    PLAT_CLASS_NAME("KXJHShopGiftCoinCell")
 
     void drawIt();
     void binShopData(std::shared_ptr<KXJHShopGiftModel> model);
@@ -81,7 +81,7 @@ public:
     static constexpr const char* kPlaceholder = "ZIDUDIRE.bundle/gifts/voucher_reco_icon.png";
 
     explicit KXVoucherRecommendCell(std::string reuseIdentifier = "KXVoucherRecommendCell");
-    std::string className() const override { return "KXVoucherRecommendCell"; }
+    PLAT_CLASS_NAME("KXVoucherRecommendCell")
 
     void drawIt();
     // A GIF address ("gif" anywhere in it) plays in `icon`; any other shows in `iconImge`.

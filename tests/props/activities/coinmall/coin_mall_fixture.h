@@ -7,8 +7,8 @@
 #include "support/windows_fixture.h"
 #include "kit/overlay.h"
 #include "kit/scaling.h"
-#include "props/activities/mall/coin_mall_pages.h"
-#include "props/activities/mall/exchange_gift_view.h"
+#include "props/activities/coinmall/coin_mall_pages.h"
+#include "props/activities/coinmall/exchange_gift_view.h"
 #include "props/frame/float_tip_view.h"
 #include "support/overlay_double.h"
 

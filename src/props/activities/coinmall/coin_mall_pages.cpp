@@ -1,4 +1,4 @@
-#include "props/activities/mall/coin_mall_pages.h"
+#include "props/activities/coinmall/coin_mall_pages.h"
 
 #include <cmath>
 #include <optional>
@@ -8,17 +8,18 @@
 #include "kit/overlay.h"
 #include "platform/dispatch/queue.h"
 #include "platform/dispatch/thread_check.h"
+#include "platform/dispatch/weak_call.h"
 #include "platform/foundation/model.h"
 #include "platform/ui/color.h"
 #include "platform/ui/font.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text_engine.h"
-#include "props/activities/mall/exchange_gift_view.h"
-#include "props/activities/purchase/purchase_page_parts.h"
+#include "props/activities/coinmall/exchange_gift_view.h"
 #include "props/core/props_windows.h"
 #include "props/frame/content_controllers.h"
 #include "props/frame/float_tip_view.h"
 #include "props/frame/rule_tip_pops.h"
+#include "props/kit/page_parts.h"
 
 // One tab's frame and art.
 struct KXJHCoinMallTab {
@@ -132,9 +133,7 @@ void KXJHCoinMall::build() {
     rule.strokeColor = plat::Color::rgb255(121, 94, 24);
     ruleBtn->setAttributedTitle(plat::AttributedString("规则", rule));
     ruleBtn->setFrame(s(layout_.ruleBtn));
-    ruleBtn->addTarget(plat::control_event::TouchUpInside, [weak](plat::Control&) {
-        if (auto self = weak.lock()) self->voucherRuleClick();
-    });
+    ruleBtn->addTarget(plat::control_event::TouchUpInside, plat::weakly(weak, &KXJHCoinMall::voucherRuleClick));
     content->addSubview(ruleBtn);
 
     progressBg = art("ZIDUDIRE.bundle/gifts/voucher_gift_progressbg.png");
@@ -182,7 +181,7 @@ void KXJHCoinMall::build() {
         shopBtn->addSubview(shopTitleBg);
     }
 
-    tableView = kxjh_purchase::makePackTable(
+    tableView = kxjh_page::makePackTable(
         *this, cell->s(kRowHeight), [](const std::string& id) { return KXJHShopGiftCoinCell::create(id); }, kRowId);
     tableView->setFrame(s(layout_.tableView));
     panel->addSubview(tableView);
@@ -437,7 +436,7 @@ void KXJHCoinMallPage<Base>::binDataWithEvent(const std::string& event, const KX
     if (event != KXJHCoinMall::kActivity) return;
     auto model = coinMallModel(data);
     // The landscape title is sized to its text at (30, 62); the portrait one keeps its frame.
-    kxjh_purchase::showTexts<Base>(*this, model ? model->rule_1 : std::string(), KXJHCoinMall::kMallTitle, {},
+    kxjh_page::showTexts<Base>(*this, model ? model->rule_1 : std::string(), KXJHCoinMall::kMallTitle, {},
                                    std::is_same_v<Base, KXRightViewCell>);
     mall_->bind(std::move(model));
 }

@@ -1,4 +1,4 @@
-#include "props/activities/mall/exchange_gift_view.h"
+#include "props/activities/coinmall/exchange_gift_view.h"
 
 #include "platform/dispatch/clock.h"
 #include "platform/dispatch/queue.h"

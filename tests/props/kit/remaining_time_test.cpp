@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "props/activities/purchase/remaining_time.h"
+#include "props/kit/remaining_time.h"
 
 namespace {
 

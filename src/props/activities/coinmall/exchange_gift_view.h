@@ -29,7 +29,7 @@ public:
     static constexpr double kConfirmDelay = 1.0;
 
     static std::shared_ptr<KXJHExchangeGiftView> create();
-    std::string className() const override { return "KXJHExchangeGiftView"; }
+    PLAT_CLASS_NAME("KXJHExchangeGiftView")
 
     void drawIt();
     // The confirm's price caption and the gift's items.

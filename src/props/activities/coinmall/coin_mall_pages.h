@@ -17,7 +17,7 @@
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 #include "platform/ui/table_view.h"
-#include "props/activities/mall/coin_mall_parts.h"
+#include "props/activities/coinmall/coin_mall_parts.h"
 #include "props/frame/page_cells.h"
 #include "props/models/activity_models.h"
 
@@ -111,14 +111,14 @@ class KXDayWelfareCell final : public KXJHCoinMallPage<KXRightViewCell> {
 public:
     explicit KXDayWelfareCell(std::string reuseIdentifier = "KXDayWelfareCell")
         : KXJHCoinMallPage(std::move(reuseIdentifier)) {}
-    std::string className() const override { return "KXDayWelfareCell"; }
+    PLAT_CLASS_NAME("KXDayWelfareCell")
 };
 
 class KXPorDayWelfareCell final : public KXJHCoinMallPage<KXPorContentGiftCell> {
 public:
     explicit KXPorDayWelfareCell(std::string reuseIdentifier = "KXPorDayWelfareCell")
         : KXJHCoinMallPage(std::move(reuseIdentifier)) {}
-    std::string className() const override { return "KXPorDayWelfareCell"; }
+    PLAT_CLASS_NAME("KXPorDayWelfareCell")
 };
 
 // Registers both pages with the gift windows' content tables.

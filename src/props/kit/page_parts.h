@@ -15,7 +15,7 @@
 #include "platform/ui/text_engine.h"
 #include "props/frame/page_cells.h"
 
-namespace kxjh_purchase {
+namespace kxjh_page {
 
 // A plain, clear, separator-free, unbouncing list with `page` as data source and delegate; its
 // estimated row height is the row height unless the page gives its own.
@@ -85,4 +85,4 @@ inline void queueDayGift(KXJHActivityPageCell& page, std::int64_t taken, const p
     });
 }
 
-}  // namespace kxjh_purchase
+}  // namespace kxjh_page

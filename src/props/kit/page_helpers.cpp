@@ -1,0 +1,68 @@
+#include "props/kit/page_helpers.h"
+
+#include "platform/ui/image.h"
+#include "props/frame/page_cells.h"
+
+namespace {
+
+constexpr const char* kNormalArt = "ZIDUDIRE.bundle/gifts/time_btn_normal";
+constexpr const char* kDisabledArt = "ZIDUDIRE.bundle/gifts/time_btn_disabled";
+constexpr const char* kButtonFont = "YouSheBiaoTiHei";
+
+}  // namespace
+
+void KXJHApplyTierButton(plat::Button& button, const KXJHTierButton& state, double fontSize) {
+    button.setHidden(!state.shown);
+    if (!state.shown) return;
+    const bool live = state.look == KXJHButtonLook::Live;
+    button.setUserInteractionEnabled(live);
+    button.setBackgroundImage(plat::Image::named(live ? kNormalArt : kDisabledArt));
+    plat::TextAttributes title;
+    title.font = plat::Font::named(kButtonFont, fontSize);
+    if (live) {
+        title.foregroundColor = plat::Color::whiteColor();
+        title.strokeWidth = -2;
+        title.strokeColor = plat::Color::rgb255(121, 94, 24);
+    } else {
+        title.foregroundColor = plat::Color::rgb255(121, 94, 24);
+    }
+    button.setAttributedTitle(plat::AttributedString(state.title, title));
+}
+
+long KXJHActivityNumber(const std::string& menuId) {
+    long n = 0;
+    for (const char c : menuId) {
+        if (c < '0' || c > '9' || n > 1000000) break;
+        n = n * 10 + (c - '0');
+    }
+    return n;
+}
+
+plat::AttributedString KXJHAccentedText(const std::string& prefix, const std::string& accent, const std::string& suffix,
+                                        const plat::Font& font, plat::Color accentColour) {
+    plat::TextAttributes plain;
+    plain.font = font;
+    plain.foregroundColor = plat::Color::rgb255(85, 53, 61);
+    plat::TextAttributes loud = plain;
+    loud.foregroundColor = accentColour;
+    plat::AttributedString text(prefix, plain);
+    text.append(accent, loud);
+    text.append(suffix, plain);
+    return text;
+}
+
+plat::AttributedString KXJHMoneyLine(long activity, const std::string& total, const plat::Font& font) {
+    return KXJHAccentedText(activity == 3 ? "已经充值：" : "累计充值：", total + "元", "", font);
+}
+
+std::shared_ptr<plat::ImageView> KXJHMakeCaptionBox(plat::View& parent, const plat::Rect& frame, const plat::Rect& labelFrame,
+                                                    double fontSize, std::shared_ptr<plat::Label>& label) {
+    auto box = std::make_shared<plat::ImageView>(plat::Image::named("ZIDUDIRE.bundle/gifts/time_titlebg_right"));
+    box->setUserInteractionEnabled(true);
+    box->setFrame(frame);
+    parent.addSubview(box);
+    label = KXJHMakeLabel("FZCuYuan-M03S", fontSize, plat::Color::rgb255(242, 66, 66), plat::TextAlignment::Right);
+    label->setFrame(labelFrame);
+    box->addSubview(label);
+    return box;
+}
