@@ -21,12 +21,25 @@ const AccountScrambleTable& table() {
 
 // About 1 KiB of compact JSON: an order parameter set with a long pass-through text.
 plat::Json kibParameters() {
-    plat::Json p{{"z", "wx"}, {"p", "648.00"}, {"xx", "0.95"}, {"b", "615.60"}, {"c", "player_0001"},
-                 {"d", "role-778899"}, {"e", "s12"}, {"f", "2002"}, {"x", "ORDER20240601120000001"},
-                 {"y", "六四八元礼包"}, {"j", "101"}, {"k", "AGENT9"}, {"tr", "小号1"},
-                 {"h", "6D92078A-8246-4BA4-AE5B-76104861E7DC"}, {"l", "648 元宝"}, {"os", "ios"}};
+    plat::Json p{{"z", "wx"},
+                 {"p", "648.00"},
+                 {"xx", "0.95"},
+                 {"b", "615.60"},
+                 {"c", "player_0001"},
+                 {"d", "role-778899"},
+                 {"e", "s12"},
+                 {"f", "2002"},
+                 {"x", "ORDER20240601120000001"},
+                 {"y", "六四八元礼包"},
+                 {"j", "101"},
+                 {"k", "AGENT9"},
+                 {"tr", "小号1"},
+                 {"h", "6D92078A-8246-4BA4-AE5B-76104861E7DC"},
+                 {"l", "648 元宝"},
+                 {"os", "ios"}};
     std::string attach;
-    while (plat::writeJsonCompact(p).size() + attach.size() < 1024 - 8) attach += "ext-0123456789;";
+    while (plat::writeJsonCompact(p).size() + attach.size() < 1024 - 8)
+        attach += "ext-0123456789;";
     p["n"] = attach;
     return p;
 }
@@ -58,13 +71,16 @@ BENCHMARK(BM_DecodingJSON_1KiB);
 namespace {
 void BM_Layers_Frame(benchmark::State& state) {
     const auto b64 = plat::base64EncodeLines(plat::writeJsonCompact(kibParameters()));
-    for (auto _ : state) benchmark::DoNotOptimize(DecodeGzipBase64::scrambleFrame(b64, table()));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(DecodeGzipBase64::scrambleFrame(b64, table()));
 }
 BENCHMARK(BM_Layers_Frame);
 void BM_Layers_Gzip(benchmark::State& state) {
-    const auto frame = DecodeGzipBase64::scrambleFrame(plat::base64EncodeLines(plat::writeJsonCompact(kibParameters())), table());
+    const auto frame =
+        DecodeGzipBase64::scrambleFrame(plat::base64EncodeLines(plat::writeJsonCompact(kibParameters())), table());
     state.SetLabel(std::to_string(frame.size()));
-    for (auto _ : state) benchmark::DoNotOptimize(plat::gzipCompress(frame));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(plat::gzipCompress(frame));
 }
 BENCHMARK(BM_Layers_Gzip);
-}
+}  // namespace

@@ -28,35 +28,40 @@ std::string body1KiB() {
 
 void Md5Hex(benchmark::State& state) {
     const std::string body = body1KiB();
-    for (auto _ : state) benchmark::DoNotOptimize(plat::md5Hex(body));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(plat::md5Hex(body));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * body.size()));
 }
 BENCHMARK(Md5Hex);
 
 void Base64EncodeLines(benchmark::State& state) {
     const std::string body = body1KiB();
-    for (auto _ : state) benchmark::DoNotOptimize(plat::base64EncodeLines(body));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(plat::base64EncodeLines(body));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * body.size()));
 }
 BENCHMARK(Base64EncodeLines);
 
 void Base64DecodeStrict(benchmark::State& state) {
     const std::string encoded = plat::base64Encode(body1KiB());
-    for (auto _ : state) benchmark::DoNotOptimize(plat::base64DecodeStrict(encoded));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(plat::base64DecodeStrict(encoded));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * encoded.size()));
 }
 BENCHMARK(Base64DecodeStrict);
 
 void GzipCompress(benchmark::State& state) {
     const std::string body = body1KiB();
-    for (auto _ : state) benchmark::DoNotOptimize(plat::gzipCompress(body));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(plat::gzipCompress(body));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * body.size()));
 }
 BENCHMARK(GzipCompress);
 
 void GzipDecompress(benchmark::State& state) {
     const auto compressed = plat::gzipCompress(body1KiB()).value();
-    for (auto _ : state) benchmark::DoNotOptimize(plat::gzipDecompress(compressed));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(plat::gzipDecompress(compressed));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * 1024));
 }
 BENCHMARK(GzipDecompress);

@@ -22,9 +22,7 @@ using namespace std::chrono_literals;
 using plat::DispatchQueue;
 using plat::MainRunLoop;
 
-void bindMain() {
-    MainRunLoop::bindToCurrentThread();
-}
+void bindMain() { MainRunLoop::bindToCurrentThread(); }
 
 // Drives the main loop the way the shell's GLib source does: wait on the descriptor, run due work.
 void pumpMainUntil(const std::atomic<bool>& flag) {
@@ -44,7 +42,8 @@ void BM_MainQueueAsyncSameThread(benchmark::State& state) {
     const int batch = static_cast<int>(state.range(0));
     int counter = 0;
     for (auto _ : state) {
-        for (int i = 0; i < batch; ++i) main.async([&counter] { ++counter; });
+        for (int i = 0; i < batch; ++i)
+            main.async([&counter] { ++counter; });
         while (MainRunLoop::runDueWork() > 0) {
         }
     }
@@ -58,8 +57,9 @@ void BM_HopFromGlobalToMain(benchmark::State& state) {
     bindMain();
     for (auto _ : state) {
         std::atomic<bool> arrived{false};
-        DispatchQueue::global().async(
-            [&arrived] { DispatchQueue::main().async([&arrived] { arrived.store(true, std::memory_order_release); }); });
+        DispatchQueue::global().async([&arrived] {
+            DispatchQueue::main().async([&arrived] { arrived.store(true, std::memory_order_release); });
+        });
         pumpMainUntil(arrived);
     }
     state.SetItemsProcessed(state.iterations());
@@ -107,7 +107,8 @@ void BM_ThousandOneSecondTimers(benchmark::State& state) {
                 timers.push_back(std::move(t));
             }
             pct = bench::glibLoopCpuPercent(seconds);
-            for (auto& t : timers) t->cancel();
+            for (auto& t : timers)
+                t->cancel();
         }
         {
             bench::GLibTimers timers(count, [&plainTicks](int) { ++plainTicks; });
@@ -142,7 +143,8 @@ void BM_ThousandIdleTimers(benchmark::State& state) {
         std::this_thread::sleep_for(5s);
         const double cpu1 = ownCpuSeconds();
         idlePct = 100.0 * (cpu1 - cpu0) / 5.0;
-        for (auto& t : timers) t->cancel();
+        for (auto& t : timers)
+            t->cancel();
     }
     state.counters["cpu_pct_of_core"] = idlePct;
 }

@@ -51,20 +51,34 @@ std::string propsReply() {
     for (int tier = 0; tier < 3; ++tier) {
         Json items = Json::array();
         for (int i = 0; i < 3; ++i) {
-            items.push_back({{"amount", "10"}, {"desc", "描述 of the prop"}, {"mid", 9000 + i}, {"bind", 1},
-                             {"type", 2}, {"name", "宝石"}, {"icon", "https://cdn.example/icons/prop.png"}});
+            items.push_back({{"amount", "10"},
+                             {"desc", "描述 of the prop"},
+                             {"mid", 9000 + i},
+                             {"bind", 1},
+                             {"type", 2},
+                             {"name", "宝石"},
+                             {"icon", "https://cdn.example/icons/prop.png"}});
         }
         list.push_back({{"id", tier}, {"title", "tier"}, {"is_buy", "0"}, {"money", "6.00"}, {"items", items}});
     }
-    const Json data = {{"rule_1", "rule text one"}, {"rule_2", "rule text two"}, {"rule_3", ""}, {"id", 3},
-                       {"game_id", "1001"},         {"title", "特权礼包"},       {"role_id", "r1"}, {"day_gift_get", 0},
-                       {"menu_id", "3"},            {"server_id", "s1"},        {"menu_info", {{"list", list}}}};
+    const Json data = {{"rule_1", "rule text one"},
+                       {"rule_2", "rule text two"},
+                       {"rule_3", ""},
+                       {"id", 3},
+                       {"game_id", "1001"},
+                       {"title", "特权礼包"},
+                       {"role_id", "r1"},
+                       {"day_gift_get", 0},
+                       {"menu_id", "3"},
+                       {"server_id", "s1"},
+                       {"menu_info", {{"list", list}}}};
     return plat::writeJsonCompact(Json{{"code", 200}, {"msg", "ok"}, {"data", data}});
 }
 
 void BM_ParseReply(benchmark::State& state) {
     const std::string text = propsReply();
-    for (auto _ : state) benchmark::DoNotOptimize(plat::parseJson(text));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(plat::parseJson(text));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(BM_ParseReply);
@@ -80,13 +94,15 @@ BENCHMARK(BM_ReadAndMapReply);
 
 void BM_WriteCompact(benchmark::State& state) {
     const Json reply = *plat::parseJson(propsReply());
-    for (auto _ : state) benchmark::DoNotOptimize(plat::writeJsonCompact(reply));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(plat::writeJsonCompact(reply));
 }
 BENCHMARK(BM_WriteCompact);
 
 void BM_WritePretty(benchmark::State& state) {
     const Json reply = *plat::parseJson(propsReply());
-    for (auto _ : state) benchmark::DoNotOptimize(plat::writeJsonPretty(reply));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(plat::writeJsonPretty(reply));
 }
 BENCHMARK(BM_WritePretty);
 

@@ -31,8 +31,8 @@
 
 namespace {
 
-const plat::FormFields kFields{{"game_id", "1001"},         {"platform_id", "256"}, {"os_type", "2"},
-                               {"super_user_id", "8827361"}, {"service_id", "12"},  {"service_name", "一区 晨曦"}};
+const plat::FormFields kFields{{"game_id", "1001"},          {"platform_id", "256"}, {"os_type", "2"},
+                               {"super_user_id", "8827361"}, {"service_id", "12"},   {"service_name", "一区 晨曦"}};
 
 // One simulator process for the whole run, stopped at exit.
 test::OperatorSimProcess& simulator() {
@@ -40,9 +40,10 @@ test::OperatorSimProcess& simulator() {
     static test::OperatorSimProcess* sim = [] {
         setenv("OPERATOR_SIM_PROGRAM", OPERATOR_SIM_PROGRAM, 0);
         auto* s = &process;
-        const plat::Json scenario = {{"replies", plat::Json::array({{{"method", "POST"},
-                                                                       {"path", "/channel/login/enter"},
-                                                                       {"json", {{"code", 200}, {"msg", "ok"}, {"data", {{"enter", 1}}}}}}})}};
+        const plat::Json scenario = {
+            {"replies", plat::Json::array({{{"method", "POST"},
+                                            {"path", "/channel/login/enter"},
+                                            {"json", {{"code", 200}, {"msg", "ok"}, {"data", {{"enter", 1}}}}}}})}};
         if (!s->start({"--keep-alive"}).ok() || !s->loadScenario(scenario).ok()) std::abort();
         return s;
     }();
@@ -115,10 +116,11 @@ void CurlEasyBaseline(benchmark::State& state) {
     curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &reply);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, +[](char* d, size_t s, size_t n, void* u) {
-        static_cast<std::string*>(u)->append(d, s * n);
-        return s * n;
-    });
+    curl_easy_setopt(
+        easy, CURLOPT_WRITEFUNCTION, +[](char* d, size_t s, size_t n, void* u) {
+            static_cast<std::string*>(u)->append(d, s * n);
+            return s * n;
+        });
     const CpuMeter cpu;
     for (auto _ : state) {
         reply.clear();
@@ -152,10 +154,11 @@ void CurlMultiInFlight(benchmark::State& state) {
         curl_easy_setopt(e.handle, CURLOPT_ACCEPT_ENCODING, "");
         curl_easy_setopt(e.handle, CURLOPT_PRIVATE, &e);
         curl_easy_setopt(e.handle, CURLOPT_WRITEDATA, &e.reply);
-        curl_easy_setopt(e.handle, CURLOPT_WRITEFUNCTION, +[](char* d, size_t s, size_t n, void* u) {
-            static_cast<std::string*>(u)->append(d, s * n);
-            return s * n;
-        });
+        curl_easy_setopt(
+            e.handle, CURLOPT_WRITEFUNCTION, +[](char* d, size_t s, size_t n, void* u) {
+                static_cast<std::string*>(u)->append(d, s * n);
+                return s * n;
+            });
         idle.push_back(&e);
     }
     int failures = 0;
@@ -191,7 +194,8 @@ void CurlMultiInFlight(benchmark::State& state) {
         reap();
     }
     if (failures > 0) state.SkipWithError("requests failed");
-    for (auto& e : easies) curl_easy_cleanup(e.handle);
+    for (auto& e : easies)
+        curl_easy_cleanup(e.handle);
     curl_multi_cleanup(multi);
     cpu.report(state, sent);
     state.SetItemsProcessed(sent);

@@ -21,9 +21,11 @@ namespace {
 constexpr int kKeys = 1000;
 constexpr double kSeconds = 5;
 
-void armKeys(KXJHCountdown& countdown, int count, const KXJHCountdown::TimeDownBlock& timeDown = [](double) {}) {
+void armKeys(
+    KXJHCountdown& countdown, int count, const KXJHCountdown::TimeDownBlock& timeDown = [](double) {}) {
     for (int i = 0; i < count; ++i) {
-        countdown.time(1e6, timeDown, [](const std::string&) {}, std::to_string(i % 20) + "-key" + std::to_string(i));
+        countdown.time(
+            1e6, timeDown, [](const std::string&) {}, std::to_string(i % 20) + "-key" + std::to_string(i));
     }
 }
 
@@ -45,7 +47,8 @@ void BM_ThousandLiveKeysOnTheGLibLoop(benchmark::State& state) {
             plainPct = bench::glibLoopCpuPercent(kSeconds);
         }
         // The service ticks once at arming and GLib's timers do not: compare the cost per tick.
-        const double servicePerTick = servicePct / 100 * kSeconds / static_cast<double>(std::max(1L, serviceTicks)) * 1e6;
+        const double servicePerTick =
+            servicePct / 100 * kSeconds / static_cast<double>(std::max(1L, serviceTicks)) * 1e6;
         const double plainPerTick = plainPct / 100 * kSeconds / static_cast<double>(std::max(1L, plainTicks)) * 1e6;
         state.SetIterationTime(kSeconds);
         state.counters["service_cpu_pct_of_core"] = servicePct;
@@ -53,10 +56,11 @@ void BM_ThousandLiveKeysOnTheGLibLoop(benchmark::State& state) {
         state.counters["service_us_per_tick"] = servicePerTick;
         state.counters["glib_us_per_tick"] = plainPerTick;
         state.counters["per_tick_ratio"] = servicePerTick / plainPerTick;
-        std::printf("1,000 live keys for %.0f s: service %.3f %% of a core (%ld ticks, %.2f us each), plain GLib timers "
-                    "%.3f %% (%ld ticks, %.2f us each); service/GLib %.2fx per tick\n",
-                    kSeconds, servicePct, serviceTicks, servicePerTick, plainPct, plainTicks, plainPerTick,
-                    servicePerTick / plainPerTick);
+        std::printf(
+            "1,000 live keys for %.0f s: service %.3f %% of a core (%ld ticks, %.2f us each), plain GLib timers "
+            "%.3f %% (%ld ticks, %.2f us each); service/GLib %.2fx per tick\n",
+            kSeconds, servicePct, serviceTicks, servicePerTick, plainPct, plainTicks, plainPerTick,
+            servicePerTick / plainPerTick);
     }
 }
 BENCHMARK(BM_ThousandLiveKeysOnTheGLibLoop)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
@@ -72,7 +76,8 @@ BENCHMARK(BM_ArmAndCancel);
 
 void BM_RearmRunningKey(benchmark::State& state) {
     KXJHCountdown countdown;
-    for (auto _ : state) countdown.time(10, nullptr, nullptr, "k");
+    for (auto _ : state)
+        countdown.time(10, nullptr, nullptr, "k");
     countdown.cancelAllTimers();
 }
 BENCHMARK(BM_RearmRunningKey);
@@ -80,7 +85,8 @@ BENCHMARK(BM_RearmRunningKey);
 void BM_ListKeysOfThousand(benchmark::State& state) {
     KXJHCountdown countdown;
     armKeys(countdown, 1000);
-    for (auto _ : state) benchmark::DoNotOptimize(countdown.timerDictionary());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(countdown.timerDictionary());
     countdown.cancelAllTimers();
 }
 BENCHMARK(BM_ListKeysOfThousand);

@@ -33,15 +33,15 @@
 
 #include "account/centre/loopback_fetcher.h"
 #include "account/centre/wallet_fixture.h"
+#include "platform/render/render.h"
+#include "platform/render/text_pango.h"
+#include "platform/shell/painted_layer.h"
+#include "platform/ui/screen.h"
 #include "props/activities/coinmall/coin_mall_fixture.h"
 #include "props/activities/luckycard/lucky_card_fixture.h"
 #include "props/activities/privilege/privilege_fixture.h"
 #include "props/activities/tapgame/tap_game_fixture.h"
 #include "props/activities/turntable/turntable_fixture.h"
-#include "platform/render/render.h"
-#include "platform/render/text_pango.h"
-#include "platform/shell/painted_layer.h"
-#include "platform/ui/screen.h"
 #include "support/screen_catalogue.h"
 
 namespace {
@@ -59,13 +59,15 @@ struct Screen {
 
 int countViews(const plat::View& view) {
     int n = 1;
-    for (const auto& v : view.subviews()) n += countViews(*v);
+    for (const auto& v : view.subviews())
+        n += countViews(*v);
     return n;
 }
 
 int countAll() {
     int n = 0;
-    for (const auto& w : plat::Application::shared().windows()) n += countViews(*w);
+    for (const auto& w : plat::Application::shared().windows())
+        n += countViews(*w);
     return n;
 }
 
@@ -108,7 +110,8 @@ struct TapGameScreen : Held<tap_game_test::TapGameTest> {
         openGame(Form::Gifts);
         startGame();
         env.advance(plat::seconds(6));
-        for (int i = 0; i < 12; ++i) tapTier();
+        for (int i = 0; i < 12; ++i)
+            tapTier();
         ui.layout();
     }
 };
@@ -175,7 +178,8 @@ void renderScaled(GskRenderer* renderer, GskRenderNode* node, float width, float
 // Mean milliseconds of `n` runs of `f`.
 double meanMs(int n, const std::function<void()>& f) {
     const auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < n; ++i) f();
+    for (int i = 0; i < n; ++i)
+        f();
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() / n;
 }
 
@@ -198,7 +202,8 @@ void BM_Screen(benchmark::State& state, const std::function<std::unique_ptr<Scre
         renderScaled(renderer, node, w, h);
         gsk_render_node_unref(node);
     };
-    for (auto _ : state) frame();
+    for (auto _ : state)
+        frame();
 
     cairo_surface_t* surface =
         cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(w) * kScale, static_cast<int>(h) * kScale);

@@ -175,7 +175,8 @@ void BM_PaintMallScreenFreshText(benchmark::State& state) {
     int frame = 0;
     for (auto _ : state) {
         ++frame;
-        for (auto& l : labels) l->setText("第" + std::to_string(frame) + "帧" + std::to_string(frame * 7 % 100));
+        for (auto& l : labels)
+            l->setText("第" + std::to_string(frame) + "帧" + std::to_string(frame * 7 % 100));
         cairo_t* cr = cairo_create(surface);
         cairo_scale(cr, 2, 2);
         render::paintScreen(cr);

@@ -44,7 +44,8 @@ struct GameScreen {
 
 int countViews(const View& view) {
     int n = 1;
-    for (const auto& v : view.subviews()) n += countViews(*v);
+    for (const auto& v : view.subviews())
+        n += countViews(*v);
     return n;
 }
 
@@ -75,8 +76,10 @@ GameScreen consentScreen() {
     return gameScreenWith([] {
         auto alert = KXUserProtocolAlerView::create();
         alert->setStrContent(
-            "感谢您信任并选择本游戏。\n我们非常重视您的个人信息和隐私保护。为了更好地保障您的个人权益，在使用我们的服务前，"
-            "请务必审慎阅读充分理解《用户服务协议》和《用户隐私政策》的各条款。\n如您已详细阅读并接受全部条款，请点击“同意”开始使用我们的服务。");
+            "感谢您信任并选择本游戏。\n我们非常重视您的个人信息和隐私保护。为了更好地保障您的个人权益，在使用我们的服务"
+            "前，"
+            "请务必审慎阅读充分理解《用户服务协议》和《用户隐私政策》的各条款。\n如您已详细阅读并接受全部条款，请点击“"
+            "同意”开始使用我们的服务。");
         alert->showAlertSureAction({}, {}, {}, {});
         return alert;
     });
@@ -155,8 +158,9 @@ BENCHMARK_CAPTURE(BM_LayerFrame, pay_sheet_over_game, payScreen)->Unit(benchmark
 void BM_LayerPaintOnly(benchmark::State& state, GameScreen (*make)()) {
     GameScreen screen = make();
     const Rect bounds = plat::Screen::main().bounds();
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(bounds.size.width) * kScale,
-                                                          static_cast<int>(bounds.size.height) * kScale);
+    cairo_surface_t* surface =
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(bounds.size.width) * kScale,
+                                   static_cast<int>(bounds.size.height) * kScale);
     for (auto _ : state) {
         cairo_t* cr = cairo_create(surface);
         cairo_scale(cr, kScale, kScale);

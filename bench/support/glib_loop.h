@@ -27,17 +27,22 @@ class GLibTimers {
 public:
     GLibTimers(int count, std::function<void(int)> tick) : tick_(std::move(tick)) {
         slots_.reserve(static_cast<std::size_t>(count));
-        for (int i = 0; i < count; ++i) slots_.push_back({this, i});
+        for (int i = 0; i < count; ++i)
+            slots_.push_back({this, i});
         for (auto& slot : slots_) {
-            ids_.push_back(g_timeout_add(1000, +[](gpointer p) -> gboolean {
-                auto* fired = static_cast<Slot*>(p);
-                fired->owner->tick_(fired->index);
-                return G_SOURCE_CONTINUE;
-            }, &slot));
+            ids_.push_back(g_timeout_add(
+                1000,
+                +[](gpointer p) -> gboolean {
+                    auto* fired = static_cast<Slot*>(p);
+                    fired->owner->tick_(fired->index);
+                    return G_SOURCE_CONTINUE;
+                },
+                &slot));
         }
     }
     ~GLibTimers() {
-        for (guint id : ids_) g_source_remove(id);
+        for (guint id : ids_)
+            g_source_remove(id);
     }
     GLibTimers(const GLibTimers&) = delete;
     GLibTimers& operator=(const GLibTimers&) = delete;

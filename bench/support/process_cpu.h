@@ -63,10 +63,12 @@ inline pid_t parentOf(const std::string& pid) {
 // `root` and every process below it.
 inline std::vector<pid_t> processTree(pid_t root) {
     std::map<pid_t, std::vector<pid_t>> children;
-    for (const auto& name : procEntries("/proc")) children[parentOf(name)].push_back(std::atoi(name.c_str()));
+    for (const auto& name : procEntries("/proc"))
+        children[parentOf(name)].push_back(std::atoi(name.c_str()));
     std::vector<pid_t> tree{root};
     for (std::size_t i = 0; i < tree.size(); ++i) {
-        for (pid_t child : children[tree[i]]) tree.push_back(child);
+        for (pid_t child : children[tree[i]])
+            tree.push_back(child);
     }
     return tree;
 }

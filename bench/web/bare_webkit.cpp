@@ -13,10 +13,10 @@
 #include <gtk/gtk.h>
 #include <webkit/webkit.h>
 
+#include <unistd.h>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -93,7 +93,8 @@ void onActivate(GtkApplication* app, gpointer data) {
     gtk_window_set_child(GTK_WINDOW(window), GTK_WIDGET(bare->view));
     g_signal_connect(bare->view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer) {
                          if (event == WEBKIT_LOAD_FINISHED) say("loaded");
-                     }), nullptr);
+                     }),
+                     nullptr);
     webkit_web_view_load_uri(bare->view, bare->url.c_str());
     gtk_window_present(GTK_WINDOW(window));
     if (bare->bridge) g_unix_fd_add(0, G_IO_IN, onInput, bare);
@@ -123,10 +124,13 @@ int main(int argc, char** argv) {
     bare.app = gtk_application_new("io.gameclient.BareBench", G_APPLICATION_NON_UNIQUE);
     g_signal_connect(bare.app, "activate", G_CALLBACK(onActivate), &bare);
     for (int signal : {SIGINT, SIGTERM}) {
-        g_unix_signal_add(signal, +[](gpointer app) -> gboolean {
-            g_application_quit(G_APPLICATION(app));
-            return G_SOURCE_CONTINUE;
-        }, bare.app);
+        g_unix_signal_add(
+            signal,
+            +[](gpointer app) -> gboolean {
+                g_application_quit(G_APPLICATION(app));
+                return G_SOURCE_CONTINUE;
+            },
+            bare.app);
     }
     const int status = g_application_run(G_APPLICATION(bare.app), 0, nullptr);
     g_object_unref(bare.app);

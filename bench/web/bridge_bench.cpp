@@ -126,7 +126,8 @@ void BM_BridgeRoundTrip(benchmark::State& state) {
     }
     const plat::Rect screen = plat::Screen::main().bounds();
     char size[32];
-    std::snprintf(size, sizeof size, "%dx%d", static_cast<int>(screen.size.width), static_cast<int>(screen.size.height));
+    std::snprintf(size, sizeof size, "%dx%d", static_cast<int>(screen.size.width),
+                  static_cast<int>(screen.size.height));
     bench::ChildProgram bare({BARE_WEBKIT, "--url", pageAddress(), "--bridge", "--size", size});
     if (!bare.waitForLine("loaded", kWatchdog)) {
         state.SkipWithError("the bare program did not load its page");
@@ -174,10 +175,11 @@ void BM_BridgeRoundTrip(benchmark::State& state) {
                         round + 1, bareMedians[round], bareP99s[round], clientMedians[round], clientP99s[round],
                         pairRatios[round], ownMedians[round]);
         }
-        std::printf("  median of rounds: bare %.1f / %.1f us, client %.1f / %.1f us; client/bare %.3fx median "
-                    "(median of round ratios %.3fx), %.3fx p99\n",
-                    bareMedian, bareP99, clientMedian, clientP99, clientMedian / bareMedian, medianOf(pairRatios),
-                    clientP99 / bareP99);
+        std::printf(
+            "  median of rounds: bare %.1f / %.1f us, client %.1f / %.1f us; client/bare %.3fx median "
+            "(median of round ratios %.3fx), %.3fx p99\n",
+            bareMedian, bareP99, clientMedian, clientP99, clientMedian / bareMedian, medianOf(pairRatios),
+            clientP99 / bareP99);
     }
     bare.writeLine("quit");
 }

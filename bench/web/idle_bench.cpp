@@ -4,8 +4,8 @@
 // pointed at it through a private XDG config folder). The client (the real program, src/app) and
 // bench/web/bare_webkit.cpp start side by side on the same display, with private XDG data and cache
 // folders. Once the bare program has loaded the page, the client has asked the simulator for it
-// and both have had 5 s to load and paint it, the CPU of each program's whole process tree (its engine's helper processes included) is counted over the
-// same 30 s and reported as a share of one core, with the ratio client/bare.
+// and both have had 5 s to load and paint it, the CPU of each program's whole process tree (its engine's helper
+// processes included) is counted over the same 30 s and reported as a share of one core, with the ratio client/bare.
 //
 // Run: tests/support/with-display build/dev/bench/web/web_idle_bench
 #include <benchmark/benchmark.h>
@@ -59,7 +59,8 @@ std::string requestLog(int port) {
         const std::string request = "GET /__sim/requests HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n";
         if (write(fd, request.data(), request.size()) == static_cast<ssize_t>(request.size())) {
             char chunk[4096];
-            for (ssize_t n; (n = read(fd, chunk, sizeof chunk)) > 0;) reply.append(chunk, static_cast<std::size_t>(n));
+            for (ssize_t n; (n = read(fd, chunk, sizeof chunk)) > 0;)
+                reply.append(chunk, static_cast<std::size_t>(n));
         }
     }
     close(fd);
@@ -76,7 +77,8 @@ void writeSettings(const fs::path& configHome, int port) {
         text << in.rdbuf();
         std::string s = text.str();
         const std::string from = "127.0.0.1:8470", to = "127.0.0.1:" + std::to_string(port);
-        for (auto at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) s.replace(at, from.size(), to);
+        for (auto at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
+            s.replace(at, from.size(), to);
         std::ofstream(target / name) << s;
     }
 }
@@ -92,9 +94,10 @@ void BM_IdleCpuAfterStartPage(benchmark::State& state) {
     const int port = freeLoopbackPort();
     writeSettings(home / "config", port);
 
-    bench::ChildProgram sim({OPERATOR_SIM, "--port", std::to_string(port), "--scenario",
-                             std::string(GAME_SOURCE_ROOT) + "/tools/operator-sim/scenarios/default.json", "--exit-with-parent"},
-                            (home / "operator-sim.log").string());
+    bench::ChildProgram sim(
+        {OPERATOR_SIM, "--port", std::to_string(port), "--scenario",
+         std::string(GAME_SOURCE_ROOT) + "/tools/operator-sim/scenarios/default.json", "--exit-with-parent"},
+        (home / "operator-sim.log").string());
     if (!sim.waitForLine("listening on", 10s)) {
         state.SkipWithError("the operator simulator did not start");
         return;
@@ -102,7 +105,8 @@ void BM_IdleCpuAfterStartPage(benchmark::State& state) {
     // The same page for both; the query only tells their requests apart in the simulator's log.
     const std::string page = "http://127.0.0.1:" + std::to_string(port) + "/zone/kexo.php";
     bench::ChildProgram client({GAME_CLIENT, "--start-page", page + "?by=client"}, (home / "client.log").string());
-    bench::ChildProgram bare({BARE_WEBKIT, "--url", page + "?by=bare", "--size", "360x640"}, (home / "bare.log").string());
+    bench::ChildProgram bare({BARE_WEBKIT, "--url", page + "?by=bare", "--size", "360x640"},
+                             (home / "bare.log").string());
     if (!bare.waitForLine("loaded", 60s)) {
         state.SkipWithError("the bare program did not load the page");
         return;
@@ -135,9 +139,10 @@ void BM_IdleCpuAfterStartPage(benchmark::State& state) {
         state.counters["client_cpu_pct_of_core"] = clientPct;
         state.counters["bare_cpu_pct_of_core"] = barePct;
         state.counters["ratio"] = clientPct / barePct;
-        std::printf("idle CPU over %.0f s after the start page: client %.3f %% of a core (%.1f ms), bare %.3f %% (%.1f ms); "
-                    "client/bare %.2fx\n",
-                    wall, clientPct, clientCpu.seconds() * 1e3, barePct, bareCpu.seconds() * 1e3, clientPct / barePct);
+        std::printf(
+            "idle CPU over %.0f s after the start page: client %.3f %% of a core (%.1f ms), bare %.3f %% (%.1f ms); "
+            "client/bare %.2fx\n",
+            wall, clientPct, clientCpu.seconds() * 1e3, barePct, bareCpu.seconds() * 1e3, clientPct / barePct);
     }
     if (!client.running() || kill(client.pid(), 0) != 0) state.SkipWithError("the client ended early (see its log)");
     std::printf("logs in %s\n", home.c_str());

@@ -43,7 +43,8 @@ bool AppDelegate::applicationOpenURLOptions(plat::Application&, const std::strin
 bool AppDelegate::applicationOpenURLSourceApplicationAnnotation(plat::Application&, const std::string& url,
                                                                 const std::string& sourceApplication,
                                                                 const plat::Json& annotation) {
-    return ZIRCoreEntity::sharedInstance()->applicationOpenURLSourceApplicationAnnotation(url, sourceApplication, annotation);
+    return ZIRCoreEntity::sharedInstance()->applicationOpenURLSourceApplicationAnnotation(url, sourceApplication,
+                                                                                          annotation);
 }
 
 bool AppDelegate::applicationHandleOpenURL(plat::Application&, const std::string& url) {

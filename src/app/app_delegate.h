@@ -21,7 +21,8 @@ public:
     void applicationWillTerminate(plat::Application&) override;
     bool applicationOpenURLOptions(plat::Application&, const std::string& url, const plat::Json& options) override;
     bool applicationOpenURLSourceApplicationAnnotation(plat::Application&, const std::string& url,
-                                                       const std::string& sourceApplication, const plat::Json& annotation);
+                                                       const std::string& sourceApplication,
+                                                       const plat::Json& annotation);
     bool applicationHandleOpenURL(plat::Application&, const std::string& url);
 
     // The launch screen's hold (2.0 s); tests of the running program shorten it.

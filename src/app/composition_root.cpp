@@ -23,9 +23,9 @@
 #include "platform/net/url_session.h"
 #include "platform/ui/image_loader.h"
 #include "props/activities/cabinet/cabinet_pages.h"
+#include "props/activities/coinmall/coin_mall_pages.h"
 #include "props/activities/cumulative/total_charge_pages.h"
 #include "props/activities/luckycard/lucky_card_pages.h"
-#include "props/activities/coinmall/coin_mall_pages.h"
 #include "props/activities/privilege/privilege_pages.h"
 #include "props/activities/purchase/time_limit_gift_page.h"
 #include "props/activities/tapgame/tap_game_pages.h"
@@ -43,14 +43,15 @@ public:
     void fetch(const std::string& url, std::function<void(plat::Result<std::vector<std::uint8_t>>)> done) override {
         plat::URLRequest request(url);
         request.requireSuccessStatus = true;
-        auto task = plat::URLSession::shared()->dataTask(std::move(request), [done = std::move(done)](plat::URLResult result) {
-            if (!result.ok() || !result.response) {
-                done(plat::Error{result.failureCode(), result.error ? result.error->message : "no reply"});
-                return;
-            }
-            const std::string& body = result.response->body;
-            done(std::vector<std::uint8_t>(body.begin(), body.end()));
-        });
+        auto task =
+            plat::URLSession::shared()->dataTask(std::move(request), [done = std::move(done)](plat::URLResult result) {
+                if (!result.ok() || !result.response) {
+                    done(plat::Error{result.failureCode(), result.error ? result.error->message : "no reply"});
+                    return;
+                }
+                const std::string& body = result.response->body;
+                done(std::vector<std::uint8_t>(body.begin(), body.end()));
+            });
         task->resume();
     }
 };

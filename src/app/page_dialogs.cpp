@@ -14,7 +14,8 @@ public:
         plat::logWarning("app", "page confirm dialog without an alert implementation; answered no");
         if (completion) completion(false);
     }
-    void presentTextInput(const std::string&, const std::string&, std::function<void(std::string)> completion) override {
+    void presentTextInput(const std::string&, const std::string&,
+                          std::function<void(std::string)> completion) override {
         plat::logWarning("app", "page text-input dialog without an alert implementation; answered empty");
         if (completion) completion(std::string());
     }
@@ -70,15 +71,17 @@ void KXJHAlertPageDialogs::presentTextInput(const std::string& title, const std:
         if (completion) completion(std::string());
         return;
     }
-    auto alert = plat::AlertController::alertControllerWithTitle(title, std::string(), plat::AlertControllerStyle::Alert);
+    auto alert =
+        plat::AlertController::alertControllerWithTitle(title, std::string(), plat::AlertControllerStyle::Alert);
     alert->addTextFieldWithConfigurationHandler([defaultText](plat::TextField& field) { field.setText(defaultText); });
     std::weak_ptr<plat::AlertController> weak = alert;
-    alert->addAction(plat::AlertAction::actionWithTitle(
-        "完成", plat::AlertActionStyle::Default, [weak, completion = std::move(completion)](plat::AlertAction&) {
-            auto shown = weak.lock();
-            std::string text;
-            if (shown && !shown->textFields().empty()) text = shown->textFields().front()->text();
-            if (completion) completion(std::move(text));
-        }));
+    alert->addAction(plat::AlertAction::actionWithTitle("完成", plat::AlertActionStyle::Default,
+                                                        [weak, completion = std::move(completion)](plat::AlertAction&) {
+                                                            auto shown = weak.lock();
+                                                            std::string text;
+                                                            if (shown && !shown->textFields().empty())
+                                                                text = shown->textFields().front()->text();
+                                                            if (completion) completion(std::move(text));
+                                                        }));
     host->presentViewController(alert, true);
 }

@@ -80,7 +80,8 @@ void ViewController::viewWillLayoutSubviews() {
 
 namespace {
 // Empty: the default request timeout.
-plat::ServiceSlot<std::optional<plat::Duration>> startPageTimeoutSlot{"start page timeout", {}, plat::StandIn::RealDefault};
+plat::ServiceSlot<std::optional<plat::Duration>> startPageTimeoutSlot{
+    "start page timeout", {}, plat::StandIn::RealDefault};
 }  // namespace
 
 plat::Duration ViewController::startPageTimeout() {
@@ -118,7 +119,8 @@ std::string schemeOf(const std::string& address) {
     const auto colon = address.find(':');
     if (colon == std::string::npos) return {};
     std::string scheme = address.substr(0, colon);
-    for (auto& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (auto& c : scheme)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return scheme;
 }
 
@@ -157,14 +159,15 @@ void ViewController::didCommitNavigation(plat::WebView&) {
     const unsigned generation = ++commitGeneration_;
     const plat::Duration timeout = startPageTimeout();
     std::weak_ptr<ViewController> weak = std::static_pointer_cast<ViewController>(shared_from_this());
-    plat::DispatchQueue::main().asyncAfter(timeout, plat::weakly(weak, [generation, timeout](ViewController& self) {
-        if (self.commitGeneration_ != generation || !self.wkWebView_) return;
-        // Stopping fails the load as cancelled, which is not reported again.
-        self.wkWebView_->stopLoading();
-        self.loadFailed("did not finish within " +
-                         std::to_string(std::chrono::duration_cast<std::chrono::seconds>(timeout).count()) +
-                         " s after it began");
-    }));
+    plat::DispatchQueue::main().asyncAfter(
+        timeout, plat::weakly(weak, [generation, timeout](ViewController& self) {
+            if (self.commitGeneration_ != generation || !self.wkWebView_) return;
+            // Stopping fails the load as cancelled, which is not reported again.
+            self.wkWebView_->stopLoading();
+            self.loadFailed("did not finish within " +
+                            std::to_string(std::chrono::duration_cast<std::chrono::seconds>(timeout).count()) +
+                            " s after it began");
+        }));
 }
 
 void ViewController::didFinishNavigation(plat::WebView&) {
@@ -221,8 +224,8 @@ void ViewController::runJavaScriptConfirmPanel(plat::WebView&, const std::string
     });
 }
 
-void ViewController::runJavaScriptTextInputPanel(plat::WebView&, const std::string& prompt, const std::string& defaultText,
-                                                 plat::PromptCompletion completion) {
+void ViewController::runJavaScriptTextInputPanel(plat::WebView&, const std::string& prompt,
+                                                 const std::string& defaultText, plat::PromptCompletion completion) {
     KXJHPageDialogs::sharedInstance()->presentTextInput(prompt, defaultText, [completion](std::string text) {
         if (completion) completion(std::move(text));
     });
@@ -270,9 +273,8 @@ void ViewController::handleBridgeMessage(const plat::Json& body) {
         order["remark"] = textAt(data, "remark");
         std::string orderText = plat::writeJsonPretty(order);
         // After the current message has been handled.
-        plat::DispatchQueue::main().async([orderText = std::move(orderText)] {
-            ZIRCoreEntity::sharedInstance()->kxjh_superOrder(orderText);
-        });
+        plat::DispatchQueue::main().async(
+            [orderText = std::move(orderText)] { ZIRCoreEntity::sharedInstance()->kxjh_superOrder(orderText); });
     } else if (action == "uploadGameRoleInfo") {
         for (const std::string* required : {&role_id, &service_id, &service_name, &role_name}) {
             if (isMissing(*required)) return;

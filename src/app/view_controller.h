@@ -47,7 +47,8 @@ public:
 
     // ---- Page dialogs ----
     void runJavaScriptAlertPanel(plat::WebView&, const std::string& message, plat::AlertCompletion completion) override;
-    void runJavaScriptConfirmPanel(plat::WebView&, const std::string& message, plat::ConfirmCompletion completion) override;
+    void runJavaScriptConfirmPanel(plat::WebView&, const std::string& message,
+                                   plat::ConfirmCompletion completion) override;
     void runJavaScriptTextInputPanel(plat::WebView&, const std::string& prompt, const std::string& defaultText,
                                      plat::PromptCompletion completion) override;
 

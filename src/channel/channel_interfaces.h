@@ -94,7 +94,8 @@ public:
     virtual void applicationDidBecomeActive() {}
     virtual void applicationWillTerminate() {}
     virtual bool applicationHandleOpenURL(const std::string& /*url*/) { return false; }
-    virtual bool applicationOpenURLSourceApplicationAnnotation(const std::string& /*url*/, const std::string& /*source*/,
+    virtual bool applicationOpenURLSourceApplicationAnnotation(const std::string& /*url*/,
+                                                               const std::string& /*source*/,
                                                                const plat::Json& /*annotation*/) {
         return false;
     }
@@ -124,9 +125,11 @@ using KXJHConsentPresenter =
 // Age notice: the "data" of a "/notice/index" reply.
 using KXJHAgeNoticePresenter = std::function<void(const plat::Json& data)>;
 // Sub-account chooser for a platform id; `enter` receives (channel token, channel user id).
-using KXJHEnterGamePresenter = std::function<void(
-    const std::string& platformId, std::function<void(const std::string& token, const std::string& superUserId)> enter)>;
+using KXJHEnterGamePresenter =
+    std::function<void(const std::string& platformId,
+                       std::function<void(const std::string& token, const std::string& superUserId)> enter)>;
 // Channel web pay sheet for (product name, amount, channel order id); `payBlock` receives "1" for
 // a paid order and any other text otherwise.
-using KXJHPayPresenter = std::function<void(const std::string& goodName, const std::string& money, const std::string& orderId,
-                                            std::function<void(const std::string& result)> payBlock)>;
+using KXJHPayPresenter =
+    std::function<void(const std::string& goodName, const std::string& money, const std::string& orderId,
+                       std::function<void(const std::string& result)> payBlock)>;

@@ -11,7 +11,8 @@ plat::ServiceSlot<SKXJHChannelSettings> settingsSlot{"channel settings", [] { re
                                                      plat::StandIn::RealDefault};
 
 std::string withoutTrailingSlash(std::string url) {
-    while (!url.empty() && url.back() == '/') url.pop_back();
+    while (!url.empty() && url.back() == '/')
+        url.pop_back();
     return url;
 }
 

@@ -14,10 +14,11 @@ void put(plat::Json& params, const char* key, const std::optional<std::string>& 
 
 }  // namespace
 
-std::string SKXJHChannelSignatureWithKey(const std::vector<std::optional<std::string>>& values, const std::string& nonce,
-                                         const std::string& key) {
+std::string SKXJHChannelSignatureWithKey(const std::vector<std::optional<std::string>>& values,
+                                         const std::string& nonce, const std::string& key) {
     std::string text;
-    for (const auto& value : values) text += orNull(value);
+    for (const auto& value : values)
+        text += orNull(value);
     return KXJHVeyDataFormat::KXJHMD5WithNSString(text + nonce + key);
 }
 
@@ -46,7 +47,8 @@ plat::Json SKXJHRoleParams(const KXJSuperRoleModel& role, const std::optional<st
 }
 
 plat::Json SKXJHOrderParams(const KXJVeyPayModel& order, const KXJSuperRoleModel& role, const std::string& package,
-                            const std::optional<std::string>& superUserId, const std::string& nonce, const std::string& key) {
+                            const std::optional<std::string>& superUserId, const std::string& nonce,
+                            const std::string& key) {
     plat::Json params = plat::Json::object();
     put(params, "good_id", order.good_id);
     put(params, "good_name", order.good_name);

@@ -15,8 +15,8 @@
 // With the configured key.
 std::string SKXJHChannelSignature(const std::vector<std::optional<std::string>>& values, const std::string& nonce);
 // With a given key (signature vectors, the simulator's expectations).
-std::string SKXJHChannelSignatureWithKey(const std::vector<std::optional<std::string>>& values, const std::string& nonce,
-                                         const std::string& key);
+std::string SKXJHChannelSignatureWithKey(const std::vector<std::optional<std::string>>& values,
+                                         const std::string& nonce, const std::string& key);
 
 // "/role/index": fourteen keys from the role record (defaults already applied), the channel user
 // id and the game id, signed with `key` and `nonce`.
@@ -26,4 +26,5 @@ plat::Json SKXJHRoleParams(const KXJSuperRoleModel& role, const std::optional<st
 // "/order/index": seventeen keys from the order (remark default applied), the last role record, the
 // package name and the channel user id, signed with `key` and `nonce`.
 plat::Json SKXJHOrderParams(const KXJVeyPayModel& order, const KXJSuperRoleModel& role, const std::string& package,
-                            const std::optional<std::string>& superUserId, const std::string& nonce, const std::string& key);
+                            const std::optional<std::string>& superUserId, const std::string& nonce,
+                            const std::string& key);

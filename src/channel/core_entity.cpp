@@ -22,7 +22,9 @@ public:
     std::string loginUrl() const override { return SKXJHChannelURL("/login/index"); }
     std::string orderUrl() const override { return SKXJHChannelURL("/order/index"); }
     bool applicationDidFinishLaunchingWithOptions(const plat::Json&) override { return true; }
-    void kxjhChannel_lightLoginStart() override { plat::logWarning("channel", "no account adapter: sign-in window not shown"); }
+    void kxjhChannel_lightLoginStart() override {
+        plat::logWarning("channel", "no account adapter: sign-in window not shown");
+    }
     void kxjhChannel_superRoleUpdate(const KXJHChannelRoleInfo&) override {}
     void kxjhChannel_superOrder(const KXJHChannelOrderInfo&) override {
         plat::logWarning("channel", "no account adapter: pay sheet not shown");
@@ -37,7 +39,8 @@ private:
 
 // Made on first use (by `sharedInstance`, which may reach the private constructor).
 plat::ServiceSlot<std::shared_ptr<ZIRCoreEntity>> instanceSlot{"channel core", {}, plat::StandIn::RealDefault};
-plat::ServiceSlot<ZIRCoreEntity::ActionObserver> actionObserverSlot{"channel action observer", {}, plat::StandIn::RealDefault};
+plat::ServiceSlot<ZIRCoreEntity::ActionObserver> actionObserverSlot{
+    "channel action observer", {}, plat::StandIn::RealDefault};
 
 // The services the core reaches; the program's composition root installs them.
 plat::ServiceSlot<std::shared_ptr<KXJHLightChannel>> lightChannelSlot{
@@ -83,7 +86,9 @@ void ZIRCoreEntity::resetForTesting() {
     payPresenterSlot.reset();
 }
 
-void ZIRCoreEntity::setLightChannel(std::shared_ptr<KXJHLightChannel> adapter) { lightChannelSlot.install(std::move(adapter)); }
+void ZIRCoreEntity::setLightChannel(std::shared_ptr<KXJHLightChannel> adapter) {
+    lightChannelSlot.install(std::move(adapter));
+}
 std::shared_ptr<KXJHLightChannel> ZIRCoreEntity::lightChannel() { return lightChannelSlot.get(); }
 void ZIRCoreEntity::setPropsSDK(std::shared_ptr<KXPropsSDKFacade> props) { propsSlot.install(std::move(props)); }
 std::shared_ptr<KXPropsSDKFacade> ZIRCoreEntity::propsSDK() { return propsSlot.get(); }
@@ -92,9 +97,7 @@ void ZIRCoreEntity::setConsentPresenter(KXJHConsentPresenter p) { consentPresent
 void ZIRCoreEntity::setAgeNoticePresenter(KXJHAgeNoticePresenter p) { ageNoticePresenterSlot.install(std::move(p)); }
 void ZIRCoreEntity::setEnterGamePresenter(KXJHEnterGamePresenter p) { enterGamePresenterSlot.install(std::move(p)); }
 void ZIRCoreEntity::setPayPresenter(KXJHPayPresenter p) { payPresenterSlot.install(std::move(p)); }
-void ZIRCoreEntity::setActionObserverForTesting(ActionObserver o) {
-    actionObserverSlot.install(std::move(o));
-}
+void ZIRCoreEntity::setActionObserverForTesting(ActionObserver o) { actionObserverSlot.install(std::move(o)); }
 
 KXJHConsentPresenter ZIRCoreEntity::consentPresenter() { return consentPresenterSlot.get(); }
 KXJHAgeNoticePresenter ZIRCoreEntity::ageNoticePresenter() { return ageNoticePresenterSlot.get(); }
@@ -154,34 +157,36 @@ void ZIRCoreEntity::sendInit(bool byLogin, int failures) {
         platform_id,
         [weak, byLogin](const plat::Json& reply) {
             // On the delegate queue: the reply is handled on the main queue, where the state lives.
-            plat::onMainIfAlive(weak, [reply, byLogin](ZIRCoreEntity& self) {
-                self.handleInitReply(reply, byLogin);
-            });
+            plat::onMainIfAlive(weak, [reply, byLogin](ZIRCoreEntity& self) { self.handleInitReply(reply, byLogin); });
         },
         [weak, byLogin, failures](const std::string& text) {
             const int count = failures + 1;
             const plat::Duration delay = initRetryDelay(count);
-            plat::logInfo("channel", "/init failed (" + text + "), sending again in " +
-                                         std::to_string(std::chrono::duration_cast<std::chrono::seconds>(delay).count()) + " s");
-            plat::DispatchQueue::main().asyncAfter(delay, plat::weakly(weak, [byLogin, count](ZIRCoreEntity& self) {
-                self.sendInit(byLogin, count);
-            }));
+            plat::logInfo("channel",
+                          "/init failed (" + text + "), sending again in " +
+                              std::to_string(std::chrono::duration_cast<std::chrono::seconds>(delay).count()) + " s");
+            plat::DispatchQueue::main().asyncAfter(
+                delay, plat::weakly(weak, [byLogin, count](ZIRCoreEntity& self) { self.sendInit(byLogin, count); }));
         });
 }
 
 void ZIRCoreEntity::handleInitReply(const plat::Json& reply, bool byLogin) {
     initCode = 200;
     if (plat::describeAt(reply, "data.extend_status") == "1") {
-        if (!byLogin) extend_status = "1";
-        else openEnterView();
+        if (!byLogin)
+            extend_status = "1";
+        else
+            openEnterView();
         return;
     }
     if (byLogin) return;
     const plat::Json* notice = plat::findKeyPath(reply, "data.notice_data");
     if (notice == nullptr || !(notice->is_object() || notice->is_array()) || notice->empty()) return;
     if (!notice->is_object() || !isPresentText(plat::findKey(*notice, "notice_title"))) return;
-    if (auto present = noticePresenter()) present(reply);
-    else plat::logWarning("channel", "start-up notice arrived but no notice presenter is installed");
+    if (auto present = noticePresenter())
+        present(reply);
+    else
+        plat::logWarning("channel", "start-up notice arrived but no notice presenter is installed");
 }
 
 // ---- Application events --------------------------------------------------------------------------
@@ -192,7 +197,9 @@ void ZIRCoreEntity::applicationWillEnterForeground() { lightChannel()->applicati
 void ZIRCoreEntity::applicationDidBecomeActive() { lightChannel()->applicationDidBecomeActive(); }
 void ZIRCoreEntity::applicationWillTerminate() { lightChannel()->applicationWillTerminate(); }
 
-bool ZIRCoreEntity::applicationHandleOpenURL(const std::string& url) { return lightChannel()->applicationHandleOpenURL(url); }
+bool ZIRCoreEntity::applicationHandleOpenURL(const std::string& url) {
+    return lightChannel()->applicationHandleOpenURL(url);
+}
 
 bool ZIRCoreEntity::applicationOpenURLSourceApplicationAnnotation(const std::string& url, const std::string& source,
                                                                   const plat::Json& annotation) {
@@ -209,8 +216,7 @@ bool ZIRCoreEntity::enterGuard(bool ZIRCoreEntity::*flag, plat::Duration delay) 
     if (this->*flag) return false;
     this->*flag = true;
     std::weak_ptr<ZIRCoreEntity> weak = weak_from_this();
-    plat::DispatchQueue::main().asyncAfter(delay, plat::weakly(weak, [flag](ZIRCoreEntity& self) {
-        self.*flag = false;
-    }));
+    plat::DispatchQueue::main().asyncAfter(delay,
+                                           plat::weakly(weak, [flag](ZIRCoreEntity& self) { self.*flag = false; }));
     return true;
 }

@@ -51,29 +51,32 @@ void ZIRCoreEntity::kxjh_superRoleUpdate(const std::string& roleText) {
         plat::logError("channel", "no channel transport installed");
         return;
     }
-    const plat::Json params = SKXJHRoleParams(role, super_user_id, *role.game_id, KXJHVeyDataFormat::KXJHMD5GetRandomStr(),
-                                              SKXJHChannelSettings::current().signKey);
+    const plat::Json params =
+        SKXJHRoleParams(role, super_user_id, *role.game_id, KXJHVeyDataFormat::KXJHMD5GetRandomStr(),
+                        SKXJHChannelSettings::current().signKey);
     std::weak_ptr<ZIRCoreEntity> weak = weak_from_this();
     const unsigned generation = signInGeneration_.load();
-    channel->post(
-        SKXJHChannelURL("/role/index"), params,
-        plat::weakly(weak, [role, params, generation, weak](ZIRCoreEntity& self, const plat::Json& reply) {
-            KXJSuperRoleModel accepted = role;
-            const bool ok = plat::describeAt(reply, "code") == "200";
-            // A report answered after a sign-out belongs to nobody: the mall is not booted for it.
-            const bool current = generation == self.signInGeneration_.load();
-            if (ok && current) {
-                accepted.superrole_id = plat::describeAt(reply, "data.role_id");
-                if (auto props = propsSDK()) props->props_roleUpdateWithRoleModel(accepted);
-            }
-            plat::DispatchQueue::main().async([weak, reply, accepted, params, generation] {
-                auto core = weak.lock();
-                if (!core) return;
-                core->rolesurperdic = reply;
-                if (generation == core->signInGeneration_.load()) core->handleRoleReply(reply, accepted, params);
-            });
-        }),
-        [](const std::string& failure) { plat::logWarning("channel", "/role/index failed: " + failure); });
+    channel->post(SKXJHChannelURL("/role/index"), params,
+                  plat::weakly(weak,
+                               [role, params, generation, weak](ZIRCoreEntity& self, const plat::Json& reply) {
+                                   KXJSuperRoleModel accepted = role;
+                                   const bool ok = plat::describeAt(reply, "code") == "200";
+                                   // A report answered after a sign-out belongs to nobody: the mall is not booted for
+                                   // it.
+                                   const bool current = generation == self.signInGeneration_.load();
+                                   if (ok && current) {
+                                       accepted.superrole_id = plat::describeAt(reply, "data.role_id");
+                                       if (auto props = propsSDK()) props->props_roleUpdateWithRoleModel(accepted);
+                                   }
+                                   plat::DispatchQueue::main().async([weak, reply, accepted, params, generation] {
+                                       auto core = weak.lock();
+                                       if (!core) return;
+                                       core->rolesurperdic = reply;
+                                       if (generation == core->signInGeneration_.load())
+                                           core->handleRoleReply(reply, accepted, params);
+                                   });
+                               }),
+                  [](const std::string& failure) { plat::logWarning("channel", "/role/index failed: " + failure); });
 }
 
 void ZIRCoreEntity::handleRoleReply(const plat::Json& reply, KXJSuperRoleModel role, const plat::Json& params) {
@@ -103,9 +106,8 @@ void ZIRCoreEntity::kxjhChannel_getUpdateRoleCallBack(const plat::Json&) {
 
 void ZIRCoreEntity::props_order(const std::string& orderText) {
     std::weak_ptr<ZIRCoreEntity> weak = weak_from_this();
-    plat::DispatchQueue::main().asyncUnlessCurrent(plat::weakly(weak, [orderText](ZIRCoreEntity& self) {
-        self.kxjh_superOrder(orderText);
-    }));
+    plat::DispatchQueue::main().asyncUnlessCurrent(
+        plat::weakly(weak, [orderText](ZIRCoreEntity& self) { self.kxjh_superOrder(orderText); }));
 }
 
 void ZIRCoreEntity::kxjh_superOrder(const std::string& orderText) {
@@ -182,15 +184,15 @@ void ZIRCoreEntity::routeOrder(const KXJVeyPayModel& order, const std::string& e
         }
         std::weak_ptr<ZIRCoreEntity> weak = weak_from_this();
         present(text(order.good_name), text(order.money), orderId, [weak, payResult](const std::string& result) {
-            plat::onMainIfAlive(weak, [payResult, paid = result == "1"](ZIRCoreEntity& self) {
-                self.reportPay(paid, payResult);
-            });
+            plat::onMainIfAlive(
+                weak, [payResult, paid = result == "1"](ZIRCoreEntity& self) { self.reportPay(paid, payResult); });
         });
         return;
     }
 
     accountPayResults_.emplace_back(orderId, payResult);
-    while (accountPayResults_.size() > kKeptAccountOrders) accountPayResults_.pop_front();
+    while (accountPayResults_.size() > kKeptAccountOrders)
+        accountPayResults_.pop_front();
     const KXJSuperRoleModel role = roleModel.value_or(KXJSuperRoleModel{});
     KXJHChannelOrderInfo info;
     info.goodID = text(order.good_id);
@@ -233,9 +235,7 @@ void ZIRCoreEntity::takeAccountPayResult(bool paid, const plat::Json& dic) {
     // A failure leaves the sheet open for another try, so the order stays until it is paid.
     if (paid) accountPayResults_.erase(entry);
     std::weak_ptr<ZIRCoreEntity> weak = weak_from_this();
-    plat::onMainIfAlive(weak, [paid, payResult](ZIRCoreEntity& self) {
-        self.reportPay(paid, payResult);
-    });
+    plat::onMainIfAlive(weak, [paid, payResult](ZIRCoreEntity& self) { self.reportPay(paid, payResult); });
 }
 
 void ZIRCoreEntity::reportPay(bool paid, const plat::Json& payResult) {

@@ -24,7 +24,8 @@ constexpr const char* kConsentKey = "kKXJHServiceShow";
 
 constexpr const char* kConsentText =
     "感谢您信任并选择本游戏。\n"
-    "我们非常重视您的个人信息和隐私保护。为了更好地保障您的个人权益，在使用我们的服务前，请务必审慎阅读充分理解《用户服务协议》和《用户隐私政策》的各条款。\n"
+    "我们非常重视您的个人信息和隐私保护。为了更好地保障您的个人权益，在使用我们的服务前，请务必审慎阅读充分理解《用户服"
+    "务协议》和《用户隐私政策》的各条款。\n"
     "如您已详细阅读并接受全部条款，请点击“同意”开始使用我们的服务。";
 
 // "%@" of a "KXJHPLIST" value, read afresh.
@@ -32,7 +33,8 @@ std::string plistText(const char* key) { return KXJHDataFormat::KXJHConfigText(k
 
 std::size_t characterCount(const std::string& text) {
     std::size_t count = 0;
-    for (const unsigned char c : text) count += (c & 0xC0) != 0x80 ? 1 : 0;
+    for (const unsigned char c : text)
+        count += (c & 0xC0) != 0x80 ? 1 : 0;
     return count;
 }
 
@@ -121,9 +123,7 @@ void ZIRCoreEntity::kxjh_superLoginCallBackWithGame_id(const std::string& game_i
     channel->post(
         url, params,
         [weak](const plat::Json& reply) {
-            plat::onMainIfAlive(weak, [reply](ZIRCoreEntity& self) {
-                self.handleLoginReply(reply);
-            });
+            plat::onMainIfAlive(weak, [reply](ZIRCoreEntity& self) { self.handleLoginReply(reply); });
         },
         [](const std::string& text) { plat::logWarning("channel", "/login/index failed: " + text); });
 }
@@ -167,10 +167,11 @@ void ZIRCoreEntity::presentSignInErrorAlert(const std::string& message) {
         plat::logWarning("channel", "sign-in failed, no window to tell: " + message);
         return;
     }
-    auto alert = plat::AlertController::alertControllerWithTitle(std::nullopt, message, plat::AlertControllerStyle::Alert);
-    alert->addAction(plat::AlertAction::actionWithTitle("复制设备码", plat::AlertActionStyle::Default, [](plat::AlertAction&) {
-        plat::Pasteboard::general().setString(KXJHUUID::uuidForDevice());
-    }));
+    auto alert =
+        plat::AlertController::alertControllerWithTitle(std::nullopt, message, plat::AlertControllerStyle::Alert);
+    alert->addAction(plat::AlertAction::actionWithTitle(
+        "复制设备码", plat::AlertActionStyle::Default,
+        [](plat::AlertAction&) { plat::Pasteboard::general().setString(KXJHUUID::uuidForDevice()); }));
     alert->addAction(plat::AlertAction::actionWithTitle("取消", plat::AlertActionStyle::Cancel));
     root->presentViewController(alert, true);
 }

@@ -26,12 +26,13 @@ std::string plistText(const char* key) { return KXJHDataFormat::KXJHConfigText(k
 std::vector<std::string> splitAtCommas(const std::string& text) {
     std::vector<std::string> parts(1);
     for (const char c : text) {
-        if (c == ',') parts.emplace_back();
-        else parts.back() += c;
+        if (c == ',')
+            parts.emplace_back();
+        else
+            parts.back() += c;
     }
     return parts;
 }
-
 
 }  // namespace
 
@@ -112,7 +113,8 @@ void ZIRCoreEntity::setAgeButton() {
     button->setBackgroundImage(plat::Image::named(ageBadgeImageName(plistText("age"))), plat::control_state::Normal);
 
     auto& application = plat::Application::shared();
-    const double factor = plat::isLandscape(application.statusBarOrientation()) ? scaling::landscapeScale() : scaling::portraitScale();
+    const double factor =
+        plat::isLandscape(application.statusBarOrientation()) ? scaling::landscapeScale() : scaling::portraitScale();
     const double width = 35 * factor;
     const double height = 55 * factor;
     const double screenWidth = plat::Screen::main().bounds().size.width;
@@ -141,15 +143,18 @@ void ZIRCoreEntity::setAgeButton() {
 }
 
 void ZIRCoreEntity::ageBtnClick() {
-    const std::string url = SKXJHChannelSettings::current().noticeBaseURL + "/notice/index?game_id=" +
-                            KXJHVeyDataFormat::KXJHGetGameID() + "&platform_id=" + platform_id;
+    const std::string url = SKXJHChannelSettings::current().noticeBaseURL +
+                            "/notice/index?game_id=" + KXJHVeyDataFormat::KXJHGetGameID() +
+                            "&platform_id=" + platform_id;
     SKXJHNetworkManager::getWithURL(
         url, nullptr,
         [](const plat::Json& reply) {
             if (plat::describeAt(reply, "code") != "200") return;
             const plat::Json* data = plat::findKey(reply, "data");
-            if (auto present = ageNoticePresenter()) present(data != nullptr ? *data : plat::Json());
-            else plat::logError("channel", "age notice arrived but no presenter is installed");
+            if (auto present = ageNoticePresenter())
+                present(data != nullptr ? *data : plat::Json());
+            else
+                plat::logError("channel", "age notice arrived but no presenter is installed");
         },
         [](const std::optional<std::string>&) {});
 }

@@ -25,9 +25,7 @@ std::string formatF(double value) {
     return buffer;
 }
 
-bool isUsable(const std::optional<std::string>& value) {
-    return value && !value->empty() && *value != plat::kZeroUUID;
-}
+bool isUsable(const std::optional<std::string>& value) { return value && !value->empty() && *value != plat::kZeroUUID; }
 
 std::string upper(std::string text) {
     for (char& c : text) {
@@ -68,8 +66,10 @@ KXJHDeviceInfoUUID::Facts KXJHDeviceInfoUUID::currentFacts() {
     const plat::FileDates dates = plat::fileDates("System/Library/CoreServices");
     facts.datesText = (dates.creation ? plat::describeDate(*dates.creation) : std::string("(null)")) + "," +
                       (dates.modification ? plat::describeDate(*dates.modification) : std::string("(null)"));
-    if (auto space = plat::fileSystemSpace(plat::homeDirectory())) facts.fileSystemSize = std::to_string(space->totalBytes);
-    else facts.fileSystemSize = "0";
+    if (auto space = plat::fileSystemSpace(plat::homeDirectory()))
+        facts.fileSystemSize = std::to_string(space->totalBytes);
+    else
+        facts.fileSystemSize = "0";
     return facts;
 }
 
@@ -139,7 +139,8 @@ std::string KXJHUUID::uuidForIDFA() {
                    ? profile.advertisingIdentifier
                    : std::string(plat::kZeroUUID);
     }
-    if (version >= 10) return profile.advertisingTrackingEnabled ? profile.advertisingIdentifier : std::string(plat::kZeroUUID);
+    if (version >= 10)
+        return profile.advertisingTrackingEnabled ? profile.advertisingIdentifier : std::string(plat::kZeroUUID);
     return profile.advertisingIdentifier;
 }
 
@@ -149,7 +150,8 @@ std::string KXJHUUID::uuidForInstall() {
     auto& defaults = plat::UserDefaults::standardUserDefaults();
     if (auto stored = defaults.stringForKey(kKXJHUUIDInstallKey); stored && !stored->empty()) return *stored;
     std::string fresh = uuid();
-    if (!defaults.setObject(kKXJHUUIDInstallKey, fresh)) plat::logWarning("channel", "could not keep the install identifier");
+    if (!defaults.setObject(kKXJHUUIDInstallKey, fresh))
+        plat::logWarning("channel", "could not keep the install identifier");
     return fresh;
 }
 
@@ -162,9 +164,7 @@ std::string KXJHUUID::uuidForAppOpen() {
     return code;
 }
 
-std::optional<std::string> KXJHUUID::appOpenUUID() const {
-    return runState.get().appOpen;
-}
+std::optional<std::string> KXJHUUID::appOpenUUID() const { return runState.get().appOpen; }
 
 void KXJHUUID::setAppOpenUUID(std::optional<std::string> value) {
     runState.update([&](RunState& state) { state.appOpen = std::move(value); });

@@ -48,7 +48,8 @@ std::optional<std::string> KXJHNoticeURLToOpen(const plat::Json& messageBody) {
     plat::Json dataObject;
     if (data->is_object()) {
         dataObject = *data;
-    } else if (auto inner = KXJHVeyDataFormat::dictionaryWithJsonString(plat::describe(data)); inner && inner->is_object()) {
+    } else if (auto inner = KXJHVeyDataFormat::dictionaryWithJsonString(plat::describe(data));
+               inner && inner->is_object()) {
         dataObject = *inner;
     } else {
         return std::nullopt;

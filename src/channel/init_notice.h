@@ -12,10 +12,10 @@ struct KXJHInitNoticeContent {
     // Every field in its "%@" form; a missing one reads "(null)".
     std::string title;
     Kind kind = Kind::TitleOnly;
-    std::string text;          // Text: "notice_content"; TextWithLink: content followed by the link text
-    std::string pageURL;       // WebPage: "notice_url"
-    std::string linkText;      // TextWithLink: "url_content" (`contentStr`)
-    std::string linkURL;       // TextWithLink: "url" (`contentUrl`)
+    std::string text;      // Text: "notice_content"; TextWithLink: content followed by the link text
+    std::string pageURL;   // WebPage: "notice_url"
+    std::string linkText;  // TextWithLink: "url_content" (`contentStr`)
+    std::string linkURL;   // TextWithLink: "url" (`contentUrl`)
 
     // `binData:` of the notice.
     static KXJHInitNoticeContent fromReply(const plat::Json& reply);

@@ -16,7 +16,8 @@ plat::ServiceSlot<std::shared_ptr<plat::URLSession>> sessionSlot{
 
 // The channel transport shows no loading overlay of its own.
 KXJHJsonTransport::Call call() {
-    return {sessionSlot.get(), SKXJHNetworkManager::identityHeaders(), KXJHJsonTransport::Overlay::Untouched, "channel"};
+    return {sessionSlot.get(), SKXJHNetworkManager::identityHeaders(), KXJHJsonTransport::Overlay::Untouched,
+            "channel"};
 }
 
 }  // namespace
@@ -28,7 +29,8 @@ void SKXJHNetworkManager::setSessionForTesting(std::shared_ptr<plat::URLSession>
 std::string SKXJHNetworkManager::packageName() { return KXJHJsonTransport::packageName(); }
 
 plat::HTTPHeaders SKXJHNetworkManager::identityHeaders() {
-    return KXJHJsonTransport::identityHeaders(KXJHVeyDataFormat::KXJHGetGameID(), ZIRCoreEntity::lightChannel()->platformId(),
+    return KXJHJsonTransport::identityHeaders(KXJHVeyDataFormat::KXJHGetGameID(),
+                                              ZIRCoreEntity::lightChannel()->platformId(),
                                               KXJHVeyDataFormat::getCurrentDeviceModel(), KXJHUUID::uuidForDevice());
 }
 
@@ -39,11 +41,14 @@ std::optional<std::string> SKXJHNetworkManager::showErrorInfoWithStatusCode(int 
     return KXJHJsonTransport::errorText(status);
 }
 
-void SKXJHNetworkManager::getWithURL(const std::string& url, const plat::Json& params, Success success, Failure failure) {
-    KXJHJsonTransport::get(call(), KXJHJsonTransport::queryAddress(url, params), std::move(success), std::move(failure));
+void SKXJHNetworkManager::getWithURL(const std::string& url, const plat::Json& params, Success success,
+                                     Failure failure) {
+    KXJHJsonTransport::get(call(), KXJHJsonTransport::queryAddress(url, params), std::move(success),
+                           std::move(failure));
 }
 
-void SKXJHNetworkManager::PostWithURL(const std::string& url, const plat::Json& params, Success success, Failure failure) {
+void SKXJHNetworkManager::PostWithURL(const std::string& url, const plat::Json& params, Success success,
+                                      Failure failure) {
     KXJHJsonTransport::post(call(), url, params, std::move(success), std::move(failure));
 }
 

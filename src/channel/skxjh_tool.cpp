@@ -21,11 +21,14 @@ std::shared_ptr<SKXJHChannelTransport> requireTransport(const Failure& failure) 
 }
 }  // namespace
 
-void SKXJHTool::setTransport(std::shared_ptr<SKXJHChannelTransport> transport) { transportSlot.install(std::move(transport)); }
+void SKXJHTool::setTransport(std::shared_ptr<SKXJHChannelTransport> transport) {
+    transportSlot.install(std::move(transport));
+}
 
 std::shared_ptr<SKXJHChannelTransport> SKXJHTool::transport() { return transportSlot.get(); }
 
-void SKXJHTool::kxSetNoticeViewWithPlatform_ID(const std::string& platformId, SuccessBlock success, FailureBlock failure) {
+void SKXJHTool::kxSetNoticeViewWithPlatform_ID(const std::string& platformId, SuccessBlock success,
+                                               FailureBlock failure) {
     auto channel = requireTransport(failure);
     if (!channel) return;
     plat::Json params = plat::Json::object();

@@ -16,12 +16,16 @@ public:
 
     // True when a required role field is blank; the first blank field's text is shown.
     bool kx_detectContainsEmptyString(const KXJSuperRoleModel* role) const;
-    bool kx_detectContainsEmptyString(const KXJSuperRoleModel& role) const { return kx_detectContainsEmptyString(&role); }
+    bool kx_detectContainsEmptyString(const KXJSuperRoleModel& role) const {
+        return kx_detectContainsEmptyString(&role);
+    }
     // The record with its defaults applied (power, experience, description, money).
     KXJSuperRoleModel& kx_handleRoleParam(KXJSuperRoleModel& role) const;
     // True when a required order field is blank; the first blank field's text is shown.
     bool kx_detectPayContainsEmptyString(const KXJVeyPayModel* order) const;
-    bool kx_detectPayContainsEmptyString(const KXJVeyPayModel& order) const { return kx_detectPayContainsEmptyString(&order); }
+    bool kx_detectPayContainsEmptyString(const KXJVeyPayModel& order) const {
+        return kx_detectPayContainsEmptyString(&order);
+    }
     // The order with a blank remark made "".
     KXJVeyPayModel& kx_handlePayParam(KXJVeyPayModel& order, const KXJSuperRoleModel* roleInfo) const;
 

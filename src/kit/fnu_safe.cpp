@@ -29,9 +29,7 @@ std::string foldCRLF(std::string_view text) {
     return out;
 }
 
-bool blankText(std::string_view text) {
-    return plat::trimWhitespaceAndNewlines(foldCRLF(text)).empty();
-}
+bool blankText(std::string_view text) { return plat::trimWhitespaceAndNewlines(foldCRLF(text)).empty(); }
 
 // This helper's own reading of a text, stricter than the platform's truth of a text: "true" or
 // "yes" in any case, else an integer value of exactly 1 ("2" and "t" are false here).
@@ -212,7 +210,8 @@ std::string fnu_replaceCharcter(std::string_view text, std::string_view from, st
 
 std::string fnu_deleteSpecialCharacters(std::string_view text, const std::vector<std::string>& remove) {
     std::string out(text);
-    for (const auto& r : remove) out = fnu_replaceCharcter(out, r, "");
+    for (const auto& r : remove)
+        out = fnu_replaceCharcter(out, r, "");
     return out;
 }
 
@@ -253,7 +252,8 @@ std::string fnu_getStringFromData(const std::vector<std::uint8_t>& data) { retur
 
 std::size_t fnu_unicodeLengthOfString(std::string_view text) {
     std::size_t units = 0;
-    for (const char16_t u : plat::toUtf16(text)) units += u < 0x80 ? 1 : 2;
+    for (const char16_t u : plat::toUtf16(text))
+        units += u < 0x80 ? 1 : 2;
     return (units + 1) / 2;
 }
 

@@ -31,16 +31,26 @@ std::string KXJHJsonTransport::formText(const plat::Json& params) { return plat:
 
 std::optional<std::string> KXJHJsonTransport::errorText(int status) {
     switch (status) {
-        case -1001: return "网络请求超时，请稍后重试！";
-        case -1002: return "不支持的URL！";
-        case -1003: return "未能找到指定的服务器！";
-        case -1004: return "服务器连接失败！";
-        case -1005: return "连接丢失，请稍后重试！";
-        case -1009: return "互联网连接似乎是离线！";
-        case -1012: return "操作无法完成！";
-        case 500: return "服务器异常！";
-        case 401: return std::nullopt;
-        default: return "网络请求发生未知错误，请稍后再试！";
+        case -1001:
+            return "网络请求超时，请稍后重试！";
+        case -1002:
+            return "不支持的URL！";
+        case -1003:
+            return "未能找到指定的服务器！";
+        case -1004:
+            return "服务器连接失败！";
+        case -1005:
+            return "连接丢失，请稍后重试！";
+        case -1009:
+            return "互联网连接似乎是离线！";
+        case -1012:
+            return "操作无法完成！";
+        case 500:
+            return "服务器异常！";
+        case 401:
+            return std::nullopt;
+        default:
+            return "网络请求发生未知错误，请稍后再试！";
     }
 }
 
@@ -49,15 +59,12 @@ std::string KXJHJsonTransport::packageName() {
     return info ? plat::stringAt(*info, "CFBundleIdentifier").value_or("") : std::string();
 }
 
-plat::HTTPHeaders KXJHJsonTransport::identityHeaders(std::string gameId, std::string platformId,
-                                                    std::string deviceName, std::string devicesInfo) {
+plat::HTTPHeaders KXJHJsonTransport::identityHeaders(std::string gameId, std::string platformId, std::string deviceName,
+                                                     std::string devicesInfo) {
     return {
-        {"gameId", std::move(gameId)},
-        {"platformId", std::move(platformId)},
-        {"packageName", packageName()},
-        {"osType", "2"},
-        {"deviceName", std::move(deviceName)},
-        {"sdkVersion", "2.3.0"},
+        {"gameId", std::move(gameId)},           {"platformId", std::move(platformId)},
+        {"packageName", packageName()},          {"osType", "2"},
+        {"deviceName", std::move(deviceName)},   {"sdkVersion", "2.3.0"},
         {"devicesInfo", std::move(devicesInfo)},
     };
 }
@@ -82,16 +89,16 @@ void KXJHJsonTransport::get(const Call& call, const std::string& address, Succes
         // A reply is decoded here, off the main queue: a large one would hold the game's frames.
         std::optional<plat::Json> reply;
         if (result.ok() && result.response) reply = parseReply(result.response->body);
-        plat::DispatchQueue::main().async([success, failure, overlay, log, result = std::move(result),
-                                           reply = std::move(reply)] {
-            if (overlay != Overlay::Untouched) KXJHOverlay::sharedInstance()->dismissProgress();
-            if (reply) {
-                if (success) success(*reply);
-                return;
-            }
-            if (result.error) plat::logWarning(log, "GET failed: " + result.error->message);
-            if (failure) failure(errorText(result.failureCode()));
-        });
+        plat::DispatchQueue::main().async(
+            [success, failure, overlay, log, result = std::move(result), reply = std::move(reply)] {
+                if (overlay != Overlay::Untouched) KXJHOverlay::sharedInstance()->dismissProgress();
+                if (reply) {
+                    if (success) success(*reply);
+                    return;
+                }
+                if (result.error) plat::logWarning(log, "GET failed: " + result.error->message);
+                if (failure) failure(errorText(result.failureCode()));
+            });
     });
 }
 
@@ -104,7 +111,8 @@ void KXJHJsonTransport::post(const Call& call, const std::string& url, const pla
     plat::URLRequest request(url, "POST");
     request.setFormBody(formText(params));
     request.timeout = timeout();
-    for (const auto& [name, value] : call.headers) request.setValue(value, name);
+    for (const auto& [name, value] : call.headers)
+        request.setValue(value, name);
     const std::string log = call.log;
     call.session->send(std::move(request), [success = std::move(success), failure = std::move(failure), overlay,
                                             log](plat::URLResult result) {
@@ -116,7 +124,8 @@ void KXJHJsonTransport::post(const Call& call, const std::string& url, const pla
             if (plat::describeAt(reply, "code") == "400") {
                 // A refusal without a message says nothing here; the caller tells it.
                 const plat::Json* msg = plat::findKey(reply, "msg");
-                if (msg && msg->is_string() && msg->get<std::string>().find_first_not_of(" \t\r\n") != std::string::npos) {
+                if (msg && msg->is_string() &&
+                    msg->get<std::string>().find_first_not_of(" \t\r\n") != std::string::npos) {
                     KXJHShowErrorToast(msg->get<std::string>());
                 }
             }

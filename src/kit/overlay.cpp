@@ -1,6 +1,5 @@
 #include "kit/overlay.h"
 
-
 #include "platform/dispatch/queue.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/service_slot.h"

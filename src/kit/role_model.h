@@ -23,8 +23,8 @@ struct KXJSuperRoleModel {
     std::optional<std::string> experience;
     std::optional<std::string> platform_id;
 };
-PLAT_MODEL(KXJSuperRoleModel, power_value, super_user_id, role_id, superrole_id, game_id, service_id,
-           service_name, role_name, role_level, describe, money, experience, platform_id)
+PLAT_MODEL(KXJSuperRoleModel, power_value, super_user_id, role_id, superrole_id, game_id, service_id, service_name,
+           role_name, role_level, describe, money, experience, platform_id)
 
 struct KXJVeyPayModel {
     std::optional<std::string> good_id;

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "account/centre/tn_su_tab_bar_vc.h"
-#include "account/kit/dwo_message.h"
 #include "account/helper/dwo_helper_btn.h"
+#include "account/kit/dwo_message.h"
 #include "account/signin/tn_login_pages.h"
 #include "account/signin/tn_sub_view.h"
-#include "program_engine_fixture.h"
 #include "platform/ui/text_input.h"
+#include "program_engine_fixture.h"
 
 namespace {
 
@@ -35,8 +35,9 @@ protected:
         ProgramEngineTest::SetUp();
         // The account server offers platform coins first, then the wallets.
         sim->withState([](plat::Json& state) {
-            state["account"]["payWays"] = plat::Json::array({{{"z", 1}, {"b", "平台币"}, {"d", "Ttbpaynew/ttbnew"}},
-                                                             {{"z", 2}, {"b", "支付宝"}, {"d", "Alipayapp/apppayios"}}});
+            state["account"]["payWays"] =
+                plat::Json::array({{{"z", 1}, {"b", "平台币"}, {"d", "Ttbpaynew/ttbnew"}},
+                                   {{"z", 2}, {"b", "支付宝"}, {"d", "Alipayapp/apppayios"}}});
             return 0;
         });
     }
@@ -79,7 +80,8 @@ protected:
     }
     std::size_t requestsTo(const std::string& tail) {
         std::size_t n = 0;
-        for (const auto& request : sim->requests()) n += request.path.ends_with(tail) ? 1 : 0;
+        for (const auto& request : sim->requests())
+            n += request.path.ends_with(tail) ? 1 : 0;
         return n;
     }
     std::shared_ptr<TNPhoneLoginView> phonePage() {
@@ -169,25 +171,30 @@ TEST_F(AccountRoadEngineTest, SignInPayAndLogOutFromTheUserCentre) {
          }},
         {"the consent dialog", [this] { return tappable("同意"); }, [this] { ui.tap(*ui.findByText("同意")); }},
     };
-    for (auto& step : signIn()) steps.push_back(std::move(step));
+    for (auto& step : signIn())
+        steps.push_back(std::move(step));
     // The game reports its role (the order carries it), then sells.
     steps.push_back({"loginNotify", [this] { return received("loginNotify"); },
                      [] {
-                         post("{action:'uploadGameRoleInfo',data:{role_id:'10001',role_name:'青龙',role_level:'12',"
-                              "service_id:'1',service_name:'一区',power_value:'3200'}}");
+                         post(
+                             "{action:'uploadGameRoleInfo',data:{role_id:'10001',role_name:'青龙',role_level:'12',"
+                             "service_id:'1',service_name:'一区',power_value:'3200'}}");
                      }});
-    steps.push_back({"the role report", [this] { return received("uploadGameRoleInfo"); },
-                     [] {
-                         post("{action:'pay',data:{money:'6',good_id:'gem60',good_name:'60元宝',game_order_sn:'cp-road-1',"
-                              "role_id:'10001',role_name:'青龙',service_id:'1',service_name:'一区',remark:'demo'}}");
-                     }});
+    steps.push_back(
+        {"the role report", [this] { return received("uploadGameRoleInfo"); },
+         [] {
+             post(
+                 "{action:'pay',data:{money:'6',good_id:'gem60',good_name:'60元宝',game_order_sn:'cp-road-1',"
+                 "role_id:'10001',role_name:'青龙',service_id:'1',service_name:'一区',remark:'demo'}}");
+         }});
     steps.push_back({"the pay sheet's coin row",
                      [this] {
                          auto row = ui.findByAccessibilityId("TNNewPayVC.row.平台币支付");
                          return row && tappable(*row) && tappable("立即支付");
                      },
                      [this] { ui.tap(*ui.findByAccessibilityId("TNNewPayVC.row.平台币支付")); }});
-    steps.push_back({"the pay button", [this] { return tappable("立即支付"); }, [this] { ui.tap(*ui.findByText("立即支付")); }});
+    steps.push_back(
+        {"the pay button", [this] { return tappable("立即支付"); }, [this] { ui.tap(*ui.findByText("立即支付")); }});
     steps.push_back({"payNotify", [this] { return received("payNotify"); }, [] {}});
     // The player opens the user centre from the floating helper and logs out there (the centre's
     // log-out block, which its button runs after the alert).
@@ -209,13 +216,15 @@ TEST_F(AccountRoadEngineTest, SignInPayAndLogOutFromTheUserCentre) {
                          std::dynamic_pointer_cast<TNSuTabBarVC>(root->presentedViewController())->logoutBlock()();
                      }});
     steps.push_back({"clientlogout", [this] { return received("clientlogout"); }, [] {}});
-    steps.push_back({"the reloaded page", [this] { return pageLoaded() && pageSays("String(window.roadMarker)") == "undefined"; },
+    steps.push_back({"the reloaded page",
+                     [this] { return pageLoaded() && pageSays("String(window.roadMarker)") == "undefined"; },
                      [&] {
                          signInsBefore = requestsTo("/login/index");
                          evaluate(kCapture);
                          post("{action:'login'}");
                      }});
-    steps.push_back({"the sign-in window again", [this] { return signInWindowShown(); }, [&] { secondWindow = program_engine::Clock::now(); }});
+    steps.push_back({"the sign-in window again", [this] { return signInWindowShown(); },
+                     [&] { secondWindow = program_engine::Clock::now(); }});
     // Time for a stored sign-in to go ahead by itself, had it been left in place.
     steps.push_back({"a pause on the window",
                      [&] {
@@ -225,7 +234,8 @@ TEST_F(AccountRoadEngineTest, SignInPayAndLogOutFromTheUserCentre) {
                      [] {}});
     runProgram(std::move(steps));
     if (HasFailure()) {
-        for (const auto& request : sim->requests()) std::printf("request: %s\n", request.path.c_str());
+        for (const auto& request : sim->requests())
+            std::printf("request: %s\n", request.path.c_str());
         if (auto page = phonePage()) {
             std::printf("phone page: [%s] [%s]\n", page->phoneF()->text().c_str(), page->codeF()->text().c_str());
         }

@@ -158,7 +158,8 @@ TEST_F(Art, StretchedMiddlesArePlain) {
         for (int y = 0; y < b.height; ++y) {
             const std::uint8_t* row = b.pixels.data() + static_cast<std::size_t>(y) * b.stride;
             for (int x = x0; x < x1; ++x) {
-                for (int c = 0; c < 4; ++c) worst = std::max(worst, std::abs(row[4 * x + c] - row[4 * x0 + c]));
+                for (int c = 0; c < 4; ++c)
+                    worst = std::max(worst, std::abs(row[4 * x + c] - row[4 * x0 + c]));
             }
         }
         EXPECT_LE(worst, 2) << name;

@@ -29,9 +29,7 @@ function send(message) { window.webkit.messageHandlers.eventComplete.postMessage
 
 class BridgeEngineTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        Engine::shared().server().setPage("/zone/kexo.php", kPage);
-    }
+    static void SetUpTestSuite() { Engine::shared().server().setPage("/zone/kexo.php", kPage); }
     void SetUp() override {
         SKXJHChannelSettings::setForTesting(
             {"http://127.0.0.1:1/channel", Engine::shared().server().url("/zone/kexo.php"), "k"});
@@ -40,24 +38,28 @@ protected:
         });
         controller = ViewController::make();
         controller->view();
-        ASSERT_TRUE(Engine::shared().runUntil([&] { return !controller->activityIndicator()->isAnimating(); },
-                                              "start page"));
+        ASSERT_TRUE(
+            Engine::shared().runUntil([&] { return !controller->activityIndicator()->isAnimating(); }, "start page"));
     }
     void TearDown() override { controller.reset(); }
     std::optional<plat::Json> evaluate(const std::string& script) {
         auto result = Engine::shared().evaluate(*controller->wkWebView(), script);
         return result ? std::optional<plat::Json>(std::move(result).value()) : std::nullopt;
     }
-    void send(const std::string& messageLiteral) { ASSERT_TRUE(evaluate("send(" + messageLiteral + "); 0").has_value()); }
+    void send(const std::string& messageLiteral) {
+        ASSERT_TRUE(evaluate("send(" + messageLiteral + "); 0").has_value());
+    }
     bool waitForCalls(std::size_t n) {
         return Engine::shared().runUntil([&] { return flows->calls.size() >= n; }, "calls at the core");
     }
     std::vector<plat::Json> pageReceived(std::size_t n) {
         std::vector<plat::Json> out;
-        Engine::shared().runUntil([&] { return evaluate("window.received.length") == plat::Json(n); }, "page callbacks");
+        Engine::shared().runUntil([&] { return evaluate("window.received.length") == plat::Json(n); },
+                                  "page callbacks");
         auto texts = evaluate("window.received");
         if (!texts) return out;
-        for (const auto& text : *texts) out.push_back(*plat::parseJson(text.get<std::string>()));
+        for (const auto& text : *texts)
+            out.push_back(*plat::parseJson(text.get<std::string>()));
         return out;
     }
 
@@ -84,9 +86,12 @@ TEST_F(BridgeEngineTest, RoleReportsReachTheCoreWithTheirDefaultsAndBlankNamesAr
 // The page's JSON text escapes lone surrogates, or (built by hand) holds them raw; either way the
 // message arrives whole with U+FFFD in their place, and a pair stays a pair.
 TEST_F(BridgeEngineTest, LoneSurrogatesInAMessageBecomeReplacementCharacters) {
-    send(R"({action:'uploadGameRoleInfo',data:{role_id:'r1',role_name:'a\ud800b\udc00\ud83d',service_id:'s1',service_name:'\ud83d\ude00区'}})");
-    ASSERT_TRUE(evaluate(R"(window.webkit.messageHandlers.eventComplete.postMessage('{"action":"pay","data":{"money":"6","good_id":"g1","good_name":"raw\udbff","game_order_sn":"cp1","role_id":"r1","role_name":"侠客","service_id":"s1","service_name":"一区"}}'); 0)")
-                    .has_value());
+    send(
+        R"({action:'uploadGameRoleInfo',data:{role_id:'r1',role_name:'a\ud800b\udc00\ud83d',service_id:'s1',service_name:'\ud83d\ude00区'}})");
+    ASSERT_TRUE(
+        evaluate(
+            R"(window.webkit.messageHandlers.eventComplete.postMessage('{"action":"pay","data":{"money":"6","good_id":"g1","good_name":"raw\udbff","game_order_sn":"cp1","role_id":"r1","role_name":"侠客","service_id":"s1","service_name":"一区"}}'); 0)")
+            .has_value());
     ASSERT_TRUE(waitForCalls(2));
     const std::string replacement = "\xEF\xBF\xBD";
     const auto first = plat::parseJson(flows->calls[0].second);
@@ -99,7 +104,8 @@ TEST_F(BridgeEngineTest, LoneSurrogatesInAMessageBecomeReplacementCharacters) {
 }
 
 TEST_F(BridgeEngineTest, PayBeforeSignInLeavesTheUserOut) {
-    send(R"({action:'pay',data:{money:'6',good_id:'g1',good_name:'钻石',game_order_sn:'cp1',role_id:'r1',role_name:'侠客',service_id:'s1',service_name:'一区'}})");
+    send(
+        R"({action:'pay',data:{money:'6',good_id:'g1',good_name:'钻石',game_order_sn:'cp1',role_id:'r1',role_name:'侠客',service_id:'s1',service_name:'一区'}})");
     ASSERT_TRUE(waitForCalls(1));
     EXPECT_EQ(flows->calls[0].first, "order");
     const auto order = plat::parseJson(flows->calls[0].second);
@@ -127,9 +133,12 @@ TEST_F(BridgeEngineTest, PayNotifiesArriveWithTheirTextsUnchanged) {
     controller->getUpdateRoleCallBack(plat::Json::object());
     const auto received = pageReceived(3);
     ASSERT_EQ(received.size(), 3u);
-    EXPECT_EQ(received[0], (plat::Json{{"action", "payNotify"},
-                                       {"data", {{"status", "1"}, {"order_id", "O'1\\"}, {"channel_order", "O'1\\"},
-                                                 {"cp_order", "CP\n1</script>"}}}}));
+    EXPECT_EQ(
+        received[0],
+        (plat::Json{
+            {"action", "payNotify"},
+            {"data",
+             {{"status", "1"}, {"order_id", "O'1\\"}, {"channel_order", "O'1\\"}, {"cp_order", "CP\n1</script>"}}}}));
     EXPECT_EQ(plat::describeAt(received[1], "data.status"), "2");
     EXPECT_EQ(received[2], (plat::Json{{"action", "uploadGameRoleInfo"}, {"data", ""}}));
 }

@@ -51,7 +51,8 @@ protected:
         test::PropsWorld::useServer(sim.url("/props"), "mall-windows-engine");
         KXJHUUID::setDeviceCodeForTesting("0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F1");
         SKXJHNetworkManager::setSessionForTesting(plat::URLSession::create({}, "mall-windows-channel"));
-        SKXJHChannelSettings::setForTesting({sim.url("/channel"), Engine::shared().server().url("/zone/mall.php"), kKey});
+        SKXJHChannelSettings::setForTesting(
+            {sim.url("/channel"), Engine::shared().server().url("/zone/mall.php"), kKey});
         sim->withState([](opsim::Json& state) {
             state["channel"] = {{"signKey", kKey}, {"order", {{"extend_status", "1"}}}};
             // Gift menus 3 and 8, props mall 11 and 14, discount 18; nothing the scheduler would
@@ -83,8 +84,8 @@ protected:
         controller = ViewController::make();
         controller->view();
         ZIRCoreEntity::sharedInstance()->platform_id = "256";
-        ASSERT_TRUE(Engine::shared().runUntil([&] { return !controller->activityIndicator()->isAnimating(); },
-                                              "start page"));
+        ASSERT_TRUE(
+            Engine::shared().runUntil([&] { return !controller->activityIndicator()->isAnimating(); }, "start page"));
     }
     void TearDown() override {
         controller.reset();
@@ -97,7 +98,8 @@ protected:
     }
     std::size_t count(const std::string& path) {
         std::size_t n = 0;
-        for (const auto& r : sim->requests()) n += r.path == path ? 1 : 0;
+        for (const auto& r : sim->requests())
+            n += r.path == path ? 1 : 0;
         return n;
     }
     std::optional<opsim::SimRequest> last(const std::string& path) {
@@ -161,8 +163,9 @@ TEST_F(MallWindowsEngineTest, EachStoreOpensItsWindowSellsAPackAndClosesForTheSc
     ASSERT_TRUE(Engine::shared().runUntil([&] { return adapter->events.back() == "login"; }, "sign-in window"));
     adapter->reportSignIn("account-sign", "player1", "1717243200");
     ASSERT_TRUE(Engine::shared().runUntil([&] { return controller->super_user_id().has_value(); }, "signed in"));
-    send("{action:'uploadGameRoleInfo',data:{role_id:'r1',role_name:'侠客',role_level:'30',service_id:'s1',"
-         "service_name:'一区',power_value:'999'}}");
+    send(
+        "{action:'uploadGameRoleInfo',data:{role_id:'r1',role_name:'侠客',role_level:'30',service_id:'s1',"
+        "service_name:'一区',power_value:'999'}}");
     ASSERT_TRUE(Engine::shared().runUntil([&] { return KXPropsSDK::sharedInstance()->roleModel() != nullptr; },
                                           "the role at the props façade"));
     ASSERT_TRUE(Engine::shared().runUntil([&] { return KXJHTool::sharedInstance().isopen == "0"; }, "the boot"));

@@ -3,8 +3,8 @@
 // by its own launch against the operator simulator (settings from the user's settings folder, as
 // the program reads them). A script of steps runs inside GLib's loop, each waiting (bounded) for
 // what the player would see before acting.
-#include <gtest/gtest.h>
 #include <glib.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -18,15 +18,15 @@
 
 #include "account/core/account_settings.h"
 #include "account_server.h"
-#include "channel/channel_settings.h"
-#include "props/core/props_settings.h"
 #include "app/app_delegate.h"
 #include "app/game_client.h"
 #include "app/view_controller.h"
+#include "channel/channel_settings.h"
 #include "platform/foundation/json.h"
 #include "platform/shell/shell_program.h"
 #include "platform/shell/shell_window.h"
 #include "platform/ui/application.h"
+#include "props/core/props_settings.h"
 #include "support/operator_sim_fixture.h"
 #include "support/ui_driver.h"
 
@@ -47,7 +47,8 @@ public:
     explicit Script(std::vector<Step> steps) : steps_(std::move(steps)) {}
     void start() {
         deadline_ = Clock::now() + std::chrono::seconds(60);
-        g_timeout_add(20, +[](gpointer p) -> gboolean { return static_cast<Script*>(p)->poll(); }, this);
+        g_timeout_add(
+            20, +[](gpointer p) -> gboolean { return static_cast<Script*>(p)->poll(); }, this);
     }
     bool finished() const { return next_ == steps_.size(); }
     std::string pending() const { return finished() ? "" : steps_[next_].name; }

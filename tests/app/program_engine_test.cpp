@@ -15,9 +15,9 @@
 namespace {
 
 namespace fs = std::filesystem;
+using program_engine::Clock;
 using program_engine::ProgramEngineTest;
 using program_engine::Step;
-using program_engine::Clock;
 
 bool receivedInit(test::OperatorSimServer& sim) {
     for (const auto& request : sim->requests()) {
@@ -42,20 +42,26 @@ TEST_F(ProgramEngineTest, ThePlayerSeesToastsDialogsAndTheReturnQuestion) {
         {"the start page", pageLoaded,
          // An order without a role id: the field check refuses it with a toast.
          [] {
-             evaluate("window.webkit.messageHandlers.eventComplete.postMessage(JSON.stringify({action:'pay',"
-                      "data:{money:'6',good_id:'g1',good_name:'钻石',game_order_sn:'o1',role_id:'',role_name:'侠客',"
-                      "service_id:'s1',service_name:'一区',remark:''}})); 0");
+             evaluate(
+                 "window.webkit.messageHandlers.eventComplete.postMessage(JSON.stringify({action:'pay',"
+                 "data:{money:'6',good_id:'g1',good_name:'钻石',game_order_sn:'o1',role_id:'',role_name:'侠客',"
+                 "service_id:'s1',service_name:'一区',remark:''}})); 0");
          }},
-        {"the refusal toast", [&] {
+        {"the refusal toast",
+         [&] {
              auto huds = ui.findAllOfClass<plat::ProgressHUD>();
              if (huds.empty() || huds.front()->alpha() < 0.99) return false;
              toastText = huds.front()->labelText();
              return true;
          },
-         [&] { window_->writeSnapshot(snapshot.string(), [&](plat::Status status) { snapshotWritten = status.ok(); }); }},
+         [&] {
+             window_->writeSnapshot(snapshot.string(), [&](plat::Status status) { snapshotWritten = status.ok(); });
+         }},
         {"the snapshot", [&] { return snapshotWritten; },
          // The page asks; the player answers with a tap.
-         [] { evaluate("setTimeout(function () { window.answer = confirm('确定要离开吗？') ? 'yes' : 'no'; }, 0); 0"); }},
+         [] {
+             evaluate("setTimeout(function () { window.answer = confirm('确定要离开吗？') ? 'yes' : 'no'; }, 0); 0");
+         }},
         {"the confirm alert", [&] { return ui.findByText("确定要离开吗？") && tappable("确认"); },
          [&] { ui.tap(*ui.findByText("确认")); }},
         {"the alert gone", [&] { return !ui.findByText("确定要离开吗？"); },
@@ -64,10 +70,10 @@ TEST_F(ProgramEngineTest, ThePlayerSeesToastsDialogsAndTheReturnQuestion) {
          // The channel's pay sheet; the player leaves for the browser and comes back.
          [&] {
              plat::Application::shared().registerURLHandler("https", plat::URLHandler{[&](const std::string& url) {
-                 browser.push_back(url);
-                 window_->lifeCycle().handedOff();
-                 return true;
-             }});
+                                                                browser.push_back(url);
+                                                                window_->lifeCycle().handedOff();
+                                                                return true;
+                                                            }});
              KXJHPayView::presenter()("钻石", "6", "PAY-1", [](const std::string&) {});
              plat::Application::shared().openURL("https://wallet.example/pay?o=PAY-1");
          }},

@@ -123,9 +123,8 @@ TEST_F(ProgramServicesTest, LoadingOverlayTurnsOnTheKeyWindowUntilTheFirstDismis
     auto overlay = KXJHProgressOverlayView::sharedView();
     ASSERT_EQ(overlay->superview().get(), window.get());
     EXPECT_EQ(overlay->coverView()->superview().get(), window.get());
-    EXPECT_EQ(overlay->lightImage()->frame(),
-              plat::Rect(plat::Screen::main().bounds().size.width / 2 - 50, plat::Screen::main().bounds().size.height / 2 - 50,
-                         100, 100));
+    EXPECT_EQ(overlay->lightImage()->frame(), plat::Rect(plat::Screen::main().bounds().size.width / 2 - 50,
+                                                         plat::Screen::main().bounds().size.height / 2 - 50, 100, 100));
     const auto turn = overlay->lightImage()->layer().animationForKey("rotateAnimation");
     ASSERT_TRUE(turn.has_value());
     EXPECT_TRUE(turn->isEndless());

@@ -41,7 +41,8 @@ std::string read(const fs::path& path) {
 
 std::size_t occurrences(const std::string& text, const std::string& part) {
     std::size_t n = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
     return n;
 }
 
@@ -53,21 +54,22 @@ TEST(Program, BadPropertyListsNeitherStopTheProgramNorGetOverwritten) {
     fs::create_directories(home);
     fs::copy(fs::path(std::getenv("GAME_RESOURCES_DIR")), home / "resources", fs::copy_options::recursive);
     const std::vector<std::string> configurations = {"KXJHPLIST.plist", "Info.plist", "TN.plist"};
-    for (const auto& name : configurations) write(home / "resources" / name, test::kPlistWithNulKey);
+    for (const auto& name : configurations)
+        write(home / "resources" / name, test::kPlistWithNulKey);
     const fs::path defaults = home / "data" / "gameclient" / "defaults.plist";
     write(defaults, test::kPlistWithNulKey);
 
     // Every server is a loopback port that refuses connections.
     test::RefusedPort nowhere;
     write(home / "config" / "gameclient" / "settings" / "channel.json",
-          R"({"serverBaseURL": ")" + nowhere.url("/channel") + R"(", "noticeBaseURL": ")" + nowhere.url("/channel") + "\"}");
+          R"({"serverBaseURL": ")" + nowhere.url("/channel") + R"(", "noticeBaseURL": ")" + nowhere.url("/channel") +
+              "\"}");
     write(home / "config" / "gameclient" / "settings" / "props.json",
           R"({"serverBaseURL": ")" + nowhere.url("/props") + "\"}");
     std::vector<std::string> args = {program, "--exit-after", "4", "--start-page", nowhere.url("/zone/kexo.php")};
-    std::vector<std::string> env = {"GAME_RESOURCES_DIR=" + (home / "resources").string(),
-                                    "XDG_DATA_HOME=" + (home / "data").string(),
-                                    "XDG_CONFIG_HOME=" + (home / "config").string(),
-                                    "XDG_CACHE_HOME=" + (home / "cache").string()};
+    std::vector<std::string> env = {
+        "GAME_RESOURCES_DIR=" + (home / "resources").string(), "XDG_DATA_HOME=" + (home / "data").string(),
+        "XDG_CONFIG_HOME=" + (home / "config").string(), "XDG_CACHE_HOME=" + (home / "cache").string()};
     for (char** e = environ; *e != nullptr; ++e) {
         const std::string entry = *e;
         if (!entry.starts_with("GAME_RESOURCES_DIR=") && !entry.starts_with("XDG_DATA_HOME=") &&
@@ -76,9 +78,11 @@ TEST(Program, BadPropertyListsNeitherStopTheProgramNorGetOverwritten) {
         }
     }
     std::vector<char*> argv, envp;
-    for (auto& a : args) argv.push_back(a.data());
+    for (auto& a : args)
+        argv.push_back(a.data());
     argv.push_back(nullptr);
-    for (auto& e : env) envp.push_back(e.data());
+    for (auto& e : env)
+        envp.push_back(e.data());
     envp.push_back(nullptr);
 
     const fs::path log = home / "stderr.log";

@@ -47,7 +47,8 @@ protected:
     void SetUp() override {
         KXJHUUID::setDeviceCodeForTesting("0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0");  // no keyring here
         SKXJHNetworkManager::setSessionForTesting(plat::URLSession::create({}, "purchase-road"));
-        SKXJHChannelSettings::setForTesting({sim.url("/channel"), Engine::shared().server().url("/zone/road.php"), kKey});
+        SKXJHChannelSettings::setForTesting(
+            {sim.url("/channel"), Engine::shared().server().url("/zone/road.php"), kKey});
         sim->withState([](opsim::Json& state) { state["channel"] = {{"signKey", kKey}}; });
         SKXJHTool::setTransport(std::make_shared<SKXJHURLTransport>());
         ZIRCoreEntity::setLightChannel(adapter);
@@ -65,8 +66,8 @@ protected:
         controller = ViewController::make();
         controller->view();
         ZIRCoreEntity::sharedInstance()->platform_id = "256";
-        ASSERT_TRUE(Engine::shared().runUntil([&] { return !controller->activityIndicator()->isAnimating(); },
-                                              "start page"));
+        ASSERT_TRUE(
+            Engine::shared().runUntil([&] { return !controller->activityIndicator()->isAnimating(); }, "start page"));
         ASSERT_TRUE(evaluate("sessionStorage.clear(); 0").has_value());
     }
     void TearDown() override {
@@ -77,7 +78,9 @@ protected:
         auto result = Engine::shared().evaluate(*controller->wkWebView(), script);
         return result ? std::optional<plat::Json>(std::move(result).value()) : std::nullopt;
     }
-    void send(const std::string& messageLiteral) { ASSERT_TRUE(evaluate("send(" + messageLiteral + "); 0").has_value()); }
+    void send(const std::string& messageLiteral) {
+        ASSERT_TRUE(evaluate("send(" + messageLiteral + "); 0").has_value());
+    }
     // The page's callbacks so far, parsed.
     std::vector<plat::Json> received() {
         std::vector<plat::Json> out;
@@ -124,8 +127,9 @@ TEST_F(PurchaseRoadEngineTest, SignInRoleReportBothPayRoutesAndSignOut) {
     EXPECT_EQ(controller->super_user_id(), "10001");
 
     // Role report: signed "/role/index", the props façade boots with the channel role id.
-    send("{action:'uploadGameRoleInfo',data:{role_id:'r1',role_name:'侠客',role_level:'30',service_id:'s1',"
-         "service_name:'一区',power_value:'999'}}");
+    send(
+        "{action:'uploadGameRoleInfo',data:{role_id:'r1',role_name:'侠客',role_level:'30',service_id:'s1',"
+        "service_name:'一区',power_value:'999'}}");
     ASSERT_TRUE(waitForPage(2, "uploadGameRoleInfo"));
     EXPECT_EQ(last(), (plat::Json{{"action", "uploadGameRoleInfo"}, {"data", ""}}));
     ASSERT_EQ(props->roleList().size(), 1u);
@@ -139,8 +143,12 @@ TEST_F(PurchaseRoadEngineTest, SignInRoleReportBothPayRoutesAndSignOut) {
     pay("cp1", "1");
     ASSERT_TRUE(waitForPage(3, "payNotify of the web sheet"));
     EXPECT_EQ(sheets, std::vector<std::string>{"钻石 6 CO20240001"});
-    EXPECT_EQ(last(), (plat::Json{{"action", "payNotify"}, {"data", {{"status", "1"}, {"order_id", "CO20240001"},
-                                                                   {"channel_order", "CO20240001"}, {"cp_order", "cp1"}}}}));
+    EXPECT_EQ(
+        last(),
+        (plat::Json{
+            {"action", "payNotify"},
+            {"data",
+             {{"status", "1"}, {"order_id", "CO20240001"}, {"channel_order", "CO20240001"}, {"cp_order", "cp1"}}}}));
 
     // The account pay sheet: a failure, then a success that names its order after a later one.
     pay("cp2", "0");
@@ -149,16 +157,24 @@ TEST_F(PurchaseRoadEngineTest, SignInRoleReportBothPayRoutesAndSignOut) {
     EXPECT_EQ(adapter->orders[0].roleId, "CRr1");
     adapter->reportPay(false);
     ASSERT_TRUE(waitForPage(4, "payNotify of a failed payment"));
-    EXPECT_EQ(last(), (plat::Json{{"action", "payNotify"}, {"data", {{"status", "2"}, {"order_id", "CO20240002"},
-                                                                   {"channel_order", "CO20240002"}, {"cp_order", "cp2"}}}}));
+    EXPECT_EQ(
+        last(),
+        (plat::Json{
+            {"action", "payNotify"},
+            {"data",
+             {{"status", "2"}, {"order_id", "CO20240002"}, {"channel_order", "CO20240002"}, {"cp_order", "cp2"}}}}));
     pay("cp3", "0");
     ASSERT_TRUE(Engine::shared().runUntil([&] { return adapter->orders.size() == 2; }, "second account sheet"));
     pay("cp4", "1");
     ASSERT_TRUE(waitForPage(5, "payNotify of the second web sheet"));
     adapter->reportPay(true, "CO20240003");
     ASSERT_TRUE(waitForPage(6, "payNotify of the account sheet"));
-    EXPECT_EQ(last(), (plat::Json{{"action", "payNotify"}, {"data", {{"status", "1"}, {"order_id", "CO20240003"},
-                                                                   {"channel_order", "CO20240003"}, {"cp_order", "cp3"}}}}));
+    EXPECT_EQ(
+        last(),
+        (plat::Json{
+            {"action", "payNotify"},
+            {"data",
+             {{"status", "1"}, {"order_id", "CO20240003"}, {"channel_order", "CO20240003"}, {"cp_order", "cp3"}}}}));
     const auto calls = props->callList();
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "paid"), 3);
 
@@ -174,7 +190,8 @@ TEST_F(PurchaseRoadEngineTest, SignInRoleReportBothPayRoutesAndSignOut) {
     EXPECT_FALSE(ZIRCoreEntity::sharedInstance()->super_user_id.has_value());
 
     std::vector<std::string> channelRoutes;
-    for (const auto& r : sim->requests()) channelRoutes.push_back(r.route);
+    for (const auto& r : sim->requests())
+        channelRoutes.push_back(r.route);
     EXPECT_EQ(channelRoutes, (std::vector<std::string>{"/login/index", "/role/index", "/order/index", "/order/index",
                                                        "/order/index", "/order/index"}));
 }

@@ -13,10 +13,10 @@
 
 #include <algorithm>
 #include <chrono>
-#include <memory>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -64,11 +64,14 @@ public:
         args.push_back("--test-control-fd");
         args.push_back("3");
         std::vector<std::string> env = extraEnv;
-        for (char** e = environ; *e; ++e) env.emplace_back(*e);
+        for (char** e = environ; *e; ++e)
+            env.emplace_back(*e);
         std::vector<char*> argv, envp;
-        for (auto& a : args) argv.push_back(a.data());
+        for (auto& a : args)
+            argv.push_back(a.data());
         argv.push_back(nullptr);
-        for (auto& e : env) envp.push_back(e.data());
+        for (auto& e : env)
+            envp.push_back(e.data());
         envp.push_back(nullptr);
         const int spawned = posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv.data(), envp.data());
         posix_spawn_file_actions_destroy(&actions);
@@ -163,7 +166,8 @@ struct Picture {
     // The share of grid samples of exactly this colour (0xRRGGBB).
     double share(std::uint32_t rgb) const {
         std::size_t n = 0;
-        for (auto c : samples) n += c == rgb ? 1 : 0;
+        for (auto c : samples)
+            n += c == rgb ? 1 : 0;
         return samples.empty() ? 0 : double(n) / samples.size();
     }
     std::uint32_t at(double fx, double fy) const {

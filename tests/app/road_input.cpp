@@ -41,25 +41,30 @@ struct Input::X {
             int format;
             unsigned long count = 0, after = 0;
             unsigned char* data = nullptr;
-            if (XGetWindowProperty(display, w, atom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data) == Success && data) {
+            if (XGetWindowProperty(display, w, atom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data) ==
+                    Success &&
+                data) {
                 const bool match = count == 1 && static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == pid;
                 XFree(data);
                 XWindowAttributes attributes;
-                if (match && XGetWindowAttributes(display, w, &attributes) && attributes.map_state == IsViewable) return w;
+                if (match && XGetWindowAttributes(display, w, &attributes) && attributes.map_state == IsViewable)
+                    return w;
             }
         }
         Window root, parent, *children = nullptr;
         unsigned n = 0;
         if (!XQueryTree(display, w, &root, &parent, &children, &n)) return 0;
         Window found = 0;
-        for (unsigned i = 0; i < n && !found; ++i) found = find(children[i], pid);
+        for (unsigned i = 0; i < n && !found; ++i)
+            found = find(children[i], pid);
         if (children) XFree(children);
         return found;
     }
     void moveTo(double px, double py) {
         int rx = 0, ry = 0;
         Window child;
-        XTranslateCoordinates(display, window, DefaultRootWindow(display), static_cast<int>(px), static_cast<int>(py), &rx, &ry, &child);
+        XTranslateCoordinates(display, window, DefaultRootWindow(display), static_cast<int>(px), static_cast<int>(py),
+                              &rx, &ry, &child);
         motion(display, -1, rx, ry, CurrentTime);
         XFlush(display);
         std::this_thread::sleep_for(std::chrono::milliseconds(40));

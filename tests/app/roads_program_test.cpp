@@ -9,8 +9,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "road_driver.h"
 #include "account_server.h"
+#include "road_driver.h"
 #include "support/operator_sim_fixture.h"
 
 namespace {
@@ -48,10 +48,11 @@ protected:
         const char* program = std::getenv("GAMECLIENT_PROGRAM");
         ASSERT_NE(program, nullptr);
         const std::string orientation = GetParam();
-        ASSERT_TRUE(app.start(program, {"--start-page", sim.url("/zone/kexo.php"), "--" + orientation},
-                              {"XDG_CONFIG_HOME=" + (home_ / "config").string(), "XDG_DATA_HOME=" + (home_ / "data").string(),
-                               "XDG_CACHE_HOME=" + (home_ / "cache").string(), "GTK_A11Y=none", "NO_AT_BRIDGE=1"},
-                              home_ / "program.log"));
+        ASSERT_TRUE(
+            app.start(program, {"--start-page", sim.url("/zone/kexo.php"), "--" + orientation},
+                      {"XDG_CONFIG_HOME=" + (home_ / "config").string(), "XDG_DATA_HOME=" + (home_ / "data").string(),
+                       "XDG_CACHE_HOME=" + (home_ / "cache").string(), "GTK_A11Y=none", "NO_AT_BRIDGE=1"},
+                      home_ / "program.log"));
         ASSERT_TRUE(waitFor("the window", [&] { return input.attach(app.pid()); }));
     }
     void TearDown() override {
@@ -61,7 +62,8 @@ protected:
             std::stringstream text;
             text << log.rdbuf();
             const std::string all = text.str();
-            std::printf("---- program log (tail) ----\n%s\n", all.substr(all.size() > 6000 ? all.size() - 6000 : 0).c_str());
+            std::printf("---- program log (tail) ----\n%s\n",
+                        all.substr(all.size() > 6000 ? all.size() - 6000 : 0).c_str());
         }
         std::error_code ec;
         fs::remove_all(home_, ec);
@@ -91,7 +93,8 @@ protected:
         return tree_;
     }
     std::string describe() {
-        std::string out = "top: " + plat::describeAt(tree_, "top") + " orientation: " + plat::describeAt(tree_, "orientation") + "\n";
+        std::string out =
+            "top: " + plat::describeAt(tree_, "top") + " orientation: " + plat::describeAt(tree_, "orientation") + "\n";
         if (!tree_.contains("windows")) return out;
         for (const auto& w : tree_["windows"]) {
             out += "window " + plat::describeAt(w, "top") + "\n";
@@ -136,11 +139,14 @@ protected:
     // Taps the view with that text (or id) once it is shown and inside the screen.
     bool tapOn(const std::string& key, bool byId = false, const char* member = nullptr, double seconds = 20) {
         std::optional<Found> target;
-        if (!waitFor("\"" + key + "\"", [&] {
-                tree();
-                target = find(key, byId, member);
-                return target && target->box.w > 0 && target->box.inside(screenW(), screenH());
-            }, seconds)) {
+        if (!waitFor(
+                "\"" + key + "\"",
+                [&] {
+                    tree();
+                    target = find(key, byId, member);
+                    return target && target->box.w > 0 && target->box.inside(screenW(), screenH());
+                },
+                seconds)) {
             return false;
         }
         // Whatever springs in settles first.
@@ -156,13 +162,15 @@ protected:
     bool tapInPage(const std::string& selector) {
         std::optional<Box> target;
         waitFor("the page's " + selector, [&] {
-            auto answer = app.ask("page JSON.stringify((function(){var e=document.querySelector('" + selector +
-                                  "'); if(!e) return null; var r=e.getBoundingClientRect(); return [r.x,r.y,r.width,r.height];})())");
+            auto answer = app.ask(
+                "page JSON.stringify((function(){var e=document.querySelector('" + selector +
+                "'); if(!e) return null; var r=e.getBoundingClientRect(); return [r.x,r.y,r.width,r.height];})())");
             if (!answer || !answer->contains("value")) return false;
             auto rect = plat::parseJson((*answer)["value"].get<std::string>());
             if (!rect || !rect->is_array()) return false;
             const Box frame = road::boxOf((*answer)["frame"]);
-            target = Box{frame.x + (*rect)[0].get<double>(), frame.y + (*rect)[1].get<double>(), (*rect)[2].get<double>(), (*rect)[3].get<double>()};
+            target = Box{frame.x + (*rect)[0].get<double>(), frame.y + (*rect)[1].get<double>(),
+                         (*rect)[2].get<double>(), (*rect)[3].get<double>()};
             return true;
         });
         if (!target) return false;
@@ -172,7 +180,8 @@ protected:
     // The game page's log holds `text`.
     bool pageLogs(const std::string& text) {
         auto answer = app.ask("page document.getElementById('log') ? document.getElementById('log').textContent : ''");
-        return answer && answer->contains("value") && (*answer)["value"].get<std::string>().find(text) != std::string::npos;
+        return answer && answer->contains("value") &&
+               (*answer)["value"].get<std::string>().find(text) != std::string::npos;
     }
 
     // The window's pixels into the catalogue, checked: not one colour, and the expected screen on top.
@@ -191,14 +200,21 @@ protected:
     }
 
     bool expectOrientation(const std::string& wanted) {
-        return waitFor("the " + wanted + " window", [&] { tree(); return tree_.value("orientation", std::string()) == wanted; }, 5);
+        return waitFor(
+            "the " + wanted + " window",
+            [&] {
+                tree();
+                return tree_.value("orientation", std::string()) == wanted;
+            },
+            5);
     }
     std::size_t pageCount(const std::string& text) {
         auto answer = app.ask("page document.getElementById('log') ? document.getElementById('log').textContent : ''");
         if (!answer || !answer->contains("value")) return 0;
         const std::string log = (*answer)["value"].get<std::string>();
         std::size_t n = 0;
-        for (auto at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++n;
+        for (auto at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
+            ++n;
         return n;
     }
     std::string smsCode() {
@@ -257,7 +273,8 @@ protected:
     }
     // The sign-in's notice (when one is due) and the first sub-account.
     void passNoticeAndPickSubAccount(const std::string& which) {
-        ASSERT_TRUE(waitFor("the notice or the picker", [&] { return noticeOrPicker(); }, 30));
+        ASSERT_TRUE(waitFor(
+            "the notice or the picker", [&] { return noticeOrPicker(); }, 30));
         if (find("我知道了")) {
             picture("notice-" + which);
             ASSERT_TRUE(tapOn("我知道了"));
@@ -280,15 +297,18 @@ protected:
 
     // How many of the page's incoming lines (what the native side called back with) name `action`.
     std::size_t heard(const std::string& action) {
-        auto answer = app.ask("page String([].filter.call(document.querySelectorAll('#log .in'), function(e){return e.textContent.indexOf('\"" +
-                              action + "\"') >= 0;}).length)");
+        auto answer = app.ask(
+            "page String([].filter.call(document.querySelectorAll('#log .in'), function(e){return "
+            "e.textContent.indexOf('\"" +
+            action + "\"') >= 0;}).length)");
         if (!answer || !answer->contains("value")) return 0;
         return static_cast<std::size_t>(std::atoi((*answer)["value"].get<std::string>().c_str()));
     }
     // The front-most web view's text holds `text`.
     bool frontPageShows(const std::string& text) {
         auto answer = app.ask("page document.body ? document.body.innerText : ''");
-        return answer && answer->contains("value") && (*answer)["value"].get<std::string>().find(text) != std::string::npos;
+        return answer && answer->contains("value") &&
+               (*answer)["value"].get<std::string>().find(text) != std::string::npos;
     }
     // Taps the page's element until `done` holds: a tap that the page did not take is tried once more.
     bool tapInPageUntil(const std::string& selector, const std::function<bool()>& done, double seconds = 8) {
@@ -329,7 +349,8 @@ protected:
                 input.tap(close->cx(), close->cy());
                 ASSERT_TRUE(app.running());
                 const auto gone = Clock::now() + std::chrono::seconds(3);
-                while (Clock::now() < gone && (tree(), findClass(*pop))) std::this_thread::sleep_for(std::chrono::milliseconds(150));
+                while (Clock::now() < gone && (tree(), findClass(*pop)))
+                    std::this_thread::sleep_for(std::chrono::milliseconds(150));
                 if (!findClass(*pop)) break;
             }
         }
@@ -346,7 +367,8 @@ protected:
                 if (v.value("class", std::string()) == cls) pop = box;
                 if (!pop || v.value("class", std::string()) != "UIButton" || v.contains("text") || box.w <= 0) continue;
                 if (box.x < pop->x - 1 || box.y < pop->y - 1 || box.x + box.w > pop->x + pop->w + 1) continue;
-                if (!best || box.cy() < best->cy() - 1 || (std::abs(box.cy() - best->cy()) <= 1 && box.x > best->x)) best = box;
+                if (!best || box.cy() < best->cy() - 1 || (std::abs(box.cy() - best->cy()) <= 1 && box.x > best->x))
+                    best = box;
             }
         }
         return best;
@@ -367,7 +389,10 @@ protected:
     void payWith(const std::string& way, const std::string& step, bool web) {
         const std::size_t before = heard("payNotify");
         const std::string row = "TNNewPayVC.row." + way;
-        ASSERT_TRUE(tapInPageUntil("button[data-action=pay]", [&] { tree(); return find(row, true).has_value(); }));
+        ASSERT_TRUE(tapInPageUntil("button[data-action=pay]", [&] {
+            tree();
+            return find(row, true).has_value();
+        }));
         ASSERT_TRUE(tapOn(row, true));
         ASSERT_TRUE(waitFor(way + " chosen", [&] {
             tree();
@@ -376,10 +401,13 @@ protected:
         picture("pay-sheet-" + step);
         // One tap: the order is asked for once, whatever comes of it.
         ASSERT_TRUE(tapOn("立即支付"));
-        ASSERT_TRUE(waitFor("what 立即支付 opens", [&] {
-            tree();
-            return web ? frontPageShows("确认支付") : find("支付结果").has_value();
-        }, 30));
+        ASSERT_TRUE(waitFor(
+            "what 立即支付 opens",
+            [&] {
+                tree();
+                return web ? frontPageShows("确认支付") : find("支付结果").has_value();
+            },
+            30));
         if (web) {
             // The checkout page is portrait, its title whole.
             ASSERT_TRUE(expectOrientation("portrait"));
@@ -391,10 +419,16 @@ protected:
             ASSERT_TRUE(tapOn("TNBaseVC.back", true));
         }
         // The result notice, in the sheet's own orientation, centred inside the window.
-        ASSERT_TRUE(waitFor("the result notice", [&] { tree(); return find("支付结果").has_value() && find("TNPayNoticeView.cancel", true); }));
+        ASSERT_TRUE(waitFor("the result notice", [&] {
+            tree();
+            return find("支付结果").has_value() && find("TNPayNoticeView.cancel", true);
+        }));
         ASSERT_TRUE(expectOrientation(GetParam()));
         if (web) {
-            ASSERT_TRUE(waitFor("the paid order", [&] { tree(); return find("支付成功").has_value(); }));
+            ASSERT_TRUE(waitFor("the paid order", [&] {
+                tree();
+                return find("支付成功").has_value();
+            }));
         }
         picture("pay-result-" + step, "TNBaseNav");
         auto notice = findClass("TNPayNoticeView");
@@ -403,9 +437,13 @@ protected:
         EXPECT_NEAR(notice->box.cx(), screenW() / 2, 2) << step;
         EXPECT_NEAR(notice->box.cy(), screenH() / 2, 2) << step;
         ASSERT_TRUE(tapOn("TNPayNoticeView.cancel", true));
-        ASSERT_TRUE(waitFor("the game after " + step, [&] { tree(); return top() == "ViewController"; }));
+        ASSERT_TRUE(waitFor("the game after " + step, [&] {
+            tree();
+            return top() == "ViewController";
+        }));
         ASSERT_TRUE(expectOrientation(GetParam()));
-        ASSERT_TRUE(waitFor("payNotify of " + step, [&] { return heard("payNotify") > before; }, 30));
+        ASSERT_TRUE(waitFor(
+            "payNotify of " + step, [&] { return heard("payNotify") > before; }, 30));
     }
 
     test::OperatorSimServer sim;
@@ -420,14 +458,18 @@ protected:
 TEST_P(RoadsProgramTest, SignInPayCentreAndLogOutByInput) {
     const bool landscape = std::string(GetParam()) == "landscape";
     const std::string game = "ViewController";
-    ASSERT_TRUE(waitFor("the start page", [&] { return pageLogs("start page loaded"); }, 40));
+    ASSERT_TRUE(waitFor(
+        "the start page", [&] { return pageLogs("start page loaded"); }, 40));
     picture("game", game);
     ASSERT_TRUE(expectOrientation(GetParam()));
 
     // First sign-in: the terms, then the phone page with its code.
     ASSERT_TRUE(tapInPage("button[data-action=login]"));
     ASSERT_TRUE(tapOn("同意"));
-    ASSERT_TRUE(waitFor("the sign-in window", [&] { tree(); return find("请输入手机号", false, "placeholder").has_value(); }));
+    ASSERT_TRUE(waitFor("the sign-in window", [&] {
+        tree();
+        return find("请输入手机号", false, "placeholder").has_value();
+    }));
     picture("sign-in-phone");
     // The sign-in window does not turn.
     input.ctrl('r');
@@ -439,16 +481,27 @@ TEST_P(RoadsProgramTest, SignInPayCentreAndLogOutByInput) {
     ASSERT_TRUE(waitFor("the code", [&] { return !(code = smsCode()).empty(); }));
     ASSERT_TRUE(tapOn("请输入验证码", false, "placeholder"));
     input.type(code);
-    ASSERT_TRUE(waitFor("the typed code", [&] { tree(); return find(code).has_value() && find("13800138000").has_value(); }));
+    ASSERT_TRUE(waitFor("the typed code", [&] {
+        tree();
+        return find(code).has_value() && find("13800138000").has_value();
+    }));
     ASSERT_TRUE(tapUntil("TNLoginPage.login", true, [&] { return noticeOrPicker(); }));
     passNoticeAndPickSubAccount("first");
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(waitFor("loginNotify", [&] { return pageLogs("loginNotify"); }, 30));
+    ASSERT_TRUE(waitFor(
+        "loginNotify", [&] { return pageLogs("loginNotify"); }, 30));
     picture("signed-in", game);
 
     // The role report; the props mall's pop-up that the role brings is closed by its own button.
-    ASSERT_TRUE(tapInPageUntil("button[data-action=uploadGameRoleInfo]", [&] { return heard("uploadGameRoleInfo") > 0; }));
-    ASSERT_TRUE(waitFor("the props pop-up", [&] { tree(); return propsPopUp().has_value(); }, 30));
+    ASSERT_TRUE(
+        tapInPageUntil("button[data-action=uploadGameRoleInfo]", [&] { return heard("uploadGameRoleInfo") > 0; }));
+    ASSERT_TRUE(waitFor(
+        "the props pop-up",
+        [&] {
+            tree();
+            return propsPopUp().has_value();
+        },
+        30));
     picture("role-pop-up");
     closePropsPopUps();
     if (HasFatalFailure()) return;
@@ -465,14 +518,20 @@ TEST_P(RoadsProgramTest, SignInPayCentreAndLogOutByInput) {
 
     // The floating helper opens the user centre: portrait, drawn, with its tab bar, on every tab.
     ASSERT_TRUE(tapOnClass("DWOHelperBtn"));
-    ASSERT_TRUE(waitFor("the user centre", [&] { tree(); return top() == "TNSuTabBarVC"; }));
+    ASSERT_TRUE(waitFor("the user centre", [&] {
+        tree();
+        return top() == "TNSuTabBarVC";
+    }));
     ASSERT_TRUE(expectOrientation("portrait"));
     input.ctrl('r');
     ASSERT_TRUE(expectOrientation("portrait"));
-    const char* tabs[][2] = {{"福利", "welfare"}, {"任务", "task"}, {"攻略", "guides"}, {"客服", "service"}, {"我的", "mine"}};
+    const char* tabs[][2] = {
+        {"福利", "welfare"}, {"任务", "task"}, {"攻略", "guides"}, {"客服", "service"}, {"我的", "mine"}};
     for (const auto& tab : tabs) {
         ASSERT_TRUE(tapOn(tab[0]));
-        const std::string page = std::string(tab[0]) == "任务" ? "每日任务" : std::string(tab[0]) == "客服" ? "联系客服" : "";
+        const std::string page = std::string(tab[0]) == "任务"   ? "每日任务"
+                                 : std::string(tab[0]) == "客服" ? "联系客服"
+                                                                 : "";
         // A web tab shows its page under the title and above the tab bar.
         if (!page.empty()) {
             ASSERT_TRUE(waitFor(page, [&] { return frontPageShows(page); }));
@@ -493,7 +552,8 @@ TEST_P(RoadsProgramTest, SignInPayCentreAndLogOutByInput) {
         auto pixels = road::readPicture(lastPicture_);
         std::set<std::uint32_t> band;
         for (double fy = 0.1; fy < 0.65; fy += 0.05) {
-            for (double fx = 0.01; fx < 1; fx += 0.01) band.insert(pixels->at(fx, (bar->box.y + bar->box.h * fy) / screenH()));
+            for (double fx = 0.01; fx < 1; fx += 0.01)
+                band.insert(pixels->at(fx, (bar->box.y + bar->box.h * fy) / screenH()));
         }
         EXPECT_GT(band.size(), 2u) << tab[1] << ": no tab bar on screen";
     }
@@ -502,9 +562,13 @@ TEST_P(RoadsProgramTest, SignInPayCentreAndLogOutByInput) {
     // password page.
     ASSERT_TRUE(scrollTo("退出登录"));
     ASSERT_TRUE(tapOn("退出登录"));
-    ASSERT_TRUE(waitFor("the game again", [&] { tree(); return top() == game; }));
+    ASSERT_TRUE(waitFor("the game again", [&] {
+        tree();
+        return top() == game;
+    }));
     ASSERT_TRUE(expectOrientation(GetParam()));
-    ASSERT_TRUE(waitFor("the reloaded page", [&] { return pageLogs("start page loaded") && !pageLogs("loginNotify"); }, 30));
+    ASSERT_TRUE(waitFor(
+        "the reloaded page", [&] { return pageLogs("start page loaded") && !pageLogs("loginNotify"); }, 30));
     picture("logged-out", game);
     ASSERT_TRUE(tapInPage("button[data-action=login]"));
     ASSERT_TRUE(tapOn("密码登录"));
@@ -516,7 +580,8 @@ TEST_P(RoadsProgramTest, SignInPayCentreAndLogOutByInput) {
     ASSERT_TRUE(tapUntil("TNLoginPage.login", true, [&] { return noticeOrPicker(); }));
     passNoticeAndPickSubAccount("second");
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(waitFor("the second loginNotify", [&] { return pageLogs("loginNotify"); }, 30));
+    ASSERT_TRUE(waitFor(
+        "the second loginNotify", [&] { return pageLogs("loginNotify"); }, 30));
     picture("signed-in-again", game);
     (void)landscape;
 }

@@ -9,10 +9,10 @@
 #include <string>
 
 #include "app/view_controller.h"
-#include "platform/web/web_request.h"
-#include "platform/web/web_view.h"
 #include "channel/channel_settings.h"
 #include "channel/core_entity.h"
+#include "platform/web/web_request.h"
+#include "platform/web/web_view.h"
 #include "support/channel_world.h"
 #include "support/operator_sim_fixture.h"
 #include "support/webkit_fixture.h"
@@ -32,7 +32,8 @@ TEST(StartPageEngine, SilentServerFailsTheLoadAtTheTimeOutAndTheReloadShowsThePa
     opsim::Fault silent = opsim::Fault::noAnswer("/zone/kexo.php");
     silent.times = 1;
     sim->addFault(silent);
-    SKXJHChannelSettings::setForTesting({sim.url("/channel"), sim.url("/zone/kexo.php"), "0123456789abcdef0123456789abcdef"});
+    SKXJHChannelSettings::setForTesting(
+        {sim.url("/channel"), sim.url("/zone/kexo.php"), "0123456789abcdef0123456789abcdef"});
     // The platform's 60 s, shortened: the engine's loads run on real time. Long enough that a
     // loaded machine still serves the reload within it.
     ViewController::setStartPageTimeoutForTesting(8s);
@@ -42,7 +43,8 @@ TEST(StartPageEngine, SilentServerFailsTheLoadAtTheTimeOutAndTheReloadShowsThePa
     ASSERT_TRUE(Engine::shared().runUntil([&] { return !controller->activityIndicator()->isAnimating(); },
                                           "the start page after the reload", 60s));
     std::size_t loads = 0;
-    for (const auto& request : sim->requests()) loads += request.path == "/zone/kexo.php";
+    for (const auto& request : sim->requests())
+        loads += request.path == "/zone/kexo.php";
     // The silent load, then a reload.
     EXPECT_GE(loads, 2u);
     EXPECT_EQ(controller->wkWebView()->url(), sim.url("/zone/kexo.php"));
@@ -69,26 +71,30 @@ TEST(StartPageEngine, PageStalledAfterItsFirstBytesIsToldOnceAndReloaded) {
         test::ChannelWorld world;
         test::OperatorSimServer sim;
         // Long enough that the cut shows before the load ends.
-        sim->fixedReply("GET", "/zone/kexo.php",
-                        opsim::SimReply::text("<!doctype html><html><body>game" + std::string(64 * 1024, ' ') + "</body></html>",
-                                              "text/html; charset=utf-8"));
+        sim->fixedReply(
+            "GET", "/zone/kexo.php",
+            opsim::SimReply::text("<!doctype html><html><body>game" + std::string(64 * 1024, ' ') + "</body></html>",
+                                  "text/html; charset=utf-8"));
         opsim::Fault fault = c.fault;
         fault.times = 1;
         sim->addFault(fault);
-        SKXJHChannelSettings::setForTesting({sim.url("/channel"), sim.url("/zone/kexo.php"), "0123456789abcdef0123456789abcdef"});
+        SKXJHChannelSettings::setForTesting(
+            {sim.url("/channel"), sim.url("/zone/kexo.php"), "0123456789abcdef0123456789abcdef"});
         ViewController::setStartPageTimeoutForTesting(8s);
         ::testing::internal::CaptureStderr();
         auto controller = ViewController::make();
         controller->view();
         auto loads = [&] {
             std::size_t n = 0;
-            for (const auto& request : sim->requests()) n += request.path == "/zone/kexo.php";
+            for (const auto& request : sim->requests())
+                n += request.path == "/zone/kexo.php";
             return n;
         };
         const bool shown = Engine::shared().runUntil(
             [&] {
                 if (loads() < 2 || controller->activityIndicator()->isAnimating()) return false;
-                auto text = Engine::shared().evaluate(*controller->wkWebView(), "document.body ? document.body.innerText : ''");
+                auto text =
+                    Engine::shared().evaluate(*controller->wkWebView(), "document.body ? document.body.innerText : ''");
                 return text.ok() && text->is_string() && text->get<std::string>().find("game") != std::string::npos;
             },
             "the whole page after the reload", 60s);
@@ -96,7 +102,8 @@ TEST(StartPageEngine, PageStalledAfterItsFirstBytesIsToldOnceAndReloaded) {
         EXPECT_TRUE(shown);
         EXPECT_EQ(loads(), 2u);
         std::size_t told = 0;
-        for (auto at = log.find("game page "); at != std::string::npos; at = log.find("game page ", at + 1)) ++told;
+        for (auto at = log.find("game page "); at != std::string::npos; at = log.find("game page ", at + 1))
+            ++told;
         EXPECT_EQ(told, 1u) << log;
         EXPECT_NE(log.find(c.logged), std::string::npos) << log;
         controller.reset();
@@ -110,13 +117,15 @@ TEST(StartPageEngine, NavigationToAnotherSchemeIsRefusedAndThePageStays) {
     Engine::shared();
     test::ChannelWorld world;
     test::OperatorSimServer sim;
-    sim->fixedReply("GET", "/zone/kexo.php",
-                    opsim::SimReply::text("<!doctype html><html><body>game<script>"
-                                          "addEventListener('load', function () { location.href = 'weixin://wap/pay?prepayid=1'; "
-                                          "setTimeout(function () { document.title = 'asked'; }, 300); });"
-                                          "</script></body></html>",
-                                          "text/html; charset=utf-8"));
-    SKXJHChannelSettings::setForTesting({sim.url("/channel"), sim.url("/zone/kexo.php"), "0123456789abcdef0123456789abcdef"});
+    sim->fixedReply(
+        "GET", "/zone/kexo.php",
+        opsim::SimReply::text("<!doctype html><html><body>game<script>"
+                              "addEventListener('load', function () { location.href = 'weixin://wap/pay?prepayid=1'; "
+                              "setTimeout(function () { document.title = 'asked'; }, 300); });"
+                              "</script></body></html>",
+                              "text/html; charset=utf-8"));
+    SKXJHChannelSettings::setForTesting(
+        {sim.url("/channel"), sim.url("/zone/kexo.php"), "0123456789abcdef0123456789abcdef"});
     ::testing::internal::CaptureStderr();
     auto controller = ViewController::make();
     controller->view();
@@ -134,7 +143,8 @@ TEST(StartPageEngine, NavigationToAnotherSchemeIsRefusedAndThePageStays) {
     ASSERT_TRUE(bridge.ok());
     EXPECT_EQ(*bridge, plat::Json("true"));
     std::size_t told = 0;
-    for (auto at = log.find("navigation refused"); at != std::string::npos; at = log.find("navigation refused", at + 1)) ++told;
+    for (auto at = log.find("navigation refused"); at != std::string::npos; at = log.find("navigation refused", at + 1))
+        ++told;
     EXPECT_EQ(told, 1u) << log;
     EXPECT_NE(log.find("weixin://wap/pay"), std::string::npos) << log;
     EXPECT_EQ(log.find("reloading"), std::string::npos) << "a refusal is no failure of the page\n" << log;

@@ -73,8 +73,10 @@ protected:
             for (std::size_t i = 0; i < text.size(); ++i) {
                 if (text[i] == '\\' && i + 1 < text.size()) {
                     const char n = text[++i];
-                    if (n == 'n') unescaped += '\n';
-                    else unescaped += n;
+                    if (n == 'n')
+                        unescaped += '\n';
+                    else
+                        unescaped += n;
                 } else {
                     unescaped += text[i];
                 }
@@ -116,9 +118,15 @@ TEST_F(ViewControllerTest, PayBeforeSignInLeavesTheUserOutAndIsHandedOverLater) 
     EXPECT_EQ(flows->calls[0].first, "order");
     const auto order = plat::parseJson(flows->calls[0].second);
     ASSERT_TRUE(order.ok());
-    EXPECT_EQ(*order, (plat::Json{{"good_id", "g1"}, {"good_name", "钻石"}, {"game_order_sn", "cp1"},
-                                  {"role_level", "(null)"}, {"money", "6"}, {"service_id", "s1"},
-                                  {"service_name", "一区"}, {"role_id", "r1"}, {"role_name", "侠客"},
+    EXPECT_EQ(*order, (plat::Json{{"good_id", "g1"},
+                                  {"good_name", "钻石"},
+                                  {"game_order_sn", "cp1"},
+                                  {"role_level", "(null)"},
+                                  {"money", "6"},
+                                  {"service_id", "s1"},
+                                  {"service_name", "一区"},
+                                  {"role_id", "r1"},
+                                  {"role_name", "侠客"},
                                   {"remark", "(null)"}}));
     EXPECT_NE(flows->calls[0].second.find('\n'), std::string::npos);  // pretty-printed
 
@@ -140,8 +148,10 @@ TEST_F(ViewControllerTest, RoleReportNeedsFourFieldsAndDefaultsItsLevel) {
     const plat::Json full = {{"role_id", "r1"}, {"role_name", "侠客"}, {"service_id", "s1"}, {"service_name", "一区"}};
     auto with = [&](const char* key, plat::Json value) {
         plat::Json d = full;
-        if (value.is_null()) d.erase(key);
-        else d[key] = std::move(value);
+        if (value.is_null())
+            d.erase(key);
+        else
+            d[key] = std::move(value);
         return d;
     };
     const Case cases[] = {
@@ -185,16 +195,20 @@ TEST_F(ViewControllerTest, ActionTableReachesTheCoreAndIgnoresEverythingElse) {
     ASSERT_TRUE(page->postMessage("eventComplete", plat::Json{{"action", "login"}}));  // an object, not a text
     env.runUntilIdle();
     std::vector<std::string> names;
-    for (const auto& call : flows->calls) names.push_back(call.first);
+    for (const auto& call : flows->calls)
+        names.push_back(call.first);
     EXPECT_EQ(names, (std::vector<std::string>{"login", "logout", "gift", "hall", "discount"}));
 }
 
 TEST_F(ViewControllerTest, LoneSurrogateEscapesDoNotLoseTheMessage) {
-    ASSERT_TRUE(page->postMessage("eventComplete",
+    ASSERT_TRUE(page->postMessage(
+        "eventComplete",
         R"({"action":"uploadGameRoleInfo","data":{"role_id":"r1","role_name":"a\ud800b","service_id":"s","service_name":"n"}})"));
     env.runUntilIdle();
     ASSERT_EQ(flows->calls.size(), 1u);
-    EXPECT_EQ(plat::describeAt(*plat::parseJson(flows->calls[0].second), "role_name"), "a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(plat::describeAt(*plat::parseJson(flows->calls[0].second), "role_name"),
+              "a\xEF\xBF\xBD"
+              "b");
     EXPECT_EQ(KXJHParseBridgeText(R"({"a":"\\ud800"})"), (plat::Json{{"a", "\\ud800"}}));
 }
 
@@ -211,13 +225,16 @@ TEST_F(ViewControllerTest, EveryCoreReportReachesThePageAsItsBridgeMessage) {
     const std::vector<plat::Json> expected = {
         {{"action", "loginNotify"}, {"data", {{"super_user_id", "u1"}, {"token", "tok"}}}},
         {{"action", "uploadGameRoleInfo"}, {"data", ""}},
-        {{"action", "payNotify"}, {"data", {{"status", "1"}, {"order_id", "O1"}, {"channel_order", "O1"}, {"cp_order", "CP1"}}}},
-        {{"action", "payNotify"}, {"data", {{"status", "2"}, {"order_id", "O2"}, {"channel_order", "O2"}, {"cp_order", "CP2"}}}},
+        {{"action", "payNotify"},
+         {"data", {{"status", "1"}, {"order_id", "O1"}, {"channel_order", "O1"}, {"cp_order", "CP1"}}}},
+        {{"action", "payNotify"},
+         {"data", {{"status", "2"}, {"order_id", "O2"}, {"channel_order", "O2"}, {"cp_order", "CP2"}}}},
         {{"action", "goPay"}},
     };
     EXPECT_EQ(pageCallbacks(), expected);
     // Nothing reads what the page function returns, so no answer is asked of the engine.
-    for (const auto& evaluation : page->evaluations()) EXPECT_FALSE(evaluation.completion) << evaluation.script;
+    for (const auto& evaluation : page->evaluations())
+        EXPECT_FALSE(evaluation.completion) << evaluation.script;
     EXPECT_EQ(controller->super_user_id(), "u1");
     EXPECT_EQ(controller->serviceToken(), "tok");
 }
@@ -267,7 +284,8 @@ TEST_F(ViewControllerTest, StartPageThatBreaksOffOrStallsAfterItsFirstBytesReloa
     page->commit();
     ::testing::internal::CaptureStderr();
     page->fail({plat::WebErrorCode::NetworkConnectionLost, "cut", kStartPage});
-    ASSERT_TRUE(env.runUntil([&] { return page->loads().size() == 2u; }, std::chrono::minutes(5), "reload after a cut"));
+    ASSERT_TRUE(
+        env.runUntil([&] { return page->loads().size() == 2u; }, std::chrono::minutes(5), "reload after a cut"));
     const std::string cutLog = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(cutLog.find("broke off"), std::string::npos) << cutLog;
     EXPECT_TRUE(controller->activityIndicator()->isAnimating());
@@ -280,7 +298,8 @@ TEST_F(ViewControllerTest, StartPageThatBreaksOffOrStallsAfterItsFirstBytesReloa
     env.advance(std::chrono::seconds(1));
     EXPECT_EQ(page->stopCount(), 1);
     page->fail({plat::WebErrorCode::Cancelled, "stopped", kStartPage});  // the stop's own report
-    ASSERT_TRUE(env.runUntil([&] { return page->loads().size() == 3u; }, std::chrono::minutes(5), "reload after a stall"));
+    ASSERT_TRUE(
+        env.runUntil([&] { return page->loads().size() == 3u; }, std::chrono::minutes(5), "reload after a stall"));
     const std::string stallLog = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(stallLog.find("did not finish"), std::string::npos) << stallLog;
     EXPECT_EQ(stallLog.find("reloading", stallLog.find("reloading") + 1), std::string::npos) << "logged once";
@@ -309,7 +328,8 @@ TEST_F(ViewControllerTest, GamePageStaysOnHttpsAndWebSchemes) {
         {"", "data:text/html,hi", false},
         {"", "weixin://wap/pay", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(ViewController::isAllowedNavigation(c.from, c.to), c.allowed) << c.from << " -> " << c.to;
+    for (const auto& c : cases)
+        EXPECT_EQ(ViewController::isAllowedNavigation(c.from, c.to), c.allowed) << c.from << " -> " << c.to;
     // Whatever got there, a page off those addresses neither posts to the core nor hears from it.
     EXPECT_FALSE(ViewController::isBridgePage("http://game.test/zone/kexo.php"));
     EXPECT_FALSE(ViewController::isBridgePage("about:blank"));

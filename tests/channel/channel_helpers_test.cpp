@@ -38,10 +38,11 @@ TEST(ChannelHelpers, DeviceModelTableKeepsItsOddNamesAndPassesUnknownIdsThrough)
 
 TEST(ChannelHelpers, BlankTestsFollowTheChannelRules) {
     const std::vector<std::pair<std::string, bool>> texts = {
-        {"", true}, {" \n\t", true}, {"NULL", true}, {"(null)", true},
-        {"null", false}, {"0", false}, {"Null", false}, {" a ", false},
+        {"", true},      {" \n\t", true}, {"NULL", true},  {"(null)", true},
+        {"null", false}, {"0", false},    {"Null", false}, {" a ", false},
     };
-    for (const auto& [text, blank] : texts) EXPECT_EQ(KXJHVeyDataFormat::isBlankString(text), blank) << '"' << text << '"';
+    for (const auto& [text, blank] : texts)
+        EXPECT_EQ(KXJHVeyDataFormat::isBlankString(text), blank) << '"' << text << '"';
     EXPECT_TRUE(KXJHVeyDataFormat::isBlankString(std::optional<std::string>{}));
 }
 
@@ -134,7 +135,12 @@ TEST(ChannelFieldChecks, RoleReportsItsFirstBlankFieldInOrder) {
     const RoleCase cases[] = {
         {"complete", [](KXJSuperRoleModel&) {}, nullptr},
         {"no user", [](KXJSuperRoleModel& r) { r.super_user_id.reset(); }, "未检测到您的登录信息"},
-        {"user and server blank", [](KXJSuperRoleModel& r) { r.super_user_id = "(null)"; r.service_id = ""; }, "未检测到您的登录信息"},
+        {"user and server blank",
+         [](KXJSuperRoleModel& r) {
+             r.super_user_id = "(null)";
+             r.service_id = "";
+         },
+         "未检测到您的登录信息"},
         {"server id", [](KXJSuperRoleModel& r) { r.service_id = "NULL"; }, "区服ID为空"},
         {"server name", [](KXJSuperRoleModel& r) { r.service_name = ""; }, "区服名称为空"},
         {"role name", [](KXJSuperRoleModel& r) { r.role_name = "(null)"; }, "角色名为空"},
@@ -149,7 +155,8 @@ TEST(ChannelFieldChecks, RoleReportsItsFirstBlankFieldInOrder) {
         auto role = completeRole();
         c.apply(role);
         EXPECT_EQ(detect.kx_detectContainsEmptyString(role), c.toast != nullptr) << c.name;
-        const std::vector<std::string> expected = c.toast ? std::vector<std::string>{c.toast} : std::vector<std::string>{};
+        const std::vector<std::string> expected =
+            c.toast ? std::vector<std::string>{c.toast} : std::vector<std::string>{};
         EXPECT_EQ(toasts, expected) << c.name;
     }
 }

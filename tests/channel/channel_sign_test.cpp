@@ -19,11 +19,19 @@ TEST(ChannelSignTest, Vectors) {
         const char* sign;
     };
     const Vector vectors[] = {
-        {"role: super_user_id, game_id, service_id", {"SU1", "1001", "s1"}, "12345", "89d00ffff8fa29609697786781096252"},
+        {"role: super_user_id, game_id, service_id",
+         {"SU1", "1001", "s1"},
+         "12345",
+         "89d00ffff8fa29609697786781096252"},
         {"role without a user", {std::nullopt, "1001", "s1"}, "12345", "91832f2545b9140b2e335de2cbd58830"},
-        {"order: super_user_id, platform_id, game_order_sn, game_id", {"SU1", "256", "cp1", "1001"}, "54321",
+        {"order: super_user_id, platform_id, game_order_sn, game_id",
+         {"SU1", "256", "cp1", "1001"},
+         "54321",
          "5b247104547b91286d9a83f5a551c458"},
-        {"order with a Chinese order number", {"SU1", "256", "订单1", "1001"}, "54321", "2095dfb8cadf9354ebb39e68de00148c"},
+        {"order with a Chinese order number",
+         {"SU1", "256", "订单1", "1001"},
+         "54321",
+         "2095dfb8cadf9354ebb39e68de00148c"},
         {"pay page, WeChat: order_id, pay_type", {"CO1", "2"}, "10000", "12d9511d6c2354b90b91e8808d3a49a7"},
         {"pay page, Alipay", {"CO1", "1"}, "10000", "ad4fb335ffc3d0636f3a21705d12746a"},
     };
@@ -61,21 +69,24 @@ TEST(ChannelSignTest, TheSimulatorAcceptsWhatTheClientSigns) {
     const plat::Json roleParams = SKXJHRoleParams(role, role.super_user_id, "1001", "12345", kKey);
     const plat::Json orderParams = SKXJHOrderParams(order, role, "io.game", role.super_user_id, "54321", kKey);
     std::vector<std::string> roleKeys, orderKeys;
-    for (const auto& [k, v] : roleParams.items()) roleKeys.push_back(k);
-    for (const auto& [k, v] : orderParams.items()) orderKeys.push_back(k);
+    for (const auto& [k, v] : roleParams.items())
+        roleKeys.push_back(k);
+    for (const auto& [k, v] : orderParams.items())
+        orderKeys.push_back(k);
     EXPECT_EQ(roleKeys, (std::vector<std::string>{"super_user_id", "game_id", "service_id", "service_name", "role_id",
                                                   "role_name", "role_level", "power_value", "describe", "money",
                                                   "experience", "random", "sign", "os_type"}));
-    EXPECT_EQ(orderKeys, (std::vector<std::string>{"good_id", "good_name", "game_order_sn", "money", "remark",
-                                                   "platform_id", "game_id", "power_value", "service_id",
-                                                   "service_name", "role_id", "role_name", "package",
-                                                   "super_user_id", "os_type", "random", "sign"}));
-    EXPECT_EQ(orderParams["remark"], "");  // absent remark is sent empty
+    EXPECT_EQ(orderKeys,
+              (std::vector<std::string>{"good_id", "good_name", "game_order_sn", "money", "remark", "platform_id",
+                                        "game_id", "power_value", "service_id", "service_name", "role_id", "role_name",
+                                        "package", "super_user_id", "os_type", "random", "sign"}));
+    EXPECT_EQ(orderParams["remark"], "");     // absent remark is sent empty
     EXPECT_EQ(orderParams["role_id"], "r1");  // the game's role id, not the channel's
 
     auto asRequest = [](const plat::Json& params) {
         opsim::SimRequest request;
-        for (const auto& [k, v] : params.items()) request.params.emplace_back(k, v.get<std::string>());
+        for (const auto& [k, v] : params.items())
+            request.params.emplace_back(k, v.get<std::string>());
         return request;
     };
     const auto roleOrder = {"super_user_id", "game_id", "service_id"};

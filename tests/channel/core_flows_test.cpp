@@ -44,9 +44,15 @@ const char* kRoleText = R"json({"super_user_id":"page-user","service_id":"s1","s
     "role_name":"侠客","role_level":"30","power_value":"(null)","describe":"","money":"金币","experience":""})json";
 
 std::string orderText(const std::string& cp = "cp1", const std::string& good = "钻石") {
-    return plat::writeJsonPretty(plat::Json{{"good_id", "g1"}, {"good_name", good}, {"game_order_sn", cp}, {"money", "6"},
-                                            {"service_id", "other-server"}, {"service_name", "二区"},
-                                            {"role_id", "other-role"}, {"role_name", "别人"}, {"remark", "(null)"}});
+    return plat::writeJsonPretty(plat::Json{{"good_id", "g1"},
+                                            {"good_name", good},
+                                            {"game_order_sn", cp},
+                                            {"money", "6"},
+                                            {"service_id", "other-server"},
+                                            {"service_name", "二区"},
+                                            {"role_id", "other-role"},
+                                            {"role_name", "别人"},
+                                            {"remark", "(null)"}});
 }
 
 class CoreFlowsTest : public test::EnvTest {
@@ -69,9 +75,10 @@ protected:
         KXJHOverlay::install(overlay);
         ZIRCoreEntity::setLightChannel(adapter);
         ZIRCoreEntity::setPropsSDK(props);
-        ZIRCoreEntity::setConsentPresenter([this](const std::string& content, auto sure, auto cancel, auto privacy, auto user) {
-            consents.push_back({content, sure, cancel, privacy, user});
-        });
+        ZIRCoreEntity::setConsentPresenter(
+            [this](const std::string& content, auto sure, auto cancel, auto privacy, auto user) {
+                consents.push_back({content, sure, cancel, privacy, user});
+            });
         ZIRCoreEntity::setPayPresenter([this](const std::string& name, const std::string& money, const std::string& id,
                                               std::function<void(const std::string&)> done) {
             sheets.push_back({name, money, id, std::move(done)});
@@ -100,8 +107,9 @@ protected:
         appDelegate->mainWindow->makeKeyAndVisible();
     }
     void writePlist(const std::string& extra) {
-        std::ofstream(dir_ / "KXJHPLIST.plist") << R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0"><dict>)"
-                                                << "<key>game_id</key><string>1001</string>" << extra << "</dict></plist>";
+        std::ofstream(dir_ / "KXJHPLIST.plist")
+            << R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0"><dict>)"
+            << "<key>game_id</key><string>1001</string>" << extra << "</dict></plist>";
     }
     // The account service reports a sign-in; the channel server answers `answer`.
     void signIn(const plat::Json& answer = reply(200, {{"super_user_id", "SU1"}, {"token", "channel-token-1"}})) {
@@ -211,9 +219,10 @@ TEST_F(CoreFlowsTest, ConsentGateAsksOnceWhenConfiguredAndLinksOpenThePolicyPage
     EXPECT_EQ(consents[0].content.rfind("感谢您信任并选择本游戏。\n我们非常重视", 0), 0u);
     consents[0].privacy();
     consents[0].user();
-    EXPECT_EQ(plat::Application::shared().openedURLs(),
-              (std::vector<std::string>{"http://policy.test/gamePrivacy/index.html?gameId=1001&platformId=256&type=privacy",
-                                        "http://policy.test/gamePrivacy/index.html?gameId=1001&platformId=256&type=user"}));
+    EXPECT_EQ(
+        plat::Application::shared().openedURLs(),
+        (std::vector<std::string>{"http://policy.test/gamePrivacy/index.html?gameId=1001&platformId=256&type=privacy",
+                                  "http://policy.test/gamePrivacy/index.html?gameId=1001&platformId=256&type=user"}));
     EXPECT_TRUE(adapter->events.empty());
     consents[0].sure();
     env.runUntilIdle();
@@ -245,13 +254,20 @@ TEST_F(CoreFlowsTest, SignInAnswersReachTheHostOnlyWhenUsable) {
     env.runUntilIdle();
     ASSERT_EQ(transport->count(), 1u);
     EXPECT_EQ(transport->call(0).url, "http://channel.test/login/index");
-    EXPECT_EQ(transport->call(0).params, (plat::Json{{"game_id", "1001"}, {"token", "account-sign"}, {"platform_id", "256"},
-                                                     {"uid", "player"}, {"channel_code", ""}, {"os_type", "2"}}));
+    EXPECT_EQ(transport->call(0).params, (plat::Json{{"game_id", "1001"},
+                                                     {"token", "account-sign"},
+                                                     {"platform_id", "256"},
+                                                     {"uid", "player"},
+                                                     {"channel_code", ""},
+                                                     {"os_type", "2"}}));
     transport->answer(0, reply(200, {{"super_user_id", "SU1"}, {"token", "channel-token-1"}}));
     env.runUntilIdle();
     ASSERT_EQ(host->names(), std::vector<std::string>{"login"});
-    EXPECT_EQ(host->reports[0].value, (plat::Json{{"channel_id", "256"}, {"super_user_id", "SU1"}, {"token", "channel-token-1"},
-                                                  {"auth", "1"}, {"birthday", "2005-12-31"}}));
+    EXPECT_EQ(host->reports[0].value, (plat::Json{{"channel_id", "256"},
+                                                  {"super_user_id", "SU1"},
+                                                  {"token", "channel-token-1"},
+                                                  {"auth", "1"},
+                                                  {"birthday", "2005-12-31"}}));
     EXPECT_EQ(core->super_user_id, "SU1");
     EXPECT_EQ(root->presentedViewController(), nullptr);
 
@@ -261,7 +277,8 @@ TEST_F(CoreFlowsTest, SignInAnswersReachTheHostOnlyWhenUsable) {
         const char* alert;
     };
     const Case cases[] = {
-        {"token of five characters", reply(200, {{"super_user_id", "SU2"}, {"token", "12345"}}), ZIRCoreEntity::kUnusableSignInText},
+        {"token of five characters", reply(200, {{"super_user_id", "SU2"}, {"token", "12345"}}),
+         ZIRCoreEntity::kUnusableSignInText},
         {"no token", reply(200, {{"super_user_id", "SU2"}}), ZIRCoreEntity::kUnusableSignInText},
         {"no user", reply(200, {{"token", "channel-token-2"}}), ZIRCoreEntity::kUnusableSignInText},
         {"refused", reply(500, nullptr, "账号已被冻结"), "账号已被冻结"},
@@ -325,8 +342,9 @@ TEST_F(CoreFlowsTest, ServerEntryCheckAnswersOneOrZero) {
              {reply(200, nullptr), "1"}, {reply(500, nullptr, "区服维护中"), "0"}}) {
         core->kxjh_canEnterGameWithServiceID("s1", "一区");
         EXPECT_EQ(transport->last().url, "http://channel.test/login/enter");
-        EXPECT_EQ(transport->last().params, (plat::Json{{"game_id", "1001"}, {"super_user_id", "SU1"},
-                                                        {"service_id", "s1"}, {"service_name", "一区"}}));
+        EXPECT_EQ(transport->last().params,
+                  (plat::Json{
+                      {"game_id", "1001"}, {"super_user_id", "SU1"}, {"service_id", "s1"}, {"service_name", "一区"}}));
         transport->answerLast(answer);
         env.runUntilIdle();
         EXPECT_EQ(host->reports.back().value, expected);
@@ -368,11 +386,20 @@ TEST_F(CoreFlowsTest, RoleReportIsSignedBootsTheMallAndAnswersThePage) {
     EXPECT_EQ(post.url, "http://channel.test/role/index");
     const std::string random = post.params.value("random", "");
     ASSERT_EQ(random.size(), 5u);
-    EXPECT_EQ(post.params, (plat::Json{{"super_user_id", "SU1"}, {"game_id", "1001"}, {"service_id", "s1"},
-                                       {"service_name", "一区"}, {"role_id", "r1"}, {"role_name", "侠客"},
-                                       {"role_level", "30"}, {"power_value", "1"}, {"describe", ""}, {"money", "1"},
-                                       {"experience", "1"}, {"random", random},
-                                       {"sign", plat::md5Hex("SU11001s1" + random + kKey)}, {"os_type", "2"}}));
+    EXPECT_EQ(post.params, (plat::Json{{"super_user_id", "SU1"},
+                                       {"game_id", "1001"},
+                                       {"service_id", "s1"},
+                                       {"service_name", "一区"},
+                                       {"role_id", "r1"},
+                                       {"role_name", "侠客"},
+                                       {"role_level", "30"},
+                                       {"power_value", "1"},
+                                       {"describe", ""},
+                                       {"money", "1"},
+                                       {"experience", "1"},
+                                       {"random", random},
+                                       {"sign", plat::md5Hex("SU11001s1" + random + kKey)},
+                                       {"os_type", "2"}}));
     const plat::Json answer = reply(200, {{"role_id", "CR7"}});
     transport->answerLast(answer);
     env.runUntilIdle();
@@ -423,10 +450,18 @@ TEST_F(CoreFlowsTest, OrderChecksStopAtTheFirstBlankFieldWithItsText) {
         {"role_id为空", [](ZIRCoreEntity& c, plat::Json&) { c.roleModel->role_id = " "; }},
         {"未检测到您的角色信息", [](ZIRCoreEntity& c, plat::Json&) { c.roleModel->superrole_id = "(null)"; }},
         {"未检测到您的登录信息", [](ZIRCoreEntity& c, plat::Json&) { c.super_user_id.reset(); }},
-        {"商品ID为空", [](ZIRCoreEntity&, plat::Json& o) { o.erase("good_id"); o.erase("good_name"); }},
+        {"商品ID为空",
+         [](ZIRCoreEntity&, plat::Json& o) {
+             o.erase("good_id");
+             o.erase("good_name");
+         }},
         {"商品名称为空", [](ZIRCoreEntity&, plat::Json& o) { o["good_name"] = "NULL"; }},
         {"未检测到您的初始化信息", [](ZIRCoreEntity& c, plat::Json&) { c.roleModel->platform_id.reset(); }},
-        {"订单号为空", [](ZIRCoreEntity&, plat::Json& o) { o["game_order_sn"] = ""; o["money"] = ""; }},
+        {"订单号为空",
+         [](ZIRCoreEntity&, plat::Json& o) {
+             o["game_order_sn"] = "";
+             o["money"] = "";
+         }},
         {"支付金额为空", [](ZIRCoreEntity&, plat::Json& o) { o["money"] = "\n"; }},
         {"区服id为空", [](ZIRCoreEntity& c, plat::Json&) { c.roleModel->service_id = ""; }},
         {"区服名称为空", [](ZIRCoreEntity& c, plat::Json&) { c.roleModel->service_name = ""; }},
@@ -453,11 +488,22 @@ TEST_F(CoreFlowsTest, OrderIsSignedWithTheLastRoleAndPaidOnTheWebSheet) {
     const auto post = transport->last();
     EXPECT_EQ(post.url, "http://channel.test/order/index");
     const std::string random = post.params.value("random", "");
-    EXPECT_EQ(post.params, (plat::Json{{"good_id", "g1"}, {"good_name", "钻石"}, {"game_order_sn", "cp1"}, {"money", "6"},
-                                       {"remark", ""}, {"platform_id", "256"}, {"game_id", "1001"}, {"power_value", "1"},
-                                       {"service_id", "s1"}, {"service_name", "一区"}, {"role_id", "r1"},
-                                       {"role_name", "侠客"}, {"package", post.params.value("package", "")},
-                                       {"super_user_id", "SU1"}, {"os_type", "2"}, {"random", random},
+    EXPECT_EQ(post.params, (plat::Json{{"good_id", "g1"},
+                                       {"good_name", "钻石"},
+                                       {"game_order_sn", "cp1"},
+                                       {"money", "6"},
+                                       {"remark", ""},
+                                       {"platform_id", "256"},
+                                       {"game_id", "1001"},
+                                       {"power_value", "1"},
+                                       {"service_id", "s1"},
+                                       {"service_name", "一区"},
+                                       {"role_id", "r1"},
+                                       {"role_name", "侠客"},
+                                       {"package", post.params.value("package", "")},
+                                       {"super_user_id", "SU1"},
+                                       {"os_type", "2"},
+                                       {"random", random},
                                        {"sign", plat::md5Hex("SU1256cp11001" + random + kKey)}}));
     transport->answerLast(reply(200, {{"order_id", "CO1"}, {"extend_status", "1"}}));
     env.runUntilIdle();
@@ -538,7 +584,8 @@ TEST_F(CoreFlowsTest, OneSheetsFailuresThenSuccessAllReachThePageAndTheMallHears
         const auto paidBefore = std::count(before.begin(), before.end(), "paid");
         ASSERT_TRUE(order(orderText("cpA"), reply(200, {{"order_id", "CO1"}, {"extend_status", "0"}})));
         const std::string id = c.namesOrder ? "CO1" : "";
-        for (bool paid : {false, false, true, true}) adapter->reportPay(paid, id);
+        for (bool paid : {false, false, true, true})
+            adapter->reportPay(paid, id);
         env.runUntilIdle();
         const plat::Json ids{{"order_id", "CO1"}, {"cpOrder", "cpA"}};
         std::vector<std::string> names;

@@ -25,7 +25,8 @@ constexpr auto kLimit = std::chrono::seconds(10);
 
 const char* kRoleText = R"({"service_id":"s1","service_name":"一区","role_id":"r1","role_name":"侠客 & 朋友",
     "role_level":"30","power_value":"999","describe":"","money":"金币","experience":""})";
-const char* kOrderText = R"({"good_id":"g1","good_name":"钻石+礼包","game_order_sn":"cp=1","money":"6","remark":"a&b"})";
+const char* kOrderText =
+    R"({"good_id":"g1","good_name":"钻石+礼包","game_order_sn":"cp=1","money":"6","remark":"a&b"})";
 
 class FlowsServerTest : public test::EnvTest {
 protected:
@@ -39,9 +40,8 @@ protected:
         KXJHOverlay::install(overlay);
         ZIRCoreEntity::setLightChannel(adapter);
         ZIRCoreEntity::setPropsSDK(props);
-        ZIRCoreEntity::setPayPresenter([this](const std::string&, const std::string&, const std::string& id, auto) {
-            sheets.push_back(id);
-        });
+        ZIRCoreEntity::setPayPresenter(
+            [this](const std::string&, const std::string&, const std::string& id, auto) { sheets.push_back(id); });
         ZIRCoreEntity::setAgeNoticePresenter([this](const plat::Json& data) { notices.push_back(data); });
         sim->withState([](opsim::Json& state) { state["channel"] = {{"signKey", kKey}}; });
         core = ZIRCoreEntity::sharedInstance();
@@ -131,7 +131,8 @@ TEST_F(FlowsServerTest, AKeyTheServerDoesNotShareIsRefused) {
 TEST_F(FlowsServerTest, AgeBadgeShowsTheNoticeOfAnAnsweredRequest) {
     auto code = std::make_shared<std::atomic<int>>(200);  // read by the simulator's threads
     sim->route("channel", "GET", "/notice/index", [code](const opsim::SimRequest&, opsim::Json&) {
-        return opsim::SimReply::json({{"code", code->load()}, {"msg", "ok"}, {"data", {{"notice_content", "适龄提示"}}}});
+        return opsim::SimReply::json(
+            {{"code", code->load()}, {"msg", "ok"}, {"data", {{"notice_content", "适龄提示"}}}});
     });
     core->ageBtn()->sendActionsForControlEvents(plat::control_event::TouchUpInside);
     ASSERT_TRUE(env.runUntil([&] { return !notices.empty(); }, kLimit, "age notice"));
@@ -173,18 +174,21 @@ TEST(ChannelTransportServer, OrderDroppedAfterItWasReadIsPostedOnceAndFails) {
     std::atomic<int> answers{0};
     std::atomic<int> failures{0};
     SKXJHURLTransport transport;
-    transport.post(sim.url("/channel/warm"), {{"k", "v"}}, [&](const plat::Json&) { ++answers; }, [&](auto&) { ++failures; });
+    transport.post(
+        sim.url("/channel/warm"), {{"k", "v"}}, [&](const plat::Json&) { ++answers; }, [&](auto&) { ++failures; });
     ASSERT_TRUE(env.runUntil([&] { return answers + failures == 1; }, kLimit, "warm-up answer"));
     ASSERT_EQ(answers, 1);
 
-    transport.post(sim.url("/channel/order/index"), {{"game_order_sn", "cp1"}, {"money", "6"}},
-                   [&](const plat::Json&) { ++answers; }, [&](auto&) { ++failures; });
+    transport.post(
+        sim.url("/channel/order/index"), {{"game_order_sn", "cp1"}, {"money", "6"}},
+        [&](const plat::Json&) { ++answers; }, [&](auto&) { ++failures; });
     ASSERT_TRUE(env.runUntil([&] { return answers + failures == 2; }, kLimit, "order outcome"));
     env.runUntilIdle();
     EXPECT_EQ(failures, 1) << "the failure block runs";
     EXPECT_EQ(answers, 1) << "no answer from a second copy";
     std::size_t orders = 0;
-    for (const auto& request : sim->requests()) orders += request.route == "/order/index";
+    for (const auto& request : sim->requests())
+        orders += request.route == "/order/index";
     EXPECT_EQ(orders, 1u);
     sim->withState([](opsim::Json& state) { EXPECT_EQ(state.value("orders", 0), 1); });
     SKXJHNetworkManager::setSessionForTesting(nullptr);

@@ -14,19 +14,22 @@ TEST(InitNotice, EachTypePicksItsBody) {
     EXPECT_EQ(text.title, "公告");
     EXPECT_EQ(text.text, "(null)");  // missing content reads "(null)"
 
-    auto page = KXJHInitNoticeContent::fromReply(replyWith({{"notice_title", "t"}, {"notice_type", "2"}, {"notice_url", "https://a.test/n"}}));
+    auto page = KXJHInitNoticeContent::fromReply(
+        replyWith({{"notice_title", "t"}, {"notice_type", "2"}, {"notice_url", "https://a.test/n"}}));
     EXPECT_EQ(page.kind, Kind::WebPage);
     EXPECT_EQ(page.pageURL, "https://a.test/n");
 
-    auto link = KXJHInitNoticeContent::fromReply(replyWith(
-        {{"notice_title", "t"}, {"notice_type", "3"},
-         {"notice_url", R"({"content":"详情请看","url_content":"这里","url":"https://a.test/x"})"}}));
+    auto link = KXJHInitNoticeContent::fromReply(
+        replyWith({{"notice_title", "t"},
+                   {"notice_type", "3"},
+                   {"notice_url", R"({"content":"详情请看","url_content":"这里","url":"https://a.test/x"})"}}));
     EXPECT_EQ(link.kind, Kind::TextWithLink);
     EXPECT_EQ(link.text, "详情请看这里");
     EXPECT_EQ(link.linkText, "这里");
     EXPECT_EQ(link.linkURL, "https://a.test/x");
 
-    auto broken = KXJHInitNoticeContent::fromReply(replyWith({{"notice_title", "t"}, {"notice_type", "3"}, {"notice_url", "nope"}}));
+    auto broken = KXJHInitNoticeContent::fromReply(
+        replyWith({{"notice_title", "t"}, {"notice_type", "3"}, {"notice_url", "nope"}}));
     EXPECT_EQ(broken.text, "(null)(null)");
     EXPECT_FALSE(KXJHNoticeMayOpenURL(broken.linkURL));
 
@@ -36,14 +39,23 @@ TEST(InitNotice, EachTypePicksItsBody) {
 
 TEST(InitNotice, OnlyWebAddressesAreOpened) {
     const std::pair<const char*, bool> cases[] = {
-        {"https://a.test/x", true}, {"HTTP://a.test", true}, {"http://", false}, {"javascript:alert(1)", false},
-        {"file:///etc/passwd", false}, {"tosaBox://open", false}, {"(null)", false}, {"", false}, {"https:a", false},
+        {"https://a.test/x", true},
+        {"HTTP://a.test", true},
+        {"http://", false},
+        {"javascript:alert(1)", false},
+        {"file:///etc/passwd", false},
+        {"tosaBox://open", false},
+        {"(null)", false},
+        {"", false},
+        {"https:a", false},
     };
-    for (const auto& [url, ok] : cases) EXPECT_EQ(KXJHNoticeMayOpenURL(url), ok) << url;
+    for (const auto& [url, ok] : cases)
+        EXPECT_EQ(KXJHNoticeMayOpenURL(url), ok) << url;
 }
 
 TEST(InitNotice, PageMessagesOpenOnlyAnHttpLinkOfOpenurl) {
-    EXPECT_EQ(KXJHNoticeURLToOpen(R"({"action":"openurl","data":"{\"link\":\"https://a.test/x\"}"})"), "https://a.test/x");
+    EXPECT_EQ(KXJHNoticeURLToOpen(R"({"action":"openurl","data":"{\"link\":\"https://a.test/x\"}"})"),
+              "https://a.test/x");
     EXPECT_EQ(KXJHNoticeURLToOpen(R"({"action":"openurl","data":{"link":"https://a.test/y"}})"), "https://a.test/y");
     EXPECT_EQ(KXJHNoticeURLToOpen(R"({"action":"openurl","data":"{\"link\":\"javascript:alert(1)\"}"})"), std::nullopt);
     EXPECT_EQ(KXJHNoticeURLToOpen(R"({"action":"close","data":"{\"link\":\"https://a.test/x\"}"})"), std::nullopt);

@@ -27,7 +27,8 @@ protected:
     }
     std::size_t initRequests() {
         std::size_t n = 0;
-        for (const auto& r : sim->requests()) n += r.path == "/channel/init" ? 1 : 0;
+        for (const auto& r : sim->requests())
+            n += r.path == "/channel/init" ? 1 : 0;
         return n;
     }
 
@@ -38,7 +39,8 @@ protected:
 
 TEST_F(InitServerTest, InitCarriesTheIdentityHeadersAndItsForm) {
     ZIRCoreEntity::sharedInstance()->applicationDidFinishLaunchingWithOptions(nullptr);
-    ASSERT_TRUE(env.runUntil([&] { return ZIRCoreEntity::sharedInstance()->initCode == 200; }, std::chrono::seconds(10)));
+    ASSERT_TRUE(
+        env.runUntil([&] { return ZIRCoreEntity::sharedInstance()->initCode == 200; }, std::chrono::seconds(10)));
     const auto requests = sim->requests();
     ASSERT_EQ(requests.size(), 1u);
     const auto& r = requests[0];
@@ -58,7 +60,8 @@ TEST_F(InitServerTest, EachNoticeKindReachesTheNoticeWithTheWholeReply) {
     const plat::Json kinds[] = {
         {{"notice_title", "维护公告"}, {"notice_type", "1"}, {"notice_content", "今晚维护"}},
         {{"notice_title", "活动"}, {"notice_type", "2"}, {"notice_url", sim.url("/zone/kexo.php")}},
-        {{"notice_title", "新服"}, {"notice_type", "3"},
+        {{"notice_title", "新服"},
+         {"notice_type", "3"},
          {"notice_url", R"({"content":"详情请看","url_content":"这里","url":"https://example.com/a"})"}},
     };
     for (const auto& notice : kinds) {

@@ -18,7 +18,8 @@ TEST(ThreadRulesDeathTest, MainQueueOnlyEntryPointsAbortElsewhere) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(onAnotherThread([] { std::make_shared<plat::View>()->addSubview(std::make_shared<plat::View>()); }),
                  "off the main thread");
-    EXPECT_DEATH(onAnotherThread([] { ZIRCoreEntity::sharedInstance()->kxjh_openGmShop(); }), "kxjh_openGmShop called off the main thread");
+    EXPECT_DEATH(onAnotherThread([] { ZIRCoreEntity::sharedInstance()->kxjh_openGmShop(); }),
+                 "kxjh_openGmShop called off the main thread");
     // On the main thread the same calls go through.
     std::make_shared<plat::View>()->addSubview(std::make_shared<plat::View>());
 }

@@ -1,11 +1,11 @@
 // The static helpers shared by the props service and the channel core.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <type_traits>
-#include <unistd.h>
 
 #include "kit/data_format.h"
 #include "support/temp_dir.h"
@@ -20,10 +20,12 @@ TEST(DataFormat, BlankStrings) {
         bool blank;
     };
     const Case cases[] = {
-        {nullptr, true}, {"", true}, {" \n\t\r\n ", true}, {"\u3000", true}, {"NULL", true}, {"(null)", true},
-        {"null", false}, {"0", false}, {"Null", false}, {" x ", false}, {0, false}, {plat::Json::object(), false},
+        {nullptr, true}, {"", true},       {" \n\t\r\n ", true}, {"\u3000", true},
+        {"NULL", true},  {"(null)", true}, {"null", false},      {"0", false},
+        {"Null", false}, {" x ", false},   {0, false},           {plat::Json::object(), false},
     };
-    for (const auto& c : cases) EXPECT_EQ(KXJHDataFormat::isBlankString(c.value), c.blank) << c.value.dump();
+    for (const auto& c : cases)
+        EXPECT_EQ(KXJHDataFormat::isBlankString(c.value), c.blank) << c.value.dump();
     EXPECT_TRUE(KXJHDataFormat::isBlankString(static_cast<const plat::Json*>(nullptr)));
     EXPECT_TRUE(KXJHDataFormat::isBlankString(std::optional<std::string>()));
 }
@@ -55,7 +57,7 @@ TEST(DataFormat, UrlEncodeAndChineseTest) {
     EXPECT_EQ(KXJHDataFormat::urlEncodeStr("中文 a-b.c_d?&=+/"), "中文%20a-b.c_d%3F%26%3D%2B%2F");
     EXPECT_FALSE(KXJHDataFormat::isHasChineseChar(""));
     EXPECT_FALSE(KXJHDataFormat::isHasChineseChar("abc é"));  // 2-byte form
-    EXPECT_FALSE(KXJHDataFormat::isHasChineseChar("😀"));     // two surrogate halves
+    EXPECT_FALSE(KXJHDataFormat::isHasChineseChar("😀"));      // two surrogate halves
     EXPECT_TRUE(KXJHDataFormat::isHasChineseChar("ab中"));
 }
 
@@ -90,8 +92,9 @@ TEST(DataFormat, ImageSizeOfLocalImages) {
     const auto png = std::filesystem::temp_directory_path() / ("props-size-" + std::to_string(::getpid()) + ".png");
     {
         // A PNG header with its IHDR: 300 x 200 pixels.
-        const unsigned char header[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
-                                        0, 0, 0x01, 0x2C, 0, 0, 0, 0xC8, 8, 6, 0, 0, 0, 0, 0, 0, 0};
+        const unsigned char header[] = {0x89, 'P',  'N', 'G', '\r', '\n', 0x1A, '\n', 0,    0, 0,
+                                        13,   'I',  'H', 'D', 'R',  0,    0,    0x01, 0x2C, 0, 0,
+                                        0,    0xC8, 8,   6,   0,    0,    0,    0,    0,    0, 0};
         std::ofstream(png, std::ios::binary).write(reinterpret_cast<const char*>(header), sizeof header);
     }
     EXPECT_EQ(KXJHDataFormat::getImageSizeWithURL("file://" + png.string()), std::make_pair(300.0, 200.0));
@@ -110,9 +113,7 @@ protected:
         dir_ = tmp_.path();
         ::setenv("GAME_RESOURCES_DIR", dir_.c_str(), 1);
     }
-    void TearDown() override {
-        ::setenv("GAME_RESOURCES_DIR", saved_.c_str(), 1);
-    }
+    void TearDown() override { ::setenv("GAME_RESOURCES_DIR", saved_.c_str(), 1); }
     void writePlist(const std::string& body) {
         std::ofstream(dir_ / "KXJHPLIST.plist")
             << R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0"><dict>)" << body << "</dict></plist>";

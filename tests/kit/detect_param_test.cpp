@@ -24,10 +24,14 @@ TEST(DetectParam, RoleFieldsInOrderWithTheirTexts) {
     };
     using R = KXJSuperRoleModel;
     const Case cases[] = {
-        {&R::super_user_id, std::nullopt, "未检测到您的登录信息"}, {&R::service_id, "", "区服ID为空"},
-        {&R::service_name, "NULL", "区服名称为空"},              {&R::role_name, "(null)", "角色名为空"},
-        {&R::role_level, " ", "角色等级为空"},                   {&R::game_id, "\n", "填入的游戏ID有误"},
-        {&R::role_id, std::nullopt, "角色ID为空"},               {&R::platform_id, "", "未检测到您的初始化信息"},
+        {&R::super_user_id, std::nullopt, "未检测到您的登录信息"},
+        {&R::service_id, "", "区服ID为空"},
+        {&R::service_name, "NULL", "区服名称为空"},
+        {&R::role_name, "(null)", "角色名为空"},
+        {&R::role_level, " ", "角色等级为空"},
+        {&R::game_id, "\n", "填入的游戏ID有误"},
+        {&R::role_id, std::nullopt, "角色ID为空"},
+        {&R::platform_id, "", "未检测到您的初始化信息"},
     };
     for (const auto& c : cases) {
         Recorder r;

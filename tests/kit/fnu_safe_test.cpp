@@ -25,7 +25,8 @@ TEST(FnuSafe, StringForKeyPath) {
         {R"({"@a": "x"})", "@a", "x"},
         {R"(null)", "a", ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(fnu_safeStringForKeyPath(J(c.dict), c.path), c.expected) << c.dict;
+    for (const auto& c : cases)
+        EXPECT_EQ(fnu_safeStringForKeyPath(J(c.dict), c.path), c.expected) << c.dict;
 }
 
 TEST(FnuSafe, DictionaryAndArray) {

@@ -102,7 +102,8 @@ public:
     // What the account service reports, on the main queue.
     void reportSignIn(const std::string& sign, const std::string& userName, const std::string& loginTime) {
         report([=](KXJHLightChannelDelegate& d) {
-            d.kxjhChannel_LightGetChannelLoginCallBack({{"token", sign}, {"uid", userName}, {"channel_code", loginTime}});
+            d.kxjhChannel_LightGetChannelLoginCallBack(
+                {{"token", sign}, {"uid", userName}, {"channel_code", loginTime}});
         });
     }
     // `orderId` empty: a report without the order's id.
@@ -110,8 +111,10 @@ public:
         plat::Json dic = {{"status", "success"}};
         if (!orderId.empty()) dic["order_id"] = orderId;
         report([paid, dic](KXJHLightChannelDelegate& d) {
-            if (paid) d.kxjhChannel_getPaySuccessCallBack(dic);
-            else d.kxjhChannel_getPayFailCallBack(dic);
+            if (paid)
+                d.kxjhChannel_getPaySuccessCallBack(dic);
+            else
+                d.kxjhChannel_getPayFailCallBack(dic);
         });
     }
     void reportSignOut() {
@@ -188,7 +191,8 @@ public:
     void rechargeCallBack(const std::string& text) override { reports.push_back({"recharge", text}); }
     std::vector<std::string> names() const {
         std::vector<std::string> out;
-        for (const auto& r : reports) out.push_back(r.name);
+        for (const auto& r : reports)
+            out.push_back(r.name);
         return out;
     }
     std::vector<Report> reports;

@@ -38,14 +38,16 @@ inline KXJSuperRoleModel role() {
 // An envelope of the gift menus' model class (that of "3" to "9" and "18") with `tiers` tiers, under `id`.
 inline KXJHActivityData giftData(const std::string& id, int tiers, std::int64_t dayGiftGet = 0) {
     plat::Json list = plat::Json::array();
-    for (int i = 0; i < tiers; ++i) list.push_back({{"id", std::to_string(i + 1)}, {"title", "档位"}});
+    for (int i = 0; i < tiers; ++i)
+        list.push_back({{"id", std::to_string(i + 1)}, {"title", "档位"}});
     KXJHActivityData data;
-    data.emplace(id, *makeActivityModel("9", {{"rule_1", "每日 0 点刷新，奖励通过邮件发放"},
-                                             {"title", "每日福利"},
-                                             {"rule_2", "活动期间每日登录即可领取一次免费礼包，礼包内容以页面展示为准。"},
-                                             {"menu_id", id},
-                                             {"day_gift_get", dayGiftGet},
-                                             {"menu_info", {{"list", list}}}}));
+    data.emplace(id,
+                 *makeActivityModel("9", {{"rule_1", "每日 0 点刷新，奖励通过邮件发放"},
+                                          {"title", "每日福利"},
+                                          {"rule_2", "活动期间每日登录即可领取一次免费礼包，礼包内容以页面展示为准。"},
+                                          {"menu_id", id},
+                                          {"day_gift_get", dayGiftGet},
+                                          {"menu_info", {{"list", list}}}}));
     return data;
 }
 

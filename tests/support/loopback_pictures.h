@@ -16,7 +16,8 @@ namespace test {
 inline std::string itemIcon(const std::string& name) {
     static const char* const kinds[] = {"coin", "gem", "stone", "potion", "fragment", "token"};
     std::uint32_t h = 2166136261u;
-    for (unsigned char c : name) h = (h ^ c) * 16777619u;
+    for (unsigned char c : name)
+        h = (h ^ c) * 16777619u;
     return std::string("/images/items/") + kinds[h % 6] + ".png";
 }
 

@@ -36,8 +36,8 @@ inline KXJSuperRoleModel role() {
 // The catalogue's names of the activities.
 inline KXJHMenuList items(const std::vector<std::string>& ids) {
     static const std::map<std::string, std::string> names{
-        {"2", "限时礼包"}, {"3", "白银特权"}, {"4", "黄金特权"}, {"5", "钻石特权"}, {"6", "累计充值"},
-        {"7", "等级限购"}, {"8", "在线福利"}, {"9", "金币商城"}, {"10", "节日福利"}, {"11", "资源宝库"},
+        {"2", "限时礼包"},  {"3", "白银特权"},  {"4", "黄金特权"},  {"5", "钻石特权"},  {"6", "累计充值"},
+        {"7", "等级限购"},  {"8", "在线福利"},  {"9", "金币商城"},  {"10", "节日福利"}, {"11", "资源宝库"},
         {"12", "福利转盘"}, {"13", "超级转盘"}, {"14", "赞助特权"}, {"15", "幸运转盘"}, {"18", "大额礼包"},
         {"19", "幸运翻牌"}, {"20", "无限充值"}};
     KXJHMenuList list;
@@ -54,10 +54,14 @@ enum class Look { Gift, GiftStrip, Props, MallStrip };
 
 inline const char* lookName(Look look) {
     switch (look) {
-        case Look::Gift: return "KXJHGiftsMenuController";
-        case Look::GiftStrip: return "KXPorGiftsMenuView";
-        case Look::Props: return "KXJHPropsMenuController";
-        case Look::MallStrip: return "KXPorMallMenuView";
+        case Look::Gift:
+            return "KXJHGiftsMenuController";
+        case Look::GiftStrip:
+            return "KXPorGiftsMenuView";
+        case Look::Props:
+            return "KXJHPropsMenuController";
+        case Look::MallStrip:
+            return "KXPorMallMenuView";
     }
     return "";
 }
@@ -85,10 +89,18 @@ class Menu {
 public:
     explicit Menu(Look look) : look_(look) {
         switch (look) {
-            case Look::Gift: table_ = std::make_shared<KXJHGiftsMenuController>(); break;
-            case Look::Props: table_ = std::make_shared<KXJHPropsMenuController>(); break;
-            case Look::GiftStrip: strip_ = std::make_shared<KXPorGiftsMenuView>(); break;
-            case Look::MallStrip: strip_ = std::make_shared<KXPorMallMenuView>(); break;
+            case Look::Gift:
+                table_ = std::make_shared<KXJHGiftsMenuController>();
+                break;
+            case Look::Props:
+                table_ = std::make_shared<KXJHPropsMenuController>();
+                break;
+            case Look::GiftStrip:
+                strip_ = std::make_shared<KXPorGiftsMenuView>();
+                break;
+            case Look::MallStrip:
+                strip_ = std::make_shared<KXPorMallMenuView>();
+                break;
         }
     }
     KXJHMenuContract& contract() const {
@@ -146,7 +158,8 @@ public:
     }
     // The index the list view shows selected.
     std::optional<long> shownSelection() const {
-        auto path = table_ ? table_->tableView()->indexPathForSelectedRow() : strip_->collectionView()->indexPathForSelectedItem();
+        auto path = table_ ? table_->tableView()->indexPathForSelectedRow()
+                           : strip_->collectionView()->indexPathForSelectedItem();
         if (!path) return std::nullopt;
         return path->row;
     }
@@ -166,9 +179,9 @@ protected:
         host_.reset();
         plat::Animator::shared().resetForTesting();
         plat::Application::shared().resetForTesting();
-        test::UiDriver::setScreen(kWidePhone, 2,
-                                  isLandscape(look) ? plat::InterfaceOrientation::LandscapeRight
-                                                    : plat::InterfaceOrientation::Portrait);
+        test::UiDriver::setScreen(
+            kWidePhone, 2,
+            isLandscape(look) ? plat::InterfaceOrientation::LandscapeRight : plat::InterfaceOrientation::Portrait);
         host_ = std::make_unique<test::PropsWindowHost>();
     }
     std::shared_ptr<plat::Window> window() const { return host_->window(); }
@@ -179,7 +192,8 @@ protected:
     }
     std::size_t redDotRequests() {
         std::size_t n = 0;
-        for (const auto& request : sim_->requests()) n += request.path == "/props/boot/redlist";
+        for (const auto& request : sim_->requests())
+            n += request.path == "/props/boot/redlist";
         return n;
     }
 

@@ -61,7 +61,8 @@ plat::Status OperatorSimProcess::start(const std::vector<std::string>& arguments
     std::vector<std::string> args{path.string(), "--exit-with-parent"};
     args.insert(args.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
+    for (auto& a : args)
+        argv.push_back(a.data());
     argv.push_back(nullptr);
     const int rc = posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -128,7 +129,8 @@ plat::Result<std::vector<opsim::SimRequest>> OperatorSimProcess::requests() cons
 plat::Status OperatorSimProcess::loadScenario(const plat::Json& scenario) const {
     httplib::Client client("127.0.0.1", port_);
     auto res = client.Post("/__sim/scenario", plat::writeJsonCompact(scenario), "application/json");
-    if (!res || res->status != 200) return processError("scenario refused: " + (res ? res->body : std::string("no answer")));
+    if (!res || res->status != 200)
+        return processError("scenario refused: " + (res ? res->body : std::string("no answer")));
     return plat::Status::success();
 }
 

@@ -13,7 +13,8 @@ void putOnDelegateWindow(const std::shared_ptr<plat::View>& view) {
 }
 
 void postOpen(const char* value) {
-    plat::NotificationCenter::defaultCenter().post("KXPROPSOPENPROPSNotification", nullptr, plat::Json{{"isopen", value}});
+    plat::NotificationCenter::defaultCenter().post("KXPROPSOPENPROPSNotification", nullptr,
+                                                   plat::Json{{"isopen", value}});
 }
 
 class HostDelegate final : public plat::ApplicationDelegate {
@@ -110,7 +111,8 @@ std::shared_ptr<KXJHLimitTimePop> PropsViewFactoryDouble::makeLimitTimePopView()
     return limitTimePops.back();
 }
 
-std::vector<std::shared_ptr<PropsWindowDoubleBase>> PropsViewFactoryDouble::shownOfClass(const std::string& className) const {
+std::vector<std::shared_ptr<PropsWindowDoubleBase>> PropsViewFactoryDouble::shownOfClass(
+    const std::string& className) const {
     std::vector<std::shared_ptr<PropsWindowDoubleBase>> out;
     for (const auto& w : windows) {
         if (w->className() == className && w->onScreen()) out.push_back(w);

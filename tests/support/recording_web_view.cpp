@@ -1,6 +1,5 @@
 #include "support/recording_web_view.h"
 
-
 namespace test {
 
 // ---- WebView ----
@@ -26,13 +25,9 @@ plat::Status RecordingWebView::registerScriptMessageName(const std::string& name
     return {};
 }
 
-void RecordingWebView::unregisterScriptMessageName(const std::string& name) {
-    registeredNames_.erase(name);
-}
+void RecordingWebView::unregisterScriptMessageName(const std::string& name) { registeredNames_.erase(name); }
 
-void RecordingWebView::stopLoading() {
-    ++stopCount_;
-}
+void RecordingWebView::stopLoading() { ++stopCount_; }
 
 void RecordingWebView::goBack() {
     ++goBackCount_;
@@ -51,7 +46,8 @@ void RecordingWebView::evaluateJavaScript(const std::string& script, plat::Scrip
 std::vector<std::string> RecordingWebView::evaluatedScripts() const {
     std::vector<std::string> scripts;
     scripts.reserve(evaluations_.size());
-    for (const auto& evaluation : evaluations_) scripts.push_back(evaluation.script);
+    for (const auto& evaluation : evaluations_)
+        scripts.push_back(evaluation.script);
     return scripts;
 }
 
@@ -96,9 +92,14 @@ std::optional<plat::NavigationDecision> RecordingWebView::decide(const plat::Nav
         if (alive.expired()) return;
         self->lastDecision_ = decision;
         switch (decision.kind()) {
-        case plat::NavigationDecision::Kind::Allow: self->pendingURL_ = url; break;
-        case plat::NavigationDecision::Kind::Cancel: break;
-        case plat::NavigationDecision::Kind::CancelAndLoad: self->loadRequest(decision.replacement()); break;
+            case plat::NavigationDecision::Kind::Allow:
+                self->pendingURL_ = url;
+                break;
+            case plat::NavigationDecision::Kind::Cancel:
+                break;
+            case plat::NavigationDecision::Kind::CancelAndLoad:
+                self->loadRequest(decision.replacement());
+                break;
         }
     });
     *decidedNow = false;
@@ -184,17 +185,16 @@ std::shared_ptr<const RecordingWebView::Dialog> RecordingWebView::prompt(const s
 // ---- Factory ----
 
 RecordingWebViewFactory::RecordingWebViewFactory() {
-    previous_ = plat::setWebViewFactory([this](const plat::WebViewConfiguration& configuration) -> std::shared_ptr<plat::WebView> {
-        auto view = std::make_shared<RecordingWebView>();
-        views_.push_back(view);
-        configurations_.push_back(configuration);
-        return view;
-    });
+    previous_ = plat::setWebViewFactory(
+        [this](const plat::WebViewConfiguration& configuration) -> std::shared_ptr<plat::WebView> {
+            auto view = std::make_shared<RecordingWebView>();
+            views_.push_back(view);
+            configurations_.push_back(configuration);
+            return view;
+        });
 }
 
-RecordingWebViewFactory::~RecordingWebViewFactory() {
-    plat::setWebViewFactory(std::move(previous_));
-}
+RecordingWebViewFactory::~RecordingWebViewFactory() { plat::setWebViewFactory(std::move(previous_)); }
 
 std::shared_ptr<RecordingWebView> RecordingWebViewFactory::view(std::size_t index) const {
     return index < views_.size() ? views_[index].lock() : nullptr;

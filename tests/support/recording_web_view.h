@@ -29,8 +29,8 @@ public:
     struct Load {
         enum class Kind { Request, HTMLString, Reload };
         Kind kind = Kind::Request;
-        plat::WebRequest request;   // Request: as given; HTMLString: the base address as url
-        std::string html;     // HTMLString only
+        plat::WebRequest request;  // Request: as given; HTMLString: the base address as url
+        std::string html;          // HTMLString only
     };
 
     struct Evaluation {
@@ -88,7 +88,7 @@ public:
     // before this call returned; a later one is in lastDecision().
     std::optional<plat::NavigationDecision> decide(const plat::NavigationAction& action);
     std::optional<plat::NavigationDecision> decide(const std::string& url,
-                                            plat::NavigationType type = plat::NavigationType::LinkActivated);
+                                                   plat::NavigationType type = plat::NavigationType::LinkActivated);
     const std::optional<plat::NavigationDecision>& lastDecision() const { return lastDecision_; }
     int decisionCount() const { return decisionCount_; }
 

@@ -38,7 +38,8 @@ std::string ScreenCatalogue::write(const std::string& screenClass, const std::st
     std::error_code ec;
     std::filesystem::create_directories(directory(), ec);
     const std::string path =
-        (std::filesystem::path(directory()) / (screenClass + "-" + state + "-" + orientationName(orientation) + ".png")).string();
+        (std::filesystem::path(directory()) / (screenClass + "-" + state + "-" + orientationName(orientation) + ".png"))
+            .string();
     plat::Application::shared().layoutIfNeeded();
     const auto status = plat::render::writeScreenPng(path);
     EXPECT_TRUE(status) << path << ": " << (status ? "" : status.error().message);

@@ -172,7 +172,8 @@ bool TestEnv::settle(const std::function<bool()>* predicate, const char* what) {
         const int fired = driver::fireDueTimers();
         const auto turnStarted = RealClock::now();
         const int ran = plat::MainRunLoop::runDueWork();
-        if (ran > 0) longestMainTurn_ = std::max<std::chrono::nanoseconds>(longestMainTurn_, RealClock::now() - turnStarted);
+        if (ran > 0)
+            longestMainTurn_ = std::max<std::chrono::nanoseconds>(longestMainTurn_, RealClock::now() - turnStarted);
         if (fired + ran > 0) continue;
         // Background work first: a block that posts to the main queue and then finishes is seen
         // either as in flight or, after it, as ready main work; read the other way round it

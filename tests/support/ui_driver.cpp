@@ -23,7 +23,8 @@ UiDriver::UiDriver() {
 
 void UiDriver::setScreen(Size portraitSize, double scale, InterfaceOrientation orientation) {
     InterfaceProfile p = Screen::main().profile();
-    p.portraitSize = {std::min(portraitSize.width, portraitSize.height), std::max(portraitSize.width, portraitSize.height)};
+    p.portraitSize = {std::min(portraitSize.width, portraitSize.height),
+                      std::max(portraitSize.width, portraitSize.height)};
     p.scale = scale;
     p.orientation = orientation;
     Application::shared().setInterfaceProfile(p);
@@ -31,7 +32,8 @@ void UiDriver::setScreen(Size portraitSize, double scale, InterfaceOrientation o
 
 void UiDriver::layout() const { Application::shared().layoutIfNeeded(); }
 
-std::vector<std::shared_ptr<View>> UiDriver::findAll(const std::function<bool(const View&)>& match, const View* root) const {
+std::vector<std::shared_ptr<View>> UiDriver::findAll(const std::function<bool(const View&)>& match,
+                                                     const View* root) const {
     layout();
     std::vector<std::shared_ptr<View>> out;
     auto visit = [&](const std::shared_ptr<View>& r) {

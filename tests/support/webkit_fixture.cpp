@@ -20,23 +20,25 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::string pathOf(const std::string& target) {
-    return target.substr(0, target.find('?'));
-}
+std::string pathOf(const std::string& target) { return target.substr(0, target.find('?')); }
 
 // Aborts the process when the main thread has not turned GLib's loop for a long time.
 std::atomic<std::int64_t> lastTurn{0};
 
 std::int64_t nowSeconds() {
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 void startStallWatchdog() {
     lastTurn = nowSeconds();
-    g_timeout_add(200, [](gpointer) -> gboolean {
-        lastTurn = nowSeconds();
-        return G_SOURCE_CONTINUE;
-    }, nullptr);
+    g_timeout_add(
+        200,
+        [](gpointer) -> gboolean {
+            lastTurn = nowSeconds();
+            return G_SOURCE_CONTINUE;
+        },
+        nullptr);
     std::thread([] {
         constexpr std::int64_t kStall = 60;
         for (;;) {
@@ -74,7 +76,8 @@ LoopbackServer::LoopbackServer() {
         const std::string path = pathOf(request.target);
         std::unique_lock lock(mutex_);
         Request seen{request.target, {}};
-        for (const auto& [name, value] : request.headers) seen.headers.emplace(name, value);
+        for (const auto& [name, value] : request.headers)
+            seen.headers.emplace(name, value);
         seen_.emplace_back(path, std::move(seen));
         if (std::find(held_.begin(), held_.end(), path) != held_.end()) {
             released_.wait_for(lock, 120s, [this] { return stopping_; });

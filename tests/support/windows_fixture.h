@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "support/frame_fixture.h"
-#include "support/menus_fixture.h"
 #include "platform/foundation/notification_center.h"
 #include "props/core/tool.h"
 #include "props/sdk/props_sdk.h"
 #include "props/windows/gift_windows.h"
 #include "props/windows/props_mall_windows.h"
 #include "props/windows/windows_factory.h"
+#include "support/frame_fixture.h"
+#include "support/menus_fixture.h"
 #include "support/operator_sim_fixture.h"
 #include "support/props_world.h"
 
@@ -28,12 +28,18 @@ enum class Form { Gifts, PorGifts, Discount, PorDiscount, Mall, PorMall };
 
 inline const char* formName(Form form) {
     switch (form) {
-        case Form::Gifts: return kxjh_views::kGiftsLandscape;
-        case Form::PorGifts: return kxjh_views::kGiftsPortrait;
-        case Form::Discount: return kxjh_views::kDiscountLandscape;
-        case Form::PorDiscount: return kxjh_views::kDiscountPortrait;
-        case Form::Mall: return kxjh_views::kMallLandscape;
-        case Form::PorMall: return kxjh_views::kMallPortrait;
+        case Form::Gifts:
+            return kxjh_views::kGiftsLandscape;
+        case Form::PorGifts:
+            return kxjh_views::kGiftsPortrait;
+        case Form::Discount:
+            return kxjh_views::kDiscountLandscape;
+        case Form::PorDiscount:
+            return kxjh_views::kDiscountPortrait;
+        case Form::Mall:
+            return kxjh_views::kMallLandscape;
+        case Form::PorMall:
+            return kxjh_views::kMallPortrait;
     }
     return "";
 }
@@ -181,7 +187,8 @@ protected:
 
     std::size_t count(const std::string& route) {
         std::size_t n = 0;
-        for (const auto& r : sim_->requests()) n += r.route == route ? 1 : 0;
+        for (const auto& r : sim_->requests())
+            n += r.route == route ? 1 : 0;
         return n;
     }
     std::optional<opsim::SimRequest> lastRequest(const std::string& route) {
@@ -197,7 +204,7 @@ protected:
     std::vector<int> closes_;
     std::vector<std::string> isopen_;
     int pops_ = 0;
-    bool catalogue_ = false;  // on the screen catalogue's device
+    bool catalogue_ = false;           // on the screen catalogue's device
     std::vector<std::string> events_;  // what `recordEvents` saw
     plat::NotificationObserver openObserver_;
     test::PropsWorld world_;

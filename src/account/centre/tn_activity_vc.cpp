@@ -6,11 +6,11 @@
 #include "account/centre/tn_su_web_vc.h"
 #include "account/centre/user_centre.h"
 #include "account/core/dwo_hlm_net_tool.h"
+#include "account/core/share_vale.h"
 #include "account/kit/derir_scenes.h"
 #include "account/kit/rq_extention.h"
 #include "account/kit/tn_color.h"
 #include "account/kit/view_extension.h"
-#include "account/core/share_vale.h"
 #include "platform/dispatch/thread_check.h"
 #include "platform/dispatch/weak_call.h"
 #include "platform/ui/navigation_controller.h"
@@ -137,17 +137,16 @@ void TNActivityVC::tableViewDidTriggerHeaderRefresh() {
     std::weak_ptr<TNActivityVC> weak = std::static_pointer_cast<TNActivityVC>(weak_from_this().lock());
     DWOHlmNetTool::sharedTool()->PostWithURLString(
         listPath(), parameters(1),
-        plat::weakly(weak, [](TNActivityVC& self, std::optional<plat::Json> reply) {
-            if (!self.pager().takeFirstPage(reply, self.dataSource(), {}, self.view())) return;
-            if (self.dataSource().empty()) {
-                self.view()->addSubview(self.tempView());
-            } else {
-                self.tempView()->removeFromSuperview();
-            }
-        }),
-        plat::weakly(weak, [](TNActivityVC& self, plat::URLError) {
-            self.pager().failFirstPage();
-        }));
+        plat::weakly(weak,
+                     [](TNActivityVC& self, std::optional<plat::Json> reply) {
+                         if (!self.pager().takeFirstPage(reply, self.dataSource(), {}, self.view())) return;
+                         if (self.dataSource().empty()) {
+                             self.view()->addSubview(self.tempView());
+                         } else {
+                             self.tempView()->removeFromSuperview();
+                         }
+                     }),
+        plat::weakly(weak, [](TNActivityVC& self, plat::URLError) { self.pager().failFirstPage(); }));
 }
 
 void TNActivityVC::tableViewDidTriggerFooterRefresh() {
@@ -155,12 +154,11 @@ void TNActivityVC::tableViewDidTriggerFooterRefresh() {
     std::weak_ptr<TNActivityVC> weak = std::static_pointer_cast<TNActivityVC>(weak_from_this().lock());
     DWOHlmNetTool::sharedTool()->PostWithURLString(
         listPath(), parameters(pager().advanceForMore()),
-        plat::weakly(weak, [](TNActivityVC& self, std::optional<plat::Json> reply) {
-            self.pager().takeNextPage(reply, self.dataSource(), {});
-        }),
-        plat::weakly(weak, [](TNActivityVC& self, plat::URLError) {
-            self.pager().failNextPage();
-        }));
+        plat::weakly(weak,
+                     [](TNActivityVC& self, std::optional<plat::Json> reply) {
+                         self.pager().takeNextPage(reply, self.dataSource(), {});
+                     }),
+        plat::weakly(weak, [](TNActivityVC& self, plat::URLError) { self.pager().failNextPage(); }));
 }
 
 std::shared_ptr<plat::TableViewCell> TNActivityVC::cellForRowAtIndexPath(plat::TableView& table, plat::IndexPath path) {
@@ -177,7 +175,8 @@ std::optional<double> TNActivityVC::heightForRowAtIndexPath(plat::TableView& tab
 void TNActivityVC::didSelectRowAtIndexPath(plat::TableView&, plat::IndexPath path) {
     PLAT_REQUIRE_MAIN_THREAD();
     if (path.row < 0 || static_cast<std::size_t>(path.row) >= dataSource().size()) return;
-    TNUserCentre::pushWebPage(*this, "", TNListCells::text(dataSource()[static_cast<std::size_t>(path.row)], "openurl"));
+    TNUserCentre::pushWebPage(*this, "",
+                              TNListCells::text(dataSource()[static_cast<std::size_t>(path.row)], "openurl"));
 }
 
 const std::shared_ptr<plat::View>& TNActivityVC::tempView() {

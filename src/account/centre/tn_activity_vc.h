@@ -30,7 +30,6 @@ protected:
     virtual double pictureHeightFor(double cardWidth) const;
 
 public:
-
     std::shared_ptr<plat::View> bgView() const { return bgView_.lock(); }
     std::shared_ptr<plat::Label> nameL() const { return nameL_.lock(); }
     std::shared_ptr<plat::Label> tagL() const { return tagL_.lock(); }

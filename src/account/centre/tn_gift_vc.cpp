@@ -4,11 +4,11 @@
 
 #include "account/centre/tn_list_cells.h"
 #include "account/core/dwo_hlm_net_tool.h"
+#include "account/core/net_work_manager.h"
+#include "account/core/share_vale.h"
 #include "account/kit/dwo_message.h"
 #include "account/kit/rq_extention.h"
 #include "account/kit/view_extension.h"
-#include "account/core/net_work_manager.h"
-#include "account/core/share_vale.h"
 #include "platform/dispatch/queue.h"
 #include "platform/dispatch/thread_check.h"
 #include "platform/dispatch/weak_call.h"
@@ -36,7 +36,8 @@ TNGiftCell::TNGiftCell(std::string reuseIdentifier) : plat::TableViewCell(std::m
     button->titleLabel().setFont(plat::Font::systemFont(13, plat::FontWeight::Medium));
     UIViewExtension::setLayerCornerRadius(*button, 14);
     button->addTarget(plat::control_event::TouchUpInside, [this](plat::Control&) { doBtnClick(); });
-    for (const std::shared_ptr<plat::View>& v : std::initializer_list<std::shared_ptr<plat::View>>{name, show, time, button}) {
+    for (const std::shared_ptr<plat::View>& v :
+         std::initializer_list<std::shared_ptr<plat::View>>{name, show, time, button}) {
         contentView()->addSubview(v);
     }
     nameL_ = name;
@@ -73,7 +74,8 @@ void TNGiftCell::doBtnClick() {
         // Nothing to copy is not a copy.
         if (code.empty()) return;
         plat::Pasteboard::general().setString(code);
-        plat::mainQueue().asyncAfter(std::chrono::milliseconds(100), [] { DWOMessage::showMessage(std::string("复制成功")); });
+        plat::mainQueue().asyncAfter(std::chrono::milliseconds(100),
+                                     [] { DWOMessage::showMessage(std::string("复制成功")); });
         return;
     }
     plat::Json p = plat::Json::object();
@@ -175,7 +177,8 @@ void TNGiftVC::viewWillLayoutSubviews() {
     buttons->setFrame({0, 0, cardW, kButtonsHeight});
     const auto& all = buttons->subviews();
     const double bw = (cardW - 24) / static_cast<double>(std::max<std::size_t>(all.size(), 1));
-    for (std::size_t i = 0; i < all.size(); ++i) all[i]->setFrame({12 + bw * static_cast<double>(i) + 4, 11, bw - 8, 30});
+    for (std::size_t i = 0; i < all.size(); ++i)
+        all[i]->setFrame({12 + bw * static_cast<double>(i) + 4, 11, bw - 8, 30});
     tableView()->setFrame({0, kButtonsHeight, cardW, tableViewH_});
     giftView()->setFrame({16, 12, cardW, kButtonsHeight + tableViewH_ + 8});
     scroll->setContentSize({b.width(), giftView()->frame().maxY() + 16});
@@ -208,23 +211,25 @@ void TNGiftVC::loadData() {
     std::weak_ptr<TNGiftVC> weak = std::static_pointer_cast<TNGiftVC>(weak_from_this().lock());
     DWOHlmNetTool::sharedTool()->PostWithURLString(
         kPath, p,
-        plat::weakly(weak, [](TNGiftVC& self, std::optional<plat::Json> reply) {
-            if (reply && reply->is_array()) {
-                self.dataSource_.clear();
-                plat::appendReplyList(*reply, self.dataSource_);
-            } else {
-                // Not a list of packs: nothing to show but the answer's message.
-                self.dataSource_.clear();
-                plat::logWarning("account", "gift list reply is not an array");
-                if (reply && reply->is_object()) {
-                    auto message = plat::stringAt(*reply, "b");
-                    DWOMessage::showMessage(message ? message : plat::stringAt(*reply, "msg"), self.view());
-                }
-            }
-            self.tableViewH_ = static_cast<double>(self.dataSource_.size()) * kRowHeight;
-            self.view()->setNeedsLayout();
-            self.tableView()->reloadData();
-        }),
+        plat::weakly(weak,
+                     [](TNGiftVC& self, std::optional<plat::Json> reply) {
+                         if (reply && reply->is_array()) {
+                             self.dataSource_.clear();
+                             plat::appendReplyList(*reply, self.dataSource_);
+                         } else {
+                             // Not a list of packs: nothing to show but the answer's message.
+                             self.dataSource_.clear();
+                             plat::logWarning("account", "gift list reply is not an array");
+                             if (reply && reply->is_object()) {
+                                 auto message = plat::stringAt(*reply, "b");
+                                 DWOMessage::showMessage(message ? message : plat::stringAt(*reply, "msg"),
+                                                         self.view());
+                             }
+                         }
+                         self.tableViewH_ = static_cast<double>(self.dataSource_.size()) * kRowHeight;
+                         self.view()->setNeedsLayout();
+                         self.tableView()->reloadData();
+                     }),
         plat::weakly(weak, [](TNGiftVC& self, plat::URLError) {
             DWOMessage::showMessage(std::string("服务器错误"), self.view());
         }));

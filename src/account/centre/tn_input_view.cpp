@@ -83,8 +83,10 @@ void TNInputView::init() {
     addSubview(sendBtn());
     std::weak_ptr<TNInputView> weak = std::static_pointer_cast<TNInputView>(weak_from_this().lock());
     auto& centre = plat::NotificationCenter::defaultCenter();
-    willShow_ = centre.addObserver(plat::kKeyboardWillShowNotification, plat::weakly(weak, &TNInputView::keyboardWillShow));
-    willHide_ = centre.addObserver(plat::kKeyboardWillHideNotification, plat::weakly(weak, &TNInputView::keyboardWillHide));
+    willShow_ =
+        centre.addObserver(plat::kKeyboardWillShowNotification, plat::weakly(weak, &TNInputView::keyboardWillShow));
+    willHide_ =
+        centre.addObserver(plat::kKeyboardWillHideNotification, plat::weakly(weak, &TNInputView::keyboardWillHide));
 }
 
 // ---- Sub-views ----
@@ -121,7 +123,8 @@ const std::shared_ptr<plat::EnlargedTouchButton>& TNInputView::emojiBtn() {
         emojiBtn_->setTouchInsets({12, 20, 12, 20});
         emojiBtn_->setAccessibilityIdentifier("TNInputView.emoji");
         std::weak_ptr<TNInputView> weak = std::static_pointer_cast<TNInputView>(weak_from_this().lock());
-        emojiBtn_->addTarget(plat::control_event::TouchUpInside, plat::weakly(weak, &TNInputView::toggleKeyboardDidClick));
+        emojiBtn_->addTarget(plat::control_event::TouchUpInside,
+                             plat::weakly(weak, &TNInputView::toggleKeyboardDidClick));
     }
     return emojiBtn_;
 }
@@ -208,13 +211,16 @@ void TNInputView::keyboardWillShow(const plat::Notification& note) {
     auto super = superview();
     if (!super) return;
     if (!bottomBGView()->superview()) super->insertSubviewBelow(bottomBGView(), this);
-    const double K = plat::doubleAt(note.userInfo, std::string(plat::kKeyboardFrameEndUserInfoKey) + ".height").value_or(0);
+    const double K =
+        plat::doubleAt(note.userInfo, std::string(plat::kKeyboardFrameEndUserInfoKey) + ".height").value_or(0);
     const double h = heightThatFits();
     const double S = super->bounds().height();
     // A page shorter than the screen ends above the tab bar, which the keyboard covers.
     const double gap = S == plat::Screen::main().bounds().height() ? 0 : (keyWindowHasBottomInset() ? 83 : 49);
     const plat::Rect f = frame();
-    plat::animateWithDuration(durationOf(note), [this, f, S, K, h, gap] { setFrame({f.minX(), S - K - h + gap, f.width(), h}); });
+    plat::animateWithDuration(durationOf(note), [this, f, S, K, h, gap] {
+        setFrame({f.minX(), S - K - h + gap, f.width(), h});
+    });
 }
 
 void TNInputView::keyboardWillHide(const plat::Notification& note) {
@@ -318,7 +324,8 @@ void TNInputView::refreshTextUI() {
     plat::AttributedString styled(plainText(), attrs);
     const std::size_t newLength = styled.length();
     tv->setAttributedText(std::move(styled));
-    const auto moved = static_cast<long long>(old.location) + static_cast<long long>(newLength) - static_cast<long long>(oldLength);
+    const auto moved =
+        static_cast<long long>(old.location) + static_cast<long long>(newLength) - static_cast<long long>(oldLength);
     tv->setSelectedRange({static_cast<std::size_t>(std::max(0LL, moved)), 0});
 }
 
@@ -372,10 +379,14 @@ plat::TextRange TNInputView::deletionRangeBefore(const std::string& text, std::s
         std::size_t n = 0;
         const char32_t c = cps[i].value;
         const char32_t next = i + 1 < cps.size() ? cps[i + 1].value : 0;
-        if (isRegional(c) && isRegional(next)) n = 2;
-        else if (isEmoji(c) && isSkinTone(next)) n = 2;
-        else if (isEmoji(c) && next == 0xFE0F) n = 2;
-        else if (isEmoji(c)) n = 1;
+        if (isRegional(c) && isRegional(next))
+            n = 2;
+        else if (isEmoji(c) && isSkinTone(next))
+            n = 2;
+        else if (isEmoji(c) && next == 0xFE0F)
+            n = 2;
+        else if (isEmoji(c))
+            n = 1;
         if (n == 0) {
             ++i;
             continue;

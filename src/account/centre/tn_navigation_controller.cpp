@@ -33,8 +33,10 @@ void TNNavigationController::pushViewController(std::shared_ptr<plat::ViewContro
 }
 
 void TNNavigationController::addbackBtn(plat::ViewController& controller) {
-    std::weak_ptr<TNNavigationController> weak = std::static_pointer_cast<TNNavigationController>(weak_from_this().lock());
-    auto back = TNUserCentre::barImageButton(kBackImage, kBackAccessibilityId, plat::weakly(weak, &TNNavigationController::backBtnClick));
+    std::weak_ptr<TNNavigationController> weak =
+        std::static_pointer_cast<TNNavigationController>(weak_from_this().lock());
+    auto back = TNUserCentre::barImageButton(kBackImage, kBackAccessibilityId,
+                                             plat::weakly(weak, &TNNavigationController::backBtnClick));
     controller.navigationItem().leftBarButtonItems = {plat::BarButtonItem{"", back, {}}};
 }
 

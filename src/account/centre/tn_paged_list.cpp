@@ -103,7 +103,8 @@ bool TNPagedList::statusAccepted(const std::optional<plat::Json>& reply) {
 
 std::optional<std::int32_t> TNPagedList::counter(const plat::Json& reply, const std::string& keyPath) {
     const auto value = plat::int64At(reply, keyPath);
-    if (!value || *value < std::numeric_limits<std::int32_t>::min() || *value > std::numeric_limits<std::int32_t>::max()) {
+    if (!value || *value < std::numeric_limits<std::int32_t>::min() ||
+        *value > std::numeric_limits<std::int32_t>::max()) {
         return std::nullopt;
     }
     return static_cast<std::int32_t>(*value);
@@ -113,8 +114,10 @@ bool TNPagedList::takeFirstPage(const std::optional<plat::Json>& reply, Rows& ro
                                 const std::shared_ptr<plat::View>& messageView) {
     PLAT_REQUIRE_MAIN_THREAD();
     if (!statusAccepted(reply)) {
-        if (reply && reply->is_object()) DWOMessage::showMessage(plat::stringAt(*reply, "b"), messageView);
-        else plat::logWarning("account", "list reply is not an object");
+        if (reply && reply->is_object())
+            DWOMessage::showMessage(plat::stringAt(*reply, "b"), messageView);
+        else
+            plat::logWarning("account", "list reply is not an object");
         finish(true, false);
         return false;
     }

@@ -49,10 +49,13 @@ public:
         auto call = [weak](bool header) {
             auto page = std::dynamic_pointer_cast<List>(weak.lock());
             if (!page) return;
-            if (header) page->tableViewDidTriggerHeaderRefresh();
-            else page->tableViewDidTriggerFooterRefresh();
+            if (header)
+                page->tableViewDidTriggerHeaderRefresh();
+            else
+                page->tableViewDidTriggerFooterRefresh();
         };
-        return std::make_shared<TNPagedList>(weak, [call] { call(true); }, [call] { call(false); });
+        return std::make_shared<TNPagedList>(
+            weak, [call] { call(true); }, [call] { call(false); });
     }
 
     void setTable(const std::shared_ptr<plat::TableView>& table) { table_ = table; }

@@ -4,11 +4,11 @@
 
 #include "account/centre/tn_list_cells.h"
 #include "account/core/dwo_hlm_net_tool.h"
+#include "account/core/share_vale.h"
 #include "account/kit/dwo_message.h"
 #include "account/kit/rq_extention.h"
 #include "account/kit/tn_color.h"
 #include "account/kit/url_encode.h"
-#include "account/core/share_vale.h"
 #include "platform/dispatch/thread_check.h"
 #include "platform/foundation/log.h"
 #include "platform/ui/application.h"
@@ -50,7 +50,8 @@ plat::Json TNPingListVC::listParameters(std::int32_t pagecode) const {
 
 void TNPingListVC::syncModels(bool replace) {
     if (replace) models_.clear();
-    for (std::size_t i = models_.size(); i < dataSource().size(); ++i) models_.push_back(TNPingModel::fromJson(dataSource()[i]));
+    for (std::size_t i = models_.size(); i < dataSource().size(); ++i)
+        models_.push_back(TNPingModel::fromJson(dataSource()[i]));
 }
 
 void TNPingListVC::tableViewDidTriggerHeaderRefresh() {
@@ -63,7 +64,8 @@ void TNPingListVC::tableViewDidTriggerHeaderRefresh() {
             auto self = std::dynamic_pointer_cast<TNPingListVC>(weak.lock());
             // A reply for a sort (or list) no longer shown is dropped.
             if (!self || asked != self->generation_) return;
-            if (self->pager().takeFirstPage(reply, self->dataSource(), kReplyKeys, self->view())) self->syncModels(true);
+            if (self->pager().takeFirstPage(reply, self->dataSource(), kReplyKeys, self->view()))
+                self->syncModels(true);
         },
         [weak, asked](plat::URLError) {
             auto self = std::dynamic_pointer_cast<TNPingListVC>(weak.lock());
@@ -146,7 +148,8 @@ void TNPingListVC::doCommitWithText(const std::string& text) {
     DWOHlmNetTool::sharedTool()->PostWithURLString(
         kCommitPath, p,
         [self](std::optional<plat::Json> reply) {
-            DWOMessage::showMessage(reply && reply->is_object() ? plat::stringAt(*reply, "b") : std::nullopt, self->view());
+            DWOMessage::showMessage(reply && reply->is_object() ? plat::stringAt(*reply, "b") : std::nullopt,
+                                    self->view());
         },
         [self](plat::URLError) { DWOMessage::showMessage(std::string(kFailureText), self->view()); });
 }
@@ -161,8 +164,9 @@ void TNPingVC::viewDidLoad() {
     menuArr_ = {"按时间", "按热度"};
     view()->addSubview(topView());
     auto table = tableView();
-    table->registerClass([](const std::string&) -> std::shared_ptr<plat::TableViewCell> { return TNPingCell::fromNib(); },
-                         TNPingCell::kNibName);
+    table->registerClass(
+        [](const std::string&) -> std::shared_ptr<plat::TableViewCell> { return TNPingCell::fromNib(); },
+        TNPingCell::kNibName);
     table->setBackgroundColor(plat::Color::clear());
     setShowRefreshHeader(true);
     tableViewDidTriggerHeaderRefresh();
@@ -217,7 +221,8 @@ const std::shared_ptr<plat::DropdownMenu>& TNPingVC::menu() {
 }
 
 std::string TNPingVC::dropdownMenuTitleForOptionAtIndex(plat::DropdownMenu&, long index) {
-    return index >= 0 && static_cast<std::size_t>(index) < menuArr_.size() ? menuArr_[static_cast<std::size_t>(index)] : "";
+    return index >= 0 && static_cast<std::size_t>(index) < menuArr_.size() ? menuArr_[static_cast<std::size_t>(index)]
+                                                                           : "";
 }
 
 void TNPingVC::dropdownMenuDidSelectOptionAtIndexOptionTitle(plat::DropdownMenu&, long index, const std::string&) {
@@ -282,4 +287,3 @@ const std::shared_ptr<TNPingTwoHead>& TNPingTwoVC::headView() {
 void TNPingTwoVC::addListKeys(plat::Json& params) const { params["comments_id"] = headModel_ ? headModel_->Id : 0; }
 
 void TNPingTwoVC::addCommitKeys(plat::Json& params) const { params["pid"] = headModel_ ? headModel_->Id : 0; }
-

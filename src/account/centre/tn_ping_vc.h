@@ -71,7 +71,8 @@ public:
     long numberOfOptionsInDropdownMenu(plat::DropdownMenu&) override { return static_cast<long>(menuArr_.size()); }
     double dropdownMenuHeightForOptionAtIndex(plat::DropdownMenu&, long) override { return 30; }
     std::string dropdownMenuTitleForOptionAtIndex(plat::DropdownMenu&, long index) override;
-    void dropdownMenuDidSelectOptionAtIndexOptionTitle(plat::DropdownMenu&, long index, const std::string& title) override;
+    void dropdownMenuDidSelectOptionAtIndexOptionTitle(plat::DropdownMenu&, long index,
+                                                       const std::string& title) override;
 
     void goToRoleVC();
     const std::shared_ptr<plat::View>& topView();

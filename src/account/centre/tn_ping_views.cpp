@@ -8,12 +8,12 @@
 #include "account/centre/user_centre.h"
 #include "account/core/account_settings.h"
 #include "account/core/dwo_hlm_net_tool.h"
+#include "account/core/share_vale.h"
 #include "account/kit/derir_scenes.h"
 #include "account/kit/rq_extention.h"
 #include "account/kit/tn_color.h"
 #include "account/kit/url_encode.h"
 #include "account/kit/view_extension.h"
-#include "account/core/share_vale.h"
 #include "platform/dispatch/thread_check.h"
 #include "platform/ui/gesture.h"
 #include "platform/ui/navigation_controller.h"
@@ -70,7 +70,8 @@ std::shared_ptr<TNPingModel> TNPingModel::fromJson(const plat::Json& row) {
 
 double TNPingModel::headH() {
     if (headH_ != 0) return headH_;
-    headH_ = NSStringURLEncode::getHeightWithText(content, plat::Screen::main().bounds().width() - 32, kTextFont) + 147.5;
+    headH_ =
+        NSStringURLEncode::getHeightWithText(content, plat::Screen::main().bounds().width() - 32, kTextFont) + 147.5;
     return headH_;
 }
 
@@ -115,7 +116,8 @@ TNPingBody::TNPingBody(Parts parts) : parts_(parts) {
     payPic_->setContentMode(plat::ContentMode::ScaleAspectFit);
     payPic_->setUserInteractionEnabled(true);
     // The badge and the like button belong to this view, so their actions never outlive it.
-    payPic_->addGestureRecognizer(std::make_shared<plat::TapGestureRecognizer>([this](plat::GestureRecognizer&) { goToWebVc(); }));
+    payPic_->addGestureRecognizer(
+        std::make_shared<plat::TapGestureRecognizer>([this](plat::GestureRecognizer&) { goToWebVc(); }));
     addSubview(payPic_);
     if (parts.like) {
         goodIcon_ = std::make_shared<plat::ImageView>();
@@ -167,7 +169,8 @@ void TNPingBody::setModel(std::shared_ptr<TNPingModel> model) {
         goldView_->setHidden(m.level < 1);
         if (m.level >= 1) {
             // The picture's name takes the level as a number, never the server's text.
-            goldPicView_->setImage(UIImageTNColor::sdkImageNamed("tn_tab_ping_gold" + std::to_string(m.level) + ".png"));
+            goldPicView_->setImage(
+                UIImageTNColor::sdkImageNamed("tn_tab_ping_gold" + std::to_string(m.level) + ".png"));
             goldL_->setText("奖励" + m.goldcoin + "金币");
             goldL_->setTextColor(hex(m.level == 1 ? "#6137E7" : "#e6a04d"));
         }
@@ -226,8 +229,9 @@ double TNPingBody::heightForWidth(double width) const {
     const Metrics k = metricsOf(parts_);
     const double textW = std::max(0.0, width - k.left - k.right - (parts_.card && parts_.ribbon ? 36 : 0));
     const std::string text = model_ ? model_->content : std::string();
-    const double textH = parts_.ribbon && !parts_.card ? NSStringURLEncode::getHeightWithText(text, width - 32, kTextFont)
-                                                        : showL_->sizeThatFits({textW, 1e9}).height;
+    const double textH = parts_.ribbon && !parts_.card
+                             ? NSStringURLEncode::getHeightWithText(text, width - 32, kTextFont)
+                             : showL_->sizeThatFits({textW, 1e9}).height;
     return k.top + kAboveText + textH + k.bottom;
 }
 

@@ -59,7 +59,7 @@ const std::shared_ptr<plat::View>& TNRefreshViewController::defaultFooterView() 
 }
 
 std::shared_ptr<plat::TableViewCell> TNRefreshViewController::cellForRowAtIndexPath(plat::TableView& table,
-                                                                                  plat::IndexPath path) {
+                                                                                    plat::IndexPath path) {
     auto cell = table.dequeueReusableCell("UITableViewCell", path);
     return cell ? cell : std::make_shared<plat::TableViewCell>("UITableViewCell");
 }

@@ -2,11 +2,11 @@
 
 #include "account/centre/tn_list_cells.h"
 #include "account/core/dwo_hlm_net_tool.h"
+#include "account/core/share_vale.h"
 #include "account/kit/derir_scenes.h"
 #include "account/kit/rq_extention.h"
 #include "account/kit/tn_color.h"
 #include "account/kit/view_extension.h"
-#include "account/core/share_vale.h"
 #include "platform/dispatch/thread_check.h"
 #include "platform/dispatch/weak_call.h"
 
@@ -27,7 +27,8 @@ TNServerCell::TNServerCell(std::string reuseIdentifier) : plat::TableViewCell(st
     status->setTextColor(plat::Color::whiteColor());
     status->setTextAlignment(plat::TextAlignment::Center);
     UIViewExtension::setLayerCornerRadius(*status, 11);
-    for (const std::shared_ptr<plat::View>& v : std::initializer_list<std::shared_ptr<plat::View>>{point, server, time, status}) {
+    for (const std::shared_ptr<plat::View>& v :
+         std::initializer_list<std::shared_ptr<plat::View>>{point, server, time, status}) {
         contentView()->addSubview(v);
     }
     pointIcon_ = point;
@@ -122,14 +123,13 @@ void TNServerVC::tableViewDidTriggerHeaderRefresh() {
     std::weak_ptr<TNServerVC> weak = std::static_pointer_cast<TNServerVC>(weak_from_this().lock());
     DWOHlmNetTool::sharedTool()->PostWithURLString(
         kPath, p,
-        plat::weakly(weak, [](TNServerVC& self, std::optional<plat::Json> reply) {
-            const bool dynamic = TNPagedList::statusAccepted(reply) && TNListCells::flag(*reply, "auto");
-            if (!self.pager().takeFirstPage(reply, self.dataSource_, {}, self.view())) return;
-            self.tableView()->setTableHeaderView(dynamic ? self.headView() : nullptr);
-        }),
-        plat::weakly(weak, [](TNServerVC& self, plat::URLError) {
-            self.pager().failFirstPage();
-        }));
+        plat::weakly(weak,
+                     [](TNServerVC& self, std::optional<plat::Json> reply) {
+                         const bool dynamic = TNPagedList::statusAccepted(reply) && TNListCells::flag(*reply, "auto");
+                         if (!self.pager().takeFirstPage(reply, self.dataSource_, {}, self.view())) return;
+                         self.tableView()->setTableHeaderView(dynamic ? self.headView() : nullptr);
+                     }),
+        plat::weakly(weak, [](TNServerVC& self, plat::URLError) { self.pager().failFirstPage(); }));
 }
 
 void TNServerVC::tableViewDidTriggerFooterRefresh() {
@@ -140,12 +140,11 @@ void TNServerVC::tableViewDidTriggerFooterRefresh() {
     std::weak_ptr<TNServerVC> weak = std::static_pointer_cast<TNServerVC>(weak_from_this().lock());
     DWOHlmNetTool::sharedTool()->PostWithURLString(
         kPath, p,
-        plat::weakly(weak, [](TNServerVC& self, std::optional<plat::Json> reply) {
-            self.pager().takeNextPage(reply, self.dataSource_, {});
-        }),
-        plat::weakly(weak, [](TNServerVC& self, plat::URLError) {
-            self.pager().failNextPage();
-        }));
+        plat::weakly(weak,
+                     [](TNServerVC& self, std::optional<plat::Json> reply) {
+                         self.pager().takeNextPage(reply, self.dataSource_, {});
+                     }),
+        plat::weakly(weak, [](TNServerVC& self, plat::URLError) { self.pager().failNextPage(); }));
 }
 
 std::shared_ptr<plat::TableViewCell> TNServerVC::cellForRowAtIndexPath(plat::TableView& table, plat::IndexPath path) {

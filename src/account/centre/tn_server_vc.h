@@ -41,7 +41,8 @@ public:
     static constexpr const char* kSceneIdentifier = "TNServerVC";
     static constexpr const char* kPath = "Server/lists2";
     static constexpr const char* kHeadTitle = "开服说明：动态开服";
-    static constexpr const char* kHeadText = "动态开服即上一区服玩家人数达到要求后自动开启下一区服，请以游戏内具体区服为准";
+    static constexpr const char* kHeadText =
+        "动态开服即上一区服玩家人数达到要求后自动开启下一区服，请以游戏内具体区服为准";
 
     // The scene: the page with its table.
     static std::shared_ptr<TNServerVC> fromScene();

@@ -26,10 +26,12 @@ void TNStampedListVC::tableViewDidTriggerHeaderRefresh() {
     std::weak_ptr<TNStampedListVC> weak = std::static_pointer_cast<TNStampedListVC>(weak_from_this().lock());
     DWOHlmNetTool::sharedTool()->PostWithURLString(
         listPath(), listParameters(1),
-        plat::weakly(weak, [asked](TNStampedListVC& self, std::optional<plat::Json> reply) {
-            if (asked != self.state_) return;
-            if (self.pager().takeFirstPage(reply, self.dataSource(), self.replyKeys(), self.view())) self.firstPageTaken();
-        }),
+        plat::weakly(weak,
+                     [asked](TNStampedListVC& self, std::optional<plat::Json> reply) {
+                         if (asked != self.state_) return;
+                         if (self.pager().takeFirstPage(reply, self.dataSource(), self.replyKeys(), self.view()))
+                             self.firstPageTaken();
+                     }),
         plat::weakly(weak, [asked](TNStampedListVC& self, plat::URLError) {
             if (asked == self.state_) self.pager().failFirstPage();
         }));
@@ -42,11 +44,12 @@ void TNStampedListVC::tableViewDidTriggerFooterRefresh() {
     std::weak_ptr<TNStampedListVC> weak = std::static_pointer_cast<TNStampedListVC>(weak_from_this().lock());
     DWOHlmNetTool::sharedTool()->PostWithURLString(
         listPath(), listParameters(pager().advanceForMore()),
-        plat::weakly(weak, [asked](TNStampedListVC& self, std::optional<plat::Json> reply) {
-            if (asked != self.state_) return;
-            self.moreInFlight_ = false;
-            self.pager().takeNextPage(reply, self.dataSource(), self.replyKeys());
-        }),
+        plat::weakly(weak,
+                     [asked](TNStampedListVC& self, std::optional<plat::Json> reply) {
+                         if (asked != self.state_) return;
+                         self.moreInFlight_ = false;
+                         self.pager().takeNextPage(reply, self.dataSource(), self.replyKeys());
+                     }),
         plat::weakly(weak, [asked](TNStampedListVC& self, plat::URLError) {
             if (asked != self.state_) return;
             self.moreInFlight_ = false;

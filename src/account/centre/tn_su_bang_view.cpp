@@ -30,7 +30,8 @@ void TNSuBangView::doSendCode(plat::CountdownButton&) {
 }
 
 bool TNSuBangView::isOK() {
-    return check(characterCount(numF()->text()) == 11, "请输入正确的手机号") && check(!codeF()->text().empty(), "请输入验证码");
+    return check(characterCount(numF()->text()) == 11, "请输入正确的手机号") &&
+           check(!codeF()->text().empty(), "请输入验证码");
 }
 
 void TNSuBangView::doCommit() {
@@ -47,9 +48,9 @@ void TNSuBangView::doCommit() {
     std::weak_ptr<TNSuBangView> weak = std::static_pointer_cast<TNSuBangView>(weak_from_this().lock());
     // The mask is of the number that was sent, whatever the field holds when the answer comes.
     post("Sdkhome/bdtel", parameters, plat::weakly(weak, [number](TNSuBangView& self, const plat::Json&) {
-        if (self.backBlock_) self.backBlock_(maskedNumber(number));
-        self.doClose();
-    }));
+             if (self.backBlock_) self.backBlock_(maskedNumber(number));
+             self.doClose();
+         }));
 }
 
 void TNSuBangView::doClose() {

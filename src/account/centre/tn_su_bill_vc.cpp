@@ -3,11 +3,11 @@
 #include "account/centre/tn_list_cells.h"
 #include "account/core/account_endpoints.h"
 #include "account/core/dwo_hlm_net_tool.h"
+#include "account/core/share_vale.h"
 #include "account/kit/derir_scenes.h"
 #include "account/kit/rq_extention.h"
 #include "account/kit/tn_color.h"
 #include "account/kit/view_extension.h"
-#include "account/core/share_vale.h"
 #include "platform/dispatch/thread_check.h"
 #include "platform/dispatch/weak_call.h"
 
@@ -36,7 +36,8 @@ TNSuBillCell::TNSuBillCell(std::string reuseIdentifier) : plat::TableViewCell(st
     auto line = std::make_shared<plat::View>();
     line->setBackgroundColor(plat::Color::rgb255(240, 240, 240));
     line->setTag(99);
-    for (const std::shared_ptr<plat::View>& v : std::initializer_list<std::shared_ptr<plat::View>>{time, num, ext, line}) {
+    for (const std::shared_ptr<plat::View>& v :
+         std::initializer_list<std::shared_ptr<plat::View>>{time, num, ext, line}) {
         contentView()->addSubview(v);
     }
     timeL_ = time;
@@ -89,8 +90,8 @@ void TNSuBillVC::makeScene() {
         b->titleLabel().setFont(plat::Font::systemFont(15, plat::FontWeight::Medium));
         b->setAccessibilityIdentifier(id);
         b->addTarget(plat::control_event::TouchUpInside, plat::weakly(weak, [](TNSuBillVC& self, plat::Control& c) {
-            self.doTypeBtnClick(static_cast<plat::Button&>(c));
-        }));
+                         self.doTypeBtnClick(static_cast<plat::Button&>(c));
+                     }));
         bgView_->addSubview(b);
         return b;
     };
@@ -157,13 +158,15 @@ void TNSuBillVC::viewWillLayoutSubviews() {
 
 const std::shared_ptr<plat::DropdownMenu>& TNSuBillVC::menu() {
     if (!menu_) {
-        menu_ = TNListCells::filterMenu(*this, {0, 0, 100, 30}, "后台代充", plat::Color::whiteColor(), plat::Color::rgb255(240, 240, 240));
+        menu_ = TNListCells::filterMenu(*this, {0, 0, 100, 30}, "后台代充", plat::Color::whiteColor(),
+                                        plat::Color::rgb255(240, 240, 240));
     }
     return menu_;
 }
 
 std::string TNSuBillVC::dropdownMenuTitleForOptionAtIndex(plat::DropdownMenu&, long index) {
-    return index >= 0 && static_cast<std::size_t>(index) < menuArr_.size() ? menuArr_[static_cast<std::size_t>(index)] : "";
+    return index >= 0 && static_cast<std::size_t>(index) < menuArr_.size() ? menuArr_[static_cast<std::size_t>(index)]
+                                                                           : "";
 }
 
 void TNSuBillVC::dropdownMenuDidSelectOptionAtIndexOptionTitle(plat::DropdownMenu&, long index, const std::string&) {

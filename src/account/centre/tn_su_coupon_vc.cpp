@@ -4,14 +4,14 @@
 #include "account/centre/user_centre.h"
 #include "account/core/account_endpoints.h"
 #include "account/core/dwo_hlm_net_tool.h"
+#include "account/core/net_work_manager.h"
+#include "account/core/share_vale.h"
 #include "account/kit/derir_scenes.h"
 #include "account/kit/dwo_message.h"
 #include "account/kit/rq_extention.h"
 #include "account/kit/tn_color.h"
 #include "account/kit/url_encode.h"
 #include "account/kit/view_extension.h"
-#include "account/core/net_work_manager.h"
-#include "account/core/share_vale.h"
 #include "platform/dispatch/thread_check.h"
 #include "platform/dispatch/weak_call.h"
 #include "platform/ui/animation.h"
@@ -51,7 +51,8 @@ TNSuCouponCell::TNSuCouponCell(std::string reuseIdentifier) : plat::TableViewCel
     // Light texts: the card picture is a deep colour all over.
     auto show = TNListCells::label(15, plat::FontWeight::Semibold, "#FFFFFF");
     auto time = TNListCells::label(12, plat::FontWeight::Regular, "#DCD6FF");
-    for (const std::shared_ptr<plat::View>& v : std::initializer_list<std::shared_ptr<plat::View>>{bg, money, man, show, time}) {
+    for (const std::shared_ptr<plat::View>& v :
+         std::initializer_list<std::shared_ptr<plat::View>>{bg, money, man, show, time}) {
         contentView()->addSubview(v);
     }
     bgPic_ = bg;
@@ -269,7 +270,8 @@ TNSuMyCouponCell::TNSuMyCouponCell(std::string reuseIdentifier) : plat::TableVie
     auto show = TNListCells::label(15, plat::FontWeight::Semibold, "#FFFFFF");
     auto name = TNListCells::label(12, plat::FontWeight::Regular, "#EEEAFF");
     auto time = TNListCells::label(11, plat::FontWeight::Regular, "#DCD6FF");
-    for (const std::shared_ptr<plat::View>& v : std::initializer_list<std::shared_ptr<plat::View>>{bg, money, man, show, name, time}) {
+    for (const std::shared_ptr<plat::View>& v :
+         std::initializer_list<std::shared_ptr<plat::View>>{bg, money, man, show, name, time}) {
         contentView()->addSubview(v);
     }
     bgPic_ = bg;
@@ -294,7 +296,8 @@ void TNSuMyCouponCell::awakeFromNib() {
 void TNSuMyCouponCell::setModel(const plat::Json& model) {
     PLAT_REQUIRE_MAIN_THREAD();
     model_ = model;
-    moneyL()->setAttributedText(NSStringURLEncode::getPriceAttribute("¥" + text(model, "coupon_money"), plat::Font::systemFont(20)));
+    moneyL()->setAttributedText(
+        NSStringURLEncode::getPriceAttribute("¥" + text(model, "coupon_money"), plat::Font::systemFont(20)));
     manL()->setText("满" + text(model, "pay_money") + "可用");
     showL()->setText("满" + text(model, "pay_money") + "减" + text(model, "coupon_money"));
     nameL()->setText(text(model, "gamename") + "可用");
@@ -360,9 +363,10 @@ const std::shared_ptr<plat::View>& TNSuMyCouponVC::topView() {
             b->setTitleColor(UIColorRQExtention::colorWithHexString("#4958A7"), plat::control_state::Disabled);
             b->titleLabel().setFont(plat::Font::systemFont(15));
             b->titleLabel().sizeToFit();
-            b->addTarget(plat::control_event::TouchUpInside, plat::weakly(weak, [](TNSuMyCouponVC& self, plat::Control& c) {
-                self.btnClick(static_cast<plat::Button&>(c));
-            }));
+            b->addTarget(plat::control_event::TouchUpInside,
+                         plat::weakly(weak, [](TNSuMyCouponVC& self, plat::Control& c) {
+                             self.btnClick(static_cast<plat::Button&>(c));
+                         }));
             topView_->addSubview(b);
             if (i == 0) {
                 b->setEnabled(false);
@@ -409,7 +413,8 @@ plat::Json TNSuMyCouponVC::listParameters(std::int32_t pagecode) const {
     return p;
 }
 
-std::shared_ptr<plat::TableViewCell> TNSuMyCouponVC::cellForRowAtIndexPath(plat::TableView& table, plat::IndexPath path) {
+std::shared_ptr<plat::TableViewCell> TNSuMyCouponVC::cellForRowAtIndexPath(plat::TableView& table,
+                                                                           plat::IndexPath path) {
     auto cell = std::dynamic_pointer_cast<TNSuMyCouponCell>(table.dequeueReusableCell("TNSuMyCouponCell", path));
     if (!cell) cell = TNSuMyCouponCell::fromNib();
     cell->setModel(dataSource().at(static_cast<std::size_t>(path.row)));

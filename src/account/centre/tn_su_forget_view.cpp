@@ -41,7 +41,8 @@ void TNSuForgetView::doSendCode(plat::CountdownButton&) {
 
 bool TNSuForgetView::isOK() {
     return check(characterCount(numF()->text()) == 11, "请输入正确的手机号") &&
-           check(characterCount(pwdF()->text()) >= 6, "密码不少于6位") && check(!codeF()->text().empty(), "请输入验证码");
+           check(characterCount(pwdF()->text()) >= 6, "密码不少于6位") &&
+           check(!codeF()->text().empty(), "请输入验证码");
 }
 
 void TNSuForgetView::doCommit() {
@@ -49,12 +50,13 @@ void TNSuForgetView::doCommit() {
     if (!isOK()) return;
     const plat::Json parameters = {{"phone", numF()->text()}, {"yzm", codeF()->text()}, {"password", pwdF()->text()}};
     std::weak_ptr<TNSuForgetView> weak = std::static_pointer_cast<TNSuForgetView>(weak_from_this().lock());
-    post("Sdkhome/forgetpassword", parameters, plat::weakly(weak, [weak](TNSuForgetView& self, const plat::Json& reply) {
-        self.toast(plat::asString(plat::findKey(reply, "b")));
-        plat::DispatchQueue::main().asyncAfter(std::chrono::milliseconds(500), [weak] {
-            if (auto form = weak.lock()) form->doClose();
-        });
-    }));
+    post("Sdkhome/forgetpassword", parameters,
+         plat::weakly(weak, [weak](TNSuForgetView& self, const plat::Json& reply) {
+             self.toast(plat::asString(plat::findKey(reply, "b")));
+             plat::DispatchQueue::main().asyncAfter(std::chrono::milliseconds(500), [weak] {
+                 if (auto form = weak.lock()) form->doClose();
+             });
+         }));
 }
 
 void TNSuForgetView::doClose() {

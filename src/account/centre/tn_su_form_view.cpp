@@ -1,10 +1,10 @@
 #include "account/centre/tn_su_form_view.h"
 
+#include "account/core/net_work_manager.h"
 #include "account/kit/dwo_message.h"
 #include "account/kit/form_parts.h"
 #include "account/kit/rq_extention.h"
 #include "account/kit/sms_code.h"
-#include "account/core/net_work_manager.h"
 #include "platform/dispatch/thread_check.h"
 #include "platform/dispatch/weak_call.h"
 #include "platform/ui/text.h"
@@ -14,7 +14,6 @@ namespace {
 constexpr double kWidth = 300;
 constexpr double kSide = 24;
 constexpr double kFieldHeight = 42;
-
 
 }  // namespace
 
@@ -57,7 +56,7 @@ void TNSuFormView::buildCard(const std::string& title, const std::string& submit
 }
 
 std::shared_ptr<plat::TextField> TNSuFormView::addField(double y, const std::string& placeholder,
-                                                         plat::KeyboardType keyboard) {
+                                                        plat::KeyboardType keyboard) {
     auto field = TNFormParts::field({kSide, y, kWidth - 2 * kSide, kFieldHeight}, placeholder, keyboard);
     field->setDelegate(std::shared_ptr<plat::TextFieldDelegate>(sharedForm(), this));
     addSubview(field);
@@ -66,7 +65,8 @@ std::shared_ptr<plat::TextField> TNSuFormView::addField(double y, const std::str
 
 void TNSuFormView::addCodeButton(const plat::TextField& field) {
     const plat::Rect f = field.frame();
-    codeButton_ = std::make_shared<plat::CountdownButton>(plat::Rect{f.maxX() - 100, f.minY() + 5, 94, f.height() - 10});
+    codeButton_ =
+        std::make_shared<plat::CountdownButton>(plat::Rect{f.maxX() - 100, f.minY() + 5, 94, f.height() - 10});
     TNSmsCode::styleButton(*codeButton_);
     codeButton_->setAccessibilityIdentifier(kCodeButtonAccessibilityId);
     std::weak_ptr<TNSuFormView> weak = std::static_pointer_cast<TNSuFormView>(weak_from_this().lock());
@@ -82,9 +82,7 @@ void TNSuFormView::addNote(double y, const std::string& text) {
     addSubview(note);
 }
 
-void TNSuFormView::placeSubmit(double y) {
-    submitButton_->setFrame({kSide, y, kWidth - 2 * kSide, 44});
-}
+void TNSuFormView::placeSubmit(double y) { submitButton_->setFrame({kSide, y, kWidth - 2 * kSide, 44}); }
 
 void TNSuFormView::touchesBegan(const plat::TouchSet&, const plat::Event&) { endEditing(true); }
 
@@ -105,22 +103,21 @@ void TNSuFormView::post(const std::string& path, const plat::Json& parameters,
     std::weak_ptr<TNSuFormView> weak = std::static_pointer_cast<TNSuFormView>(weak_from_this().lock());
     NetWorkManager::sharedInstance()->PostCouponURL(
         path, parameters,
-        plat::weakly(weak, [onSuccess = std::move(onSuccess)](TNSuFormView& self, std::optional<plat::Json> reply) {
-            // A reply that does not decode to an object tells the player nothing: it is the
-            // server failing.
-            if (!reply || !reply->is_object()) {
-                self.toast(kServerError);
-                return;
-            }
-            if (plat::asInt64(plat::findKey(*reply, "a")).value_or(0) == 1) {
-                onSuccess(*reply);
-            } else {
-                self.toast(plat::asString(plat::findKey(*reply, "b")));
-            }
-        }),
-        plat::weakly(weak, [](TNSuFormView& self, plat::URLError) {
-            self.toast(kServerError);
-        }));
+        plat::weakly(weak,
+                     [onSuccess = std::move(onSuccess)](TNSuFormView& self, std::optional<plat::Json> reply) {
+                         // A reply that does not decode to an object tells the player nothing: it is the
+                         // server failing.
+                         if (!reply || !reply->is_object()) {
+                             self.toast(kServerError);
+                             return;
+                         }
+                         if (plat::asInt64(plat::findKey(*reply, "a")).value_or(0) == 1) {
+                             onSuccess(*reply);
+                         } else {
+                             self.toast(plat::asString(plat::findKey(*reply, "b")));
+                         }
+                     }),
+        plat::weakly(weak, [](TNSuFormView& self, plat::URLError) { self.toast(kServerError); }));
 }
 
 void TNSuFormView::removeForm(bool withCover) {

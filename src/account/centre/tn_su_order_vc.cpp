@@ -4,11 +4,11 @@
 #include "account/centre/user_centre.h"
 #include "account/core/account_endpoints.h"
 #include "account/core/dwo_hlm_net_tool.h"
+#include "account/core/share_vale.h"
 #include "account/kit/derir_scenes.h"
 #include "account/kit/rq_extention.h"
 #include "account/kit/tn_color.h"
 #include "account/kit/view_extension.h"
-#include "account/core/share_vale.h"
 #include "platform/dispatch/thread_check.h"
 #include "platform/dispatch/weak_call.h"
 #include "platform/ui/navigation_controller.h"
@@ -32,7 +32,8 @@ TNSuOrderCell::TNSuOrderCell(std::string reuseIdentifier) : plat::TableViewCell(
     auto line = std::make_shared<plat::View>();
     line->setBackgroundColor(plat::Color::rgb255(238, 238, 238));
     line->setTag(99);
-    for (const std::shared_ptr<plat::View>& v : std::initializer_list<std::shared_ptr<plat::View>>{icon, name, show, badge, line}) {
+    for (const std::shared_ptr<plat::View>& v :
+         std::initializer_list<std::shared_ptr<plat::View>>{icon, name, show, badge, line}) {
         contentView()->addSubview(v);
     }
     for (int i = 0; i < 3; ++i) {
@@ -61,7 +62,8 @@ void TNSuOrderCell::setModel(const plat::Json& model) {
     iconView()->cancelImageLoad();
     UIImageViewTNExtension::setGameIconWithUrlStr(*iconView(), text(model, "pic1"), "tn_tab_gamePlace.png");
     nameL()->setText(text(model, "gamename"));
-    showL()->setText(text(model, "welfare") + " " + text(model, "gamesize") + " " + text(model, "downloadnum") + "人在玩");
+    showL()->setText(text(model, "welfare") + " " + text(model, "gamesize") + " " + text(model, "downloadnum") +
+                     "人在玩");
     const plat::Json& fuli = plat::arrayAt(model, "fuli");
     for (int i = 0; i < 3; ++i) {
         auto tag = welfareTag(i);
@@ -134,7 +136,8 @@ plat::Json TNSuOrderListVC::listParameters(std::int32_t pagecode) const {
     return p;
 }
 
-std::shared_ptr<plat::TableViewCell> TNSuOrderListVC::cellForRowAtIndexPath(plat::TableView& table, plat::IndexPath path) {
+std::shared_ptr<plat::TableViewCell> TNSuOrderListVC::cellForRowAtIndexPath(plat::TableView& table,
+                                                                            plat::IndexPath path) {
     auto cell = std::dynamic_pointer_cast<TNSuOrderCell>(table.dequeueReusableCell("TNSuOrderCell", path));
     if (!cell) cell = TNSuOrderCell::fromNib();
     cell->setModel(dataSource().at(static_cast<std::size_t>(path.row)));

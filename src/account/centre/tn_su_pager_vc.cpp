@@ -102,7 +102,8 @@ const std::shared_ptr<plat::ScrollView>& TNSuPagerVC::scrollView() {
 const std::shared_ptr<plat::Button>& TNSuPagerVC::backBtn() {
     if (!backBtn_) {
         std::weak_ptr<TNSuPagerVC> weak = std::static_pointer_cast<TNSuPagerVC>(weak_from_this().lock());
-        backBtn_ = TNUserCentre::barImageButton("TN_nav_back.png", backAccessibilityId(), plat::weakly(weak, &TNSuPagerVC::goBack));
+        backBtn_ = TNUserCentre::barImageButton("TN_nav_back.png", backAccessibilityId(),
+                                                plat::weakly(weak, &TNSuPagerVC::goBack));
     }
     return backBtn_;
 }
@@ -147,8 +148,8 @@ void TNSuPagerVC::doBtnClick(const std::shared_ptr<plat::Button>& button) {
     if (previous) previous->setSelected(false);
     nowBtn_ = button;
     auto scroll = scrollView();
-    scroll->setContentOffset({scroll->bounds().width() * static_cast<double>(button->tag() - 10), scroll->contentOffset().y},
-                             true);
+    scroll->setContentOffset(
+        {scroll->bounds().width() * static_cast<double>(button->tag() - 10), scroll->contentOffset().y}, true);
 }
 
 void TNSuPagerVC::scrollViewDidEndScrollingAnimation(plat::ScrollView& scroll) {

@@ -3,8 +3,8 @@
 #include "account/centre/tn_list_cells.h"
 #include "account/centre/tn_ping_vc.h"
 #include "account/core/dwo_hlm_net_tool.h"
-#include "account/kit/derir_scenes.h"
 #include "account/core/share_vale.h"
+#include "account/kit/derir_scenes.h"
 #include "platform/dispatch/thread_check.h"
 
 namespace {

@@ -4,15 +4,15 @@
 
 #include "account/centre/tn_su_form_view.h"
 #include "account/core/account_request.h"
+#include "account/core/net_work_manager.h"
+#include "account/core/share_vale.h"
 #include "account/kit/dwo_message.h"
 #include "account/kit/rq_extention.h"
 #include "account/kit/tn_color.h"
-#include "account/core/net_work_manager.h"
-#include "account/core/share_vale.h"
 #include "account/signin/tn_sub_view.h"
 #include "platform/dispatch/thread_check.h"
-#include "platform/foundation/reply_list.h"
 #include "platform/dispatch/weak_call.h"
+#include "platform/foundation/reply_list.h"
 #include "platform/ui/animation.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/progress_hud.h"
@@ -70,15 +70,15 @@ TNSuSuNameCell::TNSuSuNameCell(const std::string& reuseIdentifier) : plat::Table
     roleL_ = label(12, hex("#666666"));
     levelL_ = label(12, hex("#666666"));
     serverL_ = label(12, hex("#666666"));
-    for (auto* l : {&roleL_, &levelL_, &serverL_}) titlesView_->addSubview(*l);
+    for (auto* l : {&roleL_, &levelL_, &serverL_})
+        titlesView_->addSubview(*l);
     bgView_->addSubview(titlesView_);
     btn_ = std::make_shared<plat::Button>();
     btn_->setAccessibilityIdentifier(kArrowAccessibilityId);
     btn_->setImage(UIImageTNColor::sdkImageNamed("tn_login_subArrow.png"));
     bgView_->addSubview(btn_);
-    btn_->addTarget(plat::control_event::TouchUpInside, [this](plat::Control& sender) {
-        doBtnClick(static_cast<plat::Button&>(sender));
-    });
+    btn_->addTarget(plat::control_event::TouchUpInside,
+                    [this](plat::Control& sender) { doBtnClick(static_cast<plat::Button&>(sender)); });
     awakeFromNib();
 }
 
@@ -198,28 +198,30 @@ void TNSuSubNameVC::loadData() {
     PLAT_REQUIRE_MAIN_THREAD();
     auto store = ShareVale::sharedInstance();
     const plat::Json parameters = account_request::Params()
-                                         .put("username", store->userName())
-                                         .put("gid", store->gameID())
-                                         .put("cpsId", store->chanelid())
-                                         .put("appid", store->appID())
-                                         .json();
+                                      .put("username", store->userName())
+                                      .put("gid", store->gameID())
+                                      .put("cpsId", store->chanelid())
+                                      .put("appid", store->appID())
+                                      .json();
     std::weak_ptr<TNSuSubNameVC> weak = std::static_pointer_cast<TNSuSubNameVC>(weak_from_this().lock());
     NetWorkManager::sharedInstance()->PostCouponURL(
         "Sdkhome/myxiaohao", parameters,
-        plat::weakly(weak, [](TNSuSubNameVC& self, std::optional<plat::Json> reply) {
-            if (!reply || !reply->is_object()) return;
-            const plat::Json* list = plat::findKey(*reply, "c");
-            if (plat::asInt64(plat::findKey(*reply, "a")).value_or(0) != 1 || !list || !list->is_array()) return;
-            self.dataSource_.clear();
-            for (std::size_t i = 0, n = plat::replyListLength(*list); i < n; ++i) {
-                const auto& entry = (*list)[i];
-                if (entry.is_object()) self.dataSource_.push_back(plat::modelFromJson<TNSuSubNameModel>(entry));
-            }
-            self.tableView_->reloadData();
-        }),
-        plat::weakly(weak, [](TNSuSubNameVC& self, plat::URLError) {
-            self.toast(std::string(TNSuFormView::kServerError));
-        }));
+        plat::weakly(weak,
+                     [](TNSuSubNameVC& self, std::optional<plat::Json> reply) {
+                         if (!reply || !reply->is_object()) return;
+                         const plat::Json* list = plat::findKey(*reply, "c");
+                         if (plat::asInt64(plat::findKey(*reply, "a")).value_or(0) != 1 || !list || !list->is_array())
+                             return;
+                         self.dataSource_.clear();
+                         for (std::size_t i = 0, n = plat::replyListLength(*list); i < n; ++i) {
+                             const auto& entry = (*list)[i];
+                             if (entry.is_object())
+                                 self.dataSource_.push_back(plat::modelFromJson<TNSuSubNameModel>(entry));
+                         }
+                         self.tableView_->reloadData();
+                     }),
+        plat::weakly(weak,
+                     [](TNSuSubNameVC& self, plat::URLError) { self.toast(std::string(TNSuFormView::kServerError)); }));
 }
 
 void TNSuSubNameVC::doLogout() {
@@ -238,27 +240,27 @@ void TNSuSubNameVC::addSubNameWithName(const std::string& name) {
     plat::ProgressHUD::showHUDAddedTo(*view(), true);
     auto store = ShareVale::sharedInstance();
     const plat::Json parameters = account_request::Params()
-                                         .put("z", store->userName())
-                                         .put("c", store->gameID())
-                                         .put("e", store->chanelid())
-                                         .put("f", store->appID())
-                                         .put("x", name)
-                                         .json();
+                                      .put("z", store->userName())
+                                      .put("c", store->gameID())
+                                      .put("e", store->chanelid())
+                                      .put("f", store->appID())
+                                      .put("x", name)
+                                      .json();
     std::weak_ptr<TNSuSubNameVC> weak = std::static_pointer_cast<TNSuSubNameVC>(weak_from_this().lock());
     NetWorkManager::sharedInstance()->PostCouponURL(
         "login/addxiaohao", parameters,
-        plat::weakly(weak, [](TNSuSubNameVC& self, std::optional<plat::Json> reply) {
-            plat::ProgressHUD::hideHUDForView(*self.view(), true);
-            if (!reply || !reply->is_object()) return;
-            if (plat::asInt64(plat::findKey(*reply, "code")).value_or(0) == 1) {
-                self.loadData();
-            } else {
-                self.toast("小号" + plat::asString(plat::findKey(*reply, "msg")).value_or(""));
-            }
-        }),
-        plat::weakly(weak, [](TNSuSubNameVC& self, plat::URLError) {
-            plat::ProgressHUD::hideHUDForView(*self.view(), true);
-        }));
+        plat::weakly(weak,
+                     [](TNSuSubNameVC& self, std::optional<plat::Json> reply) {
+                         plat::ProgressHUD::hideHUDForView(*self.view(), true);
+                         if (!reply || !reply->is_object()) return;
+                         if (plat::asInt64(plat::findKey(*reply, "code")).value_or(0) == 1) {
+                             self.loadData();
+                         } else {
+                             self.toast("小号" + plat::asString(plat::findKey(*reply, "msg")).value_or(""));
+                         }
+                     }),
+        plat::weakly(
+            weak, [](TNSuSubNameVC& self, plat::URLError) { plat::ProgressHUD::hideHUDForView(*self.view(), true); }));
 }
 
 void TNSuSubNameVC::showEditSubnameAlterWithModel(std::size_t row) {
@@ -267,11 +269,12 @@ void TNSuSubNameVC::showEditSubnameAlterWithModel(std::size_t row) {
     // The entry is named by its login name: the list may be reloaded while the dialog is open.
     const std::string username = dataSource_[row].username;
     std::weak_ptr<TNSuSubNameVC> weak = std::static_pointer_cast<TNSuSubNameVC>(weak_from_this().lock());
-    TNSubNameDialog::present(*this, "修改小号昵称", view(), plat::weakly(weak, [username](TNSuSubNameVC& self, const std::string& name) {
-        for (std::size_t i = 0; i < self.dataSource_.size(); ++i) {
-            if (self.dataSource_[i].username == username) self.doEditSubNameWithModel(i, name);
-        }
-    }));
+    TNSubNameDialog::present(*this, "修改小号昵称", view(),
+                             plat::weakly(weak, [username](TNSuSubNameVC& self, const std::string& name) {
+                                 for (std::size_t i = 0; i < self.dataSource_.size(); ++i) {
+                                     if (self.dataSource_[i].username == username) self.doEditSubNameWithModel(i, name);
+                                 }
+                             }));
 }
 
 void TNSuSubNameVC::doEditSubNameWithModel(std::size_t row, const std::string& nickname) {
@@ -279,33 +282,35 @@ void TNSuSubNameVC::doEditSubNameWithModel(std::size_t row, const std::string& n
     if (row >= dataSource_.size()) return;
     auto store = ShareVale::sharedInstance();
     const plat::Json parameters = account_request::Params()
-                                         .put("username", store->userName())
-                                         .put("gid", store->gameID())
-                                         .put("appid", store->appID())
-                                         .put("xiaohao", dataSource_[row].username)
-                                         .put("nickname", nickname)
-                                         .json();
+                                      .put("username", store->userName())
+                                      .put("gid", store->gameID())
+                                      .put("appid", store->appID())
+                                      .put("xiaohao", dataSource_[row].username)
+                                      .put("nickname", nickname)
+                                      .json();
     std::weak_ptr<TNSuSubNameVC> weak = std::static_pointer_cast<TNSuSubNameVC>(weak_from_this().lock());
     NetWorkManager::sharedInstance()->PostCouponURL(
         "Sdkhome/editxiaohao", parameters,
-        plat::weakly(weak, [](TNSuSubNameVC& self, std::optional<plat::Json> reply) {
-            if (!reply || !reply->is_object()) {
-                self.toast(std::string(TNSuFormView::kServerError));
-            } else if (plat::asInt64(plat::findKey(*reply, "a")).value_or(0) == 1) {
-                self.loadData();
-            } else {
-                self.toast(plat::asString(plat::findKey(*reply, "b")));
-            }
-        }),
-        plat::weakly(weak, [](TNSuSubNameVC& self, plat::URLError) {
-            self.toast(std::string(TNSuFormView::kServerError));
-        }));
+        plat::weakly(weak,
+                     [](TNSuSubNameVC& self, std::optional<plat::Json> reply) {
+                         if (!reply || !reply->is_object()) {
+                             self.toast(std::string(TNSuFormView::kServerError));
+                         } else if (plat::asInt64(plat::findKey(*reply, "a")).value_or(0) == 1) {
+                             self.loadData();
+                         } else {
+                             self.toast(plat::asString(plat::findKey(*reply, "b")));
+                         }
+                     }),
+        plat::weakly(weak,
+                     [](TNSuSubNameVC& self, plat::URLError) { self.toast(std::string(TNSuFormView::kServerError)); }));
 }
 
 long TNSuSubNameVC::numberOfRowsInSection(plat::TableView&, long) { return static_cast<long>(dataSource_.size()); }
 
-std::shared_ptr<plat::TableViewCell> TNSuSubNameVC::cellForRowAtIndexPath(plat::TableView& table, plat::IndexPath indexPath) {
-    auto cell = std::static_pointer_cast<TNSuSuNameCell>(table.dequeueReusableCell(TNSuSuNameCell::kIdentifier, indexPath));
+std::shared_ptr<plat::TableViewCell> TNSuSubNameVC::cellForRowAtIndexPath(plat::TableView& table,
+                                                                          plat::IndexPath indexPath) {
+    auto cell =
+        std::static_pointer_cast<TNSuSuNameCell>(table.dequeueReusableCell(TNSuSuNameCell::kIdentifier, indexPath));
     cell->setModel(&dataSource_.at(static_cast<std::size_t>(indexPath.row)));
     cell->setIndexPath(indexPath);
     std::weak_ptr<TNSuSubNameVC> weak = std::static_pointer_cast<TNSuSubNameVC>(weak_from_this().lock());

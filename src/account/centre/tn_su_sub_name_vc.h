@@ -87,7 +87,8 @@ public:
     void doEditSubNameWithModel(std::size_t row, const std::string& nickname);
 
     long numberOfRowsInSection(plat::TableView&, long section) override;
-    std::shared_ptr<plat::TableViewCell> cellForRowAtIndexPath(plat::TableView& table, plat::IndexPath indexPath) override;
+    std::shared_ptr<plat::TableViewCell> cellForRowAtIndexPath(plat::TableView& table,
+                                                               plat::IndexPath indexPath) override;
     std::optional<double> heightForRowAtIndexPath(plat::TableView&, plat::IndexPath indexPath) override;
     void didSelectRowAtIndexPath(plat::TableView&, plat::IndexPath indexPath) override;
 

@@ -3,16 +3,16 @@
 #include "account/centre/tn_navigation_controller.h"
 #include "account/centre/tn_su_strategy_vc.h"
 #include "account/centre/tn_su_user_vc.h"
-#include "account/centre/tn_su_welfare_vc.h"
 #include "account/centre/tn_su_web_vc.h"
+#include "account/centre/tn_su_welfare_vc.h"
 #include "account/centre/user_centre.h"
 #include "account/core/account_request.h"
 #include "account/core/account_settings.h"
+#include "account/core/share_vale.h"
 #include "account/kit/derir_scenes.h"
 #include "account/kit/rq_extention.h"
 #include "account/kit/tn_color.h"
 #include "account/kit/url_encode.h"
-#include "account/core/share_vale.h"
 #include "platform/dispatch/thread_check.h"
 #include "platform/dispatch/weak_call.h"
 #include "platform/foundation/device.h"
@@ -24,8 +24,8 @@ std::string TNSuTabBarVC::taskAddressWith(const std::string& base, const std::op
                                           const std::string& loginTime, const std::string& key) {
     const std::string name = userName.value_or("");
     const std::string sign = NSStringURLEncode::accountURLSignature(name, key, loginTime);
-    return base + "Agreement/rw?username=" + plat::formEncode(name) + "&device=ios&imel=" +
-           plat::formEncode(advertisingId) + "&gameid=" + plat::formEncode(gameID) +
+    return base + "Agreement/rw?username=" + plat::formEncode(name) +
+           "&device=ios&imel=" + plat::formEncode(advertisingId) + "&gameid=" + plat::formEncode(gameID) +
            "&logintime=" + plat::formEncode(loginTime) + "&sign=" + sign;
 }
 
@@ -34,7 +34,8 @@ std::string TNSuTabBarVC::customerServiceAddressWith(const std::string& base,
                                                      const std::optional<std::string>& channelId,
                                                      const std::optional<std::string>& appId) {
     return base + "sdkservicesdk/sdk_kefu_index?username=" + plat::formEncode(userName.value_or("")) +
-           "&type=ios&cpsId=" + plat::formEncode(channelId.value_or("")) + "&appid=" + plat::formEncode(appId.value_or(""));
+           "&type=ios&cpsId=" + plat::formEncode(channelId.value_or("")) +
+           "&appid=" + plat::formEncode(appId.value_or(""));
 }
 
 void TNSuTabBarVC::viewDidLoad() {
@@ -55,10 +56,11 @@ void TNSuTabBarVC::addChildVcs() {
     const auto userName = store->userName();
     // Fixed for as long as the centre stays open.
     if (settings.taskPageKey.empty()) plat::logWarning("account", "no task page key in the account settings");
-    taskAddress_ = taskAddressWith(settings.baseAddress, userName, account_request::advertisingIdentifier(),
-                                   store->gameID().value_or(""), NSStringURLEncode::getNowTimeTimestamp(),
-                                   settings.taskPageKey);
-    customerServiceAddress_ = customerServiceAddressWith(settings.baseAddress, userName, store->chanelid(), store->appID());
+    taskAddress_ =
+        taskAddressWith(settings.baseAddress, userName, account_request::advertisingIdentifier(),
+                        store->gameID().value_or(""), NSStringURLEncode::getNowTimeTimestamp(), settings.taskPageKey);
+    customerServiceAddress_ =
+        customerServiceAddressWith(settings.baseAddress, userName, store->chanelid(), store->appID());
     plat::logInfo("account", "task page: " + plat::addressForLog(taskAddress_));
 
     auto& scenes = DERIRScenes::sharedInstance();
@@ -71,7 +73,8 @@ void TNSuTabBarVC::addChildVcs() {
         self.dismissViewControllerAnimated(true);
     }));
     auto webPage = [&scenes](const std::string& name, const std::string& url) {
-        auto page = std::dynamic_pointer_cast<TNSuWebVC>(scenes.instantiate(TNUserCentre::kStoryboard, TNSuWebVC::kSceneIdentifier));
+        auto page = std::dynamic_pointer_cast<TNSuWebVC>(
+            scenes.instantiate(TNUserCentre::kStoryboard, TNSuWebVC::kSceneIdentifier));
         if (!page) page = TNSuWebVC::fromScene();
         page->setName(name);
         page->setUrl(url);

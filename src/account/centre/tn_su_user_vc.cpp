@@ -11,14 +11,14 @@
 #include "account/centre/user_centre.h"
 #include "account/core/account_endpoints.h"
 #include "account/core/account_settings.h"
+#include "account/core/net_work_manager.h"
+#include "account/core/share_vale.h"
 #include "account/kit/derir_scenes.h"
 #include "account/kit/dwo_message.h"
 #include "account/kit/rq_extention.h"
 #include "account/kit/tn_color.h"
 #include "account/kit/url_encode.h"
 #include "account/kit/view_extension.h"
-#include "account/core/net_work_manager.h"
-#include "account/core/share_vale.h"
 #include "account/signin/tn_login_panels.h"
 #include "account/signin/tn_login_rz_view.h"
 #include "platform/dispatch/queue.h"
@@ -65,9 +65,7 @@ void TNSuUserVC::loadView() {
 void TNSuUserVC::buildPage() {
     std::weak_ptr<TNSuUserVC> weakVc = std::static_pointer_cast<TNSuUserVC>(weak_from_this().lock());
     auto on = [weakVc](void (TNSuUserVC::*action)()) {
-        return plat::weakly(weakVc, [action](TNSuUserVC& self, plat::Control&) {
-            (self.*action)();
-        });
+        return plat::weakly(weakVc, [action](TNSuUserVC& self, plat::Control&) { (self.*action)(); });
     };
     auto onButton = [weakVc](void (TNSuUserVC::*action)(plat::Button&)) {
         return plat::weakly(weakVc, [action](TNSuUserVC& self, plat::Control& sender) {
@@ -88,7 +86,8 @@ void TNSuUserVC::buildPage() {
     view()->addSubview(scrollView_);
     onePic_ = std::make_shared<plat::ImageView>();
     scrollView_->addSubview(onePic_);
-    closeBtn_ = TNUserCentre::barImageButton("TN_nav_back", kCloseAccessibilityId, plat::weakly(weakVc, &TNSuUserVC::goBack));
+    closeBtn_ =
+        TNUserCentre::barImageButton("TN_nav_back", kCloseAccessibilityId, plat::weakly(weakVc, &TNSuUserVC::goBack));
     scrollView_->addSubview(closeBtn_);
     titleL_ = label(scrollView_, {}, 18, plat::Color::whiteColor(), true);
     titleL_->setText("个人中心");
@@ -106,7 +105,8 @@ void TNSuUserVC::buildPage() {
     userView_->addSubview(vipPic_);
     payPic_ = std::make_shared<plat::ImageView>(plat::Rect{88, 46, 50, 18});
     payPic_->setUserInteractionEnabled(true);
-    payPic_->addGestureRecognizer(std::make_shared<plat::TapGestureRecognizer>(plat::weakly(weakVc, &TNSuUserVC::goToWebVc)));
+    payPic_->addGestureRecognizer(
+        std::make_shared<plat::TapGestureRecognizer>(plat::weakly(weakVc, &TNSuUserVC::goToWebVc)));
     userView_->addSubview(payPic_);
     nameL_ = label(userView_, {88, 68, 180, 20}, 13, hex("#666666"));
     copyBtn_ = std::make_shared<plat::Button>(plat::Rect{0, 66, 44, 24});
@@ -343,13 +343,15 @@ void TNSuUserVC::viewDidLayoutSubviews() {
     layoutPage();
     if (isLayout_) return;
     UIViewExtension::setShadowWithCornerRadius(*userView_, 10, 3, {0, 2});
-    for (auto* v : {&couponView_, &btnsView_, &infoView_, &setView_}) UIViewExtension::setShadowWithRadius(**v, 10);
+    for (auto* v : {&couponView_, &btnsView_, &infoView_, &setView_})
+        UIViewExtension::setShadowWithRadius(**v, 10);
     std::weak_ptr<TNSuUserVC> weak = std::static_pointer_cast<TNSuUserVC>(weak_from_this().lock());
     for (long tag = 10; tag <= 13; ++tag) {
         auto button = std::static_pointer_cast<plat::Button>(btnsView_->viewWithTag(tag));
-        button->addTarget(plat::control_event::TouchUpInside, plat::weakly(weak, [](TNSuUserVC& self, plat::Control& sender) {
-            self.goToOtherVC(static_cast<plat::Button&>(sender));
-        }));
+        button->addTarget(plat::control_event::TouchUpInside,
+                          plat::weakly(weak, [](TNSuUserVC& self, plat::Control& sender) {
+                              self.goToOtherVC(static_cast<plat::Button&>(sender));
+                          }));
     }
     isLayout_ = true;
 }
@@ -366,22 +368,21 @@ void TNSuUserVC::loadData() {
     std::weak_ptr<TNSuUserVC> weak = std::static_pointer_cast<TNSuUserVC>(weak_from_this().lock());
     NetWorkManager::sharedInstance()->PostCouponURL(
         "sdkhome/index", parameters,
-        plat::weakly(weak, [](TNSuUserVC& self, std::optional<plat::Json> reply) {
-            if (!reply || !reply->is_object()) {
-                self.toast(TNSuFormView::kServerError);
-                return;
-            }
-            const plat::Json* c = plat::findKey(*reply, "c");
-            if (plat::asInt64(plat::findKey(*reply, "a")).value_or(0) == 1 && c && c->is_object()) {
-                self.dic_ = *c;
-                self.setUpUI();
-            } else {
-                self.toast(shown(plat::findKey(*reply, "b")));
-            }
-        }),
-        plat::weakly(weak, [](TNSuUserVC& self, plat::URLError) {
-            self.toast(TNSuFormView::kServerError);
-        }));
+        plat::weakly(weak,
+                     [](TNSuUserVC& self, std::optional<plat::Json> reply) {
+                         if (!reply || !reply->is_object()) {
+                             self.toast(TNSuFormView::kServerError);
+                             return;
+                         }
+                         const plat::Json* c = plat::findKey(*reply, "c");
+                         if (plat::asInt64(plat::findKey(*reply, "a")).value_or(0) == 1 && c && c->is_object()) {
+                             self.dic_ = *c;
+                             self.setUpUI();
+                         } else {
+                             self.toast(shown(plat::findKey(*reply, "b")));
+                         }
+                     }),
+        plat::weakly(weak, [](TNSuUserVC& self, plat::URLError) { self.toast(TNSuFormView::kServerError); }));
 }
 
 std::string TNSuUserVC::uinfoText(std::string_view key) const {
@@ -635,9 +636,8 @@ void TNSuUserVC::doCopy() {
     PLAT_REQUIRE_MAIN_THREAD();
     plat::Pasteboard::general().setString(uinfoText("user_login"));
     std::weak_ptr<TNSuUserVC> weak = std::static_pointer_cast<TNSuUserVC>(weak_from_this().lock());
-    plat::DispatchQueue::main().asyncAfter(std::chrono::milliseconds(100), plat::weakly(weak, [](TNSuUserVC& self) {
-        self.toast("账号复制成功");
-    }));
+    plat::DispatchQueue::main().asyncAfter(std::chrono::milliseconds(100),
+                                           plat::weakly(weak, [](TNSuUserVC& self) { self.toast("账号复制成功"); }));
 }
 
 void TNSuUserVC::doAutoLoginBtnClick(plat::Button& sender) {
@@ -661,10 +661,11 @@ void TNSuUserVC::doShowAlterWarnUser() {
     auto alert = plat::AlertController::alertControllerWithTitle(
         "温馨提示", "确定关闭悬浮窗？关闭后需要重新启动游戏才能显示悬浮窗", plat::AlertControllerStyle::Alert);
     std::weak_ptr<TNSuUserVC> weak = std::static_pointer_cast<TNSuUserVC>(weak_from_this().lock());
-    alert->addAction(plat::AlertAction::actionWithTitle("确定", plat::AlertActionStyle::Default, plat::weakly(weak, [](TNSuUserVC& self, plat::AlertAction&) {
-        self.suspendStatusBtn_->setSelected(false);
-        ShareVale::sharedInstance()->setIsHideSuspend(!self.suspendStatusBtn_->isSelected());
-    })));
+    alert->addAction(plat::AlertAction::actionWithTitle(
+        "确定", plat::AlertActionStyle::Default, plat::weakly(weak, [](TNSuUserVC& self, plat::AlertAction&) {
+            self.suspendStatusBtn_->setSelected(false);
+            ShareVale::sharedInstance()->setIsHideSuspend(!self.suspendStatusBtn_->isSelected());
+        })));
     alert->addAction(plat::AlertAction::actionWithTitle("取消", plat::AlertActionStyle::Cancel));
     presentViewController(alert, true);
 }

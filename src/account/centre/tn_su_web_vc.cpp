@@ -1,8 +1,8 @@
 #include "account/centre/tn_su_web_vc.h"
 
 #include "account/centre/user_centre.h"
-#include "account/kit/url_encode.h"
 #include "account/core/share_vale.h"
+#include "account/kit/url_encode.h"
 #include "platform/dispatch/thread_check.h"
 #include "platform/dispatch/weak_call.h"
 #include "platform/foundation/log.h"
@@ -43,7 +43,8 @@ void TNSuWebVC::viewDidLayoutSubviews() {
 const std::shared_ptr<plat::Button>& TNSuWebVC::backBtn() {
     if (!backBtn_) {
         std::weak_ptr<TNSuWebVC> weak = std::static_pointer_cast<TNSuWebVC>(weak_from_this().lock());
-        backBtn_ = TNUserCentre::barImageButton(kBackImage, kBackAccessibilityId, plat::weakly(weak, &TNSuWebVC::goBack));
+        backBtn_ =
+            TNUserCentre::barImageButton(kBackImage, kBackAccessibilityId, plat::weakly(weak, &TNSuWebVC::goBack));
     }
     return backBtn_;
 }
@@ -51,7 +52,8 @@ const std::shared_ptr<plat::Button>& TNSuWebVC::backBtn() {
 const std::shared_ptr<plat::Button>& TNSuWebVC::moreBtn() {
     if (!moreBtn_) {
         std::weak_ptr<TNSuWebVC> weak = std::static_pointer_cast<TNSuWebVC>(weak_from_this().lock());
-        moreBtn_ = TNUserCentre::barImageButton(kMoreImage, kMoreAccessibilityId, plat::weakly(weak, &TNSuWebVC::goToSafari));
+        moreBtn_ =
+            TNUserCentre::barImageButton(kMoreImage, kMoreAccessibilityId, plat::weakly(weak, &TNSuWebVC::goToSafari));
     }
     return moreBtn_;
 }

@@ -30,9 +30,10 @@ void TNTab::setItemsWithTitle(const std::vector<std::string>& titles, const plat
         const bool selected = static_cast<long>(i) == selectItemNumber;
         button->setTitleColor(selected ? selectTitleColor : normalTitleColor);
         button->setBackgroundColor(selected ? selectItemColor : normalItemColor);
-        button->addTarget(plat::control_event::TouchUpInside, plat::weakly(weak, [](TNTab& self, plat::Control& sender) {
-            self.clickedButton(static_cast<plat::Button&>(sender));
-        }));
+        button->addTarget(plat::control_event::TouchUpInside,
+                          plat::weakly(weak, [](TNTab& self, plat::Control& sender) {
+                              self.clickedButton(static_cast<plat::Button&>(sender));
+                          }));
         addSubview(button);
     }
     for (std::size_t i = 1; i < titles.size(); ++i) {

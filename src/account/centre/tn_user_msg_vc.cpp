@@ -4,11 +4,11 @@
 #include "account/centre/user_centre.h"
 #include "account/core/account_endpoints.h"
 #include "account/core/dwo_hlm_net_tool.h"
+#include "account/core/share_vale.h"
 #include "account/kit/derir_scenes.h"
 #include "account/kit/rq_extention.h"
 #include "account/kit/tn_color.h"
 #include "account/kit/view_extension.h"
-#include "account/core/share_vale.h"
 #include "platform/dispatch/thread_check.h"
 #include "platform/dispatch/weak_call.h"
 #include "platform/ui/animation.h"
@@ -41,7 +41,8 @@ TNUserMsgCell::TNUserMsgCell(std::string reuseIdentifier) : plat::TableViewCell(
     auto line = std::make_shared<plat::View>();
     line->setBackgroundColor(plat::Color::rgb255(238, 238, 238));
     line->setTag(99);
-    for (const std::shared_ptr<plat::View>& v : std::initializer_list<std::shared_ptr<plat::View>>{icon, name, time, show, dot, line}) {
+    for (const std::shared_ptr<plat::View>& v :
+         std::initializer_list<std::shared_ptr<plat::View>>{icon, name, time, show, dot, line}) {
         contentView()->addSubview(v);
     }
     iconView_ = icon;
@@ -126,10 +127,11 @@ void TNUserMsgVC::readNewsWithModel(const plat::Json& model) {
     std::weak_ptr<TNUserMsgVC> weak = std::static_pointer_cast<TNUserMsgVC>(weak_from_this().lock());
     DWOHlmNetTool::sharedTool()->PostWithURLString(
         account_path::kNews, p,
-        plat::weakly(weak, [id](TNUserMsgVC& self, std::optional<plat::Json> reply) {
-            if (!reply || !reply->is_object() || plat::int64At(*reply, "a") != 1) return;
-            self.markedRead(id);
-        }),
+        plat::weakly(weak,
+                     [id](TNUserMsgVC& self, std::optional<plat::Json> reply) {
+                         if (!reply || !reply->is_object() || plat::int64At(*reply, "a") != 1) return;
+                         self.markedRead(id);
+                     }),
         [](plat::URLError) {});
 }
 

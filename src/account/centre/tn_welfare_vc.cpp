@@ -5,14 +5,14 @@
 
 #include "account/centre/tn_list_cells.h"
 #include "account/core/dwo_hlm_net_tool.h"
+#include "account/core/share_vale.h"
 #include "account/kit/dwo_message.h"
 #include "account/kit/rq_extention.h"
 #include "account/kit/url_encode.h"
 #include "account/kit/view_extension.h"
-#include "account/core/share_vale.h"
 #include "platform/dispatch/thread_check.h"
-#include "platform/foundation/reply_list.h"
 #include "platform/dispatch/weak_call.h"
+#include "platform/foundation/reply_list.h"
 #include "platform/ui/navigation_controller.h"
 
 namespace {
@@ -116,9 +116,7 @@ void TNWelfareVC::loadView() {
     scroll->setAlwaysBounceVertical(true);
     std::weak_ptr<TNWelfareVC> weak = std::static_pointer_cast<TNWelfareVC>(weak_from_this().lock());
     auto act = [weak](void (TNWelfareVC::*method)()) {
-        return plat::weakly(weak, [method](TNWelfareVC& self, plat::Control&) {
-            (self.*method)();
-        });
+        return plat::weakly(weak, [method](TNWelfareVC& self, plat::Control&) { (self.*method)(); });
     };
 
     auto fanli = card();
@@ -242,42 +240,46 @@ void TNWelfareVC::loadData() {
     std::weak_ptr<TNWelfareVC> weak = std::static_pointer_cast<TNWelfareVC>(weak_from_this().lock());
     DWOHlmNetTool::sharedTool()->PostWithURLString(
         kPath, p,
-        plat::weakly(weak, [](TNWelfareVC& self, std::optional<plat::Json> reply) {
-            if (!reply || !reply->is_object() || plat::int64At(*reply, "a") != 1) {
-                DWOMessage::showMessage(reply && reply->is_object() ? plat::stringAt(*reply, "b") : std::string("服务器错误"),
-                                        self.view());
-                return;
-            }
-            const plat::Json& c = plat::objectAt(*reply, "c");
-            self.fanliL()->setText(TNListCells::text(c, "fanli"));
-            self.dataSource_ = {plat::Json{{"item1", "等级"}, {"item2", "充值"}}};
-            if (const auto* list = plat::findKey(c, "vipList")) plat::appendReplyList(*list, self.dataSource_);
-            auto text = self.fuliL();
-            text->setW(self.view()->bounds().width() - 64);
-            text->setText(NSStringURLEncode::trimmedWhitespaceAndNewlineString(TNListCells::text(c, "box_content")));
-            if (text->rows() < 4) {
-                self.fuliH_ = text->maxHeight();
-                self.fuliBtn()->setHidden(true);
-                self.fuliBottom_ = kNoButtonSpace;
-            } else {
-                self.fuliH_ = 3 * text->lineHeightUp();
-                self.fuliBtn()->setHidden(false);
-                self.fuliBtn()->setSelected(false);
-                self.fuliBottom_ = kFoldButtonSpace;
-            }
-            const auto n = self.dataSource_.size();
-            self.tableViewH_ = static_cast<double>(n) * kRowHeight;
-            if (n < 4) {
-                self.tableViewBottom_ = 0;
-                self.vipBtn()->setHidden(true);
-            } else {
-                self.tableViewBottom_ = kFoldButtonSpace;
-                self.vipBtn()->setHidden(false);
-                self.vipBtn()->setSelected(true);
-            }
-            self.view()->setNeedsLayout();
-            self.tableView()->reloadData();
-        }),
+        plat::weakly(weak,
+                     [](TNWelfareVC& self, std::optional<plat::Json> reply) {
+                         if (!reply || !reply->is_object() || plat::int64At(*reply, "a") != 1) {
+                             DWOMessage::showMessage(
+                                 reply && reply->is_object() ? plat::stringAt(*reply, "b") : std::string("服务器错误"),
+                                 self.view());
+                             return;
+                         }
+                         const plat::Json& c = plat::objectAt(*reply, "c");
+                         self.fanliL()->setText(TNListCells::text(c, "fanli"));
+                         self.dataSource_ = {plat::Json{{"item1", "等级"}, {"item2", "充值"}}};
+                         if (const auto* list = plat::findKey(c, "vipList"))
+                             plat::appendReplyList(*list, self.dataSource_);
+                         auto text = self.fuliL();
+                         text->setW(self.view()->bounds().width() - 64);
+                         text->setText(
+                             NSStringURLEncode::trimmedWhitespaceAndNewlineString(TNListCells::text(c, "box_content")));
+                         if (text->rows() < 4) {
+                             self.fuliH_ = text->maxHeight();
+                             self.fuliBtn()->setHidden(true);
+                             self.fuliBottom_ = kNoButtonSpace;
+                         } else {
+                             self.fuliH_ = 3 * text->lineHeightUp();
+                             self.fuliBtn()->setHidden(false);
+                             self.fuliBtn()->setSelected(false);
+                             self.fuliBottom_ = kFoldButtonSpace;
+                         }
+                         const auto n = self.dataSource_.size();
+                         self.tableViewH_ = static_cast<double>(n) * kRowHeight;
+                         if (n < 4) {
+                             self.tableViewBottom_ = 0;
+                             self.vipBtn()->setHidden(true);
+                         } else {
+                             self.tableViewBottom_ = kFoldButtonSpace;
+                             self.vipBtn()->setHidden(false);
+                             self.vipBtn()->setSelected(true);
+                         }
+                         self.view()->setNeedsLayout();
+                         self.tableView()->reloadData();
+                     }),
         plat::weakly(weak, [](TNWelfareVC& self, plat::URLError) {
             DWOMessage::showMessage(std::string("服务器错误"), self.view());
         }));

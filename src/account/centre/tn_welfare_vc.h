@@ -56,8 +56,8 @@ public:
     static constexpr const char* kSceneIdentifier = "TNWelfareVC";
     static constexpr const char* kPath = "Sdkdetail/fuli";
     static constexpr double kRowHeight = 44;
-    static constexpr double kFoldedTable = 176;      // four rows
-    static constexpr double kFoldButtonSpace = 44;   // room for a fold button under its block
+    static constexpr double kFoldedTable = 176;     // four rows
+    static constexpr double kFoldButtonSpace = 44;  // room for a fold button under its block
     static constexpr double kNoButtonSpace = 16;
 
     static std::shared_ptr<TNWelfareVC> fromScene();

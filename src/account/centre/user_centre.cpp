@@ -7,21 +7,21 @@
 #include "account/centre/tn_gift_vc.h"
 #include "account/centre/tn_ping_views.h"
 #include "account/centre/tn_server_vc.h"
-#include "account/centre/tn_su_strategy_vc.h"
 #include "account/centre/tn_su_bang_view.h"
 #include "account/centre/tn_su_bill_vc.h"
-#include "account/centre/tn_su_order_vc.h"
 #include "account/centre/tn_su_coupon_vc.h"
-#include "account/centre/tn_user_msg_vc.h"
-#include "account/centre/tn_welfare_vc.h"
 #include "account/centre/tn_su_forget_view.h"
 #include "account/centre/tn_su_jie_view.h"
+#include "account/centre/tn_su_order_vc.h"
+#include "account/centre/tn_su_strategy_vc.h"
 #include "account/centre/tn_su_sub_name_vc.h"
 #include "account/centre/tn_su_user_vc.h"
 #include "account/centre/tn_su_web_vc.h"
+#include "account/centre/tn_user_msg_vc.h"
+#include "account/centre/tn_welfare_vc.h"
+#include "account/core/share_vale.h"
 #include "account/kit/derir_scenes.h"
 #include "account/kit/tn_color.h"
-#include "account/core/share_vale.h"
 #include "account/signin/signin_scenes.h"
 #include "platform/dispatch/thread_check.h"
 #include "platform/foundation/log.h"
@@ -32,16 +32,18 @@
 namespace TNUserCentre {
 namespace {
 
-plat::ServiceSlot<std::function<void()>> helperShowSlot{"floating helper", [] {
-    return std::function<void()>([] { plat::logInfo("account", "no floating helper to show"); });
-}};
+plat::ServiceSlot<std::function<void()>> helperShowSlot{
+    "floating helper",
+    [] { return std::function<void()>([] { plat::logInfo("account", "no floating helper to show"); }); }};
 
 bool isWebAddress(std::string_view address) {
     const auto colon = address.find(':');
     if (colon == std::string_view::npos) return false;
     std::string scheme(address.substr(0, colon));
-    for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return (scheme == "http" || scheme == "https") && address.substr(colon).rfind("://", 0) == 0 && address.size() > colon + 3;
+    for (char& c : scheme)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return (scheme == "http" || scheme == "https") && address.substr(colon).rfind("://", 0) == 0 &&
+           address.size() > colon + 3;
 }
 
 }  // namespace
@@ -109,7 +111,8 @@ void registerScenes() {
     scenes.registerNib(TNActivityCell::kNibName, [] { return TNActivityCell::fromNib(); });
     scenes.registerNib(TNGiftCell::kNibName, [] { return TNGiftCell::fromNib(); });
     scenes.registerNib(TNServerCell::kNibName, [] { return TNServerCell::fromNib(); });
-    scenes.registerScene(kStoryboard, TNSuSubNameVC::kSceneIdentifier, [] { return std::make_shared<TNSuSubNameVC>(); });
+    scenes.registerScene(kStoryboard, TNSuSubNameVC::kSceneIdentifier,
+                         [] { return std::make_shared<TNSuSubNameVC>(); });
     TNSignInScenes::registerScenes();
     scenes.registerNib(TNStrategyCell::kNibName, [] { return TNStrategyCell::fromNib(); });
     scenes.registerNib(TNPingCell::kNibName, [] { return TNPingCell::fromNib(); });
@@ -140,7 +143,8 @@ void pushWebPage(plat::ViewController& page, const std::string& name, const std:
     auto* nav = page.navigationController();
     if (!nav) return;
     registerScenes();
-    auto web = std::dynamic_pointer_cast<TNSuWebVC>(DERIRScenes::sharedInstance().instantiate(kStoryboard, TNSuWebVC::kSceneIdentifier));
+    auto web = std::dynamic_pointer_cast<TNSuWebVC>(
+        DERIRScenes::sharedInstance().instantiate(kStoryboard, TNSuWebVC::kSceneIdentifier));
     if (!web) web = TNSuWebVC::fromScene();
     web->setName(name);
     web->setUrl(url);

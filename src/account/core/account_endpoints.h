@@ -106,8 +106,10 @@ inline constexpr std::string_view kPageAgreement = "Agreement/xieyi";
 inline constexpr std::string_view kPageAntiAddiction = "Agreement/Information2";
 inline constexpr std::string_view kPageTitles = "Agreement/tx";
 inline constexpr std::string_view kPageCommentRules = "Agreement/yz";
-inline constexpr std::string_view kPageTaskFormat = "%@Agreement/rw?username=%@&device=ios&imel=%@&gameid=%@&logintime=%@&sign=%@";
-inline constexpr std::string_view kPageServiceFormat = "%@sdkservicesdk/sdk_kefu_index?username=%@&type=ios&cpsId=%@&appid=%@";
+inline constexpr std::string_view kPageTaskFormat =
+    "%@Agreement/rw?username=%@&device=ios&imel=%@&gameid=%@&logintime=%@&sign=%@";
+inline constexpr std::string_view kPageServiceFormat =
+    "%@sdkservicesdk/sdk_kefu_index?username=%@&type=ios&cpsId=%@&appid=%@";
 }  // namespace account_path
 
 // Other constants kept beside the paths.

@@ -6,6 +6,7 @@
 
 std::string account_request::advertisingIdentifier() {
     std::string id = plat::advertisingIdentifier();
-    for (auto& c : id) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (auto& c : id)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return id;
 }

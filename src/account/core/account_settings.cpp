@@ -10,18 +10,17 @@
 namespace {
 
 // Read from the settings files on first use; tests put their own in place.
-plat::ServiceSlot<std::shared_ptr<const AccountSettings>> gCurrent{"account settings",
-                                                                  [] {
-                                                                      auto loaded = AccountSettings::load();
-                                                                      if (loaded) {
-                                                                          return std::make_shared<const AccountSettings>(
-                                                                              std::move(loaded).value());
-                                                                      }
-                                                                      plat::logError("account", "account settings unusable: " +
-                                                                                                    loaded.error().message);
-                                                                      return std::make_shared<const AccountSettings>();
-                                                                  },
-                                                                  plat::StandIn::RealDefault};
+plat::ServiceSlot<std::shared_ptr<const AccountSettings>> gCurrent{
+    "account settings",
+    [] {
+        auto loaded = AccountSettings::load();
+        if (loaded) {
+            return std::make_shared<const AccountSettings>(std::move(loaded).value());
+        }
+        plat::logError("account", "account settings unusable: " + loaded.error().message);
+        return std::make_shared<const AccountSettings>();
+    },
+    plat::StandIn::RealDefault};
 
 }  // namespace
 

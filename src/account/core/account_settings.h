@@ -38,4 +38,3 @@ struct AccountSettings {
 
     bool hasScrambleTable() const { return scrambleTable.entries.size() == AccountScrambleTable::kSize; }
 };
-

@@ -21,32 +21,33 @@ void logJsonFailure(std::string_view what) {
 bool isWritable(const plat::Json& value, int depth = 0) {
     if (depth > plat::kMaxJsonDepth) return false;
     switch (value.type()) {
-    case plat::Json::value_t::number_float:
-        return std::isfinite(value.get<double>());
-    case plat::Json::value_t::string:
-        return plat::isValidUtf8(value.get_ref<const std::string&>());
-    case plat::Json::value_t::object:
-        for (const auto& [key, member] : value.items()) {
-            if (!plat::isValidUtf8(key) || !isWritable(member, depth + 1)) return false;
-        }
-        return true;
-    case plat::Json::value_t::array:
-        for (const auto& element : value) {
-            if (!isWritable(element, depth + 1)) return false;
-        }
-        return true;
-    case plat::Json::value_t::binary:
-    case plat::Json::value_t::discarded:
-        return false;
-    default:
-        return true;
+        case plat::Json::value_t::number_float:
+            return std::isfinite(value.get<double>());
+        case plat::Json::value_t::string:
+            return plat::isValidUtf8(value.get_ref<const std::string&>());
+        case plat::Json::value_t::object:
+            for (const auto& [key, member] : value.items()) {
+                if (!plat::isValidUtf8(key) || !isWritable(member, depth + 1)) return false;
+            }
+            return true;
+        case plat::Json::value_t::array:
+            for (const auto& element : value) {
+                if (!isWritable(element, depth + 1)) return false;
+            }
+            return true;
+        case plat::Json::value_t::binary:
+        case plat::Json::value_t::discarded:
+            return false;
+        default:
+            return true;
     }
 }
 
 // The platform's intValue: leading white space, a sign, digits; 0 without digits; saturated.
 std::int64_t leadingIntValue(std::string_view piece) {
     std::size_t i = 0;
-    while (i < piece.size() && (piece[i] == ' ' || piece[i] == '\t' || piece[i] == '\n' || piece[i] == '\r')) ++i;
+    while (i < piece.size() && (piece[i] == ' ' || piece[i] == '\t' || piece[i] == '\n' || piece[i] == '\r'))
+        ++i;
     bool negative = false;
     if (i < piece.size() && (piece[i] == '+' || piece[i] == '-')) negative = piece[i++] == '-';
     std::int64_t value = 0;
@@ -85,7 +86,8 @@ std::uint16_t firstCodeUnit(const std::string& text) {
     if (length == 2) cp = lead & 0x1F;
     if (length == 3) cp = lead & 0x0F;
     if (length == 4) cp = lead & 0x07;
-    for (std::size_t i = 1; i < length; ++i) cp = (cp << 6) | (static_cast<unsigned char>(text[i]) & 0x3F);
+    for (std::size_t i = 1; i < length; ++i)
+        cp = (cp << 6) | (static_cast<unsigned char>(text[i]) & 0x3F);
     if (cp >= 0x10000) return static_cast<std::uint16_t>(0xD800 + ((cp - 0x10000) >> 10));
     return static_cast<std::uint16_t>(cp);
 }
@@ -134,7 +136,8 @@ std::optional<std::string> DecodeGzipBase64::unscrambleFrame(std::string_view fr
     };
     const std::size_t firstLength = lengthAt(0);
     std::size_t lastStart = frameText.size() - 1;
-    while (lastStart > 0 && (static_cast<unsigned char>(frameText[lastStart]) & 0xC0) == 0x80) --lastStart;
+    while (lastStart > 0 && (static_cast<unsigned char>(frameText[lastStart]) & 0xC0) == 0x80)
+        --lastStart;
     if (firstLength == 0 || lastStart < firstLength) return std::nullopt;  // fewer than two characters
     const std::string_view inner = frameText.substr(firstLength, lastStart - firstLength);
 
@@ -144,7 +147,8 @@ std::optional<std::string> DecodeGzipBase64::unscrambleFrame(std::string_view fr
     std::size_t start = 0;
     while (true) {
         const std::size_t end = inner.find('_', start);
-        const std::string_view piece = inner.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        const std::string_view piece =
+            inner.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
         const std::int64_t n = leadingIntValue(piece) - table.codes[index % AccountScrambleTable::kSize];
         const auto unit = static_cast<std::uint16_t>(static_cast<std::uint64_t>(n) & 0xFFFF);
         if (unit >= 0x80) return std::nullopt;  // never a base64 character
@@ -155,7 +159,6 @@ std::optional<std::string> DecodeGzipBase64::unscrambleFrame(std::string_view fr
     }
     return base64;
 }
-
 
 std::optional<std::string> DecodeGzipBase64::codingJSON(const plat::Json& parameters,
                                                         const AccountScrambleTable& table) {
@@ -173,7 +176,6 @@ std::optional<std::string> DecodeGzipBase64::codingJSON(const plat::Json& parame
     }
     return std::string(asText(*zipped));
 }
-
 
 std::optional<plat::Json> DecodeGzipBase64::decodingJSON(std::string_view data, const AccountScrambleTable& table) {
     auto inflated = plat::gzipDecompress(data);
@@ -199,7 +201,6 @@ std::vector<std::string> DecodeGzipBase64::getArrayFromStr(std::string_view text
     }
     return characters;
 }
-
 
 std::optional<plat::Json> DecodeGzipBase64::dwo_decodingJSON(std::string_view data) {
     auto inflated = plat::gzipDecompress(data);

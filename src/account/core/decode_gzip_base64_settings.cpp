@@ -19,6 +19,4 @@ std::optional<plat::Json> DecodeGzipBase64::decodingJSON(std::string_view data) 
     return decodingJSON(data, settings.scrambleTable);
 }
 
-std::vector<std::string> DecodeGzipBase64::getArray() {
-    return AccountSettings::current().scrambleTable.entries;
-}
+std::vector<std::string> DecodeGzipBase64::getArray() { return AccountSettings::current().scrambleTable.entries; }

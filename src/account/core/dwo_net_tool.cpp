@@ -10,8 +10,8 @@
 
 namespace {
 
-plat::ServiceSlot<std::shared_ptr<DWONetTool>> gShared{"older scrambled account transport", [] { return std::make_shared<DWONetTool>(); },
-                                               plat::StandIn::RealDefault};
+plat::ServiceSlot<std::shared_ptr<DWONetTool>> gShared{
+    "older scrambled account transport", [] { return std::make_shared<DWONetTool>(); }, plat::StandIn::RealDefault};
 
 }  // namespace
 
@@ -28,22 +28,23 @@ void DWONetTool::POST(const std::string& address, const plat::Json& parameters, 
         return;
     }
     // The loader hands over the reply whole: a gzip stream decoded piece by piece would not inflate.
-    session_->send(std::move(*request), [success = std::move(success), failure = std::move(failure)](plat::URLResult result) {
-        if (result.ok() && result.response) {
-            plat::logInfo("account", "*********************请求开始*********************");
-            plat::DispatchQueue::main().async(
-                [success, reply = DecodeGzipBase64::dwo_decodingJSON(result.response->body)]() mutable {
-                    if (success) success(std::move(reply));
-                });
-            return;
-        }
-        plat::URLError error = result.error.value_or(plat::URLError{});
-        plat::logWarning("account", "***********************请求失败**************");
-        // The code only: the message may name the address.
-        plat::logWarning("account", "失败信息: " + std::string(plat::describeURLErrorCode(error.code)) + " (" +
-                                        std::to_string(error.value()) + ")");
-        plat::DispatchQueue::main().async([failure, error = std::move(error)] {
-            if (failure) failure(error);
-        });
-    });
+    session_->send(std::move(*request),
+                   [success = std::move(success), failure = std::move(failure)](plat::URLResult result) {
+                       if (result.ok() && result.response) {
+                           plat::logInfo("account", "*********************请求开始*********************");
+                           plat::DispatchQueue::main().async(
+                               [success, reply = DecodeGzipBase64::dwo_decodingJSON(result.response->body)]() mutable {
+                                   if (success) success(std::move(reply));
+                               });
+                           return;
+                       }
+                       plat::URLError error = result.error.value_or(plat::URLError{});
+                       plat::logWarning("account", "***********************请求失败**************");
+                       // The code only: the message may name the address.
+                       plat::logWarning("account", "失败信息: " + std::string(plat::describeURLErrorCode(error.code)) +
+                                                       " (" + std::to_string(error.value()) + ")");
+                       plat::DispatchQueue::main().async([failure, error = std::move(error)] {
+                           if (failure) failure(error);
+                       });
+                   });
 }

@@ -11,8 +11,8 @@
 
 namespace {
 
-plat::ServiceSlot<std::shared_ptr<NetWorkManager>> gShared{"scrambled account transport", [] { return std::make_shared<NetWorkManager>(); },
-                                               plat::StandIn::RealDefault};
+plat::ServiceSlot<std::shared_ptr<NetWorkManager>> gShared{
+    "scrambled account transport", [] { return std::make_shared<NetWorkManager>(); }, plat::StandIn::RealDefault};
 
 constexpr auto kTimeout = std::chrono::seconds(10);
 
@@ -42,7 +42,8 @@ void NetWorkManager::resetForTesting() { gShared.reset(); }
 
 void NetWorkManager::PostCouponURL(std::string_view path, const plat::Json& parameters, Success success,
                                    Failure failure) {
-    POST(AccountSettings::current().baseAddress + std::string(path), parameters, std::move(success), std::move(failure));
+    POST(AccountSettings::current().baseAddress + std::string(path), parameters, std::move(success),
+         std::move(failure));
 }
 
 plat::Result<plat::URLRequest> scrambledAccountRequest(const std::string& address, const plat::Json& parameters) {
@@ -76,18 +77,19 @@ void NetWorkManager::POST(const std::string& address, const plat::Json& paramete
         return;
     }
     request->acceptableContentTypes = {"application/json", "text/html", "text/json", "text/javascript", "text/plain"};
-    session_->send(std::move(*request), [success = std::move(success), failure = std::move(failure)](plat::URLResult result) {
-        if (result.ok() && result.response) {
-            plat::DispatchQueue::main().async(
-                [success, reply = DecodeGzipBase64::decodingJSON(result.response->body)]() mutable {
-                    if (success) success(std::move(reply));
-                });
-            return;
-        }
-        plat::URLError error = result.error.value_or(plat::URLError{});
-        plat::logWarning("account", "request failed: " + std::string(plat::describeURLErrorCode(error.code)));
-        plat::DispatchQueue::main().async([failure, error = std::move(error)] {
-            if (failure) failure(error);
+    session_->send(
+        std::move(*request), [success = std::move(success), failure = std::move(failure)](plat::URLResult result) {
+            if (result.ok() && result.response) {
+                plat::DispatchQueue::main().async(
+                    [success, reply = DecodeGzipBase64::decodingJSON(result.response->body)]() mutable {
+                        if (success) success(std::move(reply));
+                    });
+                return;
+            }
+            plat::URLError error = result.error.value_or(plat::URLError{});
+            plat::logWarning("account", "request failed: " + std::string(plat::describeURLErrorCode(error.code)));
+            plat::DispatchQueue::main().async([failure, error = std::move(error)] {
+                if (failure) failure(error);
+            });
         });
-    });
 }

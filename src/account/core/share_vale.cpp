@@ -14,10 +14,11 @@
 namespace {
 
 plat::ServiceSlot<std::shared_ptr<ShareVale>> gInstance{"account store", [] { return std::make_shared<ShareVale>(); },
-                                                      plat::StandIn::RealDefault};
+                                                        plat::StandIn::RealDefault};
 // Where the configuration bundle is read from (the main bundle unless a test points it at a
 // folder of its own).
-plat::ServiceSlot<std::optional<std::filesystem::path>> gBundleRoot{"account bundle root", {}, plat::StandIn::RealDefault};
+plat::ServiceSlot<std::optional<std::filesystem::path>> gBundleRoot{
+    "account bundle root", {}, plat::StandIn::RealDefault};
 
 constexpr std::string_view kLoginStyle = "TN_LoginStyle";
 constexpr std::string_view kUserName = "TN_username";
@@ -107,7 +108,9 @@ std::shared_ptr<ShareVale> ShareVale::sharedInstance() { return gInstance.get();
 
 void ShareVale::distroyInstance() { gInstance.reset(); }
 
-void ShareVale::setBundleRootForTesting(std::optional<std::filesystem::path> root) { gBundleRoot.install(std::move(root)); }
+void ShareVale::setBundleRootForTesting(std::optional<std::filesystem::path> root) {
+    gBundleRoot.install(std::move(root));
+}
 
 ShareVale::ShareVale() = default;
 
@@ -204,9 +207,13 @@ void ShareVale::setIsRz(const Text& value) { setTextDefault(kIsRz, value); }
 ShareVale::Text ShareVale::sid() const { return textDefault(kSid); }
 void ShareVale::setSid(const Text& value) { setTextDefault(kSid, value); }
 std::int64_t ShareVale::suHomeCount() const { return defaults().integerForKey(kSuHomeCount); }
-void ShareVale::setSuHomeCount(std::int64_t value) { logStatus(defaults().setObject(kSuHomeCount, value), "user defaults"); }
+void ShareVale::setSuHomeCount(std::int64_t value) {
+    logStatus(defaults().setObject(kSuHomeCount, value), "user defaults");
+}
 std::int64_t ShareVale::suGiftCount() const { return defaults().integerForKey(kSuGiftCount); }
-void ShareVale::setSuGiftCount(std::int64_t value) { logStatus(defaults().setObject(kSuGiftCount, value), "user defaults"); }
+void ShareVale::setSuGiftCount(std::int64_t value) {
+    logStatus(defaults().setObject(kSuGiftCount, value), "user defaults");
+}
 std::int64_t ShareVale::suCouponCount() const { return defaults().integerForKey(kSuCouponCount); }
 void ShareVale::setSuCouponCount(std::int64_t value) {
     logStatus(defaults().setObject(kSuCouponCount, value), "user defaults");
@@ -214,7 +221,9 @@ void ShareVale::setSuCouponCount(std::int64_t value) {
 ShareVale::Text ShareVale::loginToken() const { return readSecret(kLoginTokenItem); }
 void ShareVale::setLoginToken(const Text& value) { writeSecret(kLoginTokenItem, value); }
 bool ShareVale::isNotAutoLogin() const { return defaults().boolForKey(kIsNotAutoLogin); }
-void ShareVale::setIsNotAutoLogin(bool value) { logStatus(defaults().setObject(kIsNotAutoLogin, value), "user defaults"); }
+void ShareVale::setIsNotAutoLogin(bool value) {
+    logStatus(defaults().setObject(kIsNotAutoLogin, value), "user defaults");
+}
 
 plat::Json ShareVale::savedAccounts() const {
     auto text = readSecret(kAccountsItem);
@@ -224,4 +233,6 @@ plat::Json ShareVale::savedAccounts() const {
     return std::move(parsed).value();
 }
 
-void ShareVale::setSavedAccounts(const plat::Json& accounts) { writeSecret(kAccountsItem, plat::writeJsonCompact(accounts)); }
+void ShareVale::setSavedAccounts(const plat::Json& accounts) {
+    writeSecret(kAccountsItem, plat::writeJsonCompact(accounts));
+}

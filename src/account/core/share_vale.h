@@ -44,7 +44,10 @@ public:
     Text gameID();
     void setGameID(Text value) { gameID_ = std::move(value); }
     Text chanelid();
-    void setChanelid(Text value) { chanelid_ = std::move(value); chanelidRead_ = true; }
+    void setChanelid(Text value) {
+        chanelid_ = std::move(value);
+        chanelidRead_ = true;
+    }
     Text phoneType();
     void setPhoneType(Text value) { phoneType_ = std::move(value); }
     Text version();

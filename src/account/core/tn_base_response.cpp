@@ -21,13 +21,19 @@ std::shared_ptr<TNBaseResponse> TNBaseResponse::responseWithDic(const plat::Json
 }
 
 std::shared_ptr<LoginResult> LoginResult::responseWithDic(const plat::Json& dic) { return filled<LoginResult>(dic); }
-std::shared_ptr<RegisterResult> RegisterResult::responseWithDic(const plat::Json& dic) { return filled<RegisterResult>(dic); }
+std::shared_ptr<RegisterResult> RegisterResult::responseWithDic(const plat::Json& dic) {
+    return filled<RegisterResult>(dic);
+}
 std::shared_ptr<rzResult> rzResult::responseWithDic(const plat::Json& dic) { return filled<rzResult>(dic); }
 std::shared_ptr<PtbPay> PtbPay::responseWithDic(const plat::Json& dic) { return filled<PtbPay>(dic); }
-std::shared_ptr<DiscountPayWay> DiscountPayWay::responseWithDic(const plat::Json& dic) { return filled<DiscountPayWay>(dic); }
+std::shared_ptr<DiscountPayWay> DiscountPayWay::responseWithDic(const plat::Json& dic) {
+    return filled<DiscountPayWay>(dic);
+}
 std::shared_ptr<NotifyServer> NotifyServer::responseWithDic(const plat::Json& dic) { return filled<NotifyServer>(dic); }
 std::shared_ptr<AlipayInfo> AlipayInfo::responseWithDic(const plat::Json& dic) { return filled<AlipayInfo>(dic); }
-std::shared_ptr<GetMyPtbResult> GetMyPtbResult::responseWithDic(const plat::Json& dic) { return filled<GetMyPtbResult>(dic); }
+std::shared_ptr<GetMyPtbResult> GetMyPtbResult::responseWithDic(const plat::Json& dic) {
+    return filled<GetMyPtbResult>(dic);
+}
 std::shared_ptr<GetMyDiscountResult> GetMyDiscountResult::responseWithDic(const plat::Json& dic) {
     return filled<GetMyDiscountResult>(dic);
 }

@@ -161,8 +161,9 @@ constexpr auto platModelFields(std::type_identity<HelpQQAndTel>) {
 // One row of "data".
 constexpr auto platModelFields(std::type_identity<OrderRecords>) {
     using T = OrderRecords;
-    return std::make_tuple(plat::field("z", &T::orderID), plat::field("b", &T::amount), plat::field("paytype", &T::Paytype),
-                           plat::field("d", &T::creatTime), plat::field("create_time", &T::creatSinceTime));
+    return std::make_tuple(plat::field("z", &T::orderID), plat::field("b", &T::amount),
+                           plat::field("paytype", &T::Paytype), plat::field("d", &T::creatTime),
+                           plat::field("create_time", &T::creatSinceTime));
 }
 // One row of "data".
 constexpr auto platModelFields(std::type_identity<PayWay>) {

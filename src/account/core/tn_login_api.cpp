@@ -14,7 +14,6 @@ using account_request::Params;
 using account_request::status;
 using account_request::value;
 
-
 std::optional<std::string> roleValue(const plat::Json& dic, std::string_view key) {
     return plat::asString(plat::findKey(dic, key));
 }

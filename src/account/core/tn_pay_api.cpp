@@ -262,16 +262,17 @@ void TNPayAPI::GetServiceQQAndPhonesuccess(std::function<void(std::shared_ptr<He
 void TNPayAPI::payRecordsWithStatus(const std::string& status, const std::string& page,
                                     std::function<void(std::shared_ptr<OrderRecords>)> success, AccountFailed failed) {
     auto store = ShareVale::sharedInstance();
-    postQuery<OrderRecords>(
-        p::kPayRecords,
-        queryParams({{"z", store->userName()}, {"b", store->appID()}, {"c", status}, {"d", page}}), "code", "msg",
-        std::move(success), std::move(failed));
+    postQuery<OrderRecords>(p::kPayRecords,
+                            queryParams({{"z", store->userName()}, {"b", store->appID()}, {"c", status}, {"d", page}}),
+                            "code", "msg", std::move(success), std::move(failed));
 }
 
 void TNPayAPI::GetPayWayssuccess(std::function<void(plat::Json)> success, AccountFailed failed) {
     auto store = ShareVale::sharedInstance();
-    const auto params = queryParams(
-        {{"z", store->appID()}, {"b", store->gameID()}, {"h", account_request::advertisingIdentifier()}, {"os", "ios"}});
+    const auto params = queryParams({{"z", store->appID()},
+                                     {"b", store->gameID()},
+                                     {"h", account_request::advertisingIdentifier()},
+                                     {"os", "ios"}});
     NetWorkManager::sharedInstance()->PostCouponURL(
         p::kPayWays, params,
         [success, failed](std::optional<plat::Json> answer) {

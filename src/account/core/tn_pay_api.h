@@ -38,7 +38,8 @@ struct TNPayAPI {
                                     AccountFailedWithCode failed);
 
     static void doBuyPtbByAlipayWithMoney(const std::string& amount,
-                                          std::function<void(std::shared_ptr<AlipayInfo>)> success, AccountFailed failed);
+                                          std::function<void(std::shared_ptr<AlipayInfo>)> success,
+                                          AccountFailed failed);
     static void doBuyPtbByWxWithMoney(const std::string& amount,
                                       std::function<void(std::shared_ptr<NotifyServer>)> success, AccountFailed failed);
 
@@ -55,6 +56,7 @@ struct TNPayAPI {
     static void GetPayWayssuccess(std::function<void(plat::Json)> success, AccountFailed failed);
     // Success with the answer's "data" (the game's details) as it stands.
     static void getGameDetailInfosuccess(std::function<void(plat::Json)> success, AccountFailed failed);
-    static void getGiffCodeForInfoid(const std::string&, const std::function<void(plat::Json)>&, const AccountFailed&) {}
+    static void getGiffCodeForInfoid(const std::string&, const std::function<void(plat::Json)>&, const AccountFailed&) {
+    }
     static void GetGamePresentHtmlsuccess(const std::function<void(plat::Json)>&, const AccountFailed&) {}
 };

@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "account/centre/tn_su_tab_bar_vc.h"
-#include "account/kit/dwo_message.h"
-#include "account/kit/tn_color.h"
 #include "account/core/tn_login_api.h"
 #include "account/helper/tn_game_over_view.h"
+#include "account/kit/dwo_message.h"
+#include "account/kit/tn_color.h"
 #include "platform/dispatch/queue.h"
 #include "platform/dispatch/thread_check.h"
 #include "platform/dispatch/weak_call.h"
@@ -86,7 +86,8 @@ std::shared_ptr<DWOHelperBtn> DWOHelperBtn::make() {
     button->placeOn(DWOWindowManager::topWindow());
     std::weak_ptr<DWOHelperBtn> weakButton = button;
     button->turned_ = plat::NotificationCenter::defaultCenter().addObserver(
-        plat::kApplicationDidChangeStatusBarOrientationNotification, plat::weakly(weakButton, &DWOHelperBtn::followScreen));
+        plat::kApplicationDidChangeStatusBarOrientationNotification,
+        plat::weakly(weakButton, &DWOHelperBtn::followScreen));
     return button;
 }
 
@@ -284,7 +285,8 @@ void DWOHelperBtn::startAnimation(int code) {
                 c.y = H;
                 setCenter(c);
                 break;
-            default: break;
+            default:
+                break;
         }
     });
 }

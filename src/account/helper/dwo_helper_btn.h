@@ -28,14 +28,14 @@ public:
 
     static constexpr double kWidth = 60;
     static constexpr double kHeight = 90;
-    static constexpr double kTopOffset = 30;       // the made button's top
-    static constexpr float kSnapThreshold = 60;    // distance to an edge that snaps to it
-    static constexpr float kArmDistance = 30;      // a drag starts this far from the centre
-    static constexpr double kInset = 60;           // a fully shown button's centre from an edge
-    static constexpr double kMoveSpeed = 600;      // points per second while following the finger
+    static constexpr double kTopOffset = 30;     // the made button's top
+    static constexpr float kSnapThreshold = 60;  // distance to an edge that snaps to it
+    static constexpr float kArmDistance = 30;    // a drag starts this far from the centre
+    static constexpr double kInset = 60;         // a fully shown button's centre from an edge
+    static constexpr double kMoveSpeed = 600;    // points per second while following the finger
     static constexpr double kSnapDuration = 0.1;
     static constexpr double kDockedAlpha = 0.5;
-    static constexpr double kDragAlpha = 0.51;     // the drag look, set once per drag
+    static constexpr double kDragAlpha = 0.51;  // the drag look, set once per drag
     static constexpr double kHeartbeatSeconds = 120;
     static constexpr const char* kRightImage = "tn_suIcon_right.png";
     static constexpr const char* kLeftImage = "tn_suIcon_left.png";

@@ -66,12 +66,14 @@ bool DERIRScenes::hasNib(std::string_view name) const { return nibs_.find(name) 
 
 std::vector<std::string> DERIRScenes::sceneNames() const {
     std::vector<std::string> out;
-    for (const auto& [name, make] : scenes_) out.push_back(name);
+    for (const auto& [name, make] : scenes_)
+        out.push_back(name);
     return out;
 }
 
 std::vector<std::string> DERIRScenes::nibNames() const {
     std::vector<std::string> out;
-    for (const auto& [name, make] : nibs_) out.push_back(name);
+    for (const auto& [name, make] : nibs_)
+        out.push_back(name);
     return out;
 }

@@ -66,8 +66,8 @@ std::shared_ptr<plat::View> DWOMessage::showMessage(const std::optional<std::str
 
     std::weak_ptr<plat::View> weakBox = box;
     plat::animateWithDuration(
-        kFadeDuration, kFadeDelay, plat::animation_option::AllowUserInteraction, [shown = box.get()] { shown->setAlpha(0); },
-        plat::weakly(weakBox, &plat::View::removeFromSuperview));
+        kFadeDuration, kFadeDelay, plat::animation_option::AllowUserInteraction,
+        [shown = box.get()] { shown->setAlpha(0); }, plat::weakly(weakBox, &plat::View::removeFromSuperview));
     return box;
 }
 

@@ -6,7 +6,8 @@ namespace TNFormParts {
 
 plat::Color accent() { return UIColorRQExtention::colorWithHexString(kAccent); }
 
-std::shared_ptr<plat::TextField> field(const plat::Rect& frame, const std::string& placeholder, plat::KeyboardType keyboard) {
+std::shared_ptr<plat::TextField> field(const plat::Rect& frame, const std::string& placeholder,
+                                       plat::KeyboardType keyboard) {
     auto f = std::make_shared<plat::TextField>(frame);
     f->setPlaceholder(placeholder);
     f->setFont(plat::Font::systemFont(15));

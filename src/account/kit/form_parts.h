@@ -14,7 +14,8 @@ namespace TNFormParts {
 inline constexpr const char* kAccent = "#6137E7";
 plat::Color accent();
 // A rounded field of the frame with its placeholder and keyboard; return key "Next".
-std::shared_ptr<plat::TextField> field(const plat::Rect& frame, const std::string& placeholder, plat::KeyboardType keyboard);
+std::shared_ptr<plat::TextField> field(const plat::Rect& frame, const std::string& placeholder,
+                                       plat::KeyboardType keyboard);
 // A filled button in the accent colour, corners half its height.
 std::shared_ptr<plat::Button> primaryButton(const plat::Rect& frame, const std::string& title);
 // "显示" / "隐藏" (selected) at the right end of `field`, whose text starts hidden (secure entry);

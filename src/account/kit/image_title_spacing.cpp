@@ -26,7 +26,8 @@ void layoutButtonWithEdgeInsetsStyle(plat::Button& button, unsigned style, doubl
             titleInsets = {0, -(image.width + h), 0, image.width + h};
             imageInsets = {0, title.width + h, 0, -(title.width + h)};
             break;
-        default: break;
+        default:
+            break;
     }
     button.setTitleEdgeInsets(titleInsets);
     button.setImageEdgeInsets(imageInsets);

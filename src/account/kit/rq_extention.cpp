@@ -17,7 +17,8 @@ int hexDigit(char16_t c) {
 
 // A pair read as a hex number as far as it holds digits (a scanner skips leading blanks first).
 int readPair(std::u16string_view pair) {
-    while (!pair.empty() && (pair.front() == u' ' || pair.front() == u'\t')) pair.remove_prefix(1);
+    while (!pair.empty() && (pair.front() == u' ' || pair.front() == u'\t'))
+        pair.remove_prefix(1);
     int value = 0;
     for (const char16_t c : pair) {
         const int d = hexDigit(c);

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
+#include "account/core/tn_login_api.h"
 #include "account/kit/dwo_message.h"
 #include "account/kit/rq_extention.h"
-#include "account/core/tn_login_api.h"
 #include "platform/dispatch/thread_check.h"
 
 namespace TNSmsCode {

@@ -86,7 +86,8 @@ void TNBaseVC::popAction() {
     }
 }
 
-bool TNBaseVC::textFieldShouldChangeCharactersInRange(plat::TextField& field, plat::TextRange, const std::string& replacement) {
+bool TNBaseVC::textFieldShouldChangeCharactersInRange(plat::TextField& field, plat::TextRange,
+                                                      const std::string& replacement) {
     if (replacement == "\n") {
         field.resignFirstResponder();
         return false;
@@ -94,7 +95,9 @@ bool TNBaseVC::textFieldShouldChangeCharactersInRange(plat::TextField& field, pl
     return true;
 }
 
-bool TNBaseVC::textFieldShouldReturn(plat::TextField& field) { return textFieldShouldChangeCharactersInRange(field, {}, "\n"); }
+bool TNBaseVC::textFieldShouldReturn(plat::TextField& field) {
+    return textFieldShouldChangeCharactersInRange(field, {}, "\n");
+}
 
 void TNBaseVC::touchesBegan(const plat::TouchSet&, const plat::Event&) {
     if (isViewLoaded()) view()->endEditing(true);

@@ -91,7 +91,8 @@ void TNProgressDP::showWithTitle(const std::string& title) {
     label->setText(title_ + "...");
     label->setTag(0);
     label->sizeToFit();
-    label->setCenter({below.size.width / 2, below.origin.y + below.size.height + kTitleGap + label->frame().size.height / 2});
+    label->setCenter(
+        {below.size.width / 2, below.origin.y + below.size.height + kTitleGap + label->frame().size.height / 2});
     addSubview(label);
     label_ = label;
     std::weak_ptr<View> weakSelf = weak_from_this();
@@ -121,7 +122,8 @@ void TNProgressDP::changeLable() {
             label->setText(title_ + ".");
             label->setTag(0);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -133,7 +135,8 @@ void TNProgressDP::dismiss() {
 void TNProgressDP::dimssLoadView() {
     if (auto dot = dotLayer_.lock()) dot->layer().removeAllAnimations();
     if (auto replicator = replayer_.lock()) {
-        for (const auto& copy : replicator->subviews()) copy->layer().removeAllAnimations();
+        for (const auto& copy : replicator->subviews())
+            copy->layer().removeAllAnimations();
         replicator->removeFromSuperview();
     }
 }

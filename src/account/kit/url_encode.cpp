@@ -1,9 +1,9 @@
 #include "account/kit/url_encode.h"
 
+#include <iconv.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <iconv.h>
 #include <regex>
 
 #include "account/core/account_settings.h"
@@ -20,9 +20,7 @@
 namespace NSStringURLEncode {
 namespace {
 
-std::optional<plat::Bundle> accountBundle() {
-    return plat::Bundle::mainBundle().bundleNamed(kBundleName);
-}
+std::optional<plat::Bundle> accountBundle() { return plat::Bundle::mainBundle().bundleNamed(kBundleName); }
 
 // "%.f" of a number: whole, rounded as printf rounds.
 std::string wholeNumberText(double value) {
@@ -33,9 +31,7 @@ std::string wholeNumberText(double value) {
 
 }  // namespace
 
-std::string md5String(std::string_view text) {
-    return plat::md5Hex(text.substr(0, text.find('\0')));
-}
+std::string md5String(std::string_view text) { return plat::md5Hex(text.substr(0, text.find('\0'))); }
 
 std::string stringFromBytes(std::span<const std::uint8_t> bytes) { return plat::hexString(bytes); }
 
@@ -80,7 +76,8 @@ bool isURL(std::string_view text) {
     // Letters only before "://": a class written A-z would also take "[\]^_`".
     std::size_t i = 0;
     auto isLetter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
-    while (i < text.size() && isLetter(text[i])) ++i;
+    while (i < text.size() && isLetter(text[i]))
+        ++i;
     if (i == 0 || text.substr(i, 3) != "://") return false;
     for (std::size_t at = i + 3; at < text.size();) {
         const auto lead = static_cast<unsigned char>(text[at]);
@@ -209,8 +206,9 @@ std::string getWebViewURLArgument() {
     if (key.empty()) plat::logWarning("account", "no web-view key in the account settings: the page query is unsigned");
     const std::string sign = accountURLSignature(userName, key, time);
     return "?gid=" + plat::formEncode(gameID) + "&gameid=" + plat::formEncode(gameID) +
-           "&sid=" + plat::formEncode(store->sid().value_or("")) + "&username=" + plat::formEncode(userName.value_or("")) +
-           "&logintime=" + time + "&sign=" + sign + "&device=ios";
+           "&sid=" + plat::formEncode(store->sid().value_or("")) +
+           "&username=" + plat::formEncode(userName.value_or("")) + "&logintime=" + time + "&sign=" + sign +
+           "&device=ios";
 }
 
 }  // namespace NSStringURLEncode
@@ -245,9 +243,12 @@ std::optional<std::string> emojiImage(std::string_view text) {
         for (std::size_t i = at; i < at + count; ++i) {
             const char c = text[i];
             int d = -1;
-            if (c >= '0' && c <= '9') d = c - '0';
-            else if (base == 16 && c >= 'a' && c <= 'f') d = c - 'a' + 10;
-            else if (base == 16 && c >= 'A' && c <= 'F') d = c - 'A' + 10;
+            if (c >= '0' && c <= '9')
+                d = c - '0';
+            else if (base == 16 && c >= 'a' && c <= 'f')
+                d = c - 'a' + 10;
+            else if (base == 16 && c >= 'A' && c <= 'F')
+                d = c - 'A' + 10;
             if (d < 0 || d >= base) return std::nullopt;
             value = value * static_cast<unsigned>(base) + static_cast<unsigned>(d);
         }

@@ -9,7 +9,8 @@ namespace {
 bool sameText(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
     }
     return true;
 }
@@ -21,9 +22,11 @@ plat::ServiceSlot<std::shared_ptr<AlipayClient>>& AlipayClient::slot() {
     return slot;
 }
 
-void DesktopAlipayClient::payOrder(const std::string& orderString, const std::string& fromScheme, ResultCallback completion) {
-    const std::string url = std::string(kWalletScheme) + "://" + kResultHost + "/?" +
-                            plat::formText(plat::FormFields{{"fromAppUrlScheme", fromScheme}, {"orderString", orderString}});
+void DesktopAlipayClient::payOrder(const std::string& orderString, const std::string& fromScheme,
+                                   ResultCallback completion) {
+    const std::string url =
+        std::string(kWalletScheme) + "://" + kResultHost + "/?" +
+        plat::formText(plat::FormFields{{"fromAppUrlScheme", fromScheme}, {"orderString", orderString}});
     plat::Application::shared().openURL(url, nullptr, [completion = std::move(completion)](bool opened) {
         if (opened || !completion) return;
         // No wallet took the order: the package settles the payment itself.
@@ -33,9 +36,11 @@ void DesktopAlipayClient::payOrder(const std::string& orderString, const std::st
 
 std::optional<plat::Json> DesktopAlipayClient::resultFromURL(const std::string& url) {
     const auto address = plat::splitURLAddress(url);
-    if (!address || !sameText(address->host, kResultHost) || sameText(address->scheme, kWalletScheme)) return std::nullopt;
+    if (!address || !sameText(address->host, kResultHost) || sameText(address->scheme, kWalletScheme))
+        return std::nullopt;
     plat::Json dic = plat::Json::object();
-    for (const auto& [key, value] : plat::parseFormText(address->query)) dic[key] = value;
+    for (const auto& [key, value] : plat::parseFormText(address->query))
+        dic[key] = value;
     if (!dic.contains("resultStatus")) return std::nullopt;
     return dic;
 }

@@ -3,10 +3,10 @@
 #include "account/centre/user_centre.h"
 #include "account/core/account_request.h"
 #include "account/core/account_settings.h"
-#include "account/kit/derir_scenes.h"
-#include "account/kit/tn_color.h"
 #include "account/core/net_work_manager.h"
 #include "account/core/share_vale.h"
+#include "account/kit/derir_scenes.h"
+#include "account/kit/tn_color.h"
 #include "platform/dispatch/thread_check.h"
 #include "platform/dispatch/weak_call.h"
 #include "platform/foundation/log.h"
@@ -78,9 +78,11 @@ TNCouponsCell::TNCouponsCell(std::string reuseIdentifier) : plat::TableViewCell(
     btn_->layer().setCornerRadius(5);
     btn_->setClipsToBounds(true);
     UIButtonFillColor::setBackgroundColorForState(*btn_, kBlue, plat::control_state::Normal);
-    UIButtonFillColor::setBackgroundColorForState(*btn_, plat::Color::rgb255(170, 170, 170), plat::control_state::Disabled);
+    UIButtonFillColor::setBackgroundColorForState(*btn_, plat::Color::rgb255(170, 170, 170),
+                                                  plat::control_state::Disabled);
     btn_->addTarget(plat::control_event::TouchUpInside, [this](plat::Control&) { btnClick(); });
-    for (const auto& view : {couponsL_, moneyL_, nameL_, timeL_, showL_}) bgView_->addSubview(view);
+    for (const auto& view : {couponsL_, moneyL_, nameL_, timeL_, showL_})
+        bgView_->addSubview(view);
     bgView_->addSubview(btn_);
     contentView()->addSubview(bgView_);
 }
@@ -171,7 +173,8 @@ void TNCouponsVC::viewDidLoad() {
     tableView_->setSeparatorStyle(plat::TableViewCellSeparatorStyle::None);
     tableView_->registerClass(
         [](const std::string& id) {
-            auto cell = std::dynamic_pointer_cast<TNCouponsCell>(DERIRScenes::sharedInstance().loadNib(TNCouponsCell::kNibName));
+            auto cell = std::dynamic_pointer_cast<TNCouponsCell>(
+                DERIRScenes::sharedInstance().loadNib(TNCouponsCell::kNibName));
             if (!cell) cell = std::make_shared<TNCouponsCell>();
             cell->setReuseIdentifier(id);
             return cell;
@@ -201,29 +204,32 @@ void TNCouponsVC::loadData() {
     PLAT_REQUIRE_MAIN_THREAD();
     auto store = ShareVale::sharedInstance();
     const plat::Json parameters = account_request::Params()
-                                         .put("z", store->userName())
-                                         .put("b", store->appID())
-                                         .put("e", store->gameID())
-                                         .put("f", store->chanelid())
-                                         .put("mm", money_)
-                                         .json();
+                                      .put("z", store->userName())
+                                      .put("b", store->appID())
+                                      .put("e", store->gameID())
+                                      .put("f", store->chanelid())
+                                      .put("mm", money_)
+                                      .json();
     std::weak_ptr<TNCouponsVC> weak = std::static_pointer_cast<TNCouponsVC>(weak_from_this().lock());
     NetWorkManager::sharedInstance()->POST(
         AccountSettings::current().baseAddress + "pay/getcoupons", parameters,
-        plat::weakly(weak, [](TNCouponsVC& self, std::optional<plat::Json> answer) {
-            if (!answer) return;
-            if (plat::asInt64(plat::findKey(*answer, "code")).value_or(0) != 1) return;
-            const plat::Json& list = plat::arrayAt(*answer, "data");
-            for (std::size_t i = 0, n = plat::replyListLength(list); i < n; ++i) {
-                if (list[i].is_object()) self.dataSource_.push_back(TNCouponsModel::initWithDictionary(list[i]));
-            }
-            self.tableView_->reloadData();
-            self.view()->setNeedsLayout();
-        }),
+        plat::weakly(weak,
+                     [](TNCouponsVC& self, std::optional<plat::Json> answer) {
+                         if (!answer) return;
+                         if (plat::asInt64(plat::findKey(*answer, "code")).value_or(0) != 1) return;
+                         const plat::Json& list = plat::arrayAt(*answer, "data");
+                         for (std::size_t i = 0, n = plat::replyListLength(list); i < n; ++i) {
+                             if (list[i].is_object())
+                                 self.dataSource_.push_back(TNCouponsModel::initWithDictionary(list[i]));
+                         }
+                         self.tableView_->reloadData();
+                         self.view()->setNeedsLayout();
+                     }),
         [](plat::URLError) {});
 }
 
-std::shared_ptr<plat::TableViewCell> TNCouponsVC::cellForRowAtIndexPath(plat::TableView& table, plat::IndexPath indexPath) {
+std::shared_ptr<plat::TableViewCell> TNCouponsVC::cellForRowAtIndexPath(plat::TableView& table,
+                                                                        plat::IndexPath indexPath) {
     auto cell = std::static_pointer_cast<TNCouponsCell>(table.dequeueReusableCell(TNCouponsCell::kNibName, indexPath));
     cell->setModel(dataSource_.at(static_cast<std::size_t>(indexPath.row)));
     std::weak_ptr<TNCouponsVC> weak = std::static_pointer_cast<TNCouponsVC>(weak_from_this().lock());

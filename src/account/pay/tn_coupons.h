@@ -79,7 +79,8 @@ public:
     void choose(const std::shared_ptr<TNCouponsModel>& model);
 
     long numberOfRowsInSection(plat::TableView&, long) override { return static_cast<long>(dataSource_.size()); }
-    std::shared_ptr<plat::TableViewCell> cellForRowAtIndexPath(plat::TableView& table, plat::IndexPath indexPath) override;
+    std::shared_ptr<plat::TableViewCell> cellForRowAtIndexPath(plat::TableView& table,
+                                                               plat::IndexPath indexPath) override;
 
 private:
     std::string money_;

@@ -12,10 +12,10 @@
 #include "account/centre/user_centre.h"
 #include "account/core/account_endpoints.h"
 #include "account/core/account_settings.h"
-#include "account/kit/dwo_message.h"
-#include "account/kit/url_encode.h"
 #include "account/core/share_vale.h"
 #include "account/core/tn_pay_api.h"
+#include "account/kit/dwo_message.h"
+#include "account/kit/url_encode.h"
 #include "account/pay/tn_new_pay_vc.h"
 #include "account/pay/tn_pay_notice_view.h"
 #include "account/pay/tn_pay_plug.h"
@@ -95,7 +95,8 @@ std::string coinText(const std::string& amount) { return std::to_string(coinPric
 // Coin, voucher and star-coin orders: paid at once from a balance.
 template <class Model>
 void payFromBalance(const std::weak_ptr<plat::ViewController>& weak, const RouteResult& result, const TNPayOrder& order,
-                    void (*request)(const TNPayOrder&, std::function<void(std::shared_ptr<Model>)>, AccountFailedWithCode)) {
+                    void (*request)(const TNPayOrder&, std::function<void(std::shared_ptr<Model>)>,
+                                    AccountFailedWithCode)) {
     request(
         order,
         [weak, result](std::shared_ptr<Model> answer) {
@@ -131,14 +132,29 @@ void pageOrderFailed(const std::weak_ptr<plat::ViewController>& weak, const Rout
 
 void TNNewPayVC::startPayRoute(unsigned payStyle) {
     switch (payStyle) {
-        case kStyleWxH5: goToPayWithType("wx", "微信支付"); break;
-        case kStyleAlipayH5: goToPayWithType("zfb", "支付宝支付"); break;
-        case kStylePtb: goToPtbPay(); break;
-        case kStyleDjq: goToDjqPay(); break;
-        case kStyleGFAlipay: goToAlipayAppPay(); break;
-        case kStyleGFWx: goToGFWxPay(); break;
-        case kStyleStars: goToXinPay(); break;
-        default: break;
+        case kStyleWxH5:
+            goToPayWithType("wx", "微信支付");
+            break;
+        case kStyleAlipayH5:
+            goToPayWithType("zfb", "支付宝支付");
+            break;
+        case kStylePtb:
+            goToPtbPay();
+            break;
+        case kStyleDjq:
+            goToDjqPay();
+            break;
+        case kStyleGFAlipay:
+            goToAlipayAppPay();
+            break;
+        case kStyleGFWx:
+            goToGFWxPay();
+            break;
+        case kStyleStars:
+            goToXinPay();
+            break;
+        default:
+            break;
     }
 }
 
@@ -176,7 +192,8 @@ void TNNewPayVC::goToAlipayAppPay() {
     std::weak_ptr<plat::ViewController> weak = weak_from_this();
     const RouteResult result = RouteResult::of(order_);
     TNPayAPI::doAlipayAppPayWithMoney(
-        pageOrder(order_, discount_), std::string(isAlipayTwo_ ? account_path::kAlipayAppOther : account_path::kAlipayApp),
+        pageOrder(order_, discount_),
+        std::string(isAlipayTwo_ ? account_path::kAlipayAppOther : account_path::kAlipayApp),
         [weak](std::shared_ptr<AlipayInfo> info) {
             // A sheet closed meanwhile hands nothing to the wallet: nobody would hear the result.
             if (!shownSheet(weak)) return;
@@ -202,16 +219,18 @@ void TNNewPayVC::goToPtbPay() {
     payBtn_->setEnabled(false);
     const auto& sheet = order_;
     // The order number is passed; the request does not send it.
-    payFromBalance<PtbPay>(weak_from_this(), RouteResult::of(sheet),
-                           numbered(orderOf(sheet, coinText(sheet.aliPayMoney), coinText(sheet.discountedMoney)), discount_),
-                           &TNPayAPI::doPtbPayWithMoney);
+    payFromBalance<PtbPay>(
+        weak_from_this(), RouteResult::of(sheet),
+        numbered(orderOf(sheet, coinText(sheet.aliPayMoney), coinText(sheet.discountedMoney)), discount_),
+        &TNPayAPI::doPtbPayWithMoney);
 }
 
 void TNNewPayVC::goToDjqPay() {
     PLAT_REQUIRE_MAIN_THREAD();
     payBtn_->setEnabled(false);
     const auto& sheet = order_;
-    payFromBalance<DiscountPayWay>(weak_from_this(), RouteResult::of(sheet), orderOf(sheet, sheet.aliPayMoney, sheet.afterVoucherMoney),
+    payFromBalance<DiscountPayWay>(weak_from_this(), RouteResult::of(sheet),
+                                   orderOf(sheet, sheet.aliPayMoney, sheet.afterVoucherMoney),
                                    &TNPayAPI::doDjqPayWithMoney);
 }
 
@@ -219,7 +238,8 @@ void TNNewPayVC::goToXinPay() {
     PLAT_REQUIRE_MAIN_THREAD();
     payBtn_->setEnabled(false);
     const auto& sheet = order_;
-    payFromBalance<DiscountPayWay>(weak_from_this(), RouteResult::of(sheet), orderOf(sheet, sheet.aliPayMoney, sheet.afterVoucherMoney),
+    payFromBalance<DiscountPayWay>(weak_from_this(), RouteResult::of(sheet),
+                                   orderOf(sheet, sheet.aliPayMoney, sheet.afterVoucherMoney),
                                    &TNPayAPI::doStarsPayWithMoney);
 }
 
@@ -243,7 +263,8 @@ void TNNewPayVC::webPayPageReturned(TNWebPayVC& page) {
     PLAT_REQUIRE_MAIN_THREAD();
     payBtn_->setEnabled(true);
     // Only the page goes: a second return of a page already popped must not take the sheet with it.
-    if (auto* nav = navigationController(); nav && nav->topViewController().get() == &page) nav->popViewControllerAnimated(true);
+    if (auto* nav = navigationController(); nav && nav->topViewController().get() == &page)
+        nav->popViewControllerAnimated(true);
     // Every return starts from failure, even after the poll confirmed an earlier return; the
     // restarted poll confirms again when the server still reports the last payment as paid.
     auto notice = noticeView();

@@ -1,13 +1,13 @@
 #include "account/pay/tn_new_pay_vc.h"
 
 #include "account/core/account_request.h"
+#include "account/core/net_work_manager.h"
+#include "account/core/share_vale.h"
+#include "account/helper/dwo_helper_btn.h"
 #include "account/kit/derir_scenes.h"
 #include "account/kit/dwo_message.h"
 #include "account/kit/tn_color.h"
 #include "account/kit/url_encode.h"
-#include "account/core/net_work_manager.h"
-#include "account/core/share_vale.h"
-#include "account/helper/dwo_helper_btn.h"
 #include "platform/dispatch/thread_check.h"
 #include "platform/dispatch/weak_call.h"
 #include "platform/foundation/log.h"
@@ -86,14 +86,13 @@ bool TNBaseNav::shouldAutorotate() const {
     return top ? top->shouldAutorotate() : true;
 }
 
-bool TNBaseNav::gestureRecognizerShouldBegin() const {
-    return viewControllers().size() > 1 && interactivePopAllowed();
-}
+bool TNBaseNav::gestureRecognizerShouldBegin() const { return viewControllers().size() > 1 && interactivePopAllowed(); }
 
 void TNBaseNav::overrideGesture() {
     if (popGesture_) return;
     std::weak_ptr<TNBaseNav> weak = std::static_pointer_cast<TNBaseNav>(shared_from_this());
-    popGesture_ = std::make_shared<plat::PanGestureRecognizer>(plat::weakly(weak, [](TNBaseNav& self, plat::GestureRecognizer& g) {
+    popGesture_ = std::make_shared<plat::PanGestureRecognizer>(plat::weakly(weak, [](TNBaseNav& self,
+                                                                                     plat::GestureRecognizer& g) {
         if (g.state() != plat::GestureState::Ended) return;
         auto& pan = static_cast<plat::PanGestureRecognizer&>(g);
         const double width = self.view()->bounds().width();
@@ -119,10 +118,10 @@ void TNNewPayVC::registerScenes() {
     scenes.registerNib(TNCouponsCell::kNibName, [] { return std::make_shared<TNCouponsCell>(); });
 }
 
-void TNNewPayVC::loadToPayVCWithroleid(const std::string& roleid, const std::string& ServiceID, const std::string& aliPayMoney,
-                                       const std::string& cpExtend, const std::string& productName,
-                                       const std::string& productDesc, TNPaySheetOrder::Success success,
-                                       TNPaySheetOrder::Failure faild) {
+void TNNewPayVC::loadToPayVCWithroleid(const std::string& roleid, const std::string& ServiceID,
+                                       const std::string& aliPayMoney, const std::string& cpExtend,
+                                       const std::string& productName, const std::string& productDesc,
+                                       TNPaySheetOrder::Success success, TNPaySheetOrder::Failure faild) {
     PLAT_REQUIRE_MAIN_THREAD();
     // One sheet, one order: a second order would otherwise take over the open sheet's price and blocks.
     if (openSheet()) {
@@ -155,7 +154,8 @@ void TNNewPayVC::loadToPayVCWithroleid(const std::string& roleid, const std::str
     }
     DWOHelperBtn::hide();
     registerScenes();
-    auto sheet = std::dynamic_pointer_cast<TNNewPayVC>(DERIRScenes::sharedInstance().instantiate(kStoryboard, kSceneIdentifier));
+    auto sheet =
+        std::dynamic_pointer_cast<TNNewPayVC>(DERIRScenes::sharedInstance().instantiate(kStoryboard, kSceneIdentifier));
     if (!sheet) return;
     sheet->setOrder(std::move(order));
     auto nav = std::make_shared<TNBaseNav>(sheet);
@@ -165,7 +165,8 @@ void TNNewPayVC::loadToPayVCWithroleid(const std::string& roleid, const std::str
 
 std::shared_ptr<TNNewPayVC> TNNewPayVC::openSheet() {
     auto window = plat::Application::shared().keyWindow();
-    auto presented = window && window->rootViewController() ? window->rootViewController()->presentedViewController() : nullptr;
+    auto presented =
+        window && window->rootViewController() ? window->rootViewController()->presentedViewController() : nullptr;
     for (; presented; presented = presented->presentedViewController()) {
         auto nav = std::dynamic_pointer_cast<TNBaseNav>(presented);
         if (!nav || nav->isBeingDismissed() || nav->viewControllers().empty()) continue;
@@ -220,13 +221,27 @@ void TNNewPayVC::buildRows() {
         const unsigned style = look.style;
         auto select = plat::weakly(weak, [style](TNNewPayVC& self, plat::Control&) {
             switch (style) {
-                case TNPayPrice::kStylePtb: self.doPtbPay(); break;
-                case TNPayPrice::kStyleAlipayH5: self.doAlipay(); break;
-                case TNPayPrice::kStyleWxH5: self.doWXPay(); break;
-                case TNPayPrice::kStyleDjq: self.doDjqPay(); break;
-                case TNPayPrice::kStyleGFAlipay: self.doGFAlipay(); break;
-                case TNPayPrice::kStyleGFWx: self.doGFWxPay(); break;
-                default: self.doStarsPay(); break;
+                case TNPayPrice::kStylePtb:
+                    self.doPtbPay();
+                    break;
+                case TNPayPrice::kStyleAlipayH5:
+                    self.doAlipay();
+                    break;
+                case TNPayPrice::kStyleWxH5:
+                    self.doWXPay();
+                    break;
+                case TNPayPrice::kStyleDjq:
+                    self.doDjqPay();
+                    break;
+                case TNPayPrice::kStyleGFAlipay:
+                    self.doGFAlipay();
+                    break;
+                case TNPayPrice::kStyleGFWx:
+                    self.doGFWxPay();
+                    break;
+                default:
+                    self.doStarsPay();
+                    break;
             }
         });
         row.tapArea->addTarget(plat::control_event::TouchUpInside, select);
@@ -262,7 +277,8 @@ void TNNewPayVC::viewDidLoad() {
     moneyL_ = makeLabel(15, kTextGrey);
     realMoneyL_ = makeLabel(20, kPriceRed, true);
     discountL_ = makeLabel(13, kPriceRed);
-    for (const auto& label : {productCaptionL_, moneyCaptionL_, realCaptionL_, productNameL_, moneyL_, realMoneyL_, discountL_}) {
+    for (const auto& label :
+         {productCaptionL_, moneyCaptionL_, realCaptionL_, productNameL_, moneyL_, realMoneyL_, discountL_}) {
         infoView_->addSubview(label);
     }
     scrollView_->addSubview(infoView_);
@@ -295,7 +311,8 @@ void TNNewPayVC::viewDidLoad() {
     payBtn_->setTitleColor(plat::Color::whiteColor());
     payBtn_->titleLabel().setFont(plat::Font::boldSystemFont(17));
     UIButtonFillColor::setBackgroundColorForState(*payBtn_, kPayBlue, plat::control_state::Normal);
-    UIButtonFillColor::setBackgroundColorForState(*payBtn_, plat::Color::rgb255(170, 170, 170), plat::control_state::Disabled);
+    UIButtonFillColor::setBackgroundColorForState(*payBtn_, plat::Color::rgb255(170, 170, 170),
+                                                  plat::control_state::Disabled);
     payBtn_->layer().setCornerRadius(23);
     payBtn_->setClipsToBounds(true);
     payBtn_->setAccessibilityIdentifier("TNNewPayVC.pay");
@@ -350,7 +367,8 @@ void TNNewPayVC::viewDidLayoutSubviews() {
         typeCaptionL_->setFrame({typeLeft_, 0, w - 2 * typeLeft_, headerH});
         y += headerH;
         double waysHeight = 0;
-        for (const auto& row : rows_) waysHeight += row.height * rowH / kRowHeight;
+        for (const auto& row : rows_)
+            waysHeight += row.height * rowH / kRowHeight;
         waysCard_->setFrame({x, y, w, waysHeight});
         waysCard_->setHidden(waysHeight <= 0);
         const double iconSide = landscape ? 26 : 30;
@@ -365,7 +383,8 @@ void TNNewPayVC::viewDidLayoutSubviews() {
             const double titleX = typeLeft_ + iconSide + 12;
             const double titleW = DWOMessage::getWidthWithText(row.titleL->text(), 0, 15) + 4;
             row.titleL->setFrame({titleX, 0, titleW, rowH});
-            row.remainL->setFrame({titleX + titleW + 4, 0, std::max(0.0, w - titleX - titleW - 4 - typeLeft_ - 30), rowH});
+            row.remainL->setFrame(
+                {titleX + titleW + 4, 0, std::max(0.0, w - titleX - titleW - 4 - typeLeft_ - 30), rowH});
             row.tapArea->setFrame({0, 0, w, rowH});
             row.iconBtn->setFrame({w - typeLeft_ - 22, (rowH - 22) / 2, 22, 22});
             y += height;
@@ -395,7 +414,8 @@ void TNNewPayVC::viewDidLayoutSubviews() {
 
 // ---- pricing ----
 
-std::string TNNewPayVC::calculateMoney(const std::string& money, const std::string& money1, const std::string& way) const {
+std::string TNNewPayVC::calculateMoney(const std::string& money, const std::string& money1,
+                                       const std::string& way) const {
     return TNPayPrice::calculateMoney(money, money1, way).value_or("0");
 }
 
@@ -468,36 +488,40 @@ void TNNewPayVC::loadNewData() {
     plat::ProgressHUD::showHUDAddedTo(*view(), true);
     auto store = ShareVale::sharedInstance();
     const plat::Json parameters = account_request::Params()
-                                         .put("zz", store->userName())
-                                         .put("z", store->appID())
-                                         .put("b", store->gameID())
-                                         .put("bb", store->chanelid())
-                                         .put("os", "ios")
-                                         .json();
+                                      .put("zz", store->userName())
+                                      .put("z", store->appID())
+                                      .put("b", store->gameID())
+                                      .put("bb", store->chanelid())
+                                      .put("os", "ios")
+                                      .json();
     std::weak_ptr<TNNewPayVC> weak = std::static_pointer_cast<TNNewPayVC>(weak_from_this().lock());
     NetWorkManager::sharedInstance()->PostCouponURL(
         "pay/getPayWayios", parameters,
-        plat::weakly(weak, [](TNNewPayVC& self, std::optional<plat::Json> answer) {
-            plat::ProgressHUD::hideHUDForView(*self.view(), true);
-            const plat::Json reply = answer.value_or(plat::Json::object());
-            if (plat::asInt64(plat::findKey(reply, "code")).value_or(0) != 1) {
-                DWOMessage::showMessage(plat::stringAt(reply, "msg"), self.view());
-                return;
-            }
-            const auto offer = TNPayPrice::readPayWays(plat::arrayAt(reply, "data"));
-            self.firstSelected_ = offer.firstSelected;
-            self.remainPtbL_->setText("（余额:" + TNPayPrice::balanceText(plat::findKey(reply, "ttb"), 0) + "平台币）");
-            self.remainDjqL_->setText("（余额:" + TNPayPrice::balanceText(plat::findKey(reply, "djq"), 2) + "元）");
-            self.remainXinL_->setText("（余额:" + TNPayPrice::balanceText(plat::findKey(reply, "xingbi"), 2) + "元）");
-            self.discount_ = TNPayPrice::discountFrom(plat::findKey(reply, "discount"));
-            if (offer.offered.count(TNPayPrice::kStyleGFAlipay)) self.isAlipayTwo_ = offer.isAlipayTwo;
-            if (offer.offered.count(TNPayPrice::kStyleGFWx)) self.isWxpayTwo_ = offer.isWxpayTwo;
-            for (auto& row : self.rows_) {
-                if (!offer.offered.count(row.style)) row.height = 0;
-            }
-            self.initUI();
-            self.setPayStyle(self.firstSelected_);
-        }),
+        plat::weakly(weak,
+                     [](TNNewPayVC& self, std::optional<plat::Json> answer) {
+                         plat::ProgressHUD::hideHUDForView(*self.view(), true);
+                         const plat::Json reply = answer.value_or(plat::Json::object());
+                         if (plat::asInt64(plat::findKey(reply, "code")).value_or(0) != 1) {
+                             DWOMessage::showMessage(plat::stringAt(reply, "msg"), self.view());
+                             return;
+                         }
+                         const auto offer = TNPayPrice::readPayWays(plat::arrayAt(reply, "data"));
+                         self.firstSelected_ = offer.firstSelected;
+                         self.remainPtbL_->setText("（余额:" + TNPayPrice::balanceText(plat::findKey(reply, "ttb"), 0) +
+                                                   "平台币）");
+                         self.remainDjqL_->setText("（余额:" + TNPayPrice::balanceText(plat::findKey(reply, "djq"), 2) +
+                                                   "元）");
+                         self.remainXinL_->setText(
+                             "（余额:" + TNPayPrice::balanceText(plat::findKey(reply, "xingbi"), 2) + "元）");
+                         self.discount_ = TNPayPrice::discountFrom(plat::findKey(reply, "discount"));
+                         if (offer.offered.count(TNPayPrice::kStyleGFAlipay)) self.isAlipayTwo_ = offer.isAlipayTwo;
+                         if (offer.offered.count(TNPayPrice::kStyleGFWx)) self.isWxpayTwo_ = offer.isWxpayTwo;
+                         for (auto& row : self.rows_) {
+                             if (!offer.offered.count(row.style)) row.height = 0;
+                         }
+                         self.initUI();
+                         self.setPayStyle(self.firstSelected_);
+                     }),
         plat::weakly(weak, [](TNNewPayVC& self, plat::URLError) {
             plat::ProgressHUD::hideHUDForView(*self.view(), true);
             self.setPayStyle(TNPayPrice::kStyleAlipayH5);
@@ -522,20 +546,42 @@ void TNNewPayVC::setPayViewWithPayStyle(unsigned payStyle, const std::shared_ptr
     selectedIconBtn_ = currentBtn;
 }
 
-void TNNewPayVC::doPtbPay() { plat::logInfo("TNNewPayVC", "平台币"); setPayStyle(TNPayPrice::kStylePtb); }
-void TNNewPayVC::doAlipay() { plat::logInfo("TNNewPayVC", "支付宝H5"); setPayStyle(TNPayPrice::kStyleAlipayH5); }
-void TNNewPayVC::doWXPay() { plat::logInfo("TNNewPayVC", "微信H5"); setPayStyle(TNPayPrice::kStyleWxH5); }
-void TNNewPayVC::doDjqPay() { plat::logInfo("TNNewPayVC", "代金券支付"); setPayStyle(TNPayPrice::kStyleDjq); }
-void TNNewPayVC::doGFAlipay() { plat::logInfo("TNNewPayVC", "支付宝APP"); setPayStyle(TNPayPrice::kStyleGFAlipay); }
-void TNNewPayVC::doGFWxPay() { plat::logInfo("TNNewPayVC", "官方微信H5"); setPayStyle(TNPayPrice::kStyleGFWx); }
-void TNNewPayVC::doStarsPay() { plat::logInfo("TNNewPayVC", "星币支付"); setPayStyle(TNPayPrice::kStyleStars); }
+void TNNewPayVC::doPtbPay() {
+    plat::logInfo("TNNewPayVC", "平台币");
+    setPayStyle(TNPayPrice::kStylePtb);
+}
+void TNNewPayVC::doAlipay() {
+    plat::logInfo("TNNewPayVC", "支付宝H5");
+    setPayStyle(TNPayPrice::kStyleAlipayH5);
+}
+void TNNewPayVC::doWXPay() {
+    plat::logInfo("TNNewPayVC", "微信H5");
+    setPayStyle(TNPayPrice::kStyleWxH5);
+}
+void TNNewPayVC::doDjqPay() {
+    plat::logInfo("TNNewPayVC", "代金券支付");
+    setPayStyle(TNPayPrice::kStyleDjq);
+}
+void TNNewPayVC::doGFAlipay() {
+    plat::logInfo("TNNewPayVC", "支付宝APP");
+    setPayStyle(TNPayPrice::kStyleGFAlipay);
+}
+void TNNewPayVC::doGFWxPay() {
+    plat::logInfo("TNNewPayVC", "官方微信H5");
+    setPayStyle(TNPayPrice::kStyleGFWx);
+}
+void TNNewPayVC::doStarsPay() {
+    plat::logInfo("TNNewPayVC", "星币支付");
+    setPayStyle(TNPayPrice::kStyleStars);
+}
 
 // ---- vouchers ----
 
 void TNNewPayVC::goToCoupons() {
     PLAT_REQUIRE_MAIN_THREAD();
     registerScenes();
-    auto picker = std::dynamic_pointer_cast<TNCouponsVC>(DERIRScenes::sharedInstance().instantiate(kStoryboard, TNCouponsVC::kSceneIdentifier));
+    auto picker = std::dynamic_pointer_cast<TNCouponsVC>(
+        DERIRScenes::sharedInstance().instantiate(kStoryboard, TNCouponsVC::kSceneIdentifier));
     if (!picker) return;
     picker->setMoney(order_.aliPayMoney);
     std::weak_ptr<TNNewPayVC> weak = std::static_pointer_cast<TNNewPayVC>(weak_from_this().lock());

@@ -10,14 +10,14 @@
 #include <optional>
 #include <string>
 
-#include "account/kit/tn_base_vc.h"
 #include "account/core/net_work_manager.h"
+#include "account/kit/tn_base_vc.h"
 #include "account/pay/tn_coupons.h"
 #include "account/pay/tn_pay_price.h"
 #include "platform/dispatch/timer.h"
 #include "platform/foundation/decimal.h"
-#include "platform/ui/gesture.h"
 #include "platform/ui/button.h"
+#include "platform/ui/gesture.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/scroll_view.h"
@@ -69,10 +69,10 @@ public:
     // The sheet's scenes and the picker's cell nib, registered once.
     static void registerScenes();
 
-    static void loadToPayVCWithroleid(const std::string& roleid, const std::string& ServiceID, const std::string& aliPayMoney,
-                                      const std::string& cpExtend, const std::string& productName,
-                                      const std::string& productDesc, TNPaySheetOrder::Success success,
-                                      TNPaySheetOrder::Failure faild);
+    static void loadToPayVCWithroleid(const std::string& roleid, const std::string& ServiceID,
+                                      const std::string& aliPayMoney, const std::string& cpExtend,
+                                      const std::string& productName, const std::string& productDesc,
+                                      TNPaySheetOrder::Success success, TNPaySheetOrder::Failure faild);
     // The sheet on screen: presented in its TNBaseNav above the key window's root and not leaving.
     static std::shared_ptr<TNNewPayVC> openSheet();
 

@@ -55,7 +55,8 @@ TNPayNoticeView::TNPayNoticeView() : plat::View(plat::Rect{0, 0, kWidth, kHeight
     divider_->setBackgroundColor(kLine);
     cancelBtn_ = noticeButton("返回游戏", plat::Color::rgb255(102, 102, 102), kCancelAccessibilityId);
     goBtn_ = noticeButton("打开盒子", kPayBlue, kGoAccessibilityId);
-    for (const auto& view : std::initializer_list<std::shared_ptr<plat::View>>{titleL_, statusL_, rule_, divider_, cancelBtn_, goBtn_}) {
+    for (const auto& view :
+         std::initializer_list<std::shared_ptr<plat::View>>{titleL_, statusL_, rule_, divider_, cancelBtn_, goBtn_}) {
         addSubview(view);
     }
 }

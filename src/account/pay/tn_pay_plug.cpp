@@ -14,7 +14,8 @@ plat::ServiceSlot<std::shared_ptr<TNPayPlug>> instanceSlot{"wallet pay plug", {}
 bool hasSchemePrefix(const std::string& url, const std::string& scheme) {
     if (url.size() < scheme.size() + 3 || url.compare(scheme.size(), 3, "://") != 0) return false;
     for (std::size_t i = 0; i < scheme.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(url[i])) != std::tolower(static_cast<unsigned char>(scheme[i]))) return false;
+        if (std::tolower(static_cast<unsigned char>(url[i])) != std::tolower(static_cast<unsigned char>(scheme[i])))
+            return false;
     }
     return true;
 }

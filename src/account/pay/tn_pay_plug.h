@@ -23,7 +23,8 @@ struct TNPayError {
 
 class TNPayPlug {
 public:
-    using Block = std::function<void(unsigned payWay, const std::string& message, const std::optional<TNPayError>& error)>;
+    using Block =
+        std::function<void(unsigned payWay, const std::string& message, const std::optional<TNPayError>& error)>;
     static constexpr unsigned kPayWayAlipayApp = 0;
     // The return scheme; "%@" is the game id.
     static constexpr const char* kSchemeFormat = "RhilneDnyMihLwlqni%@";

@@ -57,9 +57,7 @@ std::optional<std::int64_t> coinPrice(std::string_view amount) {
     return coins->ceiling().toInt64();
 }
 
-std::string coinLabel(std::string_view amount) {
-    return std::to_string(coinPrice(amount).value_or(0)) + "平台币";
-}
+std::string coinLabel(std::string_view amount) { return std::to_string(coinPrice(amount).value_or(0)) + "平台币"; }
 
 std::string balanceText(const plat::Json* value, int places) {
     return decimalOf(value).value_or(plat::Decimal(0)).toFixedString(places, plat::RoundingMode::HalfEven);
@@ -67,7 +65,8 @@ std::string balanceText(const plat::Json* value, int places) {
 
 bool isPayableAmount(std::string_view amount) {
     if (amount.empty()) return false;
-    const bool plain = std::all_of(amount.begin(), amount.end(), [](char c) { return (c >= '0' && c <= '9') || c == '.'; });
+    const bool plain =
+        std::all_of(amount.begin(), amount.end(), [](char c) { return (c >= '0' && c <= '9') || c == '.'; });
     return plain && plat::Decimal::parse(amount).has_value();
 }
 
@@ -84,16 +83,24 @@ std::optional<std::string> topUpAmount(std::string_view typed) {
 
 unsigned payStyleForCode(std::int64_t code) {
     switch (code) {
-        case 1: return kStylePtb;
-        case 2: return kStyleAlipayH5;
-        case 3: return kStyleWxH5;
-        case 4: return kStyleDjq;
+        case 1:
+            return kStylePtb;
+        case 2:
+            return kStyleAlipayH5;
+        case 3:
+            return kStyleWxH5;
+        case 4:
+            return kStyleDjq;
         case 5:
-        case 31: return kStyleGFAlipay;
+        case 31:
+            return kStyleGFAlipay;
         case 6:
-        case 32: return kStyleGFWx;
-        case 10: return kStyleStars;
-        default: return kStyleNone;
+        case 32:
+            return kStyleGFWx;
+        case 10:
+            return kStyleStars;
+        default:
+            return kStyleNone;
     }
 }
 

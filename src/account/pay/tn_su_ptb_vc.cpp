@@ -4,14 +4,14 @@
 
 #include "account/centre/user_centre.h"
 #include "account/core/account_endpoints.h"
+#include "account/core/net_work_manager.h"
+#include "account/core/share_vale.h"
+#include "account/core/tn_pay_api.h"
 #include "account/kit/derir_scenes.h"
 #include "account/kit/dwo_message.h"
 #include "account/kit/rq_extention.h"
 #include "account/kit/tn_color.h"
 #include "account/kit/view_extension.h"
-#include "account/core/net_work_manager.h"
-#include "account/core/share_vale.h"
-#include "account/core/tn_pay_api.h"
 #include "account/pay/tn_pay_plug.h"
 #include "account/pay/tn_pay_price.h"
 #include "account/pay/tn_web_pay_vc.h"
@@ -131,8 +131,9 @@ void TNSuPtbVC::loadView() {
         std::shared_ptr<plat::ImageView>* mark;
         const char *glyph, *colour, *title, *mark0, *id;
     };
-    const Way ways[] = {{&aliView_, &alipayBtn_, &alipayIcon_, "支", "#1677FF", "支付宝支付", kSelectedMark, "TNSuPtbVC.alipay"},
-                        {&wxView_, &wxBtn_, &wxIcon_, "微", "#09BB07", "微信支付", kNormalMark, kWxAccessibilityId}};
+    const Way ways[] = {
+        {&aliView_, &alipayBtn_, &alipayIcon_, "支", "#1677FF", "支付宝支付", kSelectedMark, "TNSuPtbVC.alipay"},
+        {&wxView_, &wxBtn_, &wxIcon_, "微", "#09BB07", "微信支付", kNormalMark, kWxAccessibilityId}};
     for (const auto& way : ways) {
         *way.view = card(view());
         auto glyph = label(*way.view, 15, plat::Color::whiteColor(), true);
@@ -179,7 +180,8 @@ void TNSuPtbVC::viewDidLoad() {
 void TNSuPtbVC::viewWillLayoutSubviews() {
     plat::ViewController::viewWillLayoutSubviews();
     if (isLayout_) return;
-    for (const auto* v : {&moneyView_, &aliView_, &wxView_}) UIViewExtension::setShadowWithCornerRadius(**v, 5, 5, {0, 0});
+    for (const auto* v : {&moneyView_, &aliView_, &wxView_})
+        UIViewExtension::setShadowWithCornerRadius(**v, 5, 5, {0, 0});
     UIViewExtension::setShadowWithCornerRadius(*userView_, 5, 5, {0, 0});
     isLayout_ = true;
 }
@@ -204,7 +206,8 @@ void TNSuPtbVC::viewDidLayoutSubviews() {
     priceView_->setFrame({kMargin, 48, inner, 2 * 44 + gap});
     for (long i = 0; i < 6; ++i) {
         if (auto button = priceButton(kFirstPriceTag + i)) {
-            button->setFrame({static_cast<double>(i % 3) * (cell + gap), static_cast<double>(i / 3) * (44 + gap), cell, 44});
+            button->setFrame(
+                {static_cast<double>(i % 3) * (cell + gap), static_cast<double>(i / 3) * (44 + gap), cell, 44});
         }
     }
     priceF_->setFrame({kMargin, priceView_->frame().maxY() + 12, inner, 44});
@@ -215,7 +218,8 @@ void TNSuPtbVC::viewDidLayoutSubviews() {
         (*v)->setFrame({kMargin, y, w, 52});
         y += 52 + 10;
     }
-    for (const auto* pair : {&alipayIcon_, &wxIcon_}) (*pair)->setFrame({w - kMargin - 22, 15, 22, 22});
+    for (const auto* pair : {&alipayIcon_, &wxIcon_})
+        (*pair)->setFrame({w - kMargin - 22, 15, 22, 22});
     alipayBtn_->setFrame(aliView_->bounds());
     wxBtn_->setFrame(wxView_->bounds());
 
@@ -228,10 +232,11 @@ void TNSuPtbVC::initUI() {
     navigationItem().title = kTitle;
     if (auto* nav = navigationController()) nav->navigationItemDidChange(*this);
     for (long tag = kFirstPriceTag; tag < kFirstPriceTag + 6; ++tag) {
-        if (auto button = priceButton(tag)) button->layer().setBorderColor(tag == kFirstPriceTag ? hex(kAccent) : grey());
+        if (auto button = priceButton(tag))
+            button->layer().setBorderColor(tag == kFirstPriceTag ? hex(kAccent) : grey());
     }
-    UIImageViewTNExtension::setGameIconWithUrlStr(*iconView_, plat::asString(plat::findKey(dataDic_, "avatar")).value_or(""),
-                                                  "tn_noPic.png");
+    UIImageViewTNExtension::setGameIconWithUrlStr(
+        *iconView_, plat::asString(plat::findKey(dataDic_, "avatar")).value_or(""), "tn_noPic.png");
     nameL_->setText(ShareVale::sharedInstance()->userName().value_or(""));
     // Empty until a balance is known: an opener seldom hands one in.
     const plat::Json* handed = plat::findKey(dataDic_, "money");

@@ -96,9 +96,9 @@ void DvlSDK::LoginOut() {
     ShareVale::sharedInstance()->setLoginStyle(kLoginStyleSignedOut);
 }
 
-void DvlSDK::SetUserInfoDataWithRoleId(const std::string& roleId, const std::string& roleName, const std::string& roleLevel,
-                                       const std::string& zoneId, const std::string& zoneName, const std::string& attach,
-                                       RoleBlock block) {
+void DvlSDK::SetUserInfoDataWithRoleId(const std::string& roleId, const std::string& roleName,
+                                       const std::string& roleLevel, const std::string& zoneId,
+                                       const std::string& zoneName, const std::string& attach, RoleBlock block) {
     PLAT_REQUIRE_MAIN_THREAD();
     auto report = [block = std::move(block)](std::int64_t result) {
         if (block) block(result);
@@ -122,7 +122,9 @@ void DvlSDK::applicationOpenURLSourceApplicationAnnotation(const std::string& ur
     openURL(url, sourceApplication.empty() ? std::nullopt : std::optional<std::string>(sourceApplication));
 }
 
-void DvlSDK::applicationOpenURLOptions(const std::string& url, const plat::Json& options) { openURL(url, sourceOf(options)); }
+void DvlSDK::applicationOpenURLOptions(const std::string& url, const plat::Json& options) {
+    openURL(url, sourceOf(options));
+}
 
 unsigned DvlSDK::applicationSupportedInterfaceOrientationsForWindow() {
     auto info = plat::Bundle::mainBundle().plistResource("Info");

@@ -45,7 +45,8 @@ public:
     // Open-URL: the wallet's result and the companion box application's quick-login hand-over.
     // The first carries no opening application, so it never takes the hand-over.
     static void applicationHandleOpenURL(const std::string& url);
-    static void applicationOpenURLSourceApplicationAnnotation(const std::string& url, const std::string& sourceApplication,
+    static void applicationOpenURLSourceApplicationAnnotation(const std::string& url,
+                                                              const std::string& sourceApplication,
                                                               const plat::Json& annotation);
     static void applicationOpenURLOptions(const std::string& url, const plat::Json& options);
 

@@ -20,7 +20,8 @@ void registerScenes() {
     scenes.registerNib(TNLoginRzView::kNibName, [] { return TNLoginRzView::fromNib(); });
     scenes.registerNib(TNSuRzView::kNibName, [] { return TNSuRzView::fromNib(); });
     scenes.registerNib(TNSubView::kNibName, [] { return TNSubView::fromNib(); });
-    scenes.registerScene(TNNoticeVC::kStoryboard, TNNoticeVC::kSceneIdentifier, [] { return std::make_shared<TNNoticeVC>(); });
+    scenes.registerScene(TNNoticeVC::kStoryboard, TNNoticeVC::kSceneIdentifier,
+                         [] { return std::make_shared<TNNoticeVC>(); });
 }
 
 }  // namespace TNSignInScenes

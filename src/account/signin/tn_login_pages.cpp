@@ -1,13 +1,13 @@
 #include "account/signin/tn_login_pages.h"
 
 #include "account/core/account_request.h"
+#include "account/core/net_work_manager.h"
+#include "account/core/share_vale.h"
 #include "account/kit/derir_scenes.h"
 #include "account/kit/dwo_message.h"
 #include "account/kit/form_parts.h"
 #include "account/kit/rq_extention.h"
 #include "account/kit/sms_code.h"
-#include "account/core/net_work_manager.h"
-#include "account/core/share_vale.h"
 #include "platform/dispatch/thread_check.h"
 #include "platform/dispatch/weak_call.h"
 #include "platform/ui/text.h"
@@ -26,9 +26,10 @@ std::size_t characters(const std::string& text) { return plat::utf16Length(text)
 template <class Page, class Sender>
 void onTap(const std::shared_ptr<Page>& page, plat::Control& control, void (Page::*action)(Sender&)) {
     std::weak_ptr<Page> weak = page;
-    control.addTarget(plat::control_event::TouchUpInside, plat::weakly(weak, [action](Page& self, plat::Control& sender) {
-        (self.*action)(static_cast<Sender&>(sender));
-    }));
+    control.addTarget(plat::control_event::TouchUpInside,
+                      plat::weakly(weak, [action](Page& self, plat::Control& sender) {
+                          (self.*action)(static_cast<Sender&>(sender));
+                      }));
 }
 
 }  // namespace
@@ -60,7 +61,7 @@ bool TNLoginPageView::check(bool passed, const char* message) {
 }
 
 std::shared_ptr<plat::TextField> TNLoginPageView::addField(double y, const std::string& placeholder,
-                                                            plat::KeyboardType keyboard) {
+                                                           plat::KeyboardType keyboard) {
     auto field = TNFormParts::field({kSide, y, kWidth - 2 * kSide, kFieldHeight}, placeholder, keyboard);
     field->setDelegate(std::shared_ptr<plat::TextFieldDelegate>(self<TNLoginPageView>(), this));
     addSubview(field);
@@ -135,7 +136,8 @@ std::shared_ptr<TNPhoneLoginView> TNPhoneLoginView::fromNib() {
     auto code = view->addField(76, "请输入验证码", plat::KeyboardType::NumberPad);
     view->setFields(phone, code);
     const plat::Rect f = code->frame();
-    view->codeButton_ = std::make_shared<plat::CountdownButton>(plat::Rect{f.maxX() - 100, f.minY() + 5, 94, f.height() - 10});
+    view->codeButton_ =
+        std::make_shared<plat::CountdownButton>(plat::Rect{f.maxX() - 100, f.minY() + 5, 94, f.height() - 10});
     TNSmsCode::styleButton(*view->codeButton_);
     view->codeButton_->setAccessibilityIdentifier(kCodeAccessibilityId);
     onTap(view, *view->codeButton_, &TNPhoneLoginView::getCode);
@@ -224,11 +226,12 @@ void TNRandomLoginView::awakeFromNib() {
     std::weak_ptr<TNRandomLoginView> weak = self<TNRandomLoginView>();
     NetWorkManager::sharedInstance()->PostCouponURL(
         "login/oneRegister", account_request::Params().put("z", ShareVale::sharedInstance()->appID()).json(),
-        plat::weakly(weak, [](TNRandomLoginView& self, std::optional<plat::Json> reply) {
-            if (!reply || !reply->is_object()) return;
-            if (plat::asInt64(plat::findKey(*reply, "z")).value_or(0) != 1) return;
-            if (auto name = plat::asString(plat::findKey(*reply, "b"))) self.nameF()->setText(*name);
-        }),
+        plat::weakly(weak,
+                     [](TNRandomLoginView& self, std::optional<plat::Json> reply) {
+                         if (!reply || !reply->is_object()) return;
+                         if (plat::asInt64(plat::findKey(*reply, "z")).value_or(0) != 1) return;
+                         if (auto name = plat::asString(plat::findKey(*reply, "b"))) self.nameF()->setText(*name);
+                     }),
         [](plat::URLError) {});
 }
 

@@ -2,9 +2,9 @@
 
 #include "account/core/account_endpoints.h"
 #include "account/core/account_settings.h"
+#include "account/core/share_vale.h"
 #include "account/kit/rq_extention.h"
 #include "account/kit/url_encode.h"
-#include "account/core/share_vale.h"
 #include "platform/dispatch/thread_check.h"
 #include "platform/dispatch/weak_call.h"
 #include "platform/foundation/log.h"
@@ -119,5 +119,7 @@ void TNLoginWebView::doMoreBtnClick() {
 }
 
 void TNLoginWebView::didStartProvisionalNavigation(plat::WebView&) { plat::logInfo(kLog, "开始加载"); }
-void TNLoginWebView::didFailProvisionalNavigation(plat::WebView&, const plat::WebError&) { plat::logInfo(kLog, "加载失败"); }
+void TNLoginWebView::didFailProvisionalNavigation(plat::WebView&, const plat::WebError&) {
+    plat::logInfo(kLog, "加载失败");
+}
 void TNLoginWebView::didFailNavigation(plat::WebView&, const plat::WebError&) { plat::logInfo(kLog, "加载失败"); }

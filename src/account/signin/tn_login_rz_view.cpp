@@ -2,12 +2,12 @@
 
 #include <cctype>
 
+#include "account/core/share_vale.h"
+#include "account/core/tn_login_api.h"
 #include "account/kit/dwo_message.h"
 #include "account/kit/form_parts.h"
 #include "account/kit/rq_extention.h"
 #include "account/kit/url_encode.h"
-#include "account/core/share_vale.h"
-#include "account/core/tn_login_api.h"
 #include "platform/dispatch/thread_check.h"
 #include "platform/dispatch/weak_call.h"
 #include "platform/foundation/log.h"
@@ -40,8 +40,10 @@ void TNRzFormView::build(const std::string& title, double commitY) {
 
     std::weak_ptr<TNRzFormView> weak = std::static_pointer_cast<TNRzFormView>(weak_from_this().lock());
     auto makeField = [&](double y, const char* placeholder) {
-        auto field = TNFormParts::field({kSide, y, kWidth - 2 * kSide, kFieldHeight}, placeholder, plat::KeyboardType::Default);
-        field->setDelegate(std::shared_ptr<plat::TextFieldDelegate>(std::static_pointer_cast<TNRzFormView>(shared_from_this()), this));
+        auto field =
+            TNFormParts::field({kSide, y, kWidth - 2 * kSide, kFieldHeight}, placeholder, plat::KeyboardType::Default);
+        field->setDelegate(
+            std::shared_ptr<plat::TextFieldDelegate>(std::static_pointer_cast<TNRzFormView>(shared_from_this()), this));
         addSubview(field);
         return field;
     };
@@ -141,9 +143,8 @@ std::shared_ptr<TNLoginRzView> TNLoginRzView::fromNib() {
         button->setTitleColor(accent());
         button->titleLabel().setFont(plat::Font::systemFont(13));
         button->setAccessibilityIdentifier(id);
-        button->addTarget(plat::control_event::TouchUpInside, plat::weakly(weak, [action](TNLoginRzView& self, plat::Control&) {
-            (self.*action)();
-        }));
+        button->addTarget(plat::control_event::TouchUpInside,
+                          plat::weakly(weak, [action](TNLoginRzView& self, plat::Control&) { (self.*action)(); }));
         view->addSubview(button);
     };
     link(kSide, "防沉迷系统详情", kDetailAccessibilityId, &TNLoginRzView::showDetail);
@@ -180,7 +181,8 @@ void TNLoginRzView::doReceive() {
     // The server's address goes to the system only as a web page, as every other opener of it does.
     if (!box || !NSStringURLEncode::isURL(*box)) return;
     std::string scheme = box->substr(0, box->find(':'));
-    for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : scheme)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (scheme != "http" && scheme != "https") {
         plat::logWarning("account", "reward address not opened (not http or https): " + plat::addressForLog(*box));
         return;

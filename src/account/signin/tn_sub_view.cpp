@@ -2,11 +2,11 @@
 
 #include "account/core/account_request.h"
 #include "account/core/dwo_hlm_net_tool.h"
+#include "account/core/net_work_manager.h"
+#include "account/core/share_vale.h"
 #include "account/kit/dwo_message.h"
 #include "account/kit/rq_extention.h"
 #include "account/kit/tn_color.h"
-#include "account/core/net_work_manager.h"
-#include "account/core/share_vale.h"
 #include "platform/dispatch/thread_check.h"
 #include "platform/dispatch/weak_call.h"
 #include "platform/foundation/device.h"
@@ -34,13 +34,15 @@ bool isValidName(const std::string& name) {
 void present(plat::ViewController& presenter, const std::string& title, const std::shared_ptr<plat::View>& host,
              std::function<void(const std::string&)> accepted) {
     PLAT_REQUIRE_MAIN_THREAD();
-    auto alert = plat::AlertController::alertControllerWithTitle(title, std::nullopt, plat::AlertControllerStyle::Alert);
+    auto alert =
+        plat::AlertController::alertControllerWithTitle(title, std::nullopt, plat::AlertControllerStyle::Alert);
     alert->addTextFieldWithConfigurationHandler([](plat::TextField& field) { field.setPlaceholder(kPlaceholder); });
     alert->addAction(plat::AlertAction::actionWithTitle("取消", plat::AlertActionStyle::Destructive));
     std::weak_ptr<plat::AlertController> weakAlert = alert;
     std::weak_ptr<plat::View> weakHost = host;
     alert->addAction(plat::AlertAction::actionWithTitle(
-        "确认", plat::AlertActionStyle::Default, [weakAlert, weakHost, accepted = std::move(accepted)](plat::AlertAction&) {
+        "确认", plat::AlertActionStyle::Default,
+        [weakAlert, weakHost, accepted = std::move(accepted)](plat::AlertAction&) {
             auto a = weakAlert.lock();
             auto h = weakHost.lock();
             if (!a || !h) return;
@@ -138,12 +140,12 @@ void TNSubView::loadData() {
     auto store = ShareVale::sharedInstance();
     nameL_->setText(store->userName().value_or(""));
     const plat::Json parameters = account_request::Params()
-                                         .put("z", store->userName())
-                                         .put("c", store->gameID())
-                                         .put("e", store->chanelid())
-                                         .put("f", store->appID())
-                                         .put("t", "ios")
-                                         .json();
+                                      .put("z", store->userName())
+                                      .put("c", store->gameID())
+                                      .put("e", store->chanelid())
+                                      .put("f", store->appID())
+                                      .put("t", "ios")
+                                      .json();
     std::weak_ptr<TNSubView> weak = std::static_pointer_cast<TNSubView>(shared_from_this());
     NetWorkManager::sharedInstance()->PostCouponURL(
         "login/xiaohao", parameters,
@@ -184,29 +186,29 @@ void TNSubView::addSubNameWithName(const std::string& name) {
     plat::ProgressHUD::showHUDAddedTo(*this, true);
     auto store = ShareVale::sharedInstance();
     const plat::Json parameters = account_request::Params()
-                                         .put("z", store->userName())
-                                         .put("c", store->gameID())
-                                         .put("e", store->chanelid())
-                                         .put("f", store->appID())
-                                         .put("x", name)
-                                         .put("t", "ios")
-                                         .json();
+                                      .put("z", store->userName())
+                                      .put("c", store->gameID())
+                                      .put("e", store->chanelid())
+                                      .put("f", store->appID())
+                                      .put("x", name)
+                                      .put("t", "ios")
+                                      .json();
     std::weak_ptr<TNSubView> weak = std::static_pointer_cast<TNSubView>(shared_from_this());
     NetWorkManager::sharedInstance()->PostCouponURL(
         "login/addxiaohao", parameters,
-        plat::weakly(weak, [](TNSubView& self, std::optional<plat::Json> reply) {
-            plat::ProgressHUD::hideHUDForView(self, true);
-            if (!reply || !reply->is_object()) return;
-            const plat::Json* data = plat::findKey(*reply, "data");
-            if (plat::asInt64(plat::findKey(*reply, "code")).value_or(0) == 1 && data && data->is_array()) {
-                self.takeList(*data);
-            } else {
-                DWOMessage::showMessage(plat::asString(plat::findKey(*reply, "msg")));
-            }
-        }),
-        plat::weakly(weak, [](TNSubView& self, plat::URLError) {
-            plat::ProgressHUD::hideHUDForView(self, true);
-        }));
+        plat::weakly(weak,
+                     [](TNSubView& self, std::optional<plat::Json> reply) {
+                         plat::ProgressHUD::hideHUDForView(self, true);
+                         if (!reply || !reply->is_object()) return;
+                         const plat::Json* data = plat::findKey(*reply, "data");
+                         if (plat::asInt64(plat::findKey(*reply, "code")).value_or(0) == 1 && data &&
+                             data->is_array()) {
+                             self.takeList(*data);
+                         } else {
+                             DWOMessage::showMessage(plat::asString(plat::findKey(*reply, "msg")));
+                         }
+                     }),
+        plat::weakly(weak, [](TNSubView& self, plat::URLError) { plat::ProgressHUD::hideHUDForView(self, true); }));
 }
 
 void TNSubView::checkLoginDataWithModel(const TNSubViewModel& model) {
@@ -214,25 +216,26 @@ void TNSubView::checkLoginDataWithModel(const TNSubViewModel& model) {
     plat::ProgressHUD::showHUDAddedTo(*this, true);
     auto store = ShareVale::sharedInstance();
     const plat::Json parameters = account_request::Params()
-                                         .put("username", store->userName())
-                                         .put("cpsId", store->chanelid())
-                                         .put("gid", store->gameID())
-                                         .put("xh", model.username)
-                                         .put("login_device", store->phoneType())
-                                         .put("imeil", plat::advertisingIdentifier())
-                                         .json();
+                                      .put("username", store->userName())
+                                      .put("cpsId", store->chanelid())
+                                      .put("gid", store->gameID())
+                                      .put("xh", model.username)
+                                      .put("login_device", store->phoneType())
+                                      .put("imeil", plat::advertisingIdentifier())
+                                      .json();
     std::weak_ptr<TNSubView> weak = std::static_pointer_cast<TNSubView>(shared_from_this());
     DWOHlmNetTool::sharedTool()->PostWithURLString(
         "Index/adddllog", parameters,
-        plat::weakly(weak, [model](TNSubView& self, std::optional<plat::Json> reply) {
-            plat::ProgressHUD::hideHUDForView(self, true);
-            const plat::Json* a = reply ? plat::findKey(*reply, "a") : nullptr;
-            if (plat::asInt64(a).value_or(0) > 0) {
-                if (self.loginBlock_) self.loginBlock_(model);
-            } else {
-                self.showAlterWithTitle(reply ? plat::asString(plat::findKey(*reply, "b")) : std::nullopt);
-            }
-        }),
+        plat::weakly(weak,
+                     [model](TNSubView& self, std::optional<plat::Json> reply) {
+                         plat::ProgressHUD::hideHUDForView(self, true);
+                         const plat::Json* a = reply ? plat::findKey(*reply, "a") : nullptr;
+                         if (plat::asInt64(a).value_or(0) > 0) {
+                             if (self.loginBlock_) self.loginBlock_(model);
+                         } else {
+                             self.showAlterWithTitle(reply ? plat::asString(plat::findKey(*reply, "b")) : std::nullopt);
+                         }
+                     }),
         [weak](plat::URLError) {
             auto self = weak.lock();
             if (!self) return;
@@ -244,9 +247,11 @@ void TNSubView::checkLoginDataWithModel(const TNSubViewModel& model) {
 void TNSubView::showAlterWithTitle(const std::optional<std::string>& title) {
     auto vc = myVC_.lock();
     if (!vc) return;
-    auto alert = plat::AlertController::alertControllerWithTitle("提示", title.value_or(""), plat::AlertControllerStyle::Alert);
+    auto alert =
+        plat::AlertController::alertControllerWithTitle("提示", title.value_or(""), plat::AlertControllerStyle::Alert);
     std::weak_ptr<TNSubView> weak = std::static_pointer_cast<TNSubView>(shared_from_this());
-    alert->addAction(plat::AlertAction::actionWithTitle("确定", plat::AlertActionStyle::Default, plat::weakly(weak, &TNSubView::doLogout)));
+    alert->addAction(plat::AlertAction::actionWithTitle("确定", plat::AlertActionStyle::Default,
+                                                        plat::weakly(weak, &TNSubView::doLogout)));
     vc->presentViewController(alert, true);
 }
 
@@ -260,8 +265,10 @@ void TNSubView::doLogout() {
 
 long TNSubView::numberOfRowsInSection(plat::TableView&, long) { return static_cast<long>(dataSource_.size()); }
 
-std::shared_ptr<plat::TableViewCell> TNSubView::cellForRowAtIndexPath(plat::TableView& table, plat::IndexPath indexPath) {
-    auto cell = std::static_pointer_cast<TNSubViewCell>(table.dequeueReusableCell(TNSubViewCell::kIdentifier, indexPath));
+std::shared_ptr<plat::TableViewCell> TNSubView::cellForRowAtIndexPath(plat::TableView& table,
+                                                                      plat::IndexPath indexPath) {
+    auto cell =
+        std::static_pointer_cast<TNSubViewCell>(table.dequeueReusableCell(TNSubViewCell::kIdentifier, indexPath));
     const auto& model = dataSource_.at(static_cast<std::size_t>(indexPath.row));
     cell->nameL()->setText(model.nickname);
     cell->lastL()->setHidden(!model.isLast());

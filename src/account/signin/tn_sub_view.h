@@ -74,7 +74,8 @@ public:
     void doLogout();
 
     long numberOfRowsInSection(plat::TableView&, long section) override;
-    std::shared_ptr<plat::TableViewCell> cellForRowAtIndexPath(plat::TableView& table, plat::IndexPath indexPath) override;
+    std::shared_ptr<plat::TableViewCell> cellForRowAtIndexPath(plat::TableView& table,
+                                                               plat::IndexPath indexPath) override;
     void didSelectRowAtIndexPath(plat::TableView&, plat::IndexPath indexPath) override;
 
 private:

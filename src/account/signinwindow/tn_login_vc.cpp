@@ -4,13 +4,13 @@
 #include "account/centre/tn_su_web_vc.h"
 #include "account/centre/user_centre.h"
 #include "account/core/account_settings.h"
+#include "account/core/share_vale.h"
+#include "account/core/tn_login_api.h"
+#include "account/helper/dwo_helper_btn.h"
 #include "account/kit/derir_scenes.h"
 #include "account/kit/dwo_message.h"
 #include "account/kit/rq_extention.h"
 #include "account/kit/view_extension.h"
-#include "account/core/share_vale.h"
-#include "account/core/tn_login_api.h"
-#include "account/helper/dwo_helper_btn.h"
 #include "account/signin/tn_notice_vc.h"
 #include "platform/dispatch/clock.h"
 #include "platform/dispatch/queue.h"
@@ -56,7 +56,8 @@ std::shared_ptr<TNLoginVC> TNLoginVC::loadAlterLoginVCResultSuccess(SuccessBlock
     PLAT_REQUIRE_MAIN_THREAD();
     DWOHelperBtn::hide();
     registerScenes();
-    auto vc = std::dynamic_pointer_cast<TNLoginVC>(DERIRScenes::sharedInstance().instantiate(kStoryboard, kSceneIdentifier));
+    auto vc =
+        std::dynamic_pointer_cast<TNLoginVC>(DERIRScenes::sharedInstance().instantiate(kStoryboard, kSceneIdentifier));
     if (!vc) return nullptr;
     vc->SuccessBlock_ = std::move(success);
     vc->FailedBlock_ = std::move(failed);
@@ -82,7 +83,8 @@ const std::shared_ptr<TNQuickLoginView>& TNLoginVC::quickView() {
 }
 
 template <class Page>
-const std::shared_ptr<Page>& TNLoginVC::page(std::shared_ptr<Page>& slot, int index, PageAction action, bool agreement) {
+const std::shared_ptr<Page>& TNLoginVC::page(std::shared_ptr<Page>& slot, int index, PageAction action,
+                                             bool agreement) {
     if (slot) return slot;
     slot = UIViewExtension::ViewFromXib<Page>();
     slot->setFrame({kPageWidth * index, 0, kPageWidth, kPageHeight});
@@ -159,9 +161,10 @@ void TNLoginVC::buildTabs(plat::View& panel) {
         tab->setTitleColor(UIColorRQExtention::colorWithHexString(kTabGrey));
         tab->setTitleColor(tint, plat::control_state::Selected);
         tab->titleLabel().setFont(plat::Font::systemFont(15));
-        tab->addTarget(plat::control_event::TouchUpInside, plat::weakly(weak, [](TNLoginVC& self, plat::Control& sender) {
-            self.doTypeBtnClick(static_cast<plat::Button&>(sender));
-        }));
+        tab->addTarget(plat::control_event::TouchUpInside,
+                       plat::weakly(weak, [](TNLoginVC& self, plat::Control& sender) {
+                           self.doTypeBtnClick(static_cast<plat::Button&>(sender));
+                       }));
         tabs->addSubview(tab);
         if (i == 0) oneBtn_ = tab;
     }
@@ -304,12 +307,13 @@ void TNLoginVC::doRegisterWithName(const std::string& userName, const std::strin
     auto weak = weakSelf();
     TNLoginAPI::registerNewWithUsername(
         userName, password,
-        plat::weakly(weak, [userName, password](TNLoginVC& self, std::shared_ptr<RegisterResult>) {
-            self.hideProgress();
-            self.name_ = userName;
-            self.pwd_ = password;
-            self.loadImageFinished();
-        }),
+        plat::weakly(weak,
+                     [userName, password](TNLoginVC& self, std::shared_ptr<RegisterResult>) {
+                         self.hideProgress();
+                         self.name_ = userName;
+                         self.pwd_ = password;
+                         self.loadImageFinished();
+                     }),
         plat::weakly(weak, [](TNLoginVC& self, std::optional<std::string> message) {
             self.hideProgress();
             DWOMessage::showMessage(message, self.loginView());
@@ -353,9 +357,8 @@ void TNLoginVC::imageDidFinishSavingWithError(const plat::Status& status) {
     }
     DWOMessage::showMessage(std::string(kRegisterToast), view());
     auto weak = weakSelf();
-    plat::DispatchQueue::main().asyncAfter(plat::seconds(1), plat::weakly(weak, [](TNLoginVC& self) {
-        self.pwdLoginWithName(self.name_, self.pwd_);
-    }));
+    plat::DispatchQueue::main().asyncAfter(
+        plat::seconds(1), plat::weakly(weak, [](TNLoginVC& self) { self.pwdLoginWithName(self.name_, self.pwd_); }));
 }
 
 // ---- Gates ----
@@ -363,57 +366,58 @@ void TNLoginVC::imageDidFinishSavingWithError(const plat::Status& status) {
 void TNLoginVC::initGameView() {
     auto weak = weakSelf();
     plat::DispatchQueue::main().asyncAfter(plat::seconds(1), plat::weakly(weak, [weak](TNLoginVC& self) {
-        const auto& data = self.loginData_;
-        if (data && plat::asInt64(data->rz).value_or(0) == 1) {
-            auto form = self.rzView();
-            form->setLoginData(data);
-            form->setRzBlock([weak] {
-                if (auto me = weak.lock()) me->ShowOrHideNotice();
-            });
-            form->setGoToDetail([weak] {
-                if (auto me = weak.lock()) me->goToDetailWebVc();
-            });
-            form->setGoToReceive([weak](const std::string& url) {
-                if (auto me = weak.lock()) me->goToReceiveWebVcWithUrl(url);
-            });
-            self.loginView()->addSubview(form);
-            return;
-        }
-        self.ShowOrHideNotice();
-    }));
+                                               const auto& data = self.loginData_;
+                                               if (data && plat::asInt64(data->rz).value_or(0) == 1) {
+                                                   auto form = self.rzView();
+                                                   form->setLoginData(data);
+                                                   form->setRzBlock([weak] {
+                                                       if (auto me = weak.lock()) me->ShowOrHideNotice();
+                                                   });
+                                                   form->setGoToDetail([weak] {
+                                                       if (auto me = weak.lock()) me->goToDetailWebVc();
+                                                   });
+                                                   form->setGoToReceive([weak](const std::string& url) {
+                                                       if (auto me = weak.lock()) me->goToReceiveWebVcWithUrl(url);
+                                                   });
+                                                   self.loginView()->addSubview(form);
+                                                   return;
+                                               }
+                                               self.ShowOrHideNotice();
+                                           }));
 }
 
 void TNLoginVC::ShowOrHideNotice() {
     PLAT_REQUIRE_MAIN_THREAD();
     auto weak = weakSelf();
     TNLoginAPI::GetNoticeWithSuccess(
-        plat::weakly(weak, [weak](TNLoginVC& self, std::shared_ptr<GetNotice> notice) {
-            auto panel = self.loginView();
-            panel->setHidden(true);
-            plat::ProgressHUD::hideHUDForView(*panel, true);
-            auto store = ShareVale::sharedInstance();
-            if (!notice || !TNNoticeVC::shouldShow(*notice, store->noticeId())) {
-                self.goToSuNameVC();
-                return;
-            }
-            store->setNoticeId(plat::describe(notice->noticeId));
-            auto page = std::dynamic_pointer_cast<TNNoticeVC>(
-                DERIRScenes::sharedInstance().instantiate(TNNoticeVC::kStoryboard, TNNoticeVC::kSceneIdentifier));
-            if (!page) {
-                self.goToSuNameVC();
-                return;
-            }
-            page->setNoticeHiddenBlock([weak](TNNoticeVC& shown) {
-                auto keep = shown.shared_from_this();
-                shown.view()->removeFromSuperview();
-                shown.removeFromParentViewController();
-                if (auto me = weak.lock()) me->goToSuNameVC();
-            });
-            self.view()->addSubview(page->view());
-            page->view()->setFrame(self.view()->bounds());
-            page->textView()->setText(textOf(notice->content).value_or(""));
-            self.addChildViewController(page);
-        }),
+        plat::weakly(weak,
+                     [weak](TNLoginVC& self, std::shared_ptr<GetNotice> notice) {
+                         auto panel = self.loginView();
+                         panel->setHidden(true);
+                         plat::ProgressHUD::hideHUDForView(*panel, true);
+                         auto store = ShareVale::sharedInstance();
+                         if (!notice || !TNNoticeVC::shouldShow(*notice, store->noticeId())) {
+                             self.goToSuNameVC();
+                             return;
+                         }
+                         store->setNoticeId(plat::describe(notice->noticeId));
+                         auto page = std::dynamic_pointer_cast<TNNoticeVC>(DERIRScenes::sharedInstance().instantiate(
+                             TNNoticeVC::kStoryboard, TNNoticeVC::kSceneIdentifier));
+                         if (!page) {
+                             self.goToSuNameVC();
+                             return;
+                         }
+                         page->setNoticeHiddenBlock([weak](TNNoticeVC& shown) {
+                             auto keep = shown.shared_from_this();
+                             shown.view()->removeFromSuperview();
+                             shown.removeFromParentViewController();
+                             if (auto me = weak.lock()) me->goToSuNameVC();
+                         });
+                         self.view()->addSubview(page->view());
+                         page->view()->setFrame(self.view()->bounds());
+                         page->textView()->setText(textOf(notice->content).value_or(""));
+                         self.addChildViewController(page);
+                     }),
         plat::weakly(weak, [](TNLoginVC& self, std::optional<std::string>, plat::Json) {
             plat::ProgressHUD::hideHUDForView(*self.loginView(), true);
             self.goToSuNameVC();
@@ -445,8 +449,8 @@ void TNLoginVC::callBackLoginWithModel(const TNSubViewModel& model) {
         }));
 }
 
-void TNLoginVC::loginSuccessLogintime(const std::string& loginTime, const std::string& userName, const std::string& sign,
-                                      const std::shared_ptr<LoginResult>& data) {
+void TNLoginVC::loginSuccessLogintime(const std::string& loginTime, const std::string& userName,
+                                      const std::string& sign, const std::shared_ptr<LoginResult>& data) {
     PLAT_REQUIRE_MAIN_THREAD();
     auto keep = self();
     const auto rzStatus = data ? textOf(data->rzStatus) : std::nullopt;
@@ -473,7 +477,8 @@ void TNLoginVC::goBackToPreviousWindow() {
             keep->keyWindow_.reset();
             plat::logInfo(kLog, "SDK登录后的游戏显示window = " + windowText(DWOWindowManager::topWindow()));
             std::string all;
-            for (const auto& w : plat::Application::shared().windows()) all += (all.empty() ? "" : ", ") + windowText(w);
+            for (const auto& w : plat::Application::shared().windows())
+                all += (all.empty() ? "" : ", ") + windowText(w);
             plat::logInfo(kLog, "登录完成的windows = (" + all + ")");
         });
 }
@@ -520,9 +525,9 @@ void TNLoginVC::doTypeBtnClick(plat::Button& sender) {
     if (current) current->setSelected(false);
     nowBtn_ = std::static_pointer_cast<plat::Button>(sender.shared_from_this());
     auto scroll = scrollView();
-    scroll->setContentOffset({scroll->bounds().width() * static_cast<double>(sender.tag() - kFirstTabTag),
-                              scroll->contentOffset().y},
-                             false);
+    scroll->setContentOffset(
+        {scroll->bounds().width() * static_cast<double>(sender.tag() - kFirstTabTag), scroll->contentOffset().y},
+        false);
 }
 
 void TNLoginVC::scrollViewDidEndDecelerating(plat::ScrollView& scroll) {

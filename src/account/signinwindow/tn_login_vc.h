@@ -10,9 +10,9 @@
 #include <string>
 
 #include "account/core/account_request.h"
-#include "account/kit/tn_base_vc.h"
 #include "account/core/tn_base_response.h"
 #include "account/core/tn_login_api.h"
+#include "account/kit/tn_base_vc.h"
 #include "account/signin/tn_login_pages.h"
 #include "account/signin/tn_login_panels.h"
 #include "account/signin/tn_login_rz_view.h"

@@ -14,7 +14,8 @@ namespace {
 
 // Reports reach the core from the main queue after a hop through a global queue, so they never
 // run inside the façade's block that produced them.
-void reportLater(std::weak_ptr<KXJHLightChannelDelegate> delegate, std::function<void(KXJHLightChannelDelegate&)> call) {
+void reportLater(std::weak_ptr<KXJHLightChannelDelegate> delegate,
+                 std::function<void(KXJHLightChannelDelegate&)> call) {
     plat::DispatchQueue::global().async([delegate = std::move(delegate), call = std::move(call)] {
         plat::DispatchQueue::main().async([delegate, call] {
             if (auto d = delegate.lock()) call(*d);
@@ -43,9 +44,11 @@ void libKXJHLightChannel::kxjhChannel_lightLoginStart() {
     PLAT_REQUIRE_MAIN_THREAD();
     auto delegate = delegate_;
     DvlSDK::loadLoginViewResultSuccess(
-        [delegate](const std::string& loginTime, const std::string& userName, const std::string& sign, const std::string&) {
+        [delegate](const std::string& loginTime, const std::string& userName, const std::string& sign,
+                   const std::string&) {
             const plat::Json dic{{"token", sign}, {"uid", userName}, {"channel_code", loginTime}};
-            reportLater(delegate, [dic](KXJHLightChannelDelegate& d) { d.kxjhChannel_LightGetChannelLoginCallBack(dic); });
+            reportLater(delegate,
+                        [dic](KXJHLightChannelDelegate& d) { d.kxjhChannel_LightGetChannelLoginCallBack(dic); });
         },
         [delegate](std::int64_t code, const std::string&) {
             // Only the user centre's log-out ends the sign-in; closing the window reports nothing.
@@ -59,10 +62,9 @@ void libKXJHLightChannel::kxjhChannel_superRoleUpdate(const KXJHChannelRoleInfo&
     plat::DispatchQueue::global().async([delegate = delegate_, role] {
         plat::DispatchQueue::main().async([delegate, role] {
             if (auto d = delegate.lock()) d->kxjhChannel_getUpdateRoleCallBack(statusSuccess());
-            DvlSDK::SetUserInfoDataWithRoleId(role.roleId, role.roleName, role.roleLevel, role.serviceId, role.serviceName, "",
-                                              [](std::int64_t code) {
-                                                  plat::logInfo("channel", "上报角色code:" + std::to_string(code));
-                                              });
+            DvlSDK::SetUserInfoDataWithRoleId(
+                role.roleId, role.roleName, role.roleLevel, role.serviceId, role.serviceName, "",
+                [](std::int64_t code) { plat::logInfo("channel", "上报角色code:" + std::to_string(code)); });
         });
     });
 }
@@ -99,7 +101,8 @@ bool libKXJHLightChannel::applicationHandleOpenURL(const std::string& url) {
     return true;
 }
 
-bool libKXJHLightChannel::applicationOpenURLSourceApplicationAnnotation(const std::string& url, const std::string& source,
+bool libKXJHLightChannel::applicationOpenURLSourceApplicationAnnotation(const std::string& url,
+                                                                        const std::string& source,
                                                                         const plat::Json& annotation) {
     DvlSDK::applicationOpenURLSourceApplicationAnnotation(url, source, annotation);
     return true;

@@ -16,7 +16,9 @@ public:
     static void resetForTesting();
 
     void setDelegate(std::weak_ptr<KXJHLightChannelDelegate> delegate) override { delegate_ = std::move(delegate); }
-    void kxjhChannel_setStartLoginListener(std::weak_ptr<KXJHLightChannelDelegate> delegate) { setDelegate(std::move(delegate)); }
+    void kxjhChannel_setStartLoginListener(std::weak_ptr<KXJHLightChannelDelegate> delegate) {
+        setDelegate(std::move(delegate));
+    }
 
     std::string platformId() const override { return kPlatformId; }
     std::string loginUrl() const override;

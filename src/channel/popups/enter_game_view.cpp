@@ -114,17 +114,18 @@ void KXJHEnterGameView::reloadDatas() {
     std::weak_ptr<KXJHEnterGameView> weak = std::static_pointer_cast<KXJHEnterGameView>(shared_from_this());
     SKXJHNetworkManager::getWithURL(
         SKXJHChannelSettings::current().noticeBaseURL + "/usertrumpet/index", params,
-        plat::weakly(weak, [](KXJHEnterGameView& self, const plat::Json& reply) {
-            if (plat::describeAt(reply, "code") != "200") return;
-            const plat::Json* data = plat::findKey(reply, "data");
-            if (data == nullptr || !data->is_array() || data->empty()) return;
-            std::vector<KXJHEnterModel> list;
-            for (std::size_t i = 0, n = plat::replyListLength(*data); i < n; ++i) {
-                list.push_back(KXJHEnterModel::fromJson((*data)[i]));
-            }
-            self.listArray_ = std::move(list);
-            self.tableView_->reloadData();
-        }),
+        plat::weakly(weak,
+                     [](KXJHEnterGameView& self, const plat::Json& reply) {
+                         if (plat::describeAt(reply, "code") != "200") return;
+                         const plat::Json* data = plat::findKey(reply, "data");
+                         if (data == nullptr || !data->is_array() || data->empty()) return;
+                         std::vector<KXJHEnterModel> list;
+                         for (std::size_t i = 0, n = plat::replyListLength(*data); i < n; ++i) {
+                             list.push_back(KXJHEnterModel::fromJson((*data)[i]));
+                         }
+                         self.listArray_ = std::move(list);
+                         self.tableView_->reloadData();
+                     }),
         [](const std::optional<std::string>&) { plat::logWarning("channel", "sub-account list request failed"); });
 }
 
@@ -141,9 +142,7 @@ std::shared_ptr<plat::TableViewCell> KXJHEnterGameView::cellForRowAtIndexPath(pl
     const KXJHEnterModel model = listArray_[row];
     cell->acountLabel()->setText(rowText(indexPath.row, model));
     std::weak_ptr<KXJHEnterGameView> weak = std::static_pointer_cast<KXJHEnterGameView>(shared_from_this());
-    cell->closeBlock = plat::weakly(weak, [model](KXJHEnterGameView& self) {
-        self.enter(model);
-    });
+    cell->closeBlock = plat::weakly(weak, [model](KXJHEnterGameView& self) { self.enter(model); });
     return cell;
 }
 

@@ -41,7 +41,8 @@ std::shared_ptr<KXJHInitNoticeView> KXJHInitNoticeView::create() {
 
     // The page's "eventComplete" handler is this notice, from the page's first script on.
     plat::WebViewConfiguration configuration;
-    configuration.scriptMessageHandlers.emplace_back("eventComplete", std::weak_ptr<plat::ScriptMessageHandler>(notice));
+    configuration.scriptMessageHandlers.emplace_back("eventComplete",
+                                                     std::weak_ptr<plat::ScriptMessageHandler>(notice));
     auto page = plat::makeWebView(configuration);
     page->setUIDelegate(std::weak_ptr<plat::WebUIDelegate>(notice));
     page->setBackgroundColor(plat::WebColor::white());
@@ -127,8 +128,10 @@ void KXJHInitNoticeView::binData(const plat::Json& reply) {
             keyTextView_->setEditable(false);
             keyTextView_->setSelectable(false);
             if (!linkTap_) {
-                std::weak_ptr<KXJHInitNoticeView> weak = std::static_pointer_cast<KXJHInitNoticeView>(weak_from_this().lock());
-                linkTap_ = std::make_shared<plat::TapGestureRecognizer>(plat::weakly(weak, &KXJHInitNoticeView::handleLinkTap));
+                std::weak_ptr<KXJHInitNoticeView> weak =
+                    std::static_pointer_cast<KXJHInitNoticeView>(weak_from_this().lock());
+                linkTap_ = std::make_shared<plat::TapGestureRecognizer>(
+                    plat::weakly(weak, &KXJHInitNoticeView::handleLinkTap));
                 keyTextView_->addGestureRecognizer(linkTap_);
             }
             break;

@@ -29,7 +29,6 @@ public:
     // Removes the backdrop, the close button and the pop-up, on the main queue.
     void dissmiss();
 
-
     const std::shared_ptr<plat::Button>& coverView() const { return coverView_; }
     const std::shared_ptr<plat::Button>& closeBtn() const { return closeBtn_; }
     const std::shared_ptr<plat::ImageView>& backBg() const { return backBg_; }

@@ -58,7 +58,8 @@ std::shared_ptr<KXJHPayView> KXJHPayView::create() {
     sheet->rightImage_->addGestureRecognizer(
         std::make_shared<plat::TapGestureRecognizer>(plat::weakly(weak, &KXJHPayView::tapRightImg)));
     sheet->foregroundObserver_ = plat::NotificationCenter::defaultCenter().addObserver(
-        plat::kApplicationWillEnterForegroundNotification, plat::weakly(weak, &KXJHPayView::applicationWillEnterForeground));
+        plat::kApplicationWillEnterForegroundNotification,
+        plat::weakly(weak, &KXJHPayView::applicationWillEnterForeground));
     return sheet;
 }
 
@@ -183,9 +184,7 @@ void KXJHPayView::decidePolicyForNavigationAction(plat::WebView&, const plat::Na
 
 void KXJHPayView::applicationWillEnterForeground() {
     std::weak_ptr<KXJHPayView> weak = std::static_pointer_cast<KXJHPayView>(shared_from_this());
-    plat::globalQueue().async([weak] {
-        plat::onMainIfAlive(weak, &KXJHPayView::presentReturnPrompt);
-    });
+    plat::globalQueue().async([weak] { plat::onMainIfAlive(weak, &KXJHPayView::presentReturnPrompt); });
 }
 
 void KXJHPayView::presentReturnPrompt() {
@@ -215,17 +214,18 @@ void KXJHPayView::checkOrderWithOrderID(const std::string& orderId) {
     params["order_id"] = orderId;
     SKXJHNetworkManager::getWithURL(
         SKXJHChannelSettings::current().serverBaseURL + "/checkorder/index", params,
-        plat::weakly(weak, [](KXJHPayView& self, const plat::Json& reply) {
-            self.checking_ = false;
-            // A body that is not the server's answer says nothing about the order.
-            if (!reply.is_object() || plat::findKey(reply, "code") == nullptr) {
-                plat::logWarning("channel", "order check answered without a code");
-                return;
-            }
-            const std::string result = plat::describeAt(reply, "code") == "200" ? "1" : "0";
-            self.dissmiss();
-            self.report(result);
-        }),
+        plat::weakly(weak,
+                     [](KXJHPayView& self, const plat::Json& reply) {
+                         self.checking_ = false;
+                         // A body that is not the server's answer says nothing about the order.
+                         if (!reply.is_object() || plat::findKey(reply, "code") == nullptr) {
+                             plat::logWarning("channel", "order check answered without a code");
+                             return;
+                         }
+                         const std::string result = plat::describeAt(reply, "code") == "200" ? "1" : "0";
+                         self.dissmiss();
+                         self.report(result);
+                     }),
         [weak](const std::optional<std::string>& text) {
             auto self = weak.lock();
             if (!self) return;

@@ -37,7 +37,8 @@ std::shared_ptr<KXUserProtocolAlerView> KXUserProtocolAlerView::create() {
     alert->textView_->setDelegate(alert);
     std::weak_ptr<KXUserProtocolAlerView> weak = alert;
     for (const auto& button : {alert->agreeBtn_, alert->diagreeBtn_}) {
-        button->addTarget(plat::control_event::TouchUpInside, plat::weakly(weak, &KXUserProtocolAlerView::dismissAlertView));
+        button->addTarget(plat::control_event::TouchUpInside,
+                          plat::weakly(weak, &KXUserProtocolAlerView::dismissAlertView));
     }
     return alert;
 }

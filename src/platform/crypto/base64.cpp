@@ -8,14 +8,16 @@
 namespace plat {
 namespace {
 
-constexpr std::size_t kLineLength = 64;             // characters per encoded line
+constexpr std::size_t kLineLength = 64;  // characters per encoded line
 constexpr std::size_t kBytesPerLine = kLineLength / 4 * 3;
 
 constexpr std::array<std::int8_t, 256> makeDecodeTable() {
     std::array<std::int8_t, 256> table{};
-    for (auto& v : table) v = -1;
+    for (auto& v : table)
+        v = -1;
     constexpr std::string_view alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    for (std::size_t i = 0; i < alphabet.size(); ++i) table[static_cast<unsigned char>(alphabet[i])] = static_cast<std::int8_t>(i);
+    for (std::size_t i = 0; i < alphabet.size(); ++i)
+        table[static_cast<unsigned char>(alphabet[i])] = static_cast<std::int8_t>(i);
     return table;
 }
 constexpr auto kDecode = makeDecodeTable();

@@ -25,7 +25,6 @@ Result<std::vector<std::uint8_t>> gzipCompress(std::string_view bytes);
 // Concatenated gzip members are inflated one after another.
 Result<std::vector<std::uint8_t>> gzipDecompress(std::span<const std::uint8_t> bytes,
                                                  std::size_t maxOutput = kDefaultInflateLimit);
-Result<std::vector<std::uint8_t>> gzipDecompress(std::string_view bytes,
-                                                 std::size_t maxOutput = kDefaultInflateLimit);
+Result<std::vector<std::uint8_t>> gzipDecompress(std::string_view bytes, std::size_t maxOutput = kDefaultInflateLimit);
 
 }  // namespace plat

@@ -11,8 +11,8 @@ namespace plat {
 namespace {
 
 std::atomic<bool> g_virtual{false};
-std::atomic<std::int64_t> g_virtualNowNs{0};       // steady_clock epoch based
-std::atomic<std::int64_t> g_wallMinusMonoNs{0};    // wall = mono + this, under the virtual clock
+std::atomic<std::int64_t> g_virtualNowNs{0};     // steady_clock epoch based
+std::atomic<std::int64_t> g_wallMinusMonoNs{0};  // wall = mono + this, under the virtual clock
 
 void clockChanged() {
     // Deadlines are read against the clock: let the loops that wait on them look again.
@@ -39,9 +39,7 @@ WallTime Clock::wallNow() {
     return std::chrono::system_clock::now();
 }
 
-double Clock::unixSeconds() {
-    return std::chrono::duration<double>(wallNow().time_since_epoch()).count();
-}
+double Clock::unixSeconds() { return std::chrono::duration<double>(wallNow().time_since_epoch()).count(); }
 
 std::int64_t Clock::unixMilliseconds() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(wallNow().time_since_epoch()).count();

@@ -43,7 +43,8 @@ int fireDueTimers() {
     // One order across both heaps: by deadline, then by the order the timers were set.
     std::sort(due.begin(), due.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     detail::ThreadPool::Batch batch;
-    for (auto& [key, entry] : due) entry->fire(key);
+    for (auto& [key, entry] : due)
+        entry->fire(key);
     return static_cast<int>(due.size());
 }
 
@@ -55,9 +56,8 @@ void waitForActivity(std::chrono::milliseconds realTimeout) {
     auto& a = activity();
     std::unique_lock lock(a.mutex);
     a.changed.wait_for(lock, realTimeout, [&a] {
-        return MainLoop::shared().readyCount() > 0 ||
-               (a.backgroundInFlight.load(std::memory_order_acquire) == 0 &&
-                a.external.load(std::memory_order_acquire) == 0);
+        return MainLoop::shared().readyCount() > 0 || (a.backgroundInFlight.load(std::memory_order_acquire) == 0 &&
+                                                       a.external.load(std::memory_order_acquire) == 0);
     });
 }
 
@@ -71,10 +71,12 @@ void discardAllWork() {
         discardAllTimerSources();
         dropped += MainLoop::shared().timers().takeAll().size();
         dropped += backgroundTimers().takeAll().size();
-        for (const auto& queue : liveQueues()) dropped += queue->discardPending();
+        for (const auto& queue : liveQueues())
+            dropped += queue->discardPending();
         auto jobs = ThreadPool::shared().takeQueued();
         dropped += jobs.size();
-        for (auto& job : jobs) job.queue->discardJob(std::move(job.item));
+        for (auto& job : jobs)
+            job.queue->discardJob(std::move(job.item));
         jobs.clear();
         // Last, so that a background task released by a `sync` onto main finds its queue emptied.
         dropped += MainLoop::shared().discardQueued();

@@ -113,8 +113,8 @@ private:
     int idle_ = 0;
     int signalled_ = 0;  // sleepers notified that have not woken yet
     int blocked_ = 0;
-    int width_ = 4;     // threads that may run jobs at once (not counting blocked ones)
-    int core_ = 4;      // threads kept when idle
+    int width_ = 4;  // threads that may run jobs at once (not counting blocked ones)
+    int core_ = 4;   // threads kept when idle
     int maxThreads_ = 64;
     bool stopping_ = false;
 };

@@ -170,7 +170,8 @@ std::size_t QueueImpl::discardPending() {
 
 void QueueImpl::sync(const Task& block, bool barrier) {
     if (isCurrent()) {
-        logError("dispatch", std::string("sync on the current queue \"") + label_ + "\" would deadlock; running inline");
+        logError("dispatch",
+                 std::string("sync on the current queue \"") + label_ + "\" would deadlock; running inline");
         block();
         return;
     }
@@ -230,8 +231,8 @@ DispatchQueue DispatchQueue::main() { return DispatchQueue(detail::mainQueueImpl
 DispatchQueue DispatchQueue::global(QoS qos) {
     static auto* queues = [] {
         auto* all = new std::array<std::shared_ptr<QueueImpl>, 5>();
-        const char* labels[] = {"global.user-interactive", "global.user-initiated", "global.default",
-                                "global.utility", "global.background"};
+        const char* labels[] = {"global.user-interactive", "global.user-initiated", "global.default", "global.utility",
+                                "global.background"};
         for (std::size_t i = 0; i < all->size(); ++i) {
             (*all)[i] = std::make_shared<QueueImpl>(Kind::Global, labels[i], static_cast<QoS>(i));
         }

@@ -21,9 +21,10 @@ MainLoop& MainLoop::shared() {
     return *instance;
 }
 
-MainLoop::MainLoop() : timers_([this] {
-    if (!isMainThread()) wake();  // the main thread's own host loop re-reads the deadline anyway
-}) {
+MainLoop::MainLoop()
+    : timers_([this] {
+          if (!isMainThread()) wake();  // the main thread's own host loop re-reads the deadline anyway
+      }) {
     eventFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (eventFd_ < 0) logError("dispatch", "eventfd failed: the main loop cannot be woken from other threads");
 }
@@ -127,8 +128,8 @@ void MainLoop::run() {
         if (wait) {
             if (*wait == Duration::zero()) continue;
             // Round up so the loop never wakes just before the deadline and spins.
-            timeoutMs = static_cast<int>(
-                std::min<std::int64_t>((wait->count() + 999'999) / 1'000'000, 24 * 3600 * 1000));
+            timeoutMs =
+                static_cast<int>(std::min<std::int64_t>((wait->count() + 999'999) / 1'000'000, 24 * 3600 * 1000));
         }
         if (stop_.exchange(false)) break;
         pollfd fd{eventFd_, POLLIN, 0};
@@ -172,9 +173,9 @@ struct PerformState final : TimerEntry, std::enable_shared_from_this<PerformStat
 
     const void* const target;
     const std::string selector;
-    Task task;                    // owned by whoever flips `done`
+    Task task;  // owned by whoever flips `done`
     std::atomic<bool> done{false};
-    TimerKey key;                 // guarded by the registry's mutex
+    TimerKey key;  // guarded by the registry's mutex
 };
 
 struct Performs {
@@ -219,7 +220,8 @@ void cancelPerforms(const void* target, const std::string_view* selector) {
         });
         cancelled.assign(std::make_move_iterator(it), std::make_move_iterator(r.live.end()));
         r.live.erase(it, r.live.end());
-        for (auto& p : cancelled) MainLoop::shared().timers().remove(p->key);
+        for (auto& p : cancelled)
+            MainLoop::shared().timers().remove(p->key);
     }
     std::vector<Task> tasks;
     for (auto& p : cancelled) {

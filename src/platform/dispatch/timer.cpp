@@ -267,7 +267,8 @@ void invalidateAllRunLoopTimers() {
         all = std::move(r.scheduled);
         r.scheduled.clear();
     }
-    for (auto& t : all) t->invalidate();
+    for (auto& t : all)
+        t->invalidate();
 }
 
 }  // namespace detail

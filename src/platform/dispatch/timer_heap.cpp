@@ -137,7 +137,8 @@ TimerHeap::Fired TimerHeap::takeDue(TimePoint now) {
 TimerHeap::Fired TimerHeap::takeAll() {
     Fired all;
     std::lock_guard lock(mutex_);
-    for (auto& [key, entry] : entries_) all.emplace_back(key, std::move(entry));
+    for (auto& [key, entry] : entries_)
+        all.emplace_back(key, std::move(entry));
     entries_.clear();
     return all;
 }
@@ -150,7 +151,8 @@ std::size_t TimerHeap::size() {
 int TimerHeap::fireDue(TimePoint now) {
     Fired due = takeDue(now);
     ThreadPool::Batch batch;
-    for (auto& [key, entry] : due) entry->fire(key);
+    for (auto& [key, entry] : due)
+        entry->fire(key);
     return static_cast<int>(due.size());
 }
 

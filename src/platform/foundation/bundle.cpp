@@ -87,7 +87,8 @@ std::optional<std::filesystem::path> Bundle::pathForResource(std::string_view na
                                   std::next(relative->begin()) != relative->end();
     if (inResourceBundle && !locate(first)) {
         std::filesystem::path rest;
-        for (auto step = std::next(relative->begin()); step != relative->end(); ++step) rest /= *step;
+        for (auto step = std::next(relative->begin()); step != relative->end(); ++step)
+            rest /= *step;
         return locate(rest);
     }
     return locate(*relative);
@@ -103,7 +104,8 @@ std::optional<Bundle> Bundle::bundleNamed(std::string_view name) const {
 Result<Json> Bundle::plistResource(std::string_view name, std::string_view type) const {
     const std::string file = std::string(name) + (type.empty() ? "" : ".") + std::string(type);
     const auto path = pathForResource(name, type);
-    Result<Json> value = path ? readPlistFile(*path) : Result<Json>(Error{ENOENT, "no resource " + file + " in " + root_.string()});
+    Result<Json> value =
+        path ? readPlistFile(*path) : Result<Json>(Error{ENOENT, "no resource " + file + " in " + root_.string()});
     if (!value) reportUnreadableOnce(root_ / file, value.error().message);
     return value;
 }

@@ -31,7 +31,8 @@ int daysInMonth(std::int64_t year, int month) {
 }
 
 bool toLocal(std::int64_t seconds, std::tm& out) {
-    if (seconds < std::numeric_limits<std::time_t>::min() || seconds > std::numeric_limits<std::time_t>::max()) return false;
+    if (seconds < std::numeric_limits<std::time_t>::min() || seconds > std::numeric_limits<std::time_t>::max())
+        return false;
     const std::time_t t = static_cast<std::time_t>(seconds);
     return localtime_r(&t, &out) != nullptr;
 }
@@ -93,8 +94,8 @@ Date Date::fromTimePoint(std::chrono::system_clock::time_point t) {
 }
 
 std::optional<Date> Date::fromLocalComponents(const DateComponents& c) {
-    if (c.month < 1 || c.month > 12 || c.day < 1 || c.day > daysInMonth(c.year, c.month) || c.hour < 0 ||
-        c.hour > 23 || c.minute < 0 || c.minute > 59 || c.second < 0 || c.second > 60) {
+    if (c.month < 1 || c.month > 12 || c.day < 1 || c.day > daysInMonth(c.year, c.month) || c.hour < 0 || c.hour > 23 ||
+        c.minute < 0 || c.minute > 59 || c.second < 0 || c.second > 60) {
         return std::nullopt;
     }
     std::tm t{};
@@ -127,7 +128,8 @@ std::optional<Date> Date::adding(const DateOffset& o) const {
                                 static_cast<std::int64_t>(o.years) * 12 + o.months;
     const std::int64_t year = floorDiv(months, 12);
     const int month = static_cast<int>(months - year * 12) + 1;
-    if (year - 1900 < std::numeric_limits<int>::min() || year - 1900 > std::numeric_limits<int>::max()) return std::nullopt;
+    if (year - 1900 < std::numeric_limits<int>::min() || year - 1900 > std::numeric_limits<int>::max())
+        return std::nullopt;
     t.tm_year = static_cast<int>(year - 1900);
     t.tm_mon = month - 1;
     // Keep the day where the target month has it, else its last day; then move by days in local time.
@@ -140,10 +142,12 @@ std::optional<Date> Date::adding(const DateOffset& o) const {
     std::int64_t seconds = *local;
     for (auto [count, unit] : {std::pair{o.hours, std::int64_t{3600}}, {o.minutes, 60}, {o.seconds, 1}}) {
         std::int64_t step = 0;
-        if (__builtin_mul_overflow(count, unit, &step) || __builtin_add_overflow(seconds, step, &seconds)) return std::nullopt;
+        if (__builtin_mul_overflow(count, unit, &step) || __builtin_add_overflow(seconds, step, &seconds))
+            return std::nullopt;
     }
     std::int64_t micros = 0;
-    if (__builtin_mul_overflow(seconds, kMicrosPerSecond, &micros) || __builtin_add_overflow(micros, fraction, &micros)) {
+    if (__builtin_mul_overflow(seconds, kMicrosPerSecond, &micros) ||
+        __builtin_add_overflow(micros, fraction, &micros)) {
         return std::nullopt;
     }
     return Date(micros);
@@ -191,14 +195,18 @@ std::string formatDate(const Date& date, std::string_view pattern) {
 
 std::string describeDate(const Date& date) {
     const std::int64_t seconds = date.unixSeconds();
-    if (seconds < std::numeric_limits<std::time_t>::min() || seconds > std::numeric_limits<std::time_t>::max()) return {};
+    if (seconds < std::numeric_limits<std::time_t>::min() || seconds > std::numeric_limits<std::time_t>::max())
+        return {};
     const std::time_t t = static_cast<std::time_t>(seconds);
     std::tm utc{};
     if (!gmtime_r(&t, &utc)) return {};
     std::string out;
     appendPadded(out, static_cast<std::int64_t>(utc.tm_year) + 1900, 4);
-    for (auto [sep, value] : {std::pair{'-', utc.tm_mon + 1}, {'-', utc.tm_mday}, {' ', utc.tm_hour},
-                              {':', utc.tm_min}, {':', utc.tm_sec}}) {
+    for (auto [sep, value] : {std::pair{'-', utc.tm_mon + 1},
+                              {'-', utc.tm_mday},
+                              {' ', utc.tm_hour},
+                              {':', utc.tm_min},
+                              {':', utc.tm_sec}}) {
         out.push_back(sep);
         appendPadded(out, value, 2);
     }

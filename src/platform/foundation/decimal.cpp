@@ -13,7 +13,8 @@ __extension__ typedef unsigned __int128 u128;
 constexpr std::array<u128, 39> makePowers() {
     std::array<u128, 39> p{};
     p[0] = 1;
-    for (std::size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 10;
+    for (std::size_t i = 1; i < p.size(); ++i)
+        p[i] = p[i - 1] * 10;
     return p;
 }
 constexpr auto kPow10 = makePowers();
@@ -75,11 +76,16 @@ std::string render(u128 m, int places, bool negative) {
 bool roundsAway(u128 q, u128 r, u128 divisor, bool negative, RoundingMode mode) {
     if (r == 0) return false;
     switch (mode) {
-        case RoundingMode::Down: return negative;
-        case RoundingMode::Up: return !negative;
-        case RoundingMode::TowardZero: return false;
-        case RoundingMode::HalfUp: return 2 * r >= divisor;
-        case RoundingMode::HalfEven: return 2 * r > divisor || (2 * r == divisor && (q & 1) != 0);
+        case RoundingMode::Down:
+            return negative;
+        case RoundingMode::Up:
+            return !negative;
+        case RoundingMode::TowardZero:
+            return false;
+        case RoundingMode::HalfUp:
+            return 2 * r >= divisor;
+        case RoundingMode::HalfEven:
+            return 2 * r > divisor || (2 * r == divisor && (q & 1) != 0);
     }
     return false;
 }
@@ -131,7 +137,8 @@ std::optional<Decimal> Decimal::parse(std::string_view text) {
     }
     if (significant.size() > static_cast<std::size_t>(kMaxDigits)) return std::nullopt;
     u128 m = 0;
-    for (char c : significant) m = m * 10 + static_cast<u128>(c - '0');
+    for (char c : significant)
+        m = m * 10 + static_cast<u128>(c - '0');
 
     long shifted = places - exponent;
     if (shifted < 0) {

@@ -19,8 +19,8 @@ namespace plat {
 __extension__ typedef __int128 DecimalInt128;
 
 enum class RoundingMode {
-    Down,      // toward negative infinity
-    Up,        // toward positive infinity
+    Down,  // toward negative infinity
+    Up,    // toward positive infinity
     TowardZero,
     HalfUp,    // halves away from zero
     HalfEven,  // halves to the even neighbour

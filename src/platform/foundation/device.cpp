@@ -28,7 +28,8 @@ std::string readFirstLine(const char* path) {
     std::string line;
     if (!in || !std::getline(in, line)) return {};
     // Device-tree strings end with NUL; DMI strings with a line break.
-    while (!line.empty() && (line.back() == '\0' || line.back() == '\n' || line.back() == ' ')) line.pop_back();
+    while (!line.empty() && (line.back() == '\0' || line.back() == '\n' || line.back() == ' '))
+        line.pop_back();
     return line;
 }
 
@@ -78,8 +79,8 @@ std::string cpuType() {
 }
 
 std::string hardwareModel() {
-    for (const char* path : {"/sys/class/dmi/id/product_name", "/sys/firmware/devicetree/base/model",
-                             "/proc/device-tree/model"}) {
+    for (const char* path :
+         {"/sys/class/dmi/id/product_name", "/sys/firmware/devicetree/base/model", "/proc/device-tree/model"}) {
         std::string model = readFirstLine(path);
         if (!model.empty()) return model;
     }

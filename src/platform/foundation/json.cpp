@@ -52,13 +52,25 @@ void describeContainer(std::string& out, const Json& value) {
 
 void describeInto(std::string& out, const Json& value) {
     switch (value.type()) {
-        case Json::value_t::string: out.append(value.get_ref<const std::string&>()); return;
-        case Json::value_t::number_integer: out.append(std::to_string(value.get<std::int64_t>())); return;
-        case Json::value_t::number_unsigned: out.append(std::to_string(value.get<std::uint64_t>())); return;
-        case Json::value_t::number_float: out.append(formatNumber(value.get<double>())); return;
-        case Json::value_t::boolean: out.append(value.get<bool>() ? "1" : "0"); return;
+        case Json::value_t::string:
+            out.append(value.get_ref<const std::string&>());
+            return;
+        case Json::value_t::number_integer:
+            out.append(std::to_string(value.get<std::int64_t>()));
+            return;
+        case Json::value_t::number_unsigned:
+            out.append(std::to_string(value.get<std::uint64_t>()));
+            return;
+        case Json::value_t::number_float:
+            out.append(formatNumber(value.get<double>()));
+            return;
+        case Json::value_t::boolean:
+            out.append(value.get<bool>() ? "1" : "0");
+            return;
         case Json::value_t::object:
-        case Json::value_t::array: describeContainer(out, value); return;
+        case Json::value_t::array:
+            describeContainer(out, value);
+            return;
         case Json::value_t::binary: {
             static constexpr char kHex[] = "0123456789abcdef";
             out.push_back('<');
@@ -70,7 +82,9 @@ void describeInto(std::string& out, const Json& value) {
             return;
         }
         case Json::value_t::null:
-        case Json::value_t::discarded: out.append("(null)"); return;
+        case Json::value_t::discarded:
+            out.append("(null)");
+            return;
     }
 }
 
@@ -94,14 +108,30 @@ void appendQuoted(std::string& out, std::string_view s, const JsonWriteOptions& 
             continue;
         }
         switch (c) {
-            case '"': out.append("\\\""); break;
-            case '\\': out.append("\\\\"); break;
-            case '/': out.append(options.escapeSlashes ? "\\/" : "/"); break;
-            case '\b': out.append("\\b"); break;
-            case '\f': out.append("\\f"); break;
-            case '\n': out.append("\\n"); break;
-            case '\r': out.append("\\r"); break;
-            case '\t': out.append("\\t"); break;
+            case '"':
+                out.append("\\\"");
+                break;
+            case '\\':
+                out.append("\\\\");
+                break;
+            case '/':
+                out.append(options.escapeSlashes ? "\\/" : "/");
+                break;
+            case '\b':
+                out.append("\\b");
+                break;
+            case '\f':
+                out.append("\\f");
+                break;
+            case '\n':
+                out.append("\\n");
+                break;
+            case '\r':
+                out.append("\\r");
+                break;
+            case '\t':
+                out.append("\\t");
+                break;
             default:
                 if (c < 0x20) {
                     out.append("\\u00");
@@ -122,18 +152,29 @@ void writeValue(std::string& out, const Json& value, const JsonWriteOptions& opt
     switch (value.type()) {
         case Json::value_t::null:
         case Json::value_t::discarded:
-        case Json::value_t::binary: out.append("null"); return;
-        case Json::value_t::boolean: out.append(value.get<bool>() ? "true" : "false"); return;
-        case Json::value_t::number_integer: out.append(std::to_string(value.get<std::int64_t>())); return;
-        case Json::value_t::number_unsigned: out.append(std::to_string(value.get<std::uint64_t>())); return;
+        case Json::value_t::binary:
+            out.append("null");
+            return;
+        case Json::value_t::boolean:
+            out.append(value.get<bool>() ? "true" : "false");
+            return;
+        case Json::value_t::number_integer:
+            out.append(std::to_string(value.get<std::int64_t>()));
+            return;
+        case Json::value_t::number_unsigned:
+            out.append(std::to_string(value.get<std::uint64_t>()));
+            return;
         case Json::value_t::number_float: {
             const double d = value.get<double>();
             out.append(std::isfinite(d) ? formatNumber(d) : "null");
             return;
         }
-        case Json::value_t::string: appendQuoted(out, value.get_ref<const std::string&>(), options); return;
+        case Json::value_t::string:
+            appendQuoted(out, value.get_ref<const std::string&>(), options);
+            return;
         case Json::value_t::array:
-        case Json::value_t::object: break;
+        case Json::value_t::object:
+            break;
     }
     const bool isObject = value.is_object();
     if (value.empty()) {
@@ -205,7 +246,8 @@ Status normaliseForParsing(std::string_view in, std::string& out) {
             if (c == '"') {
                 inString = true;
             } else if (c == '[' || c == '{') {
-                if (++depth > kMaxJsonDepth) return Error{2, "JSON nested deeper than " + std::to_string(kMaxJsonDepth)};
+                if (++depth > kMaxJsonDepth)
+                    return Error{2, "JSON nested deeper than " + std::to_string(kMaxJsonDepth)};
             } else if ((c == ']' || c == '}') && depth > 0) {
                 --depth;
             }
@@ -371,7 +413,8 @@ std::optional<std::string> asString(const Json* value) {
 std::optional<std::int64_t> asInt64(const Json* value) {
     if (value == nullptr) return std::nullopt;
     switch (value->type()) {
-        case Json::value_t::number_integer: return value->get<std::int64_t>();
+        case Json::value_t::number_integer:
+            return value->get<std::int64_t>();
         case Json::value_t::number_unsigned: {
             const auto u = value->get<std::uint64_t>();
             if (u > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return std::nullopt;
@@ -383,9 +426,12 @@ std::optional<std::int64_t> asInt64(const Json* value) {
             if (!(t >= -9223372036854775808.0 && t < 9223372036854775808.0)) return std::nullopt;
             return static_cast<std::int64_t>(t);
         }
-        case Json::value_t::boolean: return value->get<bool>() ? 1 : 0;
-        case Json::value_t::string: return leadingInt64(value->get_ref<const std::string&>());
-        default: return std::nullopt;
+        case Json::value_t::boolean:
+            return value->get<bool>() ? 1 : 0;
+        case Json::value_t::string:
+            return leadingInt64(value->get_ref<const std::string&>());
+        default:
+            return std::nullopt;
     }
 }
 
@@ -421,18 +467,20 @@ const Json& arrayAt(const Json& root, std::string_view keyPath) {
 
 bool textBoolValue(std::string_view text) {
     std::size_t i = 0;
-    while (i < text.size() && isAsciiSpace(text[i])) ++i;
+    while (i < text.size() && isAsciiSpace(text[i]))
+        ++i;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-    while (i < text.size() && text[i] == '0') ++i;
+    while (i < text.size() && text[i] == '0')
+        ++i;
     if (i == text.size()) return false;
     const char c = text[i];
     return c == 'Y' || c == 'y' || c == 'T' || c == 't' || (c >= '1' && c <= '9');
 }
 
-
 std::optional<std::int64_t> leadingInt64(std::string_view text) {
     std::size_t i = 0;
-    while (i < text.size() && isAsciiSpace(text[i])) ++i;
+    while (i < text.size() && isAsciiSpace(text[i]))
+        ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
     if (i >= text.size() || !isDigit(text[i])) return std::nullopt;
@@ -451,7 +499,8 @@ std::int64_t textIntegerValue(std::string_view text) {
     if (auto value = leadingInt64(text)) return *value;
     // Nothing from leadingInt64 is either no leading digit (0) or an overflow (clamped by sign).
     std::size_t i = 0;
-    while (i < text.size() && isAsciiSpace(text[i])) ++i;
+    while (i < text.size() && isAsciiSpace(text[i]))
+        ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
     if (i >= text.size() || !isDigit(text[i])) return 0;
@@ -461,7 +510,8 @@ std::int64_t textIntegerValue(std::string_view text) {
 std::int64_t integerValue(const Json* value) {
     if (value == nullptr) return 0;
     switch (value->type()) {
-        case Json::value_t::number_integer: return value->get<std::int64_t>();
+        case Json::value_t::number_integer:
+            return value->get<std::int64_t>();
         case Json::value_t::number_unsigned: {
             const auto u = value->get<std::uint64_t>();
             constexpr auto kMax = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
@@ -475,19 +525,24 @@ std::int64_t integerValue(const Json* value) {
             if (d < -9223372036854775808.0) return std::numeric_limits<std::int64_t>::min();
             return static_cast<std::int64_t>(std::trunc(d));
         }
-        case Json::value_t::boolean: return value->get<bool>() ? 1 : 0;
-        case Json::value_t::string: return textIntegerValue(value->get_ref<const std::string&>());
-        default: return 0;
+        case Json::value_t::boolean:
+            return value->get<bool>() ? 1 : 0;
+        case Json::value_t::string:
+            return textIntegerValue(value->get_ref<const std::string&>());
+        default:
+            return 0;
     }
 }
 
 std::optional<double> leadingDouble(std::string_view text) {
     std::size_t i = 0;
-    while (i < text.size() && isAsciiSpace(text[i])) ++i;
+    while (i < text.size() && isAsciiSpace(text[i]))
+        ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
     const std::string_view rest = text.substr(i);
-    const bool leadsWithDigit = !rest.empty() && (isDigit(rest[0]) || (rest[0] == '.' && rest.size() > 1 && isDigit(rest[1])));
+    const bool leadsWithDigit =
+        !rest.empty() && (isDigit(rest[0]) || (rest[0] == '.' && rest.size() > 1 && isDigit(rest[1])));
     if (!leadsWithDigit) return std::nullopt;
     double value = 0;
     const auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), value, std::chars_format::general);
@@ -497,10 +552,13 @@ std::optional<double> leadingDouble(std::string_view text) {
         const std::string_view number(rest.data(), static_cast<std::size_t>(end - rest.data()));
         long magnitude = 0;
         std::size_t k = 0;
-        while (k < number.size() && number[k] == '0') ++k;
-        for (; k < number.size() && isDigit(number[k]); ++k) ++magnitude;
+        while (k < number.size() && number[k] == '0')
+            ++k;
+        for (; k < number.size() && isDigit(number[k]); ++k)
+            ++magnitude;
         if (magnitude == 0 && k < number.size() && number[k] == '.') {
-            for (++k; k < number.size() && number[k] == '0'; ++k) --magnitude;
+            for (++k; k < number.size() && number[k] == '0'; ++k)
+                --magnitude;
         }
         if (const auto e = number.find_first_of("eE"); e != std::string_view::npos) {
             const std::string_view exponent = number.substr(e + 1);

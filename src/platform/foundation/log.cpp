@@ -17,20 +17,28 @@ std::once_flag g_openOnce;
 
 int syslogPriority(LogLevel level) {
     switch (level) {
-        case LogLevel::Debug: return LOG_DEBUG;
-        case LogLevel::Info: return LOG_INFO;
-        case LogLevel::Warning: return LOG_WARNING;
-        case LogLevel::Error: return LOG_ERR;
+        case LogLevel::Debug:
+            return LOG_DEBUG;
+        case LogLevel::Info:
+            return LOG_INFO;
+        case LogLevel::Warning:
+            return LOG_WARNING;
+        case LogLevel::Error:
+            return LOG_ERR;
     }
     return LOG_INFO;
 }
 
 const char* levelName(LogLevel level) {
     switch (level) {
-        case LogLevel::Debug: return "debug";
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
+        case LogLevel::Debug:
+            return "debug";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
     }
     return "info";
 }

@@ -11,7 +11,9 @@ enum class LogLevel { Debug, Info, Warning, Error };
 void log(LogLevel level, std::string_view category, std::string_view message);
 
 inline void logInfo(std::string_view category, std::string_view message) { log(LogLevel::Info, category, message); }
-inline void logWarning(std::string_view category, std::string_view message) { log(LogLevel::Warning, category, message); }
+inline void logWarning(std::string_view category, std::string_view message) {
+    log(LogLevel::Warning, category, message);
+}
 inline void logError(std::string_view category, std::string_view message) { log(LogLevel::Error, category, message); }
 
 // An address as it may be logged: scheme, host (with port) and path. The query, the fragment and

@@ -61,7 +61,9 @@ constexpr ModelField<Model, Member> field(std::string_view key, Member Model::*m
 
 // A model is a class with a field table, found by argument-dependent lookup.
 template <class T>
-concept JsonModel = std::is_class_v<T> && requires { platModelFields(std::type_identity<T>{}); };
+concept JsonModel = std::is_class_v<T> && requires {
+    platModelFields(std::type_identity<T>{});
+};
 
 template <JsonModel T>
 void fillModel(T& model, const Json& object);
@@ -175,9 +177,11 @@ Json writeModel(const T& model) {
     Json object = Json::object();
     std::apply(
         [&](const auto&... fields) {
-            ((void)[&](const auto& f) {
-                if (auto json = writeValue(model.*(f.member))) object[std::string(f.key)] = std::move(*json);
-            }(fields), ...);
+            (
+                (void)[&](const auto& f) {
+                    if (auto json = writeValue(model.*(f.member))) object[std::string(f.key)] = std::move(*json);
+                }(fields),
+                ...);
         },
         platModelFields(std::type_identity<T>{}));
     return object;
@@ -218,10 +222,12 @@ void fillModel(T& model, const Json& object) {
     if (!object.is_object()) return;
     std::apply(
         [&](const auto&... fields) {
-            ((void)[&](const auto& f) {
-                const Json* value = findKey(object, f.key);
-                if (value != nullptr && !value->is_null()) detail::readValue(*value, model.*(f.member));
-            }(fields), ...);
+            (
+                (void)[&](const auto& f) {
+                    const Json* value = findKey(object, f.key);
+                    if (value != nullptr && !value->is_null()) detail::readValue(*value, model.*(f.member));
+                }(fields),
+                ...);
         },
         platModelFields(std::type_identity<T>{}));
 }
@@ -265,19 +271,22 @@ Json modelToJson(const T& model) {
 
 // ---- Field-table macros ----
 #define PLAT_MODEL(Type, ...) PLAT_MODEL_ID(Type, , __VA_ARGS__)
-#define PLAT_MODEL_ID(Type, IdMember, ...)                                    \
-    constexpr auto platModelFields(std::type_identity<Type>) {                 \
+#define PLAT_MODEL_ID(Type, IdMember, ...)                                        \
+    constexpr auto platModelFields(std::type_identity<Type>) {                    \
         return std::make_tuple(PLAT_DETAIL_FIELDS(Type, #IdMember, __VA_ARGS__)); \
     }
 
 // Repeats PLAT_DETAIL_FIELD_STEP for up to 256 members (C++20 __VA_OPT__ recursion).
 #define PLAT_DETAIL_PARENS ()
-#define PLAT_DETAIL_EXPAND(...) PLAT_DETAIL_EXPAND3(PLAT_DETAIL_EXPAND3(PLAT_DETAIL_EXPAND3(PLAT_DETAIL_EXPAND3(__VA_ARGS__))))
-#define PLAT_DETAIL_EXPAND3(...) PLAT_DETAIL_EXPAND2(PLAT_DETAIL_EXPAND2(PLAT_DETAIL_EXPAND2(PLAT_DETAIL_EXPAND2(__VA_ARGS__))))
-#define PLAT_DETAIL_EXPAND2(...) PLAT_DETAIL_EXPAND1(PLAT_DETAIL_EXPAND1(PLAT_DETAIL_EXPAND1(PLAT_DETAIL_EXPAND1(__VA_ARGS__))))
+#define PLAT_DETAIL_EXPAND(...) \
+    PLAT_DETAIL_EXPAND3(PLAT_DETAIL_EXPAND3(PLAT_DETAIL_EXPAND3(PLAT_DETAIL_EXPAND3(__VA_ARGS__))))
+#define PLAT_DETAIL_EXPAND3(...) \
+    PLAT_DETAIL_EXPAND2(PLAT_DETAIL_EXPAND2(PLAT_DETAIL_EXPAND2(PLAT_DETAIL_EXPAND2(__VA_ARGS__))))
+#define PLAT_DETAIL_EXPAND2(...) \
+    PLAT_DETAIL_EXPAND1(PLAT_DETAIL_EXPAND1(PLAT_DETAIL_EXPAND1(PLAT_DETAIL_EXPAND1(__VA_ARGS__))))
 #define PLAT_DETAIL_EXPAND1(...) __VA_ARGS__
 #define PLAT_DETAIL_FIELDS(Type, Id, ...) __VA_OPT__(PLAT_DETAIL_EXPAND(PLAT_DETAIL_FIELD_STEP(Type, Id, __VA_ARGS__)))
-#define PLAT_DETAIL_FIELD_STEP(Type, Id, member, ...)                          \
-    ::plat::field(::plat::detail::modelKey(#member, Id), &Type::member)      \
-    __VA_OPT__(, PLAT_DETAIL_FIELD_AGAIN PLAT_DETAIL_PARENS(Type, Id, __VA_ARGS__))
+#define PLAT_DETAIL_FIELD_STEP(Type, Id, member, ...)                   \
+    ::plat::field(::plat::detail::modelKey(#member, Id), &Type::member) \
+        __VA_OPT__(, PLAT_DETAIL_FIELD_AGAIN PLAT_DETAIL_PARENS(Type, Id, __VA_ARGS__))
 #define PLAT_DETAIL_FIELD_AGAIN() PLAT_DETAIL_FIELD_STEP

@@ -15,7 +15,7 @@ struct NotificationObserver::Entry {
 
     std::mutex mutex;
     std::condition_variable idle;
-    bool removed = false;                 // guarded by mutex
+    bool removed = false;                  // guarded by mutex
     std::vector<std::thread::id> running;  // threads inside block, one id per call; guarded by mutex
 
     bool matches(const Notification& n) const {
@@ -27,7 +27,8 @@ struct NotificationObserver::Entry {
         std::unique_lock lock(mutex);
         removed = true;
         const auto self = std::this_thread::get_id();
-        idle.wait(lock, [&] { return std::all_of(running.begin(), running.end(), [&](auto id) { return id == self; }); });
+        idle.wait(lock,
+                  [&] { return std::all_of(running.begin(), running.end(), [&](auto id) { return id == self; }); });
     }
 };
 
@@ -142,7 +143,8 @@ void NotificationCenter::resetForTesting() {
         std::lock_guard lock(impl_->mutex);
         dropped.swap(impl_->entries);
     }
-    for (const auto& entry : dropped) entry->retire();
+    for (const auto& entry : dropped)
+        entry->retire();
 }
 
 }  // namespace plat

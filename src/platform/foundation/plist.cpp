@@ -40,7 +40,8 @@ std::string base64(const char* data, std::uint64_t size) {
     std::uint64_t i = 0;
     for (; i + 3 <= size; i += 3) {
         const unsigned v = bytes[i] << 16 | bytes[i + 1] << 8 | bytes[i + 2];
-        for (int shift = 18; shift >= 0; shift -= 6) out.push_back(kAlphabet[(v >> shift) & 63]);
+        for (int shift = 18; shift >= 0; shift -= 6)
+            out.push_back(kAlphabet[(v >> shift) & 63]);
     }
     if (const auto rest = size - i; rest > 0) {
         const unsigned v = bytes[i] << 16 | (rest == 2 ? bytes[i + 1] << 8 : 0);
@@ -99,7 +100,9 @@ private:
         std::uint64_t expanded = 1;  // nodes libplist will build for this object
     };
 
-    static Status malformed(const char* why) { return Error{kMalformed, std::string("malformed binary plist: ") + why}; }
+    static Status malformed(const char* why) {
+        return Error{kMalformed, std::string("malformed binary plist: ") + why};
+    }
     static Status tooDeep() { return Error{kTooDeep, "plist nested deeper than " + std::to_string(kMaxJsonDepth)}; }
     static Status tooLarge() { return Error{kTooLarge, "binary plist expands far beyond its size"}; }
 
@@ -112,7 +115,8 @@ private:
     unsigned byteAt(std::uint64_t at) const { return static_cast<unsigned char>(b_[at]); }
     std::uint64_t be(std::uint64_t at, unsigned size) const {
         std::uint64_t v = 0;
-        for (unsigned k = 0; k < size; ++k) v = v << 8 | byteAt(at + k);
+        for (unsigned k = 0; k < size; ++k)
+            v = v << 8 | byteAt(at + k);
         return v;
     }
 
@@ -213,8 +217,8 @@ private:
     std::uint64_t tableOffset_ = 0;
     std::uint64_t objects_ = 0;
     std::uint64_t expansionLimit_ = 0;
-    std::vector<int> height_;                 // container nesting of the object; -1 unknown
-    std::vector<std::uint64_t> expanded_;     // nodes the object expands to
+    std::vector<int> height_;              // container nesting of the object; -1 unknown
+    std::vector<std::uint64_t> expanded_;  // nodes the object expands to
 };
 
 // ---- plist -> Json ----
@@ -287,7 +291,8 @@ Result<Json> toJson(plist_t node, int depth) {
             }
             return object;
         }
-        default: return Error{kMalformed, "unknown plist node"};
+        default:
+            return Error{kMalformed, "unknown plist node"};
     }
 }
 
@@ -295,7 +300,8 @@ Result<Json> toJson(plist_t node, int depth) {
 
 Result<Node> fromJson(const Json& value, int depth) {
     switch (value.type()) {
-        case Json::value_t::boolean: return Node(plist_new_bool(value.get<bool>() ? 1 : 0));
+        case Json::value_t::boolean:
+            return Node(plist_new_bool(value.get<bool>() ? 1 : 0));
         case Json::value_t::number_integer:
             return Node(plist_new_uint(static_cast<std::uint64_t>(value.get<std::int64_t>())));
         case Json::value_t::number_unsigned: {
@@ -305,7 +311,8 @@ Result<Node> fromJson(const Json& value, int depth) {
             }
             return Node(plist_new_uint(v));
         }
-        case Json::value_t::number_float: return Node(plist_new_real(value.get<double>()));
+        case Json::value_t::number_float:
+            return Node(plist_new_real(value.get<double>()));
         case Json::value_t::string:
             return Node(plist_new_string(toValidUtf8(value.get_ref<const std::string&>()).c_str()));
         case Json::value_t::binary: {
@@ -333,7 +340,8 @@ Result<Node> fromJson(const Json& value, int depth) {
             return dict;
         }
         case Json::value_t::null:
-        case Json::value_t::discarded: break;
+        case Json::value_t::discarded:
+            break;
     }
     return Error{kNoPlistForm, "null has no property-list form"};
 }
@@ -341,8 +349,8 @@ Result<Node> fromJson(const Json& value, int depth) {
 // libplist's XML reader accepts truncated text, and cuts a key short at a NUL byte (a text keeps
 // it), so a file cut short or holding NUL before its closing tag must not read as valid.
 Status checkXmlText(std::string_view text) {
-    while (!text.empty() && (text.back() == '\0' || text.back() == ' ' || text.back() == '\n' ||
-                             text.back() == '\r' || text.back() == '\t')) {
+    while (!text.empty() && (text.back() == '\0' || text.back() == ' ' || text.back() == '\n' || text.back() == '\r' ||
+                             text.back() == '\t')) {
         text.remove_suffix(1);
     }
     constexpr std::string_view kClose = "</plist>";

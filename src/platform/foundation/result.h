@@ -32,7 +32,9 @@ public:
     const Error& error() const { return std::get<1>(v_); }
 
     template <typename U>
-    T valueOr(U&& fallback) const& { return ok() ? value() : static_cast<T>(std::forward<U>(fallback)); }
+    T valueOr(U&& fallback) const& {
+        return ok() ? value() : static_cast<T>(std::forward<U>(fallback));
+    }
 
 private:
     std::variant<T, Error> v_;

@@ -33,7 +33,8 @@ std::vector<std::string> servicesOnStandIn() {
 }
 
 void resetAllServicesForTesting() {
-    for (const auto& entry : service_registry::entries()) entry.reset();
+    for (const auto& entry : service_registry::entries())
+        entry.reset();
 }
 
 }  // namespace plat

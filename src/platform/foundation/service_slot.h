@@ -15,8 +15,8 @@
 #include <functional>
 #include <mutex>
 #include <optional>
-#include <type_traits>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -51,8 +51,8 @@ public:
     // it is made on first use, and again after a reset.
     explicit ServiceSlot(std::string name, std::function<T()> standIn = {}, StandIn kind = StandIn::Placeholder)
         : standIn_(std::move(standIn)), kind_(kind) {
-        service_registry::add({std::move(name), [this] { return installed() || kind_ == StandIn::RealDefault; },
-                               [this] { reset(); }});
+        service_registry::add(
+            {std::move(name), [this] { return installed() || kind_ == StandIn::RealDefault; }, [this] { reset(); }});
     }
     ServiceSlot(const ServiceSlot&) = delete;
     ServiceSlot& operator=(const ServiceSlot&) = delete;

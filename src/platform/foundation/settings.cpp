@@ -25,8 +25,9 @@ Result<Json> readJsonObjectFile(const std::filesystem::path& path) {
 
 std::filesystem::path settingsOverridePath(std::string_view name) {
     const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    const std::filesystem::path root = (xdg != nullptr && xdg[0] == '/') ? std::filesystem::path(xdg)
-                                                                         : std::filesystem::path(homeDirectory()) / ".config";
+    const std::filesystem::path root = (xdg != nullptr && xdg[0] == '/')
+                                           ? std::filesystem::path(xdg)
+                                           : std::filesystem::path(homeDirectory()) / ".config";
     return root / "gameclient" / "settings" / (std::string(name) + ".json");
 }
 
@@ -41,7 +42,8 @@ Result<Json> loadSettingsDocument(std::string_view name) {
     if (std::filesystem::exists(user, ec)) {
         auto overrides = readJsonObjectFile(user);
         if (!overrides) return overrides.error();
-        for (const auto& [key, value] : overrides->items()) (*document)[key] = value;
+        for (const auto& [key, value] : overrides->items())
+            (*document)[key] = value;
     }
     return document;
 }
@@ -68,7 +70,8 @@ bool isAllowedServerAddress(std::string_view address) {
     } else {
         host = std::string(authority.substr(0, authority.find(':')));
     }
-    for (auto& c : host) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (auto& c : host)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (host == "localhost" || host == "::1") return true;
     // 127.0.0.0/8 written as a dotted quad.
     int parts = 0;

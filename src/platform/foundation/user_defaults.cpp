@@ -30,7 +30,8 @@ std::filesystem::path asideName(const std::filesystem::path& file) {
     const std::string base = file.string() + ".corrupt-" + std::to_string(static_cast<long long>(std::time(nullptr)));
     std::filesystem::path candidate = base;
     std::error_code ec;
-    for (int n = 1; std::filesystem::exists(candidate, ec); ++n) candidate = base + "-" + std::to_string(n);
+    for (int n = 1; std::filesystem::exists(candidate, ec); ++n)
+        candidate = base + "-" + std::to_string(n);
     return candidate;
 }
 
@@ -97,10 +98,11 @@ void UserDefaults::loadLocked() {
     std::filesystem::rename(file_, aside, ec);
     if (ec) {
         blocked_ = true;
-        logError(kLogCategory, "unreadable defaults " + file_.string() + " (" + problem + ") could not be moved aside (" +
-                                   ec.message() + "); changes stay in memory only");
+        logError(kLogCategory, "unreadable defaults " + file_.string() + " (" + problem +
+                                   ") could not be moved aside (" + ec.message() + "); changes stay in memory only");
     } else {
-        logError(kLogCategory, "unreadable defaults " + file_.string() + " (" + problem + ") moved to " + aside.string());
+        logError(kLogCategory,
+                 "unreadable defaults " + file_.string() + " (" + problem + ") moved to " + aside.string());
     }
 }
 

@@ -5,9 +5,9 @@
 // Every change is written through at once, synchronously and atomically (temporary file, fsync,
 // rename, fsync of the folder): a crash leaves the previous or the new file, never a torn one,
 // and a temporary file left by a crash is never read (loading removes it). One store object per
-// file: two objects writing the same file at once would each replace the other's changes. A file that cannot be read or parsed is
-// moved aside as "<file>.corrupt-<unix time>" and reported through the log; the store then
-// starts empty and never writes over it. Thread-safe: every call takes one lock.
+// file: two objects writing the same file at once would each replace the other's changes. A file that cannot be read or
+// parsed is moved aside as "<file>.corrupt-<unix time>" and reported through the log; the store then starts empty and
+// never writes over it. Thread-safe: every call takes one lock.
 #include <cstdint>
 #include <filesystem>
 #include <mutex>
@@ -68,7 +68,7 @@ private:
     mutable std::mutex mutex_;
     std::filesystem::path file_;
     Json values_ = Json::object();
-    bool dirty_ = false;   // memory is ahead of the file
+    bool dirty_ = false;    // memory is ahead of the file
     bool blocked_ = false;  // an unreadable file could not be moved aside: never write over it
 };
 

@@ -1,6 +1,6 @@
 #pragma once
-// UTF-8 checks shared by the JSON and plist code, and the encoding of one code point: well-formed means no overlong forms, no
-// surrogates and nothing above U+10FFFF.
+// UTF-8 checks shared by the JSON and plist code, and the encoding of one code point: well-formed means no overlong
+// forms, no surrogates and nothing above U+10FFFF.
 #include <cstddef>
 #include <string>
 #include <string_view>

@@ -61,7 +61,8 @@ std::string formText(const Json& parameters) {
     if (!parameters.is_object()) return {};
     FormFields fields;
     fields.reserve(parameters.size());
-    for (const auto& [key, value] : parameters.items()) fields.emplace_back(key, describe(value));
+    for (const auto& [key, value] : parameters.items())
+        fields.emplace_back(key, describe(value));
     return formText(fields);
 }
 

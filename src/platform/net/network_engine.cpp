@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <optional>
 #include <cstdlib>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <unordered_map>
 #include <utility>
@@ -49,7 +49,8 @@ std::optional<URLError> checkAddress(const std::string& url) {
     }
     if (url.size() == sep + 3) return makeError(URLErrorCode::BadURL, url, "no host");
     for (unsigned char c : url) {
-        if (c <= 0x20 || c == 0x7F) return makeError(URLErrorCode::BadURL, url, "space or control character in the address");
+        if (c <= 0x20 || c == 0x7F)
+            return makeError(URLErrorCode::BadURL, url, "space or control character in the address");
     }
     return std::nullopt;
 }
@@ -145,7 +146,8 @@ size_t readHeaderField(char* data, size_t size, size_t count, void* user) {
     const std::string_view line(data, length);
     if (line.starts_with("HTTP/")) {
         const std::size_t space = line.find(' ');
-        transfer->hopStatus = space == std::string_view::npos ? 0 : std::atoi(std::string(line.substr(space + 1, 3)).c_str());
+        transfer->hopStatus =
+            space == std::string_view::npos ? 0 : std::atoi(std::string(line.substr(space + 1, 3)).c_str());
         return length;
     }
     constexpr std::string_view kLocation = "location:";
@@ -183,7 +185,8 @@ int allowSend(void* user, char*, char*, int, int) {
 }  // namespace
 
 bool isDowngradeRedirect(std::string_view from, std::string_view location) {
-    while (!location.empty() && (location.front() == ' ' || location.front() == '\t')) location.remove_prefix(1);
+    while (!location.empty() && (location.front() == ' ' || location.front() == '\t'))
+        location.remove_prefix(1);
     constexpr std::string_view kHttps = "https:", kHttp = "http:";
     return from.size() >= kHttps.size() && equalsIgnoringCase(from.substr(0, kHttps.size()), kHttps) &&
            location.size() >= kHttp.size() && equalsIgnoringCase(location.substr(0, kHttp.size()), kHttp);
@@ -279,9 +282,11 @@ struct NetworkEngine::Impl {
             curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
         }
         // Dropped without completions: the program is ending.
-        for (auto& [id, transfer] : active) curl_multi_remove_handle(multi, transfer->easy);
+        for (auto& [id, transfer] : active)
+            curl_multi_remove_handle(multi, transfer->easy);
         active.clear();
-        for (CURL* easy : spare) curl_easy_cleanup(easy);
+        for (CURL* easy : spare)
+            curl_easy_cleanup(easy);
         spare.clear();
     }
 
@@ -322,7 +327,8 @@ struct NetworkEngine::Impl {
                 job.finish(failure(makeError(URLErrorCode::ResourceUnavailable, request.url, "not in the cache")));
                 return;
             }
-            if (lookup.freshness == URLCache::Freshness::Stale && (!lookup.etag.empty() || !lookup.lastModified.empty())) {
+            if (lookup.freshness == URLCache::Freshness::Stale &&
+                (!lookup.etag.empty() || !lookup.lastModified.empty())) {
                 URLCache::addValidators(transfer->sent, lookup);
                 transfer->revalidating = true;
             }
@@ -330,11 +336,13 @@ struct NetworkEngine::Impl {
         transfer->job = std::move(job);
         transfer->cap = transfer->job.maxBodyBytes;
         if (!configure(*transfer)) {
-            transfer->job.finish(failure(makeError(URLErrorCode::Unknown, transfer->sent.url, "cannot set up the transfer")));
+            transfer->job.finish(
+                failure(makeError(URLErrorCode::Unknown, transfer->sent.url, "cannot set up the transfer")));
             return;
         }
         if (curl_multi_add_handle(multi, transfer->easy) != CURLM_OK) {
-            transfer->job.finish(failure(makeError(URLErrorCode::Unknown, transfer->sent.url, "cannot start the transfer")));
+            transfer->job.finish(
+                failure(makeError(URLErrorCode::Unknown, transfer->sent.url, "cannot start the transfer")));
             return;
         }
         const std::uint64_t id = transfer->job.id;
@@ -363,10 +371,10 @@ struct NetworkEngine::Impl {
         curl_easy_setopt(e, CURLOPT_NOPROXY, noProxy.c_str());
         curl_easy_setopt(e, CURLOPT_TCP_NODELAY, 1L);
         const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(r.timeout).count();
-        const long timeoutMs = ms > 0 ? static_cast<long>(ms)
-                                      : static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                              kDefaultRequestTimeout)
-                                                              .count());
+        const long timeoutMs =
+            ms > 0 ? static_cast<long>(ms)
+                   : static_cast<long>(
+                         std::chrono::duration_cast<std::chrono::milliseconds>(kDefaultRequestTimeout).count());
         curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, timeoutMs);
         curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
         curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &writeBody);
@@ -392,7 +400,8 @@ struct NetworkEngine::Impl {
 
         bool hasExpect = false;
         for (const auto& [name, value] : r.headers) {
-            if (name.empty() || name.find(':') != std::string::npos || !isSafeHeaderText(name) || !isSafeHeaderText(value)) {
+            if (name.empty() || name.find(':') != std::string::npos || !isSafeHeaderText(name) ||
+                !isSafeHeaderText(value)) {
                 logWarning("net", "dropped a request header with a line break or a bad name: " +
                                       std::string(isSafeHeaderText(name) ? name : "(unprintable)"));
                 continue;

@@ -50,8 +50,10 @@ void forEachListItem(const HTTPHeaders& headers, std::string_view field, Item it
             const std::size_t comma = rest.find(',');
             std::string_view piece = rest.substr(0, comma);
             rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
-            while (!piece.empty() && piece.front() == ' ') piece.remove_prefix(1);
-            while (!piece.empty() && piece.back() == ' ') piece.remove_suffix(1);
+            while (!piece.empty() && piece.front() == ' ')
+                piece.remove_prefix(1);
+            while (!piece.empty() && piece.back() == ' ')
+                piece.remove_suffix(1);
             if (!piece.empty()) item(piece);
         }
     }
@@ -88,8 +90,16 @@ std::vector<std::string> varyNames(const HTTPHeaders& headers) {
 
 bool isCacheableStatus(int status) {
     switch (status) {
-        case 200: case 203: case 300: case 301: case 308: case 404: case 410: return true;
-        default: return false;
+        case 200:
+        case 203:
+        case 300:
+        case 301:
+        case 308:
+        case 404:
+        case 410:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -114,7 +124,8 @@ std::string fileNameFor(const std::string& url) {
     static constexpr char hex[] = "0123456789abcdef";
     std::uint64_t h = fnv1a(url);
     std::string name(16, '0');
-    for (int i = 15; i >= 0; --i, h >>= 4) name[static_cast<std::size_t>(i)] = hex[h & 0xF];
+    for (int i = 15; i >= 0; --i, h >>= 4)
+        name[static_cast<std::size_t>(i)] = hex[h & 0xF];
     return name + ".entry";
 }
 
@@ -123,20 +134,23 @@ struct Entry {
     int status = 0;
     HTTPHeaders headers;
     std::string body;
-    HTTPHeaders varyFields;          // the request fields named by "Vary", as stored
-    std::int64_t responseTime = 0;   // calendar seconds when received or last revalidated
+    HTTPHeaders varyFields;         // the request fields named by "Vary", as stored
+    std::int64_t responseTime = 0;  // calendar seconds when received or last revalidated
 
     std::size_t cost() const {
         std::size_t n = url.size() + body.size() + 64;
-        for (const auto& [k, v] : headers) n += k.size() + v.size() + 4;
-        for (const auto& [k, v] : varyFields) n += k.size() + v.size() + 4;
+        for (const auto& [k, v] : headers)
+            n += k.size() + v.size() + 4;
+        for (const auto& [k, v] : varyFields)
+            n += k.size() + v.size() + 4;
         return n;
     }
 };
 
 ordered_json headersToJson(const HTTPHeaders& headers) {
     ordered_json out = ordered_json::array();
-    for (const auto& [k, v] : headers) out.push_back(ordered_json::array({k, v}));
+    for (const auto& [k, v] : headers)
+        out.push_back(ordered_json::array({k, v}));
     return out;
 }
 
@@ -168,9 +182,8 @@ std::optional<Entry> deserialize(const std::string& data, const std::string& url
     if (data.compare(0, kFileMagic.size(), kFileMagic) != 0) return std::nullopt;
     const std::size_t lineEnd = data.find('\n', kFileMagic.size());
     if (lineEnd == std::string::npos) return std::nullopt;
-    const ordered_json meta =
-        ordered_json::parse(data.begin() + static_cast<std::ptrdiff_t>(kFileMagic.size()),
-                            data.begin() + static_cast<std::ptrdiff_t>(lineEnd), nullptr, false);
+    const ordered_json meta = ordered_json::parse(data.begin() + static_cast<std::ptrdiff_t>(kFileMagic.size()),
+                                                  data.begin() + static_cast<std::ptrdiff_t>(lineEnd), nullptr, false);
     if (!meta.is_object()) return std::nullopt;
     const auto u = meta.find("url");
     const auto status = meta.find("status");
@@ -527,12 +540,14 @@ void URLCache::removeAllCachedResponses() {
         impl_->memoryLRU.clear();
         impl_->memoryIndex.clear();
         impl_->memoryUsage = 0;
-        for (const auto& item : impl_->diskLRU) files.push_back(item.file);
+        for (const auto& item : impl_->diskLRU)
+            files.push_back(item.file);
         impl_->diskLRU.clear();
         impl_->diskIndex.clear();
         impl_->diskUsage = 0;
     }
-    for (const auto& file : files) impl_->removeFileLater(file);
+    for (const auto& file : files)
+        impl_->removeFileLater(file);
 }
 
 URLCache::Lookup URLCache::lookup(const URLRequest& request) const {

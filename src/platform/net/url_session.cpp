@@ -65,8 +65,8 @@ void URLSessionDataTask::complete(URLResult result) {
 
 URLSession::URLSession(URLSessionConfiguration configuration, std::string label)
     : configuration_(std::move(configuration)),
-      delegateQueue_(DispatchQueue::serial(label.empty() ? "plat.net.session" : "plat.net.session." + label,
-                                           QoS::Default)) {}
+      delegateQueue_(
+          DispatchQueue::serial(label.empty() ? "plat.net.session" : "plat.net.session." + label, QoS::Default)) {}
 
 std::shared_ptr<URLSession> URLSession::create(URLSessionConfiguration configuration, std::string label) {
     return std::make_shared<URLSession>(std::move(configuration), std::move(label));
@@ -148,7 +148,8 @@ void URLSession::invalidateAndCancel() {
             if (auto task = weak.lock()) tasks.push_back(std::move(task));
         }
     }
-    for (auto& task : tasks) task->cancel();
+    for (auto& task : tasks)
+        task->cancel();
 }
 
 void shutdownNetworking() { net_detail::NetworkEngine::instance().shutdown(); }

@@ -73,7 +73,6 @@ public:
     void complete(URLResult result);
 
 private:
-
     std::shared_ptr<URLSession> session_;
     const std::uint64_t id_;
     const URLRequest request_;

@@ -14,9 +14,11 @@ namespace plat::render {
 
 cairo_surface_t* surfaceFor(const Bitmap& bitmap) {
     if (!bitmap.painterHandle) {
-        auto* surface = cairo_image_surface_create_for_data(const_cast<unsigned char*>(bitmap.pixels.data()),
-                                                            CAIRO_FORMAT_ARGB32, bitmap.width, bitmap.height, bitmap.stride);
-        bitmap.painterHandle = std::shared_ptr<void>(surface, [](void* s) { cairo_surface_destroy(static_cast<cairo_surface_t*>(s)); });
+        auto* surface =
+            cairo_image_surface_create_for_data(const_cast<unsigned char*>(bitmap.pixels.data()), CAIRO_FORMAT_ARGB32,
+                                                bitmap.width, bitmap.height, bitmap.stride);
+        bitmap.painterHandle =
+            std::shared_ptr<void>(surface, [](void* s) { cairo_surface_destroy(static_cast<cairo_surface_t*>(s)); });
     }
     return static_cast<cairo_surface_t*>(bitmap.painterHandle.get());
 }
@@ -51,8 +53,10 @@ void CairoGraphics::roundedRectPath(const Rect& rect, double radius, unsigned co
     const double x0 = r.minX(), y0 = r.minY(), x1 = r.maxX(), y1 = r.maxY();
     const double pi = std::numbers::pi;
     auto corner = [&](unsigned bit, double cx, double cy, double a0, double px, double py) {
-        if (corners & bit) cairo_arc(cr_, cx, cy, rad, a0, a0 + pi / 2);
-        else cairo_line_to(cr_, px, py);
+        if (corners & bit)
+            cairo_arc(cr_, cx, cy, rad, a0, a0 + pi / 2);
+        else
+            cairo_line_to(cr_, px, py);
     };
     cairo_move_to(cr_, (corners & corner::TopLeft) ? x0 + rad : x0, y0);
     corner(corner::TopRight, x1 - rad, y0 + rad, -pi / 2, x1, y0);
@@ -146,7 +150,8 @@ void CairoGraphics::fillPolygon(const std::vector<Point>& points, const Color& c
     if (points.size() < 3 || !setSource(c)) return;
     cairo_new_path(cr_);
     cairo_move_to(cr_, points[0].x, points[0].y);
-    for (std::size_t i = 1; i < points.size(); ++i) cairo_line_to(cr_, points[i].x, points[i].y);
+    for (std::size_t i = 1; i < points.size(); ++i)
+        cairo_line_to(cr_, points[i].x, points[i].y);
     cairo_close_path(cr_);
     cairo_fill(cr_);
 }
@@ -164,7 +169,8 @@ void paintPiece(cairo_t* cr, cairo_surface_t* surface, const Rect& src, const Re
     cairo_matrix_t m;
     if (tile) {
         // The piece repeats at its own size.
-        cairo_surface_t* sub = cairo_surface_create_for_rectangle(surface, src.origin.x, src.origin.y, src.size.width, src.size.height);
+        cairo_surface_t* sub =
+            cairo_surface_create_for_rectangle(surface, src.origin.x, src.origin.y, src.size.width, src.size.height);
         p = cairo_pattern_create_for_surface(sub);
         cairo_surface_destroy(sub);
         cairo_pattern_set_extend(p, CAIRO_EXTEND_REPEAT);
@@ -188,8 +194,10 @@ void paintPiece(cairo_t* cr, cairo_surface_t* surface, const Rect& src, const Re
     const bool blocky = ctm.xy == 0 && ctm.yx == 0 && whole(sx) && whole(sy);
     cairo_pattern_set_filter(p, blocky ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_BILINEAR);
     cairo_set_source(cr, p);
-    if (alpha < 1) cairo_paint_with_alpha(cr, alpha);
-    else cairo_paint(cr);
+    if (alpha < 1)
+        cairo_paint_with_alpha(cr, alpha);
+    else
+        cairo_paint(cr);
     cairo_pattern_destroy(p);
     cairo_restore(cr);
 }
@@ -222,7 +230,8 @@ public:
         entries_.push_front({key, bitmap, scaled});
         index_[key] = entries_.begin();
         bytes_ += static_cast<std::size_t>(w) * h * 4;
-        while (bytes_ > kBudget && entries_.size() > 1) drop(std::prev(entries_.end()));
+        while (bytes_ > kBudget && entries_.size() > 1)
+            drop(std::prev(entries_.end()));
         return scaled;
     }
 
@@ -234,7 +243,8 @@ private:
         cairo_surface_t* surface;
     };
     void drop(std::list<Entry>::iterator e) {
-        bytes_ -= static_cast<std::size_t>(cairo_image_surface_get_width(e->surface)) * cairo_image_surface_get_height(e->surface) * 4;
+        bytes_ -= static_cast<std::size_t>(cairo_image_surface_get_width(e->surface)) *
+                  cairo_image_surface_get_height(e->surface) * 4;
         cairo_surface_destroy(e->surface);
         index_.erase(e->key);
         entries_.erase(e);
@@ -275,12 +285,15 @@ void CairoGraphics::drawImage(const Image& image, const Rect& destination) {
             auto near = [](double v) { return std::fabs(v - std::round(v)) < 0.01; };
             if (near(x) && near(y) && near(w) && near(h) && w * h <= 4096.0 * 4096.0) {
                 const int iw = static_cast<int>(std::round(w)), ih = static_cast<int>(std::round(h));
-                cairo_surface_t* src = (iw == bitmap->width && ih == bitmap->height) ? surface : scaledArt().get(bitmap, iw, ih);
+                cairo_surface_t* src =
+                    (iw == bitmap->width && ih == bitmap->height) ? surface : scaledArt().get(bitmap, iw, ih);
                 cairo_save(cr_);
                 cairo_identity_matrix(cr_);
                 cairo_set_source_surface(cr_, src, std::round(x), std::round(y));
-                if (alpha_ < 1) cairo_paint_with_alpha(cr_, alpha_);
-                else cairo_paint(cr_);
+                if (alpha_ < 1)
+                    cairo_paint_with_alpha(cr_, alpha_);
+                else
+                    cairo_paint(cr_);
                 cairo_restore(cr_);
                 return;
             }

@@ -37,7 +37,9 @@ std::shared_ptr<Bitmap> toBitmap(GdkPixbuf* pixbuf) {
 std::size_t gifFrameCount(std::span<const std::uint8_t> data) {
     if (data.size() < 13 || std::memcmp(data.data(), "GIF8", 4) != 0) return 0;
     std::size_t at = 13;
-    auto colourTable = [](std::uint8_t flags) -> std::size_t { return (flags & 0x80) ? 3u << ((flags & 0x07) + 1) : 0; };
+    auto colourTable = [](std::uint8_t flags) -> std::size_t {
+        return (flags & 0x80) ? 3u << ((flags & 0x07) + 1) : 0;
+    };
     at += colourTable(data[10]);
     // Sub-blocks up to their empty terminator; false when the data ends first.
     auto skipBlocks = [&]() {

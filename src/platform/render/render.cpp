@@ -42,7 +42,8 @@ void paintShadow(CairoGraphics& g, const View& v) {
     const Color c = L.shadowColor().withAlpha(L.shadowColor().a() * L.shadowOpacity());
     for (int i = steps; i >= 1; --i) {
         const double grow = radius * i / steps;
-        g.fillRoundedRect(b.insetBy(-grow, -grow), L.cornerRadius() + grow, corner::All, c.withAlpha(c.a() / (steps + 1)));
+        g.fillRoundedRect(b.insetBy(-grow, -grow), L.cornerRadius() + grow, corner::All,
+                          c.withAlpha(c.a() / (steps + 1)));
     }
 }
 
@@ -63,19 +64,23 @@ void boxPass(std::uint8_t* data, int width, int height, int stride, int r, bool 
             const int x = rows ? i : l, y = rows ? l : i;
             return reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride)[x];
         };
-        for (int i = 0; i < length; ++i) line[static_cast<std::size_t>(i)] = px(i);
+        for (int i = 0; i < length; ++i)
+            line[static_cast<std::size_t>(i)] = px(i);
         auto at = [&](int i) { return line[static_cast<std::size_t>(std::clamp(i, 0, length - 1))]; };
         std::uint32_t sum[4] = {0, 0, 0, 0};
         for (int i = -r; i <= r; ++i) {
             const std::uint32_t v = at(i);
-            for (int c = 0; c < 4; ++c) sum[c] += (v >> (8 * c)) & 255;
+            for (int c = 0; c < 4; ++c)
+                sum[c] += (v >> (8 * c)) & 255;
         }
         for (int i = 0; i < length; ++i) {
             std::uint32_t out = 0;
-            for (int c = 0; c < 4; ++c) out |= ((sum[c] + window / 2) / window) << (8 * c);
+            for (int c = 0; c < 4; ++c)
+                out |= ((sum[c] + window / 2) / window) << (8 * c);
             px(i) = out;
             const std::uint32_t add = at(i + r + 1), drop = at(i - r);
-            for (int c = 0; c < 4; ++c) sum[c] += ((add >> (8 * c)) & 255) - ((drop >> (8 * c)) & 255);
+            for (int c = 0; c < 4; ++c)
+                sum[c] += ((add >> (8 * c)) & 255) - ((drop >> (8 * c)) & 255);
         }
     }
 }
@@ -104,7 +109,8 @@ void paintBackdropBlur(cairo_t* cr, const Rect& rect, double alpha) {
     double x0, y0, x1, y1;
     deviceBox(cr, rect, x0, y0, x1, y1);
     const double margin = std::ceil(2 * sigma);
-    x0 = std::floor(x0 - margin), y0 = std::floor(y0 - margin), x1 = std::ceil(x1 + margin), y1 = std::ceil(y1 + margin);
+    x0 = std::floor(x0 - margin), y0 = std::floor(y0 - margin), x1 = std::ceil(x1 + margin),
+    y1 = std::ceil(y1 + margin);
     cairo_surface_t* root = cairo_get_target(cr);
     if (cairo_surface_get_type(root) == CAIRO_SURFACE_TYPE_IMAGE) {
         x0 = std::max(x0, 0.0), y0 = std::max(y0, 0.0);
@@ -214,8 +220,10 @@ void paintTree(CairoGraphics& g, const View& v, bool placed) {
     // context into an error state, so nothing after it would be painted either.
     if (placed && !(std::abs(placement.a * placement.d - placement.b * placement.c) > 1e-12)) return;
     g.save();
-    if (placed) g.concat(placement);
-    else g.concat(AffineTransform::translation(-L.bounds().origin.x, -L.bounds().origin.y));
+    if (placed)
+        g.concat(placement);
+    else
+        g.concat(AffineTransform::translation(-L.bounds().origin.x, -L.bounds().origin.y));
     const Rect bounds = L.bounds();
     const double alpha = L.opacity();
     if (alpha < 1 && !v.subviews().empty()) {
@@ -239,12 +247,16 @@ void paintTree(CairoGraphics& g, const View& v, bool placed) {
     if (const auto& m = L.mask()) g.clipToRoundedRect(m->rect, m->radius, m->corners);
     const double radius = L.cornerRadius();
     if (const auto& bg = L.backgroundColor()) {
-        if (radius > 0) g.fillRoundedRect(bounds, radius, L.maskedCorners(), *bg);
-        else g.fillRect(bounds, *bg);
+        if (radius > 0)
+            g.fillRoundedRect(bounds, radius, L.maskedCorners(), *bg);
+        else
+            g.fillRect(bounds, *bg);
     }
     if (L.masksToBounds()) {
-        if (radius > 0) g.clipToRoundedRect(bounds, radius, L.maskedCorners());
-        else g.clipToRect(bounds);
+        if (radius > 0)
+            g.clipToRoundedRect(bounds, radius, L.maskedCorners());
+        else
+            g.clipToRect(bounds);
     }
     if (v.drawsContent()) {
         if (dynamic_cast<const VisualEffectView*>(&v)) paintBackdropBlur(cr, bounds, g.alpha());
@@ -254,7 +266,8 @@ void paintTree(CairoGraphics& g, const View& v, bool placed) {
         const Layer& SL = sub->layer();
         if (SL.isHidden() || SL.opacity() <= 0) continue;
         // Skip what lies wholly outside the clip (only when nothing of it can stick out).
-        if ((sub->subviews().empty() || SL.masksToBounds()) && SL.shadowOpacity() <= 0 && outsideClip(cr, SL.frame())) continue;
+        if ((sub->subviews().empty() || SL.masksToBounds()) && SL.shadowOpacity() <= 0 && outsideClip(cr, SL.frame()))
+            continue;
         paintTree(g, *sub, true);
     }
     if (L.borderWidth() > 0) g.strokeRoundedRect(bounds, radius, L.maskedCorners(), L.borderWidth(), L.borderColor());
@@ -302,7 +315,8 @@ void paintScreen(cairo_t* cr, const Color& background) {
         }
     }
     const bool covered = back && back->frame() == screen && back->transform().isIdentity() && back->alpha() >= 1 &&
-                         back->backgroundColor() && !back->backgroundColor()->isPattern() && back->backgroundColor()->a() >= 1;
+                         back->backgroundColor() && !back->backgroundColor()->isPattern() &&
+                         back->backgroundColor()->a() >= 1;
     if (!covered) g.fillRect(screen, background);
     for (const auto& w : windows) {
         if (!w->isHidden()) paintTree(g, *w, true);

@@ -27,34 +27,50 @@ double pt(int units) { return static_cast<double>(units) / PANGO_SCALE; }
 
 PangoWeight pangoWeight(FontWeight w) {
     switch (w) {
-        case FontWeight::UltraLight: return PANGO_WEIGHT_ULTRALIGHT;
-        case FontWeight::Thin: return PANGO_WEIGHT_THIN;
-        case FontWeight::Light: return PANGO_WEIGHT_LIGHT;
-        case FontWeight::Regular: return PANGO_WEIGHT_NORMAL;
-        case FontWeight::Medium: return PANGO_WEIGHT_MEDIUM;
-        case FontWeight::Semibold: return PANGO_WEIGHT_SEMIBOLD;
-        case FontWeight::Bold: return PANGO_WEIGHT_BOLD;
-        case FontWeight::Heavy: return PANGO_WEIGHT_HEAVY;
-        case FontWeight::Black: return PANGO_WEIGHT_ULTRAHEAVY;
+        case FontWeight::UltraLight:
+            return PANGO_WEIGHT_ULTRALIGHT;
+        case FontWeight::Thin:
+            return PANGO_WEIGHT_THIN;
+        case FontWeight::Light:
+            return PANGO_WEIGHT_LIGHT;
+        case FontWeight::Regular:
+            return PANGO_WEIGHT_NORMAL;
+        case FontWeight::Medium:
+            return PANGO_WEIGHT_MEDIUM;
+        case FontWeight::Semibold:
+            return PANGO_WEIGHT_SEMIBOLD;
+        case FontWeight::Bold:
+            return PANGO_WEIGHT_BOLD;
+        case FontWeight::Heavy:
+            return PANGO_WEIGHT_HEAVY;
+        case FontWeight::Black:
+            return PANGO_WEIGHT_ULTRAHEAVY;
     }
     return PANGO_WEIGHT_NORMAL;
 }
 
 PangoEllipsizeMode ellipsizeFor(LineBreakMode m) {
     switch (m) {
-        case LineBreakMode::TruncatingHead: return PANGO_ELLIPSIZE_START;
-        case LineBreakMode::TruncatingMiddle: return PANGO_ELLIPSIZE_MIDDLE;
-        case LineBreakMode::TruncatingTail: return PANGO_ELLIPSIZE_END;
-        default: return PANGO_ELLIPSIZE_NONE;
+        case LineBreakMode::TruncatingHead:
+            return PANGO_ELLIPSIZE_START;
+        case LineBreakMode::TruncatingMiddle:
+            return PANGO_ELLIPSIZE_MIDDLE;
+        case LineBreakMode::TruncatingTail:
+            return PANGO_ELLIPSIZE_END;
+        default:
+            return PANGO_ELLIPSIZE_NONE;
     }
 }
 
 PangoAlignment alignmentFor(TextAlignment a, bool* justify) {
     *justify = a == TextAlignment::Justified;
     switch (a) {
-        case TextAlignment::Center: return PANGO_ALIGN_CENTER;
-        case TextAlignment::Right: return PANGO_ALIGN_RIGHT;
-        default: return PANGO_ALIGN_LEFT;
+        case TextAlignment::Center:
+            return PANGO_ALIGN_CENTER;
+        case TextAlignment::Right:
+            return PANGO_ALIGN_RIGHT;
+        default:
+            return PANGO_ALIGN_LEFT;
     }
 }
 
@@ -150,7 +166,8 @@ std::size_t PangoTextEngine::cacheSize() const {
     return lru_.size();
 }
 
-std::shared_ptr<const TextLayout> PangoTextEngine::layout(const AttributedString& text, const TextContainer& container) {
+std::shared_ptr<const TextLayout> PangoTextEngine::layout(const AttributedString& text,
+                                                          const TextContainer& container) {
     std::lock_guard lock(mutex_);
     const Key key{text.hash(), container};
     if (auto it = index_.find(key); it != index_.end()) {
@@ -205,8 +222,8 @@ std::shared_ptr<const TextLayout> PangoTextEngine::build(const AttributedString&
             const TextAttachment& t = *a.attachment;
             Size sz = t.bounds.size;
             if ((sz.width <= 0 || sz.height <= 0) && t.image) sz = t.image->size();
-            PangoRectangle logical{0, -pu(t.bounds.origin.y + sz.height), pu(sz.width + std::max(0.0, t.bounds.origin.x)),
-                                   pu(sz.height)};
+            PangoRectangle logical{0, -pu(t.bounds.origin.y + sz.height),
+                                   pu(sz.width + std::max(0.0, t.bounds.origin.x)), pu(sz.height)};
             add(pango_attr_shape_new(&logical, &logical));
         }
         if (!paragraph && a.paragraphStyle) paragraph = a.paragraphStyle;
@@ -228,9 +245,11 @@ std::shared_ptr<const TextLayout> PangoTextEngine::build(const AttributedString&
     }
 
     const bool limitedWidth = container.width > 0 && container.width < kUnlimited;
-    const bool singleClipped = container.maximumNumberOfLines == 1 && container.lineBreakMode == LineBreakMode::Clipping;
+    const bool singleClipped =
+        container.maximumNumberOfLines == 1 && container.lineBreakMode == LineBreakMode::Clipping;
     if (limitedWidth && !singleClipped) pango_layout_set_width(layout, pu(std::max(1.0, container.width - headIndent)));
-    pango_layout_set_wrap(layout, container.lineBreakMode == LineBreakMode::CharWrapping ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
+    pango_layout_set_wrap(
+        layout, container.lineBreakMode == LineBreakMode::CharWrapping ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
 
     auto result = std::make_shared<PangoTextLayout>(layout, text, container);
     result->xOffset_ = headIndent;
@@ -246,8 +265,10 @@ std::shared_ptr<const TextLayout> PangoTextEngine::build(const AttributedString&
         do {
             int y0, y1;
             pango_layout_iter_get_line_yrange(it, &y0, &y1);
-            if (pt(y1) <= container.height + 0.5 || fit == 0) ++fit;
-            else break;
+            if (pt(y1) <= container.height + 0.5 || fit == 0)
+                ++fit;
+            else
+                break;
         } while (pango_layout_iter_next_line(it));
         pango_layout_iter_free(it);
         keep = std::min(keep, std::max(1, fit));
@@ -278,14 +299,16 @@ std::shared_ptr<const TextLayout> PangoTextEngine::build(const AttributedString&
     if (pango_layout_is_ellipsized(layout)) result->truncated_ = true;
     // The used size.
     double height = 0;
-    for (const auto& l : result->lines_) height = std::max(height, l.top + l.height);
+    for (const auto& l : result->lines_)
+        height = std::max(height, l.top + l.height);
     // Width: the widest line's extent (with its indent), not counting alignment offsets.
     double used = 0;
     for (const auto& l : result->lines_) {
         PangoRectangle ink, logical;
         pango_layout_line_get_extents(l.line, &ink, &logical);
         double indent = 0;
-        if (l.startByte == 0 || s[static_cast<std::size_t>(l.startByte) - 1] == '\n') indent = pt(pango_layout_get_indent(layout));
+        if (l.startByte == 0 || s[static_cast<std::size_t>(l.startByte) - 1] == '\n')
+            indent = pt(pango_layout_get_indent(layout));
         used = std::max(used, pt(logical.width) + std::max(0.0, indent) + headIndent);
     }
     result->size_ = {used, height};
@@ -316,7 +339,8 @@ PangoTextLayout::~PangoTextLayout() {
 }
 
 std::size_t PangoTextLayout::styleAt(int byte) const {
-    auto it = std::upper_bound(styles_.begin(), styles_.end(), byte, [](int b, const Style& st) { return b < st.startByte; });
+    auto it =
+        std::upper_bound(styles_.begin(), styles_.end(), byte, [](int b, const Style& st) { return b < st.startByte; });
     if (it == styles_.begin()) return 0;
     return static_cast<std::size_t>(it - styles_.begin() - 1);
 }
@@ -444,8 +468,10 @@ void PangoTextLayout::draw(CairoGraphics& g, Point origin) const {
             }
             if (a.baselineOffset) margin = std::max(margin, std::fabs(*a.baselineOffset) + 2);
         }
-        Rect box = Rect(pt(ink.x), pt(ink.y), pt(ink.width), pt(ink.height)).unionWith({0, 0, size_.width, size_.height});
-        for (const Line& l : lines_) box = box.unionWith({l.x, l.top, l.width, l.height});
+        Rect box =
+            Rect(pt(ink.x), pt(ink.y), pt(ink.width), pt(ink.height)).unionWith({0, 0, size_.width, size_.height});
+        for (const Line& l : lines_)
+            box = box.unionWith({l.x, l.top, l.width, l.height});
         box = box.insetBy(-margin, -margin);
         const int w = static_cast<int>(std::ceil(box.size.width * ctm.xx));
         const int h = static_cast<int>(std::ceil(box.size.height * ctm.yy));
@@ -476,8 +502,10 @@ void PangoTextLayout::draw(CairoGraphics& g, Point origin) const {
     cairo_save(cr);
     cairo_identity_matrix(cr);
     cairo_set_source_surface(cr, raster_.surface, std::round(dx), std::round(dy));
-    if (g.alpha() < 1) cairo_paint_with_alpha(cr, g.alpha());
-    else cairo_paint(cr);
+    if (g.alpha() < 1)
+        cairo_paint_with_alpha(cr, g.alpha());
+    else
+        cairo_paint(cr);
     cairo_restore(cr);
 }
 
@@ -525,8 +553,8 @@ void PangoTextLayout::drawDirect(CairoGraphics& g, Point origin) const {
             if (!t.image) continue;
             Size sz = t.bounds.size;
             if (sz.width <= 0 || sz.height <= 0) sz = t.image->size();
-            const Rect dest{origin.x + r.x + t.bounds.origin.x, origin.y + l.baseline - t.bounds.origin.y - sz.height, sz.width,
-                            sz.height};
+            const Rect dest{origin.x + r.x + t.bounds.origin.x, origin.y + l.baseline - t.bounds.origin.y - sz.height,
+                            sz.width, sz.height};
             g.drawImage(*t.image, dest);
             continue;
         }
@@ -555,7 +583,7 @@ void PangoTextLayout::drawDirect(CairoGraphics& g, Point origin) const {
             if (style == UnderlineStyle::None) return;
             PangoFontMetrics* m = pango_font_get_metrics(font, nullptr);
             const double thickness = std::max(0.5, pt(strike ? pango_font_metrics_get_strikethrough_thickness(m)
-                                                              : pango_font_metrics_get_underline_thickness(m))) *
+                                                             : pango_font_metrics_get_underline_thickness(m))) *
                                      (style == UnderlineStyle::Thick ? 2 : 1);
             const double pos = pt(strike ? pango_font_metrics_get_strikethrough_position(m)
                                          : pango_font_metrics_get_underline_position(m));
@@ -563,8 +591,8 @@ void PangoTextLayout::drawDirect(CairoGraphics& g, Point origin) const {
             const double y = origin.y + l.baseline - pos + thickness / 2;
             g.strokeLine({origin.x + r.x, y}, {origin.x + r.x + r.width, y}, thickness, color.value_or(fg));
             if (style == UnderlineStyle::Double) {
-                g.strokeLine({origin.x + r.x, y + thickness * 2}, {origin.x + r.x + r.width, y + thickness * 2}, thickness,
-                             color.value_or(fg));
+                g.strokeLine({origin.x + r.x, y + thickness * 2}, {origin.x + r.x + r.width, y + thickness * 2},
+                             thickness, color.value_or(fg));
             }
         };
         if (a.underlineStyle) decoration(*a.underlineStyle, a.underlineColor, false);

@@ -42,9 +42,9 @@ private:
         PangoLayoutLine* line;  // owned by layout_
         double top = 0;         // top of the line's logical box
         double height = 0;
-        double rangeBottom = 0; // bottom of the band of y that belongs to the line (spacing included)
-        double baseline = 0;    // from the top of the layout
-        double x = 0;           // left of the line's logical box
+        double rangeBottom = 0;  // bottom of the band of y that belongs to the line (spacing included)
+        double baseline = 0;     // from the top of the layout
+        double x = 0;            // left of the line's logical box
         double width = 0;
         int startByte = 0;
         int endByte = 0;
@@ -54,7 +54,7 @@ private:
         double x = 0;            // left of the run
         double width = 0;
         std::size_t line = 0;
-        std::size_t style = 0;   // index into styles_
+        std::size_t style = 0;  // index into styles_
         bool attachment = false;
     };
     struct Style {

@@ -65,8 +65,7 @@ Error toError(GError* error, std::string_view operation) {
     SecureStoreError code = SecureStoreError::Failed;
     if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
         code = SecureStoreError::TimedOut;
-    } else if (error->domain == G_IO_ERROR ||
-               g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_SERVICE_UNKNOWN) ||
+    } else if (error->domain == G_IO_ERROR || g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_SERVICE_UNKNOWN) ||
                g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_NAME_HAS_NO_OWNER) ||
                g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_NO_SERVER) ||
                g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_DISCONNECTED) ||
@@ -119,8 +118,8 @@ Status SecureStore::replace(std::string_view service, std::string_view account, 
     const std::string s(service), a(account);
     const std::string label = s + " (" + a + ")";
     // SecretValue copies the bytes into non-pageable memory and wipes them when released.
-    SecretValue* secret = secret_value_new(reinterpret_cast<const gchar*>(value.data()),
-                                           static_cast<gssize>(value.size()), kContentType);
+    SecretValue* secret =
+        secret_value_new(reinterpret_cast<const gchar*>(value.data()), static_cast<gssize>(value.size()), kContentType);
     std::lock_guard call(g_callMutex);
     Deadline deadline(timeout());
     GError* error = nullptr;

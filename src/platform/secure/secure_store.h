@@ -43,6 +43,8 @@ public:
     static std::chrono::milliseconds timeout();
 };
 
-inline bool isSecureStoreError(const Error& error, SecureStoreError code) { return error.code == static_cast<int>(code); }
+inline bool isSecureStoreError(const Error& error, SecureStoreError code) {
+    return error.code == static_cast<int>(code);
+}
 
 }  // namespace plat

@@ -78,7 +78,8 @@ bool runGLibUntil(const std::function<bool()>& done, std::chrono::milliseconds l
             return G_SOURCE_REMOVE;
         },
         &expired, nullptr);
-    while (!done() && !expired) g_main_context_iteration(nullptr, TRUE);
+    while (!done() && !expired)
+        g_main_context_iteration(nullptr, TRUE);
     if (!expired) g_source_remove(timer);
     return done();
 }

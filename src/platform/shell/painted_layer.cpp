@@ -75,7 +75,8 @@ void clearHoles(cairo_t* cr, const std::vector<WebViewRect>& holes) {
     if (holes.empty()) return;
     cairo_save(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-    for (const auto& r : holes) cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+    for (const auto& r : holes)
+        cairo_rectangle(cr, r.x, r.y, r.width, r.height);
     cairo_fill(cr);
     cairo_restore(cr);
 }
@@ -89,8 +90,10 @@ bool within(const View* view, const std::vector<const View*>& roots) {
 
 void syncNodes(const std::vector<std::shared_ptr<Window>>& windows) {
     std::vector<std::shared_ptr<WebViewNode>> nodes;
-    for (const auto& w : windows) WebViewNode::collect(*w, nodes);
-    for (const auto& n : nodes) n->sync();
+    for (const auto& w : windows)
+        WebViewNode::collect(*w, nodes);
+    for (const auto& n : nodes)
+        n->sync();
 }
 
 // The alpha a view is seen with: its own and every ancestor's; 0 when any of them is hidden.
@@ -121,7 +124,8 @@ void collectBlurs(const Window& window, const View& view, const std::vector<WebV
         const double alpha = seenAlpha(view);
         if (overPage && alpha > 0) out.push_back({frame, alpha});
     }
-    for (const auto& sub : view.subviews()) collectBlurs(window, *sub, holes, out);
+    for (const auto& sub : view.subviews())
+        collectBlurs(window, *sub, holes, out);
 }
 
 }  // namespace
@@ -131,8 +135,10 @@ std::vector<PageBlur> blursOverPages(const std::vector<WebViewRect>& holes) {
     if (holes.empty()) return blurs;
     const auto windows = Application::shared().windows();
     if (const auto cut = frontMostNode(windows)) {
-        for (const View* v : cut->after) collectBlurs(*windows[cut->window], *v, holes, blurs);
-        for (std::size_t i = cut->window + 1; i < windows.size(); ++i) collectBlurs(*windows[i], *windows[i], holes, blurs);
+        for (const View* v : cut->after)
+            collectBlurs(*windows[cut->window], *v, holes, blurs);
+        for (std::size_t i = cut->window + 1; i < windows.size(); ++i)
+            collectBlurs(*windows[i], *windows[i], holes, blurs);
         return blurs;
     }
     for (const auto& window : windows) {
@@ -163,7 +169,8 @@ void paintLayer(cairo_t* cr, const std::vector<WebViewRect>& holes) {
             if (!windows[i]->isHidden()) render::paintWindow(cr, *windows[i]);
         }
         clearHoles(cr, holes);
-        for (const View* v : cut->after) paintOnScreen(cr, *windows[cut->window], *v);
+        for (const View* v : cut->after)
+            paintOnScreen(cr, *windows[cut->window], *v);
         for (std::size_t i = cut->window + 1; i < windows.size(); ++i) {
             if (!windows[i]->isHidden()) render::paintWindow(cr, *windows[i]);
         }
@@ -248,7 +255,8 @@ std::atomic<bool> gRefreshQueued{false};
 gboolean refreshLayers(gpointer) {
     gRefreshQueued.store(false);
     const auto layers = liveLayers();
-    for (auto* layer : layers) plat::shell::paintedLayerRefresh(GTK_WIDGET(layer));
+    for (auto* layer : layers)
+        plat::shell::paintedLayerRefresh(GTK_WIDGET(layer));
     return G_SOURCE_REMOVE;
 }
 
@@ -263,9 +271,8 @@ std::vector<plat::WebViewRect> holesOf(PlatPaintedLayer* self) {
 
 void layerSnapshot(GtkWidget* widget, GtkSnapshot* snapshot) {
     auto* self = asLayer(widget);
-    const graphene_rect_t bounds =
-        GRAPHENE_RECT_INIT(0, 0, static_cast<float>(gtk_widget_get_width(widget)),
-                           static_cast<float>(gtk_widget_get_height(widget)));
+    const graphene_rect_t bounds = GRAPHENE_RECT_INIT(0, 0, static_cast<float>(gtk_widget_get_width(widget)),
+                                                      static_cast<float>(gtk_widget_get_height(widget)));
     *self->paintedHoles = holesOf(self);
     self->blursPages = false;
     if (self->pages && plat::shell::layerHasContent()) {

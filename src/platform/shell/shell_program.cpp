@@ -86,7 +86,8 @@ struct Run {
         mainQueue().async([url = std::move(url)] {
             // Only the scheme: a hand-over address may carry a password even in its host.
             const auto colon = url.find(':');
-            logInfo(kLog, "opened with a " + (colon == std::string::npos ? std::string("schemeless") : url.substr(0, colon)) +
+            logInfo(kLog, "opened with a " +
+                              (colon == std::string::npos ? std::string("schemeless") : url.substr(0, colon)) +
                               " address");
             Application::shared().receiveOpenURL(url);
         });
@@ -103,21 +104,28 @@ struct Run {
                                      auto* run = static_cast<Run*>(p);
                                      if (!run->ending) Application::shared().terminate();
                                      run->ending = true;
-                                 }), this);
+                                 }),
+                                 this);
 
         if (!options.snapshotDir.empty()) {
             const auto every = static_cast<guint>(std::max(100.0, options.snapshotInterval * 1000));
-            sources.push_back(g_timeout_add(every, +[](gpointer p) -> gboolean {
-                auto* run = static_cast<Run*>(p);
-                if (!run->ending) run->snapshot();
-                return G_SOURCE_CONTINUE;
-            }, this));
+            sources.push_back(g_timeout_add(
+                every,
+                +[](gpointer p) -> gboolean {
+                    auto* run = static_cast<Run*>(p);
+                    if (!run->ending) run->snapshot();
+                    return G_SOURCE_CONTINUE;
+                },
+                this));
         }
         if (options.exitAfter > 0) {
-            sources.push_back(g_timeout_add(static_cast<guint>(options.exitAfter * 1000), +[](gpointer p) -> gboolean {
-                static_cast<Run*>(p)->end();
-                return G_SOURCE_CONTINUE;  // removed with the run
-            }, this));
+            sources.push_back(g_timeout_add(
+                static_cast<guint>(options.exitAfter * 1000),
+                +[](gpointer p) -> gboolean {
+                    static_cast<Run*>(p)->end();
+                    return G_SOURCE_CONTINUE;  // removed with the run
+                },
+                this));
         }
     }
 };
@@ -157,19 +165,23 @@ Result<ShellOptions> parseShellOptions(int argc, char** argv) {
 
 void registerSystemURLHandlers(std::function<void()> handedOff) {
     for (const char* scheme : {"http", "https"}) {
-        Application::shared().registerURLHandler(scheme, URLHandler{[handedOff](const std::string& url) {
-            GError* error = nullptr;
-            if (g_app_info_launch_default_for_uri(url.c_str(), nullptr, &error)) {
-                if (handedOff) handedOff();
-                return true;
-            }
-            // GLib's message may quote the whole address: only its domain and code are logged.
-            logWarning(kLog, "no application opened " + addressForLog(url) + " (" +
-                                 (error ? std::string(g_quark_to_string(error->domain)) + " " + std::to_string(error->code)
-                                        : std::string("unknown")) + ")");
-            if (error) g_error_free(error);
-            return false;
-        }, true});
+        Application::shared().registerURLHandler(
+            scheme, URLHandler{[handedOff](const std::string& url) {
+                                   GError* error = nullptr;
+                                   if (g_app_info_launch_default_for_uri(url.c_str(), nullptr, &error)) {
+                                       if (handedOff) handedOff();
+                                       return true;
+                                   }
+                                   // GLib's message may quote the whole address: only its domain and code are logged.
+                                   logWarning(kLog, "no application opened " + addressForLog(url) + " (" +
+                                                        (error ? std::string(g_quark_to_string(error->domain)) + " " +
+                                                                     std::to_string(error->code)
+                                                               : std::string("unknown")) +
+                                                        ")");
+                                   if (error) g_error_free(error);
+                                   return false;
+                               },
+                               true});
     }
 }
 
@@ -204,7 +216,8 @@ int runShell(const ShellOptions& options, const std::function<void(ShellWindow&)
     });
     // What the product copies reaches the desktop's clipboard.
     Pasteboard::general().setObserver([](const std::string& text) {
-        if (GdkDisplay* display = gdk_display_get_default()) gdk_clipboard_set_text(gdk_display_get_clipboard(display), text.c_str());
+        if (GdkDisplay* display = gdk_display_get_default())
+            gdk_clipboard_set_text(gdk_display_get_clipboard(display), text.c_str());
     });
 
     run.options = options;
@@ -221,8 +234,9 @@ int runShell(const ShellOptions& options, const std::function<void(ShellWindow&)
             unique = false;
         }
     }
-    run.app = gtk_application_new(kApplicationId, static_cast<GApplicationFlags>(
-                                                      G_APPLICATION_HANDLES_OPEN | (unique ? 0 : G_APPLICATION_NON_UNIQUE)));
+    run.app = gtk_application_new(
+        kApplicationId,
+        static_cast<GApplicationFlags>(G_APPLICATION_HANDLES_OPEN | (unique ? 0 : G_APPLICATION_NON_UNIQUE)));
     // An address on the command line reaches the running instance as "open" (this one, after its
     // launch, when none runs); the remote side hands it over and ends.
     g_signal_connect_swapped(run.app, "open", G_CALLBACK(+[](Run* self, GFile** files, gint count, const gchar*) {
@@ -233,7 +247,8 @@ int runShell(const ShellOptions& options, const std::function<void(ShellWindow&)
                                      if (uri) Run::deliverOpenURL(uri);
                                      g_free(uri);
                                  }
-                             }), &run);
+                             }),
+                             &run);
     Application::shared().setExitHandler([&run](int code) {
         run.exitCode = code;
         run.end();
@@ -241,18 +256,24 @@ int runShell(const ShellOptions& options, const std::function<void(ShellWindow&)
     g_signal_connect_swapped(run.app, "activate", G_CALLBACK(+[](gpointer p) {
                                  attachMainQueueToGLib();
                                  static_cast<Run*>(p)->activate();
-                             }), &run);
+                             }),
+                             &run);
     for (int signal : {SIGINT, SIGTERM}) {
-        run.sources.push_back(g_unix_signal_add(signal, +[](gpointer p) -> gboolean {
-            static_cast<Run*>(p)->end();
-            return G_SOURCE_CONTINUE;
-        }, &run));
+        run.sources.push_back(g_unix_signal_add(
+            signal,
+            +[](gpointer p) -> gboolean {
+                static_cast<Run*>(p)->end();
+                return G_SOURCE_CONTINUE;
+            },
+            &run));
     }
     std::vector<char*> arguments{const_cast<char*>("gameclient")};
     if (!options.openURL.empty()) arguments.push_back(const_cast<char*>(options.openURL.c_str()));
     arguments.push_back(nullptr);
-    const int status = g_application_run(G_APPLICATION(run.app), static_cast<int>(arguments.size() - 1), arguments.data());
-    for (const guint source : run.sources) g_source_remove(source);
+    const int status =
+        g_application_run(G_APPLICATION(run.app), static_cast<int>(arguments.size() - 1), arguments.data());
+    for (const guint source : run.sources)
+        g_source_remove(source);
     Application::shared().setExitHandler({});
     Pasteboard::general().setObserver({});
     run.testControl.reset();

@@ -8,8 +8,8 @@
 #include "platform/foundation/log.h"
 #include "platform/shell/painted_layer.h"
 #include "platform/ui/application.h"
-#include "platform/ui/text_input.h"
 #include "platform/ui/orientation.h"
+#include "platform/ui/text_input.h"
 #include "platform/ui/view_controller.h"
 #include "platform/ui/window.h"
 
@@ -47,10 +47,12 @@ ShellWindow::ShellWindow(GtkApplication* application)
     overlay_ = gtk_overlay_new();
     gtk_overlay_set_child(GTK_OVERLAY(overlay_), stage_->widget());
     auto stage = std::weak_ptr<WebViewStage>(stage_);
-    layer_ = paintedLayerNew([stage] {
-        auto s = stage.lock();
-        return s ? s->shownFrames() : std::vector<WebViewRect>{};
-    }, stage_->widget());
+    layer_ = paintedLayerNew(
+        [stage] {
+            auto s = stage.lock();
+            return s ? s->shownFrames() : std::vector<WebViewRect>{};
+        },
+        stage_->widget());
     gtk_overlay_add_overlay(GTK_OVERLAY(overlay_), layer_);
     gtk_window_set_child(window_, overlay_);
     playerOrientation_ = Application::shared().statusBarOrientation();
@@ -65,21 +67,29 @@ ShellWindow::ShellWindow(GtkApplication* application)
                          self->touchStartX_ = x;
                          self->touchStartY_ = y;
                          self->touch_ = Application::shared().beginTouch(Point{x, y});
-                     }), this);
-    g_signal_connect(drag, "drag-update", G_CALLBACK(+[](GtkGestureDrag*, double dx, double dy, gpointer p) {
-                         auto* self = static_cast<ShellWindow*>(p);
-                         if (self->touch_) Application::shared().moveTouch(self->touch_, Point{self->touchStartX_ + dx, self->touchStartY_ + dy});
-                     }), this);
-    g_signal_connect(drag, "drag-end", G_CALLBACK(+[](GtkGestureDrag*, double dx, double dy, gpointer p) {
-                         auto* self = static_cast<ShellWindow*>(p);
-                         if (self->touch_) Application::shared().endTouch(self->touch_, Point{self->touchStartX_ + dx, self->touchStartY_ + dy});
-                         self->touch_ = 0;
-                     }), this);
+                     }),
+                     this);
+    g_signal_connect(
+        drag, "drag-update", G_CALLBACK(+[](GtkGestureDrag*, double dx, double dy, gpointer p) {
+            auto* self = static_cast<ShellWindow*>(p);
+            if (self->touch_)
+                Application::shared().moveTouch(self->touch_, Point{self->touchStartX_ + dx, self->touchStartY_ + dy});
+        }),
+        this);
+    g_signal_connect(
+        drag, "drag-end", G_CALLBACK(+[](GtkGestureDrag*, double dx, double dy, gpointer p) {
+            auto* self = static_cast<ShellWindow*>(p);
+            if (self->touch_)
+                Application::shared().endTouch(self->touch_, Point{self->touchStartX_ + dx, self->touchStartY_ + dy});
+            self->touch_ = 0;
+        }),
+        this);
     g_signal_connect(drag, "cancel", G_CALLBACK(+[](GtkGesture*, GdkEventSequence*, gpointer p) {
                          auto* self = static_cast<ShellWindow*>(p);
                          if (self->touch_) Application::shared().cancelTouch(self->touch_);
                          self->touch_ = 0;
-                     }), this);
+                     }),
+                     this);
     gtk_widget_add_controller(layer_, GTK_EVENT_CONTROLLER(drag));
 
     // The wheel and the touchpad scroll the scroll view under the pointer.
@@ -88,16 +98,19 @@ ShellWindow::ShellWindow(GtkApplication* application)
                          auto* self = static_cast<ShellWindow*>(p);
                          self->pointerX_ = x;
                          self->pointerY_ = y;
-                     }), this);
+                     }),
+                     this);
     gtk_widget_add_controller(layer_, motion);
     auto* wheel = gtk_event_controller_scroll_new(GTK_EVENT_CONTROLLER_SCROLL_BOTH_AXES);
-    g_signal_connect(wheel, "scroll", G_CALLBACK(+[](GtkEventControllerScroll* c, double dx, double dy, gpointer p) -> gboolean {
-                         auto* self = static_cast<ShellWindow*>(p);
-                         // A wheel notch is one unit; a touchpad reports surface pixels (points here).
-                         const double unit = gtk_event_controller_scroll_get_unit(c) == GDK_SCROLL_UNIT_WHEEL ? 40.0 : 1.0;
-                         return Application::shared().scrollWheel(Point{self->pointerX_, self->pointerY_},
-                                                                  Point{dx * unit, dy * unit});
-                     }), this);
+    g_signal_connect(
+        wheel, "scroll", G_CALLBACK(+[](GtkEventControllerScroll* c, double dx, double dy, gpointer p) -> gboolean {
+            auto* self = static_cast<ShellWindow*>(p);
+            // A wheel notch is one unit; a touchpad reports surface pixels (points here).
+            const double unit = gtk_event_controller_scroll_get_unit(c) == GDK_SCROLL_UNIT_WHEEL ? 40.0 : 1.0;
+            return Application::shared().scrollWheel(Point{self->pointerX_, self->pointerY_},
+                                                     Point{dx * unit, dy * unit});
+        }),
+        this);
     gtk_widget_add_controller(layer_, wheel);
 
     // Shortcuts first, whatever has the focus.
@@ -227,16 +240,19 @@ void ShellWindow::pasteClipboard() {
     GdkClipboard* clipboard = gtk_widget_get_clipboard(GTK_WIDGET(window_));
     // The text goes to the input that had the focus when the keys were pressed, if it still has.
     auto* target = new PasteTarget{alive_, TextInput::focused()->inputView().weak_from_this()};
-    gdk_clipboard_read_text_async(clipboard, nullptr, +[](GObject* source, GAsyncResult* result, gpointer data) {
-        std::unique_ptr<PasteTarget> t(static_cast<PasteTarget*>(data));
-        char* text = gdk_clipboard_read_text_finish(GDK_CLIPBOARD(source), result, nullptr);
-        if (text == nullptr) return;
-        const std::string pasted(text);
-        g_free(text);
-        if (!*t->alive) return;
-        TextInput* input = TextInput::focused();
-        if (input && &input->inputView() == t->view.lock().get()) input->paste(pasted);
-    }, target);
+    gdk_clipboard_read_text_async(
+        clipboard, nullptr,
+        +[](GObject* source, GAsyncResult* result, gpointer data) {
+            std::unique_ptr<PasteTarget> t(static_cast<PasteTarget*>(data));
+            char* text = gdk_clipboard_read_text_finish(GDK_CLIPBOARD(source), result, nullptr);
+            if (text == nullptr) return;
+            const std::string pasted(text);
+            g_free(text);
+            if (!*t->alive) return;
+            TextInput* input = TextInput::focused();
+            if (input && &input->inputView() == t->view.lock().get()) input->paste(pasted);
+        },
+        target);
 }
 
 void ShellWindow::onCommit(GtkIMContext*, const char* text, gpointer) {
@@ -266,7 +282,8 @@ void ShellWindow::updateTextInputFocus() {
         Point topLeft = view.convertPointTo(b.origin, nullptr);
         if (const Window* w = view.window()) topLeft = w->layer().convertToSuperlayer(topLeft);
         const GdkRectangle area{static_cast<int>(std::lround(topLeft.x)), static_cast<int>(std::lround(topLeft.y)),
-                                static_cast<int>(std::lround(b.size.width)), static_cast<int>(std::lround(b.size.height))};
+                                static_cast<int>(std::lround(b.size.width)),
+                                static_cast<int>(std::lround(b.size.height))};
         gtk_im_context_set_cursor_location(im_, &area);
     }
     if (want == textFocus_) return;
@@ -293,7 +310,8 @@ void ShellWindow::onRealize(GtkWidget*, gpointer p) {
 
 void ShellWindow::onSurfaceStateChanged(GObject*, GParamSpec*, gpointer p) {
     auto* self = static_cast<ShellWindow*>(p);
-    self->lifeCycle_.minimizedChanged(gdk_toplevel_get_state(GDK_TOPLEVEL(self->surface_)) & GDK_TOPLEVEL_STATE_MINIMIZED);
+    self->lifeCycle_.minimizedChanged(gdk_toplevel_get_state(GDK_TOPLEVEL(self->surface_)) &
+                                      GDK_TOPLEVEL_STATE_MINIMIZED);
 }
 
 gboolean ShellWindow::onCloseRequest(GtkWindow*, gpointer) {

@@ -6,8 +6,8 @@
 // Input: the mouse becomes touches in screen points (button 1 only) on the painted layer, which
 // GTK only picks where the tree takes the touch; elsewhere the page gets the pointer itself.
 // Keyboard: while a text input of the tree has the focus, keys go through an input-method context
-// to it (compositions as marked text, commits, backspace, return); otherwise they stay with the focused engine view. Ctrl+R
-// turns the phone unless a controller on screen does not rotate.
+// to it (compositions as marked text, commits, backspace, return); otherwise they stay with the focused engine view.
+// Ctrl+R turns the phone unless a controller on screen does not rotate.
 //
 // Orientation follows the controllers as on the phone: while a controller that fills the screen
 // prefers an orientation (a portrait-only page over the landscape game), the window turns to it,

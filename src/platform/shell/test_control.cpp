@@ -38,15 +38,18 @@ void collect(const Window& window, const View& view, Json& out) {
     Json entry = {{"class", view.className()}, {"frame", frameJson(screen)}};
     if (auto text = textOf(view); !text.empty()) entry["text"] = text;
     if (!view.accessibilityIdentifier().empty()) entry["id"] = view.accessibilityIdentifier();
-    if (auto* f = dynamic_cast<const TextField*>(&view); f && !f->placeholder().empty()) entry["placeholder"] = f->placeholder();
+    if (auto* f = dynamic_cast<const TextField*>(&view); f && !f->placeholder().empty())
+        entry["placeholder"] = f->placeholder();
     out.push_back(std::move(entry));
-    for (const auto& child : view.subviews()) collect(window, *child, out);
+    for (const auto& child : view.subviews())
+        collect(window, *child, out);
 }
 
 std::string topControllerOf(const Window& window) {
     auto controller = window.rootViewController();
     if (!controller) return {};
-    while (auto presented = controller->presentedViewController()) controller = presented;
+    while (auto presented = controller->presentedViewController())
+        controller = presented;
     return controller->className();
 }
 
@@ -81,14 +84,16 @@ struct TestControl::State : std::enable_shared_from_this<State> {
         answer["windows"] = std::move(windows);
         if (auto key = app.keyWindow()) answer["top"] = topControllerOf(*key);
         Json pages = Json::array();
-        for (const auto& f : window->stage()->shownFrames()) pages.push_back(Json::array({f.x, f.y, f.width, f.height}));
+        for (const auto& f : window->stage()->shownFrames())
+            pages.push_back(Json::array({f.x, f.y, f.width, f.height}));
         answer["webViews"] = std::move(pages);
         return answer;
     }
 
     void page(const std::string& script) {
         GtkWidget* front = nullptr;
-        for (GtkWidget* c = gtk_widget_get_first_child(window->stage()->widget()); c; c = gtk_widget_get_next_sibling(c)) {
+        for (GtkWidget* c = gtk_widget_get_first_child(window->stage()->widget()); c;
+             c = gtk_widget_get_next_sibling(c)) {
             int w = 0, h = 0;
             gtk_widget_get_size_request(c, &w, &h);
             if (gtk_widget_get_visible(c) && WEBKIT_IS_WEB_VIEW(c) && w > 0 && h > 0) front = c;
@@ -135,8 +140,8 @@ struct TestControl::State : std::enable_shared_from_this<State> {
             // What changed since the last frame is drawn first, as a player would see it.
             window->refresh();
             window->writeSnapshot(line.substr(9), plat::weakly(weak, [](State& self, Status status) {
-                self.reply(status ? Json{{"ok", true}} : Json{{"error", status.error().message}});
-            }));
+                                      self.reply(status ? Json{{"ok", true}} : Json{{"error", status.error().message}});
+                                  }));
         } else if (line.starts_with("page ")) {
             page(line.substr(5));
         } else {
@@ -162,7 +167,8 @@ TestControl::TestControl(ShellWindow& window, int fd) : state_(std::make_shared<
                 const GIOStatus status = g_io_channel_read_line(channel, &line, &length, nullptr, nullptr);
                 if (status == G_IO_STATUS_NORMAL && line) {
                     std::string text(line, length);
-                    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+                    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+                        text.pop_back();
                     g_free(line);
                     self->command(text);
                     return G_SOURCE_CONTINUE;

@@ -11,9 +11,7 @@ WebViewStage::WebViewStage() : fixed_(gtk_fixed_new()) {
     gtk_widget_set_overflow(fixed_, GTK_OVERFLOW_HIDDEN);
 }
 
-WebViewStage::~WebViewStage() {
-    g_object_unref(fixed_);
-}
+WebViewStage::~WebViewStage() { g_object_unref(fixed_); }
 
 void WebViewStage::place(GtkWidget* child, const WebViewRect& frame, bool hidden) {
     const double x = std::round(frame.x), y = std::round(frame.y);

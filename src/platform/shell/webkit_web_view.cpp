@@ -22,12 +22,18 @@ constexpr const char* kNoScrollStyle = "html { overflow: hidden !important; }";
 
 NavigationType navigationTypeOf(WebKitNavigationType type) {
     switch (type) {
-    case WEBKIT_NAVIGATION_TYPE_LINK_CLICKED: return NavigationType::LinkActivated;
-    case WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED: return NavigationType::FormSubmitted;
-    case WEBKIT_NAVIGATION_TYPE_BACK_FORWARD: return NavigationType::BackForward;
-    case WEBKIT_NAVIGATION_TYPE_RELOAD: return NavigationType::Reload;
-    case WEBKIT_NAVIGATION_TYPE_FORM_RESUBMITTED: return NavigationType::FormResubmitted;
-    default: return NavigationType::Other;
+        case WEBKIT_NAVIGATION_TYPE_LINK_CLICKED:
+            return NavigationType::LinkActivated;
+        case WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED:
+            return NavigationType::FormSubmitted;
+        case WEBKIT_NAVIGATION_TYPE_BACK_FORWARD:
+            return NavigationType::BackForward;
+        case WEBKIT_NAVIGATION_TYPE_RELOAD:
+            return NavigationType::Reload;
+        case WEBKIT_NAVIGATION_TYPE_FORM_RESUBMITTED:
+            return NavigationType::FormResubmitted;
+        default:
+            return NavigationType::Other;
     }
 }
 
@@ -50,30 +56,45 @@ WebRequest requestOf(WebKitURIRequest* request) {
 int errorCodeOf(const GError* error) {
     if (error->domain == WEBKIT_NETWORK_ERROR) {
         switch (error->code) {
-        case WEBKIT_NETWORK_ERROR_CANCELLED: return WebErrorCode::Cancelled;
-        case WEBKIT_NETWORK_ERROR_UNKNOWN_PROTOCOL: return WebErrorCode::UnsupportedURL;
-        case WEBKIT_NETWORK_ERROR_FILE_DOES_NOT_EXIST: return WebErrorCode::FileDoesNotExist;
-        default: return WebErrorCode::Unknown;
+            case WEBKIT_NETWORK_ERROR_CANCELLED:
+                return WebErrorCode::Cancelled;
+            case WEBKIT_NETWORK_ERROR_UNKNOWN_PROTOCOL:
+                return WebErrorCode::UnsupportedURL;
+            case WEBKIT_NETWORK_ERROR_FILE_DOES_NOT_EXIST:
+                return WebErrorCode::FileDoesNotExist;
+            default:
+                return WebErrorCode::Unknown;
         }
     }
     if (error->domain == WEBKIT_POLICY_ERROR) {
         switch (error->code) {
-        case WEBKIT_POLICY_ERROR_CANNOT_SHOW_MIME_TYPE: return WebErrorCode::CannotShowMIMEType;
-        case WEBKIT_POLICY_ERROR_CANNOT_SHOW_URI: return WebErrorCode::CannotShowURL;
-        case WEBKIT_POLICY_ERROR_CANNOT_USE_RESTRICTED_PORT: return WebErrorCode::CannotUseRestrictedPort;
-        default: return WebErrorCode::FrameLoadInterrupted;
+            case WEBKIT_POLICY_ERROR_CANNOT_SHOW_MIME_TYPE:
+                return WebErrorCode::CannotShowMIMEType;
+            case WEBKIT_POLICY_ERROR_CANNOT_SHOW_URI:
+                return WebErrorCode::CannotShowURL;
+            case WEBKIT_POLICY_ERROR_CANNOT_USE_RESTRICTED_PORT:
+                return WebErrorCode::CannotUseRestrictedPort;
+            default:
+                return WebErrorCode::FrameLoadInterrupted;
         }
     }
     if (error->domain == G_IO_ERROR) {
         switch (error->code) {
-        case G_IO_ERROR_CANCELLED: return WebErrorCode::Cancelled;
-        case G_IO_ERROR_TIMED_OUT: return WebErrorCode::TimedOut;
-        case G_IO_ERROR_CONNECTION_REFUSED:
-        case G_IO_ERROR_HOST_UNREACHABLE: return WebErrorCode::CannotConnectToHost;
-        case G_IO_ERROR_NETWORK_UNREACHABLE: return WebErrorCode::NotConnectedToInternet;
-        case G_IO_ERROR_CONNECTION_CLOSED: return WebErrorCode::NetworkConnectionLost;
-        case G_IO_ERROR_INVALID_ARGUMENT: return WebErrorCode::BadURL;
-        default: return WebErrorCode::Unknown;
+            case G_IO_ERROR_CANCELLED:
+                return WebErrorCode::Cancelled;
+            case G_IO_ERROR_TIMED_OUT:
+                return WebErrorCode::TimedOut;
+            case G_IO_ERROR_CONNECTION_REFUSED:
+            case G_IO_ERROR_HOST_UNREACHABLE:
+                return WebErrorCode::CannotConnectToHost;
+            case G_IO_ERROR_NETWORK_UNREACHABLE:
+                return WebErrorCode::NotConnectedToInternet;
+            case G_IO_ERROR_CONNECTION_CLOSED:
+                return WebErrorCode::NetworkConnectionLost;
+            case G_IO_ERROR_INVALID_ARGUMENT:
+                return WebErrorCode::BadURL;
+            default:
+                return WebErrorCode::Unknown;
         }
     }
     if (error->domain == G_RESOLVER_ERROR) return WebErrorCode::CannotFindHost;
@@ -104,7 +125,10 @@ long escapedUnit(std::string_view text, std::size_t at) {
     long unit = 0;
     for (std::size_t i = at; i < at + 4; ++i) {
         const char c = text[i];
-        const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+        const int digit = c >= '0' && c <= '9'   ? c - '0'
+                          : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                          : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                 : -1;
         if (digit < 0) return -1;
         unit = unit * 16 + digit;
     }
@@ -127,31 +151,49 @@ std::optional<std::string> textOfStringLiteral(std::string_view json) {
         }
         if (++i >= end) return std::nullopt;
         switch (json[i]) {
-        case '"': text += '"'; break;
-        case '\\': text += '\\'; break;
-        case '/': text += '/'; break;
-        case 'b': text += '\b'; break;
-        case 'f': text += '\f'; break;
-        case 'n': text += '\n'; break;
-        case 'r': text += '\r'; break;
-        case 't': text += '\t'; break;
-        case 'u': {
-            const long unit = escapedUnit(json, i + 1);
-            if (unit < 0) return std::nullopt;
-            i += 4;
-            char32_t code = static_cast<char32_t>(unit);
-            if (unit >= 0xD800 && unit <= 0xDBFF && i + 2 < end && json[i + 1] == '\\' && json[i + 2] == 'u') {
-                const long low = escapedUnit(json, i + 3);
-                if (low >= 0xDC00 && low <= 0xDFFF) {
-                    code = 0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) + (static_cast<char32_t>(low) - 0xDC00);
-                    i += 6;
+            case '"':
+                text += '"';
+                break;
+            case '\\':
+                text += '\\';
+                break;
+            case '/':
+                text += '/';
+                break;
+            case 'b':
+                text += '\b';
+                break;
+            case 'f':
+                text += '\f';
+                break;
+            case 'n':
+                text += '\n';
+                break;
+            case 'r':
+                text += '\r';
+                break;
+            case 't':
+                text += '\t';
+                break;
+            case 'u': {
+                const long unit = escapedUnit(json, i + 1);
+                if (unit < 0) return std::nullopt;
+                i += 4;
+                char32_t code = static_cast<char32_t>(unit);
+                if (unit >= 0xD800 && unit <= 0xDBFF && i + 2 < end && json[i + 1] == '\\' && json[i + 2] == 'u') {
+                    const long low = escapedUnit(json, i + 3);
+                    if (low >= 0xDC00 && low <= 0xDFFF) {
+                        code = 0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) +
+                               (static_cast<char32_t>(low) - 0xDC00);
+                        i += 6;
+                    }
                 }
+                if (code >= 0xD800 && code <= 0xDFFF) code = 0xFFFD;
+                appendUtf8(text, code);
+                break;
             }
-            if (code >= 0xD800 && code <= 0xDFFF) code = 0xFFFD;
-            appendUtf8(text, code);
-            break;
-        }
-        default: return std::nullopt;
+            default:
+                return std::nullopt;
         }
     }
     return text;
@@ -298,7 +340,8 @@ void WebKitWebViewImpl::loadRequest(const WebRequest& request) {
     }
     WebKitURIRequest* uriRequest = webkit_uri_request_new(request.url.c_str());
     SoupMessageHeaders* headers = webkit_uri_request_get_http_headers(uriRequest);
-    for (const auto& [name, value] : request.headers) soup_message_headers_append(headers, name.c_str(), value.c_str());
+    for (const auto& [name, value] : request.headers)
+        soup_message_headers_append(headers, name.c_str(), value.c_str());
     disarmTimeout();
     webkit_web_view_load_request(view_, uriRequest);
     g_object_unref(uriRequest);
@@ -358,8 +401,8 @@ void WebKitWebViewImpl::disarmTimeout() {
 
 void WebKitWebViewImpl::evaluateJavaScript(const std::string& script, ScriptCompletion completion) {
     if (!completion) {
-        webkit_web_view_evaluate_javascript(view_, script.data(), static_cast<gssize>(script.size()), nullptr,
-                                            nullptr, cancellable_, nullptr, nullptr);
+        webkit_web_view_evaluate_javascript(view_, script.data(), static_cast<gssize>(script.size()), nullptr, nullptr,
+                                            cancellable_, nullptr, nullptr);
         return;
     }
     webkit_web_view_evaluate_javascript(view_, script.data(), static_cast<gssize>(script.size()), nullptr, nullptr,
@@ -441,24 +484,24 @@ void WebKitWebViewImpl::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpo
     const auto keepAlive = self->weak_from_this().lock();
     const auto delegate = self->navigationDelegate();
     switch (event) {
-    case WEBKIT_LOAD_STARTED:
-        ++self->loadGeneration_;
-        self->failedThisLoad_ = false;
-        self->timedOut_ = false;
-        if (delegate) delegate->didStartProvisionalNavigation(*self);
-        break;
-    case WEBKIT_LOAD_REDIRECTED:
-        if (delegate) delegate->didReceiveServerRedirectForProvisionalNavigation(*self);
-        break;
-    case WEBKIT_LOAD_COMMITTED:
-        self->disarmTimeout();
-        if (delegate) delegate->didCommitNavigation(*self);
-        break;
-    case WEBKIT_LOAD_FINISHED:
-        self->disarmTimeout();
-        // WebKit ends a failed load with FINISHED too; the platform reports the failure only.
-        if (!self->failedThisLoad_) self->finishUnlessCut();
-        break;
+        case WEBKIT_LOAD_STARTED:
+            ++self->loadGeneration_;
+            self->failedThisLoad_ = false;
+            self->timedOut_ = false;
+            if (delegate) delegate->didStartProvisionalNavigation(*self);
+            break;
+        case WEBKIT_LOAD_REDIRECTED:
+            if (delegate) delegate->didReceiveServerRedirectForProvisionalNavigation(*self);
+            break;
+        case WEBKIT_LOAD_COMMITTED:
+            self->disarmTimeout();
+            if (delegate) delegate->didCommitNavigation(*self);
+            break;
+        case WEBKIT_LOAD_FINISHED:
+            self->disarmTimeout();
+            // WebKit ends a failed load with FINISHED too; the platform reports the failure only.
+            if (!self->failedThisLoad_) self->finishUnlessCut();
+            break;
     }
 }
 
@@ -499,8 +542,8 @@ void WebKitWebViewImpl::finishUnlessCut() {
             // Gone, or a newer load began meanwhile: that load reports for itself.
             if (cancelled || !self || self->loadGeneration_ != load->generation) return;
             if (received < load->announced) {
-                self->reportFailure(WEBKIT_LOAD_COMMITTED,
-                                    WebError{WebErrorCode::NetworkConnectionLost, "The network connection was lost.", load->uri});
+                self->reportFailure(WEBKIT_LOAD_COMMITTED, WebError{WebErrorCode::NetworkConnectionLost,
+                                                                    "The network connection was lost.", load->uri});
                 return;
             }
             if (const auto delegate = self->navigationDelegate()) delegate->didFinishNavigation(*self);
@@ -527,7 +570,8 @@ gboolean WebKitWebViewImpl::onLoadFailed(WebKitWebView*, WebKitLoadEvent event, 
     WebError failure{errorCodeOf(error), error->message ? error->message : "", uri ? uri : ""};
     if (self->timedOut_) {
         self->timedOut_ = false;
-        if (failure.code == WebErrorCode::Cancelled) failure = WebError{WebErrorCode::TimedOut, "The request timed out.", failure.failingURL};
+        if (failure.code == WebErrorCode::Cancelled)
+            failure = WebError{WebErrorCode::TimedOut, "The request timed out.", failure.failingURL};
     }
     self->reportFailure(event, failure);
     return TRUE;  // no engine error page
@@ -536,9 +580,8 @@ gboolean WebKitWebViewImpl::onLoadFailed(WebKitWebView*, WebKitLoadEvent event, 
 gboolean WebKitWebViewImpl::onLoadFailedWithTLSErrors(WebKitWebView*, gchar* uri, GTlsCertificate*,
                                                       GTlsCertificateFlags, gpointer data) {
     auto* self = static_cast<WebKitWebViewImpl*>(data);
-    self->reportFailure(WEBKIT_LOAD_STARTED,
-                        WebError{WebErrorCode::ServerCertificateUntrusted,
-                                 "The certificate for this server is invalid.", uri ? uri : ""});
+    self->reportFailure(WEBKIT_LOAD_STARTED, WebError{WebErrorCode::ServerCertificateUntrusted,
+                                                      "The certificate for this server is invalid.", uri ? uri : ""});
     return TRUE;
 }
 
@@ -555,30 +598,30 @@ gboolean WebKitWebViewImpl::onScriptDialog(WebKitWebView*, WebKitScriptDialog* d
     const std::string message = text ? text : "";
     auto open = std::make_shared<OpenDialog>(OpenDialog{dialog});
     switch (webkit_script_dialog_get_dialog_type(dialog)) {
-    case WEBKIT_SCRIPT_DIALOG_ALERT:
-        self->runAlert(message, [open] { open->finish(); });
-        break;
-    case WEBKIT_SCRIPT_DIALOG_CONFIRM:
-        self->runConfirm(message, [open](bool confirmed) {
-            if (open->done) return;
-            webkit_script_dialog_confirm_set_confirmed(open->dialog, confirmed);
+        case WEBKIT_SCRIPT_DIALOG_ALERT:
+            self->runAlert(message, [open] { open->finish(); });
+            break;
+        case WEBKIT_SCRIPT_DIALOG_CONFIRM:
+            self->runConfirm(message, [open](bool confirmed) {
+                if (open->done) return;
+                webkit_script_dialog_confirm_set_confirmed(open->dialog, confirmed);
+                open->finish();
+            });
+            break;
+        case WEBKIT_SCRIPT_DIALOG_PROMPT: {
+            const char* defaultText = webkit_script_dialog_prompt_get_default_text(dialog);
+            self->runPrompt(message, defaultText ? defaultText : "", [open](std::optional<std::string> answer) {
+                if (open->done) return;
+                if (answer) webkit_script_dialog_prompt_set_text(open->dialog, answer->c_str());
+                open->finish();
+            });
+            break;
+        }
+        case WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM:
+            // The platform's web view never asks before leaving a page.
+            webkit_script_dialog_confirm_set_confirmed(dialog, TRUE);
             open->finish();
-        });
-        break;
-    case WEBKIT_SCRIPT_DIALOG_PROMPT: {
-        const char* defaultText = webkit_script_dialog_prompt_get_default_text(dialog);
-        self->runPrompt(message, defaultText ? defaultText : "", [open](std::optional<std::string> answer) {
-            if (open->done) return;
-            if (answer) webkit_script_dialog_prompt_set_text(open->dialog, answer->c_str());
-            open->finish();
-        });
-        break;
-    }
-    case WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM:
-        // The platform's web view never asks before leaving a page.
-        webkit_script_dialog_confirm_set_confirmed(dialog, TRUE);
-        open->finish();
-        break;
+            break;
     }
     open->inSignal = false;
     if (!open->done) {

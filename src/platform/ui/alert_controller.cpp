@@ -22,8 +22,8 @@ std::shared_ptr<AlertAction> AlertAction::actionWithTitle(std::string title, Ale
 }
 
 std::shared_ptr<AlertController> AlertController::alertControllerWithTitle(std::optional<std::string> title,
-                                                                          std::optional<std::string> message,
-                                                                          AlertControllerStyle style) {
+                                                                           std::optional<std::string> message,
+                                                                           AlertControllerStyle style) {
     return std::make_shared<AlertController>(std::move(title), std::move(message), style);
 }
 
@@ -101,7 +101,8 @@ void AlertController::loadView() {
         messageLabel_->setNumberOfLines(0);
         box_->addSubview(messageLabel_);
     }
-    for (auto& f : fields_) box_->addSubview(f);
+    for (auto& f : fields_)
+        box_->addSubview(f);
     buttons_.clear();
     for (std::size_t i = 0; i < actions_.size(); ++i) {
         const auto& a = *actions_[i];
@@ -109,13 +110,13 @@ void AlertController::loadView() {
         b->setTitle(a.title());
         b->setTitleColor(a.style() == AlertActionStyle::Destructive ? kRed : kBlue);
         b->setTitleColor(Color::white(0.6), control_state::Disabled);
-        b->titleLabel().setFont(a.style() == AlertActionStyle::Cancel ? Font::boldSystemFont(17) : Font::systemFont(17));
+        b->titleLabel().setFont(a.style() == AlertActionStyle::Cancel ? Font::boldSystemFont(17)
+                                                                      : Font::systemFont(17));
         b->setEnabled(a.isEnabled());
         b->layer().setBorderColor(kLine);
         b->layer().setBorderWidth(0.5);
-        b->addTarget(control_event::TouchUpInside, plat::weakly(weak, [i](AlertController& self, Control&) {
-            self.performAction(i);
-        }));
+        b->addTarget(control_event::TouchUpInside,
+                     plat::weakly(weak, [i](AlertController& self, Control&) { self.performAction(i); }));
         buttons_.push_back(b);
         box_->addSubview(b);
     }
@@ -151,8 +152,10 @@ void AlertController::layoutAlert() {
     }
     for (std::size_t i = 0; i < actions_.size(); ++i) {
         if (actions_[i]->style() == AlertActionStyle::Cancel) {
-            if (actions_.size() == 2 && !sheet) order.insert(order.begin(), i);
-            else order.push_back(i);
+            if (actions_.size() == 2 && !sheet)
+                order.insert(order.begin(), i);
+            else
+                order.push_back(i);
         }
     }
     if (actions_.size() == 2 && !sheet) {

@@ -23,7 +23,8 @@ enum class AlertActionStyle { Default = 0, Cancel = 1, Destructive = 2 };
 class AlertAction {
 public:
     using Handler = std::function<void(AlertAction&)>;
-    static std::shared_ptr<AlertAction> actionWithTitle(std::string title, AlertActionStyle style, Handler handler = {});
+    static std::shared_ptr<AlertAction> actionWithTitle(std::string title, AlertActionStyle style,
+                                                        Handler handler = {});
     AlertAction(std::string title, AlertActionStyle style, Handler handler)
         : title_(std::move(title)), style_(style), handler_(std::move(handler)) {}
     const std::string& title() const { return title_; }
@@ -42,8 +43,8 @@ private:
 class AlertController : public ViewController {
 public:
     static std::shared_ptr<AlertController> alertControllerWithTitle(std::optional<std::string> title,
-                                                                    std::optional<std::string> message,
-                                                                    AlertControllerStyle style);
+                                                                     std::optional<std::string> message,
+                                                                     AlertControllerStyle style);
     AlertController(std::optional<std::string> title, std::optional<std::string> message, AlertControllerStyle style);
     PLAT_CLASS_NAME("UIAlertController")
 

@@ -27,11 +27,16 @@ constexpr double kFrame = 1.0 / 60;
 
 Value readValue(const Layer& l, AnimKey k) {
     switch (k) {
-        case AnimKey::Opacity: return l.opacity();
-        case AnimKey::Position: return l.position();
-        case AnimKey::Bounds: return l.bounds();
-        case AnimKey::Transform: return l.affineTransform();
-        case AnimKey::Background: return l.backgroundColor();
+        case AnimKey::Opacity:
+            return l.opacity();
+        case AnimKey::Position:
+            return l.position();
+        case AnimKey::Bounds:
+            return l.bounds();
+        case AnimKey::Transform:
+            return l.affineTransform();
+        case AnimKey::Background:
+            return l.backgroundColor();
     }
     return 0.0;
 }
@@ -40,11 +45,21 @@ void writeValue(Layer& l, AnimKey k, const Value& v) {
     const bool was = gApplying;
     gApplying = true;
     switch (k) {
-        case AnimKey::Opacity: l.setOpacity(std::get<double>(v)); break;
-        case AnimKey::Position: l.setPosition(std::get<Point>(v)); break;
-        case AnimKey::Bounds: l.setBounds(std::get<Rect>(v)); break;
-        case AnimKey::Transform: l.setAffineTransform(std::get<AffineTransform>(v)); break;
-        case AnimKey::Background: l.setBackgroundColor(std::get<std::optional<Color>>(v)); break;
+        case AnimKey::Opacity:
+            l.setOpacity(std::get<double>(v));
+            break;
+        case AnimKey::Position:
+            l.setPosition(std::get<Point>(v));
+            break;
+        case AnimKey::Bounds:
+            l.setBounds(std::get<Rect>(v));
+            break;
+        case AnimKey::Transform:
+            l.setAffineTransform(std::get<AffineTransform>(v));
+            break;
+        case AnimKey::Background:
+            l.setBackgroundColor(std::get<std::optional<Color>>(v));
+            break;
     }
     gApplying = was;
 }
@@ -57,11 +72,12 @@ Value interpolate(const Value& from, const Value& to, double p) {
     if (auto* a = std::get_if<Point>(&from)) return lerp(*a, std::get<Point>(to), p);
     if (auto* a = std::get_if<Rect>(&from)) {
         const Rect& b = std::get<Rect>(to);
-        return Rect{lerp(a->origin, b.origin, p), Size{lerp(a->size.width, b.size.width, p), lerp(a->size.height, b.size.height, p)}};
+        return Rect{lerp(a->origin, b.origin, p),
+                    Size{lerp(a->size.width, b.size.width, p), lerp(a->size.height, b.size.height, p)}};
     }
     if (auto* a = std::get_if<AffineTransform>(&from)) {
         const auto& b = std::get<AffineTransform>(to);
-        return AffineTransform{lerp(a->a, b.a, p), lerp(a->b, b.b, p), lerp(a->c, b.c, p),
+        return AffineTransform{lerp(a->a, b.a, p), lerp(a->b, b.b, p),   lerp(a->c, b.c, p),
                                lerp(a->d, b.d, p), lerp(a->tx, b.tx, p), lerp(a->ty, b.ty, p)};
     }
     const auto& a = std::get<std::optional<Color>>(from);
@@ -70,27 +86,36 @@ Value interpolate(const Value& from, const Value& to, double p) {
     const Color ca = a ? *a : (b ? Color(b->r(), b->g(), b->b(), 0) : Color::clear());
     const Color cb = b ? *b : Color(ca.r(), ca.g(), ca.b(), 0);
     if (p >= 1) return b;
-    return std::optional<Color>(Color(lerp(ca.r(), cb.r(), p), lerp(ca.g(), cb.g(), p), lerp(ca.b(), cb.b(), p),
-                                      lerp(ca.a(), cb.a(), p)));
+    return std::optional<Color>(
+        Color(lerp(ca.r(), cb.r(), p), lerp(ca.g(), cb.g(), p), lerp(ca.b(), cb.b(), p), lerp(ca.a(), cb.a(), p)));
 }
 
 const char* keyName(AnimKey k) {
     switch (k) {
-        case AnimKey::Opacity: return "alpha";
-        case AnimKey::Position: return "position";
-        case AnimKey::Bounds: return "bounds";
-        case AnimKey::Transform: return "transform";
-        case AnimKey::Background: return "backgroundColor";
+        case AnimKey::Opacity:
+            return "alpha";
+        case AnimKey::Position:
+            return "position";
+        case AnimKey::Bounds:
+            return "bounds";
+        case AnimKey::Transform:
+            return "transform";
+        case AnimKey::Background:
+            return "backgroundColor";
     }
     return "";
 }
 
 TimingFunction curveOf(unsigned options) {
     switch ((options >> 16) & 0xF) {
-        case 1: return TimingFunction::EaseIn;
-        case 2: return TimingFunction::EaseOut;
-        case 3: return TimingFunction::Linear;
-        default: return TimingFunction::EaseInEaseOut;
+        case 1:
+            return TimingFunction::EaseIn;
+        case 2:
+            return TimingFunction::EaseOut;
+        case 3:
+            return TimingFunction::Linear;
+        default:
+            return TimingFunction::EaseInEaseOut;
     }
 }
 
@@ -168,11 +193,20 @@ double timingProgress(TimingFunction f, double t) {
     // Cubic Bézier curves with the platform's control points, solved for x by Newton steps.
     double x1 = 0, y1 = 0, x2 = 1, y2 = 1;
     switch (f) {
-        case TimingFunction::Linear: return t;
-        case TimingFunction::EaseIn: x1 = 0.42, y1 = 0, x2 = 1, y2 = 1; break;
-        case TimingFunction::EaseOut: x1 = 0, y1 = 0, x2 = 0.58, y2 = 1; break;
-        case TimingFunction::EaseInEaseOut: x1 = 0.42, y1 = 0, x2 = 0.58, y2 = 1; break;
-        case TimingFunction::Default: x1 = 0.25, y1 = 0.1, x2 = 0.25, y2 = 1; break;
+        case TimingFunction::Linear:
+            return t;
+        case TimingFunction::EaseIn:
+            x1 = 0.42, y1 = 0, x2 = 1, y2 = 1;
+            break;
+        case TimingFunction::EaseOut:
+            x1 = 0, y1 = 0, x2 = 0.58, y2 = 1;
+            break;
+        case TimingFunction::EaseInEaseOut:
+            x1 = 0.42, y1 = 0, x2 = 0.58, y2 = 1;
+            break;
+        case TimingFunction::Default:
+            x1 = 0.25, y1 = 0.1, x2 = 0.25, y2 = 1;
+            break;
     }
     auto bez = [](double p1, double p2, double s) {
         return 3 * (1 - s) * (1 - s) * s * p1 + 3 * (1 - s) * s * s * p2 + s * s * s;
@@ -209,9 +243,11 @@ struct Animator::Impl {
     void ensureTimer() {
         arm();
         bool ticking = !tracks.empty();
-        for (const auto& k : keyed) ticking = ticking || (!k.done && !k.frozen);
+        for (const auto& k : keyed)
+            ticking = ticking || (!k.done && !k.frozen);
         if (ticking && !timer) {
-            timer = RunLoopTimer::scheduled(seconds(kFrame), true, [this](const std::shared_ptr<RunLoopTimer>&) { tick(); });
+            timer = RunLoopTimer::scheduled(seconds(kFrame), true,
+                                            [this](const std::shared_ptr<RunLoopTimer>&) { tick(); });
         } else if (!ticking && timer) {
             timer->invalidate();
             timer.reset();
@@ -233,7 +269,8 @@ struct Animator::Impl {
         if (gApplying) return;
         if (!transactions.empty()) {
             auto& rec = transactions.back();
-            const bool seen = std::any_of(rec.begin(), rec.end(), [&](const Recorded& r) { return r.layer == &layer && r.key == key; });
+            const bool seen = std::any_of(rec.begin(), rec.end(),
+                                          [&](const Recorded& r) { return r.layer == &layer && r.key == key; });
             if (!seen) rec.push_back({layer.view().weak_from_this(), &layer, key, readValue(layer, key)});
         }
         cancelTrack(layer, key);
@@ -247,8 +284,10 @@ struct Animator::Impl {
         const double d = toSeconds(t.duration);
         double p = d <= 0 ? 1 : toSeconds(now - t.start) / d;
         if (p < 0) return 0;
-        if (t.repeat) p = std::fmod(p, t.autoreverse ? 2.0 : 1.0);
-        else if (t.autoreverse) p = std::min(p, 2.0);
+        if (t.repeat)
+            p = std::fmod(p, t.autoreverse ? 2.0 : 1.0);
+        else if (t.autoreverse)
+            p = std::min(p, 2.0);
         if (t.autoreverse && p > 1) p = 2 - p;
         p = std::clamp(p, 0.0, 1.0);
         return t.spring ? springProgress(t.spring->first, t.spring->second, p) : timingProgress(t.curve, p);
@@ -456,11 +495,21 @@ void Animator::transition(View& view, double duration, unsigned options, const s
     performWithoutAnimation(animations);
     LayerAnimation t;
     switch ((options >> 20) & 0xF) {
-        case 1: t.type = "flip", t.subtype = "fromLeft"; break;
-        case 2: t.type = "flip", t.subtype = "fromRight"; break;
-        case 6: t.type = "flip", t.subtype = "fromTop"; break;
-        case 7: t.type = "flip", t.subtype = "fromBottom"; break;
-        default: t.type = "fade"; break;
+        case 1:
+            t.type = "flip", t.subtype = "fromLeft";
+            break;
+        case 2:
+            t.type = "flip", t.subtype = "fromRight";
+            break;
+        case 6:
+            t.type = "flip", t.subtype = "fromTop";
+            break;
+        case 7:
+            t.type = "flip", t.subtype = "fromBottom";
+            break;
+        default:
+            t.type = "fade";
+            break;
     }
     t.duration = duration;
     t.timing = curveOf(options);
@@ -470,13 +519,15 @@ void Animator::transition(View& view, double duration, unsigned options, const s
 
 std::vector<RunningAnimation> Animator::runningAnimations() const {
     std::vector<RunningAnimation> out;
-    for (const auto& t : impl_->tracks) out.push_back({keyName(t.key), t.view, t.start, t.duration});
+    for (const auto& t : impl_->tracks)
+        out.push_back({keyName(t.key), t.view, t.start, t.duration});
     return out;
 }
 
 std::size_t Animator::activeCount() const {
     std::size_t n = impl_->tracks.size();
-    for (const auto& k : impl_->keyed) n += k.done ? 0 : 1;
+    for (const auto& k : impl_->keyed)
+        n += k.done ? 0 : 1;
     return n;
 }
 
@@ -557,7 +608,8 @@ void Layer::removeAnimationForKey(const std::string& key) {
 }
 
 void Layer::removeAllAnimations() {
-    for (const auto& k : animationKeys()) removeAnimationForKey(k);
+    for (const auto& k : animationKeys())
+        removeAnimationForKey(k);
 }
 
 std::vector<std::string> Layer::animationKeys() const {
@@ -577,7 +629,8 @@ std::optional<LayerAnimation> Layer::animationForKey(const std::string& key) con
 
 // ---- Free functions ----
 
-void animateWithDuration(double duration, const std::function<void()>& animations, std::function<void(bool)> completion) {
+void animateWithDuration(double duration, const std::function<void()>& animations,
+                         std::function<void(bool)> completion) {
     Animator::shared().animate(duration, 0, 0, animations, std::move(completion));
 }
 

@@ -62,14 +62,14 @@ using AnimationValue = std::variant<double, Point>;
 
 // A keyed layer animation: a basic animation (keyPath set) or a transition (type set).
 struct LayerAnimation {
-    std::string keyPath;  // "opacity", "position", "transform.rotation.z", "transform.scale"
+    std::string keyPath;                      // "opacity", "position", "transform.rotation.z", "transform.scale"
     std::optional<AnimationValue> fromValue;  // default: the model value
     std::optional<AnimationValue> toValue;    // default: the model value
     std::optional<AnimationValue> byValue;    // added to fromValue when toValue is not set
-    std::string type;     // transitions: "fade", "push", "moveIn", "reveal", "flip"
-    std::string subtype;  // "fromLeft", "fromRight", "fromTop", "fromBottom"
+    std::string type;                         // transitions: "fade", "push", "moveIn", "reveal", "flip"
+    std::string subtype;                      // "fromLeft", "fromRight", "fromTop", "fromBottom"
     double duration = 0.25;
-    double beginTime = 0;  // seconds after adding
+    double beginTime = 0;    // seconds after adding
     double repeatCount = 0;  // `kForever` repeats without end
     bool autoreverses = false;
     bool removedOnCompletion = true;

@@ -198,8 +198,10 @@ void Application::windowVisibilityChanged(Window& window) {
 void Application::windowGone(Window* window) {
     std::erase_if(windows_, [](const auto& w) { return w.expired(); });
     for (auto it = touches_.begin(); it != touches_.end();) {
-        if (it->second->window() == nullptr) it = touches_.erase(it);
-        else ++it;
+        if (it->second->window() == nullptr)
+            it = touches_.erase(it);
+        else
+            ++it;
     }
     if (key_.expired() && window) {
         if (auto next = findFrontVisible(window)) {
@@ -320,7 +322,8 @@ int Application::beginTouch(Point screenPoint) {
         }
     }
     const TouchSet set{touch};
-    for (const auto& r : touch->recognizers_) r->deliverBegan(set, event);
+    for (const auto& r : touch->recognizers_)
+        r->deliverBegan(set, event);
     if (touch->deliverToView_) hit->touchesBegan(set, event);
     return id;
 }
@@ -345,13 +348,21 @@ void Application::deliver(int id, TouchPhase phase, Point screenPoint) {
     const auto recognizers = touch->recognizers_;
     for (const auto& r : recognizers) {
         switch (phase) {
-            case TouchPhase::Moved: r->deliverMoved(set, event); break;
-            case TouchPhase::Ended: r->deliverEnded(set, event); break;
-            case TouchPhase::Cancelled: r->deliverCancelled(set, event); break;
-            default: break;
+            case TouchPhase::Moved:
+                r->deliverMoved(set, event);
+                break;
+            case TouchPhase::Ended:
+                r->deliverEnded(set, event);
+                break;
+            case TouchPhase::Cancelled:
+                r->deliverCancelled(set, event);
+                break;
+            default:
+                break;
         }
     }
-    const bool taken = std::any_of(recognizers.begin(), recognizers.end(), [](const auto& r) { return r->hasTakenTouches(); });
+    const bool taken =
+        std::any_of(recognizers.begin(), recognizers.end(), [](const auto& r) { return r->hasTakenTouches(); });
     if (view && touch->deliverToView_) {
         if (taken || phase == TouchPhase::Cancelled) {
             touch->deliverToView_ = false;
@@ -365,7 +376,8 @@ void Application::deliver(int id, TouchPhase phase, Point screenPoint) {
         }
     }
     if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) {
-        for (const auto& r : recognizers) r->finishSequence();
+        for (const auto& r : recognizers)
+            r->finishSequence();
         if (phase == TouchPhase::Ended) {
             lastTapPoint_ = screenPoint;
             lastTapTime_ = now;

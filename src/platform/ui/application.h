@@ -24,7 +24,8 @@ class Window;
 inline constexpr const char* kApplicationDidFinishLaunchingNotification = "UIApplicationDidFinishLaunchingNotification";
 inline constexpr const char* kApplicationWillResignActiveNotification = "UIApplicationWillResignActiveNotification";
 inline constexpr const char* kApplicationDidEnterBackgroundNotification = "UIApplicationDidEnterBackgroundNotification";
-inline constexpr const char* kApplicationWillEnterForegroundNotification = "UIApplicationWillEnterForegroundNotification";
+inline constexpr const char* kApplicationWillEnterForegroundNotification =
+    "UIApplicationWillEnterForegroundNotification";
 inline constexpr const char* kApplicationDidBecomeActiveNotification = "UIApplicationDidBecomeActiveNotification";
 inline constexpr const char* kApplicationWillTerminateNotification = "UIApplicationWillTerminateNotification";
 inline constexpr const char* kApplicationDidChangeStatusBarOrientationNotification =
@@ -46,7 +47,9 @@ public:
     virtual void applicationWillTerminate(Application&) {}
     // An address handed to the application by another one (wallet results, quick login).
     // `options` carries "UIApplicationOpenURLOptionsSourceApplicationKey" when known.
-    virtual bool applicationOpenURLOptions(Application&, const std::string& /*url*/, const Json& /*options*/) { return false; }
+    virtual bool applicationOpenURLOptions(Application&, const std::string& /*url*/, const Json& /*options*/) {
+        return false;
+    }
     virtual unsigned applicationSupportedInterfaceOrientationsForWindow(Application&, Window*);
 };
 

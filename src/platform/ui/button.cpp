@@ -21,16 +21,20 @@ std::optional<T> Button::lookup(const std::map<unsigned, T>& m, unsigned state) 
 }
 
 void Button::setTitle(std::optional<std::string> title, unsigned state) {
-    if (title) titles_[state] = std::move(*title);
-    else titles_.erase(state);
+    if (title)
+        titles_[state] = std::move(*title);
+    else
+        titles_.erase(state);
     refresh();
 }
 
 std::optional<std::string> Button::titleForState(unsigned state) const { return lookup(titles_, state); }
 
 void Button::setAttributedTitle(std::optional<AttributedString> title, unsigned state) {
-    if (title) attributedTitles_[state] = std::move(*title);
-    else attributedTitles_.erase(state);
+    if (title)
+        attributedTitles_[state] = std::move(*title);
+    else
+        attributedTitles_.erase(state);
     refresh();
 }
 
@@ -39,8 +43,10 @@ std::optional<AttributedString> Button::attributedTitleForState(unsigned state) 
 }
 
 void Button::setTitleColor(std::optional<Color> color, unsigned state) {
-    if (color) titleColors_[state] = *color;
-    else titleColors_.erase(state);
+    if (color)
+        titleColors_[state] = *color;
+    else
+        titleColors_.erase(state);
     refresh();
 }
 
@@ -54,22 +60,28 @@ Color Button::titleColorForState(unsigned state) const {
 }
 
 void Button::setTitleShadowColor(std::optional<Color> color, unsigned state) {
-    if (color) titleShadowColors_[state] = *color;
-    else titleShadowColors_.erase(state);
+    if (color)
+        titleShadowColors_[state] = *color;
+    else
+        titleShadowColors_.erase(state);
     refresh();
 }
 
 void Button::setImage(std::shared_ptr<Image> image, unsigned state) {
-    if (image) images_[state] = std::move(image);
-    else images_.erase(state);
+    if (image)
+        images_[state] = std::move(image);
+    else
+        images_.erase(state);
     refresh();
 }
 
 std::shared_ptr<Image> Button::imageForState(unsigned state) const { return lookup(images_, state).value_or(nullptr); }
 
 void Button::setBackgroundImage(std::shared_ptr<Image> image, unsigned state) {
-    if (image) backgroundImages_[state] = std::move(image);
-    else backgroundImages_.erase(state);
+    if (image)
+        backgroundImages_[state] = std::move(image);
+    else
+        backgroundImages_.erase(state);
     refresh();
 }
 
@@ -101,8 +113,10 @@ const std::shared_ptr<ImageView>& Button::imageViewShared() {
         imageView_ = std::make_shared<ImageView>();
         imageView_->setClipsToBounds(true);
         // Above the background art, below the title.
-        if (titleLabel_) insertSubviewBelow(imageView_, titleLabel_.get());
-        else addSubview(imageView_);
+        if (titleLabel_)
+            insertSubviewBelow(imageView_, titleLabel_.get());
+        else
+            addSubview(imageView_);
         refresh();
     }
     return imageView_;
@@ -143,10 +157,14 @@ void Button::refresh() {
             color = color.withAlpha(color.a() * 0.2);
         }
         titleLabel_->setTextColor(color);
-        if (auto shadow = lookup(titleShadowColors_, s)) titleLabel_->setShadowColor(*shadow);
-        else titleLabel_->setShadowColor(std::nullopt);
-        if (attributed) titleLabel_->setAttributedText(*attributed);
-        else titleLabel_->setText(plain.value_or(std::string()));
+        if (auto shadow = lookup(titleShadowColors_, s))
+            titleLabel_->setShadowColor(*shadow);
+        else
+            titleLabel_->setShadowColor(std::nullopt);
+        if (attributed)
+            titleLabel_->setAttributedText(*attributed);
+        else
+            titleLabel_->setText(plain.value_or(std::string()));
         titleLabel_->setHidden(titleLabel_->text().empty());
     }
     auto image = imageForState(s);
@@ -198,23 +216,33 @@ Rect Button::imageRectForContentRect(const Rect& contentRect) const {
     const double tw = std::min(ts.width, std::max(0.0, r.size.width - iw));
     double x = r.origin.x + (r.size.width - (iw + tw)) / 2;
     switch (contentHorizontalAlignment()) {
-        case ContentHorizontalAlignment::Left: x = r.origin.x; break;
-        case ContentHorizontalAlignment::Right: x = r.origin.x + r.size.width - (iw + tw); break;
+        case ContentHorizontalAlignment::Left:
+            x = r.origin.x;
+            break;
+        case ContentHorizontalAlignment::Right:
+            x = r.origin.x + r.size.width - (iw + tw);
+            break;
         case ContentHorizontalAlignment::Fill:
             x = r.origin.x;
             if (tw == 0) iw = r.size.width;
             break;
-        default: break;
+        default:
+            break;
     }
     double y = r.origin.y + (r.size.height - ih) / 2;
     switch (contentVerticalAlignment()) {
-        case ContentVerticalAlignment::Top: y = r.origin.y; break;
-        case ContentVerticalAlignment::Bottom: y = r.origin.y + r.size.height - ih; break;
+        case ContentVerticalAlignment::Top:
+            y = r.origin.y;
+            break;
+        case ContentVerticalAlignment::Bottom:
+            y = r.origin.y + r.size.height - ih;
+            break;
         case ContentVerticalAlignment::Fill:
             y = r.origin.y;
             ih = r.size.height;
             break;
-        default: break;
+        default:
+            break;
     }
     return {x, y, iw, ih};
 }
@@ -229,23 +257,33 @@ Rect Button::titleRectForContentRect(const Rect& contentRect) const {
     double th = std::min(ts.height, std::max(0.0, r.size.height));
     double x = r.origin.x + (r.size.width - (iw + tw)) / 2 + iw;
     switch (contentHorizontalAlignment()) {
-        case ContentHorizontalAlignment::Left: x = r.origin.x + iw; break;
-        case ContentHorizontalAlignment::Right: x = r.origin.x + r.size.width - tw; break;
+        case ContentHorizontalAlignment::Left:
+            x = r.origin.x + iw;
+            break;
+        case ContentHorizontalAlignment::Right:
+            x = r.origin.x + r.size.width - tw;
+            break;
         case ContentHorizontalAlignment::Fill:
             x = r.origin.x + iw;
             tw = std::max(0.0, r.size.width - iw);
             break;
-        default: break;
+        default:
+            break;
     }
     double y = r.origin.y + (r.size.height - th) / 2;
     switch (contentVerticalAlignment()) {
-        case ContentVerticalAlignment::Top: y = r.origin.y; break;
-        case ContentVerticalAlignment::Bottom: y = r.origin.y + r.size.height - th; break;
+        case ContentVerticalAlignment::Top:
+            y = r.origin.y;
+            break;
+        case ContentVerticalAlignment::Bottom:
+            y = r.origin.y + r.size.height - th;
+            break;
         case ContentVerticalAlignment::Fill:
             y = r.origin.y;
             th = r.size.height;
             break;
-        default: break;
+        default:
+            break;
     }
     return {x, y, tw, th};
 }

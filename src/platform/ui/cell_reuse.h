@@ -43,7 +43,8 @@ public:
     Dequeued dequeue(const std::string& reuseIdentifier, const IndexPath& indexPath) {
         auto& pool = pool_[reuseIdentifier];
         std::shared_ptr<Cell> cell;
-        if (auto it = previous_.find(indexPath); it != previous_.end() && it->second->reuseIdentifier() == reuseIdentifier) {
+        if (auto it = previous_.find(indexPath);
+            it != previous_.end() && it->second->reuseIdentifier() == reuseIdentifier) {
             cell = it->second;
         } else {
             auto remembered = [this](const std::shared_ptr<Cell>& c) {

@@ -7,7 +7,8 @@
 namespace plat {
 
 FlowLayoutResult computeFlowLayout(const std::vector<std::vector<Size>>& sizes,
-                                   const std::vector<FlowSectionParams>& sections, Size extent, ScrollDirection direction) {
+                                   const std::vector<FlowSectionParams>& sections, Size extent,
+                                   ScrollDirection direction) {
     const bool vertical = direction == ScrollDirection::Vertical;
     // Work in (cross, main) terms: cross is across the scroll direction.
     auto cross = [&](Size s) { return vertical ? s.width : s.height; };
@@ -41,7 +42,8 @@ FlowLayoutResult computeFlowLayout(const std::vector<std::vector<Size>>& sizes,
             first = false;
             const std::size_t n = j - i;
             double sum = 0;
-            for (std::size_t k = i; k < j; ++k) sum += cross(sizes[s][k]);
+            for (std::size_t k = i; k < j; ++k)
+                sum += cross(sizes[s][k]);
             const double gap = n > 1 ? (avail - sum) / static_cast<double>(n - 1) : 0;
             double c = n > 1 ? leadCross : leadCross + (avail - sum) / 2;
             for (std::size_t k = i; k < j; ++k) {
@@ -62,7 +64,8 @@ FlowLayoutResult computeFlowLayout(const std::vector<std::vector<Size>>& sizes,
 
 // ---- CollectionViewCell ----
 
-CollectionViewCell::CollectionViewCell(std::string reuseIdentifier) : View(Rect{0, 0, 50, 50}), reuseIdentifier_(std::move(reuseIdentifier)) {
+CollectionViewCell::CollectionViewCell(std::string reuseIdentifier)
+    : View(Rect{0, 0, 50, 50}), reuseIdentifier_(std::move(reuseIdentifier)) {
     contentView_ = std::make_shared<View>(bounds());
     addSubview(contentView_);
 }
@@ -97,7 +100,8 @@ void CollectionView::registerClass(CellFactory factory, const std::string& reuse
     reuse_.registerFactory(std::move(factory), reuseIdentifier);
 }
 
-std::shared_ptr<CollectionViewCell> CollectionView::dequeueReusableCell(const std::string& reuseIdentifier, IndexPath indexPath) {
+std::shared_ptr<CollectionViewCell> CollectionView::dequeueReusableCell(const std::string& reuseIdentifier,
+                                                                        IndexPath indexPath) {
     auto [cell, reused] = reuse_.dequeue(reuseIdentifier, indexPath);
     if (reused) {
         cell->setSelected(false);
@@ -107,7 +111,8 @@ std::shared_ptr<CollectionViewCell> CollectionView::dequeueReusableCell(const st
 }
 
 void CollectionView::reloadData() {
-    for (auto& [p, c] : visible_) reuse_.retire(p, c);
+    for (auto& [p, c] : visible_)
+        reuse_.retire(p, c);
     visible_.clear();
     layoutValid_ = false;
     setNeedsLayout();
@@ -137,13 +142,15 @@ void CollectionView::ensureLayout() {
     for (long s = 0; s < count; ++s) {
         FlowSectionParams p;
         p.inset = (delegate ? delegate->insetForSectionAtIndex(*this, s) : std::nullopt).value_or(layout_.sectionInset);
-        p.lineSpacing = (delegate ? delegate->minimumLineSpacingForSectionAtIndex(*this, s) : std::nullopt).value_or(layout_.minimumLineSpacing);
+        p.lineSpacing = (delegate ? delegate->minimumLineSpacingForSectionAtIndex(*this, s) : std::nullopt)
+                            .value_or(layout_.minimumLineSpacing);
         p.interitemSpacing = (delegate ? delegate->minimumInteritemSpacingForSectionAtIndex(*this, s) : std::nullopt)
                                  .value_or(layout_.minimumInteritemSpacing);
         std::vector<Size> items;
         const long n = std::max(0L, source->numberOfItemsInSection(*this, s));
         for (long i = 0; i < n; ++i) {
-            items.push_back((delegate ? delegate->sizeForItemAtIndexPath(*this, {s, i}) : std::nullopt).value_or(layout_.itemSize));
+            items.push_back(
+                (delegate ? delegate->sizeForItemAtIndexPath(*this, {s, i}) : std::nullopt).value_or(layout_.itemSize));
         }
         sizes.push_back(std::move(items));
         params.push_back(p);
@@ -200,13 +207,15 @@ std::optional<IndexPath> CollectionView::indexPathForItemAtPoint(Point p) {
 
 std::vector<IndexPath> CollectionView::indexPathsForVisibleItems() const {
     std::vector<IndexPath> out;
-    for (auto& [p, c] : visible_) out.push_back(p);
+    for (auto& [p, c] : visible_)
+        out.push_back(p);
     return out;
 }
 
 std::vector<std::shared_ptr<CollectionViewCell>> CollectionView::visibleCells() const {
     std::vector<std::shared_ptr<CollectionViewCell>> out;
-    for (auto& [p, c] : visible_) out.push_back(c);
+    for (auto& [p, c] : visible_)
+        out.push_back(c);
     return out;
 }
 

@@ -68,7 +68,9 @@ public:
     virtual std::optional<Size> sizeForItemAtIndexPath(CollectionView&, IndexPath) { return std::nullopt; }
     virtual std::optional<EdgeInsets> insetForSectionAtIndex(CollectionView&, long) { return std::nullopt; }
     virtual std::optional<double> minimumLineSpacingForSectionAtIndex(CollectionView&, long) { return std::nullopt; }
-    virtual std::optional<double> minimumInteritemSpacingForSectionAtIndex(CollectionView&, long) { return std::nullopt; }
+    virtual std::optional<double> minimumInteritemSpacingForSectionAtIndex(CollectionView&, long) {
+        return std::nullopt;
+    }
 };
 
 struct FlowLayout {
@@ -91,7 +93,8 @@ struct FlowSectionParams {
     double interitemSpacing = 0;
 };
 FlowLayoutResult computeFlowLayout(const std::vector<std::vector<Size>>& sizes,
-                                   const std::vector<FlowSectionParams>& sections, Size extent, ScrollDirection direction);
+                                   const std::vector<FlowSectionParams>& sections, Size extent,
+                                   ScrollDirection direction);
 
 class CollectionView : public ScrollView {
 public:
@@ -133,7 +136,10 @@ public:
     void touchesCancelled(const TouchSet&, const Event&) override { touched_.reset(); }
 
 protected:
-    void contentOffsetDidChange() override { setNeedsLayout(); layoutIfNeeded(); }
+    void contentOffsetDidChange() override {
+        setNeedsLayout();
+        layoutIfNeeded();
+    }
 
 private:
     void ensureLayout();

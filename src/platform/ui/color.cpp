@@ -12,8 +12,10 @@ Color::Color(double r, double g, double b, double a) : r_(clamp01(r)), g_(clamp0
 
 std::optional<Color> Color::fromHex(std::string_view text) {
     std::string_view s = text;
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+        s.remove_suffix(1);
     if (!s.empty() && s.front() == '#') {
         s.remove_prefix(1);
     } else if (s.size() >= 2 && s[0] == '0' && (s[1] == 'X' || s[1] == 'x')) {
@@ -23,10 +25,14 @@ std::optional<Color> Color::fromHex(std::string_view text) {
     std::uint32_t v = 0;
     for (char ch : s) {
         int d;
-        if (ch >= '0' && ch <= '9') d = ch - '0';
-        else if (ch >= 'a' && ch <= 'f') d = ch - 'a' + 10;
-        else if (ch >= 'A' && ch <= 'F') d = ch - 'A' + 10;
-        else return std::nullopt;
+        if (ch >= '0' && ch <= '9')
+            d = ch - '0';
+        else if (ch >= 'a' && ch <= 'f')
+            d = ch - 'a' + 10;
+        else if (ch >= 'A' && ch <= 'F')
+            d = ch - 'A' + 10;
+        else
+            return std::nullopt;
         v = v * 16 + static_cast<std::uint32_t>(d);
     }
     if (s.size() == 6) v = (v << 8) | 0xFF;

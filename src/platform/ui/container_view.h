@@ -9,7 +9,8 @@ namespace plat::detail {
 
 class ContainerView : public View {
 public:
-    explicit ContainerView(std::function<void()> onLayout) : View(Screen::main().bounds()), onLayout_(std::move(onLayout)) {}
+    explicit ContainerView(std::function<void()> onLayout)
+        : View(Screen::main().bounds()), onLayout_(std::move(onLayout)) {}
     void layoutSubviews() override {
         if (onLayout_) onLayout_();
     }

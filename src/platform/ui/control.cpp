@@ -24,7 +24,8 @@ void Control::removeTarget(ActionId id, unsigned events) {
 
 unsigned Control::allControlEvents() const {
     unsigned m = 0;
-    for (const auto& t : targets_) m |= t.events;
+    for (const auto& t : targets_)
+        m |= t.events;
     return m;
 }
 

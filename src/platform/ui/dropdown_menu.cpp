@@ -52,8 +52,10 @@ void DropdownMenu::layoutSubviews() {
 void DropdownMenu::touchesEnded(const TouchSet& touches, const Event& event) {
     Control::touchesEnded(touches, event);
     if (touches.empty() || !bounds().contains(touches.front()->locationInView(this))) return;
-    if (isOpen()) hideDropDown();
-    else showDropDown();
+    if (isOpen())
+        hideDropDown();
+    else
+        showDropDown();
 }
 
 std::vector<std::shared_ptr<Button>> DropdownMenu::optionButtons() const {
@@ -87,9 +89,8 @@ void DropdownMenu::showDropDown() {
         option->titleLabel().setFont(optionFont_);
         option->titleLabel().setTextAlignment(optionAlignment_);
         option->setTag(i);
-        option->addTarget(control_event::TouchUpInside, plat::weakly(weak, [i](DropdownMenu& self, Control&) {
-            self.selectOption(i);
-        }));
+        option->addTarget(control_event::TouchUpInside,
+                          plat::weakly(weak, [i](DropdownMenu& self, Control&) { self.selectOption(i); }));
         list->addSubview(option);
         y += h;
         if (i + 1 < count) {

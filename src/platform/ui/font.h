@@ -15,7 +15,7 @@ struct FontMetrics {
     double leading = 0;
     double lineHeight = 0;  // ascender - descender + leading
     double capHeight = 0;
-    double underlinePosition = 0;   // below the baseline, negative
+    double underlinePosition = 0;  // below the baseline, negative
     double underlineThickness = 0;
     double strikethroughPosition = 0;  // above the baseline, positive
 };

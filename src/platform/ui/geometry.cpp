@@ -55,12 +55,8 @@ AffineTransform AffineTransform::rotation(double radians) {
 }
 
 AffineTransform AffineTransform::concat(const AffineTransform& t) const {
-    return {a * t.a + b * t.c,
-            a * t.b + b * t.d,
-            c * t.a + d * t.c,
-            c * t.b + d * t.d,
-            tx * t.a + ty * t.c + t.tx,
-            tx * t.b + ty * t.d + t.ty};
+    return {a * t.a + b * t.c, a * t.b + b * t.d,          c * t.a + d * t.c,
+            c * t.b + d * t.d, tx * t.a + ty * t.c + t.tx, tx * t.b + ty * t.d + t.ty};
 }
 
 AffineTransform AffineTransform::inverted() const {
@@ -96,7 +92,9 @@ std::string toString(const EdgeInsets& e) {
     return "{" + num(e.top) + ", " + num(e.left) + ", " + num(e.bottom) + ", " + num(e.right) + "}";
 }
 
-bool nearlyEqual(double a, double b, double eps) { return std::fabs(a - b) <= eps * std::max(1.0, std::fabs(a) + std::fabs(b)); }
+bool nearlyEqual(double a, double b, double eps) {
+    return std::fabs(a - b) <= eps * std::max(1.0, std::fabs(a) + std::fabs(b));
+}
 bool nearlyEqual(Point a, Point b, double eps) { return nearlyEqual(a.x, b.x, eps) && nearlyEqual(a.y, b.y, eps); }
 bool nearlyEqual(const Rect& a, const Rect& b, double eps) {
     return nearlyEqual(a.origin, b.origin, eps) && nearlyEqual(a.size.width, b.size.width, eps) &&

@@ -50,8 +50,9 @@ bool GestureRecognizer::mayBegin() {
             if (other.get() == this) continue;
             const GestureState s = other->state();
             if (s != GestureState::Began && s != GestureState::Changed && s != GestureState::Ended) continue;
-            const bool together = (shouldRecognizeSimultaneously && shouldRecognizeSimultaneously(*this, *other)) ||
-                                  (other->shouldRecognizeSimultaneously && other->shouldRecognizeSimultaneously(*other, *this));
+            const bool together =
+                (shouldRecognizeSimultaneously && shouldRecognizeSimultaneously(*this, *other)) ||
+                (other->shouldRecognizeSimultaneously && other->shouldRecognizeSimultaneously(*other, *this));
             if (!together) return false;
         }
     }
@@ -66,17 +67,20 @@ void GestureRecognizer::setState(GestureState s) {
         }
     }
     state_ = s;
-    if (s == GestureState::Began || s == GestureState::Changed || s == GestureState::Ended || s == GestureState::Cancelled) {
+    if (s == GestureState::Began || s == GestureState::Changed || s == GestureState::Ended ||
+        s == GestureState::Cancelled) {
         // Keep this alive while its actions run (an action may remove it from its view).
         auto self = weak_from_this().lock();
         const auto actions = actions_;
-        for (const auto& a : actions) a(*this);
+        for (const auto& a : actions)
+            a(*this);
     }
 }
 
 void GestureRecognizer::deliverBegan(const TouchSet& touches, const Event& event) {
     if (!enabled_ || !isTracking()) return;
-    for (const auto& t : touches) touches_.push_back(t);
+    for (const auto& t : touches)
+        touches_.push_back(t);
     touchesBegan(touches, event);
 }
 
@@ -87,12 +91,14 @@ void GestureRecognizer::deliverMoved(const TouchSet& touches, const Event& event
 
 void GestureRecognizer::deliverEnded(const TouchSet& touches, const Event& event) {
     if (enabled_ && isTracking()) touchesEnded(touches, event);
-    for (const auto& t : touches) std::erase(touches_, t);
+    for (const auto& t : touches)
+        std::erase(touches_, t);
 }
 
 void GestureRecognizer::deliverCancelled(const TouchSet& touches, const Event& event) {
     if (enabled_ && isTracking()) touchesCancelled(touches, event);
-    for (const auto& t : touches) std::erase(touches_, t);
+    for (const auto& t : touches)
+        std::erase(touches_, t);
 }
 
 void GestureRecognizer::finishSequence() {
@@ -106,8 +112,10 @@ void GestureRecognizer::touchesBegan(const TouchSet&, const Event&) {}
 void GestureRecognizer::touchesMoved(const TouchSet&, const Event&) {}
 void GestureRecognizer::touchesEnded(const TouchSet&, const Event&) {}
 void GestureRecognizer::touchesCancelled(const TouchSet&, const Event&) {
-    if (state_ == GestureState::Began || state_ == GestureState::Changed) setState(GestureState::Cancelled);
-    else if (state_ == GestureState::Possible) state_ = GestureState::Failed;
+    if (state_ == GestureState::Began || state_ == GestureState::Changed)
+        setState(GestureState::Cancelled);
+    else if (state_ == GestureState::Possible)
+        state_ = GestureState::Failed;
 }
 
 // ---- Tap ---------------------------------------------------------------------------------------
@@ -209,17 +217,19 @@ void PanGestureRecognizer::touchesMoved(const TouchSet&, const Event& event) {
 }
 
 void PanGestureRecognizer::touchesEnded(const TouchSet&, const Event&) {
-    if (state() == GestureState::Began || state() == GestureState::Changed) setState(GestureState::Ended);
-    else if (state() == GestureState::Possible) setState(GestureState::Failed);
+    if (state() == GestureState::Began || state() == GestureState::Changed)
+        setState(GestureState::Ended);
+    else if (state() == GestureState::Possible)
+        setState(GestureState::Failed);
 }
 
 void PanGestureRecognizer::touchesCancelled(const TouchSet&, const Event&) {
-    if (state() == GestureState::Began || state() == GestureState::Changed) setState(GestureState::Cancelled);
-    else if (state() == GestureState::Possible) setState(GestureState::Failed);
+    if (state() == GestureState::Began || state() == GestureState::Changed)
+        setState(GestureState::Cancelled);
+    else if (state() == GestureState::Possible)
+        setState(GestureState::Failed);
 }
 
-void PanGestureRecognizer::reset() {
-    origin_ = last_ = velocity_ = {};
-}
+void PanGestureRecognizer::reset() { origin_ = last_ = velocity_ = {}; }
 
 }  // namespace plat

@@ -63,7 +63,9 @@ public:
     void deliverCancelled(const TouchSet& touches, const Event& event);
     // After the touches of a sequence are all gone: back to possible.
     void finishSequence();
-    bool isTracking() const { return state_ == GestureState::Possible || state_ == GestureState::Began || state_ == GestureState::Changed; }
+    bool isTracking() const {
+        return state_ == GestureState::Possible || state_ == GestureState::Began || state_ == GestureState::Changed;
+    }
     // Whether it has taken the touches from their view (began or recognised, cancelling them).
     bool hasTakenTouches() const;
 
@@ -135,7 +137,7 @@ protected:
     void reset() override;
 
 private:
-    Point origin_;    // window coordinates
+    Point origin_;  // window coordinates
     Point last_;
     TimePoint lastTime_{};
     Point velocity_;  // window coordinates per second

@@ -1,5 +1,5 @@
-#include "platform/foundation/service_slot.h"
 #include "platform/ui/image.h"
+#include "platform/foundation/service_slot.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -182,8 +182,10 @@ std::string Image::pathForName(std::string_view name, double preferredScale) {
     auto variant = [&](int s) { return s == 1 ? candidate("") : candidate("@" + std::to_string(s) + "x"); };
     // The screen's own variant first, then the sharper ones, then the coarser ones.
     std::vector<std::string> order{variant(preferred)};
-    for (int v = preferred + 1; v <= 3; ++v) order.push_back(variant(v));
-    for (int v = preferred - 1; v >= 1; --v) order.push_back(variant(v));
+    for (int v = preferred + 1; v <= 3; ++v)
+        order.push_back(variant(v));
+    for (int v = preferred - 1; v >= 1; --v)
+        order.push_back(variant(v));
     std::error_code ec;
     for (const std::string& p : order) {
         if (fs::is_regular_file(p, ec)) return p;

@@ -80,7 +80,8 @@ public:
     const std::string& source() const { return source_; }
 
     // A copy that stretches (or tiles) only between the cap insets, in points.
-    std::shared_ptr<Image> resizableImage(EdgeInsets capInsets, ImageResizingMode mode = ImageResizingMode::Stretch) const;
+    std::shared_ptr<Image> resizableImage(EdgeInsets capInsets,
+                                          ImageResizingMode mode = ImageResizingMode::Stretch) const;
     const EdgeInsets& capInsets() const { return capInsets_; }
     ImageResizingMode resizingMode() const { return resizingMode_; }
     bool isResizable() const { return !capInsets_.isZero(); }

@@ -1,12 +1,12 @@
 #include "platform/ui/image_loader.h"
 
+#include <unistd.h>
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
-#include <unistd.h>
 
 #include "platform/dispatch/queue.h"
 #include "platform/foundation/log.h"
@@ -47,7 +47,8 @@ bool writeAtomically(const std::string& path, const std::vector<std::uint8_t>& b
     namespace fs = std::filesystem;
     std::error_code ec;
     fs::create_directories(fs::path(path).parent_path(), ec);
-    const std::string tmp = path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(fnv1a(path) ^ bytes.size());
+    const std::string tmp =
+        path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(fnv1a(path) ^ bytes.size());
     {
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
         if (!out) return false;

@@ -66,7 +66,8 @@ std::shared_ptr<Image> ImageView::displayedImage() const {
         if (frames.empty()) return nullptr;
         const double d = duration > 0 ? duration : frames.size() / 30.0;
         const double t = std::fmod(std::max(0.0, toSeconds(Clock::now() - animationStart_)), d);
-        const auto i = std::min(frames.size() - 1, static_cast<std::size_t>(t / d * static_cast<double>(frames.size())));
+        const auto i =
+            std::min(frames.size() - 1, static_cast<std::size_t>(t / d * static_cast<double>(frames.size())));
         return frames[i];
     };
     if (animating_ && !animationImages_.empty()) return pick(animationImages_, animationDuration_);
@@ -85,13 +86,14 @@ void ImageView::setImageWithURL(const std::string& url, std::shared_ptr<Image> p
         return;
     }
     std::weak_ptr<View> weak = weak_from_this();
-    loadToken_ = ImageLoader::shared().loadImage(url, [weak, url, completion](std::shared_ptr<Image> image, std::optional<Error> error) {
-        auto self = std::static_pointer_cast<ImageView>(weak.lock());
-        if (!self || self->url_ != url) return;  // gone, or asked for another image since
-        self->loadToken_ = 0;
-        if (image) self->setImage(image);
-        if (completion) completion(image, !error && image);
-    });
+    loadToken_ = ImageLoader::shared().loadImage(
+        url, [weak, url, completion](std::shared_ptr<Image> image, std::optional<Error> error) {
+            auto self = std::static_pointer_cast<ImageView>(weak.lock());
+            if (!self || self->url_ != url) return;  // gone, or asked for another image since
+            self->loadToken_ = 0;
+            if (image) self->setImage(image);
+            if (completion) completion(image, !error && image);
+        });
 }
 
 void ImageView::cancelImageLoad() {

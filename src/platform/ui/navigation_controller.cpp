@@ -50,7 +50,8 @@ void NavigationBar::setShadowColor(std::optional<Color> c) {
 }
 
 void NavigationBar::draw(GraphicsContext& context, const Rect&) const {
-    if (shadowColor_) context.fillRect({0, bounds().height(), bounds().width(), 1.0 / Screen::main().scale()}, *shadowColor_);
+    if (shadowColor_)
+        context.fillRect({0, bounds().height(), bounds().width(), 1.0 / Screen::main().scale()}, *shadowColor_);
 }
 
 namespace {
@@ -64,8 +65,10 @@ std::optional<Color> BarButtonItemAppearance::titleColor() { return barButtonTit
 void BarButtonItemAppearance::setTitleColor(std::optional<Color> color) { barButtonTitleColor() = color; }
 
 void NavigationBar::show(const NavigationItem& item, bool backButton, const std::function<void()>& back) {
-    for (auto& v : left_) v->removeFromSuperview();
-    for (auto& v : right_) v->removeFromSuperview();
+    for (auto& v : left_)
+        v->removeFromSuperview();
+    for (auto& v : right_)
+        v->removeFromSuperview();
     left_.clear();
     right_.clear();
     if (titleView_ && titleView_->superviewPtr() == this) titleView_->removeFromSuperview();
@@ -82,11 +85,15 @@ void NavigationBar::show(const NavigationItem& item, bool backButton, const std:
         if (b.action) button->addTarget(control_event::TouchUpInside, [a = b.action](Control&) { a(); });
         return button;
     };
-    for (const auto& b : item.leftBarButtonItems) left_.push_back(make(b));
+    for (const auto& b : item.leftBarButtonItems)
+        left_.push_back(make(b));
     if (left_.empty() && backButton && !item.hidesBackButton) left_.push_back(make({"返回", nullptr, back}));
-    for (const auto& b : item.rightBarButtonItems) right_.push_back(make(b));
-    for (auto& v : left_) addSubview(v);
-    for (auto& v : right_) addSubview(v);
+    for (const auto& b : item.rightBarButtonItems)
+        right_.push_back(make(b));
+    for (auto& v : left_)
+        addSubview(v);
+    for (auto& v : right_)
+        addSubview(v);
     setNeedsLayout();
 }
 
@@ -194,9 +201,8 @@ void NavigationController::refreshBar() {
     auto top = topViewController();
     if (!top) return;
     std::weak_ptr<NavigationController> weak = std::static_pointer_cast<NavigationController>(weak_from_this().lock());
-    navigationBar()->show(top->navigationItem(), childViewControllers().size() > 1, plat::weakly(weak, [](NavigationController& self) {
-        self.popViewControllerAnimated(true);
-    }));
+    navigationBar()->show(top->navigationItem(), childViewControllers().size() > 1,
+                          plat::weakly(weak, [](NavigationController& self) { self.popViewControllerAnimated(true); }));
     if (auto* tab = tabBarController()) tab->updateTabBarVisibility();
 }
 
@@ -216,7 +222,8 @@ void NavigationController::transition(const std::shared_ptr<ViewController>& fro
                                       std::vector<std::shared_ptr<ViewController>> leaving) {
     const bool visible = isVisible();
     if (!isViewLoaded() || from == to) {
-        for (auto& c : leaving) c->didMoveToParentViewController(nullptr);
+        for (auto& c : leaving)
+            c->didMoveToParentViewController(nullptr);
         refreshBar();
         return;
     }
@@ -240,7 +247,8 @@ void NavigationController::transition(const std::shared_ptr<ViewController>& fro
         if (visible && from) from->endAppearanceTransition();
         if (visible) to->endAppearanceTransition();
         if (push) to->didMoveToParentViewController(self.get());
-        for (auto& c : leaving) c->didMoveToParentViewController(nullptr);
+        for (auto& c : leaving)
+            c->didMoveToParentViewController(nullptr);
     };
     if (!animated || !from) {
         finish(true);
@@ -252,22 +260,28 @@ void NavigationController::transition(const std::shared_ptr<ViewController>& fro
     const Point tc = toView->center();
     if (push) {
         toView->setCenter({tc.x + w, tc.y});
-        animateWithDuration(kTransitionDuration, 0, 0, [&] {
-            toView->setCenter(tc);
-            fromView->setCenter({fc.x - w / 3, fc.y});
-        }, [finish, fromView, fc](bool f) {
-            fromView->setCenter(fc);
-            finish(f);
-        });
+        animateWithDuration(
+            kTransitionDuration, 0, 0,
+            [&] {
+                toView->setCenter(tc);
+                fromView->setCenter({fc.x - w / 3, fc.y});
+            },
+            [finish, fromView, fc](bool f) {
+                fromView->setCenter(fc);
+                finish(f);
+            });
     } else {
         toView->setCenter({tc.x - w / 3, tc.y});
-        animateWithDuration(kTransitionDuration, 0, 0, [&] {
-            toView->setCenter(tc);
-            fromView->setCenter({fc.x + w, fc.y});
-        }, [finish, fromView, fc](bool f) {
-            fromView->setCenter(fc);
-            finish(f);
-        });
+        animateWithDuration(
+            kTransitionDuration, 0, 0,
+            [&] {
+                toView->setCenter(tc);
+                fromView->setCenter({fc.x + w, fc.y});
+            },
+            [finish, fromView, fc](bool f) {
+                fromView->setCenter(fc);
+                finish(f);
+            });
     }
 }
 
@@ -299,7 +313,8 @@ std::vector<std::shared_ptr<ViewController>> NavigationController::popToViewCont
     if (it == c.end() || it + 1 == c.end()) return {};
     std::vector<std::shared_ptr<ViewController>> popped(it + 1, c.end());
     auto top = c.back();
-    for (auto& p : popped) p->willMoveToParentViewController(nullptr);
+    for (auto& p : popped)
+        p->willMoveToParentViewController(nullptr);
     setChildrenQuietly({c.begin(), it + 1});
     std::vector<std::shared_ptr<ViewController>> leaving(popped.begin(), popped.end() - 1);
     transition(top, vc, false, animated, leaving);
@@ -317,7 +332,8 @@ void NavigationController::setViewControllers(std::vector<std::shared_ptr<ViewCo
     auto from = topViewController();
     std::vector<std::shared_ptr<ViewController>> leaving;
     for (auto& c : childViewControllers()) {
-        if (std::find(controllers.begin(), controllers.end(), c) == controllers.end() && c != from) leaving.push_back(c);
+        if (std::find(controllers.begin(), controllers.end(), c) == controllers.end() && c != from)
+            leaving.push_back(c);
     }
     setChildrenQuietly(controllers);
     auto to = topViewController();
@@ -379,8 +395,10 @@ void TabBarController::setViewControllers(const std::vector<std::shared_ptr<View
     if (visible && old) old->beginAppearanceTransition(false, false);
     if (old && old->isViewLoaded()) old->view()->removeFromSuperview();
     if (visible && old) old->endAppearanceTransition();
-    for (auto& c : childViewControllers()) c->removeFromParentViewController();
-    for (auto& c : controllers) addTab(c);
+    for (auto& c : childViewControllers())
+        c->removeFromParentViewController();
+    for (auto& c : controllers)
+        addTab(c);
     selected_ = 0;
     if (isViewLoaded()) setSelectedIndex(0);
 }
@@ -436,9 +454,8 @@ void TabBarController::rebuildItems() {
         auto b = std::make_shared<Button>();
         const std::size_t i = bar->buttons_.size();
         std::weak_ptr<TabBarController> weak = std::static_pointer_cast<TabBarController>(weak_from_this().lock());
-        b->addTarget(control_event::TouchUpInside, plat::weakly(weak, [i](TabBarController& self, Control&) {
-            self.setSelectedIndex(i);
-        }));
+        b->addTarget(control_event::TouchUpInside,
+                     plat::weakly(weak, [i](TabBarController& self, Control&) { self.setSelectedIndex(i); }));
         bar->buttons_.push_back(b);
         bar->addSubview(b);
     }
@@ -466,7 +483,8 @@ void TabBarController::updateTabBarVisibility() {
     if (auto sel = selectedViewController()) {
         if (auto* nav = dynamic_cast<NavigationController*>(sel.get())) {
             const auto pages = nav->viewControllers();
-            for (std::size_t i = 1; i < pages.size(); ++i) hide = hide || pages[i]->hidesBottomBarWhenPushed();
+            for (std::size_t i = 1; i < pages.size(); ++i)
+                hide = hide || pages[i]->hidesBottomBarWhenPushed();
         }
     }
     tabBar()->setHidden(hide);

@@ -78,7 +78,8 @@ public:
     virtual void pushViewController(std::shared_ptr<ViewController> controller, bool animated);
     virtual std::shared_ptr<ViewController> popViewControllerAnimated(bool animated);
     std::vector<std::shared_ptr<ViewController>> popToRootViewControllerAnimated(bool animated);
-    std::vector<std::shared_ptr<ViewController>> popToViewController(const std::shared_ptr<ViewController>& vc, bool animated);
+    std::vector<std::shared_ptr<ViewController>> popToViewController(const std::shared_ptr<ViewController>& vc,
+                                                                     bool animated);
     void setViewControllers(std::vector<std::shared_ptr<ViewController>> controllers, bool animated);
 
     std::shared_ptr<NavigationBar> navigationBar();

@@ -13,8 +13,10 @@ bool presentsOver(const ViewController& vc) {
     switch (vc.modalPresentationStyle()) {
         case ModalPresentationStyle::OverFullScreen:
         case ModalPresentationStyle::OverCurrentContext:
-        case ModalPresentationStyle::Custom: return true;
-        default: return dynamic_cast<const AlertController*>(&vc) != nullptr;
+        case ModalPresentationStyle::Custom:
+            return true;
+        default:
+            return dynamic_cast<const AlertController*>(&vc) != nullptr;
     }
 }
 

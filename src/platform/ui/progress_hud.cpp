@@ -111,7 +111,8 @@ std::shared_ptr<ProgressHUD> ProgressHUD::showHUDAddedTo(View& view, bool animat
     return hud;
 }
 
-std::shared_ptr<ProgressHUD> ProgressHUD::showMessage(View& view, ProgressHUDMode mode, std::string text, double seconds) {
+std::shared_ptr<ProgressHUD> ProgressHUD::showMessage(View& view, ProgressHUDMode mode, std::string text,
+                                                      double seconds) {
     auto hud = showHUDAddedTo(view, true);
     hud->setMode(mode);
     hud->setLabelText(std::move(text));
@@ -161,15 +162,16 @@ void ProgressHUD::hide(bool animated) {
         done(true);
         return;
     }
-    animateWithDuration(kFade, [this] { setAlpha(0); }, done);
+    animateWithDuration(
+        kFade, [this] { setAlpha(0); }, done);
 }
 
 void ProgressHUD::hide(bool animated, double afterDelay) {
     const std::uint64_t gen = generation_;
     std::weak_ptr<ProgressHUD> weak = std::static_pointer_cast<ProgressHUD>(weak_from_this().lock());
     DispatchQueue::main().asyncAfter(seconds(afterDelay), plat::weakly(weak, [gen, animated](ProgressHUD& self) {
-        if (self.generation_ == gen) self.hide(animated);
-    }));
+                                         if (self.generation_ == gen) self.hide(animated);
+                                     }));
 }
 
 ToastView::ToastView(std::string text, const Font& font, double padding, double maxWidth) {
@@ -192,8 +194,9 @@ ToastView::ToastView(std::string text, const Font& font, double padding, double 
 
 void ToastView::fadeOut(double delay, double duration) {
     auto self = shared_from_this();
-    animateWithDuration(duration, delay, animation_option::CurveEaseInOut, [this] { setAlpha(0); },
-                        [self](bool) { self->removeFromSuperview(); });
+    animateWithDuration(
+        duration, delay, animation_option::CurveEaseInOut, [this] { setAlpha(0); },
+        [self](bool) { self->removeFromSuperview(); });
 }
 
 }  // namespace plat

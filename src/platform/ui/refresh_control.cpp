@@ -25,8 +25,10 @@ ScrollView* RefreshComponent::scrollView() const { return dynamic_cast<ScrollVie
 void RefreshComponent::setState(RefreshState state) {
     if (state_ == state) return;
     state_ = state;
-    if (state == RefreshState::Refreshing) spinner_->startAnimating();
-    else spinner_->stopAnimating();
+    if (state == RefreshState::Refreshing)
+        spinner_->startAnimating();
+    else
+        spinner_->stopAnimating();
     stateDidChange();
     setNeedsLayout();
 }
@@ -72,9 +74,15 @@ void RefreshHeader::setStateLabelHidden(bool hidden) {
 
 void RefreshHeader::stateDidChange() {
     switch (state()) {
-        case RefreshState::Pulling: stateLabel_->setText("释放立即刷新"); break;
-        case RefreshState::Refreshing: stateLabel_->setText("正在刷新数据中..."); break;
-        default: stateLabel_->setText("下拉可以刷新"); break;
+        case RefreshState::Pulling:
+            stateLabel_->setText("释放立即刷新");
+            break;
+        case RefreshState::Refreshing:
+            stateLabel_->setText("正在刷新数据中...");
+            break;
+        default:
+            stateLabel_->setText("下拉可以刷新");
+            break;
     }
     arrow_->setText(state() == RefreshState::Pulling ? "↑" : "↓");
     arrow_->setHidden(state() == RefreshState::Refreshing);
@@ -153,9 +161,15 @@ void RefreshAutoFooter::setNoMoreDataTitle(std::string title) {
 
 void RefreshAutoFooter::stateDidChange() {
     switch (state()) {
-        case RefreshState::Refreshing: stateLabel_->setText("正在加载更多的数据..."); break;
-        case RefreshState::NoMoreData: stateLabel_->setText(noMoreDataTitle_); break;
-        default: stateLabel_->setText("上拉加载更多"); break;
+        case RefreshState::Refreshing:
+            stateLabel_->setText("正在加载更多的数据...");
+            break;
+        case RefreshState::NoMoreData:
+            stateLabel_->setText(noMoreDataTitle_);
+            break;
+        default:
+            stateLabel_->setText("上拉加载更多");
+            break;
     }
 }
 
@@ -197,8 +211,8 @@ bool RefreshAutoFooter::contentFillsView(const ScrollView& scrollView) const {
 void RefreshAutoFooter::offsetDidChange(ScrollView& scrollView) {
     if (state() != RefreshState::Idle || isHidden() || !contentFillsView(scrollView)) return;
     // The whole footer in view.
-    const double end = scrollView.contentSize().height + scrollView.adjustedContentInset().bottom -
-                       scrollView.bounds().height();
+    const double end =
+        scrollView.contentSize().height + scrollView.adjustedContentInset().bottom - scrollView.bounds().height();
     if (scrollView.contentOffset().y >= end - 0.5) beginRefreshing();
 }
 

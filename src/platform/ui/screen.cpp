@@ -48,11 +48,16 @@ bool parseOrientation(const Json& v, InterfaceOrientation* out) {
     }
     if (!v.is_string()) return false;
     const std::string s = v.get<std::string>();
-    if (s == "portrait") *out = InterfaceOrientation::Portrait;
-    else if (s == "portraitUpsideDown") *out = InterfaceOrientation::PortraitUpsideDown;
-    else if (s == "landscapeLeft") *out = InterfaceOrientation::LandscapeLeft;
-    else if (s == "landscapeRight") *out = InterfaceOrientation::LandscapeRight;
-    else return false;
+    if (s == "portrait")
+        *out = InterfaceOrientation::Portrait;
+    else if (s == "portraitUpsideDown")
+        *out = InterfaceOrientation::PortraitUpsideDown;
+    else if (s == "landscapeLeft")
+        *out = InterfaceOrientation::LandscapeLeft;
+    else if (s == "landscapeRight")
+        *out = InterfaceOrientation::LandscapeRight;
+    else
+        return false;
     return true;
 }
 

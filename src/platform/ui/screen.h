@@ -35,10 +35,10 @@ inline unsigned maskOf(InterfaceOrientation o) { return 1u << static_cast<unsign
 
 // The interface side of the device profile.
 struct InterfaceProfile {
-    Size portraitSize{375, 667};  // screen size in points, held upright
-    double scale = 2;             // pixels per point
-    EdgeInsets safeAreaPortrait;  // window safe-area insets when upright
-    EdgeInsets safeAreaLandscape; // and when turned
+    Size portraitSize{375, 667};   // screen size in points, held upright
+    double scale = 2;              // pixels per point
+    EdgeInsets safeAreaPortrait;   // window safe-area insets when upright
+    EdgeInsets safeAreaLandscape;  // and when turned
     InterfaceOrientation orientation = InterfaceOrientation::Portrait;
     std::string systemVersion = "14.0";
 
@@ -77,6 +77,5 @@ const InterfaceProfile& interfaceProfile();
 // The system version ("14.4") and its major number.
 const std::string& systemVersion();
 int systemMajorVersion();
-
 
 }  // namespace plat

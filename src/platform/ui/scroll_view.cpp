@@ -19,7 +19,8 @@ ScrollView::ScrollView() : ScrollView(Rect{}) {}
 
 ScrollView::ScrollView(const Rect& frame) : View(frame) {
     setClipsToBounds(true);
-    pan_ = std::make_shared<PanGestureRecognizer>([this](GestureRecognizer& g) { handlePan(static_cast<PanGestureRecognizer&>(g)); });
+    pan_ = std::make_shared<PanGestureRecognizer>(
+        [this](GestureRecognizer& g) { handlePan(static_cast<PanGestureRecognizer&>(g)); });
     pan_->cancelsTouchesInView = true;
     pan_->delaysTouchesEnded = false;
     // A drag mostly along an axis this view cannot scroll is left to an enclosing scroll view
@@ -31,7 +32,8 @@ ScrollView::ScrollView(const Rect& frame) : View(frame) {
         for (View* v = superviewPtr(); v; v = v->superviewPtr()) {
             auto* outer = dynamic_cast<ScrollView*>(v);
             if (!outer || !outer->isScrollEnabled()) continue;
-            if (std::fabs(t.x) > std::fabs(t.y) ? outer->scrollsHorizontally() : outer->scrollsVertically()) return false;
+            if (std::fabs(t.x) > std::fabs(t.y) ? outer->scrollsHorizontally() : outer->scrollsVertically())
+                return false;
         }
         return true;
     };
@@ -95,12 +97,13 @@ void ScrollView::setContentOffset(Point p, bool animated) {
         return;
     }
     const std::uint64_t motion = motion_;
-    animateWithDuration(kAnimationDuration, 0, animation_option::CurveEaseInOut, [&] { setContentOffset(p); },
-                        [weak = weak_from_this(), motion](bool) {
-                            auto self = std::static_pointer_cast<ScrollView>(weak.lock());
-                            if (!self || self->motion_ != motion) return;
-                            if (auto d = self->delegate()) d->scrollViewDidEndScrollingAnimation(*self);
-                        });
+    animateWithDuration(
+        kAnimationDuration, 0, animation_option::CurveEaseInOut, [&] { setContentOffset(p); },
+        [weak = weak_from_this(), motion](bool) {
+            auto self = std::static_pointer_cast<ScrollView>(weak.lock());
+            if (!self || self->motion_ != motion) return;
+            if (auto d = self->delegate()) d->scrollViewDidEndScrollingAnimation(*self);
+        });
 }
 
 void ScrollView::setContentInset(const EdgeInsets& e) {
@@ -151,10 +154,14 @@ Point ScrollView::clamped(Point p) const {
 void ScrollView::scrollRectToVisible(const Rect& rect, bool animated) {
     Point o = contentOffset();
     const Size s = bounds().size;
-    if (rect.minX() < o.x) o.x = rect.minX();
-    else if (rect.maxX() > o.x + s.width) o.x = rect.maxX() - s.width;
-    if (rect.minY() < o.y) o.y = rect.minY();
-    else if (rect.maxY() > o.y + s.height) o.y = rect.maxY() - s.height;
+    if (rect.minX() < o.x)
+        o.x = rect.minX();
+    else if (rect.maxX() > o.x + s.width)
+        o.x = rect.maxX() - s.width;
+    if (rect.minY() < o.y)
+        o.y = rect.minY();
+    else if (rect.maxY() > o.y + s.height)
+        o.y = rect.maxY() - s.height;
     setContentOffset(clamped(o), animated);
 }
 
@@ -174,13 +181,14 @@ void ScrollView::boundsDidChange(const Rect& oldBounds) {
 void ScrollView::glideTo(Point target, double duration) {
     decelerating_ = true;
     const std::uint64_t motion = ++motion_;
-    animateWithDuration(duration, 0, animation_option::CurveEaseOut, [&] { setContentOffset(target); },
-                        [weak = weak_from_this(), motion](bool) {
-                            auto self = std::static_pointer_cast<ScrollView>(weak.lock());
-                            if (!self || self->motion_ != motion) return;
-                            self->decelerating_ = false;
-                            if (auto d = self->delegate()) d->scrollViewDidEndDecelerating(*self);
-                        });
+    animateWithDuration(
+        duration, 0, animation_option::CurveEaseOut, [&] { setContentOffset(target); },
+        [weak = weak_from_this(), motion](bool) {
+            auto self = std::static_pointer_cast<ScrollView>(weak.lock());
+            if (!self || self->motion_ != motion) return;
+            self->decelerating_ = false;
+            if (auto d = self->delegate()) d->scrollViewDidEndDecelerating(*self);
+        });
 }
 
 void ScrollView::handlePan(PanGestureRecognizer& pan) {
@@ -243,7 +251,8 @@ void ScrollView::handlePan(PanGestureRecognizer& pan) {
             }
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 

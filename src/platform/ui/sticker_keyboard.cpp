@@ -1,7 +1,7 @@
 #include "platform/ui/sticker_keyboard.h"
 
-#include "platform/dispatch/thread_check.h"
 #include <algorithm>
+#include "platform/dispatch/thread_check.h"
 
 #include "platform/ui/font.h"
 #include "platform/ui/text.h"
@@ -14,7 +14,9 @@ constexpr int kPerPage = StickerKeyboard::kColumns * StickerKeyboard::kRows - 1;
 }  // namespace
 
 bool EnlargedTouchButton::pointInside(Point p, const Event*) const {
-    return bounds().inset({-touchInsets_.top, -touchInsets_.left, -touchInsets_.bottom, -touchInsets_.right}).contains(p);
+    return bounds()
+        .inset({-touchInsets_.top, -touchInsets_.left, -touchInsets_.bottom, -touchInsets_.right})
+        .contains(p);
 }
 
 const std::vector<StickerEmoji>& StickerKeyboard::emojis() {
@@ -36,8 +38,10 @@ const std::vector<StickerEmoji>& StickerKeyboard::emojis() {
         for (char32_t cp = 0x1F600; cp <= 0x1F640; ++cp) {
             if (cp != 0x1F624 && cp != 0x1F62C && cp != 0x1F63E && cp != 0x1F63F) add(cp, false);
         }
-        for (char32_t cp : {0x263AU, 0x2764U, 0x2600U, 0x270CU, 0x2601U, 0x2602U, 0x2603U}) add(cp, true);
-        for (char32_t cp : {0x2615U, 0x26A1U, 0x1F431U}) add(cp, false);
+        for (char32_t cp : {0x263AU, 0x2764U, 0x2600U, 0x270CU, 0x2601U, 0x2602U, 0x2603U})
+            add(cp, true);
+        for (char32_t cp : {0x2615U, 0x26A1U, 0x1F431U})
+            add(cp, false);
         return out;
     }();
     return all;

@@ -132,10 +132,13 @@ std::shared_ptr<TableViewCell> TableView::dequeueReusableCell(const std::string&
 }
 
 void TableView::reloadData() {
-    for (auto& [path, cell] : visible_) reuse_.retire(path, cell);
+    for (auto& [path, cell] : visible_)
+        reuse_.retire(path, cell);
     visible_.clear();
-    for (auto& [s, v] : headers_) v->removeFromSuperview();
-    for (auto& [s, v] : footers_) v->removeFromSuperview();
+    for (auto& [s, v] : headers_)
+        v->removeFromSuperview();
+    for (auto& [s, v] : footers_)
+        v->removeFromSuperview();
     headers_.clear();
     footers_.clear();
     measured_.clear();
@@ -144,7 +147,8 @@ void TableView::reloadData() {
 }
 
 void TableView::reloadRowsAtIndexPaths(const std::vector<IndexPath>& paths) {
-    for (const auto& p : paths) measured_.erase(p);
+    for (const auto& p : paths)
+        measured_.erase(p);
     layoutValid_ = false;
     ensureLayout();
     for (const auto& p : paths) {
@@ -187,7 +191,8 @@ void TableView::setEstimatedRowHeight(double h) {
 
 double TableView::measuredHeight(IndexPath path) {
     auto delegate = delegate_.lock();
-    return std::max(0.0, (delegate ? delegate->heightForRowAtIndexPath(*this, path) : std::nullopt).value_or(rowHeight_));
+    return std::max(0.0,
+                    (delegate ? delegate->heightForRowAtIndexPath(*this, path) : std::nullopt).value_or(rowHeight_));
 }
 
 bool TableView::measureVisibleRows() {
@@ -223,7 +228,8 @@ void TableView::setSectionFooterHeight(double h) {
 
 void TableView::setSeparatorStyle(TableViewCellSeparatorStyle s) {
     separatorStyle_ = s;
-    for (auto& [p, c] : visible_) c->setSeparatorShown(s != TableViewCellSeparatorStyle::None);
+    for (auto& [p, c] : visible_)
+        c->setSeparatorShown(s != TableViewCellSeparatorStyle::None);
 }
 
 void TableView::setTableHeaderView(std::shared_ptr<View> v) {
@@ -264,7 +270,8 @@ void TableView::ensureLayout() {
     for (long s = 0; s < count; ++s) {
         SectionLayout sec;
         sec.top = y;
-        sec.headerHeight = std::max(0.0, (delegate ? delegate->heightForHeaderInSection(*this, s) : std::nullopt).value_or(headerHeight_));
+        sec.headerHeight = std::max(
+            0.0, (delegate ? delegate->heightForHeaderInSection(*this, s) : std::nullopt).value_or(headerHeight_));
         y += sec.headerHeight;
         const long rows = std::max(0L, source->numberOfRowsInSection(*this, s));
         for (long r = 0; r < rows; ++r) {
@@ -279,7 +286,8 @@ void TableView::ensureLayout() {
             sec.rowHeights.push_back(h);
             y += h;
         }
-        sec.footerHeight = std::max(0.0, (delegate ? delegate->heightForFooterInSection(*this, s) : std::nullopt).value_or(footerHeight_));
+        sec.footerHeight = std::max(
+            0.0, (delegate ? delegate->heightForFooterInSection(*this, s) : std::nullopt).value_or(footerHeight_));
         y += sec.footerHeight;
         sec.bottom = y;
         sections_.push_back(std::move(sec));
@@ -348,13 +356,15 @@ std::optional<IndexPath> TableView::indexPathForCell(const TableViewCell& cell) 
 
 std::vector<std::shared_ptr<TableViewCell>> TableView::visibleCells() const {
     std::vector<std::shared_ptr<TableViewCell>> out;
-    for (auto& [p, c] : visible_) out.push_back(c);
+    for (auto& [p, c] : visible_)
+        out.push_back(c);
     return out;
 }
 
 std::vector<IndexPath> TableView::indexPathsForVisibleRows() const {
     std::vector<IndexPath> out;
-    for (auto& [p, c] : visible_) out.push_back(p);
+    for (auto& [p, c] : visible_)
+        out.push_back(p);
     return out;
 }
 
@@ -453,10 +463,18 @@ void TableView::scrollToRowAtIndexPath(IndexPath path, TableViewScrollPosition p
     const double h = bounds().height();
     Point o = contentOffset();
     switch (position) {
-        case TableViewScrollPosition::Top: o.y = r.minY(); break;
-        case TableViewScrollPosition::Middle: o.y = r.midY() - h / 2; break;
-        case TableViewScrollPosition::Bottom: o.y = r.maxY() - h; break;
-        case TableViewScrollPosition::None: scrollRectToVisible(r, animated); return;
+        case TableViewScrollPosition::Top:
+            o.y = r.minY();
+            break;
+        case TableViewScrollPosition::Middle:
+            o.y = r.midY() - h / 2;
+            break;
+        case TableViewScrollPosition::Bottom:
+            o.y = r.maxY() - h;
+            break;
+        case TableViewScrollPosition::None:
+            scrollRectToVisible(r, animated);
+            return;
     }
     const Point lo = minimumContentOffset(), hi = maximumContentOffset();
     o.y = std::clamp(o.y, lo.y, hi.y);

@@ -162,7 +162,10 @@ public:
     void touchesCancelled(const TouchSet& touches, const Event& event) override;
 
 protected:
-    void contentOffsetDidChange() override { setNeedsLayout(); layoutIfNeeded(); }
+    void contentOffsetDidChange() override {
+        setNeedsLayout();
+        layoutIfNeeded();
+    }
 
 private:
     struct SectionLayout {

@@ -263,7 +263,8 @@ void AttributedString::append(const AttributedString& other) {
     const std::size_t shift = length16_;
     text_ += other.text_;
     length16_ += other.length16_;
-    for (const Run& run : other.runs_) runs_.push_back({{run.range.location + shift, run.range.length}, run.attributes});
+    for (const Run& run : other.runs_)
+        runs_.push_back({{run.range.location + shift, run.range.length}, run.attributes});
     coalesce();
 }
 
@@ -301,9 +302,12 @@ void AttributedString::insert(const AttributedString& other, std::size_t index) 
 void AttributedString::replaceCharacters(TextRange range, std::string_view text) {
     const TextRange r = clamp(range, "replaceCharacters");
     TextAttributes attrs;
-    if (r.length > 0) attrs = attributesAt(r.location);
-    else if (r.location > 0) attrs = attributesAt(r.location - 1);
-    else if (!runs_.empty()) attrs = runs_.front().attributes;
+    if (r.length > 0)
+        attrs = attributesAt(r.location);
+    else if (r.location > 0)
+        attrs = attributesAt(r.location - 1);
+    else if (!runs_.empty())
+        attrs = runs_.front().attributes;
     AttributedString head = substring({0, r.location});
     AttributedString tail = substring({r.end(), length16_ - r.end()});
     head.append(AttributedString(std::string(text), attrs));
@@ -314,9 +318,7 @@ void AttributedString::replaceCharacters(TextRange range, std::string_view text)
 void AttributedString::deleteCharacters(TextRange range) { replaceCharacters(range, {}); }
 
 namespace {
-void mix(std::uint64_t& h, std::uint64_t v) {
-    h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
-}
+void mix(std::uint64_t& h, std::uint64_t v) { h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2); }
 void mixDouble(std::uint64_t& h, double d) { mix(h, std::hash<double>{}(d)); }
 void mixColor(std::uint64_t& h, const std::optional<Color>& c) {
     if (!c) return mix(h, 1);

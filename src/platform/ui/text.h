@@ -58,8 +58,8 @@ enum class UnderlineStyle { None = 0, Single = 1, Thick = 2, Double = 9 };
 struct ParagraphStyle {
     TextAlignment alignment = TextAlignment::Natural;
     LineBreakMode lineBreakMode = LineBreakMode::WordWrapping;
-    double lineSpacing = 0;        // added between the lines of a paragraph
-    double paragraphSpacing = 0;   // added after each paragraph but the last
+    double lineSpacing = 0;       // added between the lines of a paragraph
+    double paragraphSpacing = 0;  // added after each paragraph but the last
     double firstLineHeadIndent = 0;
     double headIndent = 0;
     double minimumLineHeight = 0;

@@ -1,5 +1,5 @@
-#include "platform/foundation/service_slot.h"
 #include "platform/ui/text_engine.h"
+#include "platform/foundation/service_slot.h"
 
 #include <algorithm>
 #include <cmath>
@@ -47,7 +47,8 @@ public:
     }
     Rect characterRect(std::size_t index) const override {
         for (const Char& c : chars) {
-            if (index >= c.index16 && index < c.index16 + c.units) return {c.x, c.line * lineHeight, c.width, lineHeight};
+            if (index >= c.index16 && index < c.index16 + c.units)
+                return {c.x, c.line * lineHeight, c.width, lineHeight};
         }
         return {};
     }

@@ -15,8 +15,8 @@ namespace plat {
 
 // The box text is laid out in.
 struct TextContainer {
-    double width = 0;   // 0 or less: no limit (one line per paragraph)
-    double height = 0;  // 0 or less: no limit; otherwise only the lines that fit are kept
+    double width = 0;              // 0 or less: no limit (one line per paragraph)
+    double height = 0;             // 0 or less: no limit; otherwise only the lines that fit are kept
     int maximumNumberOfLines = 0;  // 0: no limit
     // How the last kept line ends when text is cut (truncating modes), and how lines wrap
     // (character wrapping wraps anywhere; the others wrap at word boundaries, CJK between

@@ -183,7 +183,8 @@ void TextField::setLeftView(std::shared_ptr<View> v) {
 std::string TextField::displayedText() const {
     if (!secure_) return text_;
     std::string out;
-    for (std::size_t i = 0, n = utf16Length(text_); i < n; ++i) out += "•";
+    for (std::size_t i = 0, n = utf16Length(text_); i < n; ++i)
+        out += "•";
     return out;
 }
 
@@ -211,7 +212,8 @@ void TextField::layoutSubviews() {
         leftView_->setFrame({0, (b.height() - s.height) / 2, s.width, s.height});
         x = s.width;
     }
-    label_->setFrame({x, 0, std::max(0.0, b.width() - x - (borderStyle_ == TextBorderStyle::None ? 0 : 7)), b.height()});
+    label_->setFrame(
+        {x, 0, std::max(0.0, b.width() - x - (borderStyle_ == TextBorderStyle::None ? 0 : 7)), b.height()});
 }
 
 bool TextField::canBecomeFirstResponder() const { return isEnabled(); }

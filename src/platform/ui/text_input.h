@@ -42,8 +42,26 @@ inline constexpr const char* kKeyboardAnimationDurationUserInfoKey = "UIKeyboard
 inline constexpr const char* kTextFieldTextDidChangeNotification = "UITextFieldTextDidChangeNotification";
 inline constexpr const char* kTextViewTextDidChangeNotification = "UITextViewTextDidChangeNotification";
 
-enum class ReturnKeyType { Default = 0, Go = 1, Google = 2, Join = 3, Next = 4, Route = 5, Search = 6, Send = 7, Done = 9 };
-enum class KeyboardType { Default = 0, ASCIICapable = 1, NumbersAndPunctuation = 2, URL = 3, NumberPad = 4, PhonePad = 5, EmailAddress = 7 };
+enum class ReturnKeyType {
+    Default = 0,
+    Go = 1,
+    Google = 2,
+    Join = 3,
+    Next = 4,
+    Route = 5,
+    Search = 6,
+    Send = 7,
+    Done = 9
+};
+enum class KeyboardType {
+    Default = 0,
+    ASCIICapable = 1,
+    NumbersAndPunctuation = 2,
+    URL = 3,
+    NumberPad = 4,
+    PhonePad = 5,
+    EmailAddress = 7
+};
 enum class TextBorderStyle { None = 0, Line = 1, Bezel = 2, RoundedRect = 3 };
 
 // What text inputs share: focus, the keyboard and the shell's entry points.

@@ -1,6 +1,6 @@
+#include "platform/ui/view.h"
 #include "platform/dispatch/thread_check.h"
 #include "platform/foundation/dcheck.h"
-#include "platform/ui/view.h"
 
 #include <algorithm>
 #include <atomic>
@@ -93,15 +93,36 @@ Rect contentModeRect(ContentMode mode, Rect b, Size c) {
     double x = b.midX() - c.width / 2;
     double y = b.midY() - c.height / 2;
     switch (mode) {
-        case ContentMode::Top: y = b.minY(); break;
-        case ContentMode::Bottom: y = b.maxY() - c.height; break;
-        case ContentMode::Left: x = b.minX(); break;
-        case ContentMode::Right: x = b.maxX() - c.width; break;
-        case ContentMode::TopLeft: x = b.minX(); y = b.minY(); break;
-        case ContentMode::TopRight: x = b.maxX() - c.width; y = b.minY(); break;
-        case ContentMode::BottomLeft: x = b.minX(); y = b.maxY() - c.height; break;
-        case ContentMode::BottomRight: x = b.maxX() - c.width; y = b.maxY() - c.height; break;
-        default: break;
+        case ContentMode::Top:
+            y = b.minY();
+            break;
+        case ContentMode::Bottom:
+            y = b.maxY() - c.height;
+            break;
+        case ContentMode::Left:
+            x = b.minX();
+            break;
+        case ContentMode::Right:
+            x = b.maxX() - c.width;
+            break;
+        case ContentMode::TopLeft:
+            x = b.minX();
+            y = b.minY();
+            break;
+        case ContentMode::TopRight:
+            x = b.maxX() - c.width;
+            y = b.minY();
+            break;
+        case ContentMode::BottomLeft:
+            x = b.minX();
+            y = b.maxY() - c.height;
+            break;
+        case ContentMode::BottomRight:
+            x = b.maxX() - c.width;
+            y = b.maxY() - c.height;
+            break;
+        default:
+            break;
     }
     return {x, y, c.width, c.height};
 }
@@ -144,8 +165,9 @@ void Layer::setAffineTransform(const AffineTransform& t) {
 AffineTransform Layer::transformToSuperlayer() const {
     const double ox = bounds_.origin.x + anchor_.x * bounds_.size.width;
     const double oy = bounds_.origin.y + anchor_.y * bounds_.size.height;
-    return AffineTransform::translation(-ox, -oy).concat(transform_).concat(
-        AffineTransform::translation(position_.x, position_.y));
+    return AffineTransform::translation(-ox, -oy)
+        .concat(transform_)
+        .concat(AffineTransform::translation(position_.x, position_.y));
 }
 
 Point Layer::convertToSuperlayer(Point p) const { return transformToSuperlayer().apply(p); }
@@ -245,7 +267,8 @@ View::~View() {
     for (auto& sub : subviews_) {
         if (sub->superview_ == this) sub->superview_ = nullptr;
     }
-    for (auto& r : recognizers_) r->setView(nullptr);
+    for (auto& r : recognizers_)
+        r->setView(nullptr);
     if (detail::gAnimationHookArmed) detail::animationLayerGone(layer_);
 }
 
@@ -343,13 +366,15 @@ bool View::isDescendantOf(const View* view) const {
 void View::notifyWillMoveToWindow(View& v, Window* w) {
     v.willMoveToWindow(w);
     const auto subs = v.subviews_;
-    for (auto& s : subs) notifyWillMoveToWindow(*s, w);
+    for (auto& s : subs)
+        notifyWillMoveToWindow(*s, w);
 }
 
 void View::notifyDidMoveToWindow(View& v) {
     v.didMoveToWindow();
     const auto subs = v.subviews_;
-    for (auto& s : subs) notifyDidMoveToWindow(*s);
+    for (auto& s : subs)
+        notifyDidMoveToWindow(*s);
 }
 
 void View::attach(const std::shared_ptr<View>& view, std::size_t index) {
@@ -435,7 +460,8 @@ void View::detachFromSuperview(bool notify) {
         if (oldWindow) notifyWillMoveToWindow(*this, nullptr);
     }
     if (oldWindow) Application::shared().viewLeftWindow(*this);
-    auto it = std::find_if(parent->subviews_.begin(), parent->subviews_.end(), [&](const auto& v) { return v.get() == this; });
+    auto it = std::find_if(parent->subviews_.begin(), parent->subviews_.end(),
+                           [&](const auto& v) { return v.get() == this; });
     superview_ = nullptr;
     GAME_DCHECK_MSG(it != parent->subviews_.end(), "the superview does not hold the view");
     std::shared_ptr<View> owned;
@@ -490,7 +516,8 @@ void View::layoutIfNeeded() {
         markDisplayChanged();
     }
     const auto subs = subviews_;
-    for (auto& s : subs) s->layoutIfNeeded();
+    for (auto& s : subs)
+        s->layoutIfNeeded();
 }
 
 Size View::sizeThatFits(Size) const { return bounds().size; }
@@ -611,7 +638,8 @@ void forEachView(const std::shared_ptr<View>& root, const std::function<void(con
     if (!root) return;
     f(root);
     const auto subs = root->subviews();
-    for (const auto& s : subs) forEachView(s, f);
+    for (const auto& s : subs)
+        forEachView(s, f);
 }
 
 }  // namespace plat

@@ -1,5 +1,5 @@
-#include "platform/dispatch/thread_check.h"
 #include "platform/ui/view_controller.h"
+#include "platform/dispatch/thread_check.h"
 
 #include <algorithm>
 
@@ -23,7 +23,8 @@ bool inContext(ModalPresentationStyle s) {
 
 void setNeedsLayoutThroughout(View& view) {
     view.setNeedsLayout();
-    for (const auto& sub : view.subviews()) setNeedsLayoutThroughout(*sub);
+    for (const auto& sub : view.subviews())
+        setNeedsLayoutThroughout(*sub);
 }
 }  // namespace
 
@@ -31,7 +32,8 @@ ViewController::ViewController() = default;
 
 ViewController::~ViewController() {
     if (view_) view_->setViewDelegate(nullptr);
-    for (auto& c : children_) c->parent_ = nullptr;
+    for (auto& c : children_)
+        c->parent_ = nullptr;
     if (presented_) presented_->presenting_ = nullptr;
 }
 
@@ -80,9 +82,11 @@ void ViewController::removeFromParentViewController() {
 }
 
 void ViewController::setChildrenQuietly(std::vector<std::shared_ptr<ViewController>> children) {
-    for (auto& c : children_) c->parent_ = nullptr;
+    for (auto& c : children_)
+        c->parent_ = nullptr;
     children_ = std::move(children);
-    for (auto& c : children_) c->parent_ = this;
+    for (auto& c : children_)
+        c->parent_ = this;
 }
 
 NavigationController* ViewController::navigationController() const {
@@ -116,7 +120,8 @@ void ViewController::beginAppearanceTransition(bool appearing, bool animated) {
         appearanceAnimated_ = animated;
         viewWillDisappear(animated);
     }
-    for (auto& c : appearanceChildren()) c->beginAppearanceTransition(appearing, animated);
+    for (auto& c : appearanceChildren())
+        c->beginAppearanceTransition(appearing, animated);
 }
 
 void ViewController::endAppearanceTransition() {
@@ -129,13 +134,15 @@ void ViewController::endAppearanceTransition() {
     } else {
         return;
     }
-    for (auto& c : appearanceChildren()) c->endAppearanceTransition();
+    for (auto& c : appearanceChildren())
+        c->endAppearanceTransition();
 }
 
 ViewController* ViewController::presentationContext() {
     ViewController* ctx = this;
     const bool contextual = inContext(presentationStyle_);
-    while (ctx->parent_ && !(contextual && ctx->definesContext_)) ctx = ctx->parent_;
+    while (ctx->parent_ && !(contextual && ctx->definesContext_))
+        ctx = ctx->parent_;
     return ctx;
 }
 
@@ -155,7 +162,8 @@ ViewController* ViewController::presentingViewController() const {
 
 std::shared_ptr<ViewController> ViewController::topPresentedViewController() {
     std::shared_ptr<ViewController> top = shared_from_this();
-    while (top->presented_) top = top->presented_;
+    while (top->presented_)
+        top = top->presented_;
     return top;
 }
 
@@ -166,7 +174,8 @@ void ViewController::presentViewController(std::shared_ptr<ViewController> contr
     // The context is chosen by the presented controller's style.
     ViewController* ctx = this;
     const bool contextual = inContext(controller->presentationStyle_);
-    while (ctx->parent_ && !(contextual && ctx->definesContext_)) ctx = ctx->parent_;
+    while (ctx->parent_ && !(contextual && ctx->definesContext_))
+        ctx = ctx->parent_;
     if (ctx->presented_) {
         logWarning("ui", "present refused: the controller already presents another");
         return;
@@ -201,7 +210,8 @@ void ViewController::presentViewController(std::shared_ptr<ViewController> contr
         // The slide-in may have been cut short (a layout or a turn of the window during it): a
         // full-screen presentation ends filling its window, never left below it.
         if (stillCovered && !contextual) {
-            if (auto* w = dynamic_cast<Window*>(controller->view_->superviewPtr())) controller->view_->setFrame(w->bounds());
+            if (auto* w = dynamic_cast<Window*>(controller->view_->superviewPtr()))
+                controller->view_->setFrame(w->bounds());
         }
         // Safe-area insets read while it slid in were measured below the window (a tab bar as
         // tall as the screen); now in place, everything inside lays out again.
@@ -210,8 +220,8 @@ void ViewController::presentViewController(std::shared_ptr<ViewController> contr
             // Off screen while covered; it comes back at the same place on dismissal.
             if (auto sup = stillCovered ? self->view_->superview() : nullptr) {
                 const auto& subs = sup->subviews();
-                self->hiddenIndex_ = static_cast<std::size_t>(
-                    std::find(subs.begin(), subs.end(), self->view_) - subs.begin());
+                self->hiddenIndex_ =
+                    static_cast<std::size_t>(std::find(subs.begin(), subs.end(), self->view_) - subs.begin());
                 self->hiddenSuperview_ = sup;
                 self->view_->removeFromSuperview();
             }
@@ -228,11 +238,13 @@ void ViewController::presentViewController(std::shared_ptr<ViewController> contr
     if (controller->transitionStyle_ == ModalTransitionStyle::CrossDissolve || over) {
         const double alpha = view->alpha();
         view->setAlpha(0);
-        animateWithDuration(kModalDuration, [&] { view->setAlpha(alpha); }, finish);
+        animateWithDuration(
+            kModalDuration, [&] { view->setAlpha(alpha); }, finish);
     } else {
         const Point c = view->center();
         view->setCenter({c.x, c.y + frame.height()});
-        animateWithDuration(kModalDuration, 0, animation_option::CurveEaseOut, [&] { view->setCenter(c); }, finish);
+        animateWithDuration(
+            kModalDuration, 0, animation_option::CurveEaseOut, [&] { view->setCenter(c); }, finish);
     }
 }
 
@@ -285,18 +297,23 @@ void ViewController::dismissPresented(bool animated, std::function<void()> compl
     }
     if (controller->transitionStyle_ == ModalTransitionStyle::CrossDissolve || over) {
         const double alpha = view->alpha();
-        animateWithDuration(kModalDuration, [&] { view->setAlpha(0); }, [finish, view, alpha](bool f) {
-            finish(f);
-            view->setAlpha(alpha);
-        });
+        animateWithDuration(
+            kModalDuration, [&] { view->setAlpha(0); },
+            [finish, view, alpha](bool f) {
+                finish(f);
+                view->setAlpha(alpha);
+            });
     } else {
         const Point c = view->center();
-        animateWithDuration(kModalDuration, 0, animation_option::CurveEaseIn,
-                            [&] { view->setCenter({c.x, c.y + view->bounds().height()}); },
-                            [finish, view, c](bool f) {
-                                finish(f);
-                                view->setCenter(c);
-                            });
+        animateWithDuration(
+            kModalDuration, 0, animation_option::CurveEaseIn,
+            [&] {
+                view->setCenter({c.x, c.y + view->bounds().height()});
+            },
+            [finish, view, c](bool f) {
+                finish(f);
+                view->setCenter(c);
+            });
     }
 }
 

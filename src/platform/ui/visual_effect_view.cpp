@@ -16,10 +16,14 @@ void VisualEffectView::setStyle(BlurEffectStyle style) {
 
 Color VisualEffectView::tint() const {
     switch (style_) {
-        case BlurEffectStyle::Dark: return Color::white(0.11, 0.73);
-        case BlurEffectStyle::ExtraLight: return Color::white(0.97, 0.8);
-        case BlurEffectStyle::Light: return Color::white(0.97, 0.6);
-        default: return Color::white(0.9, 0.7);
+        case BlurEffectStyle::Dark:
+            return Color::white(0.11, 0.73);
+        case BlurEffectStyle::ExtraLight:
+            return Color::white(0.97, 0.8);
+        case BlurEffectStyle::Light:
+            return Color::white(0.97, 0.6);
+        default:
+            return Color::white(0.9, 0.7);
     }
 }
 

@@ -27,7 +27,8 @@ void WebViewNode::sync() {
         // one, through the root view).
         const Rect b = bounds();
         const Window* w = window();
-        const Point corners[] = {b.origin, {b.origin.x + b.size.width, b.origin.y},
+        const Point corners[] = {b.origin,
+                                 {b.origin.x + b.size.width, b.origin.y},
                                  {b.origin.x, b.origin.y + b.size.height},
                                  {b.origin.x + b.size.width, b.origin.y + b.size.height}};
         double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;

@@ -1,5 +1,5 @@
-#include "platform/dispatch/thread_check.h"
 #include "platform/ui/window.h"
+#include "platform/dispatch/thread_check.h"
 
 #include "platform/ui/application.h"
 #include "platform/ui/screen.h"
@@ -9,9 +9,7 @@ namespace plat {
 
 Window::Window() : Window(Rect{}) {}
 
-Window::Window(const Rect& frame) : View(frame) {
-    layer().setHidden(true);
-}
+Window::Window(const Rect& frame) : View(frame) { layer().setHidden(true); }
 
 Window::~Window() { Application::shared().windowGone(this); }
 

@@ -8,7 +8,8 @@ namespace {
 void appendUnicodeEscape(std::string& out, std::uint32_t unit) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     out += "\\u";
-    for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(unit >> shift) & 0xF];
+    for (int shift = 12; shift >= 0; shift -= 4)
+        out += kHex[(unit >> shift) & 0xF];
 }
 
 // Length of the well-formed UTF-8 sequence at text[i] (2..4), or 0 when it is not one.
@@ -47,18 +48,30 @@ std::string escapeJavaScriptSingleQuoted(std::string_view text) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
         if (c < 0x80) {
             switch (c) {
-            case '\\': out += "\\\\"; break;
-            case '\'': out += "\\'"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            case '<': appendUnicodeEscape(out, c); break;
-            default:
-                if (c < 0x20 || c == 0x7F) {
+                case '\\':
+                    out += "\\\\";
+                    break;
+                case '\'':
+                    out += "\\'";
+                    break;
+                case '\n':
+                    out += "\\n";
+                    break;
+                case '\r':
+                    out += "\\r";
+                    break;
+                case '\t':
+                    out += "\\t";
+                    break;
+                case '<':
                     appendUnicodeEscape(out, c);
-                } else {
-                    out += static_cast<char>(c);
-                }
+                    break;
+                default:
+                    if (c < 0x20 || c == 0x7F) {
+                        appendUnicodeEscape(out, c);
+                    } else {
+                        out += static_cast<char>(c);
+                    }
             }
             ++i;
             continue;

@@ -1,5 +1,5 @@
-#include "platform/foundation/service_slot.h"
 #include "platform/web/web_view.h"
+#include "platform/foundation/service_slot.h"
 
 #include <algorithm>
 #include <atomic>
@@ -124,9 +124,7 @@ void WebView::removeScriptMessageHandler(const std::string& name) {
     if (scriptMessageHandlers_.erase(name) != 0) unregisterScriptMessageName(name);
 }
 
-bool WebView::hasScriptMessageHandler(const std::string& name) const {
-    return scriptMessageHandlers_.count(name) != 0;
-}
+bool WebView::hasScriptMessageHandler(const std::string& name) const { return scriptMessageHandlers_.count(name) != 0; }
 
 void WebView::setFrame(const WebViewRect& frame) {
     frame_ = frame;
@@ -209,9 +207,7 @@ void WebView::runPrompt(const std::string& prompt, const std::string& defaultTex
 
 // ---- Factory -------------------------------------------------------------------------------
 
-WebViewFactory setWebViewFactory(WebViewFactory factory) {
-    return factorySlot.exchange(std::move(factory));
-}
+WebViewFactory setWebViewFactory(WebViewFactory factory) { return factorySlot.exchange(std::move(factory)); }
 
 std::shared_ptr<WebView> makeWebView(const WebViewConfiguration& configuration) {
     const WebViewFactory factory = factorySlot.get();

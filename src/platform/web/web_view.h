@@ -166,7 +166,9 @@ public:
     void removeScriptMessageHandler(const std::string& name);
     bool hasScriptMessageHandler(const std::string& name) const;
 
-    void setNavigationDelegate(std::weak_ptr<WebNavigationDelegate> delegate) { navigationDelegate_ = std::move(delegate); }
+    void setNavigationDelegate(std::weak_ptr<WebNavigationDelegate> delegate) {
+        navigationDelegate_ = std::move(delegate);
+    }
     void setUIDelegate(std::weak_ptr<WebUIDelegate> delegate) { uiDelegate_ = std::move(delegate); }
     std::shared_ptr<WebNavigationDelegate> navigationDelegate() const { return navigationDelegate_.lock(); }
     std::shared_ptr<WebUIDelegate> uiDelegate() const { return uiDelegate_.lock(); }

@@ -49,8 +49,7 @@ struct KXJHCountdown::Core {
         std::shared_ptr<Arming> arming;
     };
 
-    plat::DispatchQueue queue =
-        plat::DispatchQueue::concurrent("com.KXJHCountdown.queue", plat::QoS::UserInitiated);
+    plat::DispatchQueue queue = plat::DispatchQueue::concurrent("com.KXJHCountdown.queue", plat::QoS::UserInitiated);
     std::unordered_map<std::string, Entry> table;  // touched only on `queue`
 
     // Removes the key under a barrier when `arming` is still its current, live arming.
@@ -103,7 +102,8 @@ void KXJHCountdown::time(double seconds, TimeDownBlock timeDown, FinishBlock fin
         const auto source = weakTimer.lock();
         if (!current || !source) return;
         // Ticks folded while the main queue was busy are each worked off, as queued steps would be.
-        for (std::uint64_t n = source->data(); n > 0 && current->live; --n) Core::step(weakCore, current);
+        for (std::uint64_t n = source->data(); n > 0 && current->live; --n)
+            Core::step(weakCore, current);
     });
     timer->setTimer(plat::Duration::zero(), plat::seconds(1.0));
 
@@ -131,7 +131,8 @@ std::vector<std::string> KXJHCountdown::timerDictionary() const {
     std::vector<std::string> keys = core_->queue.sync([this] {
         std::vector<std::string> out;
         out.reserve(core_->table.size());
-        for (const auto& [key, entry] : core_->table) out.push_back(key);
+        for (const auto& [key, entry] : core_->table)
+            out.push_back(key);
         return out;
     });
     std::sort(keys.begin(), keys.end());

@@ -20,7 +20,8 @@ bool landscape() { return plat::isLandscape(plat::Application::shared().statusBa
 std::shared_ptr<KXJHLuckyGiftView> KXJHLuckyGiftView::create() {
     auto view = std::make_shared<KXJHLuckyGiftView>();
     std::weak_ptr<KXJHLuckyGiftView> weak = view;
-    view->getBtn_->addTarget(plat::control_event::TouchUpInside, plat::weakly(weak, &KXJHLuckyGiftView::luckyGiftBtnClick));
+    view->getBtn_->addTarget(plat::control_event::TouchUpInside,
+                             plat::weakly(weak, &KXJHLuckyGiftView::luckyGiftBtnClick));
     return view;
 }
 

@@ -58,12 +58,14 @@ bool KXJHNetworkManager::showsOverlay(std::string_view address) {
     return true;
 }
 
-void KXJHNetworkManager::getWithURL(const std::string& url, const plat::Json& params, Success success, Failure failure) {
+void KXJHNetworkManager::getWithURL(const std::string& url, const plat::Json& params, Success success,
+                                    Failure failure) {
     // The quiet paths are matched on the whole address, query included.
     const std::string address = KXJHJsonTransport::queryAddress(url, params);
     KXJHJsonTransport::get(callFor(address), address, std::move(success), std::move(failure));
 }
 
-void KXJHNetworkManager::PostWithURL(const std::string& url, const plat::Json& params, Success success, Failure failure) {
+void KXJHNetworkManager::PostWithURL(const std::string& url, const plat::Json& params, Success success,
+                                     Failure failure) {
     KXJHJsonTransport::post(callFor(url), url, params, std::move(success), std::move(failure));
 }

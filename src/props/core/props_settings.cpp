@@ -20,7 +20,8 @@ void KXJHPropsSettings::resetForTesting() { settingsSlot.reset(); }
 
 KXJHPropsSettings KXJHPropsSettings::merged(KXJHPropsSettings base, const plat::Json& document) {
     if (auto url = plat::stringAt(document, "serverBaseURL")) {
-        while (!url->empty() && url->back() == '/') url->pop_back();
+        while (!url->empty() && url->back() == '/')
+            url->pop_back();
         base.serverBaseURL = *url;
     }
     if (const plat::Json* key = plat::findKey(document, "signKey"); key != nullptr && key->is_string()) {

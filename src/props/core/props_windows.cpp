@@ -46,7 +46,8 @@ private:
 plat::ServiceSlot<std::shared_ptr<KXJHPropsViewFactory>> factorySlot{
     "props mall windows", [] { return std::shared_ptr<KXJHPropsViewFactory>(std::make_shared<LogFactory>()); }};
 
-void collect(const plat::View& parent, const std::vector<std::string>& names, std::vector<std::shared_ptr<plat::View>>& out) {
+void collect(const plat::View& parent, const std::vector<std::string>& names,
+             std::vector<std::shared_ptr<plat::View>>& out) {
     for (const auto& view : parent.subviews()) {
         if (std::find(names.begin(), names.end(), view->className()) != names.end()) out.push_back(view);
     }
@@ -56,7 +57,9 @@ void collect(const plat::View& parent, const std::vector<std::string>& names, st
 
 std::shared_ptr<KXJHPropsViewFactory> KXJHPropsViewFactory::sharedInstance() { return factorySlot.get(); }
 
-void KXJHPropsViewFactory::install(std::shared_ptr<KXJHPropsViewFactory> factory) { factorySlot.install(std::move(factory)); }
+void KXJHPropsViewFactory::install(std::shared_ptr<KXJHPropsViewFactory> factory) {
+    factorySlot.install(std::move(factory));
+}
 
 void KXJHPropsViewFactory::resetForTesting() { factorySlot.reset(); }
 
@@ -67,7 +70,8 @@ std::vector<std::shared_ptr<plat::View>> KXJHViewsOfClasses(const std::vector<st
     auto window = plat::Application::shared().delegateWindow();
     if (!window) return out;
     collect(*window, classNames, out);
-    if (const auto& root = window->rootViewController(); root && root->isViewLoaded()) collect(*root->view(), classNames, out);
+    if (const auto& root = window->rootViewController(); root && root->isViewLoaded())
+        collect(*root->view(), classNames, out);
     return out;
 }
 

@@ -57,13 +57,15 @@ std::vector<std::string> KXJHTool::pendingPops() {
     std::vector<std::string> list;
     const auto stored = plat::UserDefaults::standardUserDefaults().arrayForKey(kPendingKey);
     if (!stored) return list;
-    for (const auto& id : *stored) list.push_back(plat::describe(id));
+    for (const auto& id : *stored)
+        list.push_back(plat::describe(id));
     return list;
 }
 
 void KXJHTool::storePendingPops(const std::vector<std::string>& list) {
     plat::Json array = plat::Json::array();
-    for (const auto& id : list) array.push_back(id);
+    for (const auto& id : list)
+        array.push_back(id);
     auto& defaults = plat::UserDefaults::standardUserDefaults();
     if (!defaults.setObject(kPendingKey, std::move(array)) || !defaults.synchronize()) {
         plat::logWarning("props", "the pending pop-up list could not be stored");
@@ -108,8 +110,9 @@ void KXJHTool::runStartAllTimer(const KXJHBootIndex& boot, const KXJSuperRoleMod
     auto& countdown = KXJHCountdown::shareInstance();
     if (contains(ids, "1") && luck >= 1) {
         appendPendingPop("1");
-        countdown.time(static_cast<double>(luck), {}, [](const std::string&) { KXJHTool::sharedInstance().popLogic(); },
-                       "luck_time");
+        countdown.time(
+            static_cast<double>(luck), {}, [](const std::string&) { KXJHTool::sharedInstance().popLogic(); },
+            "luck_time");
     }
     repeatOnlineTimeWithTime(60, role, boot, dict);
     if (contains(ids, "2") && shop >= 1 && !dict["3"].empty()) {
@@ -119,8 +122,9 @@ void KXJHTool::runStartAllTimer(const KXJHBootIndex& boot, const KXJSuperRoleMod
         if (defaults.stringForKey(kShopStampKey) == stamp) return;
         (void)defaults.setObject(kShopStampKey, stamp);
         appendPendingPop("2");
-        countdown.time(static_cast<double>(shop), {}, [](const std::string&) { KXJHTool::sharedInstance().popLogic(); },
-                       "shop_time");
+        countdown.time(
+            static_cast<double>(shop), {}, [](const std::string&) { KXJHTool::sharedInstance().popLogic(); },
+            "shop_time");
     }
 }
 
@@ -204,7 +208,8 @@ void KXJHTool::runPopLogic() {
 
 void KXJHTool::removePropsView() {
     if (KXJHIsLandscapeNow()) {
-        KXJHDismissPropsWindows({kxjh_views::kMallLandscape, kxjh_views::kGiftsLandscape, kxjh_views::kDiscountLandscape});
+        KXJHDismissPropsWindows(
+            {kxjh_views::kMallLandscape, kxjh_views::kGiftsLandscape, kxjh_views::kDiscountLandscape});
     } else {
         KXJHDismissPropsWindows({kxjh_views::kMallPortrait, kxjh_views::kGiftsPortrait, kxjh_views::kDiscountPortrait});
     }

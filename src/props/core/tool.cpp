@@ -51,7 +51,8 @@ void KXJHTool::popLogic() {
 KXJHTool::MenuLists KXJHTool::buildMenuLists(const KXJHBootIndex& boot, const KXJHMenuInfo& catalogue) {
     MenuLists lists;
     if (boot.menu_list.empty()) return lists;
-    for (const auto& entry : boot.menu_list) lists.ids.push_back(entry.menu_id);
+    for (const auto& entry : boot.menu_list)
+        lists.ids.push_back(entry.menu_id);
     const bool has11 = std::find(lists.ids.begin(), lists.ids.end(), "11") != lists.ids.end();
     for (const auto& entry : boot.menu_list) {
         appendMatching(lists.discount, catalogue.discountInfo, entry.menu_id);
@@ -120,12 +121,12 @@ void KXJHTool::registerObservers() {
     // Once per tool: a second registration would only run each handler twice per notification.
     auto& center = plat::NotificationCenter::defaultCenter();
     if (!openObserver_.active()) {
-        openObserver_ = center.addObserver("KXPROPSOPENPROPSNotification",
-                                           [this](const plat::Notification& n) { isOpenView(n); });
+        openObserver_ =
+            center.addObserver("KXPROPSOPENPROPSNotification", [this](const plat::Notification& n) { isOpenView(n); });
     }
     if (!logoutObserver_.active()) {
-        logoutObserver_ = center.addObserver("KXPROPSLOGOUTNotification",
-                                             [this](const plat::Notification& n) { isLogoutAction(n); });
+        logoutObserver_ =
+            center.addObserver("KXPROPSLOGOUTNotification", [this](const plat::Notification& n) { isLogoutAction(n); });
     }
 }
 

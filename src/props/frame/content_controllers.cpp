@@ -47,16 +47,22 @@ const std::vector<PageRow>& mallRows() {
     return rows;
 }
 
-bool isGift(KXJHPageGroup group) { return group == KXJHPageGroup::GiftLandscape || group == KXJHPageGroup::GiftPortrait; }
+bool isGift(KXJHPageGroup group) {
+    return group == KXJHPageGroup::GiftLandscape || group == KXJHPageGroup::GiftPortrait;
+}
 bool isLandscape(KXJHPageGroup group) {
     return group == KXJHPageGroup::GiftLandscape || group == KXJHPageGroup::MallLandscape;
 }
-const char* columnOf(const PageRow& row, KXJHPageGroup group) { return isLandscape(group) ? row.landscape : row.portrait; }
+const char* columnOf(const PageRow& row, KXJHPageGroup group) {
+    return isLandscape(group) ? row.landscape : row.portrait;
+}
 
-plat::ServiceSlot<std::map<std::string, KXJHPageClasses::Maker>> registry{"page classes", {}, plat::StandIn::RealDefault};
+plat::ServiceSlot<std::map<std::string, KXJHPageClasses::Maker>> registry{
+    "page classes", {}, plat::StandIn::RealDefault};
 
 KXJHPageClasses::Maker baseMaker(const std::string& className) {
-    if (className == "KXRightViewCell") return [](const std::string& id) { return KXJHMakePageCell<KXRightViewCell>(id); };
+    if (className == "KXRightViewCell")
+        return [](const std::string& id) { return KXJHMakePageCell<KXRightViewCell>(id); };
     if (className == "KXPorContentGiftCell") {
         return [](const std::string& id) { return KXJHMakePageCell<KXPorContentGiftCell>(id); };
     }
@@ -75,10 +81,14 @@ KXJHPageClasses::Maker baseMaker(const std::string& className) {
 
 std::string KXJHPageClasses::baseClassName(KXJHPageGroup group) {
     switch (group) {
-        case KXJHPageGroup::GiftLandscape: return "KXRightViewCell";
-        case KXJHPageGroup::GiftPortrait: return "KXPorContentGiftCell";
-        case KXJHPageGroup::MallLandscape: return "KXPropsRightBaseCell";
-        case KXJHPageGroup::MallPortrait: return "KXPorContentMallCell";
+        case KXJHPageGroup::GiftLandscape:
+            return "KXRightViewCell";
+        case KXJHPageGroup::GiftPortrait:
+            return "KXPorContentGiftCell";
+        case KXJHPageGroup::MallLandscape:
+            return "KXPropsRightBaseCell";
+        case KXJHPageGroup::MallPortrait:
+            return "KXPorContentMallCell";
     }
     return {};
 }
@@ -95,7 +105,8 @@ std::string KXJHPageClasses::pageClassNameForEvent(KXJHPageGroup group, const st
 
 std::vector<std::string> KXJHPageClasses::classNames(KXJHPageGroup group) {
     std::vector<std::string> names{baseClassName(group)};
-    for (const auto& row : isGift(group) ? giftRows() : mallRows()) names.emplace_back(columnOf(row, group));
+    for (const auto& row : isGift(group) ? giftRows() : mallRows())
+        names.emplace_back(columnOf(row, group));
     return names;
 }
 
@@ -172,7 +183,7 @@ void KXJHContentController::bindEntry(const std::string& event, const KXJHActivi
 }
 
 std::shared_ptr<plat::TableViewCell> KXJHContentController::cellForRowAtIndexPath(plat::TableView& table,
-                                                                                 plat::IndexPath path) {
+                                                                                  plat::IndexPath path) {
     const std::string name = cellClassWithEvent(eventID_);
     auto cell = std::dynamic_pointer_cast<KXJHActivityPageCell>(table.dequeueReusableCell(name, path));
     if (!cell) {
@@ -186,7 +197,8 @@ std::shared_ptr<plat::TableViewCell> KXJHContentController::cellForRowAtIndexPat
 }
 
 KXJHEventHandlerBlock KXJHContentController::relayEvents() {
-    std::weak_ptr<KXJHContentController> weak = std::static_pointer_cast<KXJHContentController>(weak_from_this().lock());
+    std::weak_ptr<KXJHContentController> weak =
+        std::static_pointer_cast<KXJHContentController>(weak_from_this().lock());
     return plat::weakly(weak, [](KXJHContentController& self, long type, const KXJHCellEventData& data) {
         if (self.eventHandlerBlock_) self.eventHandlerBlock_(type, data);
     });
@@ -217,10 +229,11 @@ KXPorContentViewController::KXPorContentViewController()
     : KXJHGiftContentController(KXJHPageGroup::GiftPortrait, 525) {}
 
 std::shared_ptr<plat::TableViewCell> KXPorContentViewController::cellForRowAtIndexPath(plat::TableView& table,
-                                                                                      plat::IndexPath path) {
+                                                                                       plat::IndexPath path) {
     auto cell = KXJHGiftContentController::cellForRowAtIndexPath(table, path);
     if (auto* page = dynamic_cast<KXPorContentGiftCell*>(cell.get())) {
-        std::weak_ptr<KXPorContentViewController> weak = std::static_pointer_cast<KXPorContentViewController>(weak_from_this().lock());
+        std::weak_ptr<KXPorContentViewController> weak =
+            std::static_pointer_cast<KXPorContentViewController>(weak_from_this().lock());
         page->setSelectBlock(plat::weakly(weak, [](KXPorContentViewController& self, long index) {
             if (self.selectBlock_) self.selectBlock_(index);
         }));

@@ -100,7 +100,8 @@ plat::Rect KXFloatTipView::placement(bool landscape, const plat::Rect& tile, pla
     return {x - offset * f, y - offset * f, size.width, size.height};
 }
 
-std::shared_ptr<KXFloatTipView> KXFloatTipView::showTip(const std::shared_ptr<plat::View>& host, const plat::View* sender,
+std::shared_ptr<KXFloatTipView> KXFloatTipView::showTip(const std::shared_ptr<plat::View>& host,
+                                                        const plat::View* sender,
                                                         const std::function<void(KXFloatTipView&)>& bind,
                                                         double offset) {
     PLAT_REQUIRE_MAIN_THREAD();
@@ -116,6 +117,7 @@ std::shared_ptr<KXFloatTipView> KXFloatTipView::showTip(const std::shared_ptr<pl
     host->addSubview(tip);
     // This bubble's own timer: it removes this bubble only, whether or not a newer one replaced it.
     std::weak_ptr<plat::View> weak = tip;
-    plat::DispatchQueue::main().asyncAfter(plat::seconds(kShowSeconds), plat::weakly(weak, &plat::View::removeFromSuperview));
+    plat::DispatchQueue::main().asyncAfter(plat::seconds(kShowSeconds),
+                                           plat::weakly(weak, &plat::View::removeFromSuperview));
     return tip;
 }

@@ -125,10 +125,14 @@ const KXJHPageLayout kMallPortrait{
 
 const char* artOf(Piece piece) {
     switch (piece) {
-        case Piece::TitleLeftLine: return "ZIDUDIRE.bundle/gifts/title_left_line";
-        case Piece::TitleBottomLine: return "ZIDUDIRE.bundle/gifts/title_bottom_line";
-        case Piece::BottomBg: return "ZIDUDIRE.bundle/portrait/bg_mallbottom";
-        default: return nullptr;
+        case Piece::TitleLeftLine:
+            return "ZIDUDIRE.bundle/gifts/title_left_line";
+        case Piece::TitleBottomLine:
+            return "ZIDUDIRE.bundle/gifts/title_bottom_line";
+        case Piece::BottomBg:
+            return "ZIDUDIRE.bundle/portrait/bg_mallbottom";
+        default:
+            return nullptr;
     }
 }
 
@@ -157,7 +161,8 @@ void KXJHActivityPageCell::initCell() {
     drawIt();
 }
 
-std::shared_ptr<plat::Label> KXJHMakeLabel(const char* font, double size, plat::Color colour, plat::TextAlignment align) {
+std::shared_ptr<plat::Label> KXJHMakeLabel(const char* font, double size, plat::Color colour,
+                                           plat::TextAlignment align) {
     auto label = std::make_shared<plat::Label>();
     label->setFont(plat::Font::named(font, size));
     label->setTextColor(colour);
@@ -184,7 +189,9 @@ void KXJHClaimProp(KXJHOnceGate& gate, KXJHPropsGiftsViewModel& requests, const 
         [told](const std::optional<std::string>& text) { told(KXJHFailureText(text)); });
 }
 
-double KXJHActivityPageCell::scale() const { return layout_.landscape ? scaling::landscapeScale() : scaling::portraitScale(); }
+double KXJHActivityPageCell::scale() const {
+    return layout_.landscape ? scaling::landscapeScale() : scaling::portraitScale();
+}
 
 plat::Rect KXJHActivityPageCell::s(const plat::Rect& r) const {
     const double f = scale();
@@ -222,8 +229,10 @@ std::shared_ptr<plat::Button> KXJHActivityPageCell::dayGiftImage() {
     auto& slot = pieces_[Piece::DayGift];
     if (!slot) {
         auto button = std::make_shared<plat::Button>(plat::ButtonType::Custom);
-        std::weak_ptr<KXJHActivityPageCell> weak = std::static_pointer_cast<KXJHActivityPageCell>(weak_from_this().lock());
-        button->addTarget(plat::control_event::TouchUpInside, plat::weakly(weak, &KXJHActivityPageCell::dayGiftImageClick));
+        std::weak_ptr<KXJHActivityPageCell> weak =
+            std::static_pointer_cast<KXJHActivityPageCell>(weak_from_this().lock());
+        button->addTarget(plat::control_event::TouchUpInside,
+                          plat::weakly(weak, &KXJHActivityPageCell::dayGiftImageClick));
         slot = button;
     }
     return std::static_pointer_cast<plat::Button>(slot);
@@ -261,14 +270,21 @@ void KXJHActivityPageCell::placePieces() {
         plat::Rect frame;
         switch (row.rule) {
             case Rule::Scaled:
-            case Rule::InBottomBg: frame = s(r); break;
-            case Rule::ToContentRight: frame = {s(r.origin.x), s(r.origin.y), created.width - s(r.origin.x), s(r.size.height)}; break;
-            case Rule::UnderTitle: frame = {title.minX(), title.maxY() + s(r.origin.y), s(r.size.width), s(r.size.height)}; break;
+            case Rule::InBottomBg:
+                frame = s(r);
+                break;
+            case Rule::ToContentRight:
+                frame = {s(r.origin.x), s(r.origin.y), created.width - s(r.origin.x), s(r.size.height)};
+                break;
+            case Rule::UnderTitle:
+                frame = {title.minX(), title.maxY() + s(r.origin.y), s(r.size.width), s(r.size.height)};
+                break;
             case Rule::UnderTitleTo:
                 frame = {title.minX(), title.maxY() + s(r.origin.y), s(r.size.width) - title.minX(), s(r.size.height)};
                 break;
             case Rule::ContentCorner:
-                frame = {s(created.width - r.size.width), s(created.height - r.size.height), r.size.width, r.size.height};
+                frame = {s(created.width - r.size.width), s(created.height - r.size.height), r.size.width,
+                         r.size.height};
                 break;
         }
         if (row.rule == Rule::InBottomBg) {

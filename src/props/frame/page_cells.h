@@ -41,16 +41,17 @@ inline constexpr const char* kKXJHActivityEndedText = "此活动为限时活动�
 std::string KXJHPageCountdownKey(const std::string& activityId, const std::string& name);
 
 // A label of the pages, rows and pop-ups: its font, size, colour and alignment.
-std::shared_ptr<plat::Label> KXJHMakeLabel(const char* font, double size, plat::Color colour, plat::TextAlignment align);
+std::shared_ptr<plat::Label> KXJHMakeLabel(const char* font, double size, plat::Color colour,
+                                           plat::TextAlignment align);
 
 // A claim at the props server's `path`, one per tap: while the same claim is unanswered in `gate`
 // a tap sends nothing. On success, on the main queue, the toast "领取成功"; on a lost answer the
 // toast of the transport's text; either way then `send` with event 1 and the menu id, so the page
 // shows what the server did. A refusal is told by the request layer and sends nothing. No role
 // record sends nothing.
-void KXJHClaimProp(KXJHOnceGate& gate, KXJHPropsGiftsViewModel& requests, const std::string& menuId, const std::string& goodId,
-                   const std::string& remark, const std::string& path, const std::shared_ptr<KXJSuperRoleModel>& info,
-                   KXJHEventHandlerBlock send);
+void KXJHClaimProp(KXJHOnceGate& gate, KXJHPropsGiftsViewModel& requests, const std::string& menuId,
+                   const std::string& goodId, const std::string& remark, const std::string& path,
+                   const std::shared_ptr<KXJSuperRoleModel>& info, KXJHEventHandlerBlock send);
 
 struct KXJHPageLayout;
 
@@ -58,8 +59,17 @@ class KXJHActivityPageCell : public plat::TableViewCell {
 public:
     // The shared pieces a base may have.
     enum class Piece {
-        DayGift, TopTip, TitleLeftLine, Title, TitleBottomLine, Rule, Noset, BottomTip, CellContentImage,
-        BottomBg, BottomTips,
+        DayGift,
+        TopTip,
+        TitleLeftLine,
+        Title,
+        TitleBottomLine,
+        Rule,
+        Noset,
+        BottomTip,
+        CellContentImage,
+        BottomBg,
+        BottomTips,
     };
 
     ~KXJHActivityPageCell() override;

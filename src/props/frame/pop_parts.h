@@ -33,9 +33,8 @@ template <class T>
 std::shared_ptr<plat::Button> artButton(const char* art, const std::shared_ptr<T>& owner, void (T::*action)()) {
     auto button = artButton(art);
     std::weak_ptr<T> weak = owner;
-    button->addTarget(plat::control_event::TouchUpInside, plat::weakly(weak, [action](T& self, plat::Control&) {
-        (self.*action)();
-    }));
+    button->addTarget(plat::control_event::TouchUpInside,
+                      plat::weakly(weak, [action](T& self, plat::Control&) { (self.*action)(); }));
     return button;
 }
 // The confirm button with the caption "确 定" of `size` (already scaled), running `action`.

@@ -43,9 +43,9 @@ private:
         double nameMeasure;  // width the name is measured in
         double nameX;
         double nameWidth;
-        double nameExtra;    // added to the rounded-up measured height
-        double numMeasure;   // measure width of the amount
-        double numHeight;    // height of the amount label
+        double nameExtra;   // added to the rounded-up measured height
+        double numMeasure;  // measure width of the amount
+        double numHeight;   // height of the amount label
     };
     void bind(const Items& model, const BindLayout& layout);
 

@@ -55,8 +55,9 @@ plat::AttributedString KXJHMoneyLine(long activity, const std::string& total, co
     return KXJHAccentedText(activity == 3 ? "已经充值：" : "累计充值：", total + "元", "", font);
 }
 
-std::shared_ptr<plat::ImageView> KXJHMakeCaptionBox(plat::View& parent, const plat::Rect& frame, const plat::Rect& labelFrame,
-                                                    double fontSize, std::shared_ptr<plat::Label>& label) {
+std::shared_ptr<plat::ImageView> KXJHMakeCaptionBox(plat::View& parent, const plat::Rect& frame,
+                                                    const plat::Rect& labelFrame, double fontSize,
+                                                    std::shared_ptr<plat::Label>& label) {
     auto box = std::make_shared<plat::ImageView>(plat::Image::named("ZIDUDIRE.bundle/gifts/time_titlebg_right"));
     box->setUserInteractionEnabled(true);
     box->setFrame(frame);

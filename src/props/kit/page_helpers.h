@@ -26,5 +26,6 @@ plat::AttributedString KXJHAccentedText(const std::string& prefix, const std::st
 plat::AttributedString KXJHMoneyLine(long activity, const std::string& total, const plat::Font& font);
 // A caption box of the amount or time lines: the strip art at `frame` in `parent`, holding a
 // right-aligned red label (`label`) at `labelFrame` in "FZCuYuan-M03S" of `fontSize`.
-std::shared_ptr<plat::ImageView> KXJHMakeCaptionBox(plat::View& parent, const plat::Rect& frame, const plat::Rect& labelFrame,
-                                                    double fontSize, std::shared_ptr<plat::Label>& label);
+std::shared_ptr<plat::ImageView> KXJHMakeCaptionBox(plat::View& parent, const plat::Rect& frame,
+                                                    const plat::Rect& labelFrame, double fontSize,
+                                                    std::shared_ptr<plat::Label>& label);

@@ -45,7 +45,8 @@ std::string KXJHRemainingTimeCaption(KXJHCaptionFormat format, double remaining)
     const KXJHTimeParts p = KXJHRemainingTimeParts(remaining);
     const bool overMinute = p.days != 0 || p.hours != 0 || p.minutes != 0;
     switch (format) {
-        case KXJHCaptionFormat::TimeLimit: return "倒计时：" + p.day + p.hour + p.minute + p.second;
+        case KXJHCaptionFormat::TimeLimit:
+            return "倒计时：" + p.day + p.hour + p.minute + p.second;
         case KXJHCaptionFormat::Privilege:
             // The unit once: the bare number before "秒".
             return overMinute ? "倒计时：" + p.day + p.hour + p.minute : "倒计时：" + std::to_string(p.seconds) + "秒";

@@ -42,7 +42,7 @@ KXPorPrivilegeMenuCell::KXPorPrivilegeMenuCell(std::string reuseIdentifier)
     setSelectionStyle(plat::TableViewCellSelectionStyle::None);
     bgImage = std::make_shared<plat::ImageView>();
     label = KXJHMakeLabel(kButtonFont, scaling::portraitScale() * 12, plat::Color::rgb255(85, 53, 61),
-                      plat::TextAlignment::Center);
+                          plat::TextAlignment::Center);
     label->setNumberOfLines(0);
     contentView()->addSubview(bgImage);
     contentView()->addSubview(label);
@@ -121,8 +121,9 @@ std::optional<double> KXPorPrivilegeMenuController::heightForRowAtIndexPath(plat
 }
 
 std::shared_ptr<plat::TableViewCell> KXPorPrivilegeMenuController::cellForRowAtIndexPath(plat::TableView& table,
-                                                                                        plat::IndexPath path) {
-    auto cell = std::dynamic_pointer_cast<KXPorPrivilegeMenuCell>(table.dequeueReusableCell("KXPorPrivilegeMenuCell", path));
+                                                                                         plat::IndexPath path) {
+    auto cell =
+        std::dynamic_pointer_cast<KXPorPrivilegeMenuCell>(table.dequeueReusableCell("KXPorPrivilegeMenuCell", path));
     const auto row = static_cast<std::size_t>(path.row);
     const std::string menuId = std::to_string(type_);
     if (!cell) return cell;
@@ -147,8 +148,8 @@ void KXPorPrivilegeMenuController::didDeselectRowAtIndexPath(plat::TableView& ta
 
 // ---- Portrait pane ---------------------------------------------------------------------------
 
-void KXPorPrivilegeRightVc::registerHostedRow(const std::string& reuseIdentifier,
-                                              std::function<std::shared_ptr<KXJHTierContentCell>(const std::string&)> make) {
+void KXPorPrivilegeRightVc::registerHostedRow(
+    const std::string& reuseIdentifier, std::function<std::shared_ptr<KXJHTierContentCell>(const std::string&)> make) {
     hostedRows()[reuseIdentifier] = std::move(make);
 }
 
@@ -157,7 +158,8 @@ std::shared_ptr<KXPorPrivilegeRightVc> KXPorPrivilegeRightVc::create() {
     vc->tableView_ = makeTierTable();
     auto& table = *vc->tableView_;
     table.setEstimatedRowHeight(scaling::portraitScale() * 378);
-    for (const auto& [id, make] : hostedRows()) table.registerClass(make, id);
+    for (const auto& [id, make] : hostedRows())
+        table.registerClass(make, id);
     table.setDataSource(std::weak_ptr<plat::TableViewDataSource>(vc));
     table.setDelegate(std::weak_ptr<plat::TableViewDelegate>(vc));
     return vc;
@@ -175,7 +177,7 @@ std::optional<double> KXPorPrivilegeRightVc::heightForRowAtIndexPath(plat::Table
 }
 
 std::shared_ptr<plat::TableViewCell> KXPorPrivilegeRightVc::cellForRowAtIndexPath(plat::TableView& table,
-                                                                                 plat::IndexPath path) {
+                                                                                  plat::IndexPath path) {
     const std::string id = type_ >= 3 && type_ <= 5 ? "KXPorPrivilegeRightCell" : "KXPorTotalChargeRightCell";
     auto cell = std::dynamic_pointer_cast<KXJHTierContentCell>(table.dequeueReusableCell(id, path));
     if (!cell) return std::make_shared<plat::TableViewCell>(id);
@@ -214,4 +216,3 @@ KXJHTierPanel KXJHMakeTierPanel(KXPorContentGiftCell& page, double paneX, double
     panel.pane->tableView()->setFrame(page.s(plat::Rect{paneX, 0, paneWidth, 378}));
     return panel;
 }
-

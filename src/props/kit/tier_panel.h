@@ -29,7 +29,8 @@ public:
     std::string menu_id;
 };
 
-class KXPorPrivilegeMenuController final : public plat::TableViewDataSource, public plat::TableViewDelegate,
+class KXPorPrivilegeMenuController final : public plat::TableViewDataSource,
+                                           public plat::TableViewDelegate,
                                            public std::enable_shared_from_this<KXPorPrivilegeMenuController> {
 public:
     static std::shared_ptr<KXPorPrivilegeMenuController> create();
@@ -67,8 +68,9 @@ public:
     KXJHEventHandlerBlock eventHandlerBlock;
 };
 
-class KXPorPrivilegeRightVc final : public plat::TableViewDataSource, public plat::TableViewDelegate,
-                                   public std::enable_shared_from_this<KXPorPrivilegeRightVc> {
+class KXPorPrivilegeRightVc final : public plat::TableViewDataSource,
+                                    public plat::TableViewDelegate,
+                                    public std::enable_shared_from_this<KXPorPrivilegeRightVc> {
 public:
     static std::shared_ptr<KXPorPrivilegeRightVc> create();
     const std::shared_ptr<plat::TableView>& tableView() const { return tableView_; }

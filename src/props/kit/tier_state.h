@@ -7,8 +7,8 @@
 #include <vector>
 
 enum class KXJHButtonLook {
-    Live,     // normal art, interaction on, outlined white title
-    Spent,    // disabled art, interaction off, plain brown title
+    Live,   // normal art, interaction on, outlined white title
+    Spent,  // disabled art, interaction off, plain brown title
 };
 
 struct KXJHTierButton {

@@ -32,11 +32,17 @@ const KXJHMenuLook kGiftMenuLook{
 // The tier rows: the blue variant for the discount window's tier activity and its kin.
 const std::set<std::string> kBlueTierIds{"2", "4", "7"};
 const KXJHMenuStateLook kTierSelected{"ZIDUDIRE.bundle/gifts/page_submenu_selected",
-                                      "ZIDUDIRE.bundle/gifts/page_subdis_selected", Color::rgb255(85, 53, 61),
-                                      Color::rgb255(6, 60, 118), 0, std::nullopt};
+                                      "ZIDUDIRE.bundle/gifts/page_subdis_selected",
+                                      Color::rgb255(85, 53, 61),
+                                      Color::rgb255(6, 60, 118),
+                                      0,
+                                      std::nullopt};
 const KXJHMenuStateLook kTierUnselected{"ZIDUDIRE.bundle/gifts/page_submenu_unselected",
-                                        "ZIDUDIRE.bundle/gifts/page_subdis_unselected", Color::rgb255(157, 132, 78),
-                                        Color::rgb255(113, 142, 158), 0, std::nullopt};
+                                        "ZIDUDIRE.bundle/gifts/page_subdis_unselected",
+                                        Color::rgb255(157, 132, 78),
+                                        Color::rgb255(113, 142, 158),
+                                        0,
+                                        std::nullopt};
 
 plat::AttributedString withInlineImage(const std::string& before, const char* art, const plat::Rect& bounds,
                                        const std::string& after) {
@@ -50,7 +56,8 @@ plat::AttributedString withInlineImage(const std::string& before, const char* ar
 
 // ---- Rows ---------------------------------------------------------------------------------------------
 
-KXJHGiftMenuCell::KXJHGiftMenuCell(std::string reuseIdentifier) : KXJHTableEntry(std::move(reuseIdentifier), kGiftMenuLook) {}
+KXJHGiftMenuCell::KXJHGiftMenuCell(std::string reuseIdentifier)
+    : KXJHTableEntry(std::move(reuseIdentifier), kGiftMenuLook) {}
 
 void KXJHGiftMenuCell::bindDta(const std::shared_ptr<KXJHMenuItem>& item, const plat::IndexPath& path) {
     KXJHTableEntry::bindDta(item, path);
@@ -69,8 +76,8 @@ void KXJHGiftMenuCell::setSelected(bool selected, bool animated) {
 // ---- Menu -----------------------------------------------------------------------------------------
 
 KXJHGiftsMenuController::KXJHGiftsMenuController()
-    : KXJHMenuTableController("KXJHGiftMenuCell", [](const std::string& id) { return KXJHMakeMenuEntry<KXJHGiftMenuCell>(id); },
-                              40) {}
+    : KXJHMenuTableController(
+          "KXJHGiftMenuCell", [](const std::string& id) { return KXJHMakeMenuEntry<KXJHGiftMenuCell>(id); }, 40) {}
 
 void KXJHGiftsMenuController::viewDidLoad() {
     KXJHMenuTableController::viewDidLoad();
@@ -94,7 +101,8 @@ void KXJHGiftsMenuController::willSelectTappedEntry(const plat::IndexPath& path)
 
 // ---- Tier sub-menu ---------------------------------------------------------------------------------
 
-KXJHMenuSubViewCell::KXJHMenuSubViewCell(std::string reuseIdentifier) : plat::TableViewCell(std::move(reuseIdentifier)) {
+KXJHMenuSubViewCell::KXJHMenuSubViewCell(std::string reuseIdentifier)
+    : plat::TableViewCell(std::move(reuseIdentifier)) {
     setSelectionStyle(plat::TableViewCellSelectionStyle::None);
     setBackgroundColor(Color::clear());
     contentView()->setBackgroundColor(Color::clear());
@@ -128,13 +136,15 @@ void KXJHMenuSubViewCell::binData(const List& tier, const std::string& menuId) {
         label()->setText(tier.title);
         return;
     }
-    const char* lock = kBlueTierIds.contains(menuId) ? "ZIDUDIRE.bundle/gifts/image_blue_lock" : "ZIDUDIRE.bundle/gifts/image_lock";
+    const char* lock =
+        kBlueTierIds.contains(menuId) ? "ZIDUDIRE.bundle/gifts/image_blue_lock" : "ZIDUDIRE.bundle/gifts/image_lock";
     label()->setAttributedText(withInlineImage({}, lock, {s(-2), 0, s(10), s(10)}, tier.title));
 }
 
 void KXJHMenuSubViewCell::setSelected(bool selected, bool animated) {
     plat::TableViewCell::setSelected(selected, animated);
-    KXJHApplyStateLook(selected ? kTierSelected : kTierUnselected, kBlueTierIds.contains(menu_id_), *bgImage(), *label());
+    KXJHApplyStateLook(selected ? kTierSelected : kTierUnselected, kBlueTierIds.contains(menu_id_), *bgImage(),
+                       *label());
 }
 
 void KXJHMenuSubViewCell::layoutSubviews() {
@@ -155,7 +165,8 @@ std::shared_ptr<KXJHMenuSubView> KXJHMenuSubView::create() {
 
 KXJHMenuSubView::KXJHMenuSubView() : plat::TableView(plat::Rect{}) {}
 
-void KXJHMenuSubView::setMenuInfoModel(std::shared_ptr<Menu_Info> info, std::shared_ptr<KXJHMenuItem> item, long index) {
+void KXJHMenuSubView::setMenuInfoModel(std::shared_ptr<Menu_Info> info, std::shared_ptr<KXJHMenuItem> item,
+                                       long index) {
     PLAT_REQUIRE_MAIN_THREAD();
     menuInfo_ = std::move(info);
     item_ = std::move(item);
@@ -172,7 +183,8 @@ long KXJHMenuSubView::numberOfRowsInSection(plat::TableView&, long) {
     return menuInfo_ ? static_cast<long>(menuInfo_->list.size()) : 0;
 }
 
-std::shared_ptr<plat::TableViewCell> KXJHMenuSubView::cellForRowAtIndexPath(plat::TableView& table, plat::IndexPath path) {
+std::shared_ptr<plat::TableViewCell> KXJHMenuSubView::cellForRowAtIndexPath(plat::TableView& table,
+                                                                            plat::IndexPath path) {
     auto cell = std::dynamic_pointer_cast<KXJHMenuSubViewCell>(table.dequeueReusableCell("KXJHMenuSubViewCell", path));
     if (!cell) {
         plat::logError("props", "no tier row");

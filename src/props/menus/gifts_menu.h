@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "props/menus/menu_lists.h"
 #include "props/frame/cell_event.h"
+#include "props/menus/menu_lists.h"
 #include "props/models/activity_payloads.h"
 
 class KXJHGiftMenuCell : public KXJHTableEntry {
@@ -57,9 +57,7 @@ private:
     std::string menu_id_;
 };
 
-class KXJHMenuSubView : public plat::TableView,
-                        public plat::TableViewDataSource,
-                        public plat::TableViewDelegate {
+class KXJHMenuSubView : public plat::TableView, public plat::TableViewDataSource, public plat::TableViewDelegate {
 public:
     // Plain style, zero frame, set up and its own data source and delegate.
     static std::shared_ptr<KXJHMenuSubView> create();

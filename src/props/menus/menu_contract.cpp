@@ -49,12 +49,13 @@ void KXJHMenuContract::refreshRedList() {
     std::weak_ptr<KXJHMenuContract> weak = weakMenu();
     viewModel()->getBootRedlistStatusWithInfoModel(
         userInfo_ ? *userInfo_ : KXJSuperRoleModel{},
-        plat::weakly(weak, [](KXJHMenuContract& self, const std::optional<KXJHRedList>& list) {
-            self.listArray_ = list.value_or(KXJHRedList{});
-            self.reloadEntries();
-            const auto& path = self.selectedIndexPath_;
-            self.selectEntry(path && self.itemAt(path->row) ? path : std::nullopt);
-        }),
+        plat::weakly(weak,
+                     [](KXJHMenuContract& self, const std::optional<KXJHRedList>& list) {
+                         self.listArray_ = list.value_or(KXJHRedList{});
+                         self.reloadEntries();
+                         const auto& path = self.selectedIndexPath_;
+                         self.selectEntry(path && self.itemAt(path->row) ? path : std::nullopt);
+                     }),
         [](const std::optional<std::string>&) {});
 }
 

@@ -60,7 +60,7 @@ void KXJHMenuTableController::viewDidLoad() {
 }
 
 std::shared_ptr<plat::TableViewCell> KXJHMenuTableController::cellForRowAtIndexPath(plat::TableView& table,
-                                                                                   plat::IndexPath path) {
+                                                                                    plat::IndexPath path) {
     auto entry = std::dynamic_pointer_cast<KXJHTableEntry>(table.dequeueReusableCell(entryClass_, path));
     return boundEntry(entry, *this, path, entryClass_);
 }
@@ -113,7 +113,7 @@ const std::shared_ptr<plat::CollectionView>& KXJHMenuStrip::collectionView() {
 }
 
 std::shared_ptr<plat::CollectionViewCell> KXJHMenuStrip::cellForItemAtIndexPath(plat::CollectionView& view,
-                                                                               plat::IndexPath path) {
+                                                                                plat::IndexPath path) {
     auto entry = std::dynamic_pointer_cast<KXJHStripEntry>(view.dequeueReusableCell(entryClass_, path));
     return boundEntry(entry, *this, path, entryClass_);
 }

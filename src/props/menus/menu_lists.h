@@ -63,7 +63,8 @@ public:
     const std::shared_ptr<plat::CollectionView>& collectionView();
 
     long numberOfItemsInSection(plat::CollectionView&, long) override { return static_cast<long>(menuArray().size()); }
-    std::shared_ptr<plat::CollectionViewCell> cellForItemAtIndexPath(plat::CollectionView& view, plat::IndexPath path) override;
+    std::shared_ptr<plat::CollectionViewCell> cellForItemAtIndexPath(plat::CollectionView& view,
+                                                                     plat::IndexPath path) override;
     void didSelectItemAtIndexPath(plat::CollectionView&, plat::IndexPath path) override { didTapEntry(path); }
 
 protected:

@@ -25,7 +25,8 @@ const KXJHMenuLook kPropsMenuLook{
 
 }  // namespace
 
-KXJHPropsMenuCell::KXJHPropsMenuCell(std::string reuseIdentifier) : KXJHTableEntry(std::move(reuseIdentifier), kPropsMenuLook) {}
+KXJHPropsMenuCell::KXJHPropsMenuCell(std::string reuseIdentifier)
+    : KXJHTableEntry(std::move(reuseIdentifier), kPropsMenuLook) {}
 
 double KXJHPropsMenuCell::staggerOfRow(long row) {
     static constexpr std::array<double, 5> kStagger{0, 0, 1, 3, 5};
@@ -45,8 +46,8 @@ void KXJHPropsMenuCell::setSelected(bool selected, bool animated) {
 }
 
 KXJHPropsMenuController::KXJHPropsMenuController()
-    : KXJHMenuTableController("KXJHPropsMenuCell", [](const std::string& id) { return KXJHMakeMenuEntry<KXJHPropsMenuCell>(id); },
-                              52) {}
+    : KXJHMenuTableController(
+          "KXJHPropsMenuCell", [](const std::string& id) { return KXJHMakeMenuEntry<KXJHPropsMenuCell>(id); }, 52) {}
 
 void KXJHPropsMenuController::didDeselectRowAtIndexPath(plat::TableView& table, plat::IndexPath path) {
     table.reloadRowsAtIndexPaths({path});

@@ -36,12 +36,14 @@ const KXJHMenuLook kMallStripLook{
     "ZIDUDIRE.bundle/portrait/pagemall_menu_selected",
     {},
     {"ZIDUDIRE.bundle/portrait/pagemall_menu_selected", nullptr, kMallRed, kMallRed, 19, plat::Rect{0, 0, 96, 38}},
-    {"ZIDUDIRE.bundle/portrait/pagemall_menu_unselected", nullptr, kMallBrown, kMallBrown, 17, plat::Rect{0, 2, 96, 38}},
+    {"ZIDUDIRE.bundle/portrait/pagemall_menu_unselected", nullptr, kMallBrown, kMallBrown, 17,
+     plat::Rect{0, 2, 96, 38}},
 };
 
 }  // namespace
 
-KXPorGiftMenuCell::KXPorGiftMenuCell(std::string reuseIdentifier) : KXJHStripEntry(std::move(reuseIdentifier), kGiftStripLook) {}
+KXPorGiftMenuCell::KXPorGiftMenuCell(std::string reuseIdentifier)
+    : KXJHStripEntry(std::move(reuseIdentifier), kGiftStripLook) {}
 
 void KXPorGiftMenuCell::bindDta(const std::shared_ptr<KXJHMenuItem>& item, const plat::IndexPath& path) {
     KXJHStripEntry::bindDta(item, path);
@@ -58,7 +60,8 @@ KXPorGiftsMenuView::KXPorGiftsMenuView()
     : KXJHMenuStrip("KXPorGiftMenuCell", [](const std::string& id) { return KXJHMakeMenuEntry<KXPorGiftMenuCell>(id); },
                     {55, 36}) {}
 
-KXPorMallMenuCell::KXPorMallMenuCell(std::string reuseIdentifier) : KXJHStripEntry(std::move(reuseIdentifier), kMallStripLook) {}
+KXPorMallMenuCell::KXPorMallMenuCell(std::string reuseIdentifier)
+    : KXJHStripEntry(std::move(reuseIdentifier), kMallStripLook) {}
 
 void KXPorMallMenuCell::setSelected(bool selected) {
     KXJHStripEntry::setSelected(selected);

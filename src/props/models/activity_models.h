@@ -42,26 +42,25 @@ constexpr auto platModelFields(std::type_identity<KXActivityEnvelope<Payload>>) 
                            plat::field("menu_info", &E::menu_info));
 }
 
-using KXTimeLimitGiftModel = KXActivityEnvelope<TLMenu_Info>;        // "2"
-using KXJHPropsModel = KXActivityEnvelope<Menu_Info>;                // "3", "4", "5", "7", "9", "18"
-using KXTotalChargeModel = KXActivityEnvelope<TCMenu_Info>;          // "6"
-using KXOnlineTimeModel = KXActivityEnvelope<OTMenu_Info>;           // "8"
-using KXHolidayGiftModel = KXActivityEnvelope<HGMenu_Info>;          // "10"
-using KXResourcesPropsModel = KXActivityEnvelope<RPMenu_Info>;       // "11", "14"
-using KXTurnTablePropsModel = KXActivityEnvelope<WTMenu_Info>;       // "12"
-using KXSuperTurnTableModel = KXActivityEnvelope<STMenu_Info>;       // "13"
-using KXBugTurnTableModel = KXActivityEnvelope<BTMenu_Info>;         // "15"
-using KXJHLuckFlopModel = KXActivityEnvelope<LFMenu_Info>;           // "19"
-using KXJHInfiniteRechargeModel = KXActivityEnvelope<IRMenu_Info>;   // "20"
+using KXTimeLimitGiftModel = KXActivityEnvelope<TLMenu_Info>;       // "2"
+using KXJHPropsModel = KXActivityEnvelope<Menu_Info>;               // "3", "4", "5", "7", "9", "18"
+using KXTotalChargeModel = KXActivityEnvelope<TCMenu_Info>;         // "6"
+using KXOnlineTimeModel = KXActivityEnvelope<OTMenu_Info>;          // "8"
+using KXHolidayGiftModel = KXActivityEnvelope<HGMenu_Info>;         // "10"
+using KXResourcesPropsModel = KXActivityEnvelope<RPMenu_Info>;      // "11", "14"
+using KXTurnTablePropsModel = KXActivityEnvelope<WTMenu_Info>;      // "12"
+using KXSuperTurnTableModel = KXActivityEnvelope<STMenu_Info>;      // "13"
+using KXBugTurnTableModel = KXActivityEnvelope<BTMenu_Info>;        // "15"
+using KXJHLuckFlopModel = KXActivityEnvelope<LFMenu_Info>;          // "19"
+using KXJHInfiniteRechargeModel = KXActivityEnvelope<IRMenu_Info>;  // "20"
 
 // One activity's model, of the class its id selects.
-using KXJHActivityModel =
-    std::variant<std::shared_ptr<KXTimeLimitGiftModel>, std::shared_ptr<KXJHPropsModel>,
-                 std::shared_ptr<KXTotalChargeModel>, std::shared_ptr<KXOnlineTimeModel>,
-                 std::shared_ptr<KXHolidayGiftModel>, std::shared_ptr<KXResourcesPropsModel>,
-                 std::shared_ptr<KXTurnTablePropsModel>, std::shared_ptr<KXSuperTurnTableModel>,
-                 std::shared_ptr<KXBugTurnTableModel>, std::shared_ptr<KXJHLuckFlopModel>,
-                 std::shared_ptr<KXJHInfiniteRechargeModel>>;
+using KXJHActivityModel = std::variant<std::shared_ptr<KXTimeLimitGiftModel>, std::shared_ptr<KXJHPropsModel>,
+                                       std::shared_ptr<KXTotalChargeModel>, std::shared_ptr<KXOnlineTimeModel>,
+                                       std::shared_ptr<KXHolidayGiftModel>, std::shared_ptr<KXResourcesPropsModel>,
+                                       std::shared_ptr<KXTurnTablePropsModel>, std::shared_ptr<KXSuperTurnTableModel>,
+                                       std::shared_ptr<KXBugTurnTableModel>, std::shared_ptr<KXJHLuckFlopModel>,
+                                       std::shared_ptr<KXJHInfiniteRechargeModel>>;
 
 // A new model of the class chosen by the integer value of the id's leading digits (0 when none:
 // "03" and "3" choose the same class) filled from data; nothing for ids without a class

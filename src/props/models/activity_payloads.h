@@ -73,8 +73,8 @@ struct List {
     std::int64_t is_open = 0;
     std::vector<std::shared_ptr<Items>> items;
 };
-PLAT_MODEL_ID(List, ID, good_id, lost_time, money, pay_money, good_name, good_desc, is_buy, refresh_time,
-              is_get, content, ID, total_money, title, is_open, items)
+PLAT_MODEL_ID(List, ID, good_id, lost_time, money, pay_money, good_name, good_desc, is_buy, refresh_time, is_get,
+              content, ID, total_money, title, is_open, items)
 
 struct Menu_Info {
     std::int64_t get_nums = 0;

@@ -118,8 +118,7 @@ void KXJHPropsGiftsViewModel::getShopCoinsWithUserInfo(const KXJSuperRoleModel& 
 void KXJHPropsGiftsViewModel::shopSigninWithUserInfo(const KXJSuperRoleModel& info, KXJHJsonBlock success,
                                                      KXJHFailureBlock failure) {
     KXJHNetworkManager::PostWithURL(KXJHPropsURL("/shop/signin"), KXJHSignedParams(KXJHParamSet::Shop, info),
-                                    answeredOnce(dataAsReceived(std::move(success)), failure),
-                                    forwardFailure(failure));
+                                    answeredOnce(dataAsReceived(std::move(success)), failure), forwardFailure(failure));
 }
 
 void KXJHPropsGiftsViewModel::shopLoopgiftWithUserInfo(const KXJSuperRoleModel& info, KXJHJsonBlock success,
@@ -130,11 +129,9 @@ void KXJHPropsGiftsViewModel::shopLoopgiftWithUserInfo(const KXJSuperRoleModel& 
 
 void KXJHPropsGiftsViewModel::getShopGiftListWithUserInfo(const KXJSuperRoleModel& info, ShopGiftListBlock success,
                                                           KXJHFailureBlock /*failure*/) {
-    postShop(
-        "/shop/gift", info,
-        [success = std::move(success)](const plat::Json& reply) {
-            if (KXJHReplySucceeded(reply) && success) success(recordsOfData<KXJHShopGiftModel>(reply));
-        });
+    postShop("/shop/gift", info, [success = std::move(success)](const plat::Json& reply) {
+        if (KXJHReplySucceeded(reply) && success) success(recordsOfData<KXJHShopGiftModel>(reply));
+    });
 }
 
 void KXJHPropsGiftsViewModel::shopExchangeWithUserInfo(const KXJSuperRoleModel& info, const std::string& goodId,
@@ -178,8 +175,8 @@ void KXJHPropsGiftsViewModel::commonChargeWithMenuID(const std::string& menuId, 
 void KXJHPropsGiftsViewModel::postInfiniteOrderMenuID(const std::string& menuId, const RPList& model,
                                                       const KXJSuperRoleModel& info, KXJHJsonBlock success,
                                                       KXJHFailureBlock failure) {
-    postStandard("/neworder/index", info, menuId, model.ID, model.ID, answeredOnce(dataObject(std::move(success)), failure),
-                 forwardFailure(failure));
+    postStandard("/neworder/index", info, menuId, model.ID, model.ID,
+                 answeredOnce(dataObject(std::move(success)), failure), forwardFailure(failure));
 }
 
 // ---- Lucky-card flop and tap game -------------------------------------------------------------

@@ -38,6 +38,7 @@ KXJHItemsList KXJHReplyItems(const plat::Json& reply) {
     KXJHItemsList items;
     const plat::Json list = fnu_safeMutableArrayAllKey(fnu_safeDictionaryForKeyPath(reply, "data"), "list");
     items.reserve(list.size());
-    for (const plat::Json& element : list) items.push_back(std::make_shared<Items>(plat::modelFromJson<Items>(element)));
+    for (const plat::Json& element : list)
+        items.push_back(std::make_shared<Items>(plat::modelFromJson<Items>(element)));
     return items;
 }

@@ -19,8 +19,8 @@ inline KXJHNetworkManager::Failure forwardFailure(KXJHFailureBlock failure) {
 }
 
 // A signed POST of the standard set.
-inline void postStandard(const std::string& path, const KXJSuperRoleModel& info, std::string menuId,
-                         std::string goodId, std::string remarks, KXJHNetworkManager::Success success,
+inline void postStandard(const std::string& path, const KXJSuperRoleModel& info, std::string menuId, std::string goodId,
+                         std::string remarks, KXJHNetworkManager::Success success,
                          KXJHNetworkManager::Failure failure) {
     KXJHNetworkManager::PostWithURL(KXJHPropsURL(path),
                                     KXJHStandardParams(info, std::move(menuId), std::move(goodId), std::move(remarks)),

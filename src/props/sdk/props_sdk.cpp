@@ -20,14 +20,13 @@ namespace {
 constexpr plat::Duration kOpenerGuard = plat::seconds(2.0);
 
 // Made on first use, with the scheduler's menu opener pointing at it.
-plat::ServiceSlot<std::shared_ptr<KXPropsSDK>> instanceSlot{"props façade instance",
-                                                            [] {
-                                                                KXJHTool::setMenuOpener([](int menuId) {
-                                                                    KXPropsSDK::sharedInstance()->openMenuid(menuId);
-                                                                });
-                                                                return std::make_shared<KXPropsSDK>();
-                                                            },
-                                                            plat::StandIn::RealDefault};
+plat::ServiceSlot<std::shared_ptr<KXPropsSDK>> instanceSlot{
+    "props façade instance",
+    [] {
+        KXJHTool::setMenuOpener([](int menuId) { KXPropsSDK::sharedInstance()->openMenuid(menuId); });
+        return std::make_shared<KXPropsSDK>();
+    },
+    plat::StandIn::RealDefault};
 
 // Position of the last entry whose id has the menu id's integer value; 0 when none (or 0).
 int indexOf(const KXJHMenuList& list, int menuId) {
@@ -70,8 +69,8 @@ void KXPropsSDK::props_roleUpdateWithRoleModel(const KXJSuperRoleModel& role) {
     std::weak_ptr<KXPropsSDK> weak = weak_from_this();
     plat::DispatchQueue::main().asyncUnlessCurrent(plat::weakly(weak, [record](KXPropsSDK& self) {
         self.roleModel_ = record;
-        KXJHTool::sharedInstance().bootIndexWithRoleInfo(*record, self.isStartTimer_, true,
-                                                         [](const KXJHTool::MenuTable&) {}, [](const std::string&) {});
+        KXJHTool::sharedInstance().bootIndexWithRoleInfo(
+            *record, self.isStartTimer_, true, [](const KXJHTool::MenuTable&) {}, [](const std::string&) {});
         self.isStartTimer_ = true;
     }));
 }
@@ -104,10 +103,11 @@ void KXPropsSDK::getShowMenuDatasWithType(const std::string& type, int menuId) {
     std::weak_ptr<KXPropsSDK> weak = weak_from_this();
     KXJHTool::sharedInstance().bootIndexWithRoleInfo(
         *roleModel_, false, false,
-        plat::weakly(weak, [type, menuId](KXPropsSDK& self, const KXJHTool::MenuTable& table) {
-            const auto found = table.find(type);
-            self.display(type, menuId, found == table.end() ? KXJHMenuList{} : found->second);
-        }),
+        plat::weakly(weak,
+                     [type, menuId](KXPropsSDK& self, const KXJHTool::MenuTable& table) {
+                         const auto found = table.find(type);
+                         self.display(type, menuId, found == table.end() ? KXJHMenuList{} : found->second);
+                     }),
         [](const std::string&) {});
 }
 
@@ -151,9 +151,7 @@ void KXPropsSDK::display(const std::string& type, int menuId, const KXJHMenuList
         if (!window) return;
         window->setUserInfo(role);
         window->setMenuGiftsInfo(list);
-        window->setPropsCloseBlock(plat::weakly(weak, [](KXPropsSDK& self, int code) {
-            self.windowClosed(0, code);
-        }));
+        window->setPropsCloseBlock(plat::weakly(weak, [](KXPropsSDK& self, int code) { self.windowClosed(0, code); }));
         window->show();
         view = window->propsView();
     } else if (type == "2") {
@@ -161,9 +159,7 @@ void KXPropsSDK::display(const std::string& type, int menuId, const KXJHMenuList
         if (!window) return;
         window->setUserInfo(role);
         window->setMenuHallInfo(list);
-        window->setCloseBlock(plat::weakly(weak, [](KXPropsSDK& self) {
-            self.windowClosed(1, 0);
-        }));
+        window->setCloseBlock(plat::weakly(weak, [](KXPropsSDK& self) { self.windowClosed(1, 0); }));
         window->showWithIndex(indexOf(list, menuId));
         view = window->propsView();
     } else if (landscape) {
@@ -171,9 +167,7 @@ void KXPropsSDK::display(const std::string& type, int menuId, const KXJHMenuList
         if (!window) return;
         window->setUserInfo(role);
         window->setMenuGiftsInfo(list);
-        window->setCloseBlock(plat::weakly(weak, [](KXPropsSDK& self, int code) {
-            self.windowClosed(2, code);
-        }));
+        window->setCloseBlock(plat::weakly(weak, [](KXPropsSDK& self, int code) { self.windowClosed(2, code); }));
         window->showWithIndex(indexOf(list, menuId));
         view = window->propsView();
     } else {
@@ -182,9 +176,7 @@ void KXPropsSDK::display(const std::string& type, int menuId, const KXJHMenuList
         window->setUserInfo(role);
         window->setMenuGiftsInfo(list);
         // A close to recharge is passed on as from the gift windows, not dropped.
-        window->setPropsCloseBlock(plat::weakly(weak, [](KXPropsSDK& self, int code) {
-            self.windowClosed(2, code);
-        }));
+        window->setPropsCloseBlock(plat::weakly(weak, [](KXPropsSDK& self, int code) { self.windowClosed(2, code); }));
         window->showWithIndex(indexOf(list, menuId));
         view = window->propsView();
     }
@@ -209,7 +201,8 @@ void KXPropsSDK::postOrderNotification() {
 
 void KXPropsSDK::removeTimeKey() {
     auto& countdown = KXJHCountdown::shareInstance();
-    for (const auto& key : countdown.timerDictionary()) countdown.cancelTimer(key);
+    for (const auto& key : countdown.timerDictionary())
+        countdown.cancelTimer(key);
 }
 
 void KXPropsSDK::removeKxSubviews() {

@@ -15,15 +15,23 @@ bool isTierActivity(const std::string& menuId) {
 }  // namespace
 
 std::shared_ptr<KXJHPropsGiftsView> KXJHPropsGiftsView::create() { return KXJHMakeWindow<KXJHPropsGiftsView>(); }
-std::shared_ptr<KXJHPorPropsGiftsView> KXJHPorPropsGiftsView::create() { return KXJHMakeWindow<KXJHPorPropsGiftsView>(); }
-std::shared_ptr<KXJHPropsDiscountView> KXJHPropsDiscountView::create() { return KXJHMakeWindow<KXJHPropsDiscountView>(); }
-std::shared_ptr<KXPorPropsDiscountView> KXPorPropsDiscountView::create() { return KXJHMakeWindow<KXPorPropsDiscountView>(); }
+std::shared_ptr<KXJHPorPropsGiftsView> KXJHPorPropsGiftsView::create() {
+    return KXJHMakeWindow<KXJHPorPropsGiftsView>();
+}
+std::shared_ptr<KXJHPropsDiscountView> KXJHPropsDiscountView::create() {
+    return KXJHMakeWindow<KXJHPropsDiscountView>();
+}
+std::shared_ptr<KXPorPropsDiscountView> KXPorPropsDiscountView::create() {
+    return KXJHMakeWindow<KXPorPropsDiscountView>();
+}
 
 const char* KXJHGiftFrameView::backgroundArt(bool landscape, Kind kind, const std::string& menuId) {
-    if (kind == Kind::Gifts) return landscape ? "ZIDUDIRE.bundle/gifts/bg_supergifts" : "ZIDUDIRE.bundle/portrait/bg_supergifts";
+    if (kind == Kind::Gifts)
+        return landscape ? "ZIDUDIRE.bundle/gifts/bg_supergifts" : "ZIDUDIRE.bundle/portrait/bg_supergifts";
     switch (KXJHMenuNumber(menuId)) {
         case 20:
-            return landscape ? "ZIDUDIRE.bundle/gifts/bg_infiniterecharge" : "ZIDUDIRE.bundle/portrait/bg_infiniterecharge";
+            return landscape ? "ZIDUDIRE.bundle/gifts/bg_infiniterecharge"
+                             : "ZIDUDIRE.bundle/portrait/bg_infiniterecharge";
         case 19:
             return landscape ? "ZIDUDIRE.bundle/gifts/bg_luckycard" : "ZIDUDIRE.bundle/portrait/bg_luckycard";
         default:
@@ -83,18 +91,18 @@ void KXJHGiftFrameView::drawPortrait() {
 
 void KXJHGiftFrameView::installBlocks() {
     std::weak_ptr<KXJHGiftFrameView> weak = std::static_pointer_cast<KXJHGiftFrameView>(shared_from_this());
-    menu_->setCellMenuSelectedBlock(plat::weakly(weak, [](KXJHGiftFrameView& self, const std::shared_ptr<KXJHMenuItem>& item, long index) {
-        if (self.isClosed() || !item) return;
-        self.menuSelected(item, index);
-        if (!self.lastMenu() || self.lastMenu()->menu_id != item->menu_id) self.lastindex_ = 0;
-        self.loadEntry(item, self.lastindex_);
-    }));
+    menu_->setCellMenuSelectedBlock(
+        plat::weakly(weak, [](KXJHGiftFrameView& self, const std::shared_ptr<KXJHMenuItem>& item, long index) {
+            if (self.isClosed() || !item) return;
+            self.menuSelected(item, index);
+            if (!self.lastMenu() || self.lastMenu()->menu_id != item->menu_id) self.lastindex_ = 0;
+            self.loadEntry(item, self.lastindex_);
+        }));
     relayEvents(*content_);
     if (auto portrait = std::dynamic_pointer_cast<KXPorContentViewController>(content_)) {
         // The tier a portrait page picked is kept for later reloads; nothing is rebound.
-        portrait->setSelectBlock(plat::weakly(weak, [](KXJHGiftFrameView& self, long tier) {
-            self.lastindex_ = tier;
-        }));
+        portrait->setSelectBlock(
+            plat::weakly(weak, [](KXJHGiftFrameView& self, long tier) { self.lastindex_ = tier; }));
     }
 }
 
@@ -135,14 +143,16 @@ void KXJHGiftFrameView::bindViewWithItem(const std::shared_ptr<KXJHMenuItem>& it
                                          long tier) {
     PLAT_REQUIRE_MAIN_THREAD();
     if (!item) return;
-    if (kind_ == Kind::Discount) backBgView_->setImage(plat::Image::named(backgroundArt(landscape(), kind_, item->menu_id)));
+    if (kind_ == Kind::Discount)
+        backBgView_->setImage(plat::Image::named(backgroundArt(landscape(), kind_, item->menu_id)));
     if (landscape()) {
         if (isTierActivity(item->menu_id)) {
             const auto found = data.find(item->menu_id);
             const auto model = found == data.end() ? nullptr : activityModelAs<KXJHPropsModel>(found->second);
             if (model && model->menu_info && !model->menu_info->list.empty()) {
                 auto sub = makeSubMenu();
-                if (!lastMenu() || lastMenu()->menu_id != item->menu_id) sub->setMenuInfoModel(model->menu_info, item, 0);
+                if (!lastMenu() || lastMenu()->menu_id != item->menu_id)
+                    sub->setMenuInfoModel(model->menu_info, item, 0);
                 setSubMenuViewWithItem(item, model->menu_info);
             }
         } else {
@@ -169,8 +179,9 @@ void KXJHGiftFrameView::setSubMenuViewWithItem(const std::shared_ptr<KXJHMenuIte
         addSubview(bgImage_);
         bgImage_->addSubview(sub);
         const std::string& id = item->menu_id;
-        bgImage_->setImage(plat::Image::named(id == "2" || id == "4" || id == "7" ? "ZIDUDIRE.bundle/gifts/bg_dis_expand"
-                                                                                 : "ZIDUDIRE.bundle/gifts/bg_expand"));
+        bgImage_->setImage(plat::Image::named(id == "2" || id == "4" || id == "7"
+                                                  ? "ZIDUDIRE.bundle/gifts/bg_dis_expand"
+                                                  : "ZIDUDIRE.bundle/gifts/bg_expand"));
     } else if (lastMenu() && lastMenu()->menu_id == item->menu_id) {
         bgImage_->setHidden(true);
     } else {

@@ -18,8 +18,8 @@
 #include "platform/ui/visual_effect_view.h"
 #include "platform/ui/window.h"
 #include "props/core/countdown.h"
-#include "props/frame/content_controllers.h"
 #include "props/core/tool.h"
+#include "props/frame/content_controllers.h"
 #include "props/sdk/props_sdk.h"
 
 namespace {
@@ -144,13 +144,15 @@ void KXJHMallWindow::bindMenuAndLoad(long index, long tier) {
 void KXJHMallWindow::startObserving() {
     auto& center = plat::NotificationCenter::defaultCenter();
     std::weak_ptr<KXJHMallWindow> weak = weakSelf();
-    activeObserver_ = center.addObserver(plat::kApplicationDidBecomeActiveNotification, plat::weakly(weak, [](KXJHMallWindow& self, const plat::Notification&) {
-        if (!self.closed_) self.refreshData();
-    }));
+    activeObserver_ = center.addObserver(plat::kApplicationDidBecomeActiveNotification,
+                                         plat::weakly(weak, [](KXJHMallWindow& self, const plat::Notification&) {
+                                             if (!self.closed_) self.refreshData();
+                                         }));
     center.post(kOpenNotification, nullptr, plat::Json{{"isopen", "1"}});
-    payObserver_ = center.addObserver(kPaySuccessNotification, plat::weakly(weak, [](KXJHMallWindow& self, const plat::Notification&) {
-        if (!self.closed_) self.refreshData();
-    }));
+    payObserver_ = center.addObserver(kPaySuccessNotification,
+                                      plat::weakly(weak, [](KXJHMallWindow& self, const plat::Notification&) {
+                                          if (!self.closed_) self.refreshData();
+                                      }));
 }
 
 std::shared_ptr<KXJHMenuItem> KXJHMallWindow::entryAt(long index) const {
@@ -175,10 +177,11 @@ void KXJHMallWindow::loadEntry(const std::shared_ptr<KXJHMenuItem>& item, long t
     std::weak_ptr<KXJHMallWindow> weak = weakSelf();
     viewModel()->loadMenuDataWithDic(
         params,
-        plat::weakly(weak, [item, tier](KXJHMallWindow& self, const KXJHPropsGiftsViewModel::ActivityDict* dict) {
-            if (self.closed_ || dict == nullptr) return;
-            self.bindAnswer(item, *dict, tier);
-        }),
+        plat::weakly(weak,
+                     [item, tier](KXJHMallWindow& self, const KXJHPropsGiftsViewModel::ActivityDict* dict) {
+                         if (self.closed_ || dict == nullptr) return;
+                         self.bindAnswer(item, *dict, tier);
+                     }),
         [](const std::optional<std::string>&) {});
     if (lastMenu_) removeTimeKeyWith(lastMenu_->menu_id + "-");
 }
@@ -206,9 +209,9 @@ void KXJHMallWindow::refreshEvent(long tier) {
     loadEntry(currentItem_, tier);
     std::weak_ptr<KXJHMallWindow> weak = weakSelf();
     plat::DispatchQueue::main().asyncAfter(kLater, plat::weakly(weak, [](KXJHMallWindow& self) {
-        if (self.closed_) return;
-        self.menu().bindMeniWithArray(self.menuList_, self.index_);
-    }));
+                                               if (self.closed_) return;
+                                               self.menu().bindMeniWithArray(self.menuList_, self.index_);
+                                           }));
 }
 
 void KXJHMallWindow::orderPack(const std::string& menuId, const std::string& goodId, const std::string& remark,

@@ -92,7 +92,8 @@ protected:
     // The menu the window lists its entries in, and the view the menu lives in.
     virtual KXJHMenuContract& menu() = 0;
     // Binds an answer for the entry (the tier index is the gift frame's, 0 elsewhere).
-    virtual void bindAnswer(const std::shared_ptr<KXJHMenuItem>& item, const KXJHPropsGiftsViewModel::ActivityDict& data, long tier) = 0;
+    virtual void bindAnswer(const std::shared_ptr<KXJHMenuItem>& item,
+                            const KXJHPropsGiftsViewModel::ActivityDict& data, long tier) = 0;
 
     void setUserInfoRecord(std::shared_ptr<KXJSuperRoleModel> role) { userInfo_ = std::move(role); }
     void setMenuList(const KXJHMenuList& list) { menuList_ = list; }

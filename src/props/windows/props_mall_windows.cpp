@@ -23,11 +23,12 @@ void KXJHPropsMallFrame::setCloseBlock(std::function<void()> block) {
 
 void KXJHPropsMallFrame::installBlocks() {
     std::weak_ptr<KXJHPropsMallFrame> weak = std::dynamic_pointer_cast<KXJHPropsMallFrame>(shared_from_this());
-    menu_->setCellMenuSelectedBlock(plat::weakly(weak, [](KXJHPropsMallFrame& self, const std::shared_ptr<KXJHMenuItem>& item, long index) {
-        if (self.isClosed() || !item) return;
-        self.menuSelected(item, index);
-        self.loadEntry(item, 0);
-    }));
+    menu_->setCellMenuSelectedBlock(
+        plat::weakly(weak, [](KXJHPropsMallFrame& self, const std::shared_ptr<KXJHMenuItem>& item, long index) {
+            if (self.isClosed() || !item) return;
+            self.menuSelected(item, index);
+            self.loadEntry(item, 0);
+        }));
     relayEvents(*content_);
 }
 

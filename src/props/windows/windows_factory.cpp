@@ -24,7 +24,9 @@ std::shared_ptr<KXJHPropsMallWindow> KXJHMallViewFactory::makeMallView(bool land
     return KXPorPropsMallView::create();
 }
 
-std::shared_ptr<KXJHPropsDiscountWindow> KXJHMallViewFactory::makeDiscountView() { return KXJHPropsDiscountView::create(); }
+std::shared_ptr<KXJHPropsDiscountWindow> KXJHMallViewFactory::makeDiscountView() {
+    return KXJHPropsDiscountView::create();
+}
 
 std::shared_ptr<KXPorPropsDiscountWindow> KXJHMallViewFactory::makePorDiscountView() {
     return KXPorPropsDiscountView::create();

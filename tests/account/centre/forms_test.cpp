@@ -34,8 +34,11 @@ protected:
     // The texts of the toasts shown on `form` since the last call.
     std::vector<std::string> toasts(const plat::View& form) {
         std::vector<std::string> out;
-        for (auto& box : ui.findAll([](const plat::View& v) { return v.accessibilityIdentifier() == DWOMessage::kAccessibilityId; }, &form)) {
-            for (auto& text : ui.visibleTexts(box.get())) out.push_back(text);
+        for (auto& box :
+             ui.findAll([](const plat::View& v) { return v.accessibilityIdentifier() == DWOMessage::kAccessibilityId; },
+                        &form)) {
+            for (auto& text : ui.visibleTexts(box.get()))
+                out.push_back(text);
             box->removeFromSuperview();
         }
         return out;
@@ -46,9 +49,7 @@ protected:
         env.runUntil([&] { return sim_->requests().size() > before; }, std::chrono::seconds(30), "request");
         env.runUntilIdle();
     }
-    std::string smsCode(const std::string& phone) {
-        return accountState()["smsCodes"][phone].value("code", "");
-    }
+    std::string smsCode(const std::string& phone) { return accountState()["smsCodes"][phone].value("code", ""); }
     std::shared_ptr<plat::View> cover;
 };
 
@@ -95,7 +96,8 @@ TEST_F(FormsTest, BindChecksThenBindsAndHandsOverTheMaskOfTheSubmittedNumber) {
         const char* code;
         const char* toast;
     };
-    for (const auto& c : {Check{"1390013900", "123456", "请输入正确的手机号"}, Check{"13900139000", "", "请输入验证码"}}) {
+    for (const auto& c :
+         {Check{"1390013900", "123456", "请输入正确的手机号"}, Check{"13900139000", "", "请输入验证码"}}) {
         SCOPED_TRACE(c.toast);
         form->numF()->setText(c.number);
         form->codeF()->setText(c.code);
@@ -120,8 +122,11 @@ TEST_F(FormsTest, BindChecksThenBindsAndHandsOverTheMaskOfTheSubmittedNumber) {
     form->numF()->setText("18800000000");  // typed while the answer is on its way
     env.runUntil([&] { return !masks.empty(); }, std::chrono::seconds(30), "bound");
     EXPECT_EQ(lastRoute(), "/sdkapicoupon2/Sdkhome/bdtel");
-    EXPECT_EQ(lastParams(), (plat::Json{{"username", "player01"}, {"tel", "13900139000"}, {"newcode", lastParams()["newcode"]},
-                                        {"cpsId", "AGENT9"}, {"appid", "101"}}));
+    EXPECT_EQ(lastParams(), (plat::Json{{"username", "player01"},
+                                        {"tel", "13900139000"},
+                                        {"newcode", lastParams()["newcode"]},
+                                        {"cpsId", "AGENT9"},
+                                        {"appid", "101"}}));
     EXPECT_EQ(masks, std::vector<std::string>{"139****9000"});
     EXPECT_EQ(accountState()["accounts"]["player01"]["phone"], "13900139000");
     EXPECT_EQ(form->superview(), nullptr);
@@ -145,7 +150,9 @@ TEST_F(FormsTest, UnbindSendsTheCodeToTheBoundNumberAndClears) {
     form->codeF()->setText(smsCode("13800138000"));
     tapAndWait(*form->submitButton());
     env.runUntil([&] { return unbound == 1; }, std::chrono::seconds(30), "unbound");
-    EXPECT_EQ(lastParams(), (plat::Json{{"code", lastParams()["code"]}, {"username", "player01"}, {"cpsId", "AGENT9"}, {"appid", "101"}}));
+    EXPECT_EQ(
+        lastParams(),
+        (plat::Json{{"code", lastParams()["code"]}, {"username", "player01"}, {"cpsId", "AGENT9"}, {"appid", "101"}}));
     EXPECT_EQ(accountState()["accounts"]["player01"]["phone"], "");
     EXPECT_EQ(cover->superview(), nullptr);
     EXPECT_EQ(form->codeF()->text(), "");
@@ -160,9 +167,9 @@ TEST_F(FormsTest, ForgottenPasswordChecksInOrderResetsAndClosesHalfASecondLater)
         const char* code;
         const char* toast;
     };
-    for (const auto& c : {Check{"138001380001", "secret1", "1", "请输入正确的手机号"},
-                          Check{"13800138000", "12345", "", "密码不少于6位"},
-                          Check{"13800138000", "123456", "", "请输入验证码"}}) {
+    for (const auto& c :
+         {Check{"138001380001", "secret1", "1", "请输入正确的手机号"},
+          Check{"13800138000", "12345", "", "密码不少于6位"}, Check{"13800138000", "123456", "", "请输入验证码"}}) {
         SCOPED_TRACE(c.toast);
         form->numF()->setText(c.number);
         form->pwdF()->setText(c.password);
@@ -178,7 +185,8 @@ TEST_F(FormsTest, ForgottenPasswordChecksInOrderResetsAndClosesHalfASecondLater)
     form->codeF()->setText(smsCode("13800138000"));
     tapAndWait(*form->submitButton());
     env.runUntilIdle();
-    EXPECT_EQ(lastParams(), (plat::Json{{"phone", "13800138000"}, {"yzm", lastParams()["yzm"]}, {"password", "newpass99"}}));
+    EXPECT_EQ(lastParams(),
+              (plat::Json{{"phone", "13800138000"}, {"yzm", lastParams()["yzm"]}, {"password", "newpass99"}}));
     EXPECT_EQ(toasts(*form), std::vector<std::string>{"密码修改成功"}) << "the message shows on success too";
     EXPECT_EQ(form->superview(), cover) << "still open for the toast";
     env.advance(std::chrono::milliseconds(500));
@@ -218,8 +226,16 @@ TEST_F(FormsTest, TransportFailureShowsServerError) {
     auto form = show<TNSuJieView>();
     form->codeF()->setText("123456");
     ui.tap(*form->submitButton());
-    env.runUntil([&] { return !ui.findAll([](const plat::View& v) { return v.accessibilityIdentifier() == DWOMessage::kAccessibilityId; }, form.get()).empty(); },
-                 std::chrono::seconds(30), "toast");
+    env.runUntil(
+        [&] {
+            return !ui.findAll(
+                          [](const plat::View& v) {
+                              return v.accessibilityIdentifier() == DWOMessage::kAccessibilityId;
+                          },
+                          form.get())
+                        .empty();
+        },
+        std::chrono::seconds(30), "toast");
     EXPECT_EQ(toasts(*form), std::vector<std::string>{"服务器错误"});
     EXPECT_EQ(form->superview(), cover);
 }

@@ -33,7 +33,8 @@ std::shared_ptr<T> rootAs(const TNSuTabBarVC& centre, std::size_t tab) {
 // The query of an address as decoded pairs.
 std::map<std::string, std::string> queryOf(const std::string& address) {
     std::map<std::string, std::string> out;
-    for (auto& [k, v] : plat::parseFormText(address.substr(address.find('?') + 1))) out[k] = v;
+    for (auto& [k, v] : plat::parseFormText(address.substr(address.find('?') + 1)))
+        out[k] = v;
     return out;
 }
 
@@ -42,7 +43,8 @@ TEST_F(CentreTest, OpensOnMyTabWithFiveTabsInOrder) {
     ASSERT_EQ(tabs->viewControllers().size(), 5u);
     EXPECT_EQ(tabs->selectedIndex(), 0u);
     const std::vector<std::string> titles = {"我的", "福利", "任务", "攻略", "客服"};
-    const std::vector<std::string> classes = {"TNSuUserVC", "TNSuWelfareVC", "TNSuWebVC", "TNSuStrategyVC", "TNSuWebVC"};
+    const std::vector<std::string> classes = {"TNSuUserVC", "TNSuWelfareVC", "TNSuWebVC", "TNSuStrategyVC",
+                                              "TNSuWebVC"};
     const std::vector<std::string> images = {"one", "two", "three", "four", "five"};
     const plat::Color tint = UIColorRQExtention::colorWithHexString("#4988FD");
     const auto& buttons = tabs->tabBar()->itemButtons();
@@ -108,18 +110,23 @@ TEST(TaskAddress, ValuesAreEncodedAndTheSignatureIsOverTheRawValues) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string address =
-            TNSuTabBarVC::taskAddressWith(base, c.name, "6D92078A-8246-4BA4-AE5B-76104861E7DC", "2002", "1717243200", "K12345678901");
-        const std::string sign = plat::md5Hex("username=" + c.name.value_or("") + "&appkey=K12345678901&logintime=1717243200");
-        EXPECT_EQ(address, base + "Agreement/rw?username=" + c.encodedName +
-                               "&device=ios&imel=6D92078A-8246-4BA4-AE5B-76104861E7DC&gameid=2002&logintime=1717243200&sign=" + sign);
+        const std::string address = TNSuTabBarVC::taskAddressWith(base, c.name, "6D92078A-8246-4BA4-AE5B-76104861E7DC",
+                                                                  "2002", "1717243200", "K12345678901");
+        const std::string sign =
+            plat::md5Hex("username=" + c.name.value_or("") + "&appkey=K12345678901&logintime=1717243200");
+        EXPECT_EQ(
+            address,
+            base + "Agreement/rw?username=" + c.encodedName +
+                "&device=ios&imel=6D92078A-8246-4BA4-AE5B-76104861E7DC&gameid=2002&logintime=1717243200&sign=" + sign);
         const auto query = queryOf(address);
         EXPECT_EQ(query.size(), 6u) << "the name added no pair";
         EXPECT_EQ(query.at("username"), c.name.value_or(""));
         EXPECT_EQ(address.find('#'), std::string::npos);
 
-        const std::string service = TNSuTabBarVC::customerServiceAddressWith(base, c.name, std::string("AGENT 9"), std::string("101"));
-        EXPECT_EQ(service, base + "sdkservicesdk/sdk_kefu_index?username=" + c.encodedName + "&type=ios&cpsId=AGENT%209&appid=101");
+        const std::string service =
+            TNSuTabBarVC::customerServiceAddressWith(base, c.name, std::string("AGENT 9"), std::string("101"));
+        EXPECT_EQ(service, base + "sdkservicesdk/sdk_kefu_index?username=" + c.encodedName +
+                               "&type=ios&cpsId=AGENT%209&appid=101");
         EXPECT_EQ(queryOf(service).at("username"), c.name.value_or(""));
     }
 }
@@ -133,11 +140,14 @@ TEST_F(CentreTest, TaskAddressIsFixedAtOpeningAndRenewedByTheNextOpening) {
     EXPECT_EQ(query.at("logintime"), "1717243200");
     EXPECT_EQ(query.at("username"), "a&b 玩家");
     EXPECT_EQ(query.at("gameid"), "2002");
-    EXPECT_EQ(query.at("imel"), "6D92078A-8246-4BA4-AE5B-76104861E7DC") << "upper case, as every account request sends it";
-    EXPECT_EQ(query.at("sign"), plat::md5Hex(std::string("username=a&b 玩家&appkey=") + centre_test::kTaskKey + "&logintime=1717243200"));
+    EXPECT_EQ(query.at("imel"), "6D92078A-8246-4BA4-AE5B-76104861E7DC")
+        << "upper case, as every account request sends it";
+    EXPECT_EQ(query.at("sign"),
+              plat::md5Hex(std::string("username=a&b 玩家&appkey=") + centre_test::kTaskKey + "&logintime=1717243200"));
     EXPECT_EQ(address.rfind(AccountSettings::current().baseAddress + "Agreement/rw?", 0), 0u);
     EXPECT_EQ(queryOf(first->customerServiceAddress()),
-              (std::map<std::string, std::string>{{"username", "a&b 玩家"}, {"type", "ios"}, {"cpsId", "AGENT9"}, {"appid", "101"}}));
+              (std::map<std::string, std::string>{
+                  {"username", "a&b 玩家"}, {"type", "ios"}, {"cpsId", "AGENT9"}, {"appid", "101"}}));
 
     env.advance(std::chrono::seconds(60));
     EXPECT_EQ(first->taskAddress(), address) << "not renewed while open";
@@ -173,7 +183,9 @@ TEST_F(CentreTest, LogOutEndsTheSignInWithCancelCodeAndLeavesTheHelperHidden) {
     // The floating helper's block: the sign-in's failure block, then the heartbeat stops.
     std::vector<std::pair<std::string, std::string>> failures;
     bool heartbeat = true;
-    auto signInFailed = [&](const std::string& message, const std::string& code) { failures.emplace_back(message, code); };
+    auto signInFailed = [&](const std::string& message, const std::string& code) {
+        failures.emplace_back(message, code);
+    };
     auto tabs = openCentre([&] {
         signInFailed("注销", "-9");
         heartbeat = false;

@@ -70,16 +70,16 @@ TEST(InputBarDelete, OneDeleteTakesAWholeEmojiOrOneCharacter) {
     const Case cases[] = {
         {"abc", std::string::npos, "ab"},
         {"好评如潮", std::string::npos, "好评如"},
-        {"a😀", std::string::npos, "a"},                // one emoji: a surrogate pair
-        {"赞👍🏻", std::string::npos, "赞"},             // skin tone: both code points
-        {"❤️x❤️", std::string::npos, "❤️x"},            // U+2764 U+FE0F
-        {"go🇨🇳", std::string::npos, "go"},              // a flag: two regional indicators
+        {"a😀", std::string::npos, "a"},                   // one emoji: a surrogate pair
+        {"赞👍🏻", std::string::npos, "赞"},         // skin tone: both code points
+        {"❤️x❤️", std::string::npos, "❤️x"},  // U+2764 U+FE0F
+        {"go🇨🇳", std::string::npos, "go"},                // a flag: two regional indicators
         {"🇨🇳🇯🇵", std::string::npos, "🇨🇳"},
         {"☕", std::string::npos, ""},
-        {"😀a", 2, "a"},                                // caret just after the emoji, mid-text
+        {"😀a", 2, "a"},  // caret just after the emoji, mid-text
         {"a😀b", 1, "😀b"},
-        {"𠀋", std::string::npos, ""},                  // a non-emoji pair is not split either
-        {"a\xEF\xB8\x8F", std::string::npos, "a"},     // a lone U+FE0F: one unit
+        {"𠀋", std::string::npos, ""},              // a non-emoji pair is not split either
+        {"a\xEF\xB8\x8F", std::string::npos, "a"},  // a lone U+FE0F: one unit
         {"", 0, ""},
     };
     for (const auto& c : cases) {

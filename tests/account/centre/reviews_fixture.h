@@ -25,8 +25,12 @@ protected:
         settle();
         return reviews();
     }
-    std::shared_ptr<TNStrategyVC> guideList() const { return std::dynamic_pointer_cast<TNStrategyVC>(guides->childViewControllers().at(0)); }
-    std::shared_ptr<TNPingVC> reviews() const { return std::dynamic_pointer_cast<TNPingVC>(guides->childViewControllers().at(1)); }
+    std::shared_ptr<TNStrategyVC> guideList() const {
+        return std::dynamic_pointer_cast<TNStrategyVC>(guides->childViewControllers().at(0));
+    }
+    std::shared_ptr<TNPingVC> reviews() const {
+        return std::dynamic_pointer_cast<TNPingVC>(guides->childViewControllers().at(1));
+    }
     std::shared_ptr<plat::ViewController> topPage() const { return nav->viewControllers().back(); }
     static std::string field(const opsim::SimRequest& r, const std::string& name) {
         for (const auto& [k, v] : r.params) {

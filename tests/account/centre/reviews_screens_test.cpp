@@ -60,7 +60,8 @@ TEST_F(ReviewsScreens, GuidesAndReviews) {
     ui.tap(*bar->emojiBtn());
     settle();
     bar->textView()->insertText("新版本的帮派战太好玩了，");
-    for (int i : {0, 2, 9}) ui.tap(*bar->stickerKeyboard()->emojiButtons().at(static_cast<std::size_t>(i)));
+    for (int i : {0, 2, 9})
+        ui.tap(*bar->stickerKeyboard()->emojiButtons().at(static_cast<std::size_t>(i)));
     ASSERT_TRUE(bar->stickerKeyboard()->window());
     EXPECT_DOUBLE_EQ(ui.screenFrame(*bar).maxY(), ui.screenFrame(*bar->stickerKeyboard()).minY());
     write("TNSuStrategyVC", "reviews-emoji-keyboard");

@@ -5,8 +5,8 @@
 
 #include "account/kit/rq_extention.h"
 #include "account/kit/url_encode.h"
-#include "platform/ui/screen.h"
 #include "operator_sim_faults.h"
+#include "platform/ui/screen.h"
 #include "reviews_fixture.h"
 
 namespace {
@@ -16,7 +16,8 @@ using plat::Json;
 
 std::vector<std::string> names(const TNPingListVC& page) {
     std::vector<std::string> out;
-    for (const auto& m : page.models()) out.push_back(m->full_name);
+    for (const auto& m : page.models())
+        out.push_back(m->full_name);
     return out;
 }
 
@@ -103,12 +104,16 @@ TEST_F(ReviewsTest, SortsByHeatThenByTimeAndKeepsTheSortWhenPaging) {
 TEST_F(ReviewsTest, AnOlderSortsReplyArrivingLastIsDropped) {
     auto page = openReviews();
     // "按时间" is asked first but answered late, after "按热度" has been answered.
-    sim_->route("account", "POST", std::string(opsim::kAccountBasePath) + "Sdkcomments/get", [](const opsim::SimRequest& r, Json&) {
-        const bool byTime = field(r, "px") == "0";
-        Json row = {{"id", byTime ? 1 : 2}, {"full_name", byTime ? "按时间的行" : "按热度的行"}, {"good", 0}};
-        return opsim::SimReply::json({{"a", 1}, {"b", ""}, {"c", {{"lists", Json::array({row})}, {"now_page", 1}, {"total_page", 1}}}});
-    });
-    auto late = opsim::Fault::delayed("/account" + std::string(opsim::kAccountBasePath) + "Sdkcomments/get", std::chrono::milliseconds(300));
+    sim_->route(
+        "account", "POST", std::string(opsim::kAccountBasePath) + "Sdkcomments/get",
+        [](const opsim::SimRequest& r, Json&) {
+            const bool byTime = field(r, "px") == "0";
+            Json row = {{"id", byTime ? 1 : 2}, {"full_name", byTime ? "按时间的行" : "按热度的行"}, {"good", 0}};
+            return opsim::SimReply::json(
+                {{"a", 1}, {"b", ""}, {"c", {{"lists", Json::array({row})}, {"now_page", 1}, {"total_page", 1}}}});
+        });
+    auto late = opsim::Fault::delayed("/account" + std::string(opsim::kAccountBasePath) + "Sdkcomments/get",
+                                      std::chrono::milliseconds(300));
     late.times = 1;
     sim_->addFault(late);
     sim_->clearRequests();
@@ -262,15 +267,18 @@ TEST_F(ReviewsTest, ThreadShowsRepliesTakesAnAnswerAndSharesTheLike) {
     ASSERT_NE(thread, nullptr);
     EXPECT_EQ(thread->headModel(), cell->model());
     EXPECT_EQ(thread->navTitleL()->text(), "评论");
-    EXPECT_GE(thread->navTitleL()->bounds().width(), thread->navTitleL()->intrinsicContentSize().width) << "sized to its title";
+    EXPECT_GE(thread->navTitleL()->bounds().width(), thread->navTitleL()->intrinsicContentSize().width)
+        << "sized to its title";
     EXPECT_GT(thread->navTitleL()->bounds().height(), 0);
     auto sent = requestsTo("Sdkcomments/listscomments");
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(field(sent[0], "comments_id"), std::to_string(cell->model()->Id));
     EXPECT_EQ(names(*thread), (std::vector<std::string>{"剑心", "墨染", "阿狸"}));
     EXPECT_EQ(thread->tableView()->tableHeaderView(), thread->headView());
-    EXPECT_DOUBLE_EQ(thread->headView()->frame().height(),
-                     NSStringURLEncode::getHeightWithText(cell->model()->content, plat::Screen::main().bounds().width() - 32, 13) + 147.5);
+    EXPECT_DOUBLE_EQ(
+        thread->headView()->frame().height(),
+        NSStringURLEncode::getHeightWithText(cell->model()->content, plat::Screen::main().bounds().width() - 32, 13) +
+            147.5);
     EXPECT_EQ(footerState(*thread->tableView()), plat::RefreshState::NoMoreData);
 
     EXPECT_EQ(sendForToasts(*thread, "说得对"), std::vector<std::string>{"回复成功"});

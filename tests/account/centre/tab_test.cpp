@@ -27,7 +27,9 @@ TEST(TNTabTest, ButtonsColoursAndDividers) {
     auto picks = std::make_shared<Picks>();
     tab->setDelegate(picks);
 
-    auto button = [&](long i) { return std::dynamic_pointer_cast<plat::Button>(tab->viewWithTag(TNTab::kFirstTag + i)); };
+    auto button = [&](long i) {
+        return std::dynamic_pointer_cast<plat::Button>(tab->viewWithTag(TNTab::kFirstTag + i));
+    };
     auto selectedIs = [&](long selected) {
         for (long i = 0; i < 3; ++i) {
             const bool on = i == selected;
@@ -55,7 +57,10 @@ TEST(TNTabTest, ButtonsColoursAndDividers) {
     const std::vector<Step> steps = {
         {"tap the third", [&] { button(2)->sendActionsForControlEvents(plat::control_event::TouchUpInside); }, 2, {2}},
         {"set in code", [&] { tab->setTabStateIndex(0); }, 0, {2}},
-        {"tap the first", [&] { button(0)->sendActionsForControlEvents(plat::control_event::TouchUpInside); }, 0, {2, 0}},
+        {"tap the first",
+         [&] { button(0)->sendActionsForControlEvents(plat::control_event::TouchUpInside); },
+         0,
+         {2, 0}},
     };
     for (const auto& step : steps) {
         step.act();

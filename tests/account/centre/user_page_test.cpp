@@ -13,10 +13,10 @@
 #include "account/centre/tn_su_jie_view.h"
 #include "account/centre/tn_su_sub_name_vc.h"
 #include "account/centre/tn_su_user_vc.h"
+#include "account/signin/signin_fixture.h"
 #include "account/signin/tn_login_rz_view.h"
 #include "account/signin/tn_sub_view.h"
 #include "platform/ui/alert_controller.h"
-#include "account/signin/signin_fixture.h"
 
 namespace {
 
@@ -32,7 +32,8 @@ protected:
     }
     long indexRequests() {
         long n = 0;
-        for (const auto& r : sim_->requests()) n += r.route.find("sdkhome/index") != std::string::npos ? 1 : 0;
+        for (const auto& r : sim_->requests())
+            n += r.route.find("sdkhome/index") != std::string::npos ? 1 : 0;
         return n;
     }
     std::shared_ptr<TNSuUserVC> openUserPage(std::function<void()> logout = {}) {
@@ -49,7 +50,8 @@ protected:
     }
     std::shared_ptr<plat::AlertController> alert() {
         auto* top = root.get();
-        while (top->presentedViewController()) top = top->presentedViewController().get();
+        while (top->presentedViewController())
+            top = top->presentedViewController().get();
         return std::dynamic_pointer_cast<plat::AlertController>(top->shared_from_this());
     }
 };
@@ -58,7 +60,8 @@ TEST_F(UserPageTest, ReloadsOnEveryReappearanceButTheFirst) {
     auto page = openUserPage();
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(indexRequests(), 1) << "the set-up's load only";
-    EXPECT_EQ(lastParams(), (plat::Json{{"username", "player01"}, {"appid", ShareVale::sharedInstance()->appID().value_or("")},
+    EXPECT_EQ(lastParams(), (plat::Json{{"username", "player01"},
+                                        {"appid", ShareVale::sharedInstance()->appID().value_or("")},
                                         {"gid", ShareVale::sharedInstance()->gameID().value_or("")},
                                         {"cpsId", ShareVale::sharedInstance()->chanelid().value_or("")}}));
     EXPECT_TRUE(page->navigationController()->isNavigationBarHidden());
@@ -131,7 +134,8 @@ TEST_F(UserPageTest, ShowsTheAccountWithEmptyTextForWhatIsAbsent) {
     EXPECT_EQ(page->mobileL()->text(), "去绑定");
     EXPECT_EQ(page->rzL()->text(), "未认证");
     EXPECT_TRUE(page->msgNumL()->isHidden());
-    for (const auto& text : ui.visibleTexts(page->view().get())) EXPECT_EQ(text.find("(null)"), std::string::npos) << text;
+    for (const auto& text : ui.visibleTexts(page->view().get()))
+        EXPECT_EQ(text.find("(null)"), std::string::npos) << text;
 
     // A refusal keeps what the page showed.
     answerWith("sdkhome/index", {{"a", 0}, {"b", "登录已过期"}});
@@ -172,7 +176,12 @@ TEST_F(UserPageTest, PhoneRowsOpenTheFormsOverTheCover) {
     bang->numF()->setText("13912345678");
     bool sent = false;
     bang->codeButton()->sendActionsForControlEvents(plat::control_event::TouchUpInside);
-    env.runUntil([&] { sent = !accountState()["smsCodes"]["13912345678"].is_null(); return sent; }, std::chrono::seconds(30), "code");
+    env.runUntil(
+        [&] {
+            sent = !accountState()["smsCodes"]["13912345678"].is_null();
+            return sent;
+        },
+        std::chrono::seconds(30), "code");
     bang->codeF()->setText(accountState()["smsCodes"]["13912345678"].value("code", ""));
     tapAndWait(*bang->submitButton());
     EXPECT_EQ(toasts(*page->view()), std::vector<std::string>{"绑定成功"});
@@ -254,7 +263,8 @@ TEST_F(UserPageTest, LogOutFromThePageOrTheManagementPageEndsTheSignIn) {
             ui.tap(*ui.findByAccessibilityId(TNSuSubNameVC::kLogoutAccessibilityId));
         } else {
             // Below the fold: the control's own action, as a scroll and a tap would send it.
-            auto logout = std::dynamic_pointer_cast<plat::Control>(ui.findByAccessibilityId(TNSuUserVC::kLogoutAccessibilityId));
+            auto logout =
+                std::dynamic_pointer_cast<plat::Control>(ui.findByAccessibilityId(TNSuUserVC::kLogoutAccessibilityId));
             ASSERT_NE(logout, nullptr);
             logout->sendActionsForControlEvents(plat::control_event::TouchUpInside);
         }

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "account/centre/tn_list_cells.h"
 #include "account/centre/tn_su_bill_vc.h"
 #include "account/centre/tn_su_coupon_vc.h"
 #include "account/centre/tn_su_order_vc.h"
-#include "account/centre/tn_list_cells.h"
 #include "account/centre/tn_su_user_vc.h"
 #include "account/centre/tn_user_msg_vc.h"
 #include "account/kit/derir_scenes.h"
@@ -41,7 +41,8 @@ protected:
     template <class Page>
     std::shared_ptr<Page> pushScene(const char* identifier) {
         TNUserCentre::registerScenes();
-        return push(std::dynamic_pointer_cast<Page>(DERIRScenes::sharedInstance().instantiate(TNUserCentre::kStoryboard, identifier)));
+        return push(std::dynamic_pointer_cast<Page>(
+            DERIRScenes::sharedInstance().instantiate(TNUserCentre::kStoryboard, identifier)));
     }
     std::shared_ptr<plat::ViewController> topPage() const { return nav->viewControllers().back(); }
 
@@ -53,12 +54,14 @@ protected:
     }
     static std::vector<std::string> keys(const opsim::SimRequest& r) {
         std::vector<std::string> out;
-        for (const auto& [k, v] : r.params) out.push_back(k);
+        for (const auto& [k, v] : r.params)
+            out.push_back(k);
         return out;
     }
     // The next request to `path` is answered `ms` late (real time, at the server).
     void answerLate(const std::string& path, int ms = 300) {
-        auto late = opsim::Fault::delayed("/account" + std::string(opsim::kAccountBasePath) + path, std::chrono::milliseconds(ms));
+        auto late = opsim::Fault::delayed("/account" + std::string(opsim::kAccountBasePath) + path,
+                                          std::chrono::milliseconds(ms));
         late.times = 1;
         sim_->addFault(late);
     }

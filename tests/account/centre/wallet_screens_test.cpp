@@ -69,7 +69,9 @@ TEST_F(WalletScreens, Messages) {
 TEST_F(WalletScreens, Ledgers) {
     for (const char* scene : {"TNSuBillVC.ptb", "TNSuBillVC", "TNSuBillVC.stars"}) {
         auto page = pushScene<TNSuBillVC>(scene);
-        const std::string kind = scene == std::string("TNSuBillVC") ? "vouchers" : scene == std::string("TNSuBillVC.ptb") ? "coins" : "stars";
+        const std::string kind = scene == std::string("TNSuBillVC")       ? "vouchers"
+                                 : scene == std::string("TNSuBillVC.ptb") ? "coins"
+                                                                          : "stars";
         write("TNSuBillVC", kind + "-income");
         page->doTypeBtnClick(*page->twoBtn());
         settle();

@@ -42,7 +42,8 @@ constexpr auto kLongestTurn = std::chrono::milliseconds(100);
 TEST_F(WalletTest, AHostileVoucherListIsCutWithoutHoldingTheMainQueue) {
     Json rows = Json::array();
     rows.push_back({{"cid", 0}, {"gamename", std::string(40000, 'x')}, {"coupon_money", "10"}, {"pay_money", "100"}});
-    for (int i = 1; i < 100000; ++i) rows.push_back({{"cid", i}});
+    for (int i = 1; i < 100000; ++i)
+        rows.push_back({{"cid", i}});
     answerPlain("Sdkdetail/couponlists", {{"a", 1}, {"b", ""}, {"c", {{"data", rows}}}});
     openUserPage();
     env.resetLongestMainTurn();
@@ -61,11 +62,22 @@ TEST_F(WalletTest, AHostileVoucherListIsCutWithoutHoldingTheMainQueue) {
 }
 
 TEST_F(WalletTest, ClaimListShowsUnclaimedVouchersAndClaimsOne) {
-    answerPlain("Sdkdetail/couponlists",
-                {{"a", 1}, {"b", ""}, {"c", {{"data", Json::array({
-                     {{"cid", 1}, {"gamename", "甲"}, {"coupon_money", "10"}, {"pay_money", "100"}, {"time", "T1"}, {"is_get", "0"}},
-                     {{"cid", 2}, {"gamename", "乙"}, {"coupon_money", "5"}, {"pay_money", "30"}, {"time", "T2"}, {"is_get", "1"}},
-                     {{"cid", 3}, {"gamename", "丙"}}})}}}});
+    answerPlain("Sdkdetail/couponlists", {{"a", 1},
+                                          {"b", ""},
+                                          {"c",
+                                           {{"data", Json::array({{{"cid", 1},
+                                                                   {"gamename", "甲"},
+                                                                   {"coupon_money", "10"},
+                                                                   {"pay_money", "100"},
+                                                                   {"time", "T1"},
+                                                                   {"is_get", "0"}},
+                                                                  {{"cid", 2},
+                                                                   {"gamename", "乙"},
+                                                                   {"coupon_money", "5"},
+                                                                   {"pay_money", "30"},
+                                                                   {"time", "T2"},
+                                                                   {"is_get", "1"}},
+                                                                  {{"cid", 3}, {"gamename", "丙"}}})}}}});
     answerScrambled("Sdkdetail/getcoupon", {{"a", 1}, {"b", ""}});
     auto page = pushScene<TNSuCouponVC>("TNSuCouponVC");
     ASSERT_NE(page, nullptr);
@@ -93,8 +105,8 @@ TEST_F(WalletTest, ClaimListShowsUnclaimedVouchersAndClaimsOne) {
 TEST_F(WalletTest, ClaimOneAndClaimAllInEitherOrderOfAnswers) {
     struct Case {
         const char* name;
-        const char* late;                    // the claim answered last
-        std::vector<std::string> toasts;     // in order of arrival
+        const char* late;                 // the claim answered last
+        std::vector<std::string> toasts;  // in order of arrival
     };
     const std::vector<Case> cases = {
         {"claim one answered first", "Sdkdetail/getcouponall", {"领取成功", "领取成功"}},
@@ -159,12 +171,15 @@ TEST_F(WalletTest, EachClaimUpdatesTheVoucherItWasSentFor) {
 TEST_F(WalletTest, ChangesWhileAPageIsInFlightShowOnlyTheLatestState) {
     // Each ledger answers one row naming its path and filter, 100 each.
     auto answerNamed = [this](const char* path) {
-        sim_->route("account", "POST", std::string(opsim::kAccountBasePath) + path, [path](const opsim::SimRequest& r, Json&) {
-            Json row = {{"time", "t"}, {"money", "100"}, {"remark", std::string(path) + "/" + field(r, "screen")}};
-            return opsim::SimReply::json({{"a", 1}, {"b", ""}, {"c", {{"lists", Json::array({row})}, {"now_page", 1}, {"total_page", 1}}}});
-        });
+        sim_->route(
+            "account", "POST", std::string(opsim::kAccountBasePath) + path, [path](const opsim::SimRequest& r, Json&) {
+                Json row = {{"time", "t"}, {"money", "100"}, {"remark", std::string(path) + "/" + field(r, "screen")}};
+                return opsim::SimReply::json(
+                    {{"a", 1}, {"b", ""}, {"c", {{"lists", Json::array({row})}, {"now_page", 1}, {"total_page", 1}}}});
+            });
     };
-    for (const char* p : {"Sdkhome/getdjqlog", "Sdkhome/paydjqlog"}) answerNamed(p);
+    for (const char* p : {"Sdkhome/getdjqlog", "Sdkhome/paydjqlog"})
+        answerNamed(p);
     struct Case {
         const char* name;
         std::function<void(TNSuBillVC&)> act;  // an older state's page answered last, or failed
@@ -179,7 +194,8 @@ TEST_F(WalletTest, ChangesWhileAPageIsInFlightShowOnlyTheLatestState) {
              ASSERT_TRUE(sim_->waitForRequests(1, std::chrono::seconds(10)));
              page.menu()->selectOption(2);
          },
-         {"+100 Sdkhome/getdjqlog/3"}, true},
+         {"+100 Sdkhome/getdjqlog/3"},
+         true},
         {"spending tab while an income page is in flight",
          [this](TNSuBillVC& page) {
              answerLate("Sdkhome/getdjqlog");
@@ -187,13 +203,15 @@ TEST_F(WalletTest, ChangesWhileAPageIsInFlightShowOnlyTheLatestState) {
              ASSERT_TRUE(sim_->waitForRequests(1, std::chrono::seconds(10)));
              page.doTypeBtnClick(*page.twoBtn());
          },
-         {"-100 Sdkhome/paydjqlog/1"}, false},
+         {"-100 Sdkhome/paydjqlog/1"},
+         false},
         {"spending tab whose page fails: the income rows keep their sign",
          [this](TNSuBillVC& page) {
              failOnce("Sdkhome/paydjqlog");
              page.doTypeBtnClick(*page.twoBtn());
          },
-         {"+100 Sdkhome/getdjqlog/1"}, false},
+         {"+100 Sdkhome/getdjqlog/1"},
+         false},
         {"there and back with the spending page answered last",
          [this](TNSuBillVC& page) {
              answerLate("Sdkhome/paydjqlog");
@@ -201,14 +219,16 @@ TEST_F(WalletTest, ChangesWhileAPageIsInFlightShowOnlyTheLatestState) {
              ASSERT_TRUE(sim_->waitForRequests(1, std::chrono::seconds(10)));
              page.doTypeBtnClick(*page.oneBtn());
          },
-         {"+100 Sdkhome/getdjqlog/1"}, true},
+         {"+100 Sdkhome/getdjqlog/1"},
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto page = push(TNSuBillVC::fromScene());
         sim_->clearRequests();
         c.act(*page);
-        for (int i = 0; i < 3; ++i) settle();
+        for (int i = 0; i < 3; ++i)
+            settle();
         EXPECT_EQ((shown<TNSuBillCell>(*page->tableView(), billRow)), c.rows);
         EXPECT_EQ(page->nowBtn() == page->oneBtn(), c.incomeTab);
         nav->popViewControllerAnimated(false);
@@ -216,17 +236,20 @@ TEST_F(WalletTest, ChangesWhileAPageIsInFlightShowOnlyTheLatestState) {
     }
 
     // My vouchers: the unusable tab chosen while the usable page is in flight.
-    sim_->route("account", "POST", std::string(opsim::kAccountBasePath) + "Sdkhome/mycoupon", [](const opsim::SimRequest& r, Json&) {
-        Json row = {{"gamename", "status" + field(r, "status")}, {"coupon_money", "5"}, {"pay_money", "30"}};
-        return opsim::SimReply::json({{"lists", Json::array({row})}, {"now_page", 1}, {"total_page", 1}});
-    });
+    sim_->route(
+        "account", "POST", std::string(opsim::kAccountBasePath) + "Sdkhome/mycoupon",
+        [](const opsim::SimRequest& r, Json&) {
+            Json row = {{"gamename", "status" + field(r, "status")}, {"coupon_money", "5"}, {"pay_money", "30"}};
+            return opsim::SimReply::json({{"lists", Json::array({row})}, {"now_page", 1}, {"total_page", 1}});
+        });
     auto mine = push(std::make_shared<TNSuMyCouponVC>());
     answerLate("Sdkhome/mycoupon", 400);
     sim_->clearRequests();
     mine->tableViewDidTriggerHeaderRefresh();  // the usable page asked again, answered late
     ASSERT_TRUE(sim_->waitForRequests(1, std::chrono::seconds(10)));
     ui.tap(*mine->topView()->viewWithTag(11));
-    for (int i = 0; i < 3; ++i) settle();
+    for (int i = 0; i < 3; ++i)
+        settle();
     ASSERT_EQ(requestsTo("Sdkhome/mycoupon").size(), 2u);
     EXPECT_EQ((shown<TNSuMyCouponCell>(*mine->tableView(), myCouponRow)), std::vector<std::string>{"status0可用|0"});
 }
@@ -235,7 +258,7 @@ TEST_F(WalletTest, ALoadMoreDroppedByAChangeGivesItsPageBack) {
     struct Case {
         const char* name;
         const char* path;
-        bool wrapped;  // rows and counters inside "c"
+        bool wrapped;                      // rows and counters inside "c"
         const char *field, *refusedValue;  // the new state's first page is refused
         std::function<std::shared_ptr<TNStampedListVC>()> open;
         std::function<void(TNStampedListVC&)> change;
@@ -250,12 +273,15 @@ TEST_F(WalletTest, ALoadMoreDroppedByAChangeGivesItsPageBack) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        sim_->route("account", "POST", std::string(opsim::kAccountBasePath) + c.path, [c](const opsim::SimRequest& r, Json&) {
-            if (field(r, c.field) == c.refusedValue) return opsim::SimReply::json({{"a", 0}, {"b", "失败"}});
-            Json list = {{"lists", Json::array({{{"time", "t"}, {"money", "1"}, {"gamename", "g"}}})},
-                         {"now_page", std::stoi(field(r, "pagecode"))}, {"total_page", 5}};
-            return opsim::SimReply::json(c.wrapped ? Json{{"a", 1}, {"b", ""}, {"c", list}} : list);
-        });
+        sim_->route("account", "POST", std::string(opsim::kAccountBasePath) + c.path,
+                    [c](const opsim::SimRequest& r, Json&) {
+                        if (field(r, c.field) == c.refusedValue)
+                            return opsim::SimReply::json({{"a", 0}, {"b", "失败"}});
+                        Json list = {{"lists", Json::array({{{"time", "t"}, {"money", "1"}, {"gamename", "g"}}})},
+                                     {"now_page", std::stoi(field(r, "pagecode"))},
+                                     {"total_page", 5}};
+                        return opsim::SimReply::json(c.wrapped ? Json{{"a", 1}, {"b", ""}, {"c", list}} : list);
+                    });
         auto page = c.open();
         ASSERT_EQ(page->page(), 1);
         answerLate(c.path, 300);
@@ -263,7 +289,8 @@ TEST_F(WalletTest, ALoadMoreDroppedByAChangeGivesItsPageBack) {
         page->tableViewDidTriggerFooterRefresh();  // page 2, answered late
         ASSERT_TRUE(sim_->waitForRequests(1, std::chrono::seconds(10)));
         c.change(*page);
-        for (int i = 0; i < 3; ++i) settle();
+        for (int i = 0; i < 3; ++i)
+            settle();
         ASSERT_EQ(requestsTo(c.path).size(), 2u);
         EXPECT_EQ(page->page(), 1) << "the dropped page 2 was never shown";
         page->tableViewDidTriggerFooterRefresh();
@@ -282,7 +309,8 @@ TEST_F(WalletTest, EachListPostsItsKeysInItsOwnOrder) {
     settle();
     hub = std::dynamic_pointer_cast<TNSuWelfareVC>(
         std::dynamic_pointer_cast<plat::NavigationController>(tabs->viewControllers()[1])->viewControllers().front());
-    for (long i : {1, 2, 3}) showPage(i);
+    for (long i : {1, 2, 3})
+        showPage(i);
     tabs->setSelectedIndex(0);
     settle();
     push(std::make_shared<TNStrategyVC>());
@@ -319,9 +347,12 @@ TEST_F(WalletTest, EachListPostsItsKeysInItsOwnOrder) {
 // ---- My vouchers ----
 
 TEST_F(WalletTest, MyVouchersTabsAndRow) {
-    answerPlain("Sdkhome/mycoupon", {{"lists", Json::array({{{"coupon_money", "10"}, {"pay_money", "100"}, {"gamename", "G"}, {"end_time", "D"}},
-                                                            Json::object()})},
-                                     {"now_page", 1}, {"total_page", 2}});
+    answerPlain(
+        "Sdkhome/mycoupon",
+        {{"lists", Json::array({{{"coupon_money", "10"}, {"pay_money", "100"}, {"gamename", "G"}, {"end_time", "D"}},
+                                Json::object()})},
+         {"now_page", 1},
+         {"total_page", 2}});
     auto page = push(std::make_shared<TNSuMyCouponVC>());
     auto asked = requestsTo("Sdkhome/mycoupon");
     ASSERT_EQ(asked.size(), 1u);
@@ -436,15 +467,29 @@ TEST_F(WalletTest, LedgersPathsFiltersAndSigns) {
         const char* currency;
         const char* income;
         const char* spending;
-        std::vector<std::string> incomeOptions;   // empty: no drop-down
+        std::vector<std::string> incomeOptions;  // empty: no drop-down
         std::vector<std::string> spendingOptions;
     };
     const std::vector<Kind> kinds = {
         {"TNSuBillVC.ptb", "平台币明细", "平台币", "Userexpand/getptblog", "Userexpand/payptblog", {}, {}},
-        {"TNSuBillVC", "代金券明细", "代金券", "Sdkhome/getdjqlog", "Sdkhome/paydjqlog", {"后台代充", "金币兑换", "渠道代充"}, {"游戏充值", "代理撤回"}},
-        {"TNSuBillVC.stars", "星币明细", "星币", "Sdkhome/getstarcoinlog", "Sdkhome/paystarcoinlog", {"后台发放", "金币兑换"}, {}},
+        {"TNSuBillVC",
+         "代金券明细",
+         "代金券",
+         "Sdkhome/getdjqlog",
+         "Sdkhome/paydjqlog",
+         {"后台代充", "金币兑换", "渠道代充"},
+         {"游戏充值", "代理撤回"}},
+        {"TNSuBillVC.stars",
+         "星币明细",
+         "星币",
+         "Sdkhome/getstarcoinlog",
+         "Sdkhome/paystarcoinlog",
+         {"后台发放", "金币兑换"},
+         {}},
     };
-    auto menuShown = [](TNSuBillVC& page) { return page.menu()->superviewPtr() != nullptr && !page.menu()->isHidden(); };
+    auto menuShown = [](TNSuBillVC& page) {
+        return page.menu()->superviewPtr() != nullptr && !page.menu()->isHidden();
+    };
     for (const auto& k : kinds) {
         SCOPED_TRACE(k.scene);
         sim_->clearRequests();
@@ -467,7 +512,8 @@ TEST_F(WalletTest, LedgersPathsFiltersAndSigns) {
         }
         auto rows = shown<TNSuBillCell>(*page->tableView(), billRow);
         ASSERT_FALSE(rows.empty());
-        for (const auto& r : rows) EXPECT_EQ(r[0], '+');
+        for (const auto& r : rows)
+            EXPECT_EQ(r[0], '+');
 
         page->doTypeBtnClick(*page->twoBtn());
         settle();
@@ -480,7 +526,8 @@ TEST_F(WalletTest, LedgersPathsFiltersAndSigns) {
         }
         rows = shown<TNSuBillCell>(*page->tableView(), billRow);
         ASSERT_FALSE(rows.empty());
-        for (const auto& r : rows) EXPECT_EQ(r[0], '-');
+        for (const auto& r : rows)
+            EXPECT_EQ(r[0], '-');
         const auto sent = sim_->requests().size();
         page->doTypeBtnClick(*page->twoBtn());
         settle();
@@ -499,8 +546,14 @@ TEST_F(WalletTest, LedgersPathsFiltersAndSigns) {
 }
 
 TEST_F(WalletTest, LedgerRowShowsItsValuesAndARefusalKeepsTheRows) {
-    answerPlain("Sdkhome/getdjqlog", {{"a", 1}, {"b", ""}, {"c", {{"lists", Json::array({{{"time", "2026-12-01 10:00"}, {"money", 100}, {"remark", "后台代充"}}, Json::object()})},
-                                                                    {"now_page", 1}, {"total_page", 1}}}});
+    answerPlain("Sdkhome/getdjqlog",
+                {{"a", 1},
+                 {"b", ""},
+                 {"c",
+                  {{"lists", Json::array({{{"time", "2026-12-01 10:00"}, {"money", 100}, {"remark", "后台代充"}},
+                                          Json::object()})},
+                   {"now_page", 1},
+                   {"total_page", 1}}}});
     auto page = push(TNSuBillVC::fromScene());
     EXPECT_EQ((shown<TNSuBillCell>(*page->tableView(), billRow)), (std::vector<std::string>{"+100 后台代充", "+ "}));
     auto cell = std::dynamic_pointer_cast<TNSuBillCell>(page->tableView()->cellForRowAtIndexPath({0, 0}));
@@ -518,11 +571,19 @@ TEST_F(WalletTest, LedgerRowShowsItsValuesAndARefusalKeepsTheRows) {
 // ---- Bookings ----
 
 TEST_F(WalletTest, BookingRowsAndTaps) {
-    answerPlain("Sdkhome/bookinglist",
-                {{"lists", Json::array({{{"id", 1}, {"gamename", "星河"}, {"welfare", "W"}, {"gamesize", "S"}, {"downloadnum", 1200},
-                                         {"fuli", Json::array({"一", "二"})}, {"box_discount", "0.1折"}, {"pic1", "nope"}},
-                                        {{"id", 2}, {"fuli", Json::array({"a", "b", "c", "d", "e"})}, {"box_discount", ""}}})},
-                 {"now_page", 1}, {"total_page", 1}});
+    answerPlain(
+        "Sdkhome/bookinglist",
+        {{"lists", Json::array({{{"id", 1},
+                                 {"gamename", "星河"},
+                                 {"welfare", "W"},
+                                 {"gamesize", "S"},
+                                 {"downloadnum", 1200},
+                                 {"fuli", Json::array({"一", "二"})},
+                                 {"box_discount", "0.1折"},
+                                 {"pic1", "nope"}},
+                                {{"id", 2}, {"fuli", Json::array({"a", "b", "c", "d", "e"})}, {"box_discount", ""}}})},
+         {"now_page", 1},
+         {"total_page", 1}});
     auto page = pushScene<TNSuOrderVC>("TNSuOrderVC");
     ASSERT_NE(page, nullptr);
     auto asked = requestsTo("Sdkhome/bookinglist");

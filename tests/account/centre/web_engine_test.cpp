@@ -3,10 +3,10 @@
 // box link is intercepted, and the customer-service page loads.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <chrono>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "account/centre/tn_navigation_controller.h"
@@ -113,8 +113,9 @@ TEST_F(CentreWebEngineTest, WebTabsLoadAsTheCentreOpens) {
         }
         return false;
     };
-    ASSERT_TRUE(Engine::shared().runUntil([&] { return asked("Agreement/rw") && asked("sdkservicesdk/sdk_kefu_index"); },
-                                          "both web tabs", std::chrono::seconds(60)));
+    ASSERT_TRUE(
+        Engine::shared().runUntil([&] { return asked("Agreement/rw") && asked("sdkservicesdk/sdk_kefu_index"); },
+                                  "both web tabs", std::chrono::seconds(60)));
     EXPECT_EQ(centre->selectedIndex(), 0u);
     auto task = showTab(2, "每日任务");
     EXPECT_NE(bodyText(*task).find("每日登录"), std::string::npos);

@@ -42,8 +42,10 @@ protected:
     // The texts of the toasts shown since the last call (toasts stay while the clock is kept).
     std::vector<std::string> toasts() {
         std::vector<std::string> out;
-        for (auto& box : ui.findAll([](const plat::View& v) { return v.accessibilityIdentifier() == DWOMessage::kAccessibilityId; })) {
-            for (auto& text : ui.visibleTexts(box.get())) out.push_back(text);
+        for (auto& box : ui.findAll(
+                 [](const plat::View& v) { return v.accessibilityIdentifier() == DWOMessage::kAccessibilityId; })) {
+            for (auto& text : ui.visibleTexts(box.get()))
+                out.push_back(text);
             box->removeFromSuperview();
         }
         return out;
@@ -63,7 +65,8 @@ protected:
     std::vector<opsim::SimRequest> requestsTo(const std::string& path) {
         std::vector<opsim::SimRequest> out;
         for (auto& r : sim_->requests()) {
-            if (r.path.size() >= path.size() && r.path.compare(r.path.size() - path.size(), path.size(), path) == 0) out.push_back(r);
+            if (r.path.size() >= path.size() && r.path.compare(r.path.size() - path.size(), path.size(), path) == 0)
+                out.push_back(r);
         }
         return out;
     }

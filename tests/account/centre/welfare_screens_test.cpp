@@ -42,7 +42,8 @@ TEST_F(WelfareScreens, HubOnEachPage) {
     write("welfare");
     showPage(1);
     EXPECT_NE(ui.findContainingText("冬日登录礼"), nullptr);
-    auto card = std::dynamic_pointer_cast<TNActivityCell>(child<TNActivityVC>(1)->tableView()->cellForRowAtIndexPath({0, 0}));
+    auto card =
+        std::dynamic_pointer_cast<TNActivityCell>(child<TNActivityVC>(1)->tableView()->cellForRowAtIndexPath({0, 0}));
     ASSERT_NE(card, nullptr);
     env.runUntil([&] { return card->picView()->image() != nullptr; }, std::chrono::seconds(30), "banner");
     write("activity");

@@ -97,7 +97,9 @@ TEST_F(WelfareTest, WelfarePageFillsAndFoldsItsCards) {
 }
 
 TEST_F(WelfareTest, WelfarePageShortTablesAndRefusals) {
-    answerPlain("Sdkdetail/fuli", {{"a", 1}, {"b", ""}, {"c", {{"vipList", {{{"item1", "VIP1"}, {"item2", "6元"}}, {{"item1", "VIP2"}}}}}}});
+    answerPlain(
+        "Sdkdetail/fuli",
+        {{"a", 1}, {"b", ""}, {"c", {{"vipList", {{{"item1", "VIP1"}, {"item2", "6元"}}, {{"item1", "VIP2"}}}}}}});
     openHub();
     auto page = child<TNWelfareVC>(0);
     EXPECT_DOUBLE_EQ(page->tableViewH(), 132);
@@ -119,7 +121,8 @@ public:
     }
     opsim::SimReply next() {
         std::lock_guard lock(mutex_);
-        if (answers_.empty()) return opsim::SimReply::json({{"lists", Json::array()}, {"now_page", 1}, {"total_page", 1}});
+        if (answers_.empty())
+            return opsim::SimReply::json({{"lists", Json::array()}, {"now_page", 1}, {"total_page", 1}});
         auto answer = answers_.front();
         answers_.pop_front();
         if (!answer) return opsim::SimReply::text("gone", "text/plain", 502);
@@ -134,8 +137,11 @@ private:
 Json rowsPage(int first, int count, std::optional<int> now, std::optional<int> total) {
     Json rows = Json::array();
     for (int i = 0; i < count; ++i) {
-        rows.push_back({{"flag", "进行中"}, {"flag_color", "#FF6B3D"}, {"post_title", "活动" + std::to_string(first + i)},
-                        {"post_date", "2026-12-01"}, {"openurl", "https://example.invalid/a"}});
+        rows.push_back({{"flag", "进行中"},
+                        {"flag_color", "#FF6B3D"},
+                        {"post_title", "活动" + std::to_string(first + i)},
+                        {"post_date", "2026-12-01"},
+                        {"openurl", "https://example.invalid/a"}});
     }
     Json page = {{"lists", rows}};
     if (now) page["now_page"] = *now;
@@ -172,8 +178,11 @@ TEST_F(WelfareTest, PagingContractTable) {
           {rowsPage(1, 4, 1, 3), 2, 1, 4, RefreshState::Idle},
           {Json{{"a", 0}, {"b", "系统繁忙"}}, 2, 1, 4, RefreshState::Idle},
           {rowsPage(5, 4, 2, 2), 2, 2, 8, RefreshState::Idle}}},  // the count of pages stands from the first
-        {"a single page ends at once", {{rowsPage(1, 2, 1, 1), 1, 1, 2, RefreshState::NoMoreData}, {std::nullopt, 0, 1, 2, RefreshState::NoMoreData}}},
-        {"a first page without paging is empty and ends", {{Json{{"status", "ok"}}, 1, 0, 0, RefreshState::NoMoreData}}},
+        {"a single page ends at once",
+         {{rowsPage(1, 2, 1, 1), 1, 1, 2, RefreshState::NoMoreData},
+          {std::nullopt, 0, 1, 2, RefreshState::NoMoreData}}},
+        {"a first page without paging is empty and ends",
+         {{Json{{"status", "ok"}}, 1, 0, 0, RefreshState::NoMoreData}}},
         {"a failed first page installs no footer", {{std::nullopt, 1, 0, 0, noFooter}}},
     };
     for (const auto& c : cases) {
@@ -197,7 +206,8 @@ TEST_F(WelfareTest, PagingContractTable) {
             if (step.asked != 0) {
                 ASSERT_EQ(sent.size(), [&] {
                     std::size_t n = 0;
-                    for (std::size_t k = 0; k <= i; ++k) n += c.steps[k].asked != 0;
+                    for (std::size_t k = 0; k <= i; ++k)
+                        n += c.steps[k].asked != 0;
                     return n;
                 }());
                 EXPECT_EQ(sent.back().param("pagecode"), std::to_string(step.asked));
@@ -261,7 +271,9 @@ TEST_F(WelfareTest, ActivityListAgainstTheSimulator) {
 }
 
 TEST_F(WelfareTest, ActivityListEmptyStateAndAbsentValues) {
-    answerPlain("Sdkdetail/gameActivity", {{"lists", Json::array({Json::object(), {{"post_title", nullptr}}})}, {"now_page", 1}, {"total_page", 1}});
+    answerPlain(
+        "Sdkdetail/gameActivity",
+        {{"lists", Json::array({Json::object(), {{"post_title", nullptr}}})}, {"now_page", 1}, {"total_page", 1}});
     openHub();
     showPage(1);
     auto list = child<TNActivityVC>(1);

@@ -49,17 +49,23 @@ TEST_F(AccountServerTest, SubAccountsAreListedAddedChosenAndRenamed) {
     EXPECT_EQ((*post("login/addxiaohao", add))["code"], 0);
 
     auto chosen = post("Index/adddllog",
-                       {{"username", "player01"}, {"cpsId", "AGENT9"}, {"gid", "2002"}, {"xh", second},
-                        {"login_device", "3"}, {"imeil", "X"}},
+                       {{"username", "player01"},
+                        {"cpsId", "AGENT9"},
+                        {"gid", "2002"},
+                        {"xh", second},
+                        {"login_device", "3"},
+                        {"imeil", "X"}},
                        true);
     ASSERT_TRUE(chosen);
     EXPECT_EQ((*chosen)["a"], 1);
     EXPECT_EQ((*post("Index/adddllog", {{"username", "player01"}, {"xh", "nobody"}}, true))["a"], -1);
 
-    auto renamed = post("Sdkhome/editxiaohao", {{"username", "player01"}, {"gid", "2002"}, {"appid", "101"},
-                                                {"xiaohao", second}, {"nickname", "改名"}});
+    auto renamed =
+        post("Sdkhome/editxiaohao",
+             {{"username", "player01"}, {"gid", "2002"}, {"appid", "101"}, {"xiaohao", second}, {"nickname", "改名"}});
     EXPECT_EQ((*renamed)["a"], 1);
-    auto mine = post("Sdkhome/myxiaohao", {{"username", "player01"}, {"gid", "2002"}, {"cpsId", "AGENT9"}, {"appid", "101"}});
+    auto mine =
+        post("Sdkhome/myxiaohao", {{"username", "player01"}, {"gid", "2002"}, {"cpsId", "AGENT9"}, {"appid", "101"}});
     ASSERT_TRUE(mine);
     EXPECT_EQ((*mine)["c"][1]["nickname"], "改名");
     EXPECT_EQ((*mine)["c"][1]["lasttime"], "1");
@@ -81,7 +87,11 @@ TEST_F(AccountServerTest, BodiesThatAreNotInTheCodingAreRefused) {
     std::optional<Json> answer;
     // A plain form POST to a scrambled endpoint: the server cannot decode it.
     DWOHlmNetTool::sharedTool()->PostWithURLString(
-        "login/dologin", {{"z", "player01"}}, [&](std::optional<Json> a) { answer = a; done = true; },
+        "login/dologin", {{"z", "player01"}},
+        [&](std::optional<Json> a) {
+            answer = a;
+            done = true;
+        },
         [&](plat::URLError) { done = true; });
     waitFor(done);
     EXPECT_FALSE(answer.has_value());

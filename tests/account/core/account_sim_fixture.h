@@ -4,10 +4,10 @@
 // bundle, and the settings pointed at the simulator.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <unistd.h>
 
 #include "account/core/account_settings.h"
 #include "account/core/dwo_hlm_net_tool.h"
@@ -69,7 +69,9 @@ protected:
     }
 
     // Runs until `flag` is set (fails the test when it never is).
-    void waitFor(const bool& flag) { env.runUntil([&] { return flag; }, std::chrono::seconds(30), "account reply"); }
+    void waitFor(const bool& flag) {
+        env.runUntil([&] { return flag; }, std::chrono::seconds(30), "account reply");
+    }
 
     // The parameters of the last request, read from the coding or the form.
     plat::Json lastParams() {
@@ -79,7 +81,8 @@ protected:
     }
     static std::vector<std::string> keysOf(const plat::Json& object) {
         std::vector<std::string> keys;
-        for (const auto& [k, v] : object.items()) keys.push_back(k);
+        for (const auto& [k, v] : object.items())
+            keys.push_back(k);
         return keys;
     }
     std::string lastRoute() {

@@ -18,7 +18,8 @@ namespace {
 
 AccountScrambleTable plainTable() {
     plat::Json entries = plat::Json::array();
-    for (int i = 0; i < 64; ++i) entries.push_back(std::string(1, static_cast<char>(33 + i)));
+    for (int i = 0; i < 64; ++i)
+        entries.push_back(std::string(1, static_cast<char>(33 + i)));
     return AccountScrambleTable::fromJson(entries).value();
 }
 
@@ -115,7 +116,8 @@ TEST(DecodeGzipBase64, RepliesRoundTripWithTheResourceTable) {
 
 TEST(DecodeGzipBase64, BadRepliesGiveNothing) {
     const auto table = plainTable();
-    const std::string goodFrame = DecodeGzipBase64::scrambleFrame(plat::base64Encode(std::string_view("{\"z\":1}")), table);
+    const std::string goodFrame =
+        DecodeGzipBase64::scrambleFrame(plat::base64Encode(std::string_view("{\"z\":1}")), table);
     const std::string zlibBody = [&] {
         uLongf size = compressBound(goodFrame.size());
         std::string out(size, '\0');
@@ -142,7 +144,8 @@ TEST(DecodeGzipBase64, BadRepliesGiveNothing) {
         {"piece without a number", gzipText("x134_abc_83_97y"), false},
         {"huge number", gzipText("x99999999999999999999_85_83_97y"), false},
         {"base64 with a line break", gzipText(DecodeGzipBase64::scrambleFrame("e30=\r\ne30=", table)), false},
-        {"base64 of text that is not JSON", gzipText(DecodeGzipBase64::scrambleFrame(plat::base64Encode(std::string_view("{x")), table)), false},
+        {"base64 of text that is not JSON",
+         gzipText(DecodeGzipBase64::scrambleFrame(plat::base64Encode(std::string_view("{x")), table)), false},
         {"base64 of bytes that are not UTF-8",
          gzipText(DecodeGzipBase64::scrambleFrame(plat::base64Encode(std::string_view("\"\xff\"")), table)), false},
         {"frame that is not UTF-8", gzipText("x\xff\xfe_1y"), false},
@@ -163,10 +166,11 @@ TEST(DecodeGzipBase64, ParameterSetsWithoutAJsonFormAreNotCoded) {
 
 TEST(DecodeGzipBase64, TableEntriesContributeTheirFirstUtf16CodeUnit) {
     plat::Json entries = plat::Json::array();
-    entries.push_back("雲");   // U+96F2
+    entries.push_back("雲");  // U+96F2
     entries.push_back("🎮");   // U+1F3AE: high surrogate D83C
-    entries.push_back("ab");   // first character only
-    for (int i = 3; i < 64; ++i) entries.push_back("A");
+    entries.push_back("ab");  // first character only
+    for (int i = 3; i < 64; ++i)
+        entries.push_back("A");
     auto table = AccountScrambleTable::fromJson(entries);
     ASSERT_TRUE(table.ok());
     EXPECT_EQ(table->codes[0], 0x96F2);
@@ -211,8 +215,7 @@ TEST(AccountSettings, ResourceSettingsLoadAndBaseAddressesAreChecked) {
         SCOPED_TRACE(c.address);
         EXPECT_EQ(plat::isAllowedServerAddress(c.address), c.ok);
     }
-    plat::Json document{{"baseAddress", "http://a.example/sdkapicoupon2/"},
-                        {"scrambleTable", plat::Json::array()}};
+    plat::Json document{{"baseAddress", "http://a.example/sdkapicoupon2/"}, {"scrambleTable", plat::Json::array()}};
     EXPECT_FALSE(AccountSettings::fromJson(document).ok());
 }
 

@@ -39,25 +39,33 @@ std::vector<RequestSetCase> requestSets() {
     const auto failedWithCode = [](std::optional<std::string>, Json) {};
     const auto ignore = [](auto) {};
     return {
-        {p::kTelRegister, [=] { TNLoginAPI::doPhoneYzmLoginWithNumber("13800138000", "123456", ignore, failedWithCode); }},
+        {p::kTelRegister,
+         [=] { TNLoginAPI::doPhoneYzmLoginWithNumber("13800138000", "123456", ignore, failedWithCode); }},
         {p::kAutoLogin, [=] { TNLoginAPI::doNoPwdLoginWithSuccess(ignore, failedWithCode); }},
         {p::kDoLogin, [=] { TNLoginAPI::LonginWithUsername("player01", "pass1234", ignore, failedWithCode); }},
         {p::kRegister, [=] { TNLoginAPI::registerNewWithUsername("newplayer", "secret99", ignore, failed); }},
         {p::kYzm, [=] { TNLoginAPI::getSdkCodeWithNumber("13800138000", "", "8", ignore, failed); }},
-        {p::kIdCheck, [=] { TNLoginAPI::postRealNameToServerWithRealName("李四", "110101199001011234", ignore, failed); }},
+        {p::kIdCheck,
+         [=] { TNLoginAPI::postRealNameToServerWithRealName("李四", "110101199001011234", ignore, failed); }},
         {p::kGetMsg, [=] { TNLoginAPI::GetNoticeWithSuccess(ignore, failedWithCode); }},
         {p::kLogout, [] { TNLoginAPI::LonginOutSendToService(); }},
         {p::kSetRole,
          [=] {
-             TNLoginAPI::SetRoleInfoWithInfoDic({{"roleId", "r1"}, {"roleName", "勇者"}, {"roleLevel", "10"}, {"zoneId", "s1"},
-                                                 {"zoneName", "一区"}, {"ext", "x"}},
-                                                [] {}, failed);
+             TNLoginAPI::SetRoleInfoWithInfoDic(
+                 {{"roleId", "r1"},
+                  {"roleName", "勇者"},
+                  {"roleLevel", "10"},
+                  {"zoneId", "s1"},
+                  {"zoneName", "一区"},
+                  {"ext", "x"}},
+                 [] {}, failed);
          }},
         {p::kSetTime, [=] { TNLoginAPI::doUploadUserOlineTimeBlock(ignore); }},
         // The request set's pay-ways query, which no screen uses; the pay sheet sends the catalogue's keys.
         {p::kPayWays, [=] { TNPayAPI::GetPayWayssuccess(ignore, failed); }, Keys{"z", "b", "h", "os"}},
         {p::kH5Pay, [=] { TNPayAPI::doH5PayWithMoney(fullOrder(), "h5", ignore, failed); }},
-        {p::kAlipayApp, [=] { TNPayAPI::doAlipayAppPayWithMoney(fullOrder(), std::string(p::kAlipayApp), ignore, failed); }},
+        {p::kAlipayApp,
+         [=] { TNPayAPI::doAlipayAppPayWithMoney(fullOrder(), std::string(p::kAlipayApp), ignore, failed); }},
         {p::kAlipayAppOther,
          [=] { TNPayAPI::doAlipayAppPayWithMoney(fullOrder(), std::string(p::kAlipayAppOther), ignore, failed); }},
         {p::kWxH5, [=] { TNPayAPI::doWxPayWithMoney(fullOrder(), std::string(p::kWxH5), ignore, failed); }},

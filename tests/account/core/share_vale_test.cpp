@@ -3,12 +3,12 @@
 // earlier version left in user defaults.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
-#include <unistd.h>
 
 #include "account/core/share_vale.h"
 #include "platform/foundation/plist.h"
@@ -58,7 +58,8 @@ protected:
 };
 
 TEST_F(ShareValeTest, IdentifiersComeFromTNPlistAndTheChannelFolder) {
-    writeTNPlist({{"DORVEL_APPID", "101"}, {"DORVEL_GAMEID", "2002"}, {"DORVEL_APPKEY", "k"}, {"DORVEL_AGENT", "AGENT9"}});
+    writeTNPlist(
+        {{"DORVEL_APPID", "101"}, {"DORVEL_GAMEID", "2002"}, {"DORVEL_APPKEY", "k"}, {"DORVEL_AGENT", "AGENT9"}});
     auto store = ShareVale::sharedInstance();
     EXPECT_EQ(store->appID(), "101");
     EXPECT_EQ(store->gameID(), "2002");
@@ -78,7 +79,8 @@ TEST_F(ShareValeTest, IdentifiersComeFromTNPlistAndTheChannelFolder) {
         SCOPED_TRACE(c.name);
         fs::remove_all(root_ / "bundle" / "TNAppInfo");
         fs::create_directories(root_ / "bundle" / "TNAppInfo" / "Channel");
-        for (const auto& entry : c.entries) std::ofstream(root_ / "bundle" / "TNAppInfo" / "Channel" / entry) << "";
+        for (const auto& entry : c.entries)
+            std::ofstream(root_ / "bundle" / "TNAppInfo" / "Channel" / entry) << "";
         EXPECT_EQ(restart()->chanelid(), c.expected);
     }
     // Kept for the process: the folder is not looked at again.
@@ -165,8 +167,10 @@ TEST_F(ShareValeTest, TheSharedInstanceIsCreatedOnceAcrossThreads) {
     for (std::size_t i = 0; i < seen.size(); ++i) {
         threads.emplace_back([&, i] { seen[i] = ShareVale::sharedInstance(); });
     }
-    for (auto& t : threads) t.join();
-    for (const auto& s : seen) EXPECT_EQ(s, seen[0]);
+    for (auto& t : threads)
+        t.join();
+    for (const auto& s : seen)
+        EXPECT_EQ(s, seen[0]);
 }
 
 }  // namespace

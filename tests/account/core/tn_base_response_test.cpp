@@ -128,7 +128,8 @@ TEST(AnswerModels, ListsInsideModels) {
 
     EXPECT_FALSE(OrderRecords::responseWithDic(Json{{"data", {{"z", "o1"}}}})->dataArray.has_value());
 
-    const auto ways = PayWay::responseWithDic(Json::parse(R"({"code":1,"msg":"m","data":[{"z":2,"b":"支付宝"},{"z":"3","b":"微信"}]})"));
+    const auto ways = PayWay::responseWithDic(
+        Json::parse(R"({"code":1,"msg":"m","data":[{"z":2,"b":"支付宝"},{"z":"3","b":"微信"}]})"));
     EXPECT_EQ(ways->code, 1);
     EXPECT_EQ(ways->mesage, "m");
     ASSERT_EQ(ways->data.size(), 2u);

@@ -52,8 +52,13 @@ TEST_F(TNLoginAPITest, PasswordSignInSendsItsKeysAndKeepsTheTokenButReplacesTheB
     auto result = passwordSignIn("player01", "pass1234", o);
     ASSERT_TRUE(o.succeeded);
     const Json params = lastParams();
-    EXPECT_EQ(params, (Json{{"z", "player01"}, {"b", "pass1234"}, {"c", "3"}, {"d", "2002"},
-                            {"e", "6D92078A-8246-4BA4-AE5B-76104861E7DC"}, {"f", "AGENT9"}, {"x", "101"}}));
+    EXPECT_EQ(params, (Json{{"z", "player01"},
+                            {"b", "pass1234"},
+                            {"c", "3"},
+                            {"d", "2002"},
+                            {"e", "6D92078A-8246-4BA4-AE5B-76104861E7DC"},
+                            {"f", "AGENT9"},
+                            {"x", "101"}}));
     EXPECT_EQ(result->code, 1);
     EXPECT_EQ(result->userName, "player01");
     EXPECT_EQ(result->urserPwd, "pass1234");
@@ -119,8 +124,8 @@ TEST_F(TNLoginAPITest, PhoneCodeSignInThenTokenSignIn) {
 
     // The code is spent.
     Outcome again;
-    TNLoginAPI::doPhoneYzmLoginWithNumber("13800138000", code, [&](auto) { again.done = again.succeeded = true; },
-                                          failedWithCode(again));
+    TNLoginAPI::doPhoneYzmLoginWithNumber(
+        "13800138000", code, [&](auto) { again.done = again.succeeded = true; }, failedWithCode(again));
     waitFor(again.done);
     EXPECT_EQ(again.message, "验证码错误");
     EXPECT_EQ(again.code, -1);
@@ -162,14 +167,14 @@ TEST_F(TNLoginAPITest, RegistrationAndSmsCodeFailures) {
     EXPECT_EQ(result->mesage, "注册成功");
 
     Outcome duplicate;
-    TNLoginAPI::registerNewWithUsername("newplayer", "secret99", [&](auto) { duplicate.done = duplicate.succeeded = true; },
-                                        failed(duplicate));
+    TNLoginAPI::registerNewWithUsername(
+        "newplayer", "secret99", [&](auto) { duplicate.done = duplicate.succeeded = true; }, failed(duplicate));
     waitFor(duplicate.done);
     EXPECT_EQ(duplicate.message, "账号已存在");
 
     Outcome badPhone;
-    TNLoginAPI::getSdkCodeWithNumber("12", "player01", "4", [&](auto) { badPhone.done = badPhone.succeeded = true; },
-                                     failed(badPhone));
+    TNLoginAPI::getSdkCodeWithNumber(
+        "12", "player01", "4", [&](auto) { badPhone.done = badPhone.succeeded = true; }, failed(badPhone));
     waitFor(badPhone.done);
     EXPECT_FALSE(badPhone.succeeded);
     EXPECT_EQ(badPhone.message, "手机号码格式错误");
@@ -193,8 +198,8 @@ TEST_F(TNLoginAPITest, RealNameCheckAndLoginNotice) {
     EXPECT_FALSE(rz->isMustRZ);
 
     Outcome badId;
-    TNLoginAPI::postRealNameToServerWithRealName("李四", "123", [&](auto) { badId.done = badId.succeeded = true; },
-                                                 failed(badId));
+    TNLoginAPI::postRealNameToServerWithRealName(
+        "李四", "123", [&](auto) { badId.done = badId.succeeded = true; }, failed(badId));
     waitFor(badId.done);
     EXPECT_EQ(badId.message, "身份证号码错误");
 
@@ -235,7 +240,8 @@ TEST_F(TNLoginAPITest, LogOutReportRoleReportAndHeartbeat) {
     EXPECT_EQ(accountState()["roles"].size(), 1u);
 
     Outcome badRole;
-    TNLoginAPI::SetRoleInfoWithInfoDic({{"roleId", "r1"}}, [&] { badRole.done = badRole.succeeded = true; }, failed(badRole));
+    TNLoginAPI::SetRoleInfoWithInfoDic(
+        {{"roleId", "r1"}}, [&] { badRole.done = badRole.succeeded = true; }, failed(badRole));
     waitFor(badRole.done);
     EXPECT_EQ(badRole.message, "信息错误");
 
@@ -275,23 +281,47 @@ TEST_F(TNLoginAPITest, TransportFailureTexts) {
         Json code;
     };
     const std::vector<Case> cases = {
-        {"password", [&](Outcome& o) { TNLoginAPI::LonginWithUsername("a", "b", [&o](auto) { o.done = true; }, failedWithCode(o)); },
+        {"password",
+         [&](Outcome& o) {
+             TNLoginAPI::LonginWithUsername(
+                 "a", "b", [&o](auto) { o.done = true; }, failedWithCode(o));
+         },
          "服务器错误", "501"},
         {"phone code",
-         [&](Outcome& o) { TNLoginAPI::doPhoneYzmLoginWithNumber("1", "2", [&o](auto) { o.done = true; }, failedWithCode(o)); },
+         [&](Outcome& o) {
+             TNLoginAPI::doPhoneYzmLoginWithNumber(
+                 "1", "2", [&o](auto) { o.done = true; }, failedWithCode(o));
+         },
          "服务器错误", "501"},
-        {"token", [&](Outcome& o) { TNLoginAPI::doNoPwdLoginWithSuccess([&o](auto) { o.done = true; }, failedWithCode(o)); },
+        {"token",
+         [&](Outcome& o) { TNLoginAPI::doNoPwdLoginWithSuccess([&o](auto) { o.done = true; }, failedWithCode(o)); },
          "无法连接服务器", "501"},
-        {"notice", [&](Outcome& o) { TNLoginAPI::GetNoticeWithSuccess([&o](auto) { o.done = true; }, failedWithCode(o)); },
+        {"notice",
+         [&](Outcome& o) { TNLoginAPI::GetNoticeWithSuccess([&o](auto) { o.done = true; }, failedWithCode(o)); },
          "服务器错误", "501"},
-        {"register", [&](Outcome& o) { TNLoginAPI::registerNewWithUsername("a", "b", [&o](auto) { o.done = true; }, failed(o)); },
+        {"register",
+         [&](Outcome& o) {
+             TNLoginAPI::registerNewWithUsername(
+                 "a", "b", [&o](auto) { o.done = true; }, failed(o));
+         },
          "服务器错误", nullptr},
-        {"sms code", [&](Outcome& o) { TNLoginAPI::getSdkCodeWithNumber("1", "a", "8", [&o](auto) { o.done = true; }, failed(o)); },
+        {"sms code",
+         [&](Outcome& o) {
+             TNLoginAPI::getSdkCodeWithNumber(
+                 "1", "a", "8", [&o](auto) { o.done = true; }, failed(o));
+         },
          "服务器错误", nullptr},
         {"real name",
-         [&](Outcome& o) { TNLoginAPI::postRealNameToServerWithRealName("a", "b", [&o](auto) { o.done = true; }, failed(o)); },
+         [&](Outcome& o) {
+             TNLoginAPI::postRealNameToServerWithRealName(
+                 "a", "b", [&o](auto) { o.done = true; }, failed(o));
+         },
          "服务器错误", nullptr},
-        {"role", [&](Outcome& o) { TNLoginAPI::SetRoleInfoWithInfoDic(Json::object(), [&o] { o.done = true; }, failed(o)); },
+        {"role",
+         [&](Outcome& o) {
+             TNLoginAPI::SetRoleInfoWithInfoDic(
+                 Json::object(), [&o] { o.done = true; }, failed(o));
+         },
          "服务器错误", nullptr},
     };
     for (const auto& c : cases) {

@@ -30,12 +30,13 @@ const Keys kPageOrderKeys{"z", "p", "xx", "b", "c", "d", "e", "f", "x", "y", "j"
 TEST_F(TNPayAPITest, H5OrderGivesThePayPageAndStatus11SettlesWithoutPayment) {
     Outcome o;
     std::shared_ptr<NotifyServer> notify;
-    TNPayAPI::doH5PayWithMoney(order("6.00", "6.00"), "h5",
-                               [&](std::shared_ptr<NotifyServer> n) {
-                                   o.done = o.succeeded = true;
-                                   notify = std::move(n);
-                               },
-                               failed(o));
+    TNPayAPI::doH5PayWithMoney(
+        order("6.00", "6.00"), "h5",
+        [&](std::shared_ptr<NotifyServer> n) {
+            o.done = o.succeeded = true;
+            notify = std::move(n);
+        },
+        failed(o));
     waitFor(o.done);
     ASSERT_TRUE(o.succeeded) << o.message.value_or("(null)");
     const Json params = lastParams();
@@ -44,12 +45,14 @@ TEST_F(TNPayAPITest, H5OrderGivesThePayPageAndStatus11SettlesWithoutPayment) {
     EXPECT_EQ(params["c"], "player01");
     EXPECT_EQ(params["x"], "CP-0001");
     EXPECT_EQ(params["tr"], "小号1");
-    EXPECT_EQ(notify->url, "" + sim_->baseURL("account") + "/sdkapicoupon2/pay/page?order=" + lastOrder()["id"].get<std::string>());
+    EXPECT_EQ(notify->url,
+              "" + sim_->baseURL("account") + "/sdkapicoupon2/pay/page?order=" + lastOrder()["id"].get<std::string>());
     EXPECT_EQ(notify->messge, "下单成功");
     EXPECT_EQ(lastOrder()["status"], "0");
 
     Outcome free;
-    TNPayAPI::doH5PayWithMoney(order("6.00", "0"), "h5", [&](auto) { free.done = free.succeeded = true; }, failed(free));
+    TNPayAPI::doH5PayWithMoney(
+        order("6.00", "0"), "h5", [&](auto) { free.done = free.succeeded = true; }, failed(free));
     waitFor(free.done);
     EXPECT_FALSE(free.succeeded);
     EXPECT_EQ(free.message, "11");
@@ -62,12 +65,13 @@ TEST_F(TNPayAPITest, AlipayAppOrderCarriesItsWayAndVoucherAndGivesTheOrderString
         std::shared_ptr<AlipayInfo> info;
         auto withVoucher = order("6.00", "5.00");
         withVoucher.cid = "v1";
-        TNPayAPI::doAlipayAppPayWithMoney(withVoucher, path,
-                                          [&](std::shared_ptr<AlipayInfo> i) {
-                                              o.done = o.succeeded = true;
-                                              info = std::move(i);
-                                          },
-                                          failed(o));
+        TNPayAPI::doAlipayAppPayWithMoney(
+            withVoucher, path,
+            [&](std::shared_ptr<AlipayInfo> i) {
+                o.done = o.succeeded = true;
+                info = std::move(i);
+            },
+            failed(o));
         waitFor(o.done);
         ASSERT_TRUE(o.succeeded);
         const auto request = sim_->requests().back();
@@ -76,8 +80,8 @@ TEST_F(TNPayAPITest, AlipayAppOrderCarriesItsWayAndVoucherAndGivesTheOrderString
         EXPECT_TRUE(info->signStr.get<std::string>().find(lastOrder()["id"].get<std::string>()) != std::string::npos);
     }
     Outcome bad;
-    TNPayAPI::doAlipayAppPayWithMoney(order("6.00", "9.00"), "Alipayapp/apppayios",
-                                      [&](auto) { bad.done = bad.succeeded = true; }, failed(bad));
+    TNPayAPI::doAlipayAppPayWithMoney(
+        order("6.00", "9.00"), "Alipayapp/apppayios", [&](auto) { bad.done = bad.succeeded = true; }, failed(bad));
     waitFor(bad.done);
     EXPECT_EQ(bad.message, "金额错误");
 }
@@ -87,25 +91,28 @@ TEST_F(TNPayAPITest, WeChatOrderReadsCodeMsgAndData) {
         SCOPED_TRACE(path);
         Outcome o;
         std::shared_ptr<NotifyServer> notify;
-        TNPayAPI::doWxPayWithMoney(order("6.00", "6.00"), path,
-                                   [&](std::shared_ptr<NotifyServer> n) {
-                                       o.done = o.succeeded = true;
-                                       notify = std::move(n);
-                                   },
-                                   failed(o));
+        TNPayAPI::doWxPayWithMoney(
+            order("6.00", "6.00"), path,
+            [&](std::shared_ptr<NotifyServer> n) {
+                o.done = o.succeeded = true;
+                notify = std::move(n);
+            },
+            failed(o));
         waitFor(o.done);
         ASSERT_TRUE(o.succeeded);
         EXPECT_EQ(lastParams()["z"], "wx");
         EXPECT_TRUE(notify->url.get<std::string>().ends_with(lastOrder()["id"].get<std::string>()));
     }
     Outcome free;
-    TNPayAPI::doWxPayWithMoney(order("6.00", "0.00"), "wxh5/h5pay", [&](auto) { free.done = true; }, failed(free));
+    TNPayAPI::doWxPayWithMoney(
+        order("6.00", "0.00"), "wxh5/h5pay", [&](auto) { free.done = true; }, failed(free));
     waitFor(free.done);
     EXPECT_EQ(free.message, "11");
 
     answerRaw("wxh5/h5pay", "garbage");
     Outcome garbage;
-    TNPayAPI::doWxPayWithMoney(order("6.00", "6.00"), "wxh5/h5pay", [&](auto) { garbage.done = true; }, failed(garbage));
+    TNPayAPI::doWxPayWithMoney(
+        order("6.00", "6.00"), "wxh5/h5pay", [&](auto) { garbage.done = true; }, failed(garbage));
     waitFor(garbage.done);
     EXPECT_EQ(garbage.message, "服务器错误");
 }
@@ -114,12 +121,13 @@ TEST_F(TNPayAPITest, BalanceOrdersPayFromTheirBalance) {
     // A coin order's amounts are whole coins (the pay sheet sends 61 for 6.01 yuan); the seed holds 500.
     Outcome o;
     std::shared_ptr<PtbPay> ptb;
-    TNPayAPI::doPtbPayWithMoney(order("61", "61"),
-                                [&](std::shared_ptr<PtbPay> p) {
-                                    o.done = o.succeeded = true;
-                                    ptb = std::move(p);
-                                },
-                                failedWithCode(o));
+    TNPayAPI::doPtbPayWithMoney(
+        order("61", "61"),
+        [&](std::shared_ptr<PtbPay> p) {
+            o.done = o.succeeded = true;
+            ptb = std::move(p);
+        },
+        failedWithCode(o));
     waitFor(o.done);
     ASSERT_TRUE(o.succeeded) << o.message.value_or("(null)");
     const Json params = lastParams();
@@ -130,8 +138,8 @@ TEST_F(TNPayAPITest, BalanceOrdersPayFromTheirBalance) {
     EXPECT_EQ(accountState()["accounts"]["player01"]["ptb"], 439);
 
     Outcome tooMuch;
-    TNPayAPI::doPtbPayWithMoney(order("1000", "1000"), [&](auto) { tooMuch.done = tooMuch.succeeded = true; },
-                                failedWithCode(tooMuch));
+    TNPayAPI::doPtbPayWithMoney(
+        order("1000", "1000"), [&](auto) { tooMuch.done = tooMuch.succeeded = true; }, failedWithCode(tooMuch));
     waitFor(tooMuch.done);
     EXPECT_EQ(tooMuch.message, "平台币余额不足");
     EXPECT_EQ(tooMuch.code, -5);
@@ -149,13 +157,15 @@ TEST_F(TNPayAPITest, BalanceOrdersPayFromTheirBalance) {
         SCOPED_TRACE(c.name);
         Outcome r;
         std::shared_ptr<DiscountPayWay> paid;
-        auto withDiscount = order(c.name == std::string("voucher") ? "6.00" : "5.00", c.name == std::string("voucher") ? "6.00" : "5.00");
-        c.start(withDiscount,
-                [&](std::shared_ptr<DiscountPayWay> d) {
-                    r.done = r.succeeded = true;
-                    paid = std::move(d);
-                },
-                failedWithCode(r));
+        auto withDiscount = order(c.name == std::string("voucher") ? "6.00" : "5.00",
+                                  c.name == std::string("voucher") ? "6.00" : "5.00");
+        c.start(
+            withDiscount,
+            [&](std::shared_ptr<DiscountPayWay> d) {
+                r.done = r.succeeded = true;
+                paid = std::move(d);
+            },
+            failedWithCode(r));
         waitFor(r.done);
         ASSERT_TRUE(r.succeeded) << r.message.value_or("(null)");
         EXPECT_EQ(lastParams()["z"], c.z);
@@ -167,12 +177,13 @@ TEST_F(TNPayAPITest, BalanceOrdersPayFromTheirBalance) {
 TEST_F(TNPayAPITest, CoinTopUps) {
     Outcome o;
     std::shared_ptr<AlipayInfo> info;
-    TNPayAPI::doBuyPtbByAlipayWithMoney("30",
-                                        [&](std::shared_ptr<AlipayInfo> i) {
-                                            o.done = o.succeeded = true;
-                                            info = std::move(i);
-                                        },
-                                        failed(o));
+    TNPayAPI::doBuyPtbByAlipayWithMoney(
+        "30",
+        [&](std::shared_ptr<AlipayInfo> i) {
+            o.done = o.succeeded = true;
+            info = std::move(i);
+        },
+        failed(o));
     waitFor(o.done);
     ASSERT_TRUE(o.succeeded);
     EXPECT_EQ(lastParams()["z"], "zfb");
@@ -180,19 +191,21 @@ TEST_F(TNPayAPITest, CoinTopUps) {
 
     Outcome wx;
     std::shared_ptr<NotifyServer> notify;
-    TNPayAPI::doBuyPtbByWxWithMoney("30",
-                                    [&](std::shared_ptr<NotifyServer> n) {
-                                        wx.done = wx.succeeded = true;
-                                        notify = std::move(n);
-                                    },
-                                    failed(wx));
+    TNPayAPI::doBuyPtbByWxWithMoney(
+        "30",
+        [&](std::shared_ptr<NotifyServer> n) {
+            wx.done = wx.succeeded = true;
+            notify = std::move(n);
+        },
+        failed(wx));
     waitFor(wx.done);
     ASSERT_TRUE(wx.succeeded);
     EXPECT_EQ(lastParams()["z"], "wx");
     EXPECT_EQ(notify->messge, "下单成功");
 
     Outcome bad;
-    TNPayAPI::doBuyPtbByWxWithMoney("abc", [&](auto) { bad.done = bad.succeeded = true; }, failed(bad));
+    TNPayAPI::doBuyPtbByWxWithMoney(
+        "abc", [&](auto) { bad.done = bad.succeeded = true; }, failed(bad));
     waitFor(bad.done);
     EXPECT_EQ(bad.message, "金额错误");
 }
@@ -245,16 +258,18 @@ TEST_F(TNPayAPITest, QueriesCompareTheirStatusWithTheTextOne) {
 
     // Orders made, then the records.
     Outcome paid;
-    TNPayAPI::doPtbPayWithMoney(order("10", "10"), [&](auto) { paid.done = true; }, failedWithCode(paid));
+    TNPayAPI::doPtbPayWithMoney(
+        order("10", "10"), [&](auto) { paid.done = true; }, failedWithCode(paid));
     waitFor(paid.done);
     Outcome records;
     std::shared_ptr<OrderRecords> list;
-    TNPayAPI::payRecordsWithStatus("1", "1",
-                                   [&](std::shared_ptr<OrderRecords> r) {
-                                       records.done = records.succeeded = true;
-                                       list = std::move(r);
-                                   },
-                                   failed(records));
+    TNPayAPI::payRecordsWithStatus(
+        "1", "1",
+        [&](std::shared_ptr<OrderRecords> r) {
+            records.done = records.succeeded = true;
+            list = std::move(r);
+        },
+        failed(records));
     waitFor(records.done);
     ASSERT_TRUE(list->dataArray);
     ASSERT_EQ(list->dataArray->size(), 1u);
@@ -319,8 +334,10 @@ TEST_F(TNPayAPITest, GameDetailQueryGivesTheDataAsItStands) {
 TEST_F(TNPayAPITest, TransportFailureTexts) {
     pointAtRefusedPort();
     Outcome h5, ptb, query, detail;
-    TNPayAPI::doH5PayWithMoney(order("6", "6"), "h5", [&](auto) { h5.done = true; }, failed(h5));
-    TNPayAPI::doPtbPayWithMoney(order("6", "6"), [&](auto) { ptb.done = true; }, failedWithCode(ptb));
+    TNPayAPI::doH5PayWithMoney(
+        order("6", "6"), "h5", [&](auto) { h5.done = true; }, failed(h5));
+    TNPayAPI::doPtbPayWithMoney(
+        order("6", "6"), [&](auto) { ptb.done = true; }, failedWithCode(ptb));
     TNPayAPI::GetMyPtbMoneyWithsuccess([&](auto) { query.done = true; }, failed(query));
     TNPayAPI::getGameDetailInfosuccess([&](auto) { detail.done = true; }, failed(detail));
     env.runUntil([&] { return h5.done && ptb.done && query.done && detail.done; });

@@ -65,8 +65,8 @@ TEST_F(AccountTransportTest, ScrambledRepliesReachSuccessWhateverTheirStatusOrCo
         std::optional<Json> object;
     };
     const std::vector<Case> cases = {
-        {"error status with a coded body", opsim::SimReply::text(opsim::encodeAccountReply({{"z", 0}}), "text/html", 500),
-         Json{{"z", 0}}},
+        {"error status with a coded body",
+         opsim::SimReply::text(opsim::encodeAccountReply({{"z", 0}}), "text/html", 500), Json{{"z", 0}}},
         {"empty body", opsim::SimReply::text("", "text/html"), std::nullopt},
         {"plain JSON, not coded", opsim::SimReply::json({{"z", 1}}), std::nullopt},
     };
@@ -128,7 +128,8 @@ TEST_F(AccountTransportTest, PlainPostParsesJsonAndChecksStatusAndContentType) {
         SCOPED_TRACE(c.name);
         route("plain", c.reply);
         Reply r;
-        DWOHlmNetTool::sharedTool()->PostWithURLString("plain", {{"username", "玩家 1"}, {"n", 2}}, success(r), failure(r));
+        DWOHlmNetTool::sharedTool()->PostWithURLString("plain", {{"username", "玩家 1"}, {"n", 2}}, success(r),
+                                                       failure(r));
         waitFor(r.done);
         EXPECT_EQ(r.succeeded, c.succeeded);
         EXPECT_TRUE(r.onMain);
@@ -143,8 +144,8 @@ TEST_F(AccountTransportTest, PlainPostParsesJsonAndChecksStatusAndContentType) {
 
 TEST_F(AccountTransportTest, PlainToolFailsAMethodItDoesNotKnowAndSendsGetAsQuery) {
     Reply unknown;
-    DWOHlmNetTool::sharedTool()->requestWithURLString(sim_->baseURL("account") + "/sdkapicoupon2/plain", Json::object(), 2,
-                                                      success(unknown), failure(unknown));
+    DWOHlmNetTool::sharedTool()->requestWithURLString(sim_->baseURL("account") + "/sdkapicoupon2/plain", Json::object(),
+                                                      2, success(unknown), failure(unknown));
     waitFor(unknown.done);
     EXPECT_FALSE(unknown.succeeded);
     EXPECT_EQ(sim_->requestCount(), 0u);
@@ -202,7 +203,8 @@ TEST_F(AccountTransportTest, OlderScrambledPostGunzipsTheWholeReply) {
         std::optional<Json> object;
     };
     const std::vector<Case> cases = {
-        {"gzip JSON", opsim::SimReply::text(gzipped({{"z", 1}, {"b", "好"}}), "text/html"), Json{{"z", 1}, {"b", "好"}}},
+        {"gzip JSON", opsim::SimReply::text(gzipped({{"z", 1}, {"b", "好"}}), "text/html"),
+         Json{{"z", 1}, {"b", "好"}}},
         {"many pieces", opsim::SimReply::text(gzipped(large), "application/octet-stream"), large},
         {"error status with a body", opsim::SimReply::text(gzipped({{"z", 0}}), "text/html", 500), Json{{"z", 0}}},
         {"empty body", opsim::SimReply::text("", "text/html"), std::nullopt},

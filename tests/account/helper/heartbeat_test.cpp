@@ -93,7 +93,8 @@ TEST_F(HeartbeatTest, ReportsEveryTwoMinutesUntilThePlayTimeIsUsedUpThenLocksThe
 TEST_F(HeartbeatTest, TheScenarioWithAPlayTimeBudgetLocksTheGameAtTheSecondReport) {
     const char* root = std::getenv("GAME_SOURCE_ROOT");
     ASSERT_NE(root, nullptr);
-    ASSERT_TRUE(sim_->loadScenarioFile(std::filesystem::path(root) / "tools/operator-sim/scenarios/play-time-limit.json"));
+    ASSERT_TRUE(
+        sim_->loadScenarioFile(std::filesystem::path(root) / "tools/operator-sim/scenarios/play-time-limit.json"));
     stage.helper()->startTimer();
     env.advance(seconds(120));
     EXPECT_EQ(lockPage(), nullptr);

@@ -9,10 +9,10 @@
 
 #include "account/centre/tn_su_tab_bar_vc.h"
 #include "account/centre/tn_su_user_vc.h"
-#include "account/kit/dwo_message.h"
-#include "account/kit/tn_color.h"
 #include "account/core/share_vale.h"
 #include "account/helper/tn_game_over_view.h"
+#include "account/kit/dwo_message.h"
+#include "account/kit/tn_color.h"
 #include "helper_fixture.h"
 #include "platform/ui/navigation_controller.h"
 #include "support/account_world.h"
@@ -94,13 +94,41 @@ TEST_F(HelperTest, MadeHalfOutsideTheRightEdgeAndHiddenUntilShown) {
 TEST_F(HelperTest, ReleasePointOrientationAndHomeIndicatorDecideTheDock) {
     // Portrait 375 × 812, landscape 812 × 375.
     const Dock cases[] = {
-        {"40 pt from the right, half-way down", kPortrait, true, {335, 406}, {375, 406}, 0.5, DWOHelperBtn::kRightImage, 0},
+        {"40 pt from the right, half-way down",
+         kPortrait,
+         true,
+         {335, 406},
+         {375, 406},
+         0.5,
+         DWOHelperBtn::kRightImage,
+         0},
         {"mid-screen stays", kPortrait, true, {187, 406}, {187, 406}, 0.51, DWOHelperBtn::kCenterImage, 1},
         {"30 pt above the bottom", kPortrait, true, {187, 782}, {187, 812}, 0.51, DWOHelperBtn::kCenterImage, 0},
-        {"near the top, portrait: fully shown", kPortrait, true, {187, 20}, {187, 60}, 0.51, DWOHelperBtn::kCenterImage, 1},
+        {"near the top, portrait: fully shown",
+         kPortrait,
+         true,
+         {187, 20},
+         {187, 60},
+         0.51,
+         DWOHelperBtn::kCenterImage,
+         1},
         {"near the top, landscape", kLandscape, true, {400, 20}, {400, 0}, 0.51, DWOHelperBtn::kCenterImage, 0},
-        {"left, landscape, home indicator", kLandscape, true, {20, 187}, {60, 187}, 0.51, DWOHelperBtn::kCenterImage, 1},
-        {"left, landscape, no home indicator", kLandscape, false, {20, 187}, {0, 187}, 0.5, DWOHelperBtn::kLeftImage, 0},
+        {"left, landscape, home indicator",
+         kLandscape,
+         true,
+         {20, 187},
+         {60, 187},
+         0.51,
+         DWOHelperBtn::kCenterImage,
+         1},
+        {"left, landscape, no home indicator",
+         kLandscape,
+         false,
+         {20, 187},
+         {0, 187},
+         0.5,
+         DWOHelperBtn::kLeftImage,
+         0},
         {"left, portrait, home indicator", kPortrait, true, {20, 400}, {0, 400}, 0.5, DWOHelperBtn::kLeftImage, 0},
         {"right, landscape", kLandscape, false, {790, 200}, {812, 200}, 0.5, DWOHelperBtn::kRightImage, 0},
         {"bottom-right corner goes down", kPortrait, true, {360, 800}, {360, 812}, 0.51, DWOHelperBtn::kCenterImage, 0},
@@ -185,7 +213,8 @@ TEST_F(HelperTest, ATapOrASmallWobbleOpensTheCentreAndHidesTheHelperUntilItClose
         SCOPED_TRACE(t.what);
         const Point at = stage.onHelper();
         const int touch = ui.touchDown(at);
-        for (const auto& m : t.moves) ui.touchMove(touch, {at.x + m.x, at.y + m.y});
+        for (const auto& m : t.moves)
+            ui.touchMove(touch, {at.x + m.x, at.y + m.y});
         ui.touchUp(touch, at);
         env.runUntilIdle();
         auto tabs = centre();

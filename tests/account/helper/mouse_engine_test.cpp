@@ -41,7 +41,8 @@ protected:
         profile.orientation = plat::InterfaceOrientation::Portrait;
         plat::Application::shared().setInterfaceProfile(profile);
         shell_ = std::make_unique<plat::shell::ShellWindow>();
-        previousFactory_ = plat::shell::installWebKitWebViewFactory(shell_->stage(), plat::shell::WebEngineOptions{.ephemeral = true});
+        previousFactory_ =
+            plat::shell::installWebKitWebViewFactory(shell_->stage(), plat::shell::WebEngineOptions{.ephemeral = true});
         shell_->present();
 
         // The game: a page in a node filling the root page of the key window.

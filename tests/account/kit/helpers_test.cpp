@@ -12,10 +12,10 @@
 #include <fstream>
 
 #include "account/core/account_settings.h"
+#include "account/core/share_vale.h"
 #include "account/kit/rq_extention.h"
 #include "account/kit/tn_color.h"
 #include "account/kit/url_encode.h"
-#include "account/core/share_vale.h"
 #include "platform/foundation/json.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/net/form_encoding.h"
@@ -39,7 +39,8 @@ TEST(AccountStrings, Md5AndHexVectors) {
         // The bytes end at the first zero byte, as the server's C strings do.
         {std::string("abc\0def", 7), "900150983cd24fb0d6963f7d28e17f72"},
     };
-    for (const auto& row : rows) EXPECT_EQ(S::md5String(row.text), row.md5) << row.text;
+    for (const auto& row : rows)
+        EXPECT_EQ(S::md5String(row.text), row.md5) << row.text;
     const std::uint8_t bytes[] = {0x00, 0x0f, 0xa0, 0xff};
     EXPECT_EQ(S::stringFromBytes(bytes), "000fa0ff");
 }
@@ -51,13 +52,14 @@ TEST(AccountStrings, OrderNumberVectors) {
         std::string expected;
     } rows[] = {
         {1717243200123.0, 0, "17172432001231000"},
-        {1717243200123.0, 9000, "17172432001230"},             // (9000 + 1000) % 10000: no leading zeros
-        {1717243200123.0, 4294967295u, "1717243200123999"},    // + 1000 wraps at 2^32
-        {1717243200123.0, 4294966296u, "17172432001230"},      // wraps to 0
-        {1717243200123.4, 8999, "17172432001239999"},          // "%.f" rounds
+        {1717243200123.0, 9000, "17172432001230"},           // (9000 + 1000) % 10000: no leading zeros
+        {1717243200123.0, 4294967295u, "1717243200123999"},  // + 1000 wraps at 2^32
+        {1717243200123.0, 4294966296u, "17172432001230"},    // wraps to 0
+        {1717243200123.4, 8999, "17172432001239999"},        // "%.f" rounds
         {1717243200123.6, 1, "17172432001241001"},
     };
-    for (const auto& row : rows) EXPECT_EQ(S::orderNumberFrom(row.millis, row.random), row.expected) << row.random;
+    for (const auto& row : rows)
+        EXPECT_EQ(S::orderNumberFrom(row.millis, row.random), row.expected) << row.random;
 
     test::TestEnv env;
     for (int i = 0; i < 200; ++i) {
@@ -125,20 +127,35 @@ TEST(AccountStrings, ChecksAndTrims) {
     struct NumberRow {
         std::optional<std::string> text;
         bool number;
-    } numbers[] = {{"12.50", true}, {".", true}, {"1.2.3", true}, {"0", true}, {"", false},
-                   {std::nullopt, false}, {"-5", false}, {"12a", false}, {" 1", false}};
-    for (const auto& row : numbers) EXPECT_EQ(S::isNumber(row.text), row.number) << row.text.value_or("(null)");
+    } numbers[] = {{"12.50", true},       {".", true},   {"1.2.3", true}, {"0", true},  {"", false},
+                   {std::nullopt, false}, {"-5", false}, {"12a", false},  {" 1", false}};
+    for (const auto& row : numbers)
+        EXPECT_EQ(S::isNumber(row.text), row.number) << row.text.value_or("(null)");
 
     struct UrlRow {
         std::string text;
         bool url;
-    } urls[] = {{"https://a.example/x.png", true}, {"http://h", true}, {"tosaBox://open", true},
-                {"ftp://", true}, {"://x", false}, {"https//x", false}, {"https://a b", false},
-                {"https://a\tb", false}, {"https://a\u3000b", false}, {"1http://x", false},
+    } urls[] = {{"https://a.example/x.png", true},
+                {"http://h", true},
+                {"tosaBox://open", true},
+                {"ftp://", true},
+                {"://x", false},
+                {"https//x", false},
+                {"https://a b", false},
+                {"https://a\tb", false},
+                {"https://a\u3000b", false},
+                {"1http://x", false},
                 // Only letters before "://": not the six marks between Z and a.
-                {"[://x", false}, {"\\://x", false}, {"]://x", false}, {"^://x", false},
-                {"_://x", false}, {"`://x", false}, {"ht_tp://x", false}, {"", false}};
-    for (const auto& row : urls) EXPECT_EQ(S::isURL(row.text), row.url) << row.text;
+                {"[://x", false},
+                {"\\://x", false},
+                {"]://x", false},
+                {"^://x", false},
+                {"_://x", false},
+                {"`://x", false},
+                {"ht_tp://x", false},
+                {"", false}};
+    for (const auto& row : urls)
+        EXPECT_EQ(S::isURL(row.text), row.url) << row.text;
 
     EXPECT_EQ(S::trimmedWhitespaceString(" \t a b \t "), "a b");
     EXPECT_EQ(S::trimmedWhitespaceString(" \n a \n "), "\n a \n");
@@ -152,16 +169,17 @@ TEST(AccountStrings, GB18030Escapes) {
     struct Row {
         std::string text, escaped;
     } rows[] = {
-        {"中文", "%D6%D0%CE%C4"},                  // two bytes a character, not UTF-8's three
+        {"中文", "%D6%D0%CE%C4"},  // two bytes a character, not UTF-8's three
         {"支付 宝", "%D6%A7%B8%B6%20%B1%A6"},
         {"€", "%A2%E3"},
-        {"😀", "%949%FC6"},                         // four bytes, two of them unreserved ASCII
+        {"😀", "%949%FC6"},  // four bytes, two of them unreserved ASCII
         {"aZ09-._~", "aZ09-._~"},
         {"!*'();:@&=+$,/?%#[]", "%21%2A%27%28%29%3B%3A%40%26%3D%2B%24%2C%2F%3F%25%23%5B%5D"},
         {"a\"<>\\^`{|}", "a%22%3C%3E%5C%5E%60%7B%7C%7D"},
         {"", ""},
     };
-    for (const auto& row : rows) EXPECT_EQ(S::URLEncodedString(row.text), row.escaped) << row.text;
+    for (const auto& row : rows)
+        EXPECT_EQ(S::URLEncodedString(row.text), row.escaped) << row.text;
     EXPECT_EQ(S::URLEncodedString("\xff\xfe"), std::nullopt);
 }
 
@@ -173,27 +191,27 @@ TEST(AccountStrings, PhoneMailAndPasswordRules) {
         {"13812345678", true, false, false},
         {"18912345678", true, false, false},
         {"19912345678", true, false, false},
-        {"01088886666", true, false, false},        // Beijing landline
-        {"057188886666", true, false, false},       // a three-digit area code
-        {"1381234567", false, false, false},        // one digit short
+        {"01088886666", true, false, false},   // Beijing landline
+        {"057188886666", true, false, false},  // a three-digit area code
+        {"1381234567", false, false, false},   // one digit short
         {"138123456789", false, false, false},
-        {"12812345678", false, false, false},       // no such mobile range
+        {"12812345678", false, false, false},  // no such mobile range
         {"+8613812345678", false, false, false},
         {"1381234567a", false, false, true},
         {"player@example.com", false, true, false},
         {"Player.One+tag@Mail.Example.CN", false, true, false},  // checked lower-cased
-        {"a@b.c", false, false, false},             // top level of one letter
+        {"a@b.c", false, false, false},                          // top level of one letter
         {"a@@b.com", false, false, false},
         {"@b.com", false, false, false},
         {"a b@c.com", false, false, false},
         {"abc123", false, false, true},
-        {"A1b2C3d4E5f6G7h8I9j0", false, false, true},   // 20 characters
-        {"A1b2C3d4E5f6G7h8I9j0k", false, false, false}, // 21
+        {"A1b2C3d4E5f6G7h8I9j0", false, false, true},    // 20 characters
+        {"A1b2C3d4E5f6G7h8I9j0k", false, false, false},  // 21
         {"ab12", false, false, false},
-        {"abcdefg", false, false, false},           // no digit
-        {"1234567", false, false, false},           // no letter
-        {"密码abc123", false, false, true},          // characters, not bytes, are counted
-        {"abc\n123", false, false, false},           // one line only
+        {"abcdefg", false, false, false},    // no digit
+        {"1234567", false, false, false},    // no letter
+        {"密码abc123", false, false, true},  // characters, not bytes, are counted
+        {"abc\n123", false, false, false},   // one line only
         {"", false, false, false},
     };
     for (const auto& row : rows) {
@@ -207,18 +225,14 @@ TEST(AccountStrings, NonLossyAsciiRoundTrips) {
     struct Row {
         std::string text, ascii;
     } rows[] = {
-        {"abc", "abc"},
-        {"a\\b", "a\\\\b"},
-        {"é", "\\351"},
-        {"中", "\\u4e2d"},
-        {"😀!", "\\ud83d\\ude00!"},
-        {"", ""},
+        {"abc", "abc"}, {"a\\b", "a\\\\b"}, {"é", "\\351"}, {"中", "\\u4e2d"}, {"😀!", "\\ud83d\\ude00!"}, {"", ""},
     };
     for (const auto& row : rows) {
         EXPECT_EQ(NSStringEmoji::emojiText(row.text), row.ascii) << row.text;
         EXPECT_EQ(NSStringEmoji::emojiImage(row.ascii), row.text) << row.ascii;
     }
-    for (const char* bad : {"\\u12", "\\uzzzz", "\\9", "\\", "中"}) EXPECT_EQ(NSStringEmoji::emojiImage(bad), std::nullopt) << bad;
+    for (const char* bad : {"\\u12", "\\uzzzz", "\\9", "\\", "中"})
+        EXPECT_EQ(NSStringEmoji::emojiImage(bad), std::nullopt) << bad;
     EXPECT_EQ(NSStringEmoji::emojiImage("\\ud83d"), "\uFFFD");  // a lone half
 }
 
@@ -228,7 +242,7 @@ TEST(AccountColours, IntegerSetAndBorderColour) {
         plat::Color made, expected;
     } rows[] = {
         {fromHexValue(0x3A7BFF, 0.5), plat::Color::rgb255(0x3A, 0x7B, 0xFF, 0.5)},
-        {fromHexValue(0x3A7BFF), plat::Color::rgb255(0x3A, 0x7B, 0xFF)},            // no top byte: opaque
+        {fromHexValue(0x3A7BFF), plat::Color::rgb255(0x3A, 0x7B, 0xFF)},  // no top byte: opaque
         {fromHexValue(0x803A7BFF), plat::Color::rgb255(0x3A, 0x7B, 0xFF, 0x80 / 255.0)},
         {fromHexValue(0xFF000000), plat::Color(0, 0, 0, 1)},
         {fromShortHexValue(0xF80), plat::Color(1, 8 / 15.0, 0, 1)},
@@ -290,14 +304,14 @@ TEST(AccountColours, HexVectors) {
         {"0x3a7bff", blue},
         {"3A7BFF\n", blue},
         {"  #3a7bff\t", blue},
-        {"0X#3A7BFF", blue},                         // "0X" first, then "#"
+        {"0X#3A7BFF", blue},  // "0X" first, then "#"
         {"#6137E7", plat::Color::rgb255(0x61, 0x37, 0xE7)},
-        {"#FFF", plat::Color::clear()},              // fewer than 6 characters
+        {"#FFF", plat::Color::clear()},  // fewer than 6 characters
         {"12345", plat::Color::clear()},
-        {"#3A7BFF00", plat::Color::clear()},         // 8 digits: not 6
-        {"##3A7BFF", plat::Color::clear()},          // only one "#" is dropped
-        {"#G17BFF", plat::Color::rgb255(0, 0x7B, 0xFF)},      // a pair starting with a non-digit reads 0
-        {"#1G7BFF", plat::Color::rgb255(1, 0x7B, 0xFF)},      // a pair is read as far as it holds digits
+        {"#3A7BFF00", plat::Color::clear()},              // 8 digits: not 6
+        {"##3A7BFF", plat::Color::clear()},               // only one "#" is dropped
+        {"#G17BFF", plat::Color::rgb255(0, 0x7B, 0xFF)},  // a pair starting with a non-digit reads 0
+        {"#1G7BFF", plat::Color::rgb255(1, 0x7B, 0xFF)},  // a pair is read as far as it holds digits
         {"", plat::Color::clear()},
     };
     for (const auto& row : rows) {
@@ -328,7 +342,8 @@ protected:
     // Copies a real art file to `relative` inside the fake main bundle.
     void put(const std::string& relative) {
         std::filesystem::create_directories((root / relative).parent_path());
-        std::filesystem::copy_file(std::filesystem::path(GAME_RESOURCES_DIR_DEFAULT) / "DERIR.bundle/tn_noPic@2x.png", root / relative);
+        std::filesystem::copy_file(std::filesystem::path(GAME_RESOURCES_DIR_DEFAULT) / "DERIR.bundle/tn_noPic@2x.png",
+                                   root / relative);
     }
     std::filesystem::path root;
     std::string saved;
@@ -357,10 +372,10 @@ TEST_F(BundleFixture, PathsAndImagesWithTheAccountBundle) {
 
 TEST(AccountImages, EveryNamedAccountImageIsInTheBundle) {
     // The images the account and user-centre screens name, so none shows empty.
-    for (const char* name : {"TN_nav_back", "TN_nav_back.png", "tn_noPic.png", "dor_pay_titleIcon", "dor_pay_btnNormalBg.png",
-                             "dor_pay_btnSelectedBg.png", "tn_login_subArrow.png", "tn_suIcon_right.png",
-                             "tn_suIcon_left.png", "tn_suIcon_center.png", "tn_tabbar_one0", "tn_tabbar_five1",
-                             "tn_su_couponCellBg.png", "tn_tab_webMore.png"}) {
+    for (const char* name : {"TN_nav_back", "TN_nav_back.png", "tn_noPic.png", "dor_pay_titleIcon",
+                             "dor_pay_btnNormalBg.png", "dor_pay_btnSelectedBg.png", "tn_login_subArrow.png",
+                             "tn_suIcon_right.png", "tn_suIcon_left.png", "tn_suIcon_center.png", "tn_tabbar_one0",
+                             "tn_tabbar_five1", "tn_su_couponCellBg.png", "tn_tab_webMore.png"}) {
         auto image = UIImageTNColor::sdkImageNamed(name);
         ASSERT_TRUE(image) << name;
         EXPECT_NE(image->source().find("DERIR.bundle"), std::string::npos) << name;
@@ -381,7 +396,7 @@ TEST(AccountText, HeightAndPriceStyling) {
     EXPECT_EQ(S::getHeightWithText("无", 200, -4), one);
     const std::string longText(60, 'x');
     EXPECT_GT(S::getHeightWithText(longText, 80, 13), 3 * one - 1);  // wraps
-    EXPECT_EQ(S::getHeightWithText(longText, 0, 13), one);            // no width: one line
+    EXPECT_EQ(S::getHeightWithText(longText, 0, 13), one);           // no width: one line
     EXPECT_GT(S::getHeightWithText("无", 200, 26), one);
 
     const plat::Font big = plat::Font::boldSystemFont(20);
@@ -407,7 +422,8 @@ TEST(AccountLog, DescriptionsOfCollections) {
         {plat::Json{{"a", 1}, {"b", "x,y"}}, "{\n\ta : 1,\n\tb : x,y\n}"},
         {plat::Json::array({1, "2"}), "[\n\t1,\n\t2\n]"},
     };
-    for (const auto& row : rows) EXPECT_EQ(plat::describe(row.value), row.text);
+    for (const auto& row : rows)
+        EXPECT_EQ(plat::describe(row.value), row.text);
 }
 
 }  // namespace

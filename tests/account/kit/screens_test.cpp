@@ -72,7 +72,9 @@ TEST_P(AccountKitScreens, Toast) {
     write("DWOMessage", "one-line");
     one->removeFromSuperview();
 
-    const std::string longText = "当前网络不可用，请检查网络设置后重试；如多次失败，请联系客服并提供您的账号、区服、角色名与充值订单号，我们会尽快为您处理";
+    const std::string longText =
+        "当前网络不可用，请检查网络设置后重试；如多次失败，请联系客服并提供您的账号、区服、角色名与充值订单号，我们会尽"
+        "快为您处理";
     auto wrapped = DWOMessage::showMessage(longText);
     ASSERT_TRUE(wrapped);
     EXPECT_LE(wrapped->frame().size.width, width - 20);  // the label at most the width - 40

@@ -34,7 +34,9 @@ using plat::Rect;
 class KitTest : public test::EnvTest {
 protected:
     void SetUp() override {
-        window = kit_test::freshStage([] { test::UiDriver::setScreen({375, 812}, 2, plat::InterfaceOrientation::Portrait); });
+        window = kit_test::freshStage([] {
+            test::UiDriver::setScreen({375, 812}, 2, plat::InterfaceOrientation::Portrait);
+        });
     }
     void TearDown() override { kit_test::resetStage(); }
     test::UiDriver ui;
@@ -58,11 +60,23 @@ TEST(ViewFrame, AccessorsKeepTheOtherValues) {
         {"setBottom 50", [](auto& v) { setBottom(v, 50); }, {10, 10, 30, 40}},
         {"setWidth", [](auto& v) { setWidth(v, 12); }, {10, 20, 12, 40}},
         {"setHeight", [](auto& v) { setHeight(v, 13); }, {10, 20, 30, 13}},
-        {"setSize", [](auto& v) { setSize(v, {1, 2}); }, {10, 20, 1, 2}},
-        {"setOrigin", [](auto& v) { setOrigin(v, {3, 4}); }, {3, 4, 30, 40}},
+        {"setSize",
+         [](auto& v) {
+             setSize(v, {1, 2});
+         },
+         {10, 20, 1, 2}},
+        {"setOrigin",
+         [](auto& v) {
+             setOrigin(v, {3, 4});
+         },
+         {3, 4, 30, 40}},
         {"setCenterX", [](auto& v) { setCenterX(v, 100); }, {85, 20, 30, 40}},
         {"setCenterY", [](auto& v) { setCenterY(v, 100); }, {10, 80, 30, 40}},
-        {"setFramePreservingHeight", [](auto& v) { UIViewFrame::setFramePreservingHeight(v, {1, 2, 3, 99}); }, {1, 2, 3, 40}},
+        {"setFramePreservingHeight",
+         [](auto& v) {
+             UIViewFrame::setFramePreservingHeight(v, {1, 2, 3, 99});
+         },
+         {1, 2, 3, 40}},
     };
     for (const auto& row : rows) {
         plat::View view(Rect{10, 20, 30, 40});
@@ -112,7 +126,8 @@ TEST(ViewFrame, LayerHelpers) {
     EXPECT_EQ(view.layer().shadowRadius(), 3);
     setCornerRadius(view, 10, plat::corner::TopLeft | plat::corner::TopRight);
     view.setFrame({0, 0, 200, 80});  // the mask stays as made
-    EXPECT_EQ(view.layer().mask(), (plat::RoundedRectMask{{0, 0, 100, 50}, 10, plat::corner::TopLeft | plat::corner::TopRight}));
+    EXPECT_EQ(view.layer().mask(),
+              (plat::RoundedRectMask{{0, 0, 100, 50}, 10, plat::corner::TopLeft | plat::corner::TopRight}));
 }
 
 // A view drawn into an image at scales 1 and 2: the bounds' origin moves the content, the frame
@@ -142,8 +157,10 @@ TEST(ViewFrame, ImageOfAViewAtTwoScales) {
             EXPECT_EQ(p, pixel(*two, 2 * x, 2 * y)) << x << "," << y;
             EXPECT_EQ(p, pixel(*two, 2 * x + 1, 2 * y + 1)) << x << "," << y;
             EXPECT_EQ(p >> 24, 0xffu);
-            if (x < 10) EXPECT_EQ(p, 0xff0000ffu) << x;  // the blue child, moved left by the origin
-            else EXPECT_NEAR(static_cast<int>((p >> 16) & 255), 128, 2) << x;
+            if (x < 10)
+                EXPECT_EQ(p, 0xff0000ffu) << x;  // the blue child, moved left by the origin
+            else
+                EXPECT_NEAR(static_cast<int>((p >> 16) & 255), 128, 2) << x;
         }
     }
 }
@@ -162,7 +179,8 @@ TEST(ViewFrame, BarButtonItemOfTwoImages) {
         ASSERT_TRUE(button);
         EXPECT_EQ(button->bounds().size, row.expected);
         EXPECT_EQ(button->backgroundImageForState(plat::control_state::Normal), image);
-        EXPECT_EQ(button->backgroundImageForState(plat::control_state::Highlighted), plat::Image::named("ZIDUDIRE.bundle/age16"));
+        EXPECT_EQ(button->backgroundImageForState(plat::control_state::Highlighted),
+                  plat::Image::named("ZIDUDIRE.bundle/age16"));
         button->sendActionsForControlEvents(plat::control_event::TouchUpInside);
     }
     EXPECT_EQ(taps, 2);
@@ -192,11 +210,11 @@ TEST_F(KitTest, ButtonInsetLayoutsAsFrames) {
         unsigned style;
         plat::Point imageCentre, titleCentre;
     } rows[] = {
-        {0, {W / 2, H / 2 - (th + h) / 2}, {W / 2, H / 2 + (ih + h) / 2}},           // image above
-        {1, {x0 + iw / 2 - h, H / 2}, {x0 + iw + tw / 2 + h, H / 2}},                // image left
-        {2, {W / 2, H / 2 + (th + h) / 2}, {W / 2, H / 2 - (ih + h) / 2}},           // image below
-        {3, {x0 + iw / 2 + tw + h, H / 2}, {x0 + tw / 2 - h, H / 2}},                // image right
-        {4, {x0 + iw / 2, H / 2}, {x0 + iw + tw / 2, H / 2}},                        // cleared
+        {0, {W / 2, H / 2 - (th + h) / 2}, {W / 2, H / 2 + (ih + h) / 2}},  // image above
+        {1, {x0 + iw / 2 - h, H / 2}, {x0 + iw + tw / 2 + h, H / 2}},       // image left
+        {2, {W / 2, H / 2 + (th + h) / 2}, {W / 2, H / 2 - (ih + h) / 2}},  // image below
+        {3, {x0 + iw / 2 + tw + h, H / 2}, {x0 + tw / 2 - h, H / 2}},       // image right
+        {4, {x0 + iw / 2, H / 2}, {x0 + iw + tw / 2, H / 2}},               // cleared
         {99, {x0 + iw / 2, H / 2}, {x0 + iw + tw / 2, H / 2}},
     };
     for (const auto& row : rows) {
@@ -234,7 +252,8 @@ TEST_F(KitTest, ToastGeometry) {
     struct Row {
         std::string text;
         bool wraps;
-    } rows[] = {{"请输入手机号", false}, {"x", false},
+    } rows[] = {{"请输入手机号", false},
+                {"x", false},
                 {"验证码已发送，请注意查收短信，五分钟内有效，如未收到请稍后重新获取验证码", true}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.text);
@@ -404,7 +423,8 @@ TEST_F(KitTest, BasePageTitleBackItemAndPop) {
 
     // The only page dismisses the whole navigation controller, through its back button.
     ui.layout();
-    auto rootBack = std::dynamic_pointer_cast<plat::Button>(root->navigationItem().leftBarButtonItems[0].customView->subviews().at(0));
+    auto rootBack = std::dynamic_pointer_cast<plat::Button>(
+        root->navigationItem().leftBarButtonItems[0].customView->subviews().at(0));
     rootBack->sendActionsForControlEvents(plat::control_event::TouchUpInside);
     env.advance(plat::seconds(1));
     EXPECT_FALSE(presenter->presentedViewController());

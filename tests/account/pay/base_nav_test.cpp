@@ -63,7 +63,8 @@ TEST_F(BaseNav, FullWidthPanPopsOnceFarEnough) {
     for (const auto& c : cases) {
         auto nav = std::make_shared<TNBaseNav>(std::make_shared<plat::ViewController>());
         window->setRootViewController(nav);
-        for (int i = 1; i < c.pages; ++i) nav->pushViewController(std::make_shared<plat::ViewController>(), false);
+        for (int i = 1; i < c.pages; ++i)
+            nav->pushViewController(std::make_shared<plat::ViewController>(), false);
         ui.layout();
         nav->overrideGesture();
         nav->overrideGesture();  // once only

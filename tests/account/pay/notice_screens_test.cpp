@@ -40,7 +40,8 @@ TEST_P(NoticeScreens, NoticeInEachState) {
     sim_->withState([](plat::Json& state) { state["account"]["payConfirmAfterPolls"] = 2; });
     sheet->setPayStyle(TNPayPrice::kStyleAlipayH5);
     sheet->doPay();
-    env.runUntil([&] { return sheet->navigationController()->viewControllers().size() == 2; }, std::chrono::seconds(30), "page");
+    env.runUntil([&] { return sheet->navigationController()->viewControllers().size() == 2; }, std::chrono::seconds(30),
+                 "page");
     auto page = std::dynamic_pointer_cast<TNWebPayVC>(sheet->navigationController()->topViewController());
     ASSERT_TRUE(page);
     page->popAction();
@@ -70,7 +71,8 @@ TEST_P(NoticeScreens, WebPayPageWhileItLoads) {
     ASSERT_TRUE(sheet);
     sheet->setPayStyle(TNPayPrice::kStyleGFWx);
     sheet->doPay();
-    env.runUntil([&] { return sheet->navigationController()->viewControllers().size() == 2; }, std::chrono::seconds(30), "page");
+    env.runUntil([&] { return sheet->navigationController()->viewControllers().size() == 2; }, std::chrono::seconds(30),
+                 "page");
     auto page = std::dynamic_pointer_cast<TNWebPayVC>(sheet->navigationController()->topViewController());
     ASSERT_TRUE(page);
     ui.layout();

@@ -33,7 +33,8 @@ protected:
 };
 
 TEST_F(OneOrder, ASecondOrderWhileASheetIsOpenIsRefusedAndTheFirstPaysItsOwn) {
-    const std::string busy = std::string("second failure|") + TNNewPayVC::kBusyText + "|" + TNNewPayVC::kBusyCode + "|30";
+    const std::string busy =
+        std::string("second failure|") + TNNewPayVC::kBusyText + "|" + TNNewPayVC::kBusyCode + "|30";
     struct Case {
         const char* name;
         bool secondWhilePending;  // the second order comes while the first's coin order is on the wire
@@ -43,8 +44,8 @@ TEST_F(OneOrder, ASecondOrderWhileASheetIsOpenIsRefusedAndTheFirstPaysItsOwn) {
         outcomes.clear();
         setOffer(plat::Json::array({{{"z", 1}}}), "0.85");
         order("first", "10");
-        env.runUntil([&] { return openSheet() && !openSheet()->remainPtbL()->text().empty(); }, std::chrono::seconds(30),
-                     "pay-way answer");
+        env.runUntil([&] { return openSheet() && !openSheet()->remainPtbL()->text().empty(); },
+                     std::chrono::seconds(30), "pay-way answer");
         auto sheet = openSheet();
         ASSERT_TRUE(sheet);
         sim_->clearRequests();
@@ -92,8 +93,8 @@ TEST_F(OneOrder, HostileDiscountsAndVouchersNeverShowMoreThanTheItemsPrice) {
         SCOPED_TRACE(c.discount.dump() + " " + (c.voucherMoney ? c.voucherMoney : "-"));
         setOffer(plat::Json::array({{{"z", 2}}, {{"z", 1}}}), c.discount);
         order("item", "10");
-        env.runUntil([&] { return openSheet() && !openSheet()->remainPtbL()->text().empty(); }, std::chrono::seconds(30),
-                     "pay-way answer");
+        env.runUntil([&] { return openSheet() && !openSheet()->remainPtbL()->text().empty(); },
+                     std::chrono::seconds(30), "pay-way answer");
         auto sheet = openSheet();
         ASSERT_TRUE(sheet);
         if (c.voucherMoney) sheet->applyCoupon(voucher("5", "1", c.voucherMoney));

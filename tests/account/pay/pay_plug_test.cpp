@@ -44,7 +44,8 @@ protected:
                 if (!request) return false;
                 orders.push_back(request->orderString);
                 const std::string back = DesktopAlipayClient::resultURL(request->fromScheme, answer);
-                plat::mainQueue().async([this, back] { returned.push_back(TNPayPlug::sharedInstance().handleOpenURL(back)); });
+                plat::mainQueue().async(
+                    [this, back] { returned.push_back(TNPayPlug::sharedInstance().handleOpenURL(back)); });
                 return true;
             }});
     }
@@ -52,9 +53,10 @@ protected:
         auto info = std::make_shared<AlipayInfo>();
         info->signStr = signStr;
         TNPayPlug::sharedInstance().setAlipayInfo(info);
-        TNPayPlug::sharedInstance().doPay([this](unsigned way, const std::string& message, const std::optional<TNPayError>& error) {
-            outcomes.push_back({way, message, error});
-        });
+        TNPayPlug::sharedInstance().doPay(
+            [this](unsigned way, const std::string& message, const std::optional<TNPayError>& error) {
+                outcomes.push_back({way, message, error});
+            });
     }
 
     test::TestEnv env;
@@ -107,7 +109,8 @@ TEST_F(PayPlug, ASecondResultOfTheSamePaymentRunsNothing) {
     pay("order-1");
     env.runUntilIdle();
     ASSERT_EQ(outcomes.size(), 1u);
-    const std::string again = DesktopAlipayClient::resultURL(TNPayPlug::returnScheme(), {{"resultStatus", "6001"}, {"memo", "再次"}});
+    const std::string again =
+        DesktopAlipayClient::resultURL(TNPayPlug::returnScheme(), {{"resultStatus", "6001"}, {"memo", "再次"}});
     EXPECT_TRUE(TNPayPlug::sharedInstance().handleOpenURL(again));
     EXPECT_EQ(outcomes.size(), 1u);
     // Only the kept dictionary changes.
@@ -124,8 +127,9 @@ TEST_F(PayPlug, AddressesThatAreNotThisGamesWalletResultAreLeftAlone) {
     pay("order-1");  // nothing answers: no wallet is registered yet
     outcomes.clear();
     auto& plug = TNPayPlug::sharedInstance();
-    for (const char* url : {"RhilneDnyMihLwlqni78://safepay/?resultStatus=9000", "RhilneDnyMihLwlqni77://other/?resultStatus=9000",
-                            "RhilneDnyMihLwlqni77://safepay/?memo=x", "https://safepay/?resultStatus=9000"}) {
+    for (const char* url :
+         {"RhilneDnyMihLwlqni78://safepay/?resultStatus=9000", "RhilneDnyMihLwlqni77://other/?resultStatus=9000",
+          "RhilneDnyMihLwlqni77://safepay/?memo=x", "https://safepay/?resultStatus=9000"}) {
         EXPECT_FALSE(plug.handleOpenURL(url)) << url;
     }
     EXPECT_TRUE(outcomes.empty());

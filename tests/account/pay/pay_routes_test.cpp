@@ -29,10 +29,10 @@ protected:
         AlipayClient::slot().install(std::make_shared<DesktopAlipayClient>());
         ShareVale::sharedInstance()->setIosWapBoxUrl(std::string("https://box.example.invalid/download"));
         plat::Application::shared().registerURLHandler("https", {[this](const std::string& url) {
-                                                              opened.push_back(url);
-                                                              return true;
-                                                          },
-                                                          true});
+                                                                     opened.push_back(url);
+                                                                     return true;
+                                                                 },
+                                                                 true});
     }
     void TearDown() override {
         pay_test::PaySheetTest::TearDown();
@@ -48,24 +48,27 @@ protected:
         setOffer(ways, discount);
         TNNewPayVC::loadToPayVCWithroleid(
             "r1", "s1", amount, "CP-1", "60元宝", "六十元宝",
-            [this](const std::string& message, const std::string& money) { outcomes.push_back("success|" + message + "|" + money); },
+            [this](const std::string& message, const std::string& money) {
+                outcomes.push_back("success|" + message + "|" + money);
+            },
             [this](const std::string& message, const std::string& code, const std::string& money) {
                 outcomes.push_back("failure|" + message + "|" + code + "|" + money);
             });
-        env.runUntil([&] { return openSheet() && !openSheet()->remainPtbL()->text().empty(); }, std::chrono::seconds(30),
-                     "pay-way answer");
+        env.runUntil([&] { return openSheet() && !openSheet()->remainPtbL()->text().empty(); },
+                     std::chrono::seconds(30), "pay-way answer");
         return openSheet();
     }
     // The wallet answers every order with `status`.
     void installWallet(const std::string& status) {
-        plat::Application::shared().registerURLHandler("alipay", {[status](const std::string& url) {
-                                                           const auto request = DesktopAlipayClient::readWalletURL(url);
-                                                           if (!request) return false;
-                                                           const std::string back = DesktopAlipayClient::resultURL(
-                                                               request->fromScheme, {{"resultStatus", status}, {"memo", ""}});
-                                                           plat::mainQueue().async([back] { TNPayPlug::sharedInstance().handleOpenURL(back); });
-                                                           return true;
-                                                       }});
+        plat::Application::shared().registerURLHandler(
+            "alipay", {[status](const std::string& url) {
+                const auto request = DesktopAlipayClient::readWalletURL(url);
+                if (!request) return false;
+                const std::string back =
+                    DesktopAlipayClient::resultURL(request->fromScheme, {{"resultStatus", status}, {"memo", ""}});
+                plat::mainQueue().async([back] { TNPayPlug::sharedInstance().handleOpenURL(back); });
+                return true;
+            }});
     }
     std::vector<opsim::SimRequest> requestsTo(const std::string& route) {
         std::vector<opsim::SimRequest> out;
@@ -81,12 +84,15 @@ protected:
     }
     // The sheet's notice while it is on the window, else null.
     std::shared_ptr<TNPayNoticeView> shownNotice() const {
-        auto notice = std::dynamic_pointer_cast<TNPayNoticeView>(ui.findByAccessibilityId(TNPayNoticeView::kCancelAccessibilityId)
-                                                                     ? ui.findByAccessibilityId(TNPayNoticeView::kCancelAccessibilityId)->superview()
-                                                                     : nullptr);
+        auto notice = std::dynamic_pointer_cast<TNPayNoticeView>(
+            ui.findByAccessibilityId(TNPayNoticeView::kCancelAccessibilityId)
+                ? ui.findByAccessibilityId(TNPayNoticeView::kCancelAccessibilityId)->superview()
+                : nullptr);
         return notice && notice->window() ? notice : nullptr;
     }
-    void waitUntil(const std::function<bool()>& done, const char* what) { env.runUntil(done, std::chrono::seconds(30), what); }
+    void waitUntil(const std::function<bool()>& done, const char* what) {
+        env.runUntil(done, std::chrono::seconds(30), what);
+    }
 
     test::RecordingWebViewFactory webViews;
     std::vector<std::string> outcomes;
@@ -100,7 +106,7 @@ TEST_F(PayRoutes, EachRouteSendsItsOrderAndEndsAsItOwes) {
         plat::Json ways;  // the first offered way is selected
         const char* route;
         const char *z, *p, *b;
-        bool numbered;  // x is a fresh order number (else the role id) and xx the discount
+        bool numbered;    // x is a fresh order number (else the role id) and xx the discount
         const char* web;  // the web pay page's title, or null
         bool gfwx;
         const char* outcome;  // null: none until the notice is answered
@@ -110,12 +116,48 @@ TEST_F(PayRoutes, EachRouteSendsItsOrderAndEndsAsItOwes) {
         {"wechat h5", {{{"z", 3}}}, "H5pay/pay", "wx", "9.9", "8.41", true, "微信支付", false, nullptr},
         {"alipay h5", {{{"z", 2}}}, "H5pay/pay", "zfb", "9.9", "8.41", true, "支付宝支付", false, nullptr},
         {"official wechat", {{{"z", 6}}}, "wxh5/h5pay", "wx", "9.9", "8.41", true, "微信支付", true, nullptr},
-        {"official wechat, other path", {{{"z", 32}}}, "Wxh5other/h5pay", "wx", "9.9", "8.41", true, "微信支付", true, nullptr},
+        {"official wechat, other path",
+         {{{"z", 32}}},
+         "Wxh5other/h5pay",
+         "wx",
+         "9.9",
+         "8.41",
+         true,
+         "微信支付",
+         true,
+         nullptr},
         {"alipay app", {{{"z", 5}}}, "Alipayapp/apppayios", "zfb", "9.9", "8.41", true, nullptr, false, nullptr},
-        {"alipay app, other path", {{{"z", 31}}}, "Alipayappother/apppayios", "zfb", "9.9", "8.41", true, nullptr, false, nullptr},
+        {"alipay app, other path",
+         {{{"z", 31}}},
+         "Alipayappother/apppayios",
+         "zfb",
+         "9.9",
+         "8.41",
+         true,
+         nullptr,
+         false,
+         nullptr},
         {"coin", {{{"z", 1}}}, "Ttbpaynew/ttbnew", "ptb", "99", "85", false, nullptr, false, "success|支付成功|9.9"},
-        {"voucher", {{{"z", 4}}}, "Ttbpaynew/djqpay", "djq", "9.9", "9.9", false, nullptr, false, "success|支付成功|9.9"},
-        {"star coin", {{{"z", 10}}}, "Ttbpaynew/starcoinpay", "xb", "9.9", "9.9", false, nullptr, false, "success|支付成功|9.9"},
+        {"voucher",
+         {{{"z", 4}}},
+         "Ttbpaynew/djqpay",
+         "djq",
+         "9.9",
+         "9.9",
+         false,
+         nullptr,
+         false,
+         "success|支付成功|9.9"},
+        {"star coin",
+         {{{"z", 10}}},
+         "Ttbpaynew/starcoinpay",
+         "xb",
+         "9.9",
+         "9.9",
+         false,
+         nullptr,
+         false,
+         "success|支付成功|9.9"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -151,7 +193,8 @@ TEST_F(PayRoutes, EachRouteSendsItsOrderAndEndsAsItOwes) {
             EXPECT_EQ(page->titlelable()->text(), c.web);
             const auto* load = webViews.lastView()->lastLoad();
             ASSERT_TRUE(load);
-            EXPECT_NE(load->request.url.find("/sdkapicoupon2/pay/page?order=DO"), std::string::npos) << load->request.url;
+            EXPECT_NE(load->request.url.find("/sdkapicoupon2/pay/page?order=DO"), std::string::npos)
+                << load->request.url;
             EXPECT_EQ(load->request.header("Referer").has_value(), c.gfwx);
             EXPECT_TRUE(outcomes.empty());
             page->popAction();  // the back item
@@ -262,9 +305,10 @@ TEST_F(PayRoutes, BackWhileAnOrderRunsClosesSilentlyYetTheAnswerStillReports) {
     first->popAction();
     env.runUntilIdle();
     std::vector<std::string> second;
-    TNNewPayVC::loadToPayVCWithroleid("r2", "s1", "8", "CP-2", "80元宝", "八十元宝",
-                                      [&](const std::string& m, const std::string&) { second.push_back(m); },
-                                      [&](const std::string& m, const std::string&, const std::string&) { second.push_back(m); });
+    TNNewPayVC::loadToPayVCWithroleid(
+        "r2", "s1", "8", "CP-2", "80元宝", "八十元宝",
+        [&](const std::string& m, const std::string&) { second.push_back(m); },
+        [&](const std::string& m, const std::string&, const std::string&) { second.push_back(m); });
     waitUntil([&] { return !outcomes.empty(); }, "first order's answer");
     EXPECT_EQ(outcomes, std::vector<std::string>{"success|支付成功|6"});
     EXPECT_TRUE(second.empty());
@@ -272,7 +316,9 @@ TEST_F(PayRoutes, BackWhileAnOrderRunsClosesSilentlyYetTheAnswerStillReports) {
 }
 
 TEST_F(PayRoutes, WithNoWaySelectedThePayButtonDoesNothing) {
-    sim_->withState([](plat::Json& state) { state["account"]["payWayRefusal"] = {{"code", 0}, {"msg", "暂无支付方式"}}; });
+    sim_->withState([](plat::Json& state) {
+        state["account"]["payWayRefusal"] = {{"code", 0}, {"msg", "暂无支付方式"}};
+    });
     TNNewPayVC::loadToPayVCWithroleid("r1", "s1", "6", "CP-1", "60元宝", "六十元宝", {}, {});
     waitUntil([&] { return lastRoute() == "/sdkapicoupon2/pay/getPayWayios"; }, "pay ways");
     env.runUntilIdle();

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "account/core/account_sim_fixture.h"
+#include "account/helper/dwo_helper_btn.h"
 #include "account/kit/dwo_message.h"
 #include "account/pay/tn_new_pay_vc.h"
-#include "account/helper/dwo_helper_btn.h"
 #include "platform/ui/animation.h"
 #include "platform/ui/application.h"
 #include "platform/ui/screen.h"
@@ -19,7 +19,8 @@
 
 namespace pay_test {
 
-inline const plat::Json kAllWays = plat::Json::array({{{"z", 1}}, {{"z", 2}}, {{"z", 3}}, {{"z", 4}}, {{"z", 5}}, {{"z", 6}}, {{"z", 10}}});
+inline const plat::Json kAllWays =
+    plat::Json::array({{{"z", 1}}, {{"z", 2}}, {{"z", 3}}, {{"z", 4}}, {{"z", 5}}, {{"z", 6}}, {{"z", 10}}});
 
 class PaySheetTest : public test::AccountSimTest {
 protected:
@@ -65,8 +66,8 @@ protected:
     // Opens the sheet for `amount` and waits for the pay-way answer to be shown.
     std::shared_ptr<TNNewPayVC> open(const std::string& amount, const std::string& product = "60元宝") {
         TNNewPayVC::loadToPayVCWithroleid("r1", "s1", amount, "CP-1", product, "六十元宝", {}, {});
-        env.runUntil([&] { return openSheet() && !openSheet()->remainPtbL()->text().empty(); }, std::chrono::seconds(30),
-                     "pay-way answer");
+        env.runUntil([&] { return openSheet() && !openSheet()->remainPtbL()->text().empty(); },
+                     std::chrono::seconds(30), "pay-way answer");
         return openSheet();
     }
     void close() {

@@ -57,7 +57,8 @@ TEST_F(PaySheet, PricingCases) {
 }
 
 TEST_F(PaySheet, OfferedCodesCollapseRowsAndSelectTheFirst) {
-    const unsigned styles[] = {kStylePtb, kStyleAlipayH5, kStyleWxH5, kStyleDjq, kStyleGFAlipay, kStyleGFWx, kStyleStars};
+    const unsigned styles[] = {kStylePtb,      kStyleAlipayH5, kStyleWxH5, kStyleDjq,
+                               kStyleGFAlipay, kStyleGFWx,     kStyleStars};
     struct Case {
         plat::Json codes;
         std::set<unsigned> rows;
@@ -75,14 +76,16 @@ TEST_F(PaySheet, OfferedCodesCollapseRowsAndSelectTheFirst) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.codes.dump());
         plat::Json ways = plat::Json::array();
-        for (const auto& code : c.codes) ways.push_back({{"z", code}, {"b", "way"}});
+        for (const auto& code : c.codes)
+            ways.push_back({{"z", code}, {"b", "way"}});
         setOffer(ways);
         auto sheet = open("6");
         ASSERT_TRUE(sheet);
         ui.layout();
         for (unsigned style : styles) {
             EXPECT_EQ(sheet->rowHeightForStyle(style) > 0, c.rows.count(style) == 1) << "style " << style;
-            EXPECT_EQ(test::UiDriver::isVisible(*sheet->iconBtnForStyle(style)), c.rows.count(style) == 1) << "style " << style;
+            EXPECT_EQ(test::UiDriver::isVisible(*sheet->iconBtnForStyle(style)), c.rows.count(style) == 1)
+                << "style " << style;
         }
         EXPECT_EQ(sheet->payStyle(), c.selected);
         auto selected = sheet->selectedIconBtn();
@@ -104,7 +107,8 @@ TEST_F(PaySheet, TheAnswerFillsBalancesAndTheRequestNamesThePlayer) {
     EXPECT_EQ(sheet->remainDjqL()->text(), "（余额:20.00元）");
     EXPECT_EQ(sheet->remainXinL()->text(), "（余额:5.00元）");
     EXPECT_EQ(sheet->productNameL()->text(), "60元宝");
-    EXPECT_FALSE(plat::ProgressHUD::HUDForView(*sheet->view()) && test::UiDriver::isVisible(*plat::ProgressHUD::HUDForView(*sheet->view())));
+    EXPECT_FALSE(plat::ProgressHUD::HUDForView(*sheet->view()) &&
+                 test::UiDriver::isVisible(*plat::ProgressHUD::HUDForView(*sheet->view())));
     EXPECT_EQ(lastRoute(), "/sdkapicoupon2/pay/getPayWayios");
     const auto params = lastParams();
     EXPECT_EQ(params["zz"], "player01");
@@ -124,9 +128,12 @@ TEST_F(PaySheet, TheAnswerFillsBalancesAndTheRequestNamesThePlayer) {
 }
 
 TEST_F(PaySheet, ARefusedAnswerShowsItsMessageAndSelectsNothing) {
-    sim_->withState([](plat::Json& state) { state["account"]["payWayRefusal"] = {{"code", "0"}, {"msg", "暂无可用支付方式"}}; });
+    sim_->withState([](plat::Json& state) {
+        state["account"]["payWayRefusal"] = {{"code", "0"}, {"msg", "暂无可用支付方式"}};
+    });
     TNNewPayVC::loadToPayVCWithroleid("r1", "s1", "100", "CP-1", "60元宝", "六十元宝", {}, {});
-    env.runUntil([&] { return ui.findByText("暂无可用支付方式") != nullptr; }, std::chrono::seconds(30), "refusal toast");
+    env.runUntil([&] { return ui.findByText("暂无可用支付方式") != nullptr; }, std::chrono::seconds(30),
+                 "refusal toast");
     auto sheet = openSheet();
     ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet->payStyle(), kStyleNone);
@@ -138,7 +145,8 @@ TEST_F(PaySheet, ARefusedAnswerShowsItsMessageAndSelectsNothing) {
 TEST_F(PaySheet, ATransportFailureSelectsAlipayH5WithoutAToast) {
     pointAtRefusedPort();
     TNNewPayVC::loadToPayVCWithroleid("r1", "s1", "100", "CP-1", "60元宝", "六十元宝", {}, {});
-    env.runUntil([&] { return openSheet() && openSheet()->payStyle() != kStyleNone; }, std::chrono::seconds(30), "failure");
+    env.runUntil([&] { return openSheet() && openSheet()->payStyle() != kStyleNone; }, std::chrono::seconds(30),
+                 "failure");
     auto sheet = openSheet();
     EXPECT_EQ(sheet->payStyle(), kStyleAlipayH5);
     EXPECT_EQ(price(), "100元");
@@ -211,12 +219,27 @@ protected:
     void SetUp() override {
         pay_test::PaySheetTest::SetUp();
         const std::string game = ShareVale::sharedInstance()->gameID().value_or("");
-        setVouchers({{{"cid", 11}, {"coupon_name", "新手券"}, {"pay_money", 50}, {"coupon_money", 20}, {"av_time", "2026-12-31"},
-                      {"gid", 0}, {"gamename", "仙途"}},
-                     {{"cid", "12"}, {"coupon_name", "大额券"}, {"pay_money", "200"}, {"coupon_money", "50.5"},
-                      {"av_time", "2026-12-31"}, {"gid", game}, {"gamename", "仙途"}},
-                     {{"cid", 13}, {"coupon_name", "别的游戏"}, {"pay_money", 1}, {"coupon_money", 1}, {"av_time", "-"},
-                      {"gid", "999999"}, {"gamename", "别处"}}});
+        setVouchers({{{"cid", 11},
+                      {"coupon_name", "新手券"},
+                      {"pay_money", 50},
+                      {"coupon_money", 20},
+                      {"av_time", "2026-12-31"},
+                      {"gid", 0},
+                      {"gamename", "仙途"}},
+                     {{"cid", "12"},
+                      {"coupon_name", "大额券"},
+                      {"pay_money", "200"},
+                      {"coupon_money", "50.5"},
+                      {"av_time", "2026-12-31"},
+                      {"gid", game},
+                      {"gamename", "仙途"}},
+                     {{"cid", 13},
+                      {"coupon_name", "别的游戏"},
+                      {"pay_money", 1},
+                      {"coupon_money", 1},
+                      {"av_time", "-"},
+                      {"gid", "999999"},
+                      {"gamename", "别处"}}});
         setOffer(plat::Json::array({{{"z", 2}}, {{"z", 1}}}), "0.85");
         sheet = open("100");
     }
@@ -232,7 +255,8 @@ protected:
     }
     std::vector<std::shared_ptr<TNCouponsCell>> cells() const {
         auto found = ui.findAllOfClass<TNCouponsCell>(picker()->view().get());
-        std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a->frame().minY() < b->frame().minY(); });
+        std::sort(found.begin(), found.end(),
+                  [](const auto& a, const auto& b) { return a->frame().minY() < b->frame().minY(); });
         return found;
     }
     std::shared_ptr<TNNewPayVC> sheet;

@@ -14,16 +14,16 @@ TEST(PayPrice, CalculateMoneyRoundsDownToCentsInDecimal) {
         const char *a, *b, *way, *expected;
     };
     const Case cases[] = {
-        {"9.9", "0.850000", "*", "8.41"},          // 8.415
+        {"9.9", "0.850000", "*", "8.41"},  // 8.415
         {"100", "0.850000", "*", "85"},
         {"100", "1.000000", "*", "100"},
-        {"0.99", "0.500000", "*", "0.49"},         // 0.495
-        {"99999.99", "0.850000", "*", "84999.99"}, // 84999.9915
-        {"99999.99", "0.990000", "*", "98999.99"}, // 98999.9901
+        {"0.99", "0.500000", "*", "0.49"},          // 0.495
+        {"99999.99", "0.850000", "*", "84999.99"},  // 84999.9915
+        {"99999.99", "0.990000", "*", "98999.99"},  // 98999.9901
         {"100", "30", "-", "70"},
-        {"10", "30", "-", "-20"},                  // the sheet holds a negative at 0
+        {"10", "30", "-", "-20"},  // the sheet holds a negative at 0
         {"0.3", "0.1", "-", "0.2"},
-        {"-0.001", "1", "*", "-0.01"},             // down is toward negative infinity
+        {"-0.001", "1", "*", "-0.01"},  // down is toward negative infinity
     };
     for (const auto& c : cases) {
         EXPECT_EQ(calculateMoney(c.a, c.b, c.way).value_or("none"), c.expected) << c.a << ' ' << c.way << ' ' << c.b;
@@ -38,11 +38,20 @@ TEST(PayPrice, CoinPriceIsTheCeilingOfTenTimesTheAmount) {
         std::int64_t coins;
     };
     const Case cases[] = {
-        {"8.41", 85}, {"85", 850}, {"0", 0}, {"0.01", 1}, {"0.1", 1}, {"6.48", 65},
+        {"8.41", 85},
+        {"85", 850},
+        {"0", 0},
+        {"0.01", 1},
+        {"0.1", 1},
+        {"6.48", 65},
         // Single-precision arithmetic reads 84999.7 as 84999.703125 and gives 849998.
-        {"84999.7", 849997}, {"99999.99", 1000000}, {"84999.99", 850000}, {"16777216.1", 167772161},
+        {"84999.7", 849997},
+        {"99999.99", 1000000},
+        {"84999.99", 850000},
+        {"16777216.1", 167772161},
     };
-    for (const auto& c : cases) EXPECT_EQ(TNPayPrice::coinPrice(c.amount), c.coins) << c.amount;
+    for (const auto& c : cases)
+        EXPECT_EQ(TNPayPrice::coinPrice(c.amount), c.coins) << c.amount;
     EXPECT_EQ(TNPayPrice::coinLabel("8.41"), "85平台币");
     EXPECT_EQ(TNPayPrice::coinLabel("abc"), "0平台币");
 }
@@ -53,18 +62,13 @@ TEST(PayPrice, DiscountFormsAndMissingOrZeroDiscount) {
         const char *arithmetic, *wire, *label;
     };
     const Case cases[] = {
-        {"0.85", "0.850000", "0.85", "（8.5折）"},
-        {0.85, "0.850000", "0.85", "（8.5折）"},
-        {"0.9", "0.900000", "0.90", "（9.0折）"},
-        {"1", "1.000000", "1.00", "（10.0折）"},
-        {"0", "1.000000", "1.00", "（10.0折）"},
-        {0, "1.000000", "1.00", "（10.0折）"},
-        {"", "1.000000", "1.00", "（10.0折）"},
-        {"abc", "1.000000", "1.00", "（10.0折）"},
+        {"0.85", "0.850000", "0.85", "（8.5折）"},  {0.85, "0.850000", "0.85", "（8.5折）"},
+        {"0.9", "0.900000", "0.90", "（9.0折）"},   {"1", "1.000000", "1.00", "（10.0折）"},
+        {"0", "1.000000", "1.00", "（10.0折）"},    {0, "1.000000", "1.00", "（10.0折）"},
+        {"", "1.000000", "1.00", "（10.0折）"},     {"abc", "1.000000", "1.00", "（10.0折）"},
         {"-0.5", "1.000000", "1.00", "（10.0折）"},  // never a negative price
         {"1.5", "1.000000", "1.00", "（10.0折）"},   // never above the item's price
-        {1.01, "1.000000", "1.00", "（10.0折）"},
-        {nullptr, "1.000000", "1.00", "（10.0折）"},
+        {1.01, "1.000000", "1.00", "（10.0折）"},   {nullptr, "1.000000", "1.00", "（10.0折）"},
     };
     for (const auto& c : cases) {
         const auto d = TNPayPrice::discountFrom(c.value.is_null() ? nullptr : &c.value);
@@ -75,8 +79,10 @@ TEST(PayPrice, DiscountFormsAndMissingOrZeroDiscount) {
 }
 
 TEST(PayPrice, AmountCheckAndBalances) {
-    for (const char* good : {"100", "9.9", "0.01", "99999.99"}) EXPECT_TRUE(TNPayPrice::isPayableAmount(good)) << good;
-    for (const char* bad : {"", "12a", "1.2.3", ".", "-5", "1e3", " 1"}) EXPECT_FALSE(TNPayPrice::isPayableAmount(bad)) << bad;
+    for (const char* good : {"100", "9.9", "0.01", "99999.99"})
+        EXPECT_TRUE(TNPayPrice::isPayableAmount(good)) << good;
+    for (const char* bad : {"", "12a", "1.2.3", ".", "-5", "1e3", " 1"})
+        EXPECT_FALSE(TNPayPrice::isPayableAmount(bad)) << bad;
     const plat::Json ttb = "500", djq = "20", star = 5.5;
     EXPECT_EQ(TNPayPrice::balanceText(&ttb, 0), "500");
     EXPECT_EQ(TNPayPrice::balanceText(&djq, 2), "20.00");
@@ -99,16 +105,17 @@ TEST(PayPrice, OfferedCodesKeepTheirRowsAndChooseTheFirstStyle) {
         {{31, 2}, {kStyleGFAlipay, kStyleAlipayH5}, kStyleGFAlipay, true, false},
         {{5}, {kStyleGFAlipay}, kStyleGFAlipay, false, false},
         {{32}, {kStyleGFWx}, kStyleGFWx, false, true},
-        {{6, 32}, {kStyleGFWx}, kStyleGFWx, false, true},     // the later form decides
+        {{6, 32}, {kStyleGFWx}, kStyleGFWx, false, true},  // the later form decides
         {{32, 6}, {kStyleGFWx}, kStyleGFWx, false, false},
         {{5, 31, 5}, {kStyleGFAlipay}, kStyleGFAlipay, false, false},
         {{4, "10"}, {kStyleDjq, kStyleStars}, kStyleDjq, false, false},  // a code as text
-        {{99, 2}, {kStyleAlipayH5}, kStyleNone, false, false},  // an unknown first code selects nothing
+        {{99, 2}, {kStyleAlipayH5}, kStyleNone, false, false},           // an unknown first code selects nothing
         {plat::Json::array(), {}, kStyleNone, false, false},
     };
     for (const auto& c : cases) {
         plat::Json data = plat::Json::array();
-        for (const auto& code : c.codes) data.push_back({{"z", code}, {"b", "way"}});
+        for (const auto& code : c.codes)
+            data.push_back({{"z", code}, {"b", "way"}});
         const auto offer = readPayWays(data);
         EXPECT_EQ(offer.offered, c.rows) << c.codes.dump();
         EXPECT_EQ(offer.firstSelected, c.first) << c.codes.dump();

@@ -19,13 +19,27 @@ protected:
         ScreenCatalogue::useDeviceProfile(GetParam());
         pay_test::PaySheetTest::SetUp();
         setOffer(pay_test::kAllWays, "0.85");
-        setVouchers({{{"cid", 11}, {"coupon_name", "新手专享券"}, {"pay_money", 50}, {"coupon_money", 20},
-                      {"av_time", "2026-12-31"}, {"gid", 0}, {"gamename", "仙途"}},
-                     {{"cid", 12}, {"coupon_name", "大额满减券"}, {"pay_money", 500}, {"coupon_money", 100},
-                      {"av_time", "2027-01-31"}, {"gid", ShareVale::sharedInstance()->gameID().value_or("")},
+        setVouchers({{{"cid", 11},
+                      {"coupon_name", "新手专享券"},
+                      {"pay_money", 50},
+                      {"coupon_money", 20},
+                      {"av_time", "2026-12-31"},
+                      {"gid", 0},
                       {"gamename", "仙途"}},
-                     {{"cid", 14}, {"coupon_name", "周末狂欢券"}, {"pay_money", 30}, {"coupon_money", "5.5"},
-                      {"av_time", "2026-12-20"}, {"gid", 0}, {"gamename", "仙途"}}});
+                     {{"cid", 12},
+                      {"coupon_name", "大额满减券"},
+                      {"pay_money", 500},
+                      {"coupon_money", 100},
+                      {"av_time", "2027-01-31"},
+                      {"gid", ShareVale::sharedInstance()->gameID().value_or("")},
+                      {"gamename", "仙途"}},
+                     {{"cid", 14},
+                      {"coupon_name", "周末狂欢券"},
+                      {"pay_money", 30},
+                      {"coupon_money", "5.5"},
+                      {"av_time", "2026-12-20"},
+                      {"gid", 0},
+                      {"gamename", "仙途"}}});
     }
     void write(const std::string& screenClass, const std::string& state) {
         env.runUntilIdle();
@@ -42,8 +56,8 @@ TEST_P(PayScreens, SheetWithEachWay) {
         unsigned style;
         const char *state, *price;
     };
-    const Way ways[] = {{kStylePtb, "coin", "833平台币"},        {kStyleAlipayH5, "alipay-h5", "83.3元"},
-                        {kStyleWxH5, "wechat-h5", "83.3元"},     {kStyleDjq, "voucher", "98元"},
+    const Way ways[] = {{kStylePtb, "coin", "833平台币"},         {kStyleAlipayH5, "alipay-h5", "83.3元"},
+                        {kStyleWxH5, "wechat-h5", "83.3元"},      {kStyleDjq, "voucher", "98元"},
                         {kStyleGFAlipay, "alipay-app", "83.3元"}, {kStyleGFWx, "wechat-official", "83.3元"},
                         {kStyleStars, "star-coin", "98元"}};
     for (const auto& way : ways) {
@@ -67,8 +81,9 @@ TEST_P(PayScreens, SecondOrderRefused) {
     ASSERT_TRUE(sheet);
     plat::Animator::setCompletesImmediately(false);  // the toast stays for the picture
     std::string refusal;
-    TNNewPayVC::loadToPayVCWithroleid("r2", "s1", "6", "CP-2", "60元宝", "六十元宝", {},
-                                      [&](const std::string& message, const std::string&, const std::string&) { refusal = message; });
+    TNNewPayVC::loadToPayVCWithroleid(
+        "r2", "s1", "6", "CP-2", "60元宝", "六十元宝", {},
+        [&](const std::string& message, const std::string&, const std::string&) { refusal = message; });
     EXPECT_EQ(refusal, TNNewPayVC::kBusyText);
     auto toast = ui.findByText(TNNewPayVC::kBusyText);
     ASSERT_NE(toast, nullptr);
@@ -82,10 +97,12 @@ TEST_P(PayScreens, VoucherPicker) {
     auto sheet = open("98", "980元宝礼包");
     ASSERT_TRUE(sheet);
     sheet->goToCoupons();
-    env.runUntil([&] {
-        auto p = std::dynamic_pointer_cast<TNCouponsVC>(root->presentedViewController()->presentedViewController());
-        return p && p->dataSource().size() == 3;
-    }, std::chrono::seconds(30), "vouchers");
+    env.runUntil(
+        [&] {
+            auto p = std::dynamic_pointer_cast<TNCouponsVC>(root->presentedViewController()->presentedViewController());
+            return p && p->dataSource().size() == 3;
+        },
+        std::chrono::seconds(30), "vouchers");
     ui.layout();
     auto picker = std::dynamic_pointer_cast<TNCouponsVC>(root->presentedViewController()->presentedViewController());
     expectOnScreen(*picker->couponsView());

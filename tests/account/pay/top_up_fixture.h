@@ -71,11 +71,13 @@ protected:
     }
 
     void setCoins(std::int64_t coins) {
-        sim_->withState([&](plat::Json& state) { opsim::seededAccountState(state)["accounts"]["player01"]["ptb"] = coins; });
+        sim_->withState(
+            [&](plat::Json& state) { opsim::seededAccountState(state)["accounts"]["player01"]["ptb"] = coins; });
     }
     std::int64_t coins() {
         return sim_->withState([](plat::Json& state) {
-            return plat::asInt64(plat::findKey(opsim::seededAccountState(state)["accounts"]["player01"], "ptb")).value_or(-1);
+            return plat::asInt64(plat::findKey(opsim::seededAccountState(state)["accounts"]["player01"], "ptb"))
+                .value_or(-1);
         });
     }
 
@@ -96,28 +98,32 @@ protected:
         }
         return out;
     }
-    void waitUntil(const std::function<bool()>& done, const char* what) { env.runUntil(done, std::chrono::seconds(30), what); }
+    void waitUntil(const std::function<bool()>& done, const char* what) {
+        env.runUntil(done, std::chrono::seconds(30), what);
+    }
     bool shows(const std::shared_ptr<TNSuPtbVC>& page, const char* text) const {
         return ui.findByText(text, page->view().get()) != nullptr;
     }
     // The wallet pays (or not) every order with `status`; a paid one is settled on the server as
     // the wallet's notice would.
     void installWallet(const std::string& status) {
-        plat::Application::shared().registerURLHandler("alipay", {[this, status](const std::string& url) {
-                                                           const auto request = DesktopAlipayClient::readWalletURL(url);
-                                                           if (!request) return false;
-                                                           walletOrders.push_back(request->orderString);
-                                                           if (status == "9000") payOrderOf(request->orderString);
-                                                           const std::string back = DesktopAlipayClient::resultURL(
-                                                               request->fromScheme, {{"resultStatus", status}, {"memo", ""}});
-                                                           plat::mainQueue().async([back] { TNPayPlug::sharedInstance().handleOpenURL(back); });
-                                                           return true;
-                                                       }});
+        plat::Application::shared().registerURLHandler(
+            "alipay", {[this, status](const std::string& url) {
+                const auto request = DesktopAlipayClient::readWalletURL(url);
+                if (!request) return false;
+                walletOrders.push_back(request->orderString);
+                if (status == "9000") payOrderOf(request->orderString);
+                const std::string back =
+                    DesktopAlipayClient::resultURL(request->fromScheme, {{"resultStatus", status}, {"memo", ""}});
+                plat::mainQueue().async([back] { TNPayPlug::sharedInstance().handleOpenURL(back); });
+                return true;
+            }});
     }
     void payOrderOf(const std::string& orderString) {
         const auto from = orderString.find("out_trade_no=") + 13;
         const std::string id = orderString.substr(from, orderString.find('&', from) - from);
-        sim_->withState([&](plat::Json& state) { EXPECT_TRUE(opsim::payAccountOrder(opsim::seededAccountState(state), id)); });
+        sim_->withState(
+            [&](plat::Json& state) { EXPECT_TRUE(opsim::payAccountOrder(opsim::seededAccountState(state), id)); });
     }
 
     test::RecordingWebViewFactory webViews;

@@ -26,8 +26,9 @@ protected:
 
 TEST_F(TopUpScreens, ThePage) {
     auto page = open();
-    for (const plat::View* view : {static_cast<plat::View*>(page->payBtn().get()), static_cast<plat::View*>(page->priceF().get()),
-                                   static_cast<plat::View*>(page->priceButton(15).get())}) {
+    for (const plat::View* view :
+         {static_cast<plat::View*>(page->payBtn().get()), static_cast<plat::View*>(page->priceF().get()),
+          static_cast<plat::View*>(page->priceButton(15).get())}) {
         pay_test::expectOnScreen(*view);
     }
     EXPECT_GE(page->payBtn()->frame().minY(), page->wxView()->frame().maxY()) << "the pay button under the ways";

@@ -45,7 +45,7 @@ TEST_F(TopUp, TypedAmountsAreSentWithOneDecimalOrRefused) {
     auto page = open();
     struct Case {
         const char* typed;
-        const char* sent;  // null: refused with "请输入有效金额" and nothing sent
+        const char* sent;                // null: refused with "请输入有效金额" and nothing sent
         const char* toast = "取消充值";  // the answer to a sent order
     };
     const Case cases[] = {

@@ -113,8 +113,8 @@ TEST_F(WebPayEngineTest, OfficialWeChatCheckoutCarriesItsRefererPaysAndReturns) 
     ASSERT_NE(url.find("/pay/page?order="), std::string::npos) << url;
     show(url, true);
     waitForBody("确认支付");
-    EXPECT_TRUE(Engine::shared().runUntil([&] { return !page->avi()->isAnimating(); }, "the finished load stops the indicator",
-                                          std::chrono::seconds(30)));
+    EXPECT_TRUE(Engine::shared().runUntil([&] { return !page->avi()->isAnimating(); },
+                                          "the finished load stops the indicator", std::chrono::seconds(30)));
     const auto requests = checkoutRequests();
     ASSERT_FALSE(requests.empty());
     EXPECT_EQ(requests.back().header("Referer"), kReferer);

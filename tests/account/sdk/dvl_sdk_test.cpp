@@ -34,8 +34,8 @@ protected:
         AccountSettings::setCurrentForTesting(settings);
         TNPayPlug::resetForTesting();
         AlipayClient::slot().install(std::make_shared<DesktopAlipayClient>());
-        quick_ = plat::NotificationCenter::defaultCenter().addObserver(DvlSDK::kQuickLoginNotification,
-                                                                       [this](const plat::Notification&) { ++quickPosts; });
+        quick_ = plat::NotificationCenter::defaultCenter().addObserver(
+            DvlSDK::kQuickLoginNotification, [this](const plat::Notification&) { ++quickPosts; });
     }
     void TearDown() override {
         DWOHelperBtn::resetForTesting();
@@ -62,20 +62,20 @@ TEST_F(DvlSDKTest, OpenedAddressesReachTheWalletPlugOrTheQuickLoginOnlyFromTheir
     const std::string s = kScheme;
     const Case cases[] = {
         {"wallet result", s + "://safepay/?resultStatus=9000&memo=ok", Entry::Options, "", "9000", nullptr, nullptr},
-        {"wallet result, no source", s + "://safepay/?resultStatus=6001&memo=x", Entry::HandleOpenURL, "", "6001", nullptr,
-         nullptr},
+        {"wallet result, no source", s + "://safepay/?resultStatus=6001&memo=x", Entry::HandleOpenURL, "", "6001",
+         nullptr, nullptr},
         {"wallet result of another game", "RhilneDnyMihLwlqni9999://safepay/?resultStatus=9000", Entry::Options, "", "",
          nullptr, nullptr},
-        {"wallet result, scheme in other case", "rhilnednymihlwlqni2002://safepay/?resultStatus=9000", Entry::Options, "",
-         "", nullptr, nullptr},
+        {"wallet result, scheme in other case", "rhilnednymihlwlqni2002://safepay/?resultStatus=9000", Entry::Options,
+         "", "", nullptr, nullptr},
         {"quick login from the box", s + "://DOR_QUICK&boxer01&pw-secret", Entry::Options, kBox, "", "boxer01",
          "pw-secret"},
-        {"quick login from the box, source argument", s + "://DOR_QUICK&boxer02&pw2", Entry::SourceApplication, kBox, "",
-         "boxer02", "pw2"},
+        {"quick login from the box, source argument", s + "://DOR_QUICK&boxer02&pw2", Entry::SourceApplication, kBox,
+         "", "boxer02", "pw2"},
         {"quick login, three pieces after the mark", s + "://DOR_QUICK&boxer03&mid&pw3", Entry::Options, kBox, "",
          "boxer03", "pw3"},
-        {"quick login from another application", s + "://DOR_QUICK&boxer04&pw4", Entry::Options, "com.example.other", "",
-         nullptr, nullptr},
+        {"quick login from another application", s + "://DOR_QUICK&boxer04&pw4", Entry::Options, "com.example.other",
+         "", nullptr, nullptr},
         {"quick login with no opener known", s + "://DOR_QUICK&boxer05&pw5", Entry::Options, "", "", nullptr, nullptr},
         {"quick login through handleOpenURL", s + "://DOR_QUICK&boxer06&pw6", Entry::HandleOpenURL, kBox, "", nullptr,
          nullptr},
@@ -97,7 +97,9 @@ TEST_F(DvlSDKTest, OpenedAddressesReachTheWalletPlugOrTheQuickLoginOnlyFromTheir
 
         bool answered = false;
         switch (c.entry) {
-            case Entry::HandleOpenURL: answered = adapter->applicationHandleOpenURL(c.url); break;
+            case Entry::HandleOpenURL:
+                answered = adapter->applicationHandleOpenURL(c.url);
+                break;
             case Entry::SourceApplication:
                 answered = adapter->applicationOpenURLSourceApplicationAnnotation(c.url, c.source, nullptr);
                 break;
@@ -120,7 +122,9 @@ TEST_F(DvlSDKTest, OpenedAddressesReachTheWalletPlugOrTheQuickLoginOnlyFromTheir
 
 TEST_F(DvlSDKTest, OrientationsFollowTheInformationList) {
     using namespace plat::orientation_mask;
-    const auto list = [](std::vector<std::string> entries) { return plat::Json{{"UISupportedInterfaceOrientations", entries}}; };
+    const auto list = [](std::vector<std::string> entries) {
+        return plat::Json{{"UISupportedInterfaceOrientations", entries}};
+    };
     struct Case {
         plat::Json info;
         unsigned mask;
@@ -134,16 +138,31 @@ TEST_F(DvlSDKTest, OrientationsFollowTheInformationList) {
         {plat::Json{{"UISupportedInterfaceOrientations", "UIInterfaceOrientationPortrait"}}, Landscape},
         {nullptr, Landscape},
     };
-    for (const auto& c : cases) EXPECT_EQ(DvlSDK::supportedOrientationsOfInfo(c.info), c.mask) << c.info.dump();
+    for (const auto& c : cases)
+        EXPECT_EQ(DvlSDK::supportedOrientationsOfInfo(c.info), c.mask) << c.info.dump();
 }
 
 TEST_F(DvlSDKTest, CodeTextsBecomeIntegers) {
     const std::pair<plat::Json, std::int64_t> cases[] = {
-        {"-8", -8}, {"-9", -9}, {"12", 12}, {" 7", 7}, {"+3", 3}, {"4abc", 4}, {"abc", 0}, {"", 0},
-        {nullptr, 0}, {-9, -9}, {2.0, 2}, {"99999999999999999999999", INT64_MAX}, {"-99999999999999999999999", INT64_MIN},
-        {1e300, INT64_MAX}, {-1e300, INT64_MIN}, {"nan", 0},
+        {"-8", -8},
+        {"-9", -9},
+        {"12", 12},
+        {" 7", 7},
+        {"+3", 3},
+        {"4abc", 4},
+        {"abc", 0},
+        {"", 0},
+        {nullptr, 0},
+        {-9, -9},
+        {2.0, 2},
+        {"99999999999999999999999", INT64_MAX},
+        {"-99999999999999999999999", INT64_MIN},
+        {1e300, INT64_MAX},
+        {-1e300, INT64_MIN},
+        {"nan", 0},
     };
-    for (const auto& [code, value] : cases) EXPECT_EQ(DvlSDK::integerValue(code), value) << code.dump();
+    for (const auto& [code, value] : cases)
+        EXPECT_EQ(DvlSDK::integerValue(code), value) << code.dump();
 }
 
 TEST_F(DvlSDKTest, RoleReportRefusesMissingFieldsAndReportsTheServersAnswer) {

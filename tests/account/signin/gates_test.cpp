@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "account/kit/view_extension.h"
 #include "account/core/tn_login_api.h"
+#include "account/kit/view_extension.h"
 #include "account/signin/tn_login_rz_view.h"
 #include "account/signin/tn_notice_vc.h"
 #include "account/signin/tn_sub_view.h"
@@ -155,11 +155,11 @@ TEST_F(SignInTest, NoticeShownOrSkippedByStatusAndId) {
         bool shown;
     };
     const Case cases[] = {
-        {{{"id", 7}, {"content", "维护公告"}, {"status", 1}}, std::string("7"), true},   // status 1: every time
-        {{{"id", 8}, {"content", "新版本上线"}, {"status", 0}}, std::string("7"), true},  // a new id
-        {{{"id", 8}, {"content", "新版本上线"}, {"status", 0}}, std::string("8"), false}, // seen already
-        {{{"id", 9}, {"content", nullptr}, {"status", 1}}, std::string("8"), false},     // no content
-        {{{"id", 9}, {"content", "首次公告"}, {"status", "0"}}, std::nullopt, true},     // nothing stored yet
+        {{{"id", 7}, {"content", "维护公告"}, {"status", 1}}, std::string("7"), true},     // status 1: every time
+        {{{"id", 8}, {"content", "新版本上线"}, {"status", 0}}, std::string("7"), true},   // a new id
+        {{{"id", 8}, {"content", "新版本上线"}, {"status", 0}}, std::string("8"), false},  // seen already
+        {{{"id", 9}, {"content", nullptr}, {"status", 1}}, std::string("8"), false},       // no content
+        {{{"id", 9}, {"content", "首次公告"}, {"status", "0"}}, std::nullopt, true},       // nothing stored yet
     };
     for (const auto& c : cases) {
         editAccount([&](plat::Json& account) { account["notices"] = plat::Json::array({c.notice}); });
@@ -175,12 +175,14 @@ TEST_F(SignInTest, NoticeShownOrSkippedByStatusAndId) {
     // No notice at all: the request fails and the gate moves on.
     editAccount([](plat::Json& account) { account["notices"] = plat::Json::array(); });
     bool failed = false;
-    TNLoginAPI::GetNoticeWithSuccess([](std::shared_ptr<GetNotice>) {}, [&](std::optional<std::string>, plat::Json) { failed = true; });
+    TNLoginAPI::GetNoticeWithSuccess([](std::shared_ptr<GetNotice>) {},
+                                     [&](std::optional<std::string>, plat::Json) { failed = true; });
     env.runUntil([&] { return failed; }, std::chrono::seconds(30), "no notice");
 }
 
 TEST_F(SignInTest, NoticePageIsReadOnlyAndClosesThroughItsBlock) {
-    auto notice = std::dynamic_pointer_cast<TNNoticeVC>(DERIRScenes::sharedInstance().instantiate("TNUserShow", "TNNoticeVC"));
+    auto notice =
+        std::dynamic_pointer_cast<TNNoticeVC>(DERIRScenes::sharedInstance().instantiate("TNUserShow", "TNNoticeVC"));
     ASSERT_NE(notice, nullptr);
     panel->removeFromSuperview();
     root->addChildViewController(notice);
@@ -214,7 +216,9 @@ protected:
         picker->loadData();
         waitForRequest(before);
     }
-    std::shared_ptr<plat::AlertController> alert() { return std::dynamic_pointer_cast<plat::AlertController>(root->presentedViewController()); }
+    std::shared_ptr<plat::AlertController> alert() {
+        return std::dynamic_pointer_cast<plat::AlertController>(root->presentedViewController());
+    }
     // Types into the open add dialog and confirms.
     void addNamed(const std::string& name) {
         ui.tap(*ui.findByAccessibilityId(TNSubView::kAddAccessibilityId, picker.get()));
@@ -242,13 +246,15 @@ protected:
 
 TEST_F(PickerTest, ListsTheAccountsSubAccountsWithTheLastUsedMark) {
     editAccount([](plat::Json& account) {
-        account["accounts"]["player01"]["subAccounts"].push_back({{"nickname", "小号2"}, {"username", "player01_2"},
-                                                                 {"sign", "s2"}, {"login_time", "1"}});
+        account["accounts"]["player01"]["subAccounts"].push_back(
+            {{"nickname", "小号2"}, {"username", "player01_2"}, {"sign", "s2"}, {"login_time", "1"}});
     });
     load();
-    EXPECT_EQ(lastParams(), (plat::Json{{"z", "player01"}, {"c", ShareVale::sharedInstance()->gameID().value_or("")},
+    EXPECT_EQ(lastParams(), (plat::Json{{"z", "player01"},
+                                        {"c", ShareVale::sharedInstance()->gameID().value_or("")},
                                         {"e", ShareVale::sharedInstance()->chanelid().value_or("")},
-                                        {"f", ShareVale::sharedInstance()->appID().value_or("")}, {"t", "ios"}}));
+                                        {"f", ShareVale::sharedInstance()->appID().value_or("")},
+                                        {"t", "ios"}}));
     EXPECT_EQ(picker->nameL()->text(), "player01");
     env.runUntilIdle();
     EXPECT_EQ(rowTexts(), (std::vector<std::string>{"小号1*", "小号2"})) << "no lasttime: no mark";
@@ -287,7 +293,8 @@ TEST_F(PickerTest, AddDialogTakesOneToEightCharacters) {
     EXPECT_EQ(lastParams().value("x", ""), "一二三四五六七八");
     EXPECT_EQ(lastParams().value("t", ""), "ios");
     env.runUntilIdle();
-    EXPECT_EQ(rowTexts(), (std::vector<std::string>{"小号1*", "一二三四五六七八"})) << "the server's whole list, in its order";
+    EXPECT_EQ(rowTexts(), (std::vector<std::string>{"小号1*", "一二三四五六七八"}))
+        << "the server's whole list, in its order";
 
     // A refusal is shown on the front-most window.
     const auto again = requestCount();
@@ -315,7 +322,9 @@ TEST_F(PickerTest, ConfirmingHandsTheSubAccountOnOrReturnsToThePages) {
     };
     for (const Case& c : {Case{"0", false}, Case{"-1", false}, Case{"1", true}, Case{"2", true}}) {
         sim_->route("account", "POST", std::string(opsim::kAccountBasePath) + "Index/adddllog",
-                    [c](const opsim::SimRequest&, plat::Json&) { return opsim::SimReply::json({{"a", c.a}, {"b", "该小号已被封禁"}}); });
+                    [c](const opsim::SimRequest&, plat::Json&) {
+                        return opsim::SimReply::json({{"a", c.a}, {"b", "该小号已被封禁"}});
+                    });
         chosen.clear();
         panel->addSubview(picker);
         picker->checkLoginDataWithModel(picker->dataSource().at(0));

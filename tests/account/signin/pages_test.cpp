@@ -158,7 +158,9 @@ TEST_F(PagesTest, CodeButtonChecksTheNumberThenCountsDown) {
 
     // A refused request leaves the button enabled as "获取验证码".
     sim_->route("account", "POST", std::string(opsim::kAccountBasePath) + "Sdkhome/yzm",
-                [](const opsim::SimRequest&, plat::Json&) { return opsim::SimReply::json({{"a", 0}, {"b", "发送过于频繁"}}); });
+                [](const opsim::SimRequest&, plat::Json&) {
+                    return opsim::SimReply::json({{"a", 0}, {"b", "发送过于频繁"}});
+                });
     tapAndWait(button);
     EXPECT_EQ(toasts(*p), std::vector<std::string>{"发送过于频繁"});
     EXPECT_TRUE(button.isEnabled());
@@ -214,7 +216,8 @@ TEST_F(PagesTest, PasswordPageFillsTheStoredNameAndOffersNoSavedAccounts) {
     // Only the two fields, the forgotten-password link and the login button: no list opener.
     const auto buttons = ui.findAllOfClass<plat::Button>(p.get());
     std::vector<std::string> titles;
-    for (const auto& b : buttons) titles.push_back(b->currentTitle());
+    for (const auto& b : buttons)
+        titles.push_back(b->currentTitle());
     std::sort(titles.begin(), titles.end());
     EXPECT_EQ(titles, (std::vector<std::string>{"忘记密码", "登录"}));
 }

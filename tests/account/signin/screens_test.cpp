@@ -49,7 +49,8 @@ protected:
         for (int i = 0; i < 3; ++i) {
             auto b = std::make_shared<plat::Button>(plat::Rect{100.0 * i, 0, 100, 40});
             b->setTitle(titles[i]);
-            b->setTitleColor(i == tab ? UIColorRQExtention::colorWithHexString("#6137E7") : UIColorRQExtention::colorWithHexString("#666666"));
+            b->setTitleColor(i == tab ? UIColorRQExtention::colorWithHexString("#6137E7")
+                                      : UIColorRQExtention::colorWithHexString("#666666"));
             b->titleLabel().setFont(i == tab ? plat::Font::boldSystemFont(15) : plat::Font::systemFont(15));
             panel->addSubview(b);
         }
@@ -83,7 +84,8 @@ TEST_P(SignInScreens, Pages) {
         EXPECT_NE(ui.findByText("请确认用户协议", page.get()), nullptr);
         write("TNPhoneLoginView", "agreement-toast");
     }
-    for (auto v : std::vector<std::shared_ptr<plat::View>>(panel->subviews())) v->removeFromSuperview();
+    for (auto v : std::vector<std::shared_ptr<plat::View>>(panel->subviews()))
+        v->removeFromSuperview();
     {
         ShareVale::sharedInstance()->setUserName(std::string("player01"));
         auto page = onPanel<TNPwdLoginView>(1);
@@ -95,7 +97,8 @@ TEST_P(SignInScreens, Pages) {
         write("TNSuForgetView", "on-sign-in-panel");
         std::static_pointer_cast<TNSuForgetView>(page->forgetView())->doClose();
     }
-    for (auto v : std::vector<std::shared_ptr<plat::View>>(panel->subviews())) v->removeFromSuperview();
+    for (auto v : std::vector<std::shared_ptr<plat::View>>(panel->subviews()))
+        v->removeFromSuperview();
     {
         const auto before = requestCount();
         auto page = onPanel<TNRandomLoginView>(2);
@@ -125,12 +128,14 @@ TEST_P(SignInScreens, RealNameNoticeAndPicker) {
         form->removeFromSuperview();
     }
     {
-        auto notice = std::dynamic_pointer_cast<TNNoticeVC>(DERIRScenes::sharedInstance().instantiate("TNUserShow", "TNNoticeVC"));
+        auto notice = std::dynamic_pointer_cast<TNNoticeVC>(
+            DERIRScenes::sharedInstance().instantiate("TNUserShow", "TNNoticeVC"));
         panel->setHidden(true);  // the window hides its panel under the notice
         notice->view()->setFrame(window->bounds());
         dim->addSubview(notice->view());
-        notice->textView()->setText("亲爱的玩家：\n为了给您带来更好的游戏体验，我们将于每周二 6:00-8:00 进行停服维护，"
-                                    "维护期间将无法登录游戏。维护结束后将发放补偿，请注意查收邮件。\n感谢您的支持！");
+        notice->textView()->setText(
+            "亲爱的玩家：\n为了给您带来更好的游戏体验，我们将于每周二 6:00-8:00 进行停服维护，"
+            "维护期间将无法登录游戏。维护结束后将发放补偿，请注意查收邮件。\n感谢您的支持！");
         write("TNNoticeVC", "shown");
         notice->view()->removeFromSuperview();
         panel->setHidden(false);
@@ -192,7 +197,8 @@ TEST_F(CentrePages, PersonalAndManagementPages) {
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->nickL()->text(), "逍遥子");
     write("TNSuUserVC", "loaded");
-    page->scrollView()->setContentOffset({0, page->scrollView()->contentSize().height - page->scrollView()->bounds().height()});
+    page->scrollView()->setContentOffset(
+        {0, page->scrollView()->contentSize().height - page->scrollView()->bounds().height()});
     write("TNSuUserVC", "scrolled-to-settings");
     page->scrollView()->setContentOffset({0, 0});
     page->showBangView();

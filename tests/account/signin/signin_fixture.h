@@ -31,8 +31,11 @@ protected:
     // The texts of the toasts shown on `view` since the last call.
     std::vector<std::string> toasts(const plat::View& view) {
         std::vector<std::string> out;
-        for (auto& box : ui.findAll([](const plat::View& v) { return v.accessibilityIdentifier() == DWOMessage::kAccessibilityId; }, &view)) {
-            for (auto& text : ui.visibleTexts(box.get())) out.push_back(text);
+        for (auto& box :
+             ui.findAll([](const plat::View& v) { return v.accessibilityIdentifier() == DWOMessage::kAccessibilityId; },
+                        &view)) {
+            for (auto& text : ui.visibleTexts(box.get()))
+                out.push_back(text);
             box->removeFromSuperview();
         }
         return out;

@@ -42,7 +42,8 @@ protected:
         DWOHelperBtn::resetForTesting();
         pictures = album_.path() / "Pictures";
         std::filesystem::create_directories(pictures);
-        folder_.emplace(plat::picturesFolderSlot(), [this]() -> std::optional<std::filesystem::path> { return pictures; });
+        folder_.emplace(plat::picturesFolderSlot(),
+                        [this]() -> std::optional<std::filesystem::path> { return pictures; });
     }
     void TearDown() override {
         if (vc && vc->keyWindow()) vc->goBackToPreviousWindow();

@@ -108,8 +108,11 @@ TEST_F(WindowTest, GatesTakenOrSkipped) {
     sim_->route("account", "POST", std::string(opsim::kAccountBasePath) + "Sdkmsg/getmsg",
                 [](const opsim::SimRequest&, plat::Json& state) {
                     const auto notices = opsim::accountSimState(state)["notices"];
-                    if (notices.empty()) return opsim::SimReply::text(opsim::encodeAccountReply({{"code", 0}, {"msg", "暂无公告"}}), "text/html");
-                    return opsim::SimReply::text(opsim::encodeAccountReply({{"code", 1}, {"msg", ""}, {"data", notices[0]}}), "text/html");
+                    if (notices.empty())
+                        return opsim::SimReply::text(opsim::encodeAccountReply({{"code", 0}, {"msg", "暂无公告"}}),
+                                                     "text/html");
+                    return opsim::SimReply::text(
+                        opsim::encodeAccountReply({{"code", 1}, {"msg", ""}, {"data", notices[0]}}), "text/html");
                 });
     storeSignIn(1, false);
     open();
@@ -132,7 +135,9 @@ TEST_F(WindowTest, GatesTakenOrSkipped) {
     passGatesAndPick();
 
     // A null content is never shown, and its id is not kept.
-    editAccount([](plat::Json& account) { account["notices"] = plat::Json::array({{{"id", 8}, {"content", nullptr}, {"status", 1}}}); });
+    editAccount([](plat::Json& account) {
+        account["notices"] = plat::Json::array({{{"id", 8}, {"content", nullptr}, {"status", 1}}});
+    });
     successes.clear();
     open();
     until([&] { return pickerShown(); }, "picker");
@@ -234,7 +239,8 @@ TEST_F(WindowTest, RegistrationScreenshotHidesThePasswordAndNeverStopsTheSignIn)
         env.advance(std::chrono::seconds(2));
     }
     std::vector<std::string> files;
-    for (const auto& entry : std::filesystem::directory_iterator(pictures)) files.push_back(entry.path().filename().string());
+    for (const auto& entry : std::filesystem::directory_iterator(pictures))
+        files.push_back(entry.path().filename().string());
     ASSERT_EQ(files.size(), 1u) << "one picture, nothing half-written";
     EXPECT_EQ(files[0].rfind(TNLoginVC::kScreenshotName, 0), 0u);
     EXPECT_EQ(files[0].substr(files[0].size() - 4), ".png");

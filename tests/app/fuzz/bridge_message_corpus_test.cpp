@@ -5,6 +5,8 @@
 
 namespace {
 
-TEST(BridgeMessageCorpus, EverySeedRunsThroughTheFuzzTarget) { EXPECT_GE(test::replayCorpus(BRIDGE_FUZZ_CORPUS_DIR), 12); }
+TEST(BridgeMessageCorpus, EverySeedRunsThroughTheFuzzTarget) {
+    EXPECT_GE(test::replayCorpus(BRIDGE_FUZZ_CORPUS_DIR), 12);
+}
 
 }  // namespace

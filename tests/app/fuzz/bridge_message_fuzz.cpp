@@ -61,13 +61,29 @@ std::optional<std::string> decodeSingleQuoted(std::string_view s) {
         std::uint32_t unit = 0;
         i += 2;
         switch (e) {
-            case 'n': unit = '\n'; break;
-            case 'r': unit = '\r'; break;
-            case 't': unit = '\t'; break;
-            case 'b': unit = '\b'; break;
-            case 'f': unit = '\f'; break;
-            case 'v': unit = '\v'; break;
-            case '\\': case '\'': case '"': unit = static_cast<unsigned char>(e); break;
+            case 'n':
+                unit = '\n';
+                break;
+            case 'r':
+                unit = '\r';
+                break;
+            case 't':
+                unit = '\t';
+                break;
+            case 'b':
+                unit = '\b';
+                break;
+            case 'f':
+                unit = '\f';
+                break;
+            case 'v':
+                unit = '\v';
+                break;
+            case '\\':
+            case '\'':
+            case '"':
+                unit = static_cast<unsigned char>(e);
+                break;
             case 'u': {
                 if (i + 4 > s.size()) return std::nullopt;
                 for (std::size_t k = 0; k < 4; ++k) {
@@ -78,7 +94,8 @@ std::optional<std::string> decodeSingleQuoted(std::string_view s) {
                 i += 4;
                 break;
             }
-            default: return std::nullopt;  // octal, \x, line continuation: never written
+            default:
+                return std::nullopt;  // octal, \x, line continuation: never written
         }
         if (high != 0) {
             if (unit < 0xDC00 || unit > 0xDFFF) return std::nullopt;
@@ -113,7 +130,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Kept to the end of the process: its environment must outlive every queued task.
     static auto& harness = *new fuzz::ChannelHarness;
     static const auto& controller = *new std::shared_ptr<ViewController>(ViewController::make());
-    static const auto& webView = *new std::shared_ptr<test::RecordingWebView>(std::make_shared<test::RecordingWebView>());
+    static const auto& webView =
+        *new std::shared_ptr<test::RecordingWebView>(std::make_shared<test::RecordingWebView>());
     const std::string text(reinterpret_cast<const char*>(data), size);
 
     harness.freshCore();

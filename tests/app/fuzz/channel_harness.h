@@ -34,8 +34,9 @@ public:
             std::error_code ec;
             std::filesystem::remove_all(dir, ec);
         });
-        std::ofstream(dir_ / "KXJHPLIST.plist") << R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0"><dict>)"
-                                                << "<key>game_id</key><string>1001</string></dict></plist>";
+        std::ofstream(dir_ / "KXJHPLIST.plist")
+            << R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0"><dict>)"
+            << "<key>game_id</key><string>1001</string></dict></plist>";
         ::setenv("GAME_RESOURCES_DIR", dir_.c_str(), 1);
         plat::setLogToStderr(false);  // every input logs; the fuzzer's own report stays readable
         plat::UserDefaults::resetForTesting(dir_ / "defaults.plist");

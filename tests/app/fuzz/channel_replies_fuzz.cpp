@@ -37,7 +37,8 @@ void answer(fuzz::ChannelHarness& h, Step step, const plat::Json& reply) {
 }
 
 void signIn(fuzz::ChannelHarness& h, const plat::Json& reply) {
-    answer(h, [&] { h.adapter->reportSignIn("account-sign", "player", "1717243200"); }, reply);
+    answer(
+        h, [&] { h.adapter->reportSignIn("account-sign", "player", "1717243200"); }, reply);
 }
 
 }  // namespace
@@ -54,21 +55,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (void)KXJHNoticeMayOpenURL(content.pageURL);
         (void)KXJHNoticeURLToOpen(whole);
     });
-    const plat::Json signedIn = {{"code", 200}, {"msg", "success"}, {"data", {{"super_user_id", "SU1"}, {"token", "channel-token-1"}}}};
+    const plat::Json signedIn = {
+        {"code", 200}, {"msg", "success"}, {"data", {{"super_user_id", "SU1"}, {"token", "channel-token-1"}}}};
     switch (data[0] % 5) {
-        case 0: answer(harness, [&] { core->applicationDidFinishLaunchingWithOptions(plat::Json::object()); }, reply); break;
+        case 0:
+            answer(
+                harness, [&] { core->applicationDidFinishLaunchingWithOptions(plat::Json::object()); }, reply);
+            break;
         case 1:
             signIn(harness, signedIn);
-            answer(harness, [&] { core->initSDKByLogin(true); }, reply);
+            answer(
+                harness, [&] { core->initSDKByLogin(true); }, reply);
             break;
-        case 2: signIn(harness, reply); break;
+        case 2:
+            signIn(harness, reply);
+            break;
         case 3:
             signIn(harness, signedIn);
-            answer(harness, [&] { core->kxjh_superRoleUpdate(kRoleText); }, reply);
+            answer(
+                harness, [&] { core->kxjh_superRoleUpdate(kRoleText); }, reply);
             break;
         case 4:
             signIn(harness, signedIn);
-            answer(harness, [&] { core->kxjh_superOrder(kOrderText); }, reply);
+            answer(
+                harness, [&] { core->kxjh_superOrder(kOrderText); }, reply);
             break;
     }
     return 0;

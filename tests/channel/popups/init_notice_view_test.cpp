@@ -66,8 +66,8 @@ TEST_F(InitNoticeViewTest, ShowsCentredOverDimmedBackdropScaledPerOrientation) {
     struct Case {
         InterfaceOrientation orientation;
         plat::Size screen;
-        plat::Size box;   // design units
-        plat::Rect close; // design units
+        plat::Size box;    // design units
+        plat::Rect close;  // design units
     };
     const Case cases[] = {
         {InterfaceOrientation::Portrait, {414, 896}, {360, 360}, {105, 300, 150, 35}},

@@ -64,10 +64,16 @@ protected:
 
 TEST_F(PopupsScreensTest, EachPopupInBothOrientations) {
     const plat::Json notices[] = {
-        {{"notice_title", "公告"}, {"notice_type", "1"}, {"notice_content", "欢迎来到游戏。\n维护时间：每周二 6:00-8:00。"}},
+        {{"notice_title", "公告"},
+         {"notice_type", "1"},
+         {"notice_content", "欢迎来到游戏。\n维护时间：每周二 6:00-8:00。"}},
         {{"notice_title", "公告"}, {"notice_type", "2"}, {"notice_url", sim.url("/zone/kexo.php")}},
-        {{"notice_title", "公告"}, {"notice_type", "3"},
-         {"notice_url", plat::Json({{"content", "本周活动已开启，"}, {"url_content", "点这里看看活动详情"}, {"url", "https://example.invalid/a"}}).dump()}},
+        {{"notice_title", "公告"},
+         {"notice_type", "3"},
+         {"notice_url", plat::Json({{"content", "本周活动已开启，"},
+                                    {"url_content", "点这里看看活动详情"},
+                                    {"url", "https://example.invalid/a"}})
+                            .dump()}},
     };
     const char* noticeStates[] = {"text", "page", "link"};
     for (const auto o : test::ScreenCatalogue::orientations()) {
@@ -75,8 +81,10 @@ TEST_F(PopupsScreensTest, EachPopupInBothOrientations) {
         screen(o);
         auto consent = KXUserProtocolAlerView::create();
         consent->setStrContent(
-            "感谢您信任并选择本游戏。\n我们非常重视您的个人信息和隐私保护。为了更好地保障您的个人权益，在使用我们的服务前，"
-            "请务必审慎阅读充分理解《用户服务协议》和《用户隐私政策》的各条款。\n如您已详细阅读并接受全部条款，请点击“同意”开始使用我们的服务。");
+            "感谢您信任并选择本游戏。\n我们非常重视您的个人信息和隐私保护。为了更好地保障您的个人权益，在使用我们的服务"
+            "前，"
+            "请务必审慎阅读充分理解《用户服务协议》和《用户隐私政策》的各条款。\n如您已详细阅读并接受全部条款，请点击“"
+            "同意”开始使用我们的服务。");
         consent->showAlertSureAction({}, {}, {}, {});
         picture("KXUserProtocolAlerView", "shown", o);
         EXPECT_TRUE(ui.findByText("同意"));
@@ -92,8 +100,10 @@ TEST_F(PopupsScreensTest, EachPopupInBothOrientations) {
 
         screen(o);
         auto age = KXJHNoticeView::create();
-        age->binData({{"title", "适龄提示"},
-                      {"content", "1. 本游戏是一款角色扮演游戏，适用于年满12周岁及以上的用户。\n2. 游戏中有基于文字和图片的战斗内容。"}});
+        age->binData(
+            {{"title", "适龄提示"},
+             {"content",
+              "1. 本游戏是一款角色扮演游戏，适用于年满12周岁及以上的用户。\n2. 游戏中有基于文字和图片的战斗内容。"}});
         age->show();
         picture("KXJHNoticeView", "shown", o);
         EXPECT_TRUE(ui.findByText("适龄提示"));

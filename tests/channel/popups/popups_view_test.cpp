@@ -115,7 +115,8 @@ protected:
 
     std::size_t requestsTo(const std::string& path) {
         std::size_t n = 0;
-        for (const auto& r : sim->requests()) n += r.path == path ? 1 : 0;
+        for (const auto& r : sim->requests())
+            n += r.path == path ? 1 : 0;
         return n;
     }
 
@@ -202,7 +203,8 @@ TEST_F(PopupsViewTest, LayoutsInBothOrientations) {
             {"pay right label", sheet->rightLabel().get(), {192, 240, 60, 30}, {192, 240, 60, 30}},
             {"pay page", sheet->wkWebView().get(), {0, 0, 0, 0}, {0, 0, 0, 0}},
         };
-        for (const auto& part : parts) expectFrame(*part.view, p ? part.portrait : part.landscape, part.name);
+        for (const auto& part : parts)
+            expectFrame(*part.view, p ? part.portrait : part.landscape, part.name);
         EXPECT_EQ(sheet->payMoney()->text(), "6元");
         EXPECT_FALSE(test::UiDriver::isVisible(*notice->wkWebView()));
         EXPECT_FALSE(test::UiDriver::isVisible(*notice->keyTextView()));
@@ -285,7 +287,8 @@ TEST_F(PopupsViewTest, AgeNoticeShowsItsTextsAndClosesWithItsButton) {
 
     // A long text scrolls inside the area.
     std::string text;
-    for (int i = 0; i < 80; ++i) text += "本游戏适合16岁以上的玩家进入。";
+    for (int i = 0; i < 80; ++i)
+        text += "本游戏适合16岁以上的玩家进入。";
     KXJHNoticeView::presenter()({{"title", "适龄提示"}, {"content", text}});
     notice = ui.findOfClass<KXJHNoticeView>();
     ui.layout();

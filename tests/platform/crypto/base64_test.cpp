@@ -17,8 +17,13 @@ std::string withoutLineBreaks(std::string s) {
 
 TEST(Base64, Rfc4648Vectors) {
     const std::pair<const char*, const char*> cases[] = {
-        {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"},
-        {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="},
+        {"fooba", "Zm9vYmE="},
+        {"foobar", "Zm9vYmFy"},
     };
     for (const auto& [plain, encoded] : cases) {
         EXPECT_EQ(plat::base64Encode(std::string_view(plain)), encoded);
@@ -92,7 +97,8 @@ TEST(Base64, StrictDecodingRejectsAnythingButWholePaddedGroups) {
 
 TEST(Base64, MultiLineTextDecodesOnlyWithoutItsLineBreaks) {
     std::vector<std::uint8_t> bytes(300);
-    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 7 + 3);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<std::uint8_t>(i * 7 + 3);
     const std::string lines = plat::base64EncodeLines(bytes);
     ASSERT_NE(lines.find("\r\n"), std::string::npos);
     EXPECT_FALSE(plat::base64DecodeStrict(lines).ok());

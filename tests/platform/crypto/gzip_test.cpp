@@ -28,8 +28,9 @@ const std::string kHello = "hello hello hello hello gzip";
 TEST(Gzip, CompressesWithTheAgreedParameters) {
     // Byte for byte what deflate gives with a 15-bit window plus the gzip wrapper, default level,
     // memory level 8 and default strategy: the peer expects exactly this format.
-    const Bytes expected = {0x1f, 0x8b, 0x08, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x03, 0xcb, 0x48, 0xcd, 0xc9, 0xc9, 0x57,
-                            0xc8, 0xc0, 0x20, 0xd3, 0xab, 0x32, 0x0b, 0x00, 0xfa, 0x1e, 0x15, 0xa2, 0x1c, 0x00, 0x00, 0x00};
+    const Bytes expected = {0x1f, 0x8b, 0x08, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x03, 0xcb,
+                            0x48, 0xcd, 0xc9, 0xc9, 0x57, 0xc8, 0xc0, 0x20, 0xd3, 0xab, 0x32,
+                            0x0b, 0x00, 0xfa, 0x1e, 0x15, 0xa2, 0x1c, 0x00, 0x00, 0x00};
     auto compressed = plat::gzipCompress(kHello);
     ASSERT_TRUE(compressed.ok()) << compressed.error().message;
     EXPECT_EQ(*compressed, expected);
@@ -142,8 +143,10 @@ TEST(Gzip, ThreadsUseTheirOwnStreams) {
             }
         });
     }
-    for (auto& th : threads) th.join();
-    for (int f : failures) EXPECT_EQ(f, 0);
+    for (auto& th : threads)
+        th.join();
+    for (int f : failures)
+        EXPECT_EQ(f, 0);
 }
 
 }  // namespace

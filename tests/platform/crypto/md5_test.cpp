@@ -28,7 +28,8 @@ TEST(Md5, Rfc1321Vectors) {
     for (const auto& c : cases) {
         EXPECT_EQ(plat::md5Hex(c.input), c.hex) << '"' << c.input << '"';
         std::string upper = c.hex;
-        for (auto& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        for (auto& ch : upper)
+            ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
         EXPECT_EQ(plat::md5HexUpper(c.input), upper);
     }
 }
@@ -64,8 +65,10 @@ TEST(Md5, ConcurrentThreadsGetTheirOwnContext) {
             }
         });
     }
-    for (auto& th : threads) th.join();
-    for (int f : failures) EXPECT_EQ(f, 0);
+    for (auto& th : threads)
+        th.join();
+    for (int f : failures)
+        EXPECT_EQ(f, 0);
 }
 
 }  // namespace

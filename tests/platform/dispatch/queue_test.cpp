@@ -61,7 +61,7 @@ using QueueTest = test::EnvTest;
 // ---- Order of delayed and immediate work --------------------------------------------------------
 
 struct Post {
-    double delay;       // < 0: plain async; otherwise asyncAfter(delay)
+    double delay;  // < 0: plain async; otherwise asyncAfter(delay)
     const char* name;
     double advanceAfter = 0;  // virtual seconds to let pass after this post
 };
@@ -78,21 +78,25 @@ const std::vector<OrderCase> kOrderCases = {
     {"non-decreasing delays keep the order of the calls", {{1, "A"}, {2, "B"}, {2, "C"}, {3, "D"}}, "A B C D"},
     {"a shorter delay overtakes", {{2, "A"}, {1, "B"}, {0.5, "C"}}, "C B A"},
     {"a delay of zero is a plain async", {{-1, "A"}, {0, "B"}, {-1, "C"}}, "A B C"},
-    {"equal deadlines from different moments keep the order of the calls",
-     {{2, "A", 1}, {1, "B"}}, "A B"},
+    {"equal deadlines from different moments keep the order of the calls", {{2, "A", 1}, {1, "B"}}, "A B"},
     {"immediate work runs before delayed work", {{1, "A"}, {-1, "B"}}, "B A"},
 };
 
 std::ostream& operator<<(std::ostream& out, const OrderCase& c) { return out << c.title; }
 
-class OrderTest : public test::EnvTest, public ::testing::WithParamInterface<std::pair<OrderCase, DispatchQueue::Kind>> {};
+class OrderTest : public test::EnvTest,
+                  public ::testing::WithParamInterface<std::pair<OrderCase, DispatchQueue::Kind>> {};
 
 DispatchQueue queueOfKind(DispatchQueue::Kind kind) {
     switch (kind) {
-        case DispatchQueue::Kind::Main: return DispatchQueue::main();
-        case DispatchQueue::Kind::Serial: return DispatchQueue::serial("test.serial");
-        case DispatchQueue::Kind::Concurrent: return DispatchQueue::concurrent("test.concurrent");
-        case DispatchQueue::Kind::Global: return DispatchQueue::global();
+        case DispatchQueue::Kind::Main:
+            return DispatchQueue::main();
+        case DispatchQueue::Kind::Serial:
+            return DispatchQueue::serial("test.serial");
+        case DispatchQueue::Kind::Concurrent:
+            return DispatchQueue::concurrent("test.concurrent");
+        case DispatchQueue::Kind::Global:
+            return DispatchQueue::global();
     }
     return {};
 }
@@ -118,7 +122,8 @@ TEST_P(OrderTest, RunsInContractOrder) {
 std::vector<std::pair<OrderCase, DispatchQueue::Kind>> orderCases() {
     std::vector<std::pair<OrderCase, DispatchQueue::Kind>> all;
     for (auto kind : {DispatchQueue::Kind::Main, DispatchQueue::Kind::Serial}) {
-        for (const auto& c : kOrderCases) all.emplace_back(c, kind);
+        for (const auto& c : kOrderCases)
+            all.emplace_back(c, kind);
     }
     return all;
 }
@@ -155,7 +160,8 @@ TEST_F(QueueTest, SerialQueueRunsOneTaskAtATimeInOrder) {
     ASSERT_TRUE(env.runUntilIdle());
     EXPECT_FALSE(overlapped);
     ASSERT_EQ(seen.size(), 200u);
-    for (int i = 0; i < 200; ++i) ASSERT_EQ(seen[i], i);
+    for (int i = 0; i < 200; ++i)
+        ASSERT_EQ(seen[i], i);
 }
 
 // ---- What runs where ----------------------------------------------------------------------------
@@ -246,7 +252,8 @@ TEST_F(QueueTest, IsCurrentTellsWhichQueueRunsTheTask) {
 TEST_F(QueueTest, SyncReturnsTheBlocksValueAfterEarlierWork) {
     const auto serial = DispatchQueue::serial("s");
     int value = 0;  // written by the serial queue only, read through sync
-    for (int i = 0; i < 100; ++i) serial.async([&] { ++value; });
+    for (int i = 0; i < 100; ++i)
+        serial.async([&] { ++value; });
     EXPECT_EQ(serial.sync([&] { return value; }), 100);
 
     // sync onto main from a background task runs on the main thread while the harness waits.
@@ -288,14 +295,16 @@ TEST_F(QueueTest, BarrierExcludesConcurrentReadersAndKeepsTheirOrder) {
             readersInside.fetch_sub(1);
         };
     };
-    for (int i = 0; i < 50; ++i) queue.async(reader(seenBefore, i));
+    for (int i = 0; i < 50; ++i)
+        queue.async(reader(seenBefore, i));
     queue.barrierAsync([&] {
         writerInside = true;
         if (readersInside.load() != 0) violated = true;
         table = 1;
         writerInside = false;
     });
-    for (int i = 0; i < 50; ++i) queue.async(reader(seenAfter, i));
+    for (int i = 0; i < 50; ++i)
+        queue.async(reader(seenAfter, i));
     const int listed = queue.sync([&] { return table; });  // the countdown's key listing
     ASSERT_TRUE(env.runUntilIdle());
 
@@ -350,17 +359,21 @@ TEST_P(BarrierKindTest, BarrierSemanticsPerQueueKind) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, BarrierKindTest,
-                         ::testing::Values(BarrierCase{"concurrent queue: barrier excludes", DispatchQueue::Kind::Concurrent, true},
-                                           BarrierCase{"global queue: barrier is a plain async", DispatchQueue::Kind::Global, false},
-                                           BarrierCase{"serial queue: barrier is a plain async", DispatchQueue::Kind::Serial, true}),
-                         [](const auto& testInfo) {
-                             switch (testInfo.param.kind) {
-                                 case DispatchQueue::Kind::Concurrent: return std::string("concurrent");
-                                 case DispatchQueue::Kind::Global: return std::string("global");
-                                 default: return std::string("serial");
-                             }
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, BarrierKindTest,
+    ::testing::Values(BarrierCase{"concurrent queue: barrier excludes", DispatchQueue::Kind::Concurrent, true},
+                      BarrierCase{"global queue: barrier is a plain async", DispatchQueue::Kind::Global, false},
+                      BarrierCase{"serial queue: barrier is a plain async", DispatchQueue::Kind::Serial, true}),
+    [](const auto& testInfo) {
+        switch (testInfo.param.kind) {
+            case DispatchQueue::Kind::Concurrent:
+                return std::string("concurrent");
+            case DispatchQueue::Kind::Global:
+                return std::string("global");
+            default:
+                return std::string("serial");
+        }
+    });
 
 TEST_F(QueueTest, ConcurrentQueueRunsReadersSideBySide) {
     const auto queue = DispatchQueue::concurrent("readers");
@@ -410,10 +423,10 @@ TEST(DispatchShutdown, PendingWorkIsDestroyedWithoutRunning) {
         });
         ASSERT_TRUE(started.wait());  // running, so teardown has to wait for it
         auto work = [&ran, token] { ++ran; };
-        serial.async(work);                                   // queued behind the blocker
-        DispatchQueue::main().async(work);                    // queued on main
-        DispatchQueue::main().asyncAfter(seconds(5), work);   // a main timer
-        DispatchQueue::global().asyncAfter(seconds(5), work); // a background timer
+        serial.async(work);                                    // queued behind the blocker
+        DispatchQueue::main().async(work);                     // queued on main
+        DispatchQueue::main().asyncAfter(seconds(5), work);    // a main timer
+        DispatchQueue::global().asyncAfter(seconds(5), work);  // a background timer
         plat::performAfterDelay(&ran, "work", seconds(1), work);
         auto loopTimer = plat::RunLoopTimer::scheduled(seconds(1), true, [work](const auto&) { work(); });
         auto source = plat::DispatchTimer::create(DispatchQueue::global());

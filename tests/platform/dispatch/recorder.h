@@ -21,7 +21,8 @@ public:
     std::string order() const {
         std::lock_guard lock(mutex_);
         std::string out;
-        for (const auto& e : events_) out += (out.empty() ? "" : " ") + e;
+        for (const auto& e : events_)
+            out += (out.empty() ? "" : " ") + e;
         return out;
     }
     std::vector<double> times() const {

@@ -89,7 +89,8 @@ TEST_F(RealClockLoop, NoWakeUpIsLostWhenPostsRaceWithTheLoop) {
                     done = true;
                     ++ran;
                 });
-                while (!done && !lost) std::this_thread::yield();
+                while (!done && !lost)
+                    std::this_thread::yield();
             }
         });
     }
@@ -100,7 +101,8 @@ TEST_F(RealClockLoop, NoWakeUpIsLostWhenPostsRaceWithTheLoop) {
         }
         MainRunLoop::runDueWork();
     }
-    for (auto& p : posters) p.join();
+    for (auto& p : posters)
+        p.join();
     EXPECT_FALSE(lost) << "work was queued but the wake-up descriptor stayed quiet";
     EXPECT_EQ(ran, kThreads * kRounds);
 }

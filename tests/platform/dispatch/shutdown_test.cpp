@@ -23,7 +23,8 @@ TEST(ShutdownDispatch, DestroysPendingWorkAndDropsWorkPostedAfterwards) {
     // Real clock: make sure the pool and the timer thread are up before shutting them down.
     std::atomic<bool> warm{false};
     DispatchQueue::global().async([&] { DispatchQueue::main().async([&] { warm = true; }); });
-    while (!warm) plat::MainRunLoop::runDueWork();
+    while (!warm)
+        plat::MainRunLoop::runDueWork();
 
     DispatchQueue::main().async(work);
     DispatchQueue::main().asyncAfter(1h, work);

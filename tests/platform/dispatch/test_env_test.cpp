@@ -99,7 +99,8 @@ TEST_F(EnvTest, WaitsForOutsideWorkThatPostsBack) {
     bool completed = false;
     plat::PendingWork transfer;
     std::thread worker([&go, &completed, transfer = std::move(transfer)]() mutable {
-        while (!go.load()) std::this_thread::yield();
+        while (!go.load())
+            std::this_thread::yield();
         DispatchQueue::main().async([&completed] { completed = true; });
         transfer.release();
     });

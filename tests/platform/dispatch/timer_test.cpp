@@ -24,7 +24,8 @@ using TimerTest = test::EnvTest;
 
 std::vector<double> range(double from, double step, int count) {
     std::vector<double> out;
-    for (int i = 0; i < count; ++i) out.push_back(from + step * i);
+    for (int i = 0; i < count; ++i)
+        out.push_back(from + step * i);
     return out;
 }
 
@@ -32,10 +33,10 @@ std::vector<double> range(double from, double step, int count) {
 
 struct TickCase {
     const char* title;
-    bool onMain;     // the timer's queue: main, or a global queue whose ticks hop to main
-    double start;    // seconds to the first tick
+    bool onMain;   // the timer's queue: main, or a global queue whose ticks hop to main
+    double start;  // seconds to the first tick
     double interval;
-    double advance;  // virtual seconds to step
+    double advance;             // virtual seconds to step
     std::vector<double> ticks;  // when the handler's work reached the main queue
 };
 
@@ -61,20 +62,19 @@ TEST_P(TickTest, TicksAtStartThenEveryInterval) {
     EXPECT_EQ(rec.times(), c.ticks);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Steps, TickTest,
-    ::testing::Values(
-        // The props online report: every 60 s.
-        TickCase{"60 s report", false, 60, 60, 180, {60, 120, 180}},
-        // The heartbeat: first tick at once, then every 120 s.
-        TickCase{"120 s heartbeat", false, 0, 120, 360, {0, 120, 240, 360}},
-        // The pay-result poll on the main queue: at once, then every 2 s.
-        TickCase{"2 s poll", true, 0, 2, 62, range(0, 2, 32)},
-        // The countdown's one-second ticks on a global queue, for a minute.
-        TickCase{"1 s countdown", false, 0, 1, 60, range(0, 1, 61)},
-        // One tick only.
-        TickCase{"one-shot", true, 5, 0, 60, {5}}),
-    [](const auto& testInfo) { return std::to_string(testInfo.index); });
+INSTANTIATE_TEST_SUITE_P(Steps, TickTest,
+                         ::testing::Values(
+                             // The props online report: every 60 s.
+                             TickCase{"60 s report", false, 60, 60, 180, {60, 120, 180}},
+                             // The heartbeat: first tick at once, then every 120 s.
+                             TickCase{"120 s heartbeat", false, 0, 120, 360, {0, 120, 240, 360}},
+                             // The pay-result poll on the main queue: at once, then every 2 s.
+                             TickCase{"2 s poll", true, 0, 2, 62, range(0, 2, 32)},
+                             // The countdown's one-second ticks on a global queue, for a minute.
+                             TickCase{"1 s countdown", false, 0, 1, 60, range(0, 1, 61)},
+                             // One tick only.
+                             TickCase{"one-shot", true, 5, 0, 60, {5}}),
+                         [](const auto& testInfo) { return std::to_string(testInfo.index); });
 
 TEST_F(TimerTest, PayResultPollSendsAtMost31Requests) {
     // The poll as the pay sheet runs it: a main-queue timer that stops itself when its counter of
@@ -245,11 +245,12 @@ TEST_P(CancelRaceTest, CancelWhileATickIsQueued) {
 
 INSTANTIATE_TEST_SUITE_P(
     Races, CancelRaceTest,
-    ::testing::Values(CancelCase{"main-queue timer, cancel on main", DispatchQueue::Kind::Main, CancelFrom::MainQueue},
-                      CancelCase{"main-queue timer, cancel from a thread", DispatchQueue::Kind::Main, CancelFrom::OtherThread},
-                      CancelCase{"serial-queue timer, cancel from main", DispatchQueue::Kind::Serial, CancelFrom::MainQueue},
-                      CancelCase{"serial-queue timer, cancel from a thread", DispatchQueue::Kind::Serial, CancelFrom::OtherThread},
-                      CancelCase{"serial-queue timer, cancel on its own queue", DispatchQueue::Kind::Serial, CancelFrom::OwnQueue}),
+    ::testing::Values(
+        CancelCase{"main-queue timer, cancel on main", DispatchQueue::Kind::Main, CancelFrom::MainQueue},
+        CancelCase{"main-queue timer, cancel from a thread", DispatchQueue::Kind::Main, CancelFrom::OtherThread},
+        CancelCase{"serial-queue timer, cancel from main", DispatchQueue::Kind::Serial, CancelFrom::MainQueue},
+        CancelCase{"serial-queue timer, cancel from a thread", DispatchQueue::Kind::Serial, CancelFrom::OtherThread},
+        CancelCase{"serial-queue timer, cancel on its own queue", DispatchQueue::Kind::Serial, CancelFrom::OwnQueue}),
     [](const auto& testInfo) { return std::to_string(testInfo.index); });
 
 TEST_F(TimerTest, ManyTimersCancelledFromOtherThreadsWhileTicking) {
@@ -284,7 +285,8 @@ TEST_F(TimerTest, ManyTimersCancelledFromOtherThreadsWhileTicking) {
     }
     ASSERT_TRUE(env.advance(2s));
     std::vector<int> settled;
-    for (const auto& p : probes) settled.push_back(p->ticks);
+    for (const auto& p : probes)
+        settled.push_back(p->ticks);
     ASSERT_TRUE(env.advance(2s));
     for (int i = 0; i < kTimers; ++i) {
         const Probe& p = *probes[i];

@@ -52,8 +52,8 @@ TEST(Date, NowComesFromTheInstalledWallClock) {
     EXPECT_EQ(Date::now().unixMilliseconds(), 1717243200123);
 
     plat::setWallClockForTesting(nullptr);
-    const auto before = std::chrono::duration_cast<std::chrono::seconds>(
-                            std::chrono::system_clock::now().time_since_epoch()).count();
+    const auto before =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
     const auto now = plat::unixSecondsNow();
     EXPECT_GE(now, before);
     EXPECT_LE(now, before + 5);
@@ -139,8 +139,8 @@ TEST(Date, DaysKeepTheLocalTimeAcrossDaylightSavingChanges) {
 TEST(Date, ComponentsOutOfRangeGiveNothing) {
     InTimeZone tz(kChina);
     const DateComponents invalid[] = {
-        {2024, 13, 1}, {2024, 0, 1}, {2024, 2, 30}, {2023, 2, 29}, {2024, 4, 31},
-        {2024, 1, 1, 24}, {2024, 1, 1, 0, 60}, {2024, 1, 0},
+        {2024, 13, 1}, {2024, 0, 1},     {2024, 2, 30},       {2023, 2, 29},
+        {2024, 4, 31}, {2024, 1, 1, 24}, {2024, 1, 1, 0, 60}, {2024, 1, 0},
     };
     for (const auto& c : invalid) {
         EXPECT_FALSE(Date::fromLocalComponents(c).has_value()) << c.year << "-" << c.month << "-" << c.day;

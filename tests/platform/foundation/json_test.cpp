@@ -60,7 +60,8 @@ TEST(JsonDescribe, FormsOfEveryKind) {
         {R"({"a":{}})", "{\n\ta : {\n}\n}"},
         {R"(["x,y"])", "[\n\tx,y\n]"},
     };
-    for (const auto& c : cases) EXPECT_EQ(plat::describe(parsed(c.json)), c.text) << c.json;
+    for (const auto& c : cases)
+        EXPECT_EQ(plat::describe(parsed(c.json)), c.text) << c.json;
 }
 
 TEST(JsonDescribe, MissingValuesAreNull) {
@@ -129,10 +130,11 @@ TEST(JsonWriter, PrettyUsesTwoSpacesAndSpacedColons) {
 }
 
 TEST(JsonWriter, OutputReadsBackEqualInTheSameOrder) {
-    const char* keys[] = {"super_user_id", "good_id", "good_name", "game_order_sn", "money",
-                          "service_id",    "service_name", "role_id", "role_name", "remark"};
+    const char* keys[] = {"super_user_id", "good_id",      "good_name", "game_order_sn", "money",
+                          "service_id",    "service_name", "role_id",   "role_name",     "remark"};
     Json order = Json::object();
-    for (const char* key : keys) order[key] = std::string("v/") + key + " 中\"";
+    for (const char* key : keys)
+        order[key] = std::string("v/") + key + " 中\"";
     order["nested"] = Json::array({Json::array({1, -2}), Json::object({{"x", 0.5}}), 1e21, 18446744073709551615ull});
     for (const std::string& text : {plat::writeJsonCompact(order), plat::writeJsonPretty(order),
                                     plat::writeJsonCompact(order, {.escapeSlashes = false})}) {
@@ -183,9 +185,22 @@ TEST(JsonParser, MalformedUnicodeIsReplacedNotRejected) {
 }
 
 TEST(JsonParser, SyntaxErrorsAreErrorsWithoutTheInputText) {
-    const char* cases[] = {"",       " ",          "{",        "[1,]",          R"({"a":})", "nul",
-                           "\"open", "[1] x",      "'single'", R"("\q")",       "\"tab\there\"",
-                           "{1:2}",  "[secretvalue]", "]",     "{\"a\" \"b\"}", "--1"};
+    const char* cases[] = {"",
+                           " ",
+                           "{",
+                           "[1,]",
+                           R"({"a":})",
+                           "nul",
+                           "\"open",
+                           "[1] x",
+                           "'single'",
+                           R"("\q")",
+                           "\"tab\there\"",
+                           "{1:2}",
+                           "[secretvalue]",
+                           "]",
+                           "{\"a\" \"b\"}",
+                           "--1"};
     for (const char* text : cases) {
         const auto result = plat::parseJson(text);
         ASSERT_FALSE(result.ok()) << text;
@@ -213,9 +228,15 @@ TEST(JsonParser, MangledInputNeverThrowsOrCrashes) {
         for (int e = 0; e < edits; ++e) {
             const std::size_t at = random() % text.size();
             switch (random() % 3) {
-                case 0: text[at] = static_cast<char>(random() % 256); break;
-                case 1: text.erase(at, 1 + random() % 8); break;
-                default: text.insert(at, 1, "\\\"{}[],:u\xff"[random() % 11]); break;
+                case 0:
+                    text[at] = static_cast<char>(random() % 256);
+                    break;
+                case 1:
+                    text.erase(at, 1 + random() % 8);
+                    break;
+                default:
+                    text.insert(at, 1, "\\\"{}[],:u\xff"[random() % 11]);
+                    break;
             }
             if (text.empty()) text = "x";
         }
@@ -243,7 +264,8 @@ TEST(JsonRead, TextsByKeyPath) {
     EXPECT_EQ(plat::stringAt(doc, "data.ratio"), "0.75");
     EXPECT_EQ(plat::stringAt(doc, "data.inner.deep"), "0");
     EXPECT_EQ(plat::stringAt(doc, "data.blank"), "  ");
-    for (const char* path : {"menu_null", "menu_arr", "data", "data.missing", "menu_id.x", "missing.x", "", "a.b", "data."}) {
+    for (const char* path :
+         {"menu_null", "menu_arr", "data", "data.missing", "menu_id.x", "missing.x", "", "a.b", "data."}) {
         EXPECT_EQ(plat::stringAt(doc, path), std::nullopt) << path;
     }
     ASSERT_NE(plat::findKey(doc, "a.b"), nullptr);
@@ -303,7 +325,8 @@ TEST(JsonRead, IntegerConversions) {
         {Json::object(), std::nullopt},
         {nullptr, std::nullopt},
     };
-    for (const auto& c : cases) EXPECT_EQ(plat::asInt64(c.value), c.expected) << c.value.dump();
+    for (const auto& c : cases)
+        EXPECT_EQ(plat::asInt64(c.value), c.expected) << c.value.dump();
 }
 
 TEST(JsonRead, BooleanConversions) {
@@ -313,15 +336,39 @@ TEST(JsonRead, BooleanConversions) {
         Json value;
         std::optional<bool> expected;
     } cases[] = {
-        {"2", true},        {"Y", true},          {"t", true},         {" +1", true},      {"001", true},
-        {"true", true},     {"YES", true},        {" yes\n", true},    {"1", true},        {"01", true},
-        {"\t-7", true},     {"9abc", true},       {"0", false},        {"N", false},       {"", false},
-        {"no", false},      {"-0", false},        {"  ", false},       {"abc", false},     {"0.5", false},
-        {"+-1", false},     {"f", false},         {"000", false},
-        {0, false},         {2, true},            {0.5, true},         {true, true},       {false, false},
-        {nullptr, std::nullopt}, {Json::array(), std::nullopt},
+        {"2", true},
+        {"Y", true},
+        {"t", true},
+        {" +1", true},
+        {"001", true},
+        {"true", true},
+        {"YES", true},
+        {" yes\n", true},
+        {"1", true},
+        {"01", true},
+        {"\t-7", true},
+        {"9abc", true},
+        {"0", false},
+        {"N", false},
+        {"", false},
+        {"no", false},
+        {"-0", false},
+        {"  ", false},
+        {"abc", false},
+        {"0.5", false},
+        {"+-1", false},
+        {"f", false},
+        {"000", false},
+        {0, false},
+        {2, true},
+        {0.5, true},
+        {true, true},
+        {false, false},
+        {nullptr, std::nullopt},
+        {Json::array(), std::nullopt},
     };
-    for (const auto& c : cases) EXPECT_EQ(plat::asBool(c.value), c.expected) << c.value.dump();
+    for (const auto& c : cases)
+        EXPECT_EQ(plat::asBool(c.value), c.expected) << c.value.dump();
     EXPECT_EQ(plat::asBool(plat::findKey(Json::object(), "frz")), std::nullopt);  // absent: callers' default
 }
 
@@ -330,12 +377,24 @@ TEST(JsonRead, NumericText) {
         const char* text;
         std::optional<double> expected;
     } doubles[] = {
-        {"1.5e3x", 1500.0}, {".5", 0.5},     {"-.5", -0.5},           {"  +2.5", 2.5},
-        {"1e400", std::nullopt}, {"-1e400", std::nullopt}, {"1e-400", 0.0}, {"0.0000e999999999999999999", 0.0},
-        {"inf", std::nullopt}, {"nan", std::nullopt}, {"0x10", 0.0}, {".", std::nullopt},
-        {"e5", std::nullopt}, {"", std::nullopt}, {"1e", 1.0},
+        {"1.5e3x", 1500.0},
+        {".5", 0.5},
+        {"-.5", -0.5},
+        {"  +2.5", 2.5},
+        {"1e400", std::nullopt},
+        {"-1e400", std::nullopt},
+        {"1e-400", 0.0},
+        {"0.0000e999999999999999999", 0.0},
+        {"inf", std::nullopt},
+        {"nan", std::nullopt},
+        {"0x10", 0.0},
+        {".", std::nullopt},
+        {"e5", std::nullopt},
+        {"", std::nullopt},
+        {"1e", 1.0},
     };
-    for (const auto& c : doubles) EXPECT_EQ(plat::leadingDouble(c.text), c.expected) << c.text;
+    for (const auto& c : doubles)
+        EXPECT_EQ(plat::leadingDouble(c.text), c.expected) << c.text;
     EXPECT_EQ(plat::leadingInt64("12abc"), 12);
     EXPECT_EQ(plat::leadingInt64("3.9"), 3);
     EXPECT_EQ(plat::leadingInt64(" \t-0"), 0);
@@ -372,7 +431,8 @@ TEST(JsonRead, IntegerValueIsDefinedForEveryValue) {
         {nullptr, 0},
         {Json::array({1}), 0},
     };
-    for (const auto& c : cases) EXPECT_EQ(plat::integerValue(c.value), c.expected) << c.value.dump();
+    for (const auto& c : cases)
+        EXPECT_EQ(plat::integerValue(c.value), c.expected) << c.value.dump();
     EXPECT_EQ(plat::integerValue(static_cast<const Json*>(nullptr)), 0);
     EXPECT_EQ(plat::textIntegerValue("  -7 apples"), -7);
 }

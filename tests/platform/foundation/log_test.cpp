@@ -16,7 +16,8 @@ TEST(Log, AddressesKeepSchemeHostAndPathOnly) {
         {"alipays:platformapi/startapp?appId=1&sign=2", "alipays:platformapi/startapp"},
         {"", ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(plat::addressForLog(c.url), c.logged) << c.url;
+    for (const auto& c : cases)
+        EXPECT_EQ(plat::addressForLog(c.url), c.logged) << c.url;
 }
 
 }  // namespace

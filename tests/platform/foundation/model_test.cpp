@@ -89,7 +89,9 @@ PLAT_MODEL(Kinds, text, maybeText, integer, small, count, real, flag, any, item,
 struct Renamed {
     std::string value;
 };
-constexpr auto platModelFields(std::type_identity<Renamed>) { return std::make_tuple(plat::field("v", &Renamed::value)); }
+constexpr auto platModelFields(std::type_identity<Renamed>) {
+    return std::make_tuple(plat::field("v", &Renamed::value));
+}
 
 }  // namespace fixtures
 
@@ -157,7 +159,7 @@ TEST(Model, TextMembersTakeTextsAndNumbers) {
         const char* json;
         const char* text;
     } cases[] = {
-        {R"("x")", "x"}, {"7", "7"},   {"-7", "-7"}, {"7.5", "7.5"}, {"3.0", "3"}, {"true", "1"},
+        {R"("x")", "x"}, {"7", "7"},   {"-7", "-7"}, {"7.5", "7.5"}, {"3.0", "3"},  {"true", "1"},
         {"false", "0"},  {"null", ""}, {"[]", ""},   {"{}", ""},     {R"("")", ""},
     };
     for (const auto& c : cases) {

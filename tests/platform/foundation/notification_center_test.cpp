@@ -32,9 +32,9 @@ TEST(NotificationCenter, DeliversByNameAndSenderInRegistrationOrder) {
     center.post("open", &senderA, {{"isopen", "1"}});
     center.post("open", &senderB);
     center.post("close");
-    EXPECT_EQ(log, (std::vector<std::string>{
-                       R"(any:open:{"isopen":"1"})", R"(a:open:{"isopen":"1"})", R"(all:open:{"isopen":"1"})",
-                       "any:open:null", "all:open:null", "all:close:null", "close:close:null"}));
+    EXPECT_EQ(log, (std::vector<std::string>{R"(any:open:{"isopen":"1"})", R"(a:open:{"isopen":"1"})",
+                                             R"(all:open:{"isopen":"1"})", "any:open:null", "all:open:null",
+                                             "all:close:null", "close:close:null"}));
     EXPECT_EQ(center.observerCount(), 4u);
 }
 
@@ -96,8 +96,8 @@ TEST(NotificationCenter, OwnerDestroyedByItsOwnBlock) {
     std::string seenAfter;
     owner->token = center.addObserver("close", [&owner, &seenAfter, raw = owner.get()](const Notification&) {
         const std::string copy = raw->name;
-        owner.reset();       // destroys the token while its block runs
-        seenAfter = copy;    // the block's own captures are still alive
+        owner.reset();     // destroys the token while its block runs
+        seenAfter = copy;  // the block's own captures are still alive
     });
     center.post("close");
     EXPECT_EQ(owner, nullptr);
@@ -138,8 +138,10 @@ TEST(NotificationCenter, RemovalWaitsForADeliveryOnAnotherThread) {
     std::atomic<bool> finished{false};
     auto token = center.addObserver("n", [&](const Notification&) {
         entered.set_value();
-        while (!removing.load()) std::this_thread::yield();
-        for (int i = 0; i < 1000; ++i) std::this_thread::yield();  // still busy when remove() is called
+        while (!removing.load())
+            std::this_thread::yield();
+        for (int i = 0; i < 1000; ++i)
+            std::this_thread::yield();  // still busy when remove() is called
         finished = true;
     });
     std::thread poster([&] { center.post("n"); });
@@ -157,7 +159,8 @@ TEST(NotificationCenter, ConcurrentPostsAddsAndRemoves) {
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t) {
         threads.emplace_back([&] {
-            for (int i = 0; i < 500; ++i) center.post("tick");
+            for (int i = 0; i < 500; ++i)
+                center.post("tick");
         });
         threads.emplace_back([&] {
             for (int i = 0; i < 500; ++i) {
@@ -165,7 +168,8 @@ TEST(NotificationCenter, ConcurrentPostsAddsAndRemoves) {
             }
         });
     }
-    for (auto& th : threads) th.join();
+    for (auto& th : threads)
+        th.join();
     EXPECT_EQ(delivered.load(), 4 * 500);
     EXPECT_EQ(center.observerCount(), 1u);
 }

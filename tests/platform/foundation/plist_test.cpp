@@ -33,7 +33,8 @@ std::string binaryOfArrays(const std::vector<std::vector<std::uint32_t>>& object
     std::string out = "bplist00";
     std::vector<std::uint32_t> offsets;
     const auto put32 = [&](std::uint32_t v) {
-        for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>((v >> shift) & 0xFF));
+        for (int shift = 24; shift >= 0; shift -= 8)
+            out.push_back(static_cast<char>((v >> shift) & 0xFF));
     };
     for (const auto& refs : objects) {
         offsets.push_back(static_cast<std::uint32_t>(out.size()));
@@ -44,10 +45,12 @@ std::string binaryOfArrays(const std::vector<std::vector<std::uint32_t>>& object
             out.push_back(static_cast<char>(0x12));
             put32(static_cast<std::uint32_t>(refs.size()));
         }
-        for (auto ref : refs) put32(ref);
+        for (auto ref : refs)
+            put32(ref);
     }
     const auto table = static_cast<std::uint32_t>(out.size());
-    for (auto offset : offsets) put32(offset);
+    for (auto offset : offsets)
+        put32(offset);
     out.append(6, '\0');
     out.push_back(4);  // offset size
     out.push_back(4);  // reference size
@@ -137,8 +140,10 @@ TEST(Plist, MalformedInputIsAnErrorNeverACrash) {
     EXPECT_FALSE(plat::parsePlist("bplist00" + std::string(40, '\xff')).ok());
     // Cut short anywhere, neither form reads as a valid plist.
     const std::size_t xmlEnd = xml.rfind("</plist>") + 8;
-    for (std::size_t n = 0; n < xmlEnd; ++n) EXPECT_FALSE(plat::parsePlist(xml.substr(0, n)).ok()) << n;
-    for (std::size_t n = 0; n < binary.size(); ++n) (void)plat::parsePlist(binary.substr(0, n));
+    for (std::size_t n = 0; n < xmlEnd; ++n)
+        EXPECT_FALSE(plat::parsePlist(xml.substr(0, n)).ok()) << n;
+    for (std::size_t n = 0; n < binary.size(); ++n)
+        (void)plat::parsePlist(binary.substr(0, n));
     // Every single-bit flip of the binary form: whatever it reads as, it must not crash.
     for (std::size_t i = 0; i < binary.size(); ++i) {
         for (int bit = 0; bit < 8; ++bit) {
@@ -158,7 +163,8 @@ TEST(Plist, MalformedInputIsAnErrorNeverACrash) {
 TEST(Plist, CraftedBinaryGraphsAreRefused) {
     const auto chain = [](std::uint32_t depth) {
         std::vector<std::vector<std::uint32_t>> objects;
-        for (std::uint32_t i = 0; i < depth; ++i) objects.push_back({i + 1});
+        for (std::uint32_t i = 0; i < depth; ++i)
+            objects.push_back({i + 1});
         objects.push_back({});
         return binaryOfArrays(objects);
     };
@@ -173,7 +179,8 @@ TEST(Plist, CraftedBinaryGraphsAreRefused) {
 
     // 60 levels each referring twice to the next: 2^60 nodes once expanded.
     std::vector<std::vector<std::uint32_t>> doubling;
-    for (std::uint32_t i = 0; i < 60; ++i) doubling.push_back({i + 1, i + 1});
+    for (std::uint32_t i = 0; i < 60; ++i)
+        doubling.push_back({i + 1, i + 1});
     doubling.push_back({});
     EXPECT_FALSE(plat::parsePlist(binaryOfArrays(doubling)).ok());
 
@@ -212,12 +219,15 @@ TEST(Plist, TextsHoldingNulAreRefused) {
 
 TEST(Plist, DeepXmlIsRefused) {
     std::string xml = "<plist>";
-    for (int i = 0; i < 20000; ++i) xml += "<array>";
-    for (int i = 0; i < 20000; ++i) xml += "</array>";
+    for (int i = 0; i < 20000; ++i)
+        xml += "<array>";
+    for (int i = 0; i < 20000; ++i)
+        xml += "</array>";
     xml += "</plist>";
     EXPECT_FALSE(plat::parsePlist(xml).ok());
     Json deep = Json::array();
-    for (int i = 0; i < plat::kMaxJsonDepth + 5; ++i) deep = Json::array({std::move(deep)});
+    for (int i = 0; i < plat::kMaxJsonDepth + 5; ++i)
+        deep = Json::array({std::move(deep)});
     EXPECT_FALSE(plat::writePlist(deep, PlistFormat::Xml).ok());
 }
 

@@ -57,7 +57,8 @@ TEST(Random, UuidTextsAreVersion4UpperCaseAndUnique) {
             if (p == 8 || p == 13 || p == 18 || p == 23) {
                 ASSERT_EQ(u[p], '-') << u;
             } else {
-                ASSERT_TRUE(std::isxdigit(static_cast<unsigned char>(u[p])) && !std::islower(static_cast<unsigned char>(u[p])))
+                ASSERT_TRUE(std::isxdigit(static_cast<unsigned char>(u[p])) &&
+                            !std::islower(static_cast<unsigned char>(u[p])))
                     << u;
             }
         }

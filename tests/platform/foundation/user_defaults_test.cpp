@@ -99,7 +99,8 @@ TEST_F(UserDefaultsTest, LeftoverTemporaryFileIsIgnored) {
         ASSERT_TRUE(defaults.setObject("kKXJHServiceShow", "1").ok());
     }
     // What a crash in the middle of a write leaves: a torn temporary file beside the real one.
-    const std::string whole = *plat::writePlist(Json::object({{"kKXJHServiceShow", "0"}, {"x", "y"}}), plat::PlistFormat::Binary);
+    const std::string whole =
+        *plat::writePlist(Json::object({{"kKXJHServiceShow", "0"}, {"x", "y"}}), plat::PlistFormat::Binary);
     test::TempDir::write(dir_.path() / "defaults.plist.tmp-Ab12Cd", whole.substr(0, whole.size() / 2));
     UserDefaults defaults(file());
     EXPECT_EQ(defaults.stringForKey("kKXJHServiceShow"), "1");
@@ -146,7 +147,8 @@ TEST_F(UserDefaultsTest, KilledWriterNeverLeavesATornFile) {
 
 TEST_F(UserDefaultsTest, UnreadableFileIsMovedAsideAndNeverOverwritten) {
     const std::string validXmlArray = *plat::writePlist(Json::array({1, 2}), plat::PlistFormat::Xml);
-    const std::string validBinary = *plat::writePlist(Json::object({{"a", "b"}, {"c", "d"}}), plat::PlistFormat::Binary);
+    const std::string validBinary =
+        *plat::writePlist(Json::object({{"a", "b"}, {"c", "d"}}), plat::PlistFormat::Binary);
     const struct {
         const char* what;
         std::string bytes;
@@ -189,7 +191,8 @@ TEST_F(UserDefaultsTest, TwoCorruptFilesInOneSecondBothKept) {
     { UserDefaults defaults(file()); }
     (void)::testing::internal::GetCapturedStderr();
     std::vector<std::string> kept;
-    for (const auto& name : entries()) kept.push_back(test::TempDir::read(dir_.path() / name));
+    for (const auto& name : entries())
+        kept.push_back(test::TempDir::read(dir_.path() / name));
     std::sort(kept.begin(), kept.end());
     EXPECT_EQ(kept, (std::vector<std::string>{"first", "second"}));
 }
@@ -239,7 +242,8 @@ TEST_F(UserDefaultsTest, ConcurrentWritersLoseNothing) {
             }
         });
     }
-    for (auto& thread : threads) thread.join();
+    for (auto& thread : threads)
+        thread.join();
     EXPECT_EQ(UserDefaults(file()).dictionaryRepresentation().size(), 40u);
 }
 

@@ -46,7 +46,8 @@ TEST(FormEncoding, JsonParametersUseTheirTextFormInMemberOrder) {
     parameters["vip"] = true;
     parameters["price"] = 6.5;
     parameters["missing"] = nullptr;
-    EXPECT_EQ(plat::formText(parameters), "role_id=42&name=%E5%8B%87%E8%80%85%20A%26B&vip=1&price=6.5&missing=%28null%29");
+    EXPECT_EQ(plat::formText(parameters),
+              "role_id=42&name=%E5%8B%87%E8%80%85%20A%26B&vip=1&price=6.5&missing=%28null%29");
     EXPECT_EQ(plat::formText(plat::Json::object()), "");
     EXPECT_EQ(plat::formText(plat::Json()), "");
     EXPECT_EQ(plat::formText(plat::Json::array({1, 2})), "");
@@ -78,14 +79,14 @@ TEST(FormEncoding, AppendQuery) {
     EXPECT_EQ(plat::appendQuery("https://h/p#top", "a=1"), "https://h/p?a=1#top");
     EXPECT_EQ(plat::appendQuery("https://h/p", ""), "https://h/p");
     // The form text keeps its own escapes: a value holding "%26" arrives as "%26", not "&".
-    const std::string url = plat::appendQuery(plat::encodeURLForQuery("https://h/p"),
-                                              plat::formText(FormFields{{"v", "%26"}}));
+    const std::string url =
+        plat::appendQuery(plat::encodeURLForQuery("https://h/p"), plat::formText(FormFields{{"v", "%26"}}));
     EXPECT_EQ(url, "https://h/p?v=%2526");
 }
 
 TEST(FormEncoding, FormPostRequest) {
-    const auto request = plat::URLRequest::formPost("https://h/init", {{"game_id", "7"}, {"os_type", "2"}},
-                                                    std::chrono::seconds(3));
+    const auto request =
+        plat::URLRequest::formPost("https://h/init", {{"game_id", "7"}, {"os_type", "2"}}, std::chrono::seconds(3));
     EXPECT_EQ(request.method, "POST");
     EXPECT_EQ(request.body, "game_id=7&os_type=2");
     EXPECT_EQ(request.value("content-type"), "application/x-www-form-urlencoded");
@@ -159,15 +160,15 @@ TEST(TransferRules, RedirectsNeverLeaveHttpsForHttpAndOnlyIdempotentRequestsRepe
         const char* location;
         bool refused;
     } redirects[] = {
-        {"https://pay.test/a", " http://pay.test/b\r\n", true},
-        {"HTTPS://pay.test/a", "HTTP://evil.test/", true},
-        {"https://pay.test/a", "https://pay.test/b", false},
-        {"https://pay.test/a", "/b?c=http:", false},
-        {"https://pay.test/a", "//cdn.test/b", false},
-        {"http://pay.test/a", "http://pay.test/b", false},
+        {"https://pay.test/a", " http://pay.test/b\r\n", true}, {"HTTPS://pay.test/a", "HTTP://evil.test/", true},
+        {"https://pay.test/a", "https://pay.test/b", false},    {"https://pay.test/a", "/b?c=http:", false},
+        {"https://pay.test/a", "//cdn.test/b", false},          {"http://pay.test/a", "http://pay.test/b", false},
         {"http://pay.test/a", "https://pay.test/b", false},
     };
-    for (const auto& r : redirects) EXPECT_EQ(isDowngradeRedirect(r.from, r.location), r.refused) << r.from << " -> " << r.location;
-    for (const char* method : {"GET", "HEAD", "PUT", "DELETE", "OPTIONS"}) EXPECT_TRUE(plat::net_detail::isIdempotentMethod(method));
-    for (const char* method : {"POST", "PATCH", "post", ""}) EXPECT_FALSE(plat::net_detail::isIdempotentMethod(method));
+    for (const auto& r : redirects)
+        EXPECT_EQ(isDowngradeRedirect(r.from, r.location), r.refused) << r.from << " -> " << r.location;
+    for (const char* method : {"GET", "HEAD", "PUT", "DELETE", "OPTIONS"})
+        EXPECT_TRUE(plat::net_detail::isIdempotentMethod(method));
+    for (const char* method : {"POST", "PATCH", "post", ""})
+        EXPECT_FALSE(plat::net_detail::isIdempotentMethod(method));
 }

@@ -57,7 +57,8 @@ TEST(OperatorSim, ScenarioSeedsStateFaultsAndStaticFolder) {
 
     httplib::Client client("127.0.0.1", server->port());
     std::vector<int> statuses;
-    for (int i = 0; i < 3; ++i) statuses.push_back(client.Post("/channel/init", "a=1", "application/x-www-form-urlencoded")->status);
+    for (int i = 0; i < 3; ++i)
+        statuses.push_back(client.Post("/channel/init", "a=1", "application/x-www-form-urlencoded")->status);
     EXPECT_EQ(statuses, (std::vector<int>{503, 503, 200}));
     EXPECT_EQ(server->state()["count"], 11) << "the route runs only when no fault answers";
     EXPECT_EQ(client.Get("/channel/init")->status, 404) << "the fault and the route are for POST";
@@ -71,10 +72,12 @@ TEST(OperatorSim, ScenarioSeedsStateFaultsAndStaticFolder) {
 
 TEST(OperatorSim, ScenarioRepliesAnswerEndpointsNoPartServesYet) {
     test::OperatorSimServer server;
-    ASSERT_TRUE(server->loadScenario(*plat::parseJson(R"({"replies": [
+    ASSERT_TRUE(server
+                    ->loadScenario(*plat::parseJson(R"({"replies": [
         {"method": "POST", "path": "/channel/init", "json": {"code": 200, "data": {"notice": "hi/there"}}},
         {"method": "GET", "path": "/props/notice/index", "status": 503, "contentType": "text/plain", "body": "busy"}
-    ]})")).ok());
+    ]})"))
+                    .ok());
     httplib::Client client("127.0.0.1", server->port());
     const auto init = client.Post("/channel/init", "", "application/x-www-form-urlencoded");
     ASSERT_TRUE(init);
@@ -137,7 +140,8 @@ TEST(OperatorSim, RequestLogRecordsWhatArrived) {
     server->route("props", "POST", "/getprop/online", counter);
     httplib::Client client("127.0.0.1", server->port());
     httplib::Headers headers{{"gameId", "1001"}};
-    client.Post("/props/getprop/online?from=q%20s", headers, "b=%E4%B8%AD&a=x%26y", "application/x-www-form-urlencoded");
+    client.Post("/props/getprop/online?from=q%20s", headers, "b=%E4%B8%AD&a=x%26y",
+                "application/x-www-form-urlencoded");
     client.Get("/elsewhere");
     ASSERT_EQ(server->requestCount(), 2u);
     const auto log = server->requests();
@@ -169,15 +173,9 @@ TEST(OperatorSim, StaticFilesNeverLeaveTheirFolder) {
     fs::create_symlink(dir.path / "secret.txt", dir.path / "root" / "link.txt");
     const fs::path root = dir.path / "root";
     const std::pair<const char*, const char*> cases[] = {
-        {"/", "index"},
-        {"/index.html", "index"},
-        {"/sub/", "sub index"},
-        {"/./game.js", "js"},
-        {"/../secret.txt", nullptr},
-        {"/sub/../../secret.txt", nullptr},
-        {"/link.txt", nullptr},
-        {"/missing.html", nullptr},
-        {"no-slash", nullptr},
+        {"/", "index"},         {"/index.html", "index"},    {"/sub/", "sub index"},
+        {"/./game.js", "js"},   {"/../secret.txt", nullptr}, {"/sub/../../secret.txt", nullptr},
+        {"/link.txt", nullptr}, {"/missing.html", nullptr},  {"no-slash", nullptr},
     };
     for (const auto& [path, body] : cases) {
         const auto reply = opsim::staticFileReply(root, path);
@@ -214,7 +212,9 @@ TEST(OperatorSim, ControlEndpoints) {
     test::OperatorSimServer server;
     httplib::Client client("127.0.0.1", server->port());
     EXPECT_EQ(client.Get("/__sim/health")->status, 200);
-    ASSERT_EQ(client.Post("/__sim/faults", R"([{"path": "/x", "kind": "status", "status": 418}])", "application/json")->status, 200);
+    ASSERT_EQ(client.Post("/__sim/faults", R"([{"path": "/x", "kind": "status", "status": 418}])", "application/json")
+                  ->status,
+              200);
     EXPECT_EQ(client.Post("/__sim/faults", R"({"path": "/x", "kind": "boom"})", "application/json")->status, 400);
     EXPECT_EQ(client.Get("/x")->status, 418);
     ASSERT_EQ(client.Post("/__sim/scenario", R"({"state": {"k": "v"}})", "application/json")->status, 200);
@@ -231,7 +231,8 @@ TEST(OperatorSim, ControlEndpoints) {
 
 TEST(OperatorSim, RunsAsAProcess) {
     TempDir dir;
-    const fs::path scenario = dir.write("scenario.json", R"({"faults": [{"path": "/props/boot/index", "kind": "status", "status": 502}]})");
+    const fs::path scenario =
+        dir.write("scenario.json", R"({"faults": [{"path": "/props/boot/index", "kind": "status", "status": 502}]})");
     test::OperatorSimProcess process;
     const plat::Status started = process.start({"--scenario", scenario.string()});
     ASSERT_TRUE(started.ok()) << started.error().message;

@@ -19,7 +19,7 @@ using plat::URLRequest;
 
 struct RedirectCase {
     int status;
-    int postsAtTarget;                 // the method survives only a 307 or 308
+    int postsAtTarget;                  // the method survives only a 307 or 308
     std::optional<URLErrorCode> error;  // the GET a 301-303 turns into may be repeated, so it succeeds
 };
 
@@ -50,12 +50,11 @@ TEST_P(PostOnceTest, DroppedConnectionAfterARedirectNeverSendsThePostAgain) {
     std::mutex mutex;
     std::optional<plat::URLResult> result;
     int calls = 0;
-    session->send(URLRequest::formPost(server.url("/channel/pay"), {{"order", "O1"}}, 10s),
-                  [&](plat::URLResult r) {
-                      std::lock_guard lock(mutex);
-                      result = std::move(r);
-                      ++calls;
-                  });
+    session->send(URLRequest::formPost(server.url("/channel/pay"), {{"order", "O1"}}, 10s), [&](plat::URLResult r) {
+        std::lock_guard lock(mutex);
+        result = std::move(r);
+        ++calls;
+    });
     ASSERT_TRUE(env.runUntil(
         [&] {
             std::lock_guard lock(mutex);

@@ -83,7 +83,8 @@ protected:
     void setAnswerHeaders(const plat::HTTPHeaders& fields) {
         server->withState([&](plat::Json& state) {
             state["headers"] = plat::Json::array();
-            for (const auto& [k, v] : fields) state["headers"].push_back({k, v});
+            for (const auto& [k, v] : fields)
+                state["headers"].push_back({k, v});
         });
     }
 
@@ -115,7 +116,8 @@ protected:
 
     std::size_t serverGets() const {
         std::size_t n = 0;
-        for (const auto& r : const_cast<test::OperatorSimServer&>(server)->requests()) n += r.method == "GET";
+        for (const auto& r : const_cast<test::OperatorSimServer&>(server)->requests())
+            n += r.method == "GET";
         return n;
     }
 
@@ -173,13 +175,26 @@ TEST_F(URLCacheTest, CacheControlOfAnswerAndRequest) {
     } cases[] = {
         {"max-age", {{"Cache-Control", "max-age=60"}}, {}, plat::URLCachePolicy::UseProtocolCachePolicy, 1},
         {"no-store", {{"Cache-Control", "no-store, max-age=60"}}, {}, plat::URLCachePolicy::UseProtocolCachePolicy, 3},
-        {"no-cache revalidates each use", {{"Cache-Control", "no-cache"}}, {}, plat::URLCachePolicy::UseProtocolCachePolicy, 3},
-        {"request no-cache", {{"Cache-Control", "max-age=60"}}, {{"Cache-Control", "no-cache"}},
-         plat::URLCachePolicy::UseProtocolCachePolicy, 3},
-        {"request no-store", {{"Cache-Control", "max-age=60"}}, {{"Cache-Control", "no-store"}},
-         plat::URLCachePolicy::UseProtocolCachePolicy, 3},
-        {"reload ignoring the cache", {{"Cache-Control", "max-age=60"}}, {},
-         plat::URLCachePolicy::ReloadIgnoringLocalCacheData, 3},
+        {"no-cache revalidates each use",
+         {{"Cache-Control", "no-cache"}},
+         {},
+         plat::URLCachePolicy::UseProtocolCachePolicy,
+         3},
+        {"request no-cache",
+         {{"Cache-Control", "max-age=60"}},
+         {{"Cache-Control", "no-cache"}},
+         plat::URLCachePolicy::UseProtocolCachePolicy,
+         3},
+        {"request no-store",
+         {{"Cache-Control", "max-age=60"}},
+         {{"Cache-Control", "no-store"}},
+         plat::URLCachePolicy::UseProtocolCachePolicy,
+         3},
+        {"reload ignoring the cache",
+         {{"Cache-Control", "max-age=60"}},
+         {},
+         plat::URLCachePolicy::ReloadIgnoringLocalCacheData,
+         3},
         {"no freshness at all", {}, {}, plat::URLCachePolicy::UseProtocolCachePolicy, 3},
         {"stale data allowed", {{"Cache-Control", "max-age=0"}}, {}, plat::URLCachePolicy::ReturnCacheDataElseLoad, 1},
     };
@@ -303,7 +318,8 @@ TEST_F(URLCacheTest, MemoryAndDiskStayWithinTheirCapacity) {
     EXPECT_TRUE(small.cachedResponse(URLRequest("http://cache.test/item/99")).has_value());
     EXPECT_FALSE(small.cachedResponse(URLRequest("http://cache.test/item/0")).has_value());
     std::uintmax_t onDisk = 0;
-    for (const auto& f : fs::directory_iterator(dir.path)) onDisk += f.file_size();
+    for (const auto& f : fs::directory_iterator(dir.path))
+        onDisk += f.file_size();
     EXPECT_LE(onDisk, small.diskCapacity());
 
     // Too large for either tier: not stored at all.
@@ -325,7 +341,8 @@ TEST_F(URLCacheTest, DiskEntriesOutliveTheCacheAndDamagedOnesAreDropped) {
     EXPECT_EQ(serverGets(), 1u);
 
     // Cut every entry short: they read as misses and go.
-    for (const auto& f : fs::directory_iterator(dir.path)) fs::resize_file(f.path(), fs::file_size(f.path()) - 3);
+    for (const auto& f : fs::directory_iterator(dir.path))
+        fs::resize_file(f.path(), fs::file_size(f.path()) - 3);
     useCache(std::make_shared<URLCache>(0, 1024 * 1024, dir.path.string()));
     const auto damaged = get();
     ASSERT_TRUE(damaged.ok());

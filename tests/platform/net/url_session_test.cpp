@@ -40,7 +40,8 @@ struct Outcome {
 // Echoes the request's decoded parameters as a props-style reply.
 opsim::SimReply echo(const opsim::SimRequest& request, plat::Json&) {
     plat::Json params = plat::Json::object();
-    for (const auto& [k, v] : request.params) params[k] = v;
+    for (const auto& [k, v] : request.params)
+        params[k] = v;
     return opsim::SimReply::json({{"code", 200}, {"msg", "ok"}, {"data", params}});
 }
 
@@ -95,7 +96,7 @@ protected:
 INSTANTIATE_TEST_SUITE_P(Delivery, URLSessionTest, testing::Values(URLDelivery::DelegateQueue, URLDelivery::MainQueue),
                          [](const auto& testInfo) {
                              return testInfo.param == URLDelivery::MainQueue ? std::string("MainQueue")
-                                                                         : std::string("DelegateQueue");
+                                                                             : std::string("DelegateQueue");
                          });
 
 struct TransportCase {
@@ -178,9 +179,9 @@ TEST_P(URLSessionTest, TransportCasesReachTheRightQueueWithTheRightCodeWithoutBl
         request.maxBodyBytes = c.maxBodyBytes;
         outcomes.push_back(send(std::move(request)));
     }
-    ASSERT_TRUE(env.runUntil(
-        [&] { return std::all_of(outcomes.begin(), outcomes.end(), [](auto& o) { return o->done(); }); }, 1h,
-        "every transport case"));
+    ASSERT_TRUE(
+        env.runUntil([&] { return std::all_of(outcomes.begin(), outcomes.end(), [](auto& o) { return o->done(); }); },
+                     1h, "every transport case"));
     EXPECT_FALSE(silent->done()) << "the silent request ended early";
 
     for (std::size_t i = 0; i < cases.size(); ++i) {
@@ -218,8 +219,13 @@ TEST_P(URLSessionTest, TransportCasesReachTheRightQueueWithTheRightCodeWithoutBl
 
 TEST_P(URLSessionTest, FormPostArrivesAsSent) {
     URLRequest request = URLRequest::formPost(server.url("/channel/echo"),
-                                              {{"z_last", "1"}, {"amp", "a&b"}, {"eq", "x=y"}, {"plus", "1+1"},
-                                               {"space", "a b"}, {"zh", "中文"}, {"empty", ""}},
+                                              {{"z_last", "1"},
+                                               {"amp", "a&b"},
+                                               {"eq", "x=y"},
+                                               {"plus", "1+1"},
+                                               {"space", "a b"},
+                                               {"zh", "中文"},
+                                               {"empty", ""}},
                                               3s);
     request.addValue("1001", "gameId");
     request.addValue("256", "platformId");
@@ -245,7 +251,7 @@ TEST_P(URLSessionTest, FormPostArrivesAsSent) {
     EXPECT_EQ(seen.header("osType"), "2");
     EXPECT_EQ(seen.header("sdkVersion"), "2.3.0");
     EXPECT_FALSE(seen.header("Expect").has_value());
-    const opsim::Fields expected{{"z_last", "1"}, {"amp", "a&b"}, {"eq", "x=y"}, {"plus", "1+1"},
+    const opsim::Fields expected{{"z_last", "1"},  {"amp", "a&b"}, {"eq", "x=y"}, {"plus", "1+1"},
                                  {"space", "a b"}, {"zh", "中文"}, {"empty", ""}};
     EXPECT_EQ(seen.params, expected);
 }
@@ -260,14 +266,16 @@ TEST_P(URLSessionTest, EmptyFormPostSendsAnEmptyBody) {
 }
 
 TEST_P(URLSessionTest, GetQueryArrivesUnchangedAfterDecoding) {
-    const std::string address = plat::appendQuery(
-        plat::encodeURLForQuery(server.url("/props/echo?pre=x%20y")),
-        plat::formText(plat::FormFields{{"amp", "a&b"}, {"eq", "x=y"}, {"plus", "1+1"}, {"zh", "中 文"}, {"pct", "%26"}}));
+    const std::string address =
+        plat::appendQuery(plat::encodeURLForQuery(server.url("/props/echo?pre=x%20y")),
+                          plat::formText(plat::FormFields{
+                              {"amp", "a&b"}, {"eq", "x=y"}, {"plus", "1+1"}, {"zh", "中 文"}, {"pct", "%26"}}));
     const plat::URLResult result = sendAndWait(URLRequest(address));
     ASSERT_TRUE(result.ok()) << result.error->message;
     const auto logged = server->requests();
     ASSERT_EQ(logged.size(), 1u);
-    const opsim::Fields expected{{"pre", "x y"}, {"amp", "a&b"}, {"eq", "x=y"}, {"plus", "1+1"}, {"zh", "中 文"}, {"pct", "%26"}};
+    const opsim::Fields expected{{"pre", "x y"},  {"amp", "a&b"},  {"eq", "x=y"},
+                                 {"plus", "1+1"}, {"zh", "中 文"}, {"pct", "%26"}};
     EXPECT_EQ(logged[0].params, expected);
 }
 
@@ -332,7 +340,8 @@ TEST_P(URLSessionTest, DroppedPostOnAReusedConnectionIsSentOnceAndFails) {
     ASSERT_FALSE(result.ok()) << "answered by a second copy of the request";
     EXPECT_EQ(result.error->code, URLErrorCode::NetworkConnectionLost);
     int posts = 0;
-    for (const auto& request : keepAlive->requests()) posts += request.path == "/channel/order";
+    for (const auto& request : keepAlive->requests())
+        posts += request.path == "/channel/order";
     EXPECT_EQ(posts, 1);
 }
 
@@ -407,8 +416,8 @@ TEST_P(URLSessionTest, ManyRequestsAtOnceAllComplete) {
     for (int i = 0; i < 64; ++i) {
         outcomes.push_back(send(URLRequest::formPost(server.url("/channel/echo"), {{"i", std::to_string(i)}}, 10s)));
     }
-    ASSERT_TRUE(env.runUntil(
-        [&] { return std::all_of(outcomes.begin(), outcomes.end(), [](auto& o) { return o->done(); }); }));
+    ASSERT_TRUE(
+        env.runUntil([&] { return std::all_of(outcomes.begin(), outcomes.end(), [](auto& o) { return o->done(); }); }));
     for (int i = 0; i < 64; ++i) {
         expectDeliveredOnce(*outcomes[static_cast<std::size_t>(i)], "request " + std::to_string(i));
         const auto result = outcomes[static_cast<std::size_t>(i)]->get();

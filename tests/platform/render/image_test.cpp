@@ -45,7 +45,8 @@ std::vector<std::uint8_t> pngBytes(int w, int h, double r, double g, double b) {
 
 void writeFile(const fs::path& p, const std::vector<std::uint8_t>& bytes) {
     fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(p, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 // Holds every request until the test answers it.
@@ -58,7 +59,8 @@ public:
     std::size_t count(const std::string& url) {
         std::lock_guard lock(mutex);
         std::size_t n = 0;
-        for (auto& p : pending) n += p.first == url;
+        for (auto& p : pending)
+            n += p.first == url;
         return n;
     }
     // Answers every pending request for the address.
@@ -75,7 +77,8 @@ public:
                 }
             }
         }
-        for (auto& d : done) d(body);
+        for (auto& d : done)
+            d(body);
     }
     std::mutex mutex;
     std::vector<std::pair<std::string, std::function<void(Result<std::vector<std::uint8_t>>)>>> pending;
@@ -106,7 +109,8 @@ protected:
 TEST_F(ImageTest, NamedArtFromTheBundles) {
     auto close = Image::named("ZIDUDIRE.bundle/gifts/main_close");
     ASSERT_NE(close, nullptr);
-    EXPECT_EQ(Image::named("ZIDUDIRE.bundle/gifts/main_close.png"), Image::named("ZIDUDIRE.bundle/gifts/main_close.png"));
+    EXPECT_EQ(Image::named("ZIDUDIRE.bundle/gifts/main_close.png"),
+              Image::named("ZIDUDIRE.bundle/gifts/main_close.png"));
     EXPECT_EQ(Image::named("ZIDUDIRE.bundle/gifts/main_close"), close);  // cached
     EXPECT_GT(close->size().width, 0);
     ASSERT_NE(close->bitmap(), nullptr);
@@ -119,13 +123,22 @@ TEST_F(ImageTest, NamedArtFromTheBundles) {
 TEST_F(ImageTest, EveryArtNameTheScreensUseExists) {
     // A sample across folders and both bundles, including names built from formats.
     const char* names[] = {
-        "ZIDUDIRE.bundle/gifts/bg_supergifts", "ZIDUDIRE.bundle/portrait/bg_supergifts", "ZIDUDIRE.bundle/mall/bgcon_supermall",
-        "ZIDUDIRE.bundle/gifts/fontchange", "ZIDUDIRE.bundle/gifts/Infinite_start6", "ZIDUDIRE.bundle/luck/btn_luck",
-        "ZIDUDIRE.bundle/age16", "ZIDUDIRE.bundle/gifts/time_btn_disabled", "ZIDUDIRE.bundle/mall/frame_turnable_choose",
-        "DERIR.bundle/tn_tab_ping_good0.png", "DERIR.bundle/tn_tab_ping_gold3.png", "DERIR.bundle/TN_nav_back.png",
+        "ZIDUDIRE.bundle/gifts/bg_supergifts",
+        "ZIDUDIRE.bundle/portrait/bg_supergifts",
+        "ZIDUDIRE.bundle/mall/bgcon_supermall",
+        "ZIDUDIRE.bundle/gifts/fontchange",
+        "ZIDUDIRE.bundle/gifts/Infinite_start6",
+        "ZIDUDIRE.bundle/luck/btn_luck",
+        "ZIDUDIRE.bundle/age16",
+        "ZIDUDIRE.bundle/gifts/time_btn_disabled",
+        "ZIDUDIRE.bundle/mall/frame_turnable_choose",
+        "DERIR.bundle/tn_tab_ping_good0.png",
+        "DERIR.bundle/tn_tab_ping_gold3.png",
+        "DERIR.bundle/TN_nav_back.png",
         "DERIR.bundle/tn_tabbar_five1",
     };
-    for (const char* n : names) EXPECT_NE(Image::named(n), nullptr) << n;
+    for (const char* n : names)
+        EXPECT_NE(Image::named(n), nullptr) << n;
 }
 
 TEST_F(ImageTest, ScaleVariantsFollowTheScreen) {
@@ -140,7 +153,10 @@ TEST_F(ImageTest, ScaleVariantsFollowTheScreen) {
         double scale;
     };
     const Case cases[] = {
-        {2, "art/tile", {10, 8}, 2}, {1, "art/tile", {10, 8}, 1}, {3, "art/tile", {10, 8}, 2}, {2, "art/only3", {10, 10}, 3},
+        {2, "art/tile", {10, 8}, 2},
+        {1, "art/tile", {10, 8}, 1},
+        {3, "art/tile", {10, 8}, 2},
+        {2, "art/only3", {10, 10}, 3},
     };
     for (const Case& c : cases) {
         test::UiDriver::setScreen({375, 667}, c.screenScale, InterfaceOrientation::Portrait);
@@ -155,19 +171,21 @@ TEST_F(ImageTest, HeaderSizesAndDecoding) {
     const auto png = pngBytes(7, 5, 1, 1, 0);
     EXPECT_EQ(imagePixelSizeFromHeader(png), (std::pair<int, int>(7, 5)));
     // The smallest GIF: 1 × 1.
-    const std::vector<std::uint8_t> gif = {0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x01, 0x00, 0x01, 0x00, 0x80, 0x00, 0x00, 0xFF,
-                                           0x00, 0x00, 0x00, 0x00, 0x00, 0x21, 0xF9, 0x04, 0x00, 0x00, 0x00, 0x00, 0x00, 0x2C,
-                                           0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3B};
+    const std::vector<std::uint8_t> gif = {0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x01, 0x00, 0x01, 0x00, 0x80,
+                                           0x00, 0x00, 0xFF, 0x00, 0x00, 0x00, 0x00, 0x00, 0x21, 0xF9, 0x04,
+                                           0x00, 0x00, 0x00, 0x00, 0x00, 0x2C, 0x00, 0x00, 0x00, 0x00, 0x01,
+                                           0x00, 0x01, 0x00, 0x00, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3B};
     EXPECT_EQ(imagePixelSizeFromHeader(gif), (std::pair<int, int>(1, 1)));
     auto gifImage = decodeDownloadedImage(gif);
     ASSERT_NE(gifImage, nullptr);
     ASSERT_NE(gifImage->bitmap(), nullptr);
     EXPECT_EQ(gifImage->bitmap()->pixels.size(), 4u);
     // JPEG start of frame: 300 × 200.
-    const std::vector<std::uint8_t> jpeg = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x04, 0x00, 0x00, 0xFF, 0xC0, 0x00, 0x11, 0x08,
-                                            0x00, 0xC8, 0x01, 0x2C, 0x03, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
+    const std::vector<std::uint8_t> jpeg = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x04, 0x00, 0x00, 0xFF, 0xC0, 0x00, 0x11,
+                                            0x08, 0x00, 0xC8, 0x01, 0x2C, 0x03, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
     EXPECT_EQ(imagePixelSizeFromHeader(jpeg), (std::pair<int, int>(300, 200)));
-    EXPECT_FALSE(imagePixelSizeFromHeader(std::vector<std::uint8_t>{'<', 'h', 't', 'm', 'l', '>', 0, 0, 0, 0}).has_value());
+    EXPECT_FALSE(
+        imagePixelSizeFromHeader(std::vector<std::uint8_t>{'<', 'h', 't', 'm', 'l', '>', 0, 0, 0, 0}).has_value());
     EXPECT_EQ(Image::fromData({'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'}), nullptr);
     auto decoded = Image::fromData(png, 2);
     ASSERT_NE(decoded, nullptr);
@@ -184,16 +202,17 @@ TEST_F(ImageTest, HeaderSizesAndDecoding) {
 TEST_F(ImageTest, AnAnimatedGifKeepsEveryFrameOfOneLoop) {
     // 1 x 1, red, black, red, 0.1 s each; with and without the looping extension (the decoder
     // shows every frame in the one picture it reuses, so the frames are counted from the data).
-    const std::vector<std::uint8_t> loop = {0x21, 0xFF, 0x0B, 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0',
-                                            0x03, 0x01, 0x00, 0x00, 0x00};
+    const std::vector<std::uint8_t> loop = {0x21, 0xFF, 0x0B, 'N', 'E',  'T',  'S',  'C',  'A', 'P',
+                                            'E',  '2',  '.',  '0', 0x03, 0x01, 0x00, 0x00, 0x00};
     for (const bool looping : {true, false}) {
         SCOPED_TRACE(looping);
-        std::vector<std::uint8_t> gif = {0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x01, 0x00, 0x01, 0x00, 0x80, 0x00, 0x00,
-                                         0xFF, 0x00, 0x00, 0x00, 0x00, 0x00};
+        std::vector<std::uint8_t> gif = {0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x01, 0x00, 0x01, 0x00,
+                                         0x80, 0x00, 0x00, 0xFF, 0x00, 0x00, 0x00, 0x00, 0x00};
         if (looping) gif.insert(gif.end(), loop.begin(), loop.end());
         for (const std::uint8_t pixel : {0x44, 0x4C, 0x44}) {
-            const std::vector<std::uint8_t> frame = {0x21, 0xF9, 0x04, 0x00, 0x0A, 0x00, 0x00, 0x00, 0x2C, 0x00, 0x00, 0x00,
-                                                     0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x02, 0x02, pixel, 0x01, 0x00};
+            const std::vector<std::uint8_t> frame = {0x21, 0xF9, 0x04, 0x00, 0x0A,  0x00, 0x00, 0x00,
+                                                     0x2C, 0x00, 0x00, 0x00, 0x00,  0x01, 0x00, 0x01,
+                                                     0x00, 0x00, 0x02, 0x02, pixel, 0x01, 0x00};
             gif.insert(gif.end(), frame.begin(), frame.end());
         }
         gif.push_back(0x3B);
@@ -235,7 +254,8 @@ TEST_F(ImageTest, DiskCacheSurvivesTheMemoryCache) {
     ImageLoader::shared().setDiskCacheDirectory((dir / "cache").string());
     const std::string url = "http://cdn.example.com/icon/2.png";
     bool ok = false;
-    ImageLoader::shared().loadImage(url, [&](std::shared_ptr<Image> img, std::optional<Error>) { ok = img != nullptr; });
+    ImageLoader::shared().loadImage(url,
+                                    [&](std::shared_ptr<Image> img, std::optional<Error>) { ok = img != nullptr; });
     env.runUntilIdle();
     fetcher->answer(url, pngBytes(6, 6, 0, 0, 1));
     env.runUntilIdle();
@@ -258,7 +278,8 @@ TEST_F(ImageTest, DiskCacheSurvivesTheMemoryCache) {
 
 TEST_F(ImageTest, OnlyHttpAddressesAreLoaded) {
     auto placeholder = Image::withColor(Color::gray());
-    for (const char* url : {"file:///etc/passwd", "ftp://example.com/a.png", "javascript:alert(1)", "(null)", "httpx://a"}) {
+    for (const char* url :
+         {"file:///etc/passwd", "ftp://example.com/a.png", "javascript:alert(1)", "(null)", "httpx://a"}) {
         auto v = std::make_shared<ImageView>();
         std::optional<bool> outcome;
         v->setImageWithURL(url, placeholder, [&](std::shared_ptr<Image>, bool ok) { outcome = ok; });
@@ -322,9 +343,10 @@ TEST_F(ImageTest, AReusedViewShowsTheImageAskedForLast) {
 
 TEST_F(ImageTest, CancelledLoadsGetNoAnswer) {
     int answers = 0;
-    const auto token = ImageLoader::shared().loadImage("https://cdn.example.com/d.png",
-                                                       [&](std::shared_ptr<Image>, std::optional<Error>) { ++answers; });
-    ImageLoader::shared().loadImage("https://cdn.example.com/d.png", [&](std::shared_ptr<Image>, std::optional<Error>) { ++answers; });
+    const auto token = ImageLoader::shared().loadImage(
+        "https://cdn.example.com/d.png", [&](std::shared_ptr<Image>, std::optional<Error>) { ++answers; });
+    ImageLoader::shared().loadImage("https://cdn.example.com/d.png",
+                                    [&](std::shared_ptr<Image>, std::optional<Error>) { ++answers; });
     ImageLoader::shared().cancel(token);
     env.runUntilIdle();
     fetcher->answer("https://cdn.example.com/d.png", pngBytes(2, 2, 0, 1, 0));

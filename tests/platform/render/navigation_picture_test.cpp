@@ -57,7 +57,8 @@ TEST(NavigationPicture, TableUnderAnAlert) {
     page->wire(page);
     page->navigationItem().rightBarButtonItems.push_back({"刷新", nullptr, {}});
     nav->navigationItemDidChange(*page);
-    auto alert = AlertController::alertControllerWithTitle("提示", "确定要进入双线3服吗？", AlertControllerStyle::Alert);
+    auto alert =
+        AlertController::alertControllerWithTitle("提示", "确定要进入双线3服吗？", AlertControllerStyle::Alert);
     alert->addAction(AlertAction::actionWithTitle("取消", AlertActionStyle::Cancel));
     alert->addAction(AlertAction::actionWithTitle("进入", AlertActionStyle::Default));
     nav->presentViewController(alert, true);

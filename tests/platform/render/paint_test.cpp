@@ -50,7 +50,9 @@ public:
         for (int y = static_cast<int>(box.minY() * scale); y < static_cast<int>(box.maxY() * scale); ++y) {
             for (int x = static_cast<int>(box.minX() * scale); x < static_cast<int>(box.maxX() * scale); ++x) {
                 const Pixel p = at(x / scale, y / scale, scale);
-                if (std::abs(p.r - c.r) <= tolerance && std::abs(p.g - c.g) <= tolerance && std::abs(p.b - c.b) <= tolerance) ++n;
+                if (std::abs(p.r - c.r) <= tolerance && std::abs(p.g - c.g) <= tolerance &&
+                    std::abs(p.b - c.b) <= tolerance)
+                    ++n;
             }
         }
         return n;
@@ -116,8 +118,10 @@ TEST_F(PaintTest, SampleScreen) {
     rule.paragraphStyle = para;
     auto ruleLabel = std::make_shared<Label>(Rect{30, 70, 260, 80});
     ruleLabel->setNumberOfLines(0);
-    ruleLabel->setAttributedText(AttributedString(
-        "活动期间累计充值达到指定金额即可领取对应档位的奖励，每个档位每个角色限领一次。奖励通过游戏内邮件发放，请注意查收。", rule));
+    ruleLabel->setAttributedText(
+        AttributedString("活动期间累计充值达到指定金额即可领取对应档位的奖励，每个档位每个角色限领一次。奖励通过游戏内"
+                         "邮件发放，请注意查收。",
+                         rule));
     mall->addSubview(ruleLabel);
 
     const std::string amount = "648";
@@ -135,7 +139,8 @@ TEST_F(PaintTest, SampleScreen) {
 
     // Inline image then text: the ended-activity notice.
     AttributedString notice;
-    notice.append(AttributedString::withAttachment({Image::named("ZIDUDIRE.bundle/gifts/voucher_reco_icon"), {0, -10, 28, 28}}));
+    notice.append(
+        AttributedString::withAttachment({Image::named("ZIDUDIRE.bundle/gifts/voucher_reco_icon"), {0, -10, 28, 28}}));
     TextAttributes noticeStyle;
     noticeStyle.font = Font::named("FZLanTingKanHei-R-GBK", 12);
     noticeStyle.foregroundColor = Color::rgb255(136, 98, 69);
@@ -278,14 +283,14 @@ TEST_F(PaintTest, AlphaClipsAndMasks) {
     const std::string path = ui.writeViewPng(*window, "alpha-clips-masks");
     Png png(path);
     ASSERT_TRUE(png.ok());
-    EXPECT_EQ(png.at(60, 60).luma(), 255);   // clipped away
+    EXPECT_EQ(png.at(60, 60).luma(), 255);  // clipped away
     EXPECT_LT(png.at(40, 40).b - png.at(40, 40).r, 256);
-    EXPECT_GT(png.at(40, 40).b, 200);        // inside the clip
-    EXPECT_GT(png.at(160, 60).b, 200);       // spills out of a non-clipping parent
+    EXPECT_GT(png.at(40, 40).b, 200);   // inside the clip
+    EXPECT_GT(png.at(160, 60).b, 200);  // spills out of a non-clipping parent
     // Two black layers at half alpha as a group: 50% grey, not 75%.
     EXPECT_NEAR(png.at(20, 80).luma(), 128, 6);
-    EXPECT_EQ(png.at(61, 61).luma(), 255);   // top-left corner cut by the mask
-    EXPECT_GT(png.at(61, 99).r, 200);        // bottom-left corner kept
+    EXPECT_EQ(png.at(61, 61).luma(), 255);  // top-left corner cut by the mask
+    EXPECT_GT(png.at(61, 99).r, 200);       // bottom-left corner kept
 }
 
 TEST_F(PaintTest, LayerScaledToNothingLeavesTheRestPainted) {
@@ -395,7 +400,8 @@ TEST_F(PaintTest, BlurViewsBlurWhatLiesBehindThem) {
         EXPECT_LT(soft, hard / 3) << c.name;
         // The ramp is centred on the edge: the blur lines up with what it samples.
         const int middle = (blurred.at(60, 50).luma() + blurred.at(140, 50).luma()) / 2;
-        EXPECT_NEAR(blurred.at(100, 50).luma(), middle, 10) << c.name;  // a translucent cover lets 5% of the edge through
+        EXPECT_NEAR(blurred.at(100, 50).luma(), middle, 10)
+            << c.name;  // a translucent cover lets 5% of the edge through
         EXPECT_GT(blurred.at(60, 50).luma(), blurred.at(140, 50).luma() + 20) << c.name;
         // Outside the view nothing changes.
         EXPECT_EQ(blurred.at(20, 50).luma(), 255) << c.name;

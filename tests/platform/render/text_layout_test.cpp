@@ -38,7 +38,8 @@ TEST_F(TextLayoutTest, FontsResolve) {
     EXPECT_GE(m.lineHeight, m.ascender - m.descender);
     EXPECT_GT(lineHeight, 16);
     // An ideograph of the CJK face is one em wide, whatever application font asked for it.
-    for (const char* name : {"YouSheBiaoTiHei", "FZZhengHeiS-B-GB", "FZLanTingKanHei-R-GBK", "FZLanTingHeiS-H-GB", "FZCuYuan-M03S"}) {
+    for (const char* name :
+         {"YouSheBiaoTiHei", "FZZhengHeiS-B-GB", "FZLanTingKanHei-R-GBK", "FZLanTingHeiS-H-GB", "FZCuYuan-M03S"}) {
         EXPECT_DOUBLE_EQ(sizeWithFont("领取成功", Font::named(name, 14)).width, 56) << name;
     }
     // The bold faces draw Latin text wider than the regular ones.
@@ -167,15 +168,16 @@ TEST_F(TextLayoutTest, CharacterAtAPointCountsUtf16) {
     };
     const double y = lineHeight / 2;
     const Case cases[] = {
-        {{ce.origin.x + 1, y}, 0},              // before the emoji
-        {{ce.maxX() - 1, y}, 2},                // its trailing half: after both units
+        {{ce.origin.x + 1, y}, 0},  // before the emoji
+        {{ce.maxX() - 1, y}, 2},    // its trailing half: after both units
         {{c1.origin.x + 2, y}, 2},
         {{c1.maxX() - 2, y}, 3},
-        {{c2.maxX() + 40, y}, 4},               // past the end of the line
+        {{c2.maxX() + 40, y}, 4},  // past the end of the line
         {{-5, y}, 0},
-        {{c1.origin.x + 2, lineHeight * 5}, 2}, // below the text: the last line
+        {{c1.origin.x + 2, lineHeight * 5}, 2},  // below the text: the last line
     };
-    for (const Case& c : cases) EXPECT_EQ(layout->characterIndexAt(c.p), c.index) << toString(c.p);
+    for (const Case& c : cases)
+        EXPECT_EQ(layout->characterIndexAt(c.p), c.index) << toString(c.p);
 }
 
 TEST_F(TextLayoutTest, CharacterAtAPointOnTheSecondLine) {
@@ -264,8 +266,12 @@ TEST_F(TextLayoutTest, ButtonPlacesImageAndTitle) {
         {"left", {}, {}, ContentHorizontalAlignment::Left, {0, 20, 20, 20}, {20, (60 - th) / 2, 32, th}},
         {"right", {}, {}, ContentHorizontalAlignment::Right, {148, 20, 20, 20}, {168, (60 - th) / 2, 32, th}},
         // Image above the title with 4 points between (the account screens' layout helper).
-        {"image above title", {-(th + 4), 0, 0, -32}, {0, -20, -(20 + 4), 0}, ContentHorizontalAlignment::Center,
-         {90, 20 - (th + 4) / 2, 20, 20}, {84, (60 - th) / 2 + 12, 32, th}},
+        {"image above title",
+         {-(th + 4), 0, 0, -32},
+         {0, -20, -(20 + 4), 0},
+         ContentHorizontalAlignment::Center,
+         {90, 20 - (th + 4) / 2, 20, 20},
+         {84, (60 - th) / 2 + 12, 32, th}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -38,10 +38,9 @@ std::size_t itemCount(const std::string& service, const std::string& account) {
     g_variant_builder_add(&attributes, "{ss}", "xdg:schema", "io.gameclient.GenericPassword");
     g_variant_builder_add(&attributes, "{ss}", "service", service.c_str());
     g_variant_builder_add(&attributes, "{ss}", "account", account.c_str());
-    GVariant* reply = g_dbus_connection_call_sync(bus, "org.freedesktop.secrets", "/org/freedesktop/secrets",
-                                                  "org.freedesktop.Secret.Service", "SearchItems",
-                                                  g_variant_new("(a{ss})", &attributes), G_VARIANT_TYPE("(aoao)"),
-                                                  G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &error);
+    GVariant* reply = g_dbus_connection_call_sync(
+        bus, "org.freedesktop.secrets", "/org/freedesktop/secrets", "org.freedesktop.Secret.Service", "SearchItems",
+        g_variant_new("(a{ss})", &attributes), G_VARIANT_TYPE("(aoao)"), G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &error);
     g_object_unref(bus);
     if (!reply) {
         ADD_FAILURE() << error->message;
@@ -124,8 +123,10 @@ TEST_F(SecureStoreTest, CallsFromSeveralThreads) {
             }
         });
     }
-    for (auto& th : threads) th.join();
-    for (int f : failures) EXPECT_EQ(f, 0);
+    for (auto& th : threads)
+        th.join();
+    for (int f : failures)
+        EXPECT_EQ(f, 0);
 }
 
 }  // namespace

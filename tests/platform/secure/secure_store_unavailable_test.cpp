@@ -81,7 +81,8 @@ public:
         char line[1024] = {};
         if (in && fgets(line, sizeof line, in)) address_ = line;
         if (in) fclose(in);
-        while (!address_.empty() && (address_.back() == '\n' || address_.back() == '\r')) address_.pop_back();
+        while (!address_.empty() && (address_.back() == '\n' || address_.back() == '\r'))
+            address_.pop_back();
     }
     ~PrivateBus() {
         if (pid_ > 0) {
@@ -124,17 +125,19 @@ public:
                 [](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant*,
                    GDBusMethodInvocation* invocation, gpointer self) {
                     // Keep the call open: the caller's time-out must end it.
-                    static_cast<SilentService*>(self)->held_ = g_list_prepend(
-                        static_cast<SilentService*>(self)->held_, invocation);
+                    static_cast<SilentService*>(self)->held_ =
+                        g_list_prepend(static_cast<SilentService*>(self)->held_, invocation);
                     g_object_ref(invocation);
                 },
-                nullptr, nullptr, {}};
+                nullptr,
+                nullptr,
+                {}};
             g_dbus_connection_register_object(connection_, "/org/freedesktop/secrets", info_->interfaces[0], &vtable,
                                               this, nullptr, nullptr);
-            GVariant* reply = g_dbus_connection_call_sync(
-                connection_, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
-                g_variant_new("(su)", "org.freedesktop.secrets", 0u), nullptr, G_DBUS_CALL_FLAGS_NONE, -1, nullptr,
-                &error);
+            GVariant* reply = g_dbus_connection_call_sync(connection_, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                          "org.freedesktop.DBus", "RequestName",
+                                                          g_variant_new("(su)", "org.freedesktop.secrets", 0u), nullptr,
+                                                          G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &error);
             if (reply) {
                 owned_ = true;
                 g_variant_unref(reply);

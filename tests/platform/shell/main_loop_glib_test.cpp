@@ -50,7 +50,8 @@ TEST_F(MainQueueInGLib, DelayedTaskWakesTheLoopWhenDueWithoutOtherEvents) {
 
 TEST_F(MainQueueInGLib, TasksRunInOrder) {
     std::vector<int> order;
-    for (int i = 0; i < 5; ++i) DispatchQueue::main().async([&order, i] { order.push_back(i); });
+    for (int i = 0; i < 5; ++i)
+        DispatchQueue::main().async([&order, i] { order.push_back(i); });
     EXPECT_TRUE(runGLibUntil([&] { return order.size() == 5; }, 10s));
     EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4}));
 }

@@ -46,7 +46,9 @@ TEST(ScriptLiteralInEngine, TextArrivesExactly) {
         "",
         "it's a \"quote\" \\ backslash \\' \\\\'",
         "line\nfeed\rreturn\r\ntab\tend",
-        std::string("nul\0" "7 inside", 10),
+        std::string("nul\0"
+                    "7 inside",
+                    10),
         "\u2028 and \u2029",
         "</script><script>alert(1)</script><!-- -->",
         "金币 选择小号，进入游戏！ 😀 \u0085 \u00A0",
@@ -57,12 +59,15 @@ TEST(ScriptLiteralInEngine, TextArrivesExactly) {
         "\\u0041 is not an escape here",
         "${template} `backtick`",
     };
-    for (const auto& text : cases) EXPECT_EQ(engine.roundTrip(text), text) << text;
+    for (const auto& text : cases)
+        EXPECT_EQ(engine.roundTrip(text), text) << text;
 }
 
 TEST(ScriptLiteralInEngine, InvalidUTF8ArrivesAsReplacementCharacters) {
     ScriptEngine engine;
-    EXPECT_EQ(engine.roundTrip("a\xFF" "b\xE4\xB8"), "a\uFFFDb\uFFFD\uFFFD");
+    EXPECT_EQ(engine.roundTrip("a\xFF"
+                               "b\xE4\xB8"),
+              "a\uFFFDb\uFFFD\uFFFD");
 }
 
 // Random texts over every code point class that matters: ASCII (controls included), the two line
@@ -70,8 +75,9 @@ TEST(ScriptLiteralInEngine, InvalidUTF8ArrivesAsReplacementCharacters) {
 TEST(ScriptLiteralInEngine, RandomTextsArriveExactly) {
     ScriptEngine engine;
     std::mt19937 random(20240601);
-    const char32_t pool[] = {U'a', U'\'', U'"', U'\\', U'\n', U'\r', U'\t', U'\0', U'\x1F', U'<', U'/', U'>',
-                             U'\x7F', U'\u0085', U'\u2028', U'\u2029', U'\u91D1', U'\uFFFD', U'\U0001F600', U' '};
+    const char32_t pool[] = {U'a',      U'\'',     U'"',      U'\\',     U'\n',         U'\r',   U'\t',
+                             U'\0',     U'\x1F',   U'<',      U'/',      U'>',          U'\x7F', U'\u0085',
+                             U'\u2028', U'\u2029', U'\u91D1', U'\uFFFD', U'\U0001F600', U' '};
     const auto append = [](std::string& out, char32_t c) {
         if (c < 0x80) {
             out += static_cast<char>(c);
@@ -93,7 +99,8 @@ TEST(ScriptLiteralInEngine, RandomTextsArriveExactly) {
     std::uniform_int_distribution<int> length(0, 40);
     for (int round = 0; round < 500; ++round) {
         std::string text;
-        for (int i = length(random); i > 0; --i) append(text, pool[pick(random)]);
+        for (int i = length(random); i > 0; --i)
+            append(text, pool[pick(random)]);
         ASSERT_EQ(engine.roundTrip(text), text) << "round " << round;
     }
 }

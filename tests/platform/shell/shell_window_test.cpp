@@ -15,10 +15,10 @@
 #include "platform/shell/shell_program.h"
 #include "platform/shell/webkit_web_view.h"
 #include "platform/ui/application.h"
-#include "platform/ui/text_input.h"
-#include "platform/ui/visual_effect_view.h"
 #include "platform/ui/orientation.h"
+#include "platform/ui/text_input.h"
 #include "platform/ui/view_controller.h"
+#include "platform/ui/visual_effect_view.h"
 #include "platform/ui/web_view_node.h"
 #include "platform/ui/window.h"
 #include "platform/web/web_view.h"
@@ -150,7 +150,8 @@ TEST_F(ShellWindowTest, SnapshotHoldsPagePixelsUnderThePaintedTree) {
     auto popup = showWindow({20, 20, 100, 60}, window_level::Alert);
     popup->setBackgroundColor(Color::blue());
 
-    const auto path = (std::filesystem::temp_directory_path() / ("shell-snapshot-" + std::to_string(getpid()) + ".png")).string();
+    const auto path =
+        (std::filesystem::temp_directory_path() / ("shell-snapshot-" + std::to_string(getpid()) + ".png")).string();
     std::optional<Status> written;
     shell_->writeSnapshot(path, [&](Status status) { written = status; });
     ASSERT_TRUE(Engine::shared().runUntil([&] { return written.has_value(); }, "the snapshot is written"));
@@ -178,7 +179,10 @@ TEST_F(ShellWindowTest, TurningThePhoneSwapsTheScreenAndTellsTheProgram) {
     EXPECT_TRUE(isLandscape(Application::shared().statusBarOrientation()));
     EXPECT_EQ(Screen::main().bounds().size.width, 640);
     ASSERT_TRUE(Engine::shared().runUntil(
-        [&] { return gtk_widget_get_width(GTK_WIDGET(shell_->window())) == 640 && gtk_widget_get_height(GTK_WIDGET(shell_->window())) == 360; },
+        [&] {
+            return gtk_widget_get_width(GTK_WIDGET(shell_->window())) == 640 &&
+                   gtk_widget_get_height(GTK_WIDGET(shell_->window())) == 360;
+        },
         "the window takes the landscape screen's size"));
     EXPECT_EQ(clickTarget(600, 300), "page");
 
@@ -193,7 +197,9 @@ TEST_F(ShellWindowTest, WindowFollowsThePortraitControllerAndBack) {
     class PortraitOnly : public ViewController, public PrefersOrientation {
     public:
         bool shouldAutorotate() const override { return false; }
-        InterfaceOrientation preferredInterfaceOrientationForPresentation() const override { return InterfaceOrientation::Portrait; }
+        InterfaceOrientation preferredInterfaceOrientationForPresentation() const override {
+            return InterfaceOrientation::Portrait;
+        }
     };
     shell_->setOrientationObserver([&] {
         const Rect bounds = Screen::main().bounds();
@@ -206,7 +212,8 @@ TEST_F(ShellWindowTest, WindowFollowsThePortraitControllerAndBack) {
     window->setRootViewController(game);
     window->makeKeyAndVisible();
     auto windowSize = [&] {
-        return std::pair{gtk_widget_get_width(GTK_WIDGET(shell_->window())), gtk_widget_get_height(GTK_WIDGET(shell_->window()))};
+        return std::pair{gtk_widget_get_width(GTK_WIDGET(shell_->window())),
+                         gtk_widget_get_height(GTK_WIDGET(shell_->window()))};
     };
     ASSERT_TRUE(Engine::shared().runUntil([&] { return windowSize() == std::pair{640, 360}; }, "landscape"));
 
@@ -244,7 +251,8 @@ TEST(ShellOptionsTest, ReadsTheRunOptionsAndRefusesBadOnes) {
     auto parse = [](std::vector<std::string> args) {
         args.insert(args.begin(), "gameclient");
         std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
+        for (auto& a : args)
+            argv.push_back(a.data());
         return parseShellOptions(static_cast<int>(argv.size()), argv.data());
     };
     auto options = parse({"--start-page", "http://127.0.0.1:1/zone/kexo.php", "--snapshots", "/tmp/s",
@@ -262,9 +270,13 @@ TEST(ShellOptionsTest, ReadsTheRunOptionsAndRefusesBadOnes) {
     ASSERT_TRUE(opened);
     EXPECT_EQ(opened->openURL, "RhilneDnyMihLwlqni2002://safepay/?resultStatus=9000");
 
-    for (const auto& bad : std::vector<std::vector<std::string>>{
-             {"--exit-after", "soon"}, {"--exit-after", "-1"}, {"--snapshot-every", "0"}, {"--snapshots"}, {"--bogus"},
-             {"not-an-address"}, {"a://one", "b://two"}}) {
+    for (const auto& bad : std::vector<std::vector<std::string>>{{"--exit-after", "soon"},
+                                                                 {"--exit-after", "-1"},
+                                                                 {"--snapshot-every", "0"},
+                                                                 {"--snapshots"},
+                                                                 {"--bogus"},
+                                                                 {"not-an-address"},
+                                                                 {"a://one", "b://two"}}) {
         EXPECT_FALSE(parse(bad)) << bad.front();
     }
 }
@@ -289,18 +301,21 @@ TEST_F(ShellWindowTest, NormalLevelViewOverAWebViewNodeIsPaintedAndTakesClicks) 
     popup->setBackgroundColor(Color::blue());
     screen->addSubview(popup);
     shell_->refresh();
-    Engine::shared().runUntil([&] { return gtk_widget_get_mapped(webKitWidget()) && gtk_widget_get_width(webKitWidget()) == 360; },
-                              "the node shows its page");
+    Engine::shared().runUntil(
+        [&] { return gtk_widget_get_mapped(webKitWidget()) && gtk_widget_get_width(webKitWidget()) == 360; },
+        "the node shows its page");
 
     struct Case {
         double x, y;
         const char* target;
     };
-    for (const Case& c : {Case{30, 30, "layer"}, Case{119, 79, "layer"}, Case{121, 30, "page"}, Case{200, 400, "page"}}) {
+    for (const Case& c :
+         {Case{30, 30, "layer"}, Case{119, 79, "layer"}, Case{121, 30, "page"}, Case{200, 400, "page"}}) {
         EXPECT_EQ(clickTarget(c.x, c.y), c.target) << "at " << c.x << "," << c.y;
     }
 
-    const auto path = (std::filesystem::temp_directory_path() / ("shell-node-" + std::to_string(getpid()) + ".png")).string();
+    const auto path =
+        (std::filesystem::temp_directory_path() / ("shell-node-" + std::to_string(getpid()) + ".png")).string();
     std::optional<Status> written;
     shell_->writeSnapshot(path, [&](Status status) { written = status; });
     ASSERT_TRUE(Engine::shared().runUntil([&] { return written.has_value(); }, "the snapshot is written"));
@@ -347,13 +362,15 @@ TEST_F(ShellWindowTest, WebViewFollowsItsNodeWhenTheTreeChanges) {
     ASSERT_TRUE(engine.runUntil([&] { return placed(60, 80); }, "the page follows its node's ancestor"));
 
     holder->setHidden(true);
-    ASSERT_TRUE(engine.runUntil([&] { return !gtk_widget_get_visible(webKitWidget()); }, "a hidden ancestor hides the page"));
+    ASSERT_TRUE(
+        engine.runUntil([&] { return !gtk_widget_get_visible(webKitWidget()); }, "a hidden ancestor hides the page"));
     holder->setHidden(false);
     ASSERT_TRUE(engine.runUntil([&] { return placed(60, 80); }, "shown again where it was"));
 
     screen->setHidden(true);
-    ASSERT_TRUE(engine.runUntil([&] { return !gtk_widget_get_visible(webKitWidget()) && !gtk_widget_get_can_target(shell_->paintedLayer()); },
-                                "a hidden window hides the page and gives every click back"));
+    ASSERT_TRUE(engine.runUntil(
+        [&] { return !gtk_widget_get_visible(webKitWidget()) && !gtk_widget_get_can_target(shell_->paintedLayer()); },
+        "a hidden window hides the page and gives every click back"));
 }
 
 TEST_F(ShellWindowTest, KeysFollowTheTreesTextFocusAsItChanges) {
@@ -408,7 +425,9 @@ public:
         g_object_unref(paintable);
     }
     bool ok() const { return !pixels_.empty(); }
-    int red(int x, int y) const { return static_cast<int>((pixels_[static_cast<std::size_t>(y) * width_ + x] >> 16) & 255); }
+    int red(int x, int y) const {
+        return static_cast<int>((pixels_[static_cast<std::size_t>(y) * width_ + x] >> 16) & 255);
+    }
     int width() const { return width_; }
 
 private:
@@ -440,15 +459,17 @@ TEST_F(ShellWindowTest, BlurViewOverThePageBlursIt) {
     blur->setFrame({100, 0, 160, 640});
     screen->addSubview(blur);
     shell_->refresh();
-    engine.runUntil([&] { return gtk_widget_get_mapped(webKitWidget()) && gtk_widget_get_width(webKitWidget()) == 360; },
-                    "the node shows its page");
+    engine.runUntil(
+        [&] { return gtk_widget_get_mapped(webKitWidget()) && gtk_widget_get_width(webKitWidget()) == 360; },
+        "the node shows its page");
 
     const auto blurs = blursOverPages(shell_->stage()->shownFrames());
     ASSERT_EQ(blurs.size(), 1u);
     EXPECT_EQ(blurs[0].frame, (WebViewRect{100, 0, 160, 640}));
     EXPECT_EQ(blurs[0].alpha, 1);
 
-    const auto path = (std::filesystem::temp_directory_path() / ("shell-blur-" + std::to_string(getpid()) + ".png")).string();
+    const auto path =
+        (std::filesystem::temp_directory_path() / ("shell-blur-" + std::to_string(getpid()) + ".png")).string();
     std::optional<Status> written;
     shell_->writeSnapshot(path, [&](Status status) { written = status; });
     ASSERT_TRUE(engine.runUntil([&] { return written.has_value(); }, "the snapshot is written"));
@@ -456,7 +477,9 @@ TEST_F(ShellWindowTest, BlurViewOverThePageBlursIt) {
     cairo_surface_t* image = cairo_image_surface_create_from_png(path.c_str());
     const int scale = cairo_image_surface_get_width(image) / 360;
     ASSERT_GE(scale, 1);
-    auto red = [&](int x) { return static_cast<int>((pixelAt(image, x * scale, 320 * scale).value_or(0) >> 16) & 255); };
+    auto red = [&](int x) {
+        return static_cast<int>((pixelAt(image, x * scale, 320 * scale).value_or(0) >> 16) & 255);
+    };
     EXPECT_EQ(red(20), 255) << "the page outside the blur";
     // Sharp, the tinted edge would jump by about 70 between these two points.
     EXPECT_LT(std::abs(red(176) - red(184)), 30) << "the edge under the blur is soft";

@@ -164,15 +164,22 @@ TEST_F(WebKitWebViewTest, BridgeDeliversPageJsonAndAnswersWithExactText) {
 TEST_F(WebKitWebViewTest, PageFunctionReceivesEveryTextExactly) {
     loadPage(R"(<script>function CallbackFromIOS(t) { window.webkit.messageHandlers.echo.postMessage(t); }</script>)");
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {std::string("nul\0" "1", 5), std::string("nul\0" "1", 5)},
+        {std::string("nul\0"
+                     "1",
+                     5),
+         std::string("nul\0"
+                     "1",
+                     5)},
         {"\x01\x1F\x7F tab\t", "\x01\x1F\x7F tab\t"},
         {"<!-- --> <script>", "<!-- --> <script>"},
         {"😀 \u0085 \\' \\\\", "😀 \u0085 \\' \\\\"},
         {"bad \xFF byte", "bad \uFFFD byte"},
     };
-    for (const auto& [text, expected] : cases) view_->evaluateJavaScript(javaScriptCallWithText("CallbackFromIOS", text));
+    for (const auto& [text, expected] : cases)
+        view_->evaluateJavaScript(javaScriptCallWithText("CallbackFromIOS", text));
     ASSERT_TRUE(waitForEchoes(cases.size()));
-    for (std::size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(echo_->messages[i].body, Json(cases[i].second)) << i;
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        EXPECT_EQ(echo_->messages[i].body, Json(cases[i].second)) << i;
 }
 
 TEST_F(WebKitWebViewTest, MessageBodiesArriveAsJsonValues) {
@@ -185,9 +192,17 @@ TEST_F(WebKitWebViewTest, MessageBodiesArriveAsJsonValues) {
         post("lone \ud800 surrogate"); post({k: "\udc00"}); post("😀 last \udbff");
     </script>)");
     ASSERT_TRUE(waitForEchoes(12));
-    const std::vector<Json> expected = {"text", 42, 1.5, true, nullptr, nullptr,
-                                        Json::parse(R"([1,"two",{"three":3}])"), Json::parse(R"({"b":1,"a":[false]})"),
-                                        "undefined", "lone \uFFFD surrogate", Json::parse(R"({"k":"\uFFFD"})"),
+    const std::vector<Json> expected = {"text",
+                                        42,
+                                        1.5,
+                                        true,
+                                        nullptr,
+                                        nullptr,
+                                        Json::parse(R"([1,"two",{"three":3}])"),
+                                        Json::parse(R"({"b":1,"a":[false]})"),
+                                        "undefined",
+                                        "lone \uFFFD surrogate",
+                                        Json::parse(R"({"k":"\uFFFD"})"),
                                         "😀 last \uFFFD"};
     // (The engine does not keep the order of object members; nor did the platform's dictionaries.)
     const auto unordered = [](const Json& value) { return nlohmann::json::parse(value.dump()); };
@@ -231,7 +246,8 @@ TEST_F(WebKitWebViewTest, EvaluationResultsAndErrors) {
 // return marker and a "Referer" header, which the server must see.
 TEST_F(WebKitWebViewTest, NavigationDecisionRewritesTheRequestWithAHeader) {
     auto& server = engine().server();
-    server.setPage("/pay/index", "<script>location.href = '/checkout?order=7&redirect_url=https%3A%2F%2Fold';</script>");
+    server.setPage("/pay/index",
+                   "<script>location.href = '/checkout?order=7&redirect_url=https%3A%2F%2Fold';</script>");
     server.setPage("/checkout", "<p>checkout</p>");
     const std::string marker = "redirect_url=channel.test";
     navigation_->decide = [&](WebView&, const NavigationAction& action, NavigationDecisionHandler handler) {

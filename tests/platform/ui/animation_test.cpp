@@ -31,10 +31,13 @@ TEST_F(Animations, LinearTimelinesOnTheClock) {
     // 1 s linear after a 0.5 s delay: alpha 1 → 0, frame x 0 → 200.
     const std::vector<Sample> timeline = {{0.0, 1, 0}, {0.5, 1, 0}, {0.75, 0.75, 50}, {1.0, 0.5, 100}, {1.5, 0, 200}};
     std::vector<bool> done;
-    animateWithDuration(1.0, 0.5, animation_option::CurveLinear, [&] {
-        view->setAlpha(0);
-        view->setFrame({200, 0, 100, 100});
-    }, [&](bool finished) { done.push_back(finished); });
+    animateWithDuration(
+        1.0, 0.5, animation_option::CurveLinear,
+        [&] {
+            view->setAlpha(0);
+            view->setFrame({200, 0, 100, 100});
+        },
+        [&](bool finished) { done.push_back(finished); });
     const TimePoint start = env.now();
     for (const auto& s : timeline) {
         env.advanceTo(start + seconds(s.at));
@@ -48,20 +51,28 @@ TEST_F(Animations, LinearTimelinesOnTheClock) {
 }
 
 TEST_F(Animations, CurvesAndSpringsEndExactlyAndSpringsOvershoot) {
-    for (auto f : {TimingFunction::Linear, TimingFunction::EaseIn, TimingFunction::EaseOut, TimingFunction::EaseInEaseOut}) {
+    for (auto f :
+         {TimingFunction::Linear, TimingFunction::EaseIn, TimingFunction::EaseOut, TimingFunction::EaseInEaseOut}) {
         EXPECT_DOUBLE_EQ(timingProgress(f, 0), 0);
         EXPECT_NEAR(timingProgress(f, 1), 1, 1e-9);
     }
     EXPECT_LT(timingProgress(TimingFunction::EaseIn, 0.25), 0.25);
     EXPECT_GT(timingProgress(TimingFunction::EaseOut, 0.25), 0.25);
     double peak = 0;
-    for (int i = 0; i <= 100; ++i) peak = std::max(peak, springProgress(0.3, 0, i / 100.0));
+    for (int i = 0; i <= 100; ++i)
+        peak = std::max(peak, springProgress(0.3, 0, i / 100.0));
     EXPECT_GT(peak, 1.05);
-    for (int i = 0; i <= 100; ++i) EXPECT_LE(springProgress(1.0, 0, i / 100.0), 1.0 + 1e-9);
+    for (int i = 0; i <= 100; ++i)
+        EXPECT_LE(springProgress(1.0, 0, i / 100.0), 1.0 + 1e-9);
     EXPECT_EQ(springProgress(0.3, 0, 1), 1);
 
     bool done = false;
-    animateWithSpring(0.5, 0, 0.5, 0, 0, [&] { view->setCenter({300, 50}); }, [&](bool) { done = true; });
+    animateWithSpring(
+        0.5, 0, 0.5, 0, 0,
+        [&] {
+            view->setCenter({300, 50});
+        },
+        [&](bool) { done = true; });
     env.advance(seconds(1));
     EXPECT_TRUE(done);
     EXPECT_EQ(view->center(), (Point{300, 50}));
@@ -69,9 +80,11 @@ TEST_F(Animations, CurvesAndSpringsEndExactlyAndSpringsOvershoot) {
 
 TEST_F(Animations, SettingAPropertyStopsItsAnimation) {
     std::vector<std::string> order;
-    animateWithDuration(1.0, [&] { view->setAlpha(0); }, [&](bool f) { order.push_back(f ? "first:done" : "first:stopped"); });
+    animateWithDuration(
+        1.0, [&] { view->setAlpha(0); }, [&](bool f) { order.push_back(f ? "first:done" : "first:stopped"); });
     env.advance(seconds(0.5));
-    animateWithDuration(0.2, [&] { view->setAlpha(1); }, [&](bool f) { order.push_back(f ? "second:done" : "second:stopped"); });
+    animateWithDuration(
+        0.2, [&] { view->setAlpha(1); }, [&](bool f) { order.push_back(f ? "second:done" : "second:stopped"); });
     env.advance(seconds(1));
     EXPECT_EQ(order, (std::vector<std::string>{"first:stopped", "second:done"}));
     EXPECT_EQ(view->alpha(), 1);
@@ -147,8 +160,8 @@ TEST_F(Animations, ScaleKeyPathSetsTheScaleOfAModelScaledToNothing) {
 
 TEST_F(Animations, FlipTransitionIsInspectableWhileItRuns) {
     bool done = false;
-    transitionWithView(*view, 0.5, animation_option::TransitionFlipFromLeft, [&] { view->setTag(7); },
-                       [&](bool) { done = true; });
+    transitionWithView(
+        *view, 0.5, animation_option::TransitionFlipFromLeft, [&] { view->setTag(7); }, [&](bool) { done = true; });
     EXPECT_EQ(view->tag(), 7);
     auto t = view->layer().animationForKey("transition");
     ASSERT_TRUE(t);
@@ -162,10 +175,17 @@ TEST_F(Animations, FlipTransitionIsInspectableWhileItRuns) {
 TEST_F(Animations, TestSwitchCompletesAtOnceWithCompletionsInOrder) {
     Animator::setCompletesImmediately(true);
     std::vector<int> order;
-    animateWithDuration(5, [&] { view->setAlpha(0.2); }, [&](bool f) { order.push_back(f ? 1 : -1); });
+    animateWithDuration(
+        5, [&] { view->setAlpha(0.2); }, [&](bool f) { order.push_back(f ? 1 : -1); });
     EXPECT_EQ(view->alpha(), 0.2);
-    animateWithDuration(0.1, 3, 0, [&] { view->setCenter({10, 10}); }, [&](bool f) { order.push_back(f ? 2 : -2); });
-    animateWithDuration(1, [] {}, [&](bool f) { order.push_back(f ? 3 : -3); });
+    animateWithDuration(
+        0.1, 3, 0,
+        [&] {
+            view->setCenter({10, 10});
+        },
+        [&](bool f) { order.push_back(f ? 2 : -2); });
+    animateWithDuration(
+        1, [] {}, [&](bool f) { order.push_back(f ? 3 : -3); });
     LayerAnimation spin;
     spin.keyPath = "transform.rotation.z";
     spin.toValue = 1.0;
@@ -187,7 +207,8 @@ namespace {
 TEST_F(Animations, AViewThatGoesAwayEndsItsAnimations) {
     auto doomed = std::make_shared<plat::View>(plat::Rect{0, 0, 10, 10});
     std::vector<bool> done;
-    plat::animateWithDuration(1, [&] { doomed->setAlpha(0); }, [&](bool f) { done.push_back(f); });
+    plat::animateWithDuration(
+        1, [&] { doomed->setAlpha(0); }, [&](bool f) { done.push_back(f); });
     plat::LayerAnimation spin;
     spin.keyPath = "transform.rotation.z";
     spin.toValue = 1.0;

@@ -1,5 +1,5 @@
-// The application object, screens and windows: window order, key window and the full-screen window lookup, lookups by class,
-// orientation changes, the device profile, application events, URL opening and the pasteboard.
+// The application object, screens and windows: window order, key window and the full-screen window lookup, lookups by
+// class, orientation changes, the device profile, application events, URL opening and the pasteboard.
 #include <gtest/gtest.h>
 
 #include "platform/foundation/notification_center.h"
@@ -111,7 +111,7 @@ TEST_F(App, TurningTheInterfaceResizesFullScreenWindows) {
     small->setHidden(false);
     int notified = 0;
     auto token = NotificationCenter::defaultCenter().addObserver(kApplicationDidChangeStatusBarOrientationNotification,
-                                                                  [&](const Notification&) { ++notified; });
+                                                                 [&](const Notification&) { ++notified; });
     app.setStatusBarOrientation(InterfaceOrientation::LandscapeLeft);
     EXPECT_EQ(app.statusBarOrientation(), InterfaceOrientation::LandscapeLeft);
     EXPECT_EQ(game->frame(), (Rect{0, 0, 812, 375}));
@@ -145,7 +145,8 @@ TEST_F(App, SafeAreaInsetsOfFullScreenWindowsAndTheirViews) {
 TEST_F(App, DeviceProfileDocument) {
     auto ok = InterfaceProfile::fromJson(parseJson(R"({"screen": {"width": 812, "height": 375, "scale": 3,
         "orientation": "landscapeRight", "safeArea": {"portrait": [44, 0, 34, 0], "landscape": [0, 44, 21, 44]},
-        "systemVersion": "14.4"}, "device": {"name": "ignored here"}})").value());
+        "systemVersion": "14.4"}, "device": {"name": "ignored here"}})")
+                                             .value());
     ASSERT_TRUE(ok.ok()) << ok.error().message;
     EXPECT_EQ(ok->portraitSize, (Size{375, 812}));  // kept upright whichever way it was written
     EXPECT_EQ(ok->scale, 3);
@@ -168,7 +169,8 @@ TEST_F(App, DeviceProfileDocument) {
         R"({"screen": []})",
         R"([1])",
     };
-    for (const char* text : bad) EXPECT_FALSE(InterfaceProfile::fromJson(parseJson(text).value()).ok()) << text;
+    for (const char* text : bad)
+        EXPECT_FALSE(InterfaceProfile::fromJson(parseJson(text).value()).ok()) << text;
     EXPECT_FALSE(InterfaceProfile::load("/nonexistent/device-profile.json").ok());
 }
 
@@ -213,12 +215,11 @@ TEST_F(App, ApplicationEventsReachTheDelegateAndTheNotificationCentre) {
     app.becomeActive();
     app.becomeActive();  // already active: nothing
     app.terminate();
-    EXPECT_EQ(log, (std::vector<std::string>{
-                       "launch", "active", "note UIApplicationDidBecomeActiveNotification", "resign",
-                       "note UIApplicationWillResignActiveNotification", "background",
-                       "note UIApplicationDidEnterBackgroundNotification", "foreground",
-                       "note UIApplicationWillEnterForegroundNotification", "active",
-                       "note UIApplicationDidBecomeActiveNotification", "terminate"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"launch", "active", "note UIApplicationDidBecomeActiveNotification",
+                                             "resign", "note UIApplicationWillResignActiveNotification", "background",
+                                             "note UIApplicationDidEnterBackgroundNotification", "foreground",
+                                             "note UIApplicationWillEnterForegroundNotification", "active",
+                                             "note UIApplicationDidBecomeActiveNotification", "terminate"}));
     log.clear();
     EXPECT_TRUE(app.receiveOpenURL("scheme://safepay/?x=1", "com.example.wallet"));
     EXPECT_EQ(log, (std::vector<std::string>{"open scheme://safepay/?x=1 from com.example.wallet"}));

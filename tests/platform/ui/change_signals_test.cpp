@@ -45,8 +45,16 @@ TEST_F(ChangeSignals, ShownChangesAreHeardAndAStillTreeIsQuiet) {
     };
     const std::vector<Step> steps = {
         {"laying out a laid-out tree", [] { Application::shared().layoutIfNeeded(); }, false, false},
-        {"the same frame again", [&] { view->setFrame({10, 10, 100, 100}); }, false, false},
-        {"a move", [&] { view->setFrame({20, 10, 100, 100}); }, true, false},
+        {"the same frame again",
+         [&] {
+             view->setFrame({10, 10, 100, 100});
+         },
+         false, false},
+        {"a move",
+         [&] {
+             view->setFrame({20, 10, 100, 100});
+         },
+         true, false},
         {"a colour", [&] { view->setBackgroundColor(Color::blue()); }, true, false},
         {"the spinner starts", [&] { spinner->startAnimating(); }, true, true},
         {"the spinner stops", [&] { spinner->stopAnimating(); }, true, false},

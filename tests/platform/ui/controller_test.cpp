@@ -205,7 +205,8 @@ class GuardedTabs : public TabBarController {
 public:
     bool allow = false;
     void dismissViewControllerAnimated(bool animated, std::function<void()> completion) override {
-        if (presentedViewController() || allow) TabBarController::dismissViewControllerAnimated(animated, std::move(completion));
+        if (presentedViewController() || allow)
+            TabBarController::dismissViewControllerAnimated(animated, std::move(completion));
     }
 };
 
@@ -217,7 +218,8 @@ TEST_F(Controllers, TabBarSelectsAndOverridesDismissal) {
     auto two = page("2");
     one->tabBarItem().title = "我的";
     two->tabBarItem().title = "福利";
-    tabs->setViewControllers({std::make_shared<NavigationController>(one), std::make_shared<NavigationController>(two)});
+    tabs->setViewControllers(
+        {std::make_shared<NavigationController>(one), std::make_shared<NavigationController>(two)});
     root->presentViewController(tabs, false);
     ui.layout();
     EXPECT_TRUE(one->isVisible());
@@ -312,8 +314,10 @@ TEST_F(Controllers, NavigationTitleUsesTheRoomBetweenTheItems) {
         a->navigationItem().title = c.title;
         a->navigationItem().leftBarButtonItems.clear();
         a->navigationItem().rightBarButtonItems.clear();
-        if (c.leftWidth > 0) a->navigationItem().leftBarButtonItems = {{"", std::make_shared<View>(Rect{0, 0, c.leftWidth, 25}), {}}};
-        if (c.rightWidth > 0) a->navigationItem().rightBarButtonItems = {{"", std::make_shared<View>(Rect{0, 0, c.rightWidth, 25}), {}}};
+        if (c.leftWidth > 0)
+            a->navigationItem().leftBarButtonItems = {{"", std::make_shared<View>(Rect{0, 0, c.leftWidth, 25}), {}}};
+        if (c.rightWidth > 0)
+            a->navigationItem().rightBarButtonItems = {{"", std::make_shared<View>(Rect{0, 0, c.rightWidth, 25}), {}}};
         nav->navigationItemDidChange(*a);
         ui.layout();
         auto label = nav->navigationBar()->titleLabel();
@@ -349,7 +353,9 @@ TEST_F(Controllers, FrontControllersStateTheOrientation) {
     class Portrait : public ViewController, public PrefersOrientation {
     public:
         bool shouldAutorotate() const override { return false; }
-        InterfaceOrientation preferredInterfaceOrientationForPresentation() const override { return InterfaceOrientation::Portrait; }
+        InterfaceOrientation preferredInterfaceOrientationForPresentation() const override {
+            return InterfaceOrientation::Portrait;
+        }
     };
     auto game = page("game");
     window->setRootViewController(game);
@@ -373,7 +379,9 @@ TEST_F(Controllers, FrontControllersStateTheOrientation) {
     // A tab bar that prefers portrait states it whatever tab shows.
     class Centre : public TabBarController, public PrefersOrientation {
     public:
-        InterfaceOrientation preferredInterfaceOrientationForPresentation() const override { return InterfaceOrientation::Portrait; }
+        InterfaceOrientation preferredInterfaceOrientationForPresentation() const override {
+            return InterfaceOrientation::Portrait;
+        }
     };
     game->dismissViewControllerAnimated(false);
     auto centre = std::make_shared<Centre>();
@@ -395,7 +403,9 @@ TEST_F(Controllers, AlertActionsDismissThenRunTheirHandler) {
     const std::vector<Case> cases = {
         {{{"确定", AlertActionStyle::Default}}, "确定", {"确定"}},
         {{{"确定", AlertActionStyle::Default}, {"取消", AlertActionStyle::Cancel}}, "取消", {"取消", "确定"}},
-        {{{"取消", AlertActionStyle::Cancel}, {"删除", AlertActionStyle::Destructive}, {"好", AlertActionStyle::Default}},
+        {{{"取消", AlertActionStyle::Cancel},
+          {"删除", AlertActionStyle::Destructive},
+          {"好", AlertActionStyle::Default}},
          "删除",
          {"删除", "好", "取消"}},
     };
@@ -420,7 +430,8 @@ TEST_F(Controllers, AlertActionsDismissThenRunTheirHandler) {
         }
         std::sort(placed.begin(), placed.end());
         std::vector<std::string> order;
-        for (auto& p : placed) order.push_back(p.second);
+        for (auto& p : placed)
+            order.push_back(p.second);
         EXPECT_EQ(order, c.order);
         ui.tap(*ui.findByText(c.tap));
         EXPECT_TRUE(ran.empty());

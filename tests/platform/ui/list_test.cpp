@@ -63,7 +63,8 @@ TEST_F(Lists, TableGivesBackTheSameCellForTheSameIndexPath) {
     ASSERT_EQ(table->indexPathsForVisibleRows().size(), 6u);
     EXPECT_EQ(table->rectForRowAtIndexPath({0, 1}), (Rect{0, 80, 375, 44}));
     std::map<IndexPath, TableViewCell*> before;
-    for (auto& p : table->indexPathsForVisibleRows()) before[p] = table->cellForRowAtIndexPath(p).get();
+    for (auto& p : table->indexPathsForVisibleRows())
+        before[p] = table->cellForRowAtIndexPath(p).get();
 
     struct Case {
         const char* name;
@@ -71,9 +72,13 @@ TEST_F(Lists, TableGivesBackTheSameCellForTheSameIndexPath) {
     };
     const std::vector<Case> cases = {
         {"reloadData", [&] { table->reloadData(); }},
-        {"reloadRows", [&] { table->reloadRowsAtIndexPaths({{0, 2}, {0, 0}}); }},
+        {"reloadRows",
+         [&] {
+             table->reloadRowsAtIndexPaths({{0, 2}, {0, 0}});
+         }},
         {"reloadSections", [&] { table->reloadSections({0}); }},
-        {"scroll away and back", [&] {
+        {"scroll away and back",
+         [&] {
              table->setContentOffset({0, 500});
              table->setContentOffset({0, 0});
          }},
@@ -81,7 +86,8 @@ TEST_F(Lists, TableGivesBackTheSameCellForTheSameIndexPath) {
     for (const auto& c : cases) {
         c.reload();
         ui.layout();
-        for (auto& [p, cell] : before) EXPECT_EQ(table->cellForRowAtIndexPath(p).get(), cell) << c.name;
+        for (auto& [p, cell] : before)
+            EXPECT_EQ(table->cellForRowAtIndexPath(p).get(), cell) << c.name;
     }
     // Scrolled cells are reused, not made anew: the pool never grows past one screen and a bit.
     table->setContentOffset({0, 200});
@@ -120,17 +126,25 @@ TEST_F(Lists, EstimatedRowHeightGivesTheScrollRangeBeforeRowsAreMeasured) {
         // 200 points at 30 show rows 0..6; measured at 50 they leave rows 0..3 in view.
         {"first layout", [&] { ui.layout(); }, 7 * 50 + 93 * 30, 7},
         // A jump to the end measures only the rows it shows there.
-        {"jump to the end", [&] { table->setContentOffset({0, table->contentSize().height - 200}); }, 14 * 50 + 86 * 30, 14},
-        {"scroll through", [&] {
+        {"jump to the end",
+         [&] {
+             table->setContentOffset({0, table->contentSize().height - 200});
+         },
+         14 * 50 + 86 * 30, 14},
+        {"scroll through",
+         [&] {
              table->setContentOffset({0, 0});
              for (int i = 0; i < 200 && table->contentOffset().y + 200 < table->contentSize().height; ++i) {
                  table->setContentOffset({0, table->contentOffset().y + 150});
              }
-         }, 100 * 50, 100},
-        {"reload", [&] {
+         },
+         100 * 50, 100},
+        {"reload",
+         [&] {
              table->reloadData();
              EXPECT_EQ(table->numberOfRowsInSection(0), 100);
-         }, 100 * 30, 100},
+         },
+         100 * 30, 100},
     };
     for (const auto& step : steps) {
         step.act();
@@ -194,9 +208,7 @@ TEST(FlowLayout, MallGridSizes) {
         std::vector<double> xs;
     };
     const std::vector<Case> cases = {
-        {474, {0, 159.5, 319}},
-        {310, {0, 155}},
-        {200, {22.5}},  // one per line is centred
+        {474, {0, 159.5, 319}}, {310, {0, 155}}, {200, {22.5}},  // one per line is centred
     };
     for (const auto& c : cases) {
         const std::vector<std::vector<Size>> sizes{std::vector<Size>(7, Size{155, 230})};
@@ -207,7 +219,9 @@ TEST(FlowLayout, MallGridSizes) {
             // The last line is justified like the others (its first item at the leading edge).
             const std::size_t line = i / perLine, col = i % perLine;
             const std::size_t inLine = std::min(perLine, 7 - line * perLine);
-            const double expectX = inLine == perLine ? c.xs[col] : (inLine == 1 ? (c.width - 155) / 2 : static_cast<double>(col) * (c.width - 155));
+            const double expectX =
+                inLine == perLine ? c.xs[col]
+                                  : (inLine == 1 ? (c.width - 155) / 2 : static_cast<double>(col) * (c.width - 155));
             EXPECT_DOUBLE_EQ(f.origin.x, expectX) << c.width << " item " << i;
             EXPECT_DOUBLE_EQ(f.origin.y, 230.0 * static_cast<double>(line)) << c.width << " item " << i;
         }

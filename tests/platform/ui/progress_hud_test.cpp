@@ -70,7 +70,8 @@ TEST_F(Overlay, MessagesAndToastsLeaveOnTheClock) {
         auto hud = ProgressHUD::showMessage(*panel, c.mode, "领取成功", 1.5);
         ui.layout();
         EXPECT_TRUE(ui.findByText("领取成功"));
-        const bool hasMark = !ui.findAll([&](const View& v) { return v.className() == c.markClass; }, hud.get()).empty();
+        const bool hasMark =
+            !ui.findAll([&](const View& v) { return v.className() == c.markClass; }, hud.get()).empty();
         EXPECT_EQ(hasMark, std::string(c.markClass).size() > 0);
         env.advance(seconds(1.4));
         EXPECT_EQ(hud->superviewPtr(), panel.get());

@@ -52,7 +52,8 @@ protected:
         env.runUntilIdle();
     }
     void wheel(double dy, int times = 1) {
-        for (int i = 0; i < times; ++i) test::UiDriver::scrollWheel(*table, {0, dy});
+        for (int i = 0; i < times; ++i)
+            test::UiDriver::scrollWheel(*table, {0, dy});
         settle();
     }
 
@@ -92,7 +93,7 @@ TEST_F(RefreshControl, WheelPastTheTopRefreshesTheHeaderButNotFromTheMiddle) {
     wheel(300);
     wheel(-40, 2);  // back up to 220: still inside the list
     EXPECT_EQ(headerRuns, 0);
-    wheel(-200);  // at 20
+    wheel(-200);    // at 20
     wheel(-30, 2);  // 10 then 30 past the top: 40, not yet the header's height
     EXPECT_EQ(headerRuns, 0);
     wheel(-30);
@@ -154,7 +155,8 @@ TEST_F(RefreshControl, ShortListLoadsMoreOnADragUpOrAWheelTurnDown) {
 TEST_F(RefreshControl, AttachingTwiceMakesOneAndDetachingRemovesIt) {
     auto count = [this] {
         int n = 0;
-        for (const auto& v : table->subviews()) n += dynamic_cast<RefreshComponent*>(v.get()) != nullptr;
+        for (const auto& v : table->subviews())
+            n += dynamic_cast<RefreshComponent*>(v.get()) != nullptr;
         return n;
     };
     table->setRefreshFooter(footer);

@@ -22,8 +22,10 @@ public:
     bool textFieldShouldReturn(TextField& f) override {
         log.push_back("return:" + std::to_string(f.tag()));
         const auto i = static_cast<std::size_t>(f.tag());
-        if (i + 1 < fields.size()) fields[i + 1]->becomeFirstResponder();
-        else f.resignFirstResponder();
+        if (i + 1 < fields.size())
+            fields[i + 1]->becomeFirstResponder();
+        else
+            f.resignFirstResponder();
         return false;
     }
     bool textFieldShouldChangeCharactersInRange(TextField& f, TextRange r, const std::string& s) override {
@@ -50,9 +52,8 @@ protected:
             form->fields.push_back(f);
         }
         for (const char* n : {kKeyboardWillShowNotification, kKeyboardWillHideNotification}) {
-            observers.push_back(NotificationCenter::defaultCenter().addObserver(n, [this](const Notification& note) {
-                keyboard.push_back(note.name);
-            }));
+            observers.push_back(NotificationCenter::defaultCenter().addObserver(
+                n, [this](const Notification& note) { keyboard.push_back(note.name); }));
         }
     }
     void TearDown() override {
@@ -71,7 +72,8 @@ protected:
 TEST_F(TextInputs, ReturnKeyMovesFocusAndTheKeyboardStaysUpBetweenFields) {
     ui.tap(*form->fields[0]);
     EXPECT_TRUE(form->fields[0]->isFirstResponder());
-    for (int i = 0; i < 3; ++i) EXPECT_TRUE(test::UiDriver::pressReturn());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(test::UiDriver::pressReturn());
     EXPECT_EQ(TextInput::focused(), nullptr);
     EXPECT_FALSE(test::UiDriver::type("x"));
     EXPECT_EQ(form->log, (std::vector<std::string>{"begin:0", "return:0", "end:0", "begin:1", "return:1", "end:1",
@@ -146,11 +148,15 @@ TEST_F(TextInputs, TextViewLinkTapsAskTheDelegateAndOpenCustomSchemes) {
     tv->setDelegate(catcher);
     window->addSubview(tv);
     int opened = 0;
-    Application::shared().registerURLHandler("agreement", URLHandler{[&](const std::string&) { ++opened; return true; }});
+    Application::shared().registerURLHandler("agreement", URLHandler{[&](const std::string&) {
+                                                 ++opened;
+                                                 return true;
+                                             }});
     ui.layout();
     auto* label = tv->textLabel().get();
     const Rect glyph = label->currentLayout()->characterRect(5);
-    const Point inLink = label->convertPointTo({label->textRect().origin.x + glyph.midX(), label->textRect().origin.y + glyph.midY()}, nullptr);
+    const Point inLink = label->convertPointTo(
+        {label->textRect().origin.x + glyph.midX(), label->textRect().origin.y + glyph.midY()}, nullptr);
     ui.tap(window->convertPointTo(inLink, nullptr));
     EXPECT_EQ(catcher->urls, std::vector<std::string>{"agreement://user"});
     EXPECT_TRUE(Application::shared().openedURLs().empty());
@@ -161,7 +167,8 @@ TEST_F(TextInputs, TextViewLinkTapsAskTheDelegateAndOpenCustomSchemes) {
     EXPECT_EQ(opened, 1);
     // Plain text is no link.
     const Rect plain = label->currentLayout()->characterRect(0);
-    ui.tap(label->convertPointTo({label->textRect().origin.x + plain.midX(), label->textRect().origin.y + plain.midY()}, nullptr));
+    ui.tap(label->convertPointTo({label->textRect().origin.x + plain.midX(), label->textRect().origin.y + plain.midY()},
+                                 nullptr));
     EXPECT_EQ(catcher->urls.size(), 2u);
 }
 

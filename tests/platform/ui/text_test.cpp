@@ -22,19 +22,23 @@ TEST(Utf16, LengthsAndOffsets) {
         {"abc", 3},
         {"累计充值：", 5},
         {"😀", 2},
-        {"👍🏽", 4},           // emoji with a skin-tone modifier: two pairs
+        {"👍🏽", 4},  // emoji with a skin-tone modifier: two pairs
         {kMixed, 5 + 2 + 1 + 1},
         {"\xEF\xBF\xBC", 1},  // attachment character
-        {"a\xFF" "b", 3},     // a stray byte counts as one unit
+        {"a\xFF"
+         "b",
+         3},  // a stray byte counts as one unit
     };
-    for (const Case& c : cases) EXPECT_EQ(utf16Length(c.text), c.units) << c.text;
+    for (const Case& c : cases)
+        EXPECT_EQ(utf16Length(c.text), c.units) << c.text;
 
     struct Offset {
         std::size_t utf16;
         std::size_t byte;
     };
     // 累 计 充 值 ： are 3 bytes each; 😀 4 bytes; é 2 bytes.
-    const Offset offsets[] = {{0, 0}, {1, 3}, {5, 15}, {6, 15} /* inside the pair: its start */, {7, 19}, {8, 21}, {9, 22}, {50, 22}};
+    const Offset offsets[] = {{0, 0},  {1, 3},  {5, 15}, {6, 15} /* inside the pair: its start */,
+                              {7, 19}, {8, 21}, {9, 22}, {50, 22}};
     for (const Offset& o : offsets) {
         EXPECT_EQ(utf8OffsetOfUtf16(kMixed, o.utf16), o.byte) << o.utf16;
     }

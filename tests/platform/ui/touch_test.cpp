@@ -54,15 +54,24 @@ protected:
 
     static std::string name(unsigned e) {
         switch (e) {
-            case ev::TouchDown: return "down";
-            case ev::TouchDownRepeat: return "downRepeat";
-            case ev::TouchDragInside: return "dragInside";
-            case ev::TouchDragOutside: return "dragOutside";
-            case ev::TouchDragEnter: return "dragEnter";
-            case ev::TouchDragExit: return "dragExit";
-            case ev::TouchUpInside: return "upInside";
-            case ev::TouchUpOutside: return "upOutside";
-            case ev::TouchCancel: return "cancel";
+            case ev::TouchDown:
+                return "down";
+            case ev::TouchDownRepeat:
+                return "downRepeat";
+            case ev::TouchDragInside:
+                return "dragInside";
+            case ev::TouchDragOutside:
+                return "dragOutside";
+            case ev::TouchDragEnter:
+                return "dragEnter";
+            case ev::TouchDragExit:
+                return "dragExit";
+            case ev::TouchUpInside:
+                return "upInside";
+            case ev::TouchUpOutside:
+                return "upOutside";
+            case ev::TouchCancel:
+                return "cancel";
         }
         return "?";
     }
@@ -71,7 +80,8 @@ protected:
     void path(std::vector<Point> points) {
         auto& app = Application::shared();
         const int id = app.beginTouch(points.front());
-        for (std::size_t i = 1; i + 1 < points.size(); ++i) app.moveTouch(id, points[i]);
+        for (std::size_t i = 1; i + 1 < points.size(); ++i)
+            app.moveTouch(id, points[i]);
         app.endTouch(id, points.back());
     }
 
@@ -91,11 +101,14 @@ TEST_F(Touches, ControlEventsInsideAndOutside) {
     // The button spans x 100..200, y 100..150; it counts a touch inside up to 70 points away.
     const std::vector<Case> cases = {
         {"tap", {{150, 125}, {150, 125}}, {"down", "upInside"}},
-        {"lifted just outside the bounds, within the margin", {{150, 125}, {260, 125}, {260, 125}},
+        {"lifted just outside the bounds, within the margin",
+         {{150, 125}, {260, 125}, {260, 125}},
          {"down", "dragInside", "upInside"}},
-        {"lifted beyond the margin", {{150, 125}, {280, 125}, {280, 125}},
+        {"lifted beyond the margin",
+         {{150, 125}, {280, 125}, {280, 125}},
          {"down", "dragOutside", "dragExit", "upOutside"}},
-        {"out and back in", {{150, 125}, {150, 300}, {150, 140}, {150, 140}},
+        {"out and back in",
+         {{150, 125}, {150, 300}, {150, 140}, {150, 140}},
          {"down", "dragOutside", "dragExit", "dragInside", "dragEnter", "upInside"}},
         {"lifted far away without moving first", {{150, 125}, {350, 600}}, {"down", "upOutside"}},
     };
@@ -156,11 +169,14 @@ TEST_F(Touches, ButtonTakesATapBeforeAnAncestorsTapRecogniser) {
         {"tap on the button", [] {}, {150, 125}, 0, {"down", "upInside"}},
         {"tap beside the button", [] {}, {50, 50}, 1, {}},
         {"tap on a locked button", [&] { button->setUserInteractionEnabled(false); }, {150, 125}, 1, {}},
-        {"tap on a disabled button", [&] {
+        {"tap on a disabled button",
+         [&] {
              button->setUserInteractionEnabled(true);
              button->setEnabled(false);
          },
-         {150, 125}, 1, {}},
+         {150, 125},
+         1,
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -253,7 +269,8 @@ TEST_F(Touches, TouchesGoToTheFrontWindowThatIsHit) {
 
 TEST_F(Touches, TapCountsASeriesOfTaps) {
     std::vector<int> counts;
-    auto tap = std::make_shared<TapGestureRecognizer>([&](GestureRecognizer& g) { counts.push_back(static_cast<int>(g.numberOfTouches())); });
+    auto tap = std::make_shared<TapGestureRecognizer>(
+        [&](GestureRecognizer& g) { counts.push_back(static_cast<int>(g.numberOfTouches())); });
     tap->numberOfTapsRequired = 2;
     auto target = std::make_shared<TouchLog>(Rect{10, 300, 100, 100});
     target->addGestureRecognizer(tap);

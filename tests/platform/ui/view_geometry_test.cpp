@@ -40,13 +40,26 @@ TEST_F(ViewGeometry, FrameFollowsTransformAndAnchorPoint) {
     };
     const Case cases[] = {
         {"identity", {10, 20, 50, 40}, {0.5, 0.5}, {}, {10, 20, 50, 40}, {35, 40}},
-        {"quarter turn swaps the box about the centre", {10, 20, 50, 40}, {0.5, 0.5}, AffineTransform::rotation(kPi / 2),
-         {15, 15, 40, 50}, {35, 40}},
-        {"scale 2 grows about the centre", {10, 20, 50, 40}, {0.5, 0.5}, AffineTransform::scale(2, 2), {-15, 0, 100, 80}, {35, 40}},
+        {"quarter turn swaps the box about the centre",
+         {10, 20, 50, 40},
+         {0.5, 0.5},
+         AffineTransform::rotation(kPi / 2),
+         {15, 15, 40, 50},
+         {35, 40}},
+        {"scale 2 grows about the centre",
+         {10, 20, 50, 40},
+         {0.5, 0.5},
+         AffineTransform::scale(2, 2),
+         {-15, 0, 100, 80},
+         {35, 40}},
         // Anchor at the bottom middle keeps the position: the box moves up by half its height.
         {"anchor bottom middle", {10, 20, 50, 40}, {0.5, 1.0}, {}, {10, 0, 50, 40}, {35, 40}},
         // The turntable tile: anchor (0.5, 1), half a turn about its bottom middle.
-        {"half turn about the bottom middle", {10, 20, 50, 40}, {0.5, 1.0}, AffineTransform::rotation(kPi), {10, 40, 50, 40},
+        {"half turn about the bottom middle",
+         {10, 20, 50, 40},
+         {0.5, 1.0},
+         AffineTransform::rotation(kPi),
+         {10, 40, 50, 40},
          {35, 40}},
     };
     for (const Case& c : cases) {
@@ -153,7 +166,8 @@ TEST_F(ViewGeometry, HitTestingFollowsThePlatformsRules) {
     auto tappableImage = std::make_shared<ImageView>(Rect{200, 400, 100, 50});
     tappableImage->setUserInteractionEnabled(true);
     names[tappableImage.get()] = "tappableImage";
-    for (auto& v : std::vector<std::shared_ptr<View>>{hidden, faint, barely, locked, small, turned, label, image, tappableImage}) {
+    for (auto& v : std::vector<std::shared_ptr<View>>{hidden, faint, barely, locked, small, turned, label, image,
+                                                      tappableImage}) {
         back->addSubview(v);
     }
     // Later subviews are in front.
@@ -167,22 +181,22 @@ TEST_F(ViewGeometry, HitTestingFollowsThePlatformsRules) {
         const char* expect;
     };
     const Case cases[] = {
-        {{50, 50}, "back"},            // hidden view: falls through
-        {{50, 150}, "back"},           // alpha under 0.01: falls through
-        {{50, 250}, "barely"},         // alpha 0.01 still takes touches
-        {{110, 10}, "back"},           // interaction off: neither it nor its child
-        {{130, 130}, "overhang"},      // inside the parent and the child
-        {{110, 110}, "small"},         // inside the parent only
-        {{170, 170}, "back"},          // the child's part outside its parent
-        {{250, 350}, "turned"},        // centre of the turned square
-        {{250, 290}, "turned"},        // top corner of the diamond, above the unturned square
-        {{205, 305}, "back"},          // corner of the unturned square, outside the diamond
-        {{50, 425}, "back"},           // label
-        {{150, 425}, "back"},          // image view
-        {{250, 425}, "tappableImage"}, // image view with interaction on
-        {{75, 550}, "over"},           // overlap: the front view wins
+        {{50, 50}, "back"},             // hidden view: falls through
+        {{50, 150}, "back"},            // alpha under 0.01: falls through
+        {{50, 250}, "barely"},          // alpha 0.01 still takes touches
+        {{110, 10}, "back"},            // interaction off: neither it nor its child
+        {{130, 130}, "overhang"},       // inside the parent and the child
+        {{110, 110}, "small"},          // inside the parent only
+        {{170, 170}, "back"},           // the child's part outside its parent
+        {{250, 350}, "turned"},         // centre of the turned square
+        {{250, 290}, "turned"},         // top corner of the diamond, above the unturned square
+        {{205, 305}, "back"},           // corner of the unturned square, outside the diamond
+        {{50, 425}, "back"},            // label
+        {{150, 425}, "back"},           // image view
+        {{250, 425}, "tappableImage"},  // image view with interaction on
+        {{75, 550}, "over"},            // overlap: the front view wins
         {{25, 550}, "under"},
-        {{400, 10}, ""},               // outside the window
+        {{400, 10}, ""},  // outside the window
     };
     for (const Case& c : cases) {
         auto hit = window->hitTest(c.p, nullptr);
@@ -199,7 +213,8 @@ TEST_F(ViewGeometry, SubviewOrderOperations) {
     parent->addSubview(c);
     auto order = [&] {
         std::string s;
-        for (auto& v : parent->subviews()) s += v == a ? "a" : v == b ? "b" : v == c ? "c" : "?";
+        for (auto& v : parent->subviews())
+            s += v == a ? "a" : v == b ? "b" : v == c ? "c" : "?";
         return s;
     };
     EXPECT_EQ(order(), "abc");
@@ -247,7 +262,7 @@ TEST_F(ViewGeometry, ViewWithTagSearchesDepthFirstFromTheView) {
     root->addSubview(a);
     a->addSubview(a1);
     root->addSubview(b);
-    EXPECT_EQ(root->viewWithTag(11), a1);  // depth first: a's subtree before b
+    EXPECT_EQ(root->viewWithTag(11), a1);   // depth first: a's subtree before b
     EXPECT_EQ(root->viewWithTag(0), root);  // the view itself counts
     EXPECT_EQ(root->viewWithTag(99), nullptr);
 }

@@ -25,7 +25,11 @@ TEST(ScriptLiteral, EscapesWhatWouldChangeOrEndTheLiteral) {
         {"backslash before quote", "\\'", "\\\\\\'"},
         {"newline and CR", "a\nb\r\nc", "a\\nb\\r\\nc"},
         {"tab", "a\tb", "a\\tb"},
-        {"NUL before a digit stays one character", std::string("a\0" "1", 3), "a\\u00001"},
+        {"NUL before a digit stays one character",
+         std::string("a\0"
+                     "1",
+                     3),
+         "a\\u00001"},
         {"other controls and DEL", "\x01\x1F\x7F", "\\u0001\\u001F\\u007F"},
         {"closing script tag", "</script><!--", "\\u003C/script>\\u003C!--"},
         {"U+2028 and U+2029", "a\u2028b\u2029c", "a\\u2028b\\u2029c"},

@@ -20,12 +20,17 @@ protected:
     void TearDown() override { KXJHCountdown::resetForTesting(); }
 
     KXJHCountdown& countdown() { return KXJHCountdown::shareInstance(); }
-    long now() const { return static_cast<long>(std::chrono::duration_cast<std::chrono::seconds>(env.elapsed()).count()); }
+    long now() const {
+        return static_cast<long>(std::chrono::duration_cast<std::chrono::seconds>(env.elapsed()).count());
+    }
 
     // Arms `key`, logging "<second>:<remaining>" per tick and "<second>:end <key>" at the end.
     void arm(const std::string& key, double seconds, std::vector<std::string>& log) {
         countdown().time(
-            seconds, [this, &log](double r) { log.push_back(std::to_string(now()) + ":" + std::to_string(static_cast<int>(r))); },
+            seconds,
+            [this, &log](double r) {
+                log.push_back(std::to_string(now()) + ":" + std::to_string(static_cast<int>(r)));
+            },
             [this, &log](const std::string& k) { log.push_back(std::to_string(now()) + ":end " + k); }, key);
     }
 
@@ -75,9 +80,12 @@ TEST_F(CountdownTest, FinishBlockThatArmsTheSameKeyStartsAFreshCountdown) {
     int rounds = 0;
     std::function<void(const std::string&)> again = [&](const std::string& k) {
         log.push_back(std::to_string(now()) + ":end");
-        if (++rounds < 2) countdown().time(1, [&](double r) { log.push_back(std::to_string(now()) + ":" + std::to_string(int(r))); }, again, k);
+        if (++rounds < 2)
+            countdown().time(
+                1, [&](double r) { log.push_back(std::to_string(now()) + ":" + std::to_string(int(r))); }, again, k);
     };
-    countdown().time(2, [&](double r) { log.push_back(std::to_string(now()) + ":" + std::to_string(int(r))); }, again, "k");
+    countdown().time(
+        2, [&](double r) { log.push_back(std::to_string(now()) + ":" + std::to_string(int(r))); }, again, "k");
     env.advance(plat::seconds(10));
     EXPECT_EQ(log, (Log{"0:2", "1:1", "2:end", "2:1", "3:end"}));
 }
@@ -135,8 +143,9 @@ TEST_F(CountdownTest, CancelWhileATickIsQueuedRunsNoBlockAgain) {
 TEST_F(CountdownTest, PrefixCancelsSpareTheServiceKeys) {
     Log log;
     const std::vector<std::string> keys = {"luck_time", "bug_time", "shop_time", "online_time_report", "2-timeLimit",
-                                           "2-35", "20-x", "7-13xg", "LimitTimePopClose"};
-    for (const auto& k : keys) arm(k, 100, log);
+                                           "2-35",      "20-x",     "7-13xg",    "LimitTimePopClose"};
+    for (const auto& k : keys)
+        arm(k, 100, log);
     env.runUntilIdle();
 
     countdown().cancelTimersWithPrefix("2-");
@@ -155,7 +164,8 @@ TEST_F(CountdownTest, ArmAndCancelFromOtherThreads) {
     std::atomic<int> done{0};
     for (int i = 0; i < 8; ++i) {
         plat::DispatchQueue::global().async([&, i] {
-            countdown().time(2, nullptr, [&](const std::string&) { log.push_back("end"); }, "k" + std::to_string(i));
+            countdown().time(
+                2, nullptr, [&](const std::string&) { log.push_back("end"); }, "k" + std::to_string(i));
             if (i % 2 == 0) countdown().cancelTimer("k" + std::to_string(i));
             ++done;
         });

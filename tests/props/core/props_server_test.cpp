@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
-#include <filesystem>
 #include <unistd.h>
+#include <filesystem>
 
 #include "kit/data_format.h"
 #include "platform/foundation/user_defaults.h"
@@ -80,11 +80,12 @@ TEST_F(PropsServerTest, BootBuildsTheMenuListsFromTheServer) {
     });
     auto& tool = KXJHTool::sharedInstance();
     bool succeeded = false;
-    tool.bootIndexWithRoleInfo(role(), false, false, [&](const KXJHTool::MenuTable&) { succeeded = true; },
-                               [](const std::string&) {});
+    tool.bootIndexWithRoleInfo(
+        role(), false, false, [&](const KXJHTool::MenuTable&) { succeeded = true; }, [](const std::string&) {});
     ASSERT_TRUE(env.runUntil([&] { return succeeded; }, std::chrono::seconds(30), "boot"));
     std::vector<std::string> hall;
-    for (const auto& item : tool.mDict["2"]) hall.push_back(item->menu_id);
+    for (const auto& item : tool.mDict["2"])
+        hall.push_back(item->menu_id);
     EXPECT_EQ(hall, (std::vector<std::string>{"12", "15", "11"}));
     EXPECT_EQ(tool.mDict["1"].size(), 1u);
     EXPECT_EQ(tool.mDict["3"].size(), 1u);
@@ -105,8 +106,8 @@ TEST_F(PropsServerTest, BootFailuresLeaveTheTableAlone) {
     settings.serverBaseURL = refused.url("/props");
     KXJHPropsSettings::setForTesting(settings);
     std::optional<std::string> failure;
-    KXJHTool::sharedInstance().bootIndexWithRoleInfo(role(), false, true, [](const KXJHTool::MenuTable&) {},
-                                                     [&](const std::string& text) { failure = text; });
+    KXJHTool::sharedInstance().bootIndexWithRoleInfo(
+        role(), false, true, [](const KXJHTool::MenuTable&) {}, [&](const std::string& text) { failure = text; });
     ASSERT_TRUE(env.runUntil([&] { return failure.has_value(); }, std::chrono::seconds(30), "boot failure"));
     EXPECT_EQ(failure, "服务器连接失败！");
     EXPECT_TRUE(KXJHTool::sharedInstance().mDict.empty());

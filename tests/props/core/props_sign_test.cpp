@@ -32,44 +32,95 @@ struct Vector {
     KXJHRequestSlots slots;
     std::optional<std::string> KXJSuperRoleModel::*absent;  // a field left out of the record, or none
     std::string gameId;
-    std::string expectedText;                  // before the nonce and the key
-    std::vector<std::string> expectedKeys;     // in order, "random" and "sign" last
+    std::string expectedText;               // before the nonce and the key
+    std::vector<std::string> expectedKeys;  // in order, "random" and "sign" last
 };
 
 using R = KXJSuperRoleModel;
 
 const std::vector<Vector>& vectors() {
     static const std::vector<Vector> v = {
-        {"standard /shop/exchange gift 5", KXJHParamSet::Standard, {"97", "5", "1"}, nullptr, "1001",
+        {"standard /shop/exchange gift 5",
+         KXJHParamSet::Standard,
+         {"97", "5", "1"},
+         nullptr,
+         "1001",
          "975p2u100sr9r7s310011",
          {"game_id", "role_id", "role_name", "server_id", "menu_id", "good_id", "platform_id", "super_user_id",
           "player_id", "remarks", "random", "sign"}},
-        {"standard, blank configured game id", KXJHParamSet::Standard, {"13", "1", "m55"}, nullptr, "",
+        {"standard, blank configured game id",
+         KXJHParamSet::Standard,
+         {"13", "1", "m55"},
+         nullptr,
+         "",
          "131p2u100sr9r7s3m55",
          {"game_id", "role_id", "role_name", "server_id", "menu_id", "good_id", "platform_id", "super_user_id",
           "player_id", "remarks", "random", "sign"}},
-        {"standard, no platform id", KXJHParamSet::Standard, {"1", "1", "1"}, &R::platform_id, "1001",
+        {"standard, no platform id",
+         KXJHParamSet::Standard,
+         {"1", "1", "1"},
+         &R::platform_id,
+         "1001",
          "11(null)u100sr9r7s310011",
-         {"game_id", "role_id", "role_name", "server_id", "menu_id", "good_id", "super_user_id", "player_id",
-          "remarks", "random", "sign"}},
-        {"standard, no channel role id", KXJHParamSet::Standard, {"19", "1", "2"}, &R::superrole_id, "1001",
+         {"game_id", "role_id", "role_name", "server_id", "menu_id", "good_id", "super_user_id", "player_id", "remarks",
+          "random", "sign"}},
+        {"standard, no channel role id",
+         KXJHParamSet::Standard,
+         {"19", "1", "2"},
+         &R::superrole_id,
+         "1001",
          "191p2u100(null)r7s310012",
          {"game_id", "role_name", "server_id", "menu_id", "good_id", "platform_id", "super_user_id", "player_id",
           "remarks", "random", "sign"}},
-        {"shop", KXJHParamSet::Shop, {}, nullptr, "1001", "p2u100sr9r7s310011",
+        {"shop",
+         KXJHParamSet::Shop,
+         {},
+         nullptr,
+         "1001",
+         "p2u100sr9r7s310011",
          {"game_id", "role_id", "role_name", "server_id", "platform_id", "super_user_id", "player_id", "remarks",
           "random", "sign"}},
-        {"shop, no user id", KXJHParamSet::Shop, {}, &R::super_user_id, "1001", "p2(null)sr9r7s310011",
+        {"shop, no user id",
+         KXJHParamSet::Shop,
+         {},
+         &R::super_user_id,
+         "1001",
+         "p2(null)sr9r7s310011",
          {"game_id", "role_id", "role_name", "server_id", "platform_id", "player_id", "remarks", "random", "sign"}},
-        {"online report", KXJHParamSet::OnlineReport, {}, nullptr, "1001", "1001sr9s3u100",
+        {"online report",
+         KXJHParamSet::OnlineReport,
+         {},
+         nullptr,
+         "1001",
+         "1001sr9s3u100",
          {"super_user_id", "game_id", "role_id", "server_id", "player_level", "random", "sign"}},
-        {"online report, no server id", KXJHParamSet::OnlineReport, {}, &R::service_id, "1001", "1001sr9(null)u100",
+        {"online report, no server id",
+         KXJHParamSet::OnlineReport,
+         {},
+         &R::service_id,
+         "1001",
+         "1001sr9(null)u100",
          {"super_user_id", "game_id", "role_id", "player_level", "random", "sign"}},
-        {"online report, no level (sent, not signed)", KXJHParamSet::OnlineReport, {}, &R::role_level, "1001",
-         "1001sr9s3u100", {"super_user_id", "game_id", "role_id", "server_id", "random", "sign"}},
-        {"level check", KXJHParamSet::LevelCheck, {}, nullptr, "1001", "1001sr9s3p230",
+        {"online report, no level (sent, not signed)",
+         KXJHParamSet::OnlineReport,
+         {},
+         &R::role_level,
+         "1001",
+         "1001sr9s3u100",
+         {"super_user_id", "game_id", "role_id", "server_id", "random", "sign"}},
+        {"level check",
+         KXJHParamSet::LevelCheck,
+         {},
+         nullptr,
+         "1001",
+         "1001sr9s3p230",
          {"game_id", "role_id", "server_id", "platform_id", "level", "random", "sign"}},
-        {"level check, no level", KXJHParamSet::LevelCheck, {}, &R::role_level, "1001", "1001sr9s3p2(null)",
+        {"level check, no level",
+         KXJHParamSet::LevelCheck,
+         {},
+         &R::role_level,
+         "1001",
+         "1001sr9s3p2(null)",
          {"game_id", "role_id", "server_id", "platform_id", "random", "sign"}},
     };
     return v;
@@ -77,7 +128,8 @@ const std::vector<Vector>& vectors() {
 
 std::vector<std::string> keysOf(const plat::Json& params) {
     std::vector<std::string> keys;
-    for (auto it = params.begin(); it != params.end(); ++it) keys.push_back(it.key());
+    for (auto it = params.begin(); it != params.end(); ++it)
+        keys.push_back(it.key());
     return keys;
 }
 
@@ -98,8 +150,9 @@ TEST(PropsSign, VectorsOfEverySet) {
 // Digests written out, so a fault in the digest itself cannot hide behind the table.
 TEST(PropsSign, KnownDigests) {
     const auto role = fullRole();
-    EXPECT_EQ(KXJHBuildSignedParams(KXJHParamSet::Standard, role, {"97", "5", "1"}, "1001", "12345", kKey).params["sign"],
-              "b6c80ea60645e74f53fd8024fccc0444");
+    EXPECT_EQ(
+        KXJHBuildSignedParams(KXJHParamSet::Standard, role, {"97", "5", "1"}, "1001", "12345", kKey).params["sign"],
+        "b6c80ea60645e74f53fd8024fccc0444");
     EXPECT_EQ(KXJHBuildSignedParams(KXJHParamSet::Shop, role, {}, "1001", "12345", kKey).params["sign"],
               "e75cc1dd99a27385107394b291b6f0c9");
     EXPECT_EQ(KXJHBuildSignedParams(KXJHParamSet::OnlineReport, role, {}, "1001", "12345", kKey).params["sign"],
@@ -109,7 +162,8 @@ TEST(PropsSign, KnownDigests) {
 }
 
 TEST(PropsSign, SentValuesComeFromTheirFields) {
-    const auto p = KXJHBuildSignedParams(KXJHParamSet::Standard, fullRole(), {"2", "g", "r"}, "1001", "12345", kKey).params;
+    const auto p =
+        KXJHBuildSignedParams(KXJHParamSet::Standard, fullRole(), {"2", "g", "r"}, "1001", "12345", kKey).params;
     EXPECT_EQ(p["role_id"], "sr9");
     EXPECT_EQ(p["player_id"], "r7");
     EXPECT_EQ(p["server_id"], "s3");
@@ -148,7 +202,8 @@ TEST(PropsSign, ConfiguredSetsDrawAFreshNonceAndUseTheKeySetting) {
 TEST(PropsSign, UnsignedSetsLeaveAbsentFieldsOut) {
     auto role = fullRole();
     EXPECT_EQ(KXJHBootParams(role, "1001"),
-              plat::Json::parse(R"({"super_user_id":"u100","game_id":"1001","role_id":"sr9","server_id":"s3","player_id":"r7"})"));
+              plat::Json::parse(
+                  R"({"super_user_id":"u100","game_id":"1001","role_id":"sr9","server_id":"s3","player_id":"r7"})"));
     role.super_user_id.reset();
     EXPECT_EQ(KXJHRedlistParams(role, ""),
               plat::Json::parse(R"({"game_id":"","role_id":"sr9","server_id":"s3","player_id":"r7"})"));
@@ -157,7 +212,8 @@ TEST(PropsSign, UnsignedSetsLeaveAbsentFieldsOut) {
 
 TEST(PropsSettings, OverrideMembersOverTheResourceFile) {
     KXJHPropsSettings base{"https://a.test", "00000000000000000000000000000000"};
-    auto merged = KXJHPropsSettings::merged(base, plat::Json::parse(R"({"serverBaseURL":"http://127.0.0.1:9/props/"})"));
+    auto merged =
+        KXJHPropsSettings::merged(base, plat::Json::parse(R"({"serverBaseURL":"http://127.0.0.1:9/props/"})"));
     EXPECT_EQ(merged.serverBaseURL, "http://127.0.0.1:9/props");
     EXPECT_EQ(merged.signKey, base.signKey);
     EXPECT_TRUE(KXJHPropsSettings::isWellFormedKey(kKey));

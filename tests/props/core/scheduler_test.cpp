@@ -3,8 +3,8 @@
 // the pending list as the pop-ups that close leave it.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <unistd.h>
+#include <filesystem>
 
 #include "kit/overlay.h"
 #include "kit/scaling.h"
@@ -55,7 +55,8 @@ protected:
                 factory_->makePorDiscountView()->showWithIndex(menuId);
             }
             factory_->lastWindow()->afterCloseButton = [] {
-                plat::DispatchQueue::main().asyncAfter(plat::seconds(1.0), [] { KXJHTool::sharedInstance().popLogic(); });
+                plat::DispatchQueue::main().asyncAfter(plat::seconds(1.0),
+                                                       [] { KXJHTool::sharedInstance().popLogic(); });
             };
         });
     }
@@ -89,7 +90,8 @@ protected:
             if (view->className() == kxjh_views::kLuckyGift) part = "luck";
             if (view->className() == kxjh_views::kLimitBuyPop) part = "buy";
             if (view->className() == kxjh_views::kLimitTimePop) part = "time";
-            if (auto* w = dynamic_cast<test::PropsWindowDoubleBase*>(view.get())) part = "win" + std::to_string(w->shownIndex);
+            if (auto* w = dynamic_cast<test::PropsWindowDoubleBase*>(view.get()))
+                part = "win" + std::to_string(w->shownIndex);
             if (part.empty()) continue;
             out += (out.empty() ? "" : "+") + part;
         }
@@ -97,12 +99,14 @@ protected:
     }
     static std::string pending() {
         std::string out;
-        for (const auto& id : KXJHTool::pendingPops()) out += (out.empty() ? "" : ",") + id;
+        for (const auto& id : KXJHTool::pendingPops())
+            out += (out.empty() ? "" : ",") + id;
         return out;
     }
     std::size_t requestsTo(const std::string& route) {
         std::size_t n = 0;
-        for (const auto& r : sim_->requests()) n += r.route == route ? 1 : 0;
+        for (const auto& r : sim_->requests())
+            n += r.route == route ? 1 : 0;
         return n;
     }
 
@@ -110,7 +114,8 @@ protected:
     void signOut() {
         KXJHCountdown::shareInstance().cancelAllTimers();
         KXJHDismissPropsWindows({kxjh_views::kGiftsLandscape, kxjh_views::kGiftsPortrait, kxjh_views::kMallLandscape,
-                                 kxjh_views::kMallPortrait, kxjh_views::kDiscountLandscape, kxjh_views::kDiscountPortrait});
+                                 kxjh_views::kMallPortrait, kxjh_views::kDiscountLandscape,
+                                 kxjh_views::kDiscountPortrait});
         KXJHTool::clearPendingPops();
         plat::NotificationCenter::defaultCenter().post("KXPROPSLOGOUTNotification", nullptr, J(R"({"islogout":"1"})"));
     }
@@ -199,43 +204,45 @@ const Timeline kTimelines[] = {
 
     {"open pop-ups and sign-out hold the steps back",
      R"({"menu_list":[{"menu_id":"1","first_times":30},{"menu_id":"20"},{"menu_id":"7"}],"level_list":["40,50"]})",
-     R"([{"menu_id":"20","is_status":1}])", nullptr,
+     R"([{"menu_id":"20","is_status":1}])",
+     nullptr,
      {{0, "boot", "", "1", 0},
       {29, "", "", "1"},
-      {30, "", "luck", "1"},          // the lucky gift's delay ends
-      {61, "", "luck", "1,20", 1},    // the step after the report waits for the lucky gift
-      {70, "tap", "", "20"},          // claimed
+      {30, "", "luck", "1"},        // the lucky gift's delay ends
+      {61, "", "luck", "1,20", 1},  // the step after the report waits for the lucky gift
+      {70, "tap", "", "20"},        // claimed
       {71, "", "win20", ""},
-      {121, "", "win20", "20", 2},    // the step waits for the window
+      {121, "", "win20", "20", 2},  // the step waits for the window
       {130, "signout", "", ""},
-      {140, "stray", "", "20"},       // no step acts after sign-out
-      {181, "", "", "20", 2},         // the report cycle stopped
-      {190, "boot", "", "20,1", 2},   // first role report of the next sign-in
+      {140, "stray", "", "20"},      // no step acts after sign-out
+      {181, "", "", "20", 2},        // the report cycle stopped
+      {190, "boot", "", "20,1", 2},  // first role report of the next sign-in
       {220, "", "luck", "20,1"},
-      {221, "tap", "", "20,1"},       // claimed before: refused, "1" stays
+      {221, "tap", "", "20,1"},  // claimed before: refused, "1" stays
       {250, "", "", "20,1", 3},
       {251, "", "luck", "20,1"}}},
 
     {"a level answer without items shows nothing and leaves 7 pending",
-     R"({"menu_list":[{"menu_id":"2","first_times":5},{"menu_id":"7"}],"level_list":["1,40"]})", "[]",
+     R"({"menu_list":[{"menu_id":"2","first_times":5},{"menu_id":"7"}],"level_list":["1,40"]})",
+     "[]",
      R"({"money":"6","title":"t","items":[]})",
-     {{0, "boot", "", "2,7"},
-      {1, "", "", "2,7"},
-      {5, "", "", "2,7"}}},
+     {{0, "boot", "", "2,7"}, {1, "", "", "2,7"}, {5, "", "", "2,7"}}},
 
     {"the limit-buy pop-up leads to the discount window at 7; a later report queues 7 again",
-     R"({"menu_list":[{"menu_id":"7"}],"level_list":["1,40"]})", "[]", nullptr,
+     R"({"menu_list":[{"menu_id":"7"}],"level_list":["1,40"]})",
+     "[]",
+     nullptr,
      {{0, "boot", "buy", "7"},
       {2, "go", "win7", ""},
-      {3, "report", "win7", "7"},     // every level hit queues 7; the window holds it back
+      {3, "report", "win7", "7"},  // every level hit queues 7; the window holds it back
       {4, "close", "", "7"},
       {5, "", "buy", "7"}}},
 
     {"sign-out takes the lucky gift away unclaimed",
-     R"({"menu_list":[{"menu_id":"1","first_times":1}],"level_list":[]})", "[]", nullptr,
-     {{0, "boot", "", "1"},
-      {1, "", "luck", "1"},
-      {2, "signout", "", ""}}},
+     R"({"menu_list":[{"menu_id":"1","first_times":1}],"level_list":[]})",
+     "[]",
+     nullptr,
+     {{0, "boot", "", "1"}, {1, "", "luck", "1"}, {2, "signout", "", ""}}},
 };
 
 TEST_F(SchedulerTest, Timelines) {
@@ -392,8 +399,9 @@ TEST_F(SchedulerTest, LuckyGiftLayoutFollowsTheOrientation) {
         const double L = scaling::landscapeScale(), P = scaling::portraitScale();
         const plat::Size size = land ? plat::Size{575 * L, 310 * L} : plat::Size{330 * P, 540 * P};
         EXPECT_EQ(view->frame().size, size);
-        expectNear(view->backBg()->frame(), land ? plat::Rect(0, 0, 575 * L, 310 * L)
-                                                 : plat::Rect((310 * P - 575 * L) / 2, (575 * P - 310 * L) / 2, 575 * L, 310 * L));
+        expectNear(view->backBg()->frame(),
+                   land ? plat::Rect(0, 0, 575 * L, 310 * L)
+                        : plat::Rect((310 * P - 575 * L) / 2, (575 * P - 310 * L) / 2, 575 * L, 310 * L));
         expectNear(view->getBtn()->frame(), plat::Rect(232 * L, 260 * L, 110 * L, 45 * L));
         int presses = 0;
         view->closeBlock = [&] { ++presses; };

@@ -1,8 +1,8 @@
 // Boot answers against the menu catalogue: the menu lists of the three window types.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <unistd.h>
+#include <filesystem>
 
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/user_defaults.h"
@@ -15,13 +15,15 @@ plat::Json J(const char* text) { return plat::Json::parse(text); }
 
 std::vector<std::string> idsOf(const KXJHMenuList& list) {
     std::vector<std::string> ids;
-    for (const auto& item : list) ids.push_back(item->menu_id);
+    for (const auto& item : list)
+        ids.push_back(item->menu_id);
     return ids;
 }
 
 KXJHBootIndex bootOf(const char* menuIds) {
     KXJHBootIndex boot;
-    for (const auto& id : J(menuIds)) boot.menu_list.push_back({id.get<std::string>(), 0, 0});
+    for (const auto& id : J(menuIds))
+        boot.menu_list.push_back({id.get<std::string>(), 0, 0});
     return boot;
 }
 
@@ -39,7 +41,7 @@ TEST(MenuLists, HallOrderingRule) {
         {R"(["12","15"])", {"15", "12"}},
         {R"(["15","11"])", {"15", "11"}},  // position 1 of an empty list: clamped to 0
         {R"(["15"])", {"15"}},
-        {R"(["015","11"])", {"11"}},       // ids compare as text
+        {R"(["015","11"])", {"11"}},  // ids compare as text
         {R"(["16"])", {}},
     };
     for (const auto& c : cases) {
@@ -64,17 +66,20 @@ TEST(MenuLists, TheShippedCatalogueHasThreeListsOfNamedEntries) {
 }
 
 TEST(Records, MissingMembersReadEmpty) {
-    const auto boot = plat::modelFromJson<KXJHBootIndex>(J(R"({"menu_list": [{"menu_id": 7}, {"menu_id": "2", "first_times": "30"}, 5]})"));
+    const auto boot = plat::modelFromJson<KXJHBootIndex>(
+        J(R"({"menu_list": [{"menu_id": 7}, {"menu_id": "2", "first_times": "30"}, 5]})"));
     ASSERT_EQ(boot.menu_list.size(), 2u);
     EXPECT_EQ(boot.menu_list[0].menu_id, "7");
     EXPECT_EQ(boot.menu_list[0].first_times, 0);
     EXPECT_EQ(boot.menu_list[1].first_times, 30);
     EXPECT_TRUE(boot.level_list.empty());
-    const auto red = plat::modelFromJson<KXRedlistData>(J(R"({"code":200,"data":{"list":[{"menu_id":3,"red_status":"1"}]}})"));
+    const auto red =
+        plat::modelFromJson<KXRedlistData>(J(R"({"code":200,"data":{"list":[{"menu_id":3,"red_status":"1"}]}})"));
     ASSERT_EQ(red.data.list.size(), 1u);
     EXPECT_EQ(red.data.list[0].menu_id, "3");
     EXPECT_EQ(red.data.list[0].red_status, 1);
-    const auto level = plat::modelFromJson<KXJHTimeLevelModel>(J(R"({"title":"t","items":[{"amount":"2","mid":5,"name":"n"}]})"));
+    const auto level =
+        plat::modelFromJson<KXJHTimeLevelModel>(J(R"({"title":"t","items":[{"amount":"2","mid":5,"name":"n"}]})"));
     ASSERT_EQ(level.items.size(), 1u);
     EXPECT_EQ(level.items[0].amount, 2);
     EXPECT_EQ(level.items[0].mid, "5");
@@ -117,7 +122,8 @@ protected:
 };
 
 TEST_F(BootReplyTest, ListsOfTheThreeTypesAndTheyNeverShrink) {
-    EXPECT_EQ(boot(R"({"menu_list":[{"menu_id":"3"},{"menu_id":"12"},{"menu_id":"15"},{"menu_id":"2"},{"menu_id":1}]})"), 1);
+    EXPECT_EQ(
+        boot(R"({"menu_list":[{"menu_id":"3"},{"menu_id":"12"},{"menu_id":"15"},{"menu_id":"2"},{"menu_id":1}]})"), 1);
     EXPECT_EQ(listOf("1"), (std::vector<std::string>{"3"}));
     EXPECT_EQ(listOf("2"), (std::vector<std::string>{"15", "12"}));
     EXPECT_EQ(listOf("3"), (std::vector<std::string>{"2"}));

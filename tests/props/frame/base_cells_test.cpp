@@ -5,10 +5,10 @@
 
 #include <cmath>
 
-#include "support/frame_fixture.h"
 #include "kit/scaling.h"
 #include "platform/ui/image.h"
 #include "props/core/countdown.h"
+#include "support/frame_fixture.h"
 
 namespace frame_test {
 namespace {
@@ -50,7 +50,8 @@ TEST_F(BaseCells, PiecesFollowTheLayoutTablesOnEachScale) {
         // The cells keep their own rule whatever the orientation they are built in.
         for (auto orientation : {plat::InterfaceOrientation::LandscapeRight, plat::InterfaceOrientation::Portrait}) {
             stage(screen.size, orientation);
-            SCOPED_TRACE(std::to_string(screen.size.width) + (plat::isLandscape(orientation) ? " landscape" : " portrait"));
+            SCOPED_TRACE(std::to_string(screen.size.width) +
+                         (plat::isLandscape(orientation) ? " landscape" : " portrait"));
             // Each cell keeps its own rule; either reads the screen as it is turned now.
             const double L = scaling::landscapeScale(), P = scaling::portraitScale();
             if (plat::isLandscape(orientation)) {
@@ -63,7 +64,9 @@ TEST_F(BaseCells, PiecesFollowTheLayoutTablesOnEachScale) {
                 {"topTipLabel", get<KXRightViewCell>(&KXRightViewCell::topTipLabel), {12, 22, 533, 22}},
                 {"titleLeftLine", get<KXRightViewCell>(&KXRightViewCell::titleLeftLine), {20, 70, 2, 16}},
                 {"titleBottomLine", get<KXRightViewCell>(&KXRightViewCell::titleBottomLine), {28, 90, 125, 1}},
-                {"ruleLabel", get<KXRightViewCell>(&KXRightViewCell::ruleLabel), {28, 90, 452, 40}},  // under the title + 2
+                {"ruleLabel",
+                 get<KXRightViewCell>(&KXRightViewCell::ruleLabel),
+                 {28, 90, 452, 40}},  // under the title + 2
                 {"nosetLabel", get<KXRightViewCell>(&KXRightViewCell::nosetLabel), {150, 180, 480, 46}},
             };
             for (const auto& row : giftRows) {
@@ -193,9 +196,8 @@ TEST_F(BaseCells, ACountdownUnderThePagePrefixRefreshesThePageWhenItEnds) {
     KXJHCountdown::resetForTesting();
     auto page = KXJHMakePageCell<ContractPage<KXRightViewCell>>("p");
     std::vector<std::pair<long, std::string>> events;
-    page->setEventHandlerBlock([&](long type, const KXJHCellEventData& data) {
-        events.emplace_back(type, std::get<std::string>(data));
-    });
+    page->setEventHandlerBlock(
+        [&](long type, const KXJHCellEventData& data) { events.emplace_back(type, std::get<std::string>(data)); });
     std::vector<double> ticks;
     page->armCountdown("2", "refresh", 3, [&](double left) { ticks.push_back(left); });
     page->armCountdown("2", "pack", 100, {});

@@ -5,8 +5,8 @@
 
 #include <map>
 
-#include "support/frame_fixture.h"
 #include "platform/ui/window.h"
+#include "support/frame_fixture.h"
 
 namespace frame_test {
 namespace {
@@ -52,7 +52,7 @@ const IdRow kIdTable[] = {
     {"-3", "KXRightViewCell", "KXPorContentGiftCell", "KXPropsRightBaseCell", "KXPorContentMallCell"},
 };
 
-const std::pair<Group, const char* IdRow::*> kColumns[] = {
+const std::pair<Group, const char * IdRow::*> kColumns[] = {
     {Group::GiftLandscape, &IdRow::giftLandscape},
     {Group::GiftPortrait, &IdRow::giftPortrait},
     {Group::MallLandscape, &IdRow::mallLandscape},
@@ -192,7 +192,8 @@ TEST_F(ContentTables, EventsAndTierChoicesGoUpUnchanged) {
     auto page = std::dynamic_pointer_cast<KXJHActivityPageCell>(show(table, "8"));
     ASSERT_TRUE(page);
     page->sendEvent(1, std::string("8"));  // no handler on the controller yet: dropped
-    controller->setEventHandlerBlock([&](long type, const KXJHCellEventData& data) { events.emplace_back(type, data); });
+    controller->setEventHandlerBlock(
+        [&](long type, const KXJHCellEventData& data) { events.emplace_back(type, data); });
     controller->setSelectBlock([&](long index) { choices.push_back(index); });
 
     RPList tier;
@@ -203,10 +204,16 @@ TEST_F(ContentTables, EventsAndTierChoicesGoUpUnchanged) {
     privilege.title = "至尊特权";
     const plat::Json pack = {{"good_id", "g7"}, {"remarks", "r7"}, {"title", "超值礼包"}, {"money", "6"}};
     const std::vector<std::pair<long, KXJHCellEventData>> sent = {
-        {0, pack}, {1, std::string("8")}, {7, tier}, {8, KXJHTierChoice{"4", privilege}}, {9, std::string("charge")},
-        {12, std::monostate{}}, {-1, std::string("")},
+        {0, pack},
+        {1, std::string("8")},
+        {7, tier},
+        {8, KXJHTierChoice{"4", privilege}},
+        {9, std::string("charge")},
+        {12, std::monostate{}},
+        {-1, std::string("")},
     };
-    for (const auto& [type, data] : sent) page->sendEvent(type, data);
+    for (const auto& [type, data] : sent)
+        page->sendEvent(type, data);
     ASSERT_EQ(events.size(), sent.size());
     for (std::size_t i = 0; i < sent.size(); ++i) {
         SCOPED_TRACE(i);

@@ -5,7 +5,6 @@
 // nothing.
 #include <gtest/gtest.h>
 
-#include "support/frame_fixture.h"
 #include "kit/overlay.h"
 #include "platform/net/url_session.h"
 #include "platform/ui/image.h"
@@ -15,6 +14,7 @@
 #include "props/frame/common_gift_view.h"
 #include "props/frame/props_button.h"
 #include "props/requests/request_blocks.h"
+#include "support/frame_fixture.h"
 #include "support/operator_sim_fixture.h"
 #include "support/overlay_double.h"
 

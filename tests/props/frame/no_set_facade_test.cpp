@@ -3,10 +3,10 @@
 // again leaves exactly one notice on screen; its close button removes cover and panel.
 #include <gtest/gtest.h>
 
-#include "support/frame_fixture.h"
 #include "platform/dispatch/queue.h"
 #include "props/frame/no_set_pop_view.h"
 #include "props/sdk/props_sdk.h"
+#include "support/frame_fixture.h"
 #include "support/operator_sim_fixture.h"
 #include "support/props_world.h"
 

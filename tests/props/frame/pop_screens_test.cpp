@@ -4,12 +4,12 @@
 // on the view tree.
 #include <gtest/gtest.h>
 
-#include "support/frame_fixture.h"
 #include "platform/ui/window.h"
 #include "props/frame/common_gift_view.h"
 #include "props/frame/no_set_pop_view.h"
 #include "props/frame/rule_tip_pops.h"
 #include "props/frame/turn_table_gift_view.h"
+#include "support/frame_fixture.h"
 #include "support/screen_catalogue.h"
 
 namespace frame_test {

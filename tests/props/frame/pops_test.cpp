@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "support/frame_fixture.h"
 #include "platform/ui/color.h"
 #include "platform/ui/image.h"
 #include "platform/ui/visual_effect_view.h"
@@ -16,6 +15,7 @@
 #include "props/frame/no_set_pop_view.h"
 #include "props/frame/rule_tip_pops.h"
 #include "props/frame/turn_table_gift_view.h"
+#include "support/frame_fixture.h"
 
 namespace frame_test {
 namespace {

@@ -3,13 +3,13 @@
 // orientations each has. The pictures are for people; the checks are on the view tree.
 #include <gtest/gtest.h>
 
-#include "support/frame_fixture.h"
 #include "kit/scaling.h"
 #include "platform/ui/image.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/window.h"
 #include "props/frame/float_tip_view.h"
 #include "props/frame/props_button.h"
+#include "support/frame_fixture.h"
 #include "support/screen_catalogue.h"
 
 namespace frame_test {
@@ -47,8 +47,9 @@ protected:
 
     // A content table with its page, on the panel.
     template <class Controller>
-    std::shared_ptr<KXJHActivityPageCell> page(const std::shared_ptr<plat::View>& on, const std::shared_ptr<Controller>& controller,
-                                               const std::string& id, const KXJHActivityData& data) {
+    std::shared_ptr<KXJHActivityPageCell> page(const std::shared_ptr<plat::View>& on,
+                                               const std::shared_ptr<Controller>& controller, const std::string& id,
+                                               const KXJHActivityData& data) {
         controllers_.push_back(controller);
         auto table = controller->tableView();
         table->setFrame(on->bounds());
@@ -129,9 +130,9 @@ TEST_P(FrameScreens, MallBasePage) {
 TEST_P(FrameScreens, TilesAndTooltip) {
     auto on = landscape() ? panel("ZIDUDIRE.bundle/gifts/bg_supergifts", {97, 4, 570, 367})
                           : panel("ZIDUDIRE.bundle/portrait/bg_supergifts", {5, 71, 365, 525});
-    const Items prizes[] = {prize("金币", 88888, "通用货币，可在商城购买道具"), prize("经验药水", 5, "使用后获得大量经验"),
-                            prize("强化石", 120, "用于强化装备"), prize("至尊宝箱", 1, "打开后随机获得稀有道具"),
-                            prize("体力", 30, "恢复 30 点体力")};
+    const Items prizes[] = {prize("金币", 88888, "通用货币，可在商城购买道具"),
+                            prize("经验药水", 5, "使用后获得大量经验"), prize("强化石", 120, "用于强化装备"),
+                            prize("至尊宝箱", 1, "打开后随机获得稀有道具"), prize("体力", 30, "恢复 30 点体力")};
     std::vector<std::shared_ptr<KXJHPropsButton>> tiles;
     for (std::size_t i = 0; i < std::size(prizes); ++i) {
         const double left = landscape() ? 60.0 + 64 * i : 34.0 + 60 * i;
@@ -145,8 +146,8 @@ TEST_P(FrameScreens, TilesAndTooltip) {
     write("KXJHPropsButton", "row");
 
     // The page's panel stands in for the host (the look-up by class is the tooltip tests').
-    auto tip = KXFloatTipView::showTip(on, tiles[1].get(),
-                                       [&](KXFloatTipView& view) { view.setModel(*tiles[1]->model()); }, 20);
+    auto tip = KXFloatTipView::showTip(
+        on, tiles[1].get(), [&](KXFloatTipView& view) { view.setModel(*tiles[1]->model()); }, 20);
     ASSERT_TRUE(tip);
     EXPECT_EQ(tip->titleLabel()->text(), "经验药水 * 5");
     write("KXFloatTipView", "shown");

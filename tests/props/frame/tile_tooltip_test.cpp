@@ -7,7 +7,6 @@
 #include <atomic>
 #include <cmath>
 
-#include "support/frame_fixture.h"
 #include "kit/scaling.h"
 #include "platform/ui/font.h"
 #include "platform/ui/image_loader.h"
@@ -15,6 +14,7 @@
 #include "platform/ui/window.h"
 #include "props/frame/float_tip_view.h"
 #include "props/frame/props_button.h"
+#include "support/frame_fixture.h"
 
 namespace frame_test {
 namespace {
@@ -147,8 +147,9 @@ TEST_F(TileTooltip, IconsComeOnlyFromWebAddresses) {
     plat::ImageLoader::shared().setFetcher(fetcher);
     plat::ImageLoader::shared().setDiskCacheDirectory("");
     auto tile = KXJHPropsButton::create({0, 0, 56, 65});
-    for (const char* icon : {"file:///etc/passwd", "javascript:alert(1)", "ftp://cdn.example/a.png", "data:image/png;base64,AA",
-                             "/icons/a.png", "", "HTTPS://cdn.example/b.png", "http://cdn.example/c.png"}) {
+    for (const char* icon :
+         {"file:///etc/passwd", "javascript:alert(1)", "ftp://cdn.example/a.png", "data:image/png;base64,AA",
+          "/icons/a.png", "", "HTTPS://cdn.example/b.png", "http://cdn.example/c.png"}) {
         tile->setModel(prize("金币", 1, "", icon));
         env.runUntilIdle();
     }
@@ -205,8 +206,8 @@ TEST_F(TileTooltip, PlacementKeepsTheBubbleInsideThePage) {
     struct Row {
         const char* where;
         bool landscape;
-        plat::Point tile;  // canvas
-        double offset;     // canvas
+        plat::Point tile;      // canvas
+        double offset;         // canvas
         plat::Point expected;  // canvas
     };
     const Row rows[] = {
@@ -225,8 +226,8 @@ TEST_F(TileTooltip, PlacementKeepsTheBubbleInsideThePage) {
         // Each branch scales by its own rule (the portrait one reads the turned screen here).
         const double f = row.landscape ? scaling::landscapeScale() : scaling::portraitScale();
         const plat::Size size{bubble.width * f, bubble.height * f};
-        const plat::Rect placed =
-            KXFloatTipView::placement(row.landscape, {row.tile.x * f, row.tile.y * f, 56 * f, 65 * f}, size, row.offset);
+        const plat::Rect placed = KXFloatTipView::placement(
+            row.landscape, {row.tile.x * f, row.tile.y * f, 56 * f, 65 * f}, size, row.offset);
         expectRect(placed, {row.expected.x * f, row.expected.y * f, size.width, size.height});
     }
 }
@@ -247,8 +248,10 @@ TEST_F(TileTooltip, OneBubblePerHostEachRemovedThreeSecondsAfterItsTap) {
         low->setModel(prize("强化石", 3, "用于强化装备"));
         high->setModel(prize("金币", 500, "通用货币"));
         auto show = [&](const KXJHPropsButton& tile) {
-            const auto& shown = landscape ? std::static_pointer_cast<plat::View>(host) : KXFloatTipView::portraitHost("KXPorPropsMallView");
-            return KXFloatTipView::showTip(shown, &tile, [&](KXFloatTipView& tip) { tip.setModel(*tile.model()); }, 20);
+            const auto& shown = landscape ? std::static_pointer_cast<plat::View>(host)
+                                          : KXFloatTipView::portraitHost("KXPorPropsMallView");
+            return KXFloatTipView::showTip(
+                shown, &tile, [&](KXFloatTipView& tip) { tip.setModel(*tile.model()); }, 20);
         };
         auto first = show(*low);
         ASSERT_TRUE(first);
@@ -283,8 +286,9 @@ TEST_F(TileTooltip, PortraitWithoutTheWindowShowsNothing) {
     window()->addSubview(tile);
     tile->setModel(prize("金币", 1));
     EXPECT_EQ(KXFloatTipView::portraitHost("KXJHPorPropsGiftsView"), nullptr);
-    EXPECT_EQ(KXFloatTipView::showTip(KXFloatTipView::portraitHost("KXJHPorPropsGiftsView"), tile.get(),
-                                      [&](KXFloatTipView& tip) { tip.setModel(*tile->model()); }, 20),
+    EXPECT_EQ(KXFloatTipView::showTip(
+                  KXFloatTipView::portraitHost("KXJHPorPropsGiftsView"), tile.get(),
+                  [&](KXFloatTipView& tip) { tip.setModel(*tile->model()); }, 20),
               nullptr);
     EXPECT_TRUE(ui.findAllOfClass<KXFloatTipView>().empty());
     // The last of several open windows of the class is the host.

@@ -67,11 +67,20 @@ TEST(RemainingTime, PartsSplitWithoutCarryingPastTheirRange) {
 
 TEST(RemainingTime, ServerSecondsAreNumericTextWithinRange) {
     const std::pair<const char*, double> cases[] = {
-        {"90061", 90061},  {"1.5", 1.5},     {" 12abc", 12},         {"", 0},
-        {"abc", 0},        {"nan", 0},       {"inf", 0},             {"-30", 0},
-        {"0x10", 0},       {"1e30", 2147483647.0}, {"99999999999999999999999", 2147483647.0},
+        {"90061", 90061},
+        {"1.5", 1.5},
+        {" 12abc", 12},
+        {"", 0},
+        {"abc", 0},
+        {"nan", 0},
+        {"inf", 0},
+        {"-30", 0},
+        {"0x10", 0},
+        {"1e30", 2147483647.0},
+        {"99999999999999999999999", 2147483647.0},
     };
-    for (const auto& [text, expected] : cases) EXPECT_EQ(KXJHServerSeconds(text), expected) << text;
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(KXJHServerSeconds(text), expected) << text;
 }
 
 }  // namespace

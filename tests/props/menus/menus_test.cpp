@@ -4,9 +4,9 @@
 // scroll to the centre, the staggered plates, the looks of the states) and the tier sub-menu.
 #include <gtest/gtest.h>
 
-#include "support/menus_fixture.h"
 #include "platform/ui/font.h"
 #include "platform/ui/image.h"
+#include "support/menus_fixture.h"
 
 namespace menus_test {
 namespace {
@@ -23,8 +23,8 @@ TEST_P(MenuContract, BindSelectsOnceAndAsksForTheDots) {
     setRedDots(plat::Json::parse(R"([{"menu_id": "9", "red_status": 1}, {"menu_id": "12", "red_status": 1}])"));
     auto menu = show(GetParam());
     const auto list = isLandscape(GetParam()) && GetParam() == Look::Props ? items({"11", "12", "13", "14", "15"})
-                      : GetParam() == Look::MallStrip                       ? items({"11", "12", "13", "14", "15"})
-                                                                            : items({"8", "9", "3", "18", "6"});
+                      : GetParam() == Look::MallStrip                      ? items({"11", "12", "13", "14", "15"})
+                                                                           : items({"8", "9", "3", "18", "6"});
     menu->contract().bindMeniWithArray(list, 3);
     EXPECT_TRUE(selections.empty()) << "the selection is queued";
     EXPECT_FALSE(menu->contract().selectedIndexPath());
@@ -46,7 +46,8 @@ TEST_P(MenuContract, BindSelectsOnceAndAsksForTheDots) {
         ASSERT_TRUE(entry) << i;
         EXPECT_EQ(entry.selected, i == 3) << i;
         EXPECT_EQ(entry.label->text().rfind(list[static_cast<std::size_t>(i)]->menu_name, 0), 0u) << i;
-        const bool dot = list[static_cast<std::size_t>(i)]->menu_id == "9" || list[static_cast<std::size_t>(i)]->menu_id == "12";
+        const bool dot =
+            list[static_cast<std::size_t>(i)]->menu_id == "9" || list[static_cast<std::size_t>(i)]->menu_id == "12";
         EXPECT_EQ(!entry.hint->isHidden(), dot) << "entry " << i;
     }
 }
@@ -65,12 +66,15 @@ TEST_P(MenuContract, TapsFollowTheServersDots) {
 
     struct Tap {
         long index;
-        plat::Json dots;           // the server's list before the tap
-        std::vector<bool> shown;   // the dot of each entry after it
+        plat::Json dots;          // the server's list before the tap
+        std::vector<bool> shown;  // the dot of each entry after it
     };
     const Tap taps[] = {
-        {2, plat::Json::array({{{"menu_id", a}, {"red_status", 0}}, {{"menu_id", b}, {"red_status", 1}}}), {false, true, false, false}},
-        {2, plat::Json::array({{{"menu_id", b}, {"red_status", 1}}, {{"menu_id", list[3]->menu_id}, {"red_status", 2}}}),
+        {2,
+         plat::Json::array({{{"menu_id", a}, {"red_status", 0}}, {{"menu_id", b}, {"red_status", 1}}}),
+         {false, true, false, false}},
+        {2,
+         plat::Json::array({{{"menu_id", b}, {"red_status", 1}}, {{"menu_id", list[3]->menu_id}, {"red_status", 2}}}),
          {false, true, false, true}},
         {1, plat::Json::array(), {false, false, false, false}},
         {3, plat::Json::array({{{"menu_id", a}, {"red_status", 1}}}), {true, false, false, false}},
@@ -83,7 +87,8 @@ TEST_P(MenuContract, TapsFollowTheServersDots) {
         ASSERT_TRUE(env.advance(plat::seconds(1)));  // the strips' scroll animation too
         EXPECT_EQ(redDotRequests(), ++asked);
         ASSERT_FALSE(selections.empty());
-        EXPECT_EQ(selections.back(), list[static_cast<std::size_t>(tap.index)]->menu_id + "@" + std::to_string(tap.index));
+        EXPECT_EQ(selections.back(),
+                  list[static_cast<std::size_t>(tap.index)]->menu_id + "@" + std::to_string(tap.index));
         EXPECT_EQ(menu->contract().selectedIndexPath(), (plat::IndexPath{0, tap.index}));
         for (long i = 0; i < 4; ++i) {
             const auto entry = menu->entry(i);
@@ -204,7 +209,8 @@ TEST_F(MenuTest, GiftMenuExpandsCollapsesAndKeepsTheRowsRectangle) {
     EXPECT_TRUE(list[1]->isExpand);
     const auto row = menu->entry(1).cell;
     const plat::Rect expected = row->convertRectTo(row->bounds(), window().get());
-    EXPECT_EQ(list[1]->touchRect, (KXJHRect{expected.origin.x, expected.origin.y, expected.size.width, expected.size.height}));
+    EXPECT_EQ(list[1]->touchRect,
+              (KXJHRect{expected.origin.x, expected.origin.y, expected.size.width, expected.size.height}));
     EXPECT_DOUBLE_EQ(list[1]->touchRect.height, 40 * scaling::landscapeScale());
 
     // Binding again keeps the flags.
@@ -227,8 +233,10 @@ TEST_F(MenuTest, GiftMenuRowsLookAndArrows) {
         const char* arrow;  // null: plain text
     };
     const Row rows[] = {
-        {0, "ZIDUDIRE.bundle/gifts/page_menu_unselected", plat::Color::rgb255(103, 81, 48), 80, "ZIDUDIRE.bundle/gifts/page_menu_down"},
-        {1, "ZIDUDIRE.bundle/gifts/page_discount_unselected", plat::Color::rgb255(87, 115, 130), 80, "ZIDUDIRE.bundle/gifts/page_dis_down"},
+        {0, "ZIDUDIRE.bundle/gifts/page_menu_unselected", plat::Color::rgb255(103, 81, 48), 80,
+         "ZIDUDIRE.bundle/gifts/page_menu_down"},
+        {1, "ZIDUDIRE.bundle/gifts/page_discount_unselected", plat::Color::rgb255(87, 115, 130), 80,
+         "ZIDUDIRE.bundle/gifts/page_dis_down"},
         {2, "ZIDUDIRE.bundle/gifts/page_discount_selected", plat::Color::rgb255(6, 60, 118), 96, nullptr},
         {3, "ZIDUDIRE.bundle/gifts/page_menu_unselected", plat::Color::rgb255(103, 81, 48), 80, nullptr},
     };
@@ -313,8 +321,9 @@ TEST_F(MenuTest, MallStripSelectedTabGrowsAndRises) {
         double top;
         plat::Color colour;
     };
-    for (const Tab& tab : {Tab{0, "ZIDUDIRE.bundle/portrait/pagemall_menu_unselected", 17, 2, plat::Color::rgb255(113, 51, 39)},
-                          Tab{1, "ZIDUDIRE.bundle/portrait/pagemall_menu_selected", 19, 0, plat::Color::rgb255(155, 66, 17)}}) {
+    for (const Tab& tab :
+         {Tab{0, "ZIDUDIRE.bundle/portrait/pagemall_menu_unselected", 17, 2, plat::Color::rgb255(113, 51, 39)},
+          Tab{1, "ZIDUDIRE.bundle/portrait/pagemall_menu_selected", 19, 0, plat::Color::rgb255(155, 66, 17)}}) {
         const auto entry = menu->entry(tab.index);
         EXPECT_EQ(entry.bg->image(), plat::Image::named(tab.art)) << tab.index;
         EXPECT_DOUBLE_EQ(entry.label->font().pointSize(), tab.size * f) << tab.index;
@@ -385,8 +394,9 @@ TEST_F(MenuTest, SubMenuLocksAndSelection) {
         const char* lock;
         const char* selectedArt;
     };
-    for (const Case c : {Case{"4", "ZIDUDIRE.bundle/gifts/image_blue_lock", "ZIDUDIRE.bundle/gifts/page_subdis_selected"},
-                         Case{"3", "ZIDUDIRE.bundle/gifts/image_lock", "ZIDUDIRE.bundle/gifts/page_submenu_selected"}}) {
+    for (const Case c :
+         {Case{"4", "ZIDUDIRE.bundle/gifts/image_blue_lock", "ZIDUDIRE.bundle/gifts/page_subdis_selected"},
+          Case{"3", "ZIDUDIRE.bundle/gifts/image_lock", "ZIDUDIRE.bundle/gifts/page_submenu_selected"}}) {
         SCOPED_TRACE(c.menu);
         auto item = items({c.menu}).front();
         sub->setMenuInfoModel(tiers({{"V1", 1}, {"V2", 0}, {"V3", 0}}), item, 0);
@@ -399,7 +409,8 @@ TEST_F(MenuTest, SubMenuLocksAndSelection) {
         EXPECT_TRUE(picked.empty()) << "binding reports nothing";
 
         auto open = std::dynamic_pointer_cast<KXJHMenuSubViewCell>(sub->plat::TableView::cellForRowAtIndexPath({0, 0}));
-        auto locked = std::dynamic_pointer_cast<KXJHMenuSubViewCell>(sub->plat::TableView::cellForRowAtIndexPath({0, 1}));
+        auto locked =
+            std::dynamic_pointer_cast<KXJHMenuSubViewCell>(sub->plat::TableView::cellForRowAtIndexPath({0, 1}));
         ASSERT_TRUE(open && locked);
         EXPECT_EQ(open->label()->text(), "V1");
         const auto& pieces = open->contentView()->subviews();

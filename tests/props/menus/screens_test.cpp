@@ -4,9 +4,9 @@
 // are on the view tree.
 #include <gtest/gtest.h>
 
-#include "support/menus_fixture.h"
 #include "platform/ui/image.h"
 #include "platform/ui/image_view.h"
+#include "support/menus_fixture.h"
 #include "support/screen_catalogue.h"
 
 namespace menus_test {
@@ -26,7 +26,8 @@ protected:
     std::unique_ptr<Menu> onWindowArt(Look look, const char* art, const plat::Rect& canvas) {
         host_.reset();
         plat::Application::shared().resetForTesting();
-        const auto orientation = isLandscape(look) ? plat::InterfaceOrientation::LandscapeRight : plat::InterfaceOrientation::Portrait;
+        const auto orientation =
+            isLandscape(look) ? plat::InterfaceOrientation::LandscapeRight : plat::InterfaceOrientation::Portrait;
         ScreenCatalogue::useDeviceProfile(orientation);
         host_ = std::make_unique<test::PropsWindowHost>();
         window()->setBackgroundColor(plat::Color::rgb255(40, 30, 48));
@@ -42,7 +43,8 @@ protected:
         menu->contract().setCellMenuSelectedBlock([this](const std::shared_ptr<KXJHMenuItem>& item, long index) {
             selections.push_back(item->menu_id + "@" + std::to_string(index));
         });
-        menu->list()->setFrame({canvas.origin.x * f, canvas.origin.y * f, canvas.size.width * f, canvas.size.height * f});
+        menu->list()->setFrame(
+            {canvas.origin.x * f, canvas.origin.y * f, canvas.size.width * f, canvas.size.height * f});
         panel->addSubview(menu->list());
         menu->contract().setUserInfo(std::make_shared<KXJSuperRoleModel>(role()));
         panel_ = panel;
@@ -82,7 +84,8 @@ TEST_F(MenuScreens, GiftMenuWithTiers) {
     const KXJHRect row = list[0]->touchRect;
     auto sub = KXJHMenuSubView::create();
     auto info = std::make_shared<Menu_Info>();
-    for (const auto& [title, open] : std::initializer_list<std::pair<const char*, int>>{{"VIP1", 1}, {"VIP2", 1}, {"VIP3", 0}, {"VIP4", 0}}) {
+    for (const auto& [title, open] :
+         std::initializer_list<std::pair<const char*, int>>{{"VIP1", 1}, {"VIP2", 1}, {"VIP3", 0}, {"VIP4", 0}}) {
         auto tier = std::make_shared<List>();
         tier->title = title;
         tier->is_open = open;
@@ -127,7 +130,8 @@ TEST_F(MenuScreens, MallStrip) {
     const auto list = items({"11", "12", "13", "14", "15"});
     menu->contract().bindMeniWithArray(list, 2);
     ASSERT_TRUE(env.runUntilIdle());
-    for (long i = 0; i < 3; ++i) ASSERT_TRUE(menu->entry(i)) << i;
+    for (long i = 0; i < 3; ++i)
+        ASSERT_TRUE(menu->entry(i)) << i;
     EXPECT_FALSE(menu->entry(1).hint->isHidden());
     write(Look::MallStrip, "KXPorMallMenuView", "reddots");
 }

@@ -15,8 +15,10 @@ using plat::Json;
 
 Json parsed(std::string text) {
     // "$I" stands for a full prop item record, "$S" for one with the page's three members.
-    const std::string item = R"({"amount":2,"desc":"一级宝石","mid":"m1","bind":1,"type":3,"name":"宝石","icon":"http://127.0.0.1/i/1.png"})";
-    const std::string stateful = R"({"amount":1,"desc":"d","mid":"m2","bind":0,"type":1,"name":"n","icon":"i","state":2,"itemW":1.5,"margin":4})";
+    const std::string item =
+        R"({"amount":2,"desc":"一级宝石","mid":"m1","bind":1,"type":3,"name":"宝石","icon":"http://127.0.0.1/i/1.png"})";
+    const std::string stateful =
+        R"({"amount":1,"desc":"d","mid":"m2","bind":0,"type":1,"name":"n","icon":"i","state":2,"itemW":1.5,"margin":4})";
     for (auto [token, value] : {std::pair{"$I", item}, std::pair{"$S", stateful}}) {
         for (std::size_t at = text.find(token); at != std::string::npos; at = text.find(token, at + value.size())) {
             text.replace(at, 2, value);
@@ -30,7 +32,8 @@ Json parsed(std::string text) {
 // The envelope as the server sends it, around a payload.
 Json envelope(const std::string& payload) {
     return parsed(R"({"rule_1":"r1","rule_2":"r2","rule_3":"r3","id":"7","game_id":"g1","title":"活动",)"
-                  R"("role_id":"ro1","day_gift_get":1,"menu_id":"12","server_id":"s1","menu_info":)" + payload + "}");
+                  R"("role_id":"ro1","day_gift_get":1,"menu_id":"12","server_id":"s1","menu_info":)" +
+                  payload + "}");
 }
 
 // Equal as JSON values, whatever the members' order.
@@ -97,7 +100,7 @@ const std::vector<ClassRow>& classRows() {
              EXPECT_EQ(tier.ID, "9");
              EXPECT_EQ(tier.is_open, 1);
              EXPECT_EQ(tier.is_get, 1);
-             EXPECT_EQ(tier.lost_time, 0);  // overflowing text is no number
+             EXPECT_EQ(tier.lost_time, 0);      // overflowing text is no number
              EXPECT_EQ(tier.refresh_time, -5);  // kept as received; the page decides
              EXPECT_EQ(tier.money, "6");
              EXPECT_EQ(tier.title, "");
@@ -313,11 +316,38 @@ TEST(ActivityModels, LenientAnswersFillAsTheRulesSay) {
 TEST(ActivityModels, IdChoosesTheClassByItsLeadingDigits) {
     constexpr std::size_t kNone = 99;
     const std::vector<std::pair<const char*, std::size_t>> cases = {
-        {"2", 0},  {"3", 1},   {"4", 1},   {"5", 1},    {"7", 1},     {"9", 1},   {"18", 1},  {"6", 2},
-        {"8", 3},  {"10", 4},  {"11", 5},  {"14", 5},   {"12", 6},    {"13", 7},  {"15", 8},  {"19", 9},
-        {"20", 10}, {"03", 1}, {" 8", 3},  {"+8", 3},   {"9abc", 1},  {"1", kNone}, {"16", kNone},
-        {"17", kNone}, {"21", kNone}, {"0", kNone}, {"-3", kNone}, {"", kNone}, {"abc", kNone},
-        {"x3", kNone}, {"99999999999999999999", kNone}, {"18446744073709551618", kNone},
+        {"2", 0},
+        {"3", 1},
+        {"4", 1},
+        {"5", 1},
+        {"7", 1},
+        {"9", 1},
+        {"18", 1},
+        {"6", 2},
+        {"8", 3},
+        {"10", 4},
+        {"11", 5},
+        {"14", 5},
+        {"12", 6},
+        {"13", 7},
+        {"15", 8},
+        {"19", 9},
+        {"20", 10},
+        {"03", 1},
+        {" 8", 3},
+        {"+8", 3},
+        {"9abc", 1},
+        {"1", kNone},
+        {"16", kNone},
+        {"17", kNone},
+        {"21", kNone},
+        {"0", kNone},
+        {"-3", kNone},
+        {"", kNone},
+        {"abc", kNone},
+        {"x3", kNone},
+        {"99999999999999999999", kNone},
+        {"18446744073709551618", kNone},
     };
     for (const auto& [id, index] : cases) {
         SCOPED_TRACE(id);
@@ -327,8 +357,12 @@ TEST(ActivityModels, IdChoosesTheClassByItsLeadingDigits) {
 }
 
 TEST(ActivityModels, AnswerWithoutPayloadGivesAnEmptyEnvelope) {
-    const Json answers[] = {Json::object(), parsed(R"({"menu_info":[{"list":[]}]})"), parsed(R"({"menu_info":"x"})"),
-                            Json::array(), Json("text"), Json()};
+    const Json answers[] = {Json::object(),
+                            parsed(R"({"menu_info":[{"list":[]}]})"),
+                            parsed(R"({"menu_info":"x"})"),
+                            Json::array(),
+                            Json("text"),
+                            Json()};
     for (const auto& row : classRows()) {
         for (const auto& answer : answers) {
             SCOPED_TRACE(std::string(row.id) + " " + answer.dump());
@@ -361,8 +395,8 @@ TEST(ActivityModels, KeptElementsAreTheModelsOwnRecords) {
     EXPECT_EQ(bug->menu_info->list->items[0]->amount, 2);
     EXPECT_NE(bug->menu_info->list->items[0], bug->menu_info->list->items[1]);
 
-    const auto gifts = activityModelAs<KXTimeLimitGiftModel>(*makeActivityModel(
-        "2", envelope(parsed(R"({"list":[{"fixed_gift":[$S],"optional_gift":[$S,$S]}]})").dump())));
+    const auto gifts = activityModelAs<KXTimeLimitGiftModel>(
+        *makeActivityModel("2", envelope(parsed(R"({"list":[{"fixed_gift":[$S],"optional_gift":[$S,$S]}]})").dump())));
     ASSERT_TRUE(gifts && gifts->menu_info && gifts->menu_info->list.size() == 1);
     auto& pack = *gifts->menu_info->list[0];
     pack.temporaryDic["100"] = pack.optional_gift[1];
@@ -389,7 +423,8 @@ TEST(ShopModels, RecordsFillPerAnswerElement) {
 
     const Json giftFull = parsed(R"({"id":"5","status":1,"title":"t","contents":"c","coins":"100","items":[$I]})");
     expectSameJson(plat::modelToJson(plat::modelFromJson<KXJHShopGiftModel>(giftFull)), giftFull);
-    const auto gifts = plat::makeModels<KXJHShopGiftModel>(parsed(R"([{"id":5,"status":"1","coins":100},{"items":{}}])"));
+    const auto gifts =
+        plat::makeModels<KXJHShopGiftModel>(parsed(R"([{"id":5,"status":"1","coins":100},{"items":{}}])"));
     ASSERT_EQ(gifts.size(), 2u);
     EXPECT_EQ(gifts[0]->ID, "5");
     EXPECT_EQ(gifts[0]->status, 1);

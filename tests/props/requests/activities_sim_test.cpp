@@ -15,7 +15,12 @@ protected:
     }
     std::shared_ptr<KXJHPropsModel> giftMenu(const std::string& id) {
         Outcome o;
-        run([&](Outcome& out) { vm_->loadMenuDataWithDic({{"menu_id", id}, {"role_id", "sr1"}, {"server_id", "s1"}}, [&out](auto*) { out.record("success", nullptr); }, fail(out)); },
+        run(
+            [&](Outcome& out) {
+                vm_->loadMenuDataWithDic(
+                    {{"menu_id", id}, {"role_id", "sr1"}, {"server_id", "s1"}},
+                    [&out](auto*) { out.record("success", nullptr); }, fail(out));
+            },
             o, true);
         return activityModelAs<KXJHPropsModel>(vm_->mDict().at(id));
     }
@@ -33,7 +38,9 @@ TEST_F(ActivitiesSimTest, DailyGiftAndClaimsAreTakenOnce) {
     sim_->withState([](plat::Json& s) { s["props"]["dayGift"]["day"] = 2; });
     EXPECT_EQ(giftMenu("3")->day_gift_get, 0);
 
-    auto claim = [&](Outcome& o) { vm_->getpropWithMenuID("6", "61", "61", r, "/getprop/cumulative", json(o), fail(o)); };
+    auto claim = [&](Outcome& o) {
+        vm_->getpropWithMenuID("6", "61", "61", r, "/getprop/cumulative", json(o), fail(o));
+    };
     EXPECT_EQ(send(claim)->block, "success");
     EXPECT_EQ(send(claim, false)->calls, 0);
 }
@@ -44,7 +51,9 @@ TEST_F(ActivitiesSimTest, DrawsRunOutAndRulesAddDraws) {
     auto none = send(bugDraw);
     EXPECT_EQ(none->block, "failure");
     EXPECT_EQ(none->value, "抽奖次数不足");
-    EXPECT_EQ(send([&](Outcome& o) { events_.getpropBugsnumWithID("2", r, json(o), fail(o)); })->value["data"]["bugs_nums"], 3);
+    EXPECT_EQ(
+        send([&](Outcome& o) { events_.getpropBugsnumWithID("2", r, json(o), fail(o)); })->value["data"]["bugs_nums"],
+        3);
     EXPECT_EQ(send(bugDraw)->block, "success");
     // A rule is claimed once; the second claim is shown by the layer itself.
     overlay_->clear();
@@ -52,14 +61,18 @@ TEST_F(ActivitiesSimTest, DrawsRunOutAndRulesAddDraws) {
     EXPECT_EQ(overlay_->toasts(), std::vector<std::string>{"已领取"});
 
     // Ten welfare draws: two of five, then one more of five is refused.
-    auto five = [&](Outcome& o) { events_.getpropWelfareWithMenuID("12", "5", r, "/getprop/welfare", items(o), fail(o)); };
+    auto five = [&](Outcome& o) {
+        events_.getpropWelfareWithMenuID("12", "5", r, "/getprop/welfare", items(o), fail(o));
+    };
     EXPECT_EQ(send(five)->value.size(), 5u);
     EXPECT_EQ(send(five)->value.size(), 5u);
     EXPECT_EQ(send(five)->value, "抽奖次数不足");
     // Only one or five draws at a time.
     sim_->withState([](plat::Json& s) { s["props"]["turntables"]["12"]["left"] = 10; });
     for (const char* count : {"3", "0", "99999999999999999999", "x"}) {
-        auto odd = send([&](Outcome& o) { events_.getpropWelfareWithMenuID("12", count, r, "/getprop/welfare", items(o), fail(o)); });
+        auto odd = send([&](Outcome& o) {
+            events_.getpropWelfareWithMenuID("12", count, r, "/getprop/welfare", items(o), fail(o));
+        });
         EXPECT_EQ(odd->value, "参数错误") << count;
     }
 }
@@ -105,41 +118,71 @@ TEST_F(ActivitiesSimTest, OrdersAndMiniGames) {
 
     // Tap game: no chance yet, claim them, one turn of 37 taps; a tap count that is not a small
     // whole number is refused.
-    auto start = [&](Outcome& o) { vm_->infinitebrushStartWithRemark("1", r, "/infinitebrush/start", json(o), turnFail(o)); };
+    auto start = [&](Outcome& o) {
+        vm_->infinitebrushStartWithRemark("1", r, "/infinitebrush/start", json(o), turnFail(o));
+    };
     auto refused = send(start);
     EXPECT_EQ(refused->block, "refusal");
     EXPECT_EQ(plat::describeAt(refused->value, "code"), "403");
-    EXPECT_EQ(send([&](Outcome& o) { vm_->getAllInfinitebrushWithMenuID("20", "1", "1", r, json(o), fail(o)); })->block, "success");
+    EXPECT_EQ(send([&](Outcome& o) { vm_->getAllInfinitebrushWithMenuID("20", "1", "1", r, json(o), fail(o)); })->block,
+              "success");
     EXPECT_EQ(send(start)->block, "success");
     for (const char* taps : {"99999999999999999999", "-1", "1e3"}) {
-        auto odd = send([&](Outcome& o) { vm_->infinitebrushStartWithRemark(taps, r, "/infinitebrush/end", json(o), turnFail(o)); });
+        auto odd = send([&](Outcome& o) {
+            vm_->infinitebrushStartWithRemark(taps, r, "/infinitebrush/end", json(o), turnFail(o));
+        });
         EXPECT_EQ(plat::describeAt(odd->value, "code"), "400") << taps;
     }
-    EXPECT_EQ(send([&](Outcome& o) { vm_->infinitebrushStartWithRemark("37", r, "/infinitebrush/end", json(o), turnFail(o)); })
-                  ->value["data"]["taps"],
+    EXPECT_EQ(send([&](Outcome& o) {
+                  vm_->infinitebrushStartWithRemark("37", r, "/infinitebrush/end", json(o), turnFail(o));
+              })->value["data"]["taps"],
               37);
     EXPECT_EQ(sim_->state()["props"]["tap"]["lastTaps"], 37);
 }
 
 TEST_F(ActivitiesSimTest, EverySignedEndpointRefusesABadSignature) {
-    const auto wrongKey = KXJHBuildSignedParams(KXJHParamSet::Standard, r, {"12", "1", "1"}, KXJHDataFormat::KXJHGetGameID(),
-                                                "12345", "ffffffffffffffffffffffffffffffff");
-    for (const char* path : {"/getprop/daymenu", "/getprop/online", "/getprop/cumulative", "/getprop/holiday",
-                             "/getprop/privilege", "/getprop/privilege4", "/getprop/privilege5", "/getprop/infinite",
-                             "/getprop/supportpower", "/getprop/welfare", "/getprop/superwelfare", "/getprop/bug",
-                             "/getprop/superprop", "/getprop/bugsnum", "/shop/coins", "/shop/signin", "/shop/gift",
-                             "/shop/loopgift", "/shop/exchange", "/neworder/index", "/getprop/luckflop",
-                             "/luckflop/get", "/infinitebrush/getall", "/infinitebrush/start", "/infinitebrush/end"}) {
+    const auto wrongKey =
+        KXJHBuildSignedParams(KXJHParamSet::Standard, r, {"12", "1", "1"}, KXJHDataFormat::KXJHGetGameID(), "12345",
+                              "ffffffffffffffffffffffffffffffff");
+    for (const char* path : {"/getprop/daymenu",
+                             "/getprop/online",
+                             "/getprop/cumulative",
+                             "/getprop/holiday",
+                             "/getprop/privilege",
+                             "/getprop/privilege4",
+                             "/getprop/privilege5",
+                             "/getprop/infinite",
+                             "/getprop/supportpower",
+                             "/getprop/welfare",
+                             "/getprop/superwelfare",
+                             "/getprop/bug",
+                             "/getprop/superprop",
+                             "/getprop/bugsnum",
+                             "/shop/coins",
+                             "/shop/signin",
+                             "/shop/gift",
+                             "/shop/loopgift",
+                             "/shop/exchange",
+                             "/neworder/index",
+                             "/getprop/luckflop",
+                             "/luckflop/get",
+                             "/infinitebrush/getall",
+                             "/infinitebrush/start",
+                             "/infinitebrush/end"}) {
         SCOPED_TRACE(path);
         Outcome o;
-        run([&](Outcome& out) {
-            KXJHNetworkManager::PostWithURL(KXJHPropsURL(path), wrongKey.params,
-                                            [&out](const plat::Json& reply) { out.record("success", reply); }, fail(out));
-        }, o, true);
+        run(
+            [&](Outcome& out) {
+                KXJHNetworkManager::PostWithURL(
+                    KXJHPropsURL(path), wrongKey.params,
+                    [&out](const plat::Json& reply) { out.record("success", reply); }, fail(out));
+            },
+            o, true);
         EXPECT_EQ(o.value["code"], 403);
         EXPECT_EQ(o.value["msg"], "签名错误");
     }
-    EXPECT_EQ(sim_->state()["props"].value("orders", plat::Json::object()).value("list", plat::Json::array()).size(), 0u);
+    EXPECT_EQ(sim_->state()["props"].value("orders", plat::Json::object()).value("list", plat::Json::array()).size(),
+              0u);
 }
 
 }  // namespace

@@ -24,14 +24,17 @@ protected:
         Outcome o;
         const auto* seen = &vm->mDict();
         bool sameDict = false;
-        run([&](Outcome& out) {
-            vm->loadMenuDataWithDic({{"menu_id", menuId}, {"server_id", "s1"}},
-                                    [&out, &sameDict, seen](const KXJHPropsGiftsViewModel::ActivityDict* d) {
-                                        sameDict = d == seen;
-                                        out.record("success", plat::Json());
-                                    },
-                                    fail(out));
-        }, o, menuId != "99");
+        run(
+            [&](Outcome& out) {
+                vm->loadMenuDataWithDic(
+                    {{"menu_id", menuId}, {"server_id", "s1"}},
+                    [&out, &sameDict, seen](const KXJHPropsGiftsViewModel::ActivityDict* d) {
+                        sameDict = d == seen;
+                        out.record("success", plat::Json());
+                    },
+                    fail(out));
+            },
+            o, menuId != "99");
         EXPECT_TRUE(!o.done() || sameDict) << "the success block gets the view model's own mDict";
         EXPECT_TRUE(!o.done() || o.onMain);
         return o.done();
@@ -44,7 +47,8 @@ protected:
     }
     std::vector<std::string> keys() {
         std::vector<std::string> out;
-        for (const auto& [key, value] : vm_->mDict()) out.push_back(key);
+        for (const auto& [key, value] : vm_->mDict())
+            out.push_back(key);
         return out;
     }
 };
@@ -76,7 +80,8 @@ TEST_F(ActivityDataTest, ModelsAreStoredUnderTheIdAsSentAndReplaced) {
     EXPECT_EQ(keys(), (std::vector<std::string>{"03", "12", "8"}));
 
     // Ids whose number is out of range or absent choose no class.
-    for (const char* id : {"99999999999999999999", "abc", ""}) vm_->setEventDataModelWithID(id, plat::Json::object());
+    for (const char* id : {"99999999999999999999", "abc", ""})
+        vm_->setEventDataModelWithID(id, plat::Json::object());
     EXPECT_EQ(keys(), (std::vector<std::string>{"03", "12", "8"}));
 
     // An activity the server does not open (code 201): no block, nothing changed.
@@ -108,11 +113,12 @@ TEST_F(ActivityDataTest, AnAnswerAfterTheViewModelHasGoneStoresNothing) {
     auto vm = KXJHPropsGiftsViewModel::create();
     std::weak_ptr<KXJHPropsGiftsViewModel> watch = vm;
     Outcome o;
-    vm->loadMenuDataWithDic({{"menu_id", "8"}},
-                            [&o](const KXJHPropsGiftsViewModel::ActivityDict* d) {
-                                o.record("success", d == nullptr ? plat::Json("gone") : plat::Json(d->size()));
-                            },
-                            fail(o));
+    vm->loadMenuDataWithDic(
+        {{"menu_id", "8"}},
+        [&o](const KXJHPropsGiftsViewModel::ActivityDict* d) {
+            o.record("success", d == nullptr ? plat::Json("gone") : plat::Json(d->size()));
+        },
+        fail(o));
     vm.reset();  // the window closed while the request was out
     EXPECT_TRUE(watch.expired()) << "a request must not keep its view model alive";
     ASSERT_TRUE(env.runUntil([&] { return o.done(); }, std::chrono::seconds(30), "menu answer"));

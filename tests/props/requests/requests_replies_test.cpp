@@ -25,8 +25,8 @@ struct ReplyRow {
     const char* name;
     opsim::Fault reply;
     std::function<void(Outcome&)> send;
-    const char* block;                      // "" when no block may be called
-    std::optional<plat::Json> value = {};   // what the block receives, when checked
+    const char* block;                     // "" when no block may be called
+    std::optional<plat::Json> value = {};  // what the block receives, when checked
     std::vector<std::string> toasts = {};
 };
 
@@ -35,7 +35,10 @@ TEST_F(PropsRequestsTest, AnswersReachTheBlockEachRequestNames) {
     RPList tier;
     tier.ID = "1401";
     using J = plat::Json;
-    const J five = {{"code", 200}, {"data", {{"list", J::array({{{"mid", "a"}}, {{"mid", "b"}}, {{"mid", "c"}}, {{"mid", "d"}}, {{"mid", "e"}}})}}}};
+    const J five = {
+        {"code", 200},
+        {"data",
+         {{"list", J::array({{{"mid", "a"}}, {{"mid", "b"}}, {{"mid", "c"}}, {{"mid", "d"}}, {{"mid", "e"}}})}}}};
     const std::vector<ReplyRow> rows = {
         // Red dots and the voucher list (GET).
         {"red dots without data: nothing", answer("/boot/redlist", {{"code", 200}}),

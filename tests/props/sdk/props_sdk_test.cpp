@@ -4,9 +4,9 @@
 // closes and stops everything.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <functional>
-#include <unistd.h>
 
 #include "kit/overlay.h"
 #include "platform/dispatch/queue.h"
@@ -84,12 +84,14 @@ protected:
     }
     std::size_t requestsTo(const std::string& route) {
         std::size_t n = 0;
-        for (const auto& r : sim_->requests()) n += r.route == route ? 1 : 0;
+        for (const auto& r : sim_->requests())
+            n += r.route == route ? 1 : 0;
         return n;
     }
     // The role update as the channel core makes it: on its transport's reply queue.
     void reportRole() {
-        plat::DispatchQueue::global().async([] { KXPropsSDK::sharedInstance()->props_roleUpdateWithRoleModel(role()); });
+        plat::DispatchQueue::global().async(
+            [] { KXPropsSDK::sharedInstance()->props_roleUpdateWithRoleModel(role()); });
         ASSERT_TRUE(env.runUntilIdle());
     }
     std::vector<std::shared_ptr<test::PropsWindowDoubleBase>> shownWindows() const {
@@ -108,7 +110,8 @@ protected:
     }
     static std::vector<std::string> ids(const KXJHMenuList& list) {
         std::vector<std::string> out;
-        for (const auto& item : list) out.push_back(item->menu_id);
+        for (const auto& item : list)
+            out.push_back(item->menu_id);
         return out;
     }
 
@@ -164,7 +167,8 @@ TEST_F(PropsSDKTest, RoleUpdatesBootTheMallAndStartTheSchedulerOncePerSignIn) {
 
     std::optional<std::string> logout;
     auto observer = plat::NotificationCenter::defaultCenter().addObserver(
-        "KXPROPSLOGOUTNotification", [&](const plat::Notification& n) { logout = plat::stringAt(n.userInfo, "islogout"); });
+        "KXPROPSLOGOUTNotification",
+        [&](const plat::Notification& n) { logout = plat::stringAt(n.userInfo, "islogout"); });
     KXJHCountdown::shareInstance().time(100, {}, {}, "20-xyz");
     sdk()->props_logout();
     ASSERT_TRUE(env.runUntilIdle());

@@ -20,7 +20,8 @@ plat::Json pack(const char* goodId, const char* remarks, const char* title, cons
     return d;
 }
 
-KXJHTierChoice tier(const std::string& menuId, const std::string& id, const std::string& title, const std::string& money) {
+KXJHTierChoice tier(const std::string& menuId, const std::string& id, const std::string& title,
+                    const std::string& money) {
     KXJHTierChoice choice;
     choice.menuId = menuId;
     choice.tier.ID = id;
@@ -54,18 +55,72 @@ class WindowEvents : public WindowsTest {};
 
 TEST_F(WindowEvents, EventsOrderCloseAndRunTheSchedulerAsTheirWindowSays) {
     const std::vector<EventCase> cases = {
-        {"pack in the gift window", Form::Gifts, {"18"}, 0, pack("g18", "r-18", "大额一", "648"),
-         "g18", "r-18", "大额一", "648", -1, 0},
-        {"pack in the portrait discount window", Form::PorDiscount, {"18"}, 0, pack("g7", "r7", "限购", "6"),
-         "g7", "r7", "限购", "6", -1, 0},
-        {"privilege tier in the portrait gift window", Form::PorGifts, {"4"}, 8, tier("4", "41", "黄金一档", "98"),
-         "41", "41", "黄金一档", "98", -1, 0},
-        {"privilege tier in the landscape discount window", Form::Discount, {"4"}, 8, tier("4", "42", "黄金二档", "198"),
-         "42", "42", "黄金二档", "198", -1, 0},
-        {"activation tier in the props mall", Form::Mall, {"11", "14"}, 7, activation("5", "A", "30"),
-         "5", "5", "A", "30", -1, 0},
-        {"activation tier in the portrait props mall", Form::PorMall, {"14"}, 7, activation("1401", "赞助一", "30"),
-         "1401", "1401", "赞助一", "30", -1, 0},
+        {"pack in the gift window",
+         Form::Gifts,
+         {"18"},
+         0,
+         pack("g18", "r-18", "大额一", "648"),
+         "g18",
+         "r-18",
+         "大额一",
+         "648",
+         -1,
+         0},
+        {"pack in the portrait discount window",
+         Form::PorDiscount,
+         {"18"},
+         0,
+         pack("g7", "r7", "限购", "6"),
+         "g7",
+         "r7",
+         "限购",
+         "6",
+         -1,
+         0},
+        {"privilege tier in the portrait gift window",
+         Form::PorGifts,
+         {"4"},
+         8,
+         tier("4", "41", "黄金一档", "98"),
+         "41",
+         "41",
+         "黄金一档",
+         "98",
+         -1,
+         0},
+        {"privilege tier in the landscape discount window",
+         Form::Discount,
+         {"4"},
+         8,
+         tier("4", "42", "黄金二档", "198"),
+         "42",
+         "42",
+         "黄金二档",
+         "198",
+         -1,
+         0},
+        {"activation tier in the props mall",
+         Form::Mall,
+         {"11", "14"},
+         7,
+         activation("5", "A", "30"),
+         "5",
+         "5",
+         "A",
+         "30",
+         -1,
+         0},
+        {"activation tier in the portrait props mall",
+         Form::PorMall,
+         {"14"},
+         7,
+         activation("1401", "赞助一", "30"),
+         "1401",
+         "1401",
+         "赞助一",
+         "30",
+         -1,
+         0},
         // No pack named: nothing is ordered.
         {"privilege buy outside menus 3 to 5", Form::Gifts, {"9"}, 8, tier("9", "1", "x", "6"), "", "", "", "", -1, 0},
         {"privilege tier of another menu", Form::PorGifts, {"4"}, 8, tier("3", "31", "x", "6"), "", "", "", "", -1, 0},
@@ -80,10 +135,28 @@ TEST_F(WindowEvents, EventsOrderCloseAndRunTheSchedulerAsTheirWindowSays) {
         // Close for recharge: with code 1 and no scheduler.
         {"recharge in the gift window", Form::Gifts, {"9"}, 9, std::string("charge"), "", "", "", "", 1, 0},
         {"recharge in the portrait gift window", Form::PorGifts, {"9"}, 9, std::string("charge"), "", "", "", "", 1, 0},
-        {"recharge in the portrait discount window", Form::PorDiscount, {"9"}, 9, std::string("charge"),
-         "", "", "", "", 1, 0},
-        {"recharge in the landscape discount window", Form::Discount, {"9"}, 9, std::string("charge"),
-         "", "", "", "", 1, 0},
+        {"recharge in the portrait discount window",
+         Form::PorDiscount,
+         {"9"},
+         9,
+         std::string("charge"),
+         "",
+         "",
+         "",
+         "",
+         1,
+         0},
+        {"recharge in the landscape discount window",
+         Form::Discount,
+         {"9"},
+         9,
+         std::string("charge"),
+         "",
+         "",
+         "",
+         "",
+         1,
+         0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -116,9 +189,9 @@ TEST_F(WindowEvents, EventsOrderCloseAndRunTheSchedulerAsTheirWindowSays) {
             EXPECT_EQ(request->param("role_id"), "sr1") << "the props request carries the channel role id";
             ASSERT_EQ(delegate_->orders.size(), 1u);
             const plat::Json text = plat::Json::parse(delegate_->orders[0]);
-            const plat::Json expected{{"super_user_id", "u1"}, {"good_id", c.goodId},   {"good_name", c.goodName},
-                                      {"game_order_sn", "P100001"}, {"money", c.money}, {"service_id", "s1"},
-                                      {"service_name", "一区"},     {"role_id", "r1"},  {"role_name", "名"},
+            const plat::Json expected{{"super_user_id", "u1"},      {"good_id", c.goodId}, {"good_name", c.goodName},
+                                      {"game_order_sn", "P100001"}, {"money", c.money},    {"service_id", "s1"},
+                                      {"service_name", "一区"},     {"role_id", "r1"},     {"role_name", "名"},
                                       {"remark", c.remarks}};
             EXPECT_EQ(text, expected);
         }
@@ -159,8 +232,9 @@ TEST_F(WindowEvents, RefreshLoadsNowAndAgainAfterTheMenusReport) {
         ASSERT_TRUE(env.runUntil([&] { return count("/newmenu/index") == loads + 1; }, std::chrono::milliseconds(900),
                                  "the load at once"));
         ASSERT_TRUE(env.advance(plat::seconds(1.2)));
-        ASSERT_TRUE(env.runUntil([&] { return count("/newmenu/index") == loads + 2 && count("/boot/redlist") == dots + 1; },
-                                 std::chrono::seconds(30), "the load after the menu's report"));
+        ASSERT_TRUE(
+            env.runUntil([&] { return count("/newmenu/index") == loads + 2 && count("/boot/redlist") == dots + 1; },
+                         std::chrono::seconds(30), "the load after the menu's report"));
         dynamic_cast<KXJHPropsWindow&>(*window_).dissmiss();
         env.runUntilIdle();
     }
@@ -176,10 +250,10 @@ TEST_F(WindowEvents, ClosePathsCleanUpAndRunTheSchedulerAsEachWindowDoes) {
         int schedulerRuns;
     };
     const std::vector<CloseCase> cases = {
-        {Form::Gifts, true, 0},       {Form::Gifts, false, 0},      {Form::PorGifts, true, 0},
-        {Form::PorGifts, false, 0},   {Form::Discount, true, 1},    {Form::Discount, false, 0},
+        {Form::Gifts, true, 0},       {Form::Gifts, false, 0},       {Form::PorGifts, true, 0},
+        {Form::PorGifts, false, 0},   {Form::Discount, true, 1},     {Form::Discount, false, 0},
         {Form::PorDiscount, true, 1}, {Form::PorDiscount, false, 1}, {Form::Mall, true, 1},
-        {Form::Mall, false, 0},       {Form::PorMall, true, 1},     {Form::PorMall, false, 0},
+        {Form::Mall, false, 0},       {Form::PorMall, true, 1},      {Form::PorMall, false, 0},
     };
     const std::vector<std::string> service{"bug_time", "luck_time", "online_time_report", "shop_time"};
     for (const auto& c : cases) {
@@ -226,7 +300,8 @@ TEST_F(WindowEvents, ClosePathsCleanUpAndRunTheSchedulerAsEachWindowDoes) {
 TEST_F(WindowEvents, LeavingAnEntryCancelsOnlyItsKeys) {
     auto window = std::dynamic_pointer_cast<KXJHGiftFrameView>(open(Form::Gifts, {"9", "18"}));
     auto& countdown = KXJHCountdown::shareInstance();
-    for (const char* key : {"9-a", "9-b", "1-x", "18-y", "19-z"}) countdown.time(100, nullptr, nullptr, key);
+    for (const char* key : {"9-a", "9-b", "1-x", "18-y", "19-z"})
+        countdown.time(100, nullptr, nullptr, key);
     window->loadDataSourcesWithItem(window->menuList()[1], 0);
     EXPECT_EQ(countdown.timerDictionary(), (std::vector<std::string>{"1-x", "18-y", "19-z"}));
     ASSERT_TRUE(env.runUntil([&] { return window->lastMenu() == window->menuList()[1]; }, std::chrono::seconds(30),
@@ -263,7 +338,8 @@ TEST_F(WindowEvents, ArtFollowsTheActivity) {
     mall->dissmiss();
     env.runUntilIdle();
 
-    auto portrait = std::dynamic_pointer_cast<KXPorPropsMallView>(open(Form::PorMall, {"11", "12", "13", "14", "15"}, 4));
+    auto portrait =
+        std::dynamic_pointer_cast<KXPorPropsMallView>(open(Form::PorMall, {"11", "12", "13", "14", "15"}, 4));
     EXPECT_EQ(portrait->titleBg()->image(), plat::Image::named("ZIDUDIRE.bundle/portrait/por_bugtitlebg"));
     EXPECT_EQ(portrait->topTipLabel()->attributedText().string(), "每日零点刷新捉虫次数");
 }
@@ -274,7 +350,8 @@ TEST_F(WindowEvents, ArtFollowsTheActivity) {
 TEST_F(WindowEvents, TierSubMenuFollowsTheTappedTieredActivity) {
     sim_->withState([](opsim::Json& state) {
         auto& tiers = state["props"]["menus"]["4"]["menu_info"]["list"];
-        for (int i = 3; i <= 6; ++i) tiers.push_back({{"id", "4" + std::to_string(i)}, {"title", "档" + std::to_string(i)}});
+        for (int i = 3; i <= 6; ++i)
+            tiers.push_back({{"id", "4" + std::to_string(i)}, {"title", "档" + std::to_string(i)}});
     });
     auto window = std::dynamic_pointer_cast<KXJHGiftFrameView>(open(Form::Gifts, {"9", "3", "5", "6", "8", "4"}));
     ASSERT_TRUE(window);
@@ -298,8 +375,8 @@ TEST_F(WindowEvents, TierSubMenuFollowsTheTappedTieredActivity) {
     EXPECT_EQ(window->bgImage()->image(), plat::Image::named("ZIDUDIRE.bundle/gifts/bg_dis_expand"));
 
     window->loadDataSourcesWithItem(window->menuList()[0], 3);
-    ASSERT_TRUE(env.runUntil([&] { return window->lastMenu() == window->menuList()[0]; }, std::chrono::seconds(30),
-                             "9 bound"));
+    ASSERT_TRUE(
+        env.runUntil([&] { return window->lastMenu() == window->menuList()[0]; }, std::chrono::seconds(30), "9 bound"));
     EXPECT_EQ(window->bgImage()->superview(), nullptr);
     EXPECT_EQ(window->lastindex(), 0);
 }

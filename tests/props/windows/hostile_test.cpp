@@ -22,32 +22,44 @@ const std::string kLongName(40000, 'a');
 // `entries` empty entries and one named `name` (a list of entries + 1).
 plat::Json prizes(const std::string& name, std::size_t entries) {
     plat::Json list = plat::Json::array();
-    for (std::size_t i = 0; i < entries; ++i) list.push_back(plat::Json::object());
+    for (std::size_t i = 0; i < entries; ++i)
+        list.push_back(plat::Json::object());
     list.push_back({{"name", name}, {"amount", 1}, {"icon", ""}});
     return list;
 }
 
 // The resource cabinet with one tier whose free list is hostile.
 plat::Json cabinet(const std::string& name, std::size_t entries) {
-    plat::Json tier = {{"id", "1101"}, {"title", name}, {"rule_content", name}, {"money", "6"}, {"prop_img", ""},
-                       {"is_open", 1}, {"is_buy", 0}, {"prop_get", 0}, {"free_times", 0},
-                       {"free_items", prizes(name, entries)}, {"items", plat::Json::array()}};
-    return {{"id", "11"}, {"title", name}, {"menu_id", "11"}, {"rule_1", name}, {"day_gift_get", 0},
-            {"menu_info", {{"list", plat::Json::array({tier})}}}};
+    plat::Json tier = {{"id", "1101"},
+                       {"title", name},
+                       {"rule_content", name},
+                       {"money", "6"},
+                       {"prop_img", ""},
+                       {"is_open", 1},
+                       {"is_buy", 0},
+                       {"prop_get", 0},
+                       {"free_times", 0},
+                       {"free_items", prizes(name, entries)},
+                       {"items", plat::Json::array()}};
+    return {{"id", "11"},     {"title", name},     {"menu_id", "11"},
+            {"rule_1", name}, {"day_gift_get", 0}, {"menu_info", {{"list", plat::Json::array({tier})}}}};
 }
 
 // The large-bill page: a hostile list of packs whose first pack holds a hostile item list.
 plat::Json largeBill(const std::string& name, std::size_t entries) {
     plat::Json list = plat::Json::array();
-    list.push_back({{"id", "1"}, {"good_id", "g18"}, {"good_name", name}, {"money", "648"}, {"items", prizes(name, entries)}});
-    for (std::size_t i = 0; i < entries; ++i) list.push_back(plat::Json::object());
-    return {{"id", "18"}, {"title", name}, {"menu_id", "18"}, {"rule_1", name}, {"day_gift_get", 0},
-            {"menu_info", {{"list", list}}}};
+    list.push_back(
+        {{"id", "1"}, {"good_id", "g18"}, {"good_name", name}, {"money", "648"}, {"items", prizes(name, entries)}});
+    for (std::size_t i = 0; i < entries; ++i)
+        list.push_back(plat::Json::object());
+    return {{"id", "18"},     {"title", name},     {"menu_id", "18"},
+            {"rule_1", name}, {"day_gift_get", 0}, {"menu_info", {{"list", list}}}};
 }
 
 std::size_t occurrences(const std::string& text, const std::string& part) {
     std::size_t n = 0;
-    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
     return n;
 }
 

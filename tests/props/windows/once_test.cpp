@@ -133,7 +133,8 @@ TEST_F(WindowOnce, ALostOrderIsToldAndReloadsBeforeTheNextTapCanOrder) {
 
             send(type, data);
             ASSERT_TRUE(env.runUntil([&] { return !overlay_->toasts().empty(); }, std::chrono::seconds(30), "told"));
-            ASSERT_TRUE(env.runUntil([&] { return count("/newmenu/index") > loads; }, std::chrono::seconds(30), "reload"));
+            ASSERT_TRUE(
+                env.runUntil([&] { return count("/newmenu/index") > loads; }, std::chrono::seconds(30), "reload"));
             ASSERT_TRUE(env.runUntilIdle());
             ASSERT_EQ(overlay_->toasts().size(), 1u);
             const std::string told = overlay_->toasts()[0];

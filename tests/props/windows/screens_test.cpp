@@ -28,12 +28,18 @@ protected:
     }
     static const char* firstPage(Form form) {
         switch (form) {
-            case Form::Gifts: return "KXJHPrivilegeCell";
-            case Form::PorGifts: return "KXPorPrivilegeCell";
-            case Form::Discount: return "KXJHLargeBillCell";
-            case Form::PorDiscount: return "KXJHPorLargeBillCell";
-            case Form::Mall: return "KXResourceCabinetCell";
-            case Form::PorMall: return "KXPorResourceCabinetCell";
+            case Form::Gifts:
+                return "KXJHPrivilegeCell";
+            case Form::PorGifts:
+                return "KXPorPrivilegeCell";
+            case Form::Discount:
+                return "KXJHLargeBillCell";
+            case Form::PorDiscount:
+                return "KXJHPorLargeBillCell";
+            case Form::Mall:
+                return "KXResourceCabinetCell";
+            case Form::PorMall:
+                return "KXPorResourceCabinetCell";
         }
         return "";
     }
@@ -52,8 +58,9 @@ protected:
         // The first activity's own page, not the empty base page.
         ui.layout();
         const std::string page = firstPage(form);
-        EXPECT_FALSE(ui.findAll([&](const plat::View& v) { return v.className() == page && test::UiDriver::isVisible(v); })
-                         .empty())
+        EXPECT_FALSE(ui.findAll([&](const plat::View& v) {
+                           return v.className() == page && test::UiDriver::isVisible(v);
+                       }).empty())
             << page;
         EXPECT_FALSE(ScreenCatalogue::write(formName(form), "first",
                                             isLandscape(form) ? plat::InterfaceOrientation::LandscapeRight
@@ -93,7 +100,8 @@ TEST_F(WindowScreens, LostOrderToast) {
         auto window = open(form, {"18"});
         ASSERT_TRUE(window);
         const std::size_t loads = count("/newmenu/index");
-        send(kxjh_cell_event::kBuyPack, plat::Json{{"good_id", "g18"}, {"remarks", "g18"}, {"title", "大额一"}, {"money", "648"}});
+        send(kxjh_cell_event::kBuyPack,
+             plat::Json{{"good_id", "g18"}, {"remarks", "g18"}, {"title", "大额一"}, {"money", "648"}});
         std::shared_ptr<plat::ProgressHUD> toast;
         ASSERT_TRUE(env.runUntil([&] { return (toast = ui.findOfClass<plat::ProgressHUD>()) != nullptr; },
                                  std::chrono::seconds(30), "toast"));

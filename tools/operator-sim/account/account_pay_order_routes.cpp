@@ -56,8 +56,10 @@ Json balanceOrder(const Json& params, Json& account, const char* balanceKey, con
         if (have < *real / 10) return {{"z", -5}, {"c", "平台币余额不足"}};
         (*user)["ptb"] = have - *real / 10;
     } else {
-        const std::int64_t have = accountCents(plat::asString(plat::findKey(*user, balanceKey)).value_or("0")).value_or(0);
-        if (have < *real) return {{"z", -5}, {"c", std::string(balanceKey) == "djq" ? "代金券余额不足" : "星币余额不足"}};
+        const std::int64_t have =
+            accountCents(plat::asString(plat::findKey(*user, balanceKey)).value_or("0")).value_or(0);
+        if (have < *real)
+            return {{"z", -5}, {"c", std::string(balanceKey) == "djq" ? "代金券余额不足" : "星币余额不足"}};
         (*user)[balanceKey] = accountYuan(have - *real);
     }
     const Json& order = addAccountOrder(account, name, way, *real, true, "");
@@ -74,11 +76,15 @@ Json* findOrder(Json& account, const std::string& id) {
 SimReply page(const std::string& title, const std::string& body, int status = 200) {
     return SimReply::text(
         "<!doctype html><html><head><meta charset=\"utf-8\"><meta name=\"viewport\" content=\"width=device-width,"
-        "initial-scale=1\"><title>" + title + "</title><style>body{margin:0;font-family:sans-serif;background:#F5F6FA;"
-        "color:#222;text-align:center}h1{margin:0;padding:24px;background:#3092F6;color:#fff;font-size:20px}"
-        ".amount{font-size:36px;font-weight:bold;margin:28px 0 8px}.id{color:#888}.btn{display:block;margin:28px 20px;"
-        "padding:14px;border-radius:24px;background:#3092F6;color:#fff;text-decoration:none}.err{margin:28px 20px;"
-        "color:#d33}</style></head><body><h1>" + title + "</h1>" + body + "</body></html>",
+        "initial-scale=1\"><title>" +
+            title +
+            "</title><style>body{margin:0;font-family:sans-serif;background:#F5F6FA;"
+            "color:#222;text-align:center}h1{margin:0;padding:24px;background:#3092F6;color:#fff;font-size:20px}"
+            ".amount{font-size:36px;font-weight:bold;margin:28px 0 8px}.id{color:#888}.btn{display:block;margin:28px "
+            "20px;"
+            "padding:14px;border-radius:24px;background:#3092F6;color:#fff;text-decoration:none}.err{margin:28px 20px;"
+            "color:#d33}</style></head><body><h1>" +
+            title + "</h1>" + body + "</body></html>",
         "text/html; charset=utf-8", status);
 }
 
@@ -93,42 +99,42 @@ void installAccountPayOrderRoutes(OperatorSim& sim) {
     auto pageBase = [&sim, base] { return sim.baseURL("account") + base; };
 
     post("H5pay/pay", scrambledAccountRoute([pageBase](const Json& params, Json& account) {
-        return pageOrder(params, account, {"z", "b", "c", "h5", false}, pageBase());
-    }));
+             return pageOrder(params, account, {"z", "b", "c", "h5", false}, pageBase());
+         }));
     for (const char* path : {"Alipayapp/apppayios", "Alipayappother/apppayios"}) {
         post(path, plainAccountRoute([](const Json& params, Json& account) {
-            return pageOrder(params, account, {"z", "b", "c", "zfb", true}, "");
-        }));
+                 return pageOrder(params, account, {"z", "b", "c", "zfb", true}, "");
+             }));
     }
     for (const char* path : {"wxh5/h5pay", "Wxh5other/h5pay"}) {
         post(path, scrambledAccountRoute([pageBase](const Json& params, Json& account) {
-            return pageOrder(params, account, {"code", "msg", "data", "wx", false}, pageBase());
-        }));
+                 return pageOrder(params, account, {"code", "msg", "data", "wx", false}, pageBase());
+             }));
     }
     post("Ttbpaynew/ttbnew", scrambledAccountRoute([](const Json& params, Json& account) {
-        return balanceOrder(params, account, "ptb", "ptb");
-    }));
+             return balanceOrder(params, account, "ptb", "ptb");
+         }));
     post("Ttbpaynew/djqpay", scrambledAccountRoute([](const Json& params, Json& account) {
-        return balanceOrder(params, account, "djq", "djq");
-    }));
+             return balanceOrder(params, account, "djq", "djq");
+         }));
     post("Ttbpaynew/starcoinpay", scrambledAccountRoute([](const Json& params, Json& account) {
-        return balanceOrder(params, account, "xingbi", "xb");
-    }));
+             return balanceOrder(params, account, "xingbi", "xb");
+         }));
 
     post("Pay/getUserSuccess", scrambledAccountRoute([](const Json& params, Json& account) -> Json {
-        const std::string user = str(params, "z");
-        auto& orders = account["orders"];
-        for (auto it = orders.rbegin(); it != orders.rend(); ++it) {
-            if ((*it)["user"] != user) continue;
-            if (const Json* after = plat::findKey(account, "payConfirmAfterPolls"); after && after->is_number()) {
-                const std::int64_t polls = plat::asInt64(plat::findKey(*it, "polls")).value_or(0) + 1;
-                (*it)["polls"] = polls;
-                if (after->get<std::int64_t>() > 0 && polls >= after->get<std::int64_t>()) (*it)["status"] = "1";
-            }
-            return {{"z", (*it)["status"]}};
-        }
-        return {{"z", "0"}};
-    }));
+             const std::string user = str(params, "z");
+             auto& orders = account["orders"];
+             for (auto it = orders.rbegin(); it != orders.rend(); ++it) {
+                 if ((*it)["user"] != user) continue;
+                 if (const Json* after = plat::findKey(account, "payConfirmAfterPolls"); after && after->is_number()) {
+                     const std::int64_t polls = plat::asInt64(plat::findKey(*it, "polls")).value_or(0) + 1;
+                     (*it)["polls"] = polls;
+                     if (after->get<std::int64_t>() > 0 && polls >= after->get<std::int64_t>()) (*it)["status"] = "1";
+                 }
+                 return {{"z", (*it)["status"]}};
+             }
+             return {{"z", "0"}};
+         }));
 
     sim.route("account", "GET", base + "pay/page", [](const SimRequest& request, Json& state) {
         Json& account = seededAccountState(state);
@@ -145,7 +151,8 @@ void installAccountPayOrderRoutes(OperatorSim& sim) {
             }
         }
         const std::string id = (*order)["id"];
-        if ((*order)["status"] == "1") return page(title, "<p class=\"amount\">已支付</p><p class=\"id\">订单号 " + id + "</p>");
+        if ((*order)["status"] == "1")
+            return page(title, "<p class=\"amount\">已支付</p><p class=\"id\">订单号 " + id + "</p>");
         return page(title, "<p class=\"amount\">¥" + order->value("amount", "") + "</p><p class=\"id\">订单号 " + id +
                                "</p><a class=\"btn\" id=\"pay\" href=\"page/confirm?order=" + id + "\">确认支付</a>");
     });

@@ -27,9 +27,11 @@ Json seededReviews() {
         bool pay;
     };
     static const R kRows[] = {
-        {"逍遥剑客", "画面很精致，打击感也不错，帮派战打得很爽！希望多出点新副本。", "2026-12-12 21:05", 128, 3, 50, true, true},
+        {"逍遥剑客", "画面很精致，打击感也不错，帮派战打得很爽！希望多出点新副本。", "2026-12-12 21:05", 128, 3, 50,
+         true, true},
         {"月下独酌", "新手引导很友好，半小时就上手了。", "2026-12-12 18:40", 12, 0, 0, false, false},
-        {"风清扬", "充值活动力度挺大，首充双倍很值。就是晚上服务器有点卡，希望优化一下。", "2026-12-11 22:13", 56, 1, 10, false, true},
+        {"风清扬", "充值活动力度挺大，首充双倍很值。就是晚上服务器有点卡，希望优化一下。", "2026-12-11 22:13", 56, 1,
+         10, false, true},
         {"小鱼儿", "坐骑好看😍 每天上线签到领奖励❤️", "2026-12-11 09:30", 33, 0, 0, true, false},
         {"青衫客", "剧情不错，配音很有感觉。", "2026-12-10 14:22", 7, 2, 20, false, false},
         {"花无缺", "跨服战匹配有点慢。", "2026-12-09 20:01", 3, 0, 0, false, false},
@@ -38,9 +40,18 @@ Json seededReviews() {
     Json rows = Json::array();
     int id = 1000;
     for (const auto& r : kRows) {
-        Json row = {{"id", ++id}, {"full_name", r.name}, {"content", r.text}, {"createtime", r.time}, {"plpic", ""},
-                    {"avatar", ""}, {"number_reply", 0}, {"good", r.good}, {"level", r.level},
-                    {"goldcoin", std::to_string(r.gold)}, {"vippic", ""}, {"paypic", Json::object()},
+        Json row = {{"id", ++id},
+                    {"full_name", r.name},
+                    {"content", r.text},
+                    {"createtime", r.time},
+                    {"plpic", ""},
+                    {"avatar", ""},
+                    {"number_reply", 0},
+                    {"good", r.good},
+                    {"level", r.level},
+                    {"goldcoin", std::to_string(r.gold)},
+                    {"vippic", ""},
+                    {"paypic", Json::object()},
                     {"replies", Json::array()}};
         if (r.vip) row["vippic"] = "badge:vip";
         if (r.pay) row["paypic"] = {{"pic", "badge:pay"}};
@@ -52,8 +63,15 @@ Json seededReviews() {
                                 {"阿狸", "顶一下😀", "2026-12-13 08:15"}};
     int replyId = 5000;
     for (const auto& a : answers) {
-        rows[0]["replies"].push_back({{"id", ++replyId}, {"full_name", a[0]}, {"content", a[1]}, {"createtime", a[2]},
-                                      {"avatar", ""}, {"good", 0}, {"level", 0}, {"vippic", ""}, {"paypic", Json::object()}});
+        rows[0]["replies"].push_back({{"id", ++replyId},
+                                      {"full_name", a[0]},
+                                      {"content", a[1]},
+                                      {"createtime", a[2]},
+                                      {"avatar", ""},
+                                      {"good", 0},
+                                      {"level", 0},
+                                      {"vippic", ""},
+                                      {"paypic", Json::object()}});
     }
     rows[0]["number_reply"] = rows[0]["replies"].size();
     return rows;
@@ -126,7 +144,8 @@ void installAccountReviewRoutes(OperatorSim& sim) {
             return plat::stringAt(a, "createtime").value_or("") > plat::stringAt(b, "createtime").value_or("");
         });
         Json sorted = Json::array();
-        for (const auto& row : list) sorted.push_back(shown(row, state, user, pageBase()));
+        for (const auto& row : list)
+            sorted.push_back(shown(row, state, user, pageBase()));
         return SimReply::json(envelope(pageOfRows(sorted, askedPage(params), kReviewsPerPage)));
     });
 
@@ -138,7 +157,8 @@ void installAccountReviewRoutes(OperatorSim& sim) {
             if (plat::int64At(row, "id").value_or(0) != id) continue;
             // shown() only reads the state, so the walk stays valid.
             Json replies = Json::array();
-            for (const auto& r : row["replies"]) replies.push_back(shown(r, state, user, pageBase()));
+            for (const auto& r : row["replies"])
+                replies.push_back(shown(r, state, user, pageBase()));
             return SimReply::json(envelope(pageOfRows(replies, askedPage(params), kRepliesPerPage)));
         }
         return SimReply::json({{"a", 0}, {"b", "评论不存在"}});
@@ -149,7 +169,8 @@ void installAccountReviewRoutes(OperatorSim& sim) {
         const std::string user = plat::stringAt(params, "username").value_or("");
         const std::string content = plat::stringAt(params, "content").value_or("");
         if (user.empty()) return SimReply::json({{"a", 0}, {"b", "请先登录"}});
-        if (content.find_first_not_of(" \t\r\n") == std::string::npos) return SimReply::json({{"a", 0}, {"b", "评论内容不能为空"}});
+        if (content.find_first_not_of(" \t\r\n") == std::string::npos)
+            return SimReply::json({{"a", 0}, {"b", "评论内容不能为空"}});
         if (content.size() > 1500) return SimReply::json({{"a", 0}, {"b", "评论内容过长"}});
         reviewsOf(state);
         const auto next = plat::int64At(state, "account.reviewNextId").value_or(9000) + 1;
@@ -157,9 +178,19 @@ void installAccountReviewRoutes(OperatorSim& sim) {
         const std::string when = nowText(state);
         // Taken after the counters: adding keys to the state may move its members.
         Json& reviews = state["account"]["reviews"];
-        Json row = {{"id", next}, {"full_name", user}, {"content", content}, {"createtime", when},
-                    {"plpic", ""}, {"avatar", ""}, {"number_reply", 0}, {"good", 0}, {"level", 0},
-                    {"goldcoin", "0"}, {"vippic", ""}, {"paypic", Json::object()}, {"replies", Json::array()}};
+        Json row = {{"id", next},
+                    {"full_name", user},
+                    {"content", content},
+                    {"createtime", when},
+                    {"plpic", ""},
+                    {"avatar", ""},
+                    {"number_reply", 0},
+                    {"good", 0},
+                    {"level", 0},
+                    {"goldcoin", "0"},
+                    {"vippic", ""},
+                    {"paypic", Json::object()},
+                    {"replies", Json::array()}};
         if (params.contains("pid")) {
             const auto pid = plat::int64At(params, "pid").value_or(0);
             for (auto& review : reviews) {
@@ -202,17 +233,21 @@ void installAccountReviewRoutes(OperatorSim& sim) {
         int n = 0;
         for (const auto& g : kGuides) {
             ++n;
-            rows.push_back({{"post_title", g[0]}, {"post_date", g[1]}, {"pic1", activityBanner(pageBase(), n % 4 + 1)},
+            rows.push_back({{"post_title", g[0]},
+                            {"post_date", g[1]},
+                            {"pic1", activityBanner(pageBase(), n % 4 + 1)},
                             {"openurl", pageBase() + "Agreement/guide?id=" + std::to_string(n)}});
         }
         return SimReply::json(pageOfRows(rows, askedPage(formParams(request)), kGuidesPerPage));
     });
 
     sim.route("account", "GET", base + "Agreement/guide", [](const SimRequest&, Json&) {
-        return SimReply::text(page("攻略详情", "<p>按每日任务、副本、帮派活动的顺序推进，可最快提升战力。</p>"), "text/html; charset=utf-8");
+        return SimReply::text(page("攻略详情", "<p>按每日任务、副本、帮派活动的顺序推进，可最快提升战力。</p>"),
+                              "text/html; charset=utf-8");
     });
     sim.route("account", "GET", base + "Agreement/yz", [](const SimRequest&, Json&) {
-        return SimReply::text(page("评论规则", "<p>请文明发言，优质评论可获得金币奖励。</p>"), "text/html; charset=utf-8");
+        return SimReply::text(page("评论规则", "<p>请文明发言，优质评论可获得金币奖励。</p>"),
+                              "text/html; charset=utf-8");
     });
     sim.route("account", "GET", base + "Agreement/tx", [](const SimRequest&, Json&) {
         return SimReply::text(page("用户头衔等级说明", "<p>头衔随充值与活跃度提升。</p>"), "text/html; charset=utf-8");

@@ -29,11 +29,20 @@ std::optional<std::array<std::uint16_t, 64>> loadTable() {
         const auto b0 = static_cast<unsigned char>(s[0]);
         std::uint32_t cp = b0;
         std::size_t n = 1;
-        if (b0 >= 0xF0) { cp = b0 & 0x07; n = 4; }
-        else if (b0 >= 0xE0) { cp = b0 & 0x0F; n = 3; }
-        else if (b0 >= 0xC0) { cp = b0 & 0x1F; n = 2; }
-        for (std::size_t k = 1; k < n && k < s.size(); ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[k]) & 0x3F);
-        codes[i] = cp >= 0x10000 ? static_cast<std::uint16_t>(0xD800 + ((cp - 0x10000) >> 10)) : static_cast<std::uint16_t>(cp);
+        if (b0 >= 0xF0) {
+            cp = b0 & 0x07;
+            n = 4;
+        } else if (b0 >= 0xE0) {
+            cp = b0 & 0x0F;
+            n = 3;
+        } else if (b0 >= 0xC0) {
+            cp = b0 & 0x1F;
+            n = 2;
+        }
+        for (std::size_t k = 1; k < n && k < s.size(); ++k)
+            cp = (cp << 6) | (static_cast<unsigned char>(s[k]) & 0x3F);
+        codes[i] = cp >= 0x10000 ? static_cast<std::uint16_t>(0xD800 + ((cp - 0x10000) >> 10))
+                                 : static_cast<std::uint16_t>(cp);
     }
     return codes;
 }
@@ -62,7 +71,8 @@ std::optional<Json> decodeAccountRequest(std::string_view body) {
         std::size_t stop = frame.find('_', start);
         if (stop == std::string::npos || stop > end) stop = end;
         const std::string piece = frame.substr(start, stop - start);
-        if (piece.empty() || piece.size() > 6 || piece.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+        if (piece.empty() || piece.size() > 6 || piece.find_first_not_of("0123456789") != std::string::npos)
+            return std::nullopt;
         const long n = std::stol(piece) - (*codes)[index % 64];
         if (n < 0 || n > 127) return std::nullopt;
         text += static_cast<char>(n);
@@ -114,7 +124,8 @@ AccountRequestRead readAccountRequest(const SimRequest& request) {
     }
     if (type.rfind("application/x-www-form-urlencoded", 0) == 0 && request.query.empty()) {
         AccountRequestRead read{AccountRequestForm::Form, Json::object()};
-        for (const auto& [k, v] : request.params) read.params[k] = v;
+        for (const auto& [k, v] : request.params)
+            read.params[k] = v;
         return read;
     }
     return {};
@@ -135,7 +146,8 @@ std::optional<std::int64_t> cents(std::string_view text) {
     if (text.empty()) return std::nullopt;
     std::int64_t whole = 0;
     std::size_t i = 0;
-    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) whole = whole * 10 + (text[i] - '0');
+    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i)
+        whole = whole * 10 + (text[i] - '0');
     if (i == 0 || whole > 100000000) return std::nullopt;
     std::int64_t fraction = 0;
     if (i < text.size()) {
@@ -152,7 +164,8 @@ std::optional<std::int64_t> cents(std::string_view text) {
 
 std::string yuan(std::int64_t c) {
     char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%lld.%02lld", static_cast<long long>(c / 100), static_cast<long long>(c % 100));
+    std::snprintf(buffer, sizeof buffer, "%lld.%02lld", static_cast<long long>(c / 100),
+                  static_cast<long long>(c % 100));
     return buffer;
 }
 
@@ -160,18 +173,31 @@ void seed(Json& account) {
     if (!account.is_object()) account = Json::object();
     if (!account.contains("accounts")) {
         account["accounts"] = {{"player01",
-                                {{"password", "pass1234"}, {"phone", "13800138000"}, {"token", "tk-seed-player01"},
-                                 {"sid", "1001"}, {"rz", 1}, {"realName", "张三"}, {"idNumber", "110101199001011234"},
-                                 {"limitSeconds", 0}, {"onlineSeconds", 0}, {"ptb", 500}, {"djq", "20.00"},
+                                {{"password", "pass1234"},
+                                 {"phone", "13800138000"},
+                                 {"token", "tk-seed-player01"},
+                                 {"sid", "1001"},
+                                 {"rz", 1},
+                                 {"realName", "张三"},
+                                 {"idNumber", "110101199001011234"},
+                                 {"limitSeconds", 0},
+                                 {"onlineSeconds", 0},
+                                 {"ptb", 500},
+                                 {"djq", "20.00"},
                                  {"xingbi", "5.00"},
-                                 {"subAccounts", Json::array({{{"nickname", "小号1"}, {"username", "player01_1"},
-                                                               {"sign", "sub-sign-1"}, {"login_time", "1717243200"},
-                                                               {"lasttime", "1"}, {"rolename", ""}, {"zonename", ""},
+                                 {"subAccounts", Json::array({{{"nickname", "小号1"},
+                                                               {"username", "player01_1"},
+                                                               {"sign", "sub-sign-1"},
+                                                               {"login_time", "1717243200"},
+                                                               {"lasttime", "1"},
+                                                               {"rolename", ""},
+                                                               {"zonename", ""},
                                                                {"rolelevel", ""}}})}}}};
     }
     if (!account.contains("smsCodes")) account["smsCodes"] = Json::object();
     if (!account.contains("notices")) {
-        account["notices"] = Json::array({{{"id", 1}, {"content", "欢迎来到游戏，维护公告：每周二 6:00-8:00。"}, {"status", 1}}});
+        account["notices"] =
+            Json::array({{{"id", 1}, {"content", "欢迎来到游戏，维护公告：每周二 6:00-8:00。"}, {"status", 1}}});
     }
     if (!account.contains("roles")) account["roles"] = Json::array();
     if (!account.contains("orders")) account["orders"] = Json::array();
@@ -181,11 +207,14 @@ void seed(Json& account) {
                                           {{"z", 5}, {"b", "平台币"}, {"d", "Ttbpaynew/ttbnew"}}});
     }
     if (!account.contains("service")) {
-        account["service"] = {{"b", "800800800"}, {"z", "400-800-8000"}, {"c", "10"}, {"e", "1"}, {"d", "客服在线时间 9:00-22:00"}};
+        account["service"] = {
+            {"b", "800800800"}, {"z", "400-800-8000"}, {"c", "10"}, {"e", "1"}, {"d", "客服在线时间 9:00-22:00"}};
     }
     if (!account.contains("game")) {
-        account["game"] = {{"z", "https://img.example.invalid/game/icon.png"}, {"b", "一款仙侠题材的角色扮演游戏"},
-                           {"e", "https://box.example.invalid/game/download"}, {"f", "仙途"}};
+        account["game"] = {{"z", "https://img.example.invalid/game/icon.png"},
+                           {"b", "一款仙侠题材的角色扮演游戏"},
+                           {"e", "https://box.example.invalid/game/download"},
+                           {"f", "仙途"}};
     }
     if (!account.contains("boxUrl")) account["boxUrl"] = "https://box.example.invalid/download";
     if (!account.contains("nextId")) account["nextId"] = 1;
@@ -243,7 +272,8 @@ OperatorSim::Handler scrambled(std::function<Json(const Json& params, Json& acco
 OperatorSim::Handler plain(std::function<Json(const Json& params, Json& account)> handler) {
     return [handler = std::move(handler)](const SimRequest& request, Json& state) {
         Json params = Json::object();
-        for (const auto& [k, v] : request.params) params[k] = v;
+        for (const auto& [k, v] : request.params)
+            params[k] = v;
         return SimReply::json(handler(params, accountState(state)));
     };
 }
@@ -297,7 +327,8 @@ Json pickerRows(Json& user) {
 
 std::size_t utf8Length(const std::string& text) {
     std::size_t n = 0;
-    for (unsigned char c : text) n += (c & 0xC0) != 0x80;
+    for (unsigned char c : text)
+        n += (c & 0xC0) != 0x80;
     return n;
 }
 
@@ -316,12 +347,23 @@ std::string htmlEscape(const std::string& text) {
     std::string out;
     for (char c : text) {
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&#39;"; break;
-            default: out += c;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&#39;";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -330,14 +372,19 @@ std::string htmlEscape(const std::string& text) {
 // The look of the user centre's pages: a purple header card and rows on a light page.
 std::string centrePage(const std::string& heading, const std::string& body) {
     return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><meta name=\"viewport\" content=\"width=device-width\">"
-           "<title>" + heading + "</title><style>"
+           "<title>" +
+           heading +
+           "</title><style>"
            "body{margin:0;font-family:sans-serif;background:#F5F6FA;color:#222}"
            "h1{margin:0;padding:28px 20px;background:linear-gradient(135deg,#6137E7,#8E6BFF);color:#fff;font-size:22px}"
            ".who{margin:16px 20px;color:#666}ul{list-style:none;margin:0 16px;padding:0}"
-           "li{display:flex;justify-content:space-between;background:#fff;border-radius:12px;padding:16px;margin-bottom:10px}"
-           "li span{color:#6137E7}.btn{display:block;margin:20px 16px;padding:14px;border-radius:24px;background:#6137E7;"
+           "li{display:flex;justify-content:space-between;background:#fff;border-radius:12px;padding:16px;margin-"
+           "bottom:10px}"
+           "li span{color:#6137E7}.btn{display:block;margin:20px "
+           "16px;padding:14px;border-radius:24px;background:#6137E7;"
            "color:#fff;text-align:center;text-decoration:none}.err{margin:20px;color:#d33}p{margin:12px 20px}"
-           "</style></head><body><h1>" + heading + "</h1>" + body + "</body></html>";
+           "</style></head><body><h1>" +
+           heading + "</h1>" + body + "</body></html>";
 }
 
 }  // namespace
@@ -378,15 +425,17 @@ void installAccountPart(OperatorSim& sim) {
             post(path, scrambled(fixed(envelope)));
         }
         post("sdkhome/index", scrambled(fixed({{"a", 1}, {"b", ""}, {"c", Json::object()}})));
-        post("Mynews/listnews", plain(fixed({{"a", 1}, {"b", ""}, {"c", Json::array()}, {"nowpage", 1}, {"allnum", 0}})));
-        for (const char* path : {"Mynews/news", "Sdkcomments/commit", "Sdkcomments/good"}) post(path, plain(fixed(envelope)));
-        for (const char* path : {"Userexpand/getptblog", "Userexpand/payptblog", "Sdkhome/getdjqlog", "Sdkhome/paydjqlog",
-                                 "Sdkhome/getstarcoinlog", "Sdkhome/paystarcoinlog", "Sdkcomments/get",
-                                 "Sdkcomments/listscomments"}) {
+        post("Mynews/listnews",
+             plain(fixed({{"a", 1}, {"b", ""}, {"c", Json::array()}, {"nowpage", 1}, {"allnum", 0}})));
+        for (const char* path : {"Mynews/news", "Sdkcomments/commit", "Sdkcomments/good"})
+            post(path, plain(fixed(envelope)));
+        for (const char* path :
+             {"Userexpand/getptblog", "Userexpand/payptblog", "Sdkhome/getdjqlog", "Sdkhome/paydjqlog",
+              "Sdkhome/getstarcoinlog", "Sdkhome/paystarcoinlog", "Sdkcomments/get", "Sdkcomments/listscomments"}) {
             post(path, plain(fixed({{"a", 1}, {"b", ""}, {"c", paged}})));
         }
-        for (const char* path : {"Sdkhome/bookinglist", "Sdkhome/mybookinglist", "Sdkhome/mycoupon", "Sdkdetail/gameActivity",
-                                 "Sdkdetail/gonglue"}) {
+        for (const char* path : {"Sdkhome/bookinglist", "Sdkhome/mybookinglist", "Sdkhome/mycoupon",
+                                 "Sdkdetail/gameActivity", "Sdkdetail/gonglue"}) {
             post(path, plain(fixed(paged)));
         }
         Json servers = paged;
@@ -394,278 +443,311 @@ void installAccountPart(OperatorSim& sim) {
         post("Server/lists2", plain(fixed(servers)));
         post("Sdkdetail/couponlists", plain(fixed({{"a", 1}, {"b", ""}, {"c", {{"data", Json::array()}}}})));
         post("Sdkdetail/fuli",
-             plain(fixed({{"a", 1}, {"b", ""}, {"c", {{"fanli", ""}, {"vipList", Json::array()}, {"box_content", ""}}}})));
+             plain(fixed(
+                 {{"a", 1}, {"b", ""}, {"c", {{"fanli", ""}, {"vipList", Json::array()}, {"box_content", ""}}}})));
         post("Sdkdetail/card", plain(fixed(Json::array())));
     }
 
     // ---- Sign-in ----
     post("Login/telregister", scrambled([](const Json& params, Json& account) -> Json {
-        const std::string phone = str(params, "z");
-        auto& codes = account["smsCodes"];
-        if (!codes.contains(phone) || codes[phone].value("code", "") != str(params, "i")) {
-            return {{"z", -1}, {"x", "验证码错误"}};
-        }
-        codes.erase(phone);
-        std::string name;
-        for (auto& [userName, user] : account["accounts"].items()) {
-            if (user.value("phone", "") == phone) name = userName;
-        }
-        if (name.empty()) {
-            name = "p" + phone;
-            account["accounts"][name] = {{"password", nextId(account, "pw")}, {"phone", phone}, {"sid", nextId(account, "")},
-                                         {"rz", 0}, {"limitSeconds", 0}, {"onlineSeconds", 0}, {"ptb", 0},
-                                         {"djq", "0.00"}, {"xingbi", "0.00"}, {"subAccounts", Json::array()}};
-        }
-        Json answer = signInAnswer(account, name, account["accounts"][name]);
-        answer["url"] = account["boxUrl"];
-        return answer;
-    }));
+             const std::string phone = str(params, "z");
+             auto& codes = account["smsCodes"];
+             if (!codes.contains(phone) || codes[phone].value("code", "") != str(params, "i")) {
+                 return {{"z", -1}, {"x", "验证码错误"}};
+             }
+             codes.erase(phone);
+             std::string name;
+             for (auto& [userName, user] : account["accounts"].items()) {
+                 if (user.value("phone", "") == phone) name = userName;
+             }
+             if (name.empty()) {
+                 name = "p" + phone;
+                 account["accounts"][name] = {{"password", nextId(account, "pw")},
+                                              {"phone", phone},
+                                              {"sid", nextId(account, "")},
+                                              {"rz", 0},
+                                              {"limitSeconds", 0},
+                                              {"onlineSeconds", 0},
+                                              {"ptb", 0},
+                                              {"djq", "0.00"},
+                                              {"xingbi", "0.00"},
+                                              {"subAccounts", Json::array()}};
+             }
+             Json answer = signInAnswer(account, name, account["accounts"][name]);
+             answer["url"] = account["boxUrl"];
+             return answer;
+         }));
     post("Login/auto_login", scrambled([](const Json& params, Json& account) -> Json {
-        const std::string name = str(params, "z");
-        Json* user = findUser(account, name);
-        if (user == nullptr || str(params, "tk").empty() || user->value("token", "") != str(params, "tk")) {
-            return {{"z", -3}, {"x", "登录已失效，请重新登录"}};
-        }
-        return signInAnswer(account, name, *user);
-    }));
+             const std::string name = str(params, "z");
+             Json* user = findUser(account, name);
+             if (user == nullptr || str(params, "tk").empty() || user->value("token", "") != str(params, "tk")) {
+                 return {{"z", -3}, {"x", "登录已失效，请重新登录"}};
+             }
+             return signInAnswer(account, name, *user);
+         }));
     post("login/dologin", scrambled([](const Json& params, Json& account) -> Json {
-        const std::string name = str(params, "z");
-        Json* user = findUser(account, name);
-        if (user == nullptr) return {{"z", -1}, {"x", "账号不存在"}};
-        if (user->value("password", "") != str(params, "b")) return {{"z", -2}, {"x", "密码错误"}};
-        Json answer = signInAnswer(account, name, *user);
-        answer.erase("tk");
-        answer["url"] = account["boxUrl"];
-        return answer;
-    }));
+             const std::string name = str(params, "z");
+             Json* user = findUser(account, name);
+             if (user == nullptr) return {{"z", -1}, {"x", "账号不存在"}};
+             if (user->value("password", "") != str(params, "b")) return {{"z", -2}, {"x", "密码错误"}};
+             Json answer = signInAnswer(account, name, *user);
+             answer.erase("tk");
+             answer["url"] = account["boxUrl"];
+             return answer;
+         }));
     post("login/register", scrambled([](const Json& params, Json& account) -> Json {
-        const std::string name = str(params, "z");
-        const std::string password = str(params, "b");
-        if (name.size() < 4 || name.size() > 20) return {{"z", 0}, {"d", "账号长度为4-20位"}};
-        if (password.size() < 6) return {{"z", 0}, {"d", "密码至少6位"}};
-        if (findUser(account, name) != nullptr) return {{"z", -1}, {"d", "账号已存在"}};
-        account["accounts"][name] = {{"password", password}, {"phone", ""}, {"sid", nextId(account, "")}, {"rz", 0},
-                                     {"limitSeconds", 0}, {"onlineSeconds", 0}, {"ptb", 0}, {"djq", "0.00"},
-                                     {"xingbi", "0.00"}, {"subAccounts", Json::array()}};
-        return {{"z", 1}, {"d", "注册成功"}, {"b", name}, {"c", password}};
-    }));
+             const std::string name = str(params, "z");
+             const std::string password = str(params, "b");
+             if (name.size() < 4 || name.size() > 20) return {{"z", 0}, {"d", "账号长度为4-20位"}};
+             if (password.size() < 6) return {{"z", 0}, {"d", "密码至少6位"}};
+             if (findUser(account, name) != nullptr) return {{"z", -1}, {"d", "账号已存在"}};
+             account["accounts"][name] = {{"password", password},
+                                          {"phone", ""},
+                                          {"sid", nextId(account, "")},
+                                          {"rz", 0},
+                                          {"limitSeconds", 0},
+                                          {"onlineSeconds", 0},
+                                          {"ptb", 0},
+                                          {"djq", "0.00"},
+                                          {"xingbi", "0.00"},
+                                          {"subAccounts", Json::array()}};
+             return {{"z", 1}, {"d", "注册成功"}, {"b", name}, {"c", password}};
+         }));
     post("Sdkhome/yzm", plain([](const Json& params, Json& account) -> Json {
-        std::string phone = str(params, "sj");
-        const std::string type = str(params, "type");
-        if (type == "7") {
-            // Unbinding: the code goes to the number bound to the named account.
-            Json* user = findUser(account, str(params, "username"));
-            if (user == nullptr) return {{"a", 0}, {"b", "账号不存在"}};
-            phone = user->value("phone", "");
-            if (phone.empty()) return {{"a", 0}, {"b", "该账号未绑定手机"}};
-        }
-        if (!isPhone(phone)) return {{"a", 0}, {"b", "手机号码格式错误"}};
-        if (type != "4" && type != "5" && type != "7" && type != "8") return {{"a", 0}, {"b", "验证码类型错误"}};
-        const std::string code = std::to_string(100000 + (account["nextId"].get<std::int64_t>() * 7919) % 900000);
-        account["nextId"] = account["nextId"].get<std::int64_t>() + 1;
-        account["smsCodes"][phone] = {{"code", code}, {"type", type}, {"username", str(params, "username")}};
-        return {{"a", 1}, {"b", "发送成功"}};
-    }));
+             std::string phone = str(params, "sj");
+             const std::string type = str(params, "type");
+             if (type == "7") {
+                 // Unbinding: the code goes to the number bound to the named account.
+                 Json* user = findUser(account, str(params, "username"));
+                 if (user == nullptr) return {{"a", 0}, {"b", "账号不存在"}};
+                 phone = user->value("phone", "");
+                 if (phone.empty()) return {{"a", 0}, {"b", "该账号未绑定手机"}};
+             }
+             if (!isPhone(phone)) return {{"a", 0}, {"b", "手机号码格式错误"}};
+             if (type != "4" && type != "5" && type != "7" && type != "8") return {{"a", 0}, {"b", "验证码类型错误"}};
+             const std::string code = std::to_string(100000 + (account["nextId"].get<std::int64_t>() * 7919) % 900000);
+             account["nextId"] = account["nextId"].get<std::int64_t>() + 1;
+             account["smsCodes"][phone] = {{"code", code}, {"type", type}, {"username", str(params, "username")}};
+             return {{"a", 1}, {"b", "发送成功"}};
+         }));
     // ---- The user centre's phone and password forms ----
     post("Sdkhome/bdtel", scrambled([](const Json& params, Json& account) -> Json {
-        Json* user = findUser(account, str(params, "username"));
-        if (user == nullptr) return {{"a", 0}, {"b", "账号不存在"}};
-        const std::string phone = str(params, "tel");
-        if (!isPhone(phone)) return {{"a", 0}, {"b", "手机号码格式错误"}};
-        if (!takeSmsCode(account, phone, "4", str(params, "newcode"))) return {{"a", 0}, {"b", "验证码错误"}};
-        if (!user->value("phone", "").empty()) return {{"a", 0}, {"b", "该账号已绑定手机"}};
-        for (const auto& [name, other] : account["accounts"].items()) {
-            if (other.value("phone", "") == phone) return {{"a", 0}, {"b", "该手机号已绑定其他账号"}};
-        }
-        (*user)["phone"] = phone;
-        return {{"a", 1}, {"b", "绑定成功"}, {"c", ""}};
-    }));
+             Json* user = findUser(account, str(params, "username"));
+             if (user == nullptr) return {{"a", 0}, {"b", "账号不存在"}};
+             const std::string phone = str(params, "tel");
+             if (!isPhone(phone)) return {{"a", 0}, {"b", "手机号码格式错误"}};
+             if (!takeSmsCode(account, phone, "4", str(params, "newcode"))) return {{"a", 0}, {"b", "验证码错误"}};
+             if (!user->value("phone", "").empty()) return {{"a", 0}, {"b", "该账号已绑定手机"}};
+             for (const auto& [name, other] : account["accounts"].items()) {
+                 if (other.value("phone", "") == phone) return {{"a", 0}, {"b", "该手机号已绑定其他账号"}};
+             }
+             (*user)["phone"] = phone;
+             return {{"a", 1}, {"b", "绑定成功"}, {"c", ""}};
+         }));
     post("Sdkhome/jiebang", scrambled([](const Json& params, Json& account) -> Json {
-        Json* user = findUser(account, str(params, "username"));
-        if (user == nullptr) return {{"a", 0}, {"b", "账号不存在"}};
-        const std::string phone = user->value("phone", "");
-        if (phone.empty()) return {{"a", 0}, {"b", "该账号未绑定手机"}};
-        if (!takeSmsCode(account, phone, "7", str(params, "code"))) return {{"a", 0}, {"b", "验证码错误"}};
-        (*user)["phone"] = "";
-        return {{"a", 1}, {"b", "解绑成功"}, {"c", ""}};
-    }));
+             Json* user = findUser(account, str(params, "username"));
+             if (user == nullptr) return {{"a", 0}, {"b", "账号不存在"}};
+             const std::string phone = user->value("phone", "");
+             if (phone.empty()) return {{"a", 0}, {"b", "该账号未绑定手机"}};
+             if (!takeSmsCode(account, phone, "7", str(params, "code"))) return {{"a", 0}, {"b", "验证码错误"}};
+             (*user)["phone"] = "";
+             return {{"a", 1}, {"b", "解绑成功"}, {"c", ""}};
+         }));
     post("Sdkhome/forgetpassword", scrambled([](const Json& params, Json& account) -> Json {
-        const std::string phone = str(params, "phone");
-        if (!isPhone(phone)) return {{"a", 0}, {"b", "手机号码格式错误"}};
-        Json* owner = nullptr;
-        for (auto& [name, user] : account["accounts"].items()) {
-            if (user.value("phone", "") == phone) owner = &user;
-        }
-        if (owner == nullptr) return {{"a", 0}, {"b", "该手机号未绑定账号"}};
-        if (utf8Length(str(params, "password")) < 6) return {{"a", 0}, {"b", "密码不少于6位"}};
-        if (!takeSmsCode(account, phone, "5", str(params, "yzm"))) return {{"a", 0}, {"b", "验证码错误"}};
-        (*owner)["password"] = str(params, "password");
-        return {{"a", 1}, {"b", "密码修改成功"}, {"c", ""}};
-    }));
+             const std::string phone = str(params, "phone");
+             if (!isPhone(phone)) return {{"a", 0}, {"b", "手机号码格式错误"}};
+             Json* owner = nullptr;
+             for (auto& [name, user] : account["accounts"].items()) {
+                 if (user.value("phone", "") == phone) owner = &user;
+             }
+             if (owner == nullptr) return {{"a", 0}, {"b", "该手机号未绑定账号"}};
+             if (utf8Length(str(params, "password")) < 6) return {{"a", 0}, {"b", "密码不少于6位"}};
+             if (!takeSmsCode(account, phone, "5", str(params, "yzm"))) return {{"a", 0}, {"b", "验证码错误"}};
+             (*owner)["password"] = str(params, "password");
+             return {{"a", 1}, {"b", "密码修改成功"}, {"c", ""}};
+         }));
     // The user centre's two web tabs. The task page checks the address's signature.
     sim.route("account", "GET", base + "Agreement/rw", [](const SimRequest& request, Json& state) {
         Json& account = accountState(state);
         const std::string name = request.param("username").value_or("");
         const std::string time = request.param("logintime").value_or("");
         const Json key = clientSetting("account", "taskPageKey");
-        const std::string expected =
-            plat::md5Hex("username=" + name + "&appkey=" + (key.is_string() ? key.get<std::string>() : "") + "&logintime=" + time);
+        const std::string expected = plat::md5Hex(
+            "username=" + name + "&appkey=" + (key.is_string() ? key.get<std::string>() : "") + "&logintime=" + time);
         if (!key.is_string() || request.param("sign").value_or("") != expected) {
             return SimReply::text(centrePage("任务", "<p class=\"err\">签名错误</p>"), "text/html; charset=utf-8", 403);
         }
         const bool known = findUser(account, name) != nullptr;
         std::string body = "<p class=\"who\">" + htmlEscape(name) + (known ? "" : "（未登录）") + "</p>";
-        body += "<ul><li><b>每日登录</b><span>+10 积分</span></li><li><b>完成一次充值</b><span>+50 积分</span></li>"
-                "<li><b>邀请好友</b><span>+100 积分</span></li></ul>"
-                "<a class=\"btn\" href=\"dorvel://rw\">下载游戏盒子领取奖励</a>";
+        body +=
+            "<ul><li><b>每日登录</b><span>+10 积分</span></li><li><b>完成一次充值</b><span>+50 积分</span></li>"
+            "<li><b>邀请好友</b><span>+100 积分</span></li></ul>"
+            "<a class=\"btn\" href=\"dorvel://rw\">下载游戏盒子领取奖励</a>";
         return SimReply::text(centrePage("每日任务", body), "text/html; charset=utf-8");
     });
     sim.route("account", "GET", base + "sdkservicesdk/sdk_kefu_index", [](const SimRequest& request, Json& state) {
         Json& account = accountState(state);
         const Json& service = account["service"];
         std::string body = "<p class=\"who\">" + htmlEscape(request.param("username").value_or("")) + "，您好</p>";
-        body += "<ul><li><b>客服QQ</b><span>" + htmlEscape(service.value("b", "")) + "</span></li><li><b>客服电话</b><span>" +
-                htmlEscape(service.value("z", "")) + "</span></li></ul><p>" + htmlEscape(service.value("d", "")) + "</p>";
+        body += "<ul><li><b>客服QQ</b><span>" + htmlEscape(service.value("b", "")) +
+                "</span></li><li><b>客服电话</b><span>" + htmlEscape(service.value("z", "")) + "</span></li></ul><p>" +
+                htmlEscape(service.value("d", "")) + "</p>";
         return SimReply::text(centrePage("联系客服", body), "text/html; charset=utf-8");
     });
     post("login/idcheck", scrambled([](const Json& params, Json& account) -> Json {
-        Json* user = findUser(account, str(params, "i"));
-        if (user == nullptr) return {{"z", -1}, {"b", "账号不存在"}};
-        const std::string id = str(params, "id");
-        const std::string name = str(params, "r");
-        if (name.empty()) return {{"z", 0}, {"b", "请输入真实姓名"}};
-        if (!isIdNumber(id)) return {{"z", 0}, {"b", "身份证号码错误"}};
-        const int year = std::stoi(id.substr(6, 4));
-        std::time_t now = std::time(nullptr);
-        std::tm utc{};
-        gmtime_r(&now, &utc);
-        const bool minor = utc.tm_year + 1900 - year < 18;
-        (*user)["rz"] = 1;
-        (*user)["realName"] = name;
-        (*user)["idNumber"] = id;
-        (*user)["limitSeconds"] = minor ? 5400 : 0;
-        return {{"z", 1}, {"b", "认证成功"}, {"frz", 0}, {"nrz", minor ? "2" : "1"}, {"lmit", minor ? "90" : "0"}};
-    }));
+             Json* user = findUser(account, str(params, "i"));
+             if (user == nullptr) return {{"z", -1}, {"b", "账号不存在"}};
+             const std::string id = str(params, "id");
+             const std::string name = str(params, "r");
+             if (name.empty()) return {{"z", 0}, {"b", "请输入真实姓名"}};
+             if (!isIdNumber(id)) return {{"z", 0}, {"b", "身份证号码错误"}};
+             const int year = std::stoi(id.substr(6, 4));
+             std::time_t now = std::time(nullptr);
+             std::tm utc{};
+             gmtime_r(&now, &utc);
+             const bool minor = utc.tm_year + 1900 - year < 18;
+             (*user)["rz"] = 1;
+             (*user)["realName"] = name;
+             (*user)["idNumber"] = id;
+             (*user)["limitSeconds"] = minor ? 5400 : 0;
+             return {{"z", 1}, {"b", "认证成功"}, {"frz", 0}, {"nrz", minor ? "2" : "1"}, {"lmit", minor ? "90" : "0"}};
+         }));
     post("Sdkmsg/getmsg", scrambled([](const Json&, Json& account) -> Json {
-        for (const auto& notice : account["notices"]) {
-            if (plat::asInt64(plat::findKey(notice, "status")).value_or(0) == 1) {
-                return {{"code", 1}, {"msg", "获取成功"}, {"data", notice}};
-            }
-        }
-        return {{"code", 0}, {"msg", "暂无公告"}};
-    }));
+             for (const auto& notice : account["notices"]) {
+                 if (plat::asInt64(plat::findKey(notice, "status")).value_or(0) == 1) {
+                     return {{"code", 1}, {"msg", "获取成功"}, {"data", notice}};
+                 }
+             }
+             return {{"code", 0}, {"msg", "暂无公告"}};
+         }));
     post("login/logout", scrambled([](const Json& params, Json& account) -> Json {
-        if (Json* user = findUser(account, str(params, "z"))) (*user)["onlineSeconds"] = 0;
-        return {{"z", 1}, {"b", "退出成功"}};
-    }));
+             if (Json* user = findUser(account, str(params, "z"))) (*user)["onlineSeconds"] = 0;
+             return {{"z", 1}, {"b", "退出成功"}};
+         }));
     post("User/setRole", scrambled([](const Json& params, Json& account) -> Json {
-        if (findUser(account, str(params, "z")) == nullptr) return {{"code", 0}, {"msg", "账号不存在"}};
-        for (const char* key : {"c", "d", "e", "f", "x"}) {
-            if (str(params, key).empty()) return {{"code", 0}, {"msg", "角色信息不完整"}};
-        }
-        account["roles"].push_back(params);
-        if (Json* user = findUser(account, str(params, "z"))) {
-            for (auto& sub : subAccounts(*user)) {
-                if (sub["username"] == str(params, "xh")) {
-                    sub["rolename"] = str(params, "d");
-                    sub["rolelevel"] = str(params, "e");
-                    sub["zonename"] = str(params, "x");
-                }
-            }
-        }
-        return {{"code", 1}, {"msg", "上报成功"}};
-    }));
+             if (findUser(account, str(params, "z")) == nullptr) return {{"code", 0}, {"msg", "账号不存在"}};
+             for (const char* key : {"c", "d", "e", "f", "x"}) {
+                 if (str(params, key).empty()) return {{"code", 0}, {"msg", "角色信息不完整"}};
+             }
+             account["roles"].push_back(params);
+             if (Json* user = findUser(account, str(params, "z"))) {
+                 for (auto& sub : subAccounts(*user)) {
+                     if (sub["username"] == str(params, "xh")) {
+                         sub["rolename"] = str(params, "d");
+                         sub["rolelevel"] = str(params, "e");
+                         sub["zonename"] = str(params, "x");
+                     }
+                 }
+             }
+             return {{"code", 1}, {"msg", "上报成功"}};
+         }));
 
     // ---- Sub-accounts and one-click registration ----
     post("login/oneRegister", scrambled([](const Json& params, Json& account) -> Json {
-        if (str(params, "z").empty()) return {{"z", 0}, {"b", "参数错误"}};
-        std::string name;
-        do {
-            name = nextId(account, "u");
-        } while (findUser(account, name) != nullptr);
-        account["accounts"][name] = {{"password", nextId(account, "pw")}, {"phone", ""}, {"sid", nextId(account, "")},
-                                     {"rz", 0}, {"limitSeconds", 0}, {"onlineSeconds", 0}, {"ptb", 0},
-                                     {"djq", "0.00"}, {"xingbi", "0.00"}, {"subAccounts", Json::array()}};
-        return {{"z", 1}, {"b", name}, {"c", account["accounts"][name]["password"]}};
-    }));
+             if (str(params, "z").empty()) return {{"z", 0}, {"b", "参数错误"}};
+             std::string name;
+             do {
+                 name = nextId(account, "u");
+             } while (findUser(account, name) != nullptr);
+             account["accounts"][name] = {{"password", nextId(account, "pw")},
+                                          {"phone", ""},
+                                          {"sid", nextId(account, "")},
+                                          {"rz", 0},
+                                          {"limitSeconds", 0},
+                                          {"onlineSeconds", 0},
+                                          {"ptb", 0},
+                                          {"djq", "0.00"},
+                                          {"xingbi", "0.00"},
+                                          {"subAccounts", Json::array()}};
+             return {{"z", 1}, {"b", name}, {"c", account["accounts"][name]["password"]}};
+         }));
     post("login/xiaohao", scrambled([](const Json& params, Json& account) -> Json {
-        Json* user = findUser(account, str(params, "z"));
-        if (user == nullptr) return {{"data", Json::array()}, {"msg", "账号不存在"}};
-        Json rows = pickerRows(*user);
-        if (rows.empty()) return {{"data", rows}, {"msg", "暂无小号，请先添加"}};
-        return {{"data", rows}, {"msg", ""}, {"headimage", "https://box.example.invalid/avatar.png"}};
-    }));
+             Json* user = findUser(account, str(params, "z"));
+             if (user == nullptr) return {{"data", Json::array()}, {"msg", "账号不存在"}};
+             Json rows = pickerRows(*user);
+             if (rows.empty()) return {{"data", rows}, {"msg", "暂无小号，请先添加"}};
+             return {{"data", rows}, {"msg", ""}, {"headimage", "https://box.example.invalid/avatar.png"}};
+         }));
     post("login/addxiaohao", scrambled([](const Json& params, Json& account) -> Json {
-        const std::string name = str(params, "z");
-        Json* user = findUser(account, name);
-        if (user == nullptr) return {{"code", 0}, {"msg", "账号不存在"}};
-        const std::string nickname = str(params, "x");
-        if (nickname.empty() || utf8Length(nickname) > 8) return {{"code", 0}, {"msg", "名称不能超过8个字符"}};
-        auto& subs = subAccounts(*user);
-        if (subs.size() >= 10) return {{"code", 0}, {"msg", "数量已达上限"}};
-        for (const auto& sub : subs) {
-            if (sub["nickname"] == nickname) return {{"code", 0}, {"msg", "名称已存在"}};
-        }
-        subs.push_back({{"nickname", nickname}, {"username", name + "_" + std::to_string(subs.size() + 1)},
-                        {"sign", nextId(account, "sub-sign-")}, {"login_time", unixTime()}, {"lasttime", "0"},
-                        {"rolename", ""}, {"zonename", ""}, {"rolelevel", ""}});
-        return {{"code", 1}, {"msg", "添加成功"}, {"data", pickerRows(*user)}};
-    }));
+             const std::string name = str(params, "z");
+             Json* user = findUser(account, name);
+             if (user == nullptr) return {{"code", 0}, {"msg", "账号不存在"}};
+             const std::string nickname = str(params, "x");
+             if (nickname.empty() || utf8Length(nickname) > 8) return {{"code", 0}, {"msg", "名称不能超过8个字符"}};
+             auto& subs = subAccounts(*user);
+             if (subs.size() >= 10) return {{"code", 0}, {"msg", "数量已达上限"}};
+             for (const auto& sub : subs) {
+                 if (sub["nickname"] == nickname) return {{"code", 0}, {"msg", "名称已存在"}};
+             }
+             subs.push_back({{"nickname", nickname},
+                             {"username", name + "_" + std::to_string(subs.size() + 1)},
+                             {"sign", nextId(account, "sub-sign-")},
+                             {"login_time", unixTime()},
+                             {"lasttime", "0"},
+                             {"rolename", ""},
+                             {"zonename", ""},
+                             {"rolelevel", ""}});
+             return {{"code", 1}, {"msg", "添加成功"}, {"data", pickerRows(*user)}};
+         }));
     post("Index/adddllog", plain([](const Json& params, Json& account) -> Json {
-        Json* user = findUser(account, str(params, "username"));
-        if (user == nullptr) return {{"a", 0}, {"b", "账号不存在"}};
-        auto& subs = subAccounts(*user);
-        const auto chosen = std::find_if(subs.begin(), subs.end(),
-                                         [&](const Json& sub) { return sub["username"] == str(params, "xh"); });
-        if (chosen == subs.end()) return {{"a", -1}, {"b", "小号不存在"}};
-        for (auto& sub : subs) sub["lasttime"] = "0";
-        (*chosen)["lasttime"] = "1";
-        (*chosen)["login_time"] = unixTime();
-        return {{"a", 1}, {"b", "登录成功"}};
-    }));
+             Json* user = findUser(account, str(params, "username"));
+             if (user == nullptr) return {{"a", 0}, {"b", "账号不存在"}};
+             auto& subs = subAccounts(*user);
+             const auto chosen = std::find_if(subs.begin(), subs.end(),
+                                              [&](const Json& sub) { return sub["username"] == str(params, "xh"); });
+             if (chosen == subs.end()) return {{"a", -1}, {"b", "小号不存在"}};
+             for (auto& sub : subs)
+                 sub["lasttime"] = "0";
+             (*chosen)["lasttime"] = "1";
+             (*chosen)["login_time"] = unixTime();
+             return {{"a", 1}, {"b", "登录成功"}};
+         }));
     post("Sdkhome/myxiaohao", scrambled([](const Json& params, Json& account) -> Json {
-        Json* user = findUser(account, str(params, "username"));
-        if (user == nullptr) return {{"a", 0}, {"b", "账号不存在"}};
-        return {{"a", 1}, {"b", ""}, {"c", subAccounts(*user)}};
-    }));
+             Json* user = findUser(account, str(params, "username"));
+             if (user == nullptr) return {{"a", 0}, {"b", "账号不存在"}};
+             return {{"a", 1}, {"b", ""}, {"c", subAccounts(*user)}};
+         }));
     post("Sdkhome/editxiaohao", scrambled([](const Json& params, Json& account) -> Json {
-        Json* user = findUser(account, str(params, "username"));
-        if (user == nullptr) return {{"a", 0}, {"b", "账号不存在"}};
-        const std::string nickname = str(params, "nickname");
-        if (nickname.empty() || utf8Length(nickname) > 8) return {{"a", 0}, {"b", "名称不能超过8个字符"}};
-        for (auto& sub : subAccounts(*user)) {
-            if (sub["username"] == str(params, "xiaohao")) {
-                sub["nickname"] = nickname;
-                return {{"a", 1}, {"b", "修改成功"}};
-            }
-        }
-        return {{"a", 0}, {"b", "小号不存在"}};
-    }));
+             Json* user = findUser(account, str(params, "username"));
+             if (user == nullptr) return {{"a", 0}, {"b", "账号不存在"}};
+             const std::string nickname = str(params, "nickname");
+             if (nickname.empty() || utf8Length(nickname) > 8) return {{"a", 0}, {"b", "名称不能超过8个字符"}};
+             for (auto& sub : subAccounts(*user)) {
+                 if (sub["username"] == str(params, "xiaohao")) {
+                     sub["nickname"] = nickname;
+                     return {{"a", 1}, {"b", "修改成功"}};
+                 }
+             }
+             return {{"a", 0}, {"b", "小号不存在"}};
+         }));
 
     // ---- Payment ----
     post("Ttbpay/getDJQ", scrambled([](const Json& params, Json& account) -> Json {
-        Json* user = findUser(account, str(params, "b"));
-        if (user == nullptr) return {{"z", "0"}, {"c", "账号不存在"}};
-        return {{"z", "1"}, {"b", user->value("djq", "0.00")}, {"c", "查询成功"}};
-    }));
+             Json* user = findUser(account, str(params, "b"));
+             if (user == nullptr) return {{"z", "0"}, {"c", "账号不存在"}};
+             return {{"z", "1"}, {"b", user->value("djq", "0.00")}, {"c", "查询成功"}};
+         }));
     post("Service/getkefu", scrambled([](const Json&, Json& account) -> Json {
-        return {{"code", "1"}, {"msg", "获取成功"}, {"data", account["service"]}};
-    }));
+             return {{"code", "1"}, {"msg", "获取成功"}, {"data", account["service"]}};
+         }));
     post("Sdkdetail/gamedetail", scrambled([](const Json& params, Json& account) -> Json {
-        if (str(params, "z").empty() || str(params, "b").empty()) return {{"code", "0"}, {"msg", "游戏不存在"}};
-        return {{"code", "1"}, {"msg", "获取成功"}, {"data", account["game"]}};
-    }));
+             if (str(params, "z").empty() || str(params, "b").empty()) return {{"code", "0"}, {"msg", "游戏不存在"}};
+             return {{"code", "1"}, {"msg", "获取成功"}, {"data", account["game"]}};
+         }));
     post("pay/payRecords", scrambled([](const Json& params, Json& account) -> Json {
-        const std::string user = str(params, "z");
-        const std::string status = str(params, "c");
-        Json rows = Json::array();
-        for (const auto& order : account["orders"]) {
-            if (order["user"] != user || (!status.empty() && order["status"] != status)) continue;
-            rows.push_back({{"z", order["id"]}, {"b", order["amount"]}, {"paytype", order["way"]},
-                            {"d", order["time"]}, {"create_time", order["time"]}});
-        }
-        return {{"code", "1"}, {"msg", "获取成功"}, {"data", rows}};
-    }));
+             const std::string user = str(params, "z");
+             const std::string status = str(params, "c");
+             Json rows = Json::array();
+             for (const auto& order : account["orders"]) {
+                 if (order["user"] != user || (!status.empty() && order["status"] != status)) continue;
+                 rows.push_back({{"z", order["id"]},
+                                 {"b", order["amount"]},
+                                 {"paytype", order["way"]},
+                                 {"d", order["time"]},
+                                 {"create_time", order["time"]}});
+             }
+             return {{"code", "1"}, {"msg", "获取成功"}, {"data", rows}};
+         }));
 }
 
 }  // namespace opsim

@@ -24,7 +24,8 @@ Json indexAnswer(Json& user, const std::string& name) {
     if (const Json* coupons = plat::findKey(user, "coupons"); coupons && coupons->is_array()) {
         for (const auto& coupon : *coupons) {
             if (plat::asBool(plat::findKey(coupon, "used")).value_or(false)) continue;
-            couponCents += static_cast<std::int64_t>(plat::asDouble(plat::findKey(coupon, "money")).value_or(0) * 100 + 0.5);
+            couponCents +=
+                static_cast<std::int64_t>(plat::asDouble(plat::findKey(coupon, "money")).value_or(0) * 100 + 0.5);
             ++couponCount;
         }
     }
@@ -43,7 +44,9 @@ Json indexAnswer(Json& user, const std::string& name) {
                         {"id_card", plat::asInt64(plat::findKey(user, "rz")).value_or(0) == 1 ? 1 : 0},
                         {"mobile", masked(phone)},
                         {"weidu", plat::asInt64(plat::findKey(user, "unread")).value_or(0)}};
-    return {{"a", 1}, {"b", ""}, {"c", {{"uinfo", uinfo}, {"coupon", {{"money", money}, {"count", std::to_string(couponCount)}}}}}};
+    return {{"a", 1},
+            {"b", ""},
+            {"c", {{"uinfo", uinfo}, {"coupon", {{"money", money}, {"count", std::to_string(couponCount)}}}}}};
 }
 
 }  // namespace
@@ -54,17 +57,17 @@ void installAccountSignInRoutes(OperatorSim& sim) {
         sim.route("account", "POST", base + std::string(path), std::move(handler));
     };
     post("Sdkmsg/getmsg", scrambledAccountRoute([](const Json&, Json& account) -> Json {
-        const Json& notices = account["notices"];
-        if (!notices.is_array() || notices.empty()) return {{"code", 0}, {"msg", "暂无公告"}};
-        return {{"code", 1}, {"msg", "获取成功"}, {"data", notices.back()}};
-    }));
+             const Json& notices = account["notices"];
+             if (!notices.is_array() || notices.empty()) return {{"code", 0}, {"msg", "暂无公告"}};
+             return {{"code", 1}, {"msg", "获取成功"}, {"data", notices.back()}};
+         }));
     post("sdkhome/index", scrambledAccountRoute([](const Json& params, Json& account) -> Json {
-        const std::string name = text(params, "username");
-        auto& accounts = account["accounts"];
-        auto it = accounts.find(name);
-        if (name.empty() || it == accounts.end()) return {{"a", 0}, {"b", "账号不存在"}};
-        return indexAnswer(*it, name);
-    }));
+             const std::string name = text(params, "username");
+             auto& accounts = account["accounts"];
+             auto it = accounts.find(name);
+             if (name.empty() || it == accounts.end()) return {{"a", 0}, {"b", "账号不存在"}};
+             return indexAnswer(*it, name);
+         }));
 }
 
 }  // namespace opsim

@@ -17,8 +17,8 @@ Json topUpOrder(const Json& params, Json& account, const char* way, const std::s
     const Json& order = addAccountOrder(account, user, std::string(kTopUpPrefix) + way, *amount, false, "");
     const std::string id = order["id"];
     const std::string payload = page ? payloadBase + "pay/page?order=" + id
-                                     : "app_id=2021000000000000&out_trade_no=" + id + "&total_amount=" +
-                                           accountYuan(*amount) + "&sign=SIMULATED";
+                                     : "app_id=2021000000000000&out_trade_no=" + id +
+                                           "&total_amount=" + accountYuan(*amount) + "&sign=SIMULATED";
     return {{"z", 1}, {"b", "下单成功"}, {"c", payload}};
 }
 
@@ -52,16 +52,18 @@ void installAccountTopUpRoutes(OperatorSim& sim) {
     auto pageBase = [&sim, base] { return sim.baseURL("account") + base; };
 
     post("Alipay/alipay", scrambledAccountRoute([](const Json& params, Json& account) {
-        return topUpOrder(params, account, "zfb", "", false);
-    }));
+             return topUpOrder(params, account, "zfb", "", false);
+         }));
     post("Wxh5ptb/wxpay", scrambledAccountRoute([pageBase](const Json& params, Json& account) {
-        return topUpOrder(params, account, "wx", pageBase(), true);
-    }));
+             return topUpOrder(params, account, "wx", pageBase(), true);
+         }));
     post("Ttbpay/getTTB", scrambledAccountRoute([](const Json& params, Json& account) -> Json {
-        Json* user = findAccountUser(account, str(params, "b"));
-        if (user == nullptr) return {{"z", "0"}, {"c", "账号不存在"}};
-        return {{"z", "1"}, {"b", std::to_string(plat::asInt64(plat::findKey(*user, "ptb")).value_or(0))}, {"c", "查询成功"}};
-    }));
+             Json* user = findAccountUser(account, str(params, "b"));
+             if (user == nullptr) return {{"z", "0"}, {"c", "账号不存在"}};
+             return {{"z", "1"},
+                     {"b", std::to_string(plat::asInt64(plat::findKey(*user, "ptb")).value_or(0))},
+                     {"c", "查询成功"}};
+         }));
 }
 
 }  // namespace opsim

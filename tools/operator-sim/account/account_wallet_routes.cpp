@@ -23,7 +23,8 @@ std::string textOf(const Json& params, const char* key) { return plat::stringAt(
 // A small number that differs from player to player (and per purpose), so each sees their own data.
 std::uint32_t seedOf(const std::string& user, const std::string& purpose) {
     std::uint32_t h = 2166136261u;
-    for (char ch : user + "/" + purpose) h = (h ^ static_cast<unsigned char>(ch)) * 16777619u;
+    for (char ch : user + "/" + purpose)
+        h = (h ^ static_cast<unsigned char>(ch)) * 16777619u;
     return h;
 }
 
@@ -37,7 +38,13 @@ Json& branch(Json& account, const char* key, const std::string& user) {
 
 // ---- Vouchers ----
 
-struct Voucher { int cid; const char* money; const char* pay; const char* time; const char* end; };
+struct Voucher {
+    int cid;
+    const char* money;
+    const char* pay;
+    const char* time;
+    const char* end;
+};
 const Voucher kVouchers[] = {
     {501, "5", "30", "2026.12.01-2026.12.31", "2026-12-31"},
     {502, "10", "68", "2026.12.01-2027.01.15", "2027-01-15"},
@@ -48,8 +55,9 @@ const Voucher kVouchers[] = {
 constexpr const char* kGameName = "仙域传说";
 
 Json voucherRow(const Voucher& v, bool claimed) {
-    return {{"gamename", kGameName}, {"time", v.time},     {"cid", v.cid},    {"coupon_money", v.money},
-            {"pay_money", v.pay},    {"is_get", claimed ? "1" : "0"}, {"end_time", v.end}};
+    return {{"gamename", kGameName},   {"time", v.time},     {"cid", v.cid},
+            {"coupon_money", v.money}, {"pay_money", v.pay}, {"is_get", claimed ? "1" : "0"},
+            {"end_time", v.end}};
 }
 
 const Voucher* voucherById(const std::string& cid) {
@@ -89,7 +97,14 @@ Json ownedVouchers(const std::string& user, const Json& claims, bool usable) {
 // ---- Bookings ----
 
 Json games(const std::string& pageBase) {
-    struct G { const char* name; const char* welfare; const char* size; int players; const char* discount; std::vector<const char*> fuli; };
+    struct G {
+        const char* name;
+        const char* welfare;
+        const char* size;
+        int players;
+        const char* discount;
+        std::vector<const char*> fuli;
+    };
     static const std::vector<G> kGames = {
         {"星河战纪", "上线送VIP5", "1.2G", 12800, "0.1折", {"首充返利", "每日礼包", "限定坐骑"}},
         {"青云仙途", "登录送神宠", "986M", 8420, "", {"开服冲榜", "月卡福利"}},
@@ -104,10 +119,17 @@ Json games(const std::string& pageBase) {
     int id = 3001;
     for (const auto& g : kGames) {
         Json fuli = Json::array();
-        for (const char* f : g.fuli) fuli.push_back(f);
-        rows.push_back({{"id", id}, {"pic1", pageBase + "img/activity" + std::to_string(id % 4 + 1) + ".png"},
-                        {"welfare", g.welfare}, {"booking", "1"}, {"box_discount", g.discount}, {"downloadnum", g.players},
-                        {"gamesize", g.size}, {"gamename", g.name}, {"fuli", fuli}});
+        for (const char* f : g.fuli)
+            fuli.push_back(f);
+        rows.push_back({{"id", id},
+                        {"pic1", pageBase + "img/activity" + std::to_string(id % 4 + 1) + ".png"},
+                        {"welfare", g.welfare},
+                        {"booking", "1"},
+                        {"box_discount", g.discount},
+                        {"downloadnum", g.players},
+                        {"gamesize", g.size},
+                        {"gamename", g.name},
+                        {"fuli", fuli}});
         ++id;
     }
     return rows;
@@ -116,7 +138,11 @@ Json games(const std::string& pageBase) {
 // ---- Messages ----
 
 Json news(const std::string& user, const std::string& pageBase, const Json& read) {
-    struct N { const char* title; const char* content; const char* time; };
+    struct N {
+        const char* title;
+        const char* content;
+        const char* time;
+    };
     static const N kNews[] = {
         {"充值到账通知", "您于12月13日充值的648元已到账，获得元宝6480。", "2026-12-13 20:15"},
         {"冬日登录礼开启", "连续登录七天即可领取限定坐骑，快来参加吧！", "2026-12-12 10:00"},
@@ -134,8 +160,12 @@ Json news(const std::string& user, const std::string& pageBase, const Json& read
     for (const auto& n : kNews) {
         const std::string id = std::to_string(7001 + i);
         const bool wasRead = i >= 3 && ((s >> i) & 1u);
-        rows.push_back({{"id", 7001 + i}, {"status", wasRead || read.contains(id) ? "1" : "0"}, {"title", n.title},
-                        {"content", n.content}, {"addtime", n.time}, {"url", pageBase + "Agreement/activity?id=" + id}});
+        rows.push_back({{"id", 7001 + i},
+                        {"status", wasRead || read.contains(id) ? "1" : "0"},
+                        {"title", n.title},
+                        {"content", n.content},
+                        {"addtime", n.time},
+                        {"url", pageBase + "Agreement/activity?id=" + id}});
         ++i;
     }
     return rows;
@@ -143,7 +173,11 @@ Json news(const std::string& user, const std::string& pageBase, const Json& read
 
 // ---- Ledgers ----
 
-struct Ledger { const char* path; std::vector<const char*> kinds; int unit; };
+struct Ledger {
+    const char* path;
+    std::vector<const char*> kinds;
+    int unit;
+};
 const Ledger kLedgers[] = {
     {"Userexpand/getptblog", {"平台币充值"}, 10},
     {"Userexpand/payptblog", {"游戏内消费"}, 6},
@@ -163,7 +197,8 @@ Json ledgerRows(const Ledger& ledger, const std::string& user, int screen) {
     for (int i = 0; i < n; ++i) {
         const int back = i * step + static_cast<int>((s >> (i % 8)) % 97);
         char time[32];
-        std::snprintf(time, sizeof time, "2026-12-%02d %02d:%02d", 14 - back / 1440, 23 - (back % 1440) / 60, 59 - back % 60);
+        std::snprintf(time, sizeof time, "2026-12-%02d %02d:%02d", 14 - back / 1440, 23 - (back % 1440) / 60,
+                      59 - back % 60);
         const int money = ledger.unit * (1 + static_cast<int>((s >> (i % 16)) % 12));
         rows.push_back({{"time", time}, {"money", std::to_string(money)}, {"remark", ledger.kinds[kind]}});
     }
@@ -182,77 +217,84 @@ void installAccountWalletRoutes(OperatorSim& sim) {
     auto pageBase = [&sim, base] { return sim.baseURL("account") + base; };
 
     post("Sdkdetail/couponlists", plainAccountRoute([](const Json& params, Json& account) -> Json {
-        const std::string user = textOf(params, "username");
-        if (user.empty()) return {{"a", 0}, {"b", "请先登录"}};
-        const Json& claims = branch(account, "couponClaims", user);
-        Json rows = Json::array();
-        for (const auto& v : kVouchers) rows.push_back(voucherRow(v, claims.contains(std::to_string(v.cid))));
-        return {{"a", 1}, {"b", ""}, {"c", {{"data", rows}}}};
-    }));
+             const std::string user = textOf(params, "username");
+             if (user.empty()) return {{"a", 0}, {"b", "请先登录"}};
+             const Json& claims = branch(account, "couponClaims", user);
+             Json rows = Json::array();
+             for (const auto& v : kVouchers)
+                 rows.push_back(voucherRow(v, claims.contains(std::to_string(v.cid))));
+             return {{"a", 1}, {"b", ""}, {"c", {{"data", rows}}}};
+         }));
     post("Sdkdetail/getcoupon", scrambledAccountRoute([](const Json& params, Json& account) -> Json {
-        const std::string user = textOf(params, "username");
-        const std::string cid = textOf(params, "cid");
-        if (user.empty()) return {{"a", 0}, {"b", "请先登录"}};
-        if (!voucherById(cid)) return {{"a", 0}, {"b", "抵扣券不存在"}};
-        Json& claims = branch(account, "couponClaims", user);
-        if (claims.contains(cid)) return {{"a", 0}, {"b", "您已领取过该抵扣券"}};
-        claims[cid] = 1;
-        return {{"a", 1}, {"b", "领取成功"}};
-    }));
+             const std::string user = textOf(params, "username");
+             const std::string cid = textOf(params, "cid");
+             if (user.empty()) return {{"a", 0}, {"b", "请先登录"}};
+             if (!voucherById(cid)) return {{"a", 0}, {"b", "抵扣券不存在"}};
+             Json& claims = branch(account, "couponClaims", user);
+             if (claims.contains(cid)) return {{"a", 0}, {"b", "您已领取过该抵扣券"}};
+             claims[cid] = 1;
+             return {{"a", 1}, {"b", "领取成功"}};
+         }));
     post("Sdkdetail/getcouponall", scrambledAccountRoute([](const Json& params, Json& account) -> Json {
-        const std::string user = textOf(params, "username");
-        if (user.empty()) return {{"a", 0}, {"b", "请先登录"}};
-        Json& claims = branch(account, "couponClaims", user);
-        int added = 0;
-        for (const auto& v : kVouchers) {
-            const std::string cid = std::to_string(v.cid);
-            if (!claims.contains(cid)) claims[cid] = 1, ++added;
-        }
-        if (added == 0) return {{"a", 0}, {"b", "暂无可领取的抵扣券"}};
-        return {{"a", 1}, {"b", "领取成功"}};
-    }));
+             const std::string user = textOf(params, "username");
+             if (user.empty()) return {{"a", 0}, {"b", "请先登录"}};
+             Json& claims = branch(account, "couponClaims", user);
+             int added = 0;
+             for (const auto& v : kVouchers) {
+                 const std::string cid = std::to_string(v.cid);
+                 if (!claims.contains(cid)) claims[cid] = 1, ++added;
+             }
+             if (added == 0) return {{"a", 0}, {"b", "暂无可领取的抵扣券"}};
+             return {{"a", 1}, {"b", "领取成功"}};
+         }));
     post("Sdkhome/mycoupon", plainAccountRoute([](const Json& params, Json& account) -> Json {
-        const std::string user = textOf(params, "username");
-        const bool usable = textOf(params, "status") != "0";
-        return paged(ownedVouchers(user, branch(account, "couponClaims", user), usable), params, kMyCouponsPerPage);
-    }));
+             const std::string user = textOf(params, "username");
+             const bool usable = textOf(params, "status") != "0";
+             return paged(ownedVouchers(user, branch(account, "couponClaims", user), usable), params,
+                          kMyCouponsPerPage);
+         }));
 
     post("Sdkhome/bookinglist", plainAccountRoute([pageBase](const Json& params, Json&) -> Json {
-        return paged(games(pageBase()), params, kGamesPerPage);
-    }));
+             return paged(games(pageBase()), params, kGamesPerPage);
+         }));
     post("Sdkhome/mybookinglist", plainAccountRoute([pageBase](const Json& params, Json&) -> Json {
-        const Json all = games(pageBase());
-        const std::uint32_t s = seedOf(textOf(params, "username"), "booked");
-        Json mine = Json::array();
-        for (std::size_t i = 0; i < all.size(); ++i) {
-            if ((s >> i) & 1u) mine.push_back(all[i]);
-        }
-        return paged(mine, params, kGamesPerPage);
-    }));
+             const Json all = games(pageBase());
+             const std::uint32_t s = seedOf(textOf(params, "username"), "booked");
+             Json mine = Json::array();
+             for (std::size_t i = 0; i < all.size(); ++i) {
+                 if ((s >> i) & 1u) mine.push_back(all[i]);
+             }
+             return paged(mine, params, kGamesPerPage);
+         }));
 
     post("Mynews/listnews", plainAccountRoute([pageBase](const Json& params, Json& account) -> Json {
-        const std::string user = textOf(params, "username");
-        if (user.empty()) return {{"a", 0}, {"b", "请先登录"}};
-        const Json page = paged(news(user, pageBase(), branch(account, "newsRead", user)), params, kNewsPerPage);
-        return {{"a", 1}, {"b", ""}, {"c", page["lists"]}, {"nowpage", page["now_page"]}, {"allnum", page["total_page"]}};
-    }));
+             const std::string user = textOf(params, "username");
+             if (user.empty()) return {{"a", 0}, {"b", "请先登录"}};
+             const Json page = paged(news(user, pageBase(), branch(account, "newsRead", user)), params, kNewsPerPage);
+             return {{"a", 1},
+                     {"b", ""},
+                     {"c", page["lists"]},
+                     {"nowpage", page["now_page"]},
+                     {"allnum", page["total_page"]}};
+         }));
     post("Mynews/news", plainAccountRoute([](const Json& params, Json& account) -> Json {
-        const std::string user = textOf(params, "username");
-        const std::string id = textOf(params, "id");
-        const auto n = plat::int64At(params, "id").value_or(0);
-        if (user.empty()) return {{"a", 0}, {"b", "请先登录"}};
-        if (n < 7001 || n > 7008) return {{"a", 0}, {"b", "消息不存在"}};
-        branch(account, "newsRead", user)[id] = 1;
-        return {{"a", 1}, {"b", ""}};
-    }));
+             const std::string user = textOf(params, "username");
+             const std::string id = textOf(params, "id");
+             const auto n = plat::int64At(params, "id").value_or(0);
+             if (user.empty()) return {{"a", 0}, {"b", "请先登录"}};
+             if (n < 7001 || n > 7008) return {{"a", 0}, {"b", "消息不存在"}};
+             branch(account, "newsRead", user)[id] = 1;
+             return {{"a", 1}, {"b", ""}};
+         }));
 
     for (const auto& ledger : kLedgers) {
         post(ledger.path, plainAccountRoute([&ledger](const Json& params, Json&) -> Json {
-            const std::string user = textOf(params, "username");
-            if (user.empty()) return {{"a", 0}, {"b", "请先登录"}};
-            const int screen = static_cast<int>(plat::int64At(params, "screen").value_or(1));
-            return {{"a", 1}, {"b", ""}, {"c", paged(ledgerRows(ledger, user, screen), params, kLedgerRowsPerPage)}};
-        }));
+                 const std::string user = textOf(params, "username");
+                 if (user.empty()) return {{"a", 0}, {"b", "请先登录"}};
+                 const int screen = static_cast<int>(plat::int64At(params, "screen").value_or(1));
+                 return {
+                     {"a", 1}, {"b", ""}, {"c", paged(ledgerRows(ledger, user, screen), params, kLedgerRowsPerPage)}};
+             }));
     }
 }
 

@@ -31,18 +31,21 @@ int pageOf(const Json& params) { return askedPage(params); }
 
 void putChunk(std::string& out, const char* type, const std::string& data) {
     auto be32 = [&out](std::uint32_t v) {
-        for (int s = 24; s >= 0; s -= 8) out.push_back(static_cast<char>((v >> s) & 0xFF));
+        for (int s = 24; s >= 0; s -= 8)
+            out.push_back(static_cast<char>((v >> s) & 0xFF));
     };
     be32(static_cast<std::uint32_t>(data.size()));
     const std::string typed = std::string(type) + data;
     out += typed;
-    be32(static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size()))));
+    be32(static_cast<std::uint32_t>(
+        crc32(0, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size()))));
 }
 
 std::string bannerPng(int index) {
-    static const std::uint8_t kColours[][6] = {
-        {0x61, 0x37, 0xE7, 0xB0, 0x7C, 0xFF}, {0xFF, 0x7A, 0x45, 0xFF, 0xC2, 0x4B}, {0x1F, 0xA2, 0xFF, 0x12, 0xD8, 0xC1},
-        {0xE8, 0x3E, 0x8C, 0xFF, 0x9A, 0x8B}};
+    static const std::uint8_t kColours[][6] = {{0x61, 0x37, 0xE7, 0xB0, 0x7C, 0xFF},
+                                               {0xFF, 0x7A, 0x45, 0xFF, 0xC2, 0x4B},
+                                               {0x1F, 0xA2, 0xFF, 0x12, 0xD8, 0xC1},
+                                               {0xE8, 0x3E, 0x8C, 0xFF, 0x9A, 0x8B}};
     const auto* c = kColours[index % 4];
     constexpr int W = 343, H = 137;
     std::string raw;
@@ -70,7 +73,8 @@ std::string bannerPng(int index) {
     std::string png("\x89PNG\r\n\x1a\n", 8);
     std::string header;
     for (std::uint32_t v : {static_cast<std::uint32_t>(W), static_cast<std::uint32_t>(H)}) {
-        for (int s = 24; s >= 0; s -= 8) header.push_back(static_cast<char>((v >> s) & 0xFF));
+        for (int s = 24; s >= 0; s -= 8)
+            header.push_back(static_cast<char>((v >> s) & 0xFF));
     }
     header += std::string("\x08\x02\x00\x00\x00", 5);  // 8-bit RGB
     putChunk(png, "IHDR", header);
@@ -82,7 +86,12 @@ std::string bannerPng(int index) {
 // ---- Data ----
 
 Json activities(const std::string& base) {
-    struct A { const char* flag; const char* colour; const char* title; const char* date; };
+    struct A {
+        const char* flag;
+        const char* colour;
+        const char* title;
+        const char* date;
+    };
     static const A kRows[] = {
         {"进行中", "#FF6B3D", "冬日登录礼：连续七天领取限定坐骑", "2026-12-10 10:00"},
         {"充值", "#6137E7", "首充双倍返利，仅限本周", "2026-12-09 12:00"},
@@ -96,7 +105,10 @@ Json activities(const std::string& base) {
     int n = 0;
     for (const auto& a : kRows) {
         ++n;
-        rows.push_back({{"flag", a.flag}, {"flag_color", a.colour}, {"post_title", a.title}, {"post_date", a.date},
+        rows.push_back({{"flag", a.flag},
+                        {"flag_color", a.colour},
+                        {"post_title", a.title},
+                        {"post_date", a.date},
                         {"pic1", activityBanner(base, n % 4 + 1)},
                         {"openurl", base + "Agreement/activity?id=" + std::to_string(n)}});
     }
@@ -116,7 +128,14 @@ Json servers() {
     return rows;
 }
 
-struct Pack { const char* id; int category; const char* name; const char* excerpt; const char* end; const char* use; };
+struct Pack {
+    const char* id;
+    int category;
+    const char* name;
+    const char* excerpt;
+    const char* end;
+    const char* use;
+};
 const Pack kPacks[] = {
     {"101", 0, "新手礼包", "元宝×200、强化石×10、经验丹×5", "2027-03-31", "在游戏内「设置-兑换码」输入礼包码领取"},
     {"102", 0, "每日签到礼包", "银两×5000、体力药×2", "2027-01-31", "在游戏内「设置-兑换码」输入礼包码领取"},
@@ -128,10 +147,12 @@ const Pack kPacks[] = {
 
 std::string codeFor(const std::string& user, const std::string& id) {
     std::uint32_t h = 2166136261u;
-    for (char ch : user + "/" + id) h = (h ^ static_cast<unsigned char>(ch)) * 16777619u;
+    for (char ch : user + "/" + id)
+        h = (h ^ static_cast<unsigned char>(ch)) * 16777619u;
     static const char kDigits[] = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
     std::string code = "GF";
-    for (int i = 0; i < 10; ++i, h = h * 1103515245u + 12345u) code.push_back(kDigits[(h >> 16) % 32]);
+    for (int i = 0; i < 10; ++i, h = h * 1103515245u + 12345u)
+        code.push_back(kDigits[(h >> 16) % 32]);
     return code;
 }
 
@@ -139,7 +160,8 @@ std::string codeFor(const std::string& user, const std::string& id) {
 
 Json formParams(const SimRequest& request) {
     Json params = Json::object();
-    for (const auto& [k, v] : request.params) params[k] = v;
+    for (const auto& [k, v] : request.params)
+        params[k] = v;
     return params;
 }
 
@@ -152,13 +174,16 @@ Json pageOfRows(const Json& rows, int page, int perPage) {
     const int total = std::max(1, static_cast<int>((rows.size() + perPage - 1) / perPage));
     const int now = std::min(page, total);
     Json list = Json::array();
-    for (std::size_t i = static_cast<std::size_t>((now - 1) * perPage); i < rows.size() && list.size() < static_cast<std::size_t>(perPage); ++i) {
+    for (std::size_t i = static_cast<std::size_t>((now - 1) * perPage);
+         i < rows.size() && list.size() < static_cast<std::size_t>(perPage); ++i) {
         list.push_back(rows[i]);
     }
     return {{"lists", list}, {"now_page", now}, {"total_page", rows.empty() ? 0 : total}};
 }
 
-std::string activityBanner(const std::string& pageBase, int n) { return pageBase + "img/activity" + std::to_string(n) + ".png"; }
+std::string activityBanner(const std::string& pageBase, int n) {
+    return pageBase + "img/activity" + std::to_string(n) + ".png";
+}
 
 void installAccountWelfareRoutes(OperatorSim& sim) {
     const std::string base(kAccountBasePath);
@@ -177,19 +202,21 @@ void installAccountWelfareRoutes(OperatorSim& sim) {
     post("Sdkdetail/fuli", [](const SimRequest&, Json&) {
         Json vip = Json::array();
         const char* amounts[] = {"6元", "98元", "328元", "648元", "1998元", "4998元", "9998元"};
-        for (int i = 0; i < 7; ++i) vip.push_back({{"item1", "VIP" + std::to_string(i + 1)}, {"item2", amounts[i]}});
-        return SimReply::json(
-            {{"a", 1},
-             {"b", ""},
-             {"c",
-              {{"fanli", "单日累计充值满100元返10%，满500元返15%，满1000元返20%。返利以游戏内元宝发放，请于充值次日联系客服申请。"},
-               {"vipList", vip},
-               {"box_content",
-                "\n  1. 每日登录即可领取在线礼包，连续登录7天额外赠送稀有坐骑。\n"
-                "2. 每周六、周日晚8点开启帮派争霸，获胜帮派全员获得丰厚奖励。\n"
-                "3. 首次充值任意金额即可领取首充大礼包，含限定时装一套。\n"
-                "4. 活动期间累计充值达到指定档位，可领取对应档位的累充奖励。\n"
-                "5. 所有福利以游戏内实际发放为准，如有疑问请联系在线客服。  \n"}}}});
+        for (int i = 0; i < 7; ++i)
+            vip.push_back({{"item1", "VIP" + std::to_string(i + 1)}, {"item2", amounts[i]}});
+        return SimReply::json({{"a", 1},
+                               {"b", ""},
+                               {"c",
+                                {{"fanli",
+                                  "单日累计充值满100元返10%，满500元返15%，满1000元返20%"
+                                  "。返利以游戏内元宝发放，请于充值次日联系客服申请。"},
+                                 {"vipList", vip},
+                                 {"box_content",
+                                  "\n  1. 每日登录即可领取在线礼包，连续登录7天额外赠送稀有坐骑。\n"
+                                  "2. 每周六、周日晚8点开启帮派争霸，获胜帮派全员获得丰厚奖励。\n"
+                                  "3. 首次充值任意金额即可领取首充大礼包，含限定时装一套。\n"
+                                  "4. 活动期间累计充值达到指定档位，可领取对应档位的累充奖励。\n"
+                                  "5. 所有福利以游戏内实际发放为准，如有疑问请联系在线客服。  \n"}}}});
     });
 
     post("Sdkdetail/gameActivity", [pageBase](const SimRequest& request, Json&) {
@@ -197,12 +224,14 @@ void installAccountWelfareRoutes(OperatorSim& sim) {
     });
     sim.route("account", "GET", base + "Agreement/activity", [](const SimRequest& request, Json&) {
         const std::string id = plat::stringAt(paramsOf(request), "id").value_or("");
-        const bool plain = !id.empty() && std::all_of(id.begin(), id.end(), [](unsigned char ch) { return std::isdigit(ch); });
-        return SimReply::text("<!doctype html><html><head><meta charset=\"utf-8\"><meta name=\"viewport\" "
-                              "content=\"width=device-width\"></head><body style=\"font-family:sans-serif;margin:20px\">"
-                              "<h2>活动详情</h2><p>活动编号 " + (plain ? id : std::string("?")) +
-                                  "：活动期间登录游戏即可参与，奖励将通过邮件发放。</p></body></html>",
-                              "text/html; charset=utf-8");
+        const bool plain =
+            !id.empty() && std::all_of(id.begin(), id.end(), [](unsigned char ch) { return std::isdigit(ch); });
+        return SimReply::text(
+            "<!doctype html><html><head><meta charset=\"utf-8\"><meta name=\"viewport\" "
+            "content=\"width=device-width\"></head><body style=\"font-family:sans-serif;margin:20px\">"
+            "<h2>活动详情</h2><p>活动编号 " +
+                (plain ? id : std::string("?")) + "：活动期间登录游戏即可参与，奖励将通过邮件发放。</p></body></html>",
+            "text/html; charset=utf-8");
     });
 
     post("Server/lists2", [](const SimRequest& request, Json&) {
@@ -220,8 +249,8 @@ void installAccountWelfareRoutes(OperatorSim& sim) {
         for (const auto& pack : kPacks) {
             if (pack.category != category) continue;
             const auto code = plat::stringAt(claims, user + "/" + pack.id);
-            Json row = {{"id", pack.id}, {"name", pack.name}, {"status", code ? 1 : 0}, {"end_time", pack.end},
-                        {"excerpt", pack.excerpt}, {"card_context", pack.use}};
+            Json row = {{"id", pack.id},        {"name", pack.name},       {"status", code ? 1 : 0},
+                        {"end_time", pack.end}, {"excerpt", pack.excerpt}, {"card_context", pack.use}};
             if (code) row["code"] = *code;
             rows.push_back(row);
         }
@@ -234,7 +263,8 @@ void installAccountWelfareRoutes(OperatorSim& sim) {
         const std::string user = plat::stringAt(*params, "username").value_or("");
         const std::string id = plat::stringAt(*params, "cardid").value_or("");
         Json& account = state["account"];
-        const bool known = std::any_of(std::begin(kPacks), std::end(kPacks), [&id](const Pack& p) { return id == p.id; });
+        const bool known =
+            std::any_of(std::begin(kPacks), std::end(kPacks), [&id](const Pack& p) { return id == p.id; });
         Json reply;
         if (user.empty()) {
             reply = {{"a", 0}, {"b", "请先登录"}};

@@ -107,10 +107,12 @@ SimReply page(const std::string& text, int status = 200) {
 
 // The pay sheet's wallet icons (36 × 36 discs), as the image storage host serves them.
 constexpr const char* kWeChatIcon =
-    "iVBORw0KGgoAAAANSUhEUgAAACQAAAAkCAYAAADhAJiYAAAAcklEQVR42u3YyQ0AIQxDUW6I/suhOCgAjYYt4UdyJO7vhu2Uol+pua08DMQMdgq5CruNOUJZ"
+    "iVBORw0KGgoAAAANSUhEUgAAACQAAAAkCAYAAADhAJiYAAAAcklEQVR42u3YyQ0AIQxDUW6I/"
+    "suhOCgAjYYt4UdyJO7vhu2Uol+pua08DMQMdgq5CruNOUJZ"
     "YbZQ1pgllBdmCuWN+UWhQK8wnygU6DVmQAkkkEACCSRQwP+MHz+UGKm5Ol4NQhZFZJVGjg3IOQY7WHldB4eop4sThBMaAAAAAElFTkSuQmCC";
 constexpr const char* kAlipayIcon =
-    "iVBORw0KGgoAAAANSUhEUgAAACQAAAAkCAYAAADhAJiYAAAAb0lEQVR42u3Y2wkAIAxDUadwVcfXAUR8tt5CCv6fP5OkFP1yqXXnYSBmsFvIU9hrzBXKCnOEssZs"
+    "iVBORw0KGgoAAAANSUhEUgAAACQAAAAkCAYAAADhAJiYAAAAb0lEQVR42u3Y2wkAIAxDUadwVcfXAUR8tt5CCv6fP5OkFP1yqXXnYSBmsFvIU9hrzB"
+    "XKCnOEssZs"
     "obwwSyhvzBSFAv3CDFEo0G9MhxJIIIEEEkiggP8ZP34oMVJzdbwahCyKyCqNHBuQcwx2sPK6Bo9HdXBJ0YnjAAAAAElFTkSuQmCC";
 
 SimReply png(const char* base64) {

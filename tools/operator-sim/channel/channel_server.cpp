@@ -59,9 +59,11 @@ std::optional<std::string> channelIdentityProblem(const SimRequest& request) {
     return std::nullopt;
 }
 
-bool channelSignatureMatches(const SimRequest& request, std::initializer_list<const char*> order, const std::string& key) {
+bool channelSignatureMatches(const SimRequest& request, std::initializer_list<const char*> order,
+                             const std::string& key) {
     std::string text;
-    for (const char* name : order) text += request.param(name).value_or("(null)");
+    for (const char* name : order)
+        text += request.param(name).value_or("(null)");
     const auto random = request.param("random");
     const auto sign = request.param("sign");
     if (!random || !sign || key.empty() || random->size() != 5) return false;
@@ -97,9 +99,11 @@ void installChannelPart(OperatorSim& sim) {
         if (!users.is_object()) users = Json::object();
         if (!users.contains(uid)) users[uid] = std::to_string(10001 + users.size());
         Json data = Json::object();
-        data["super_user_id"] = scriptedText(state, "channel.login.super_user_id").value_or(users[uid].get<std::string>());
-        data["token"] = scriptedText(state, "channel.login.token")
-                            .value_or(plat::md5Hex("channel-token:" + uid + ":" + *request.param("token")).substr(0, 24));
+        data["super_user_id"] =
+            scriptedText(state, "channel.login.super_user_id").value_or(users[uid].get<std::string>());
+        data["token"] =
+            scriptedText(state, "channel.login.token")
+                .value_or(plat::md5Hex("channel-token:" + uid + ":" + *request.param("token")).substr(0, 24));
         return reply(200, "success", std::move(data));
     });
     sim.route("channel", "POST", "/login/enter", [](const SimRequest& request, Json& state) {
@@ -130,7 +134,8 @@ void installChannelPart(OperatorSim& sim) {
                                      channelSignKey(state))) {
             return reply(403, "签名错误", Json::array());
         }
-        for (const char* name : {"good_id", "good_name", "money", "service_id", "service_name", "role_id", "role_name"}) {
+        for (const char* name :
+             {"good_id", "good_name", "money", "service_id", "service_name", "role_id", "role_name"}) {
             if (!request.param(name)) return reply(400, std::string("缺少参数") + name, Json::array());
         }
         if (request.param("os_type") != "2") return reply(400, "参数错误", Json::array());

@@ -36,6 +36,7 @@ std::optional<std::string> channelIdentityProblem(const SimRequest& request);
 
 // Whether the request's "sign" is the MD5 of the named parameters (an absent one as "(null)"),
 // "random" and the key.
-bool channelSignatureMatches(const SimRequest& request, std::initializer_list<const char*> order, const std::string& key);
+bool channelSignatureMatches(const SimRequest& request, std::initializer_list<const char*> order,
+                             const std::string& key);
 
 }  // namespace opsim

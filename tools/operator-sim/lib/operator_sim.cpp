@@ -7,9 +7,9 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <deque>
-#include <cctype>
 #include <fstream>
 #include <thread>
 
@@ -74,7 +74,8 @@ bool isLoopbackHost(std::string_view host) { return host == "127.0.0.1" || host 
 
 Json fieldsToJson(const Fields& fields) {
     Json out = Json::array();
-    for (const auto& [k, v] : fields) out.push_back(Json::array({k, v}));
+    for (const auto& [k, v] : fields)
+        out.push_back(Json::array({k, v}));
     return out;
 }
 
@@ -92,14 +93,26 @@ std::string mimeTypeFor(const fs::path& file) {
     std::string ext = file.extension().string();
     std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
     static const std::pair<std::string_view, std::string_view> kTypes[] = {
-        {".html", "text/html; charset=utf-8"}, {".htm", "text/html; charset=utf-8"},
+        {".html", "text/html; charset=utf-8"},
+        {".htm", "text/html; charset=utf-8"},
         {".php", "text/html; charset=utf-8"},  // the game server's pages are generated HTML
-        {".js", "text/javascript; charset=utf-8"}, {".mjs", "text/javascript; charset=utf-8"},
-        {".css", "text/css; charset=utf-8"}, {".json", "application/json; charset=utf-8"},
-        {".txt", "text/plain; charset=utf-8"}, {".svg", "image/svg+xml"},
-        {".png", "image/png"}, {".jpg", "image/jpeg"}, {".jpeg", "image/jpeg"}, {".gif", "image/gif"},
-        {".webp", "image/webp"}, {".ico", "image/x-icon"}, {".wasm", "application/wasm"},
-        {".mp3", "audio/mpeg"}, {".ogg", "audio/ogg"}, {".woff2", "font/woff2"}, {".ttf", "font/ttf"},
+        {".js", "text/javascript; charset=utf-8"},
+        {".mjs", "text/javascript; charset=utf-8"},
+        {".css", "text/css; charset=utf-8"},
+        {".json", "application/json; charset=utf-8"},
+        {".txt", "text/plain; charset=utf-8"},
+        {".svg", "image/svg+xml"},
+        {".png", "image/png"},
+        {".jpg", "image/jpeg"},
+        {".jpeg", "image/jpeg"},
+        {".gif", "image/gif"},
+        {".webp", "image/webp"},
+        {".ico", "image/x-icon"},
+        {".wasm", "application/wasm"},
+        {".mp3", "audio/mpeg"},
+        {".ogg", "audio/ogg"},
+        {".woff2", "font/woff2"},
+        {".ttf", "font/ttf"},
     };
     for (const auto& [e, type] : kTypes) {
         if (ext == e) return std::string(type);
@@ -131,7 +144,8 @@ public:
             threads.swap(threads_);
         }
         wake_.notify_all();
-        for (auto& t : threads) t.join();
+        for (auto& t : threads)
+            t.join();
     }
 
 private:
@@ -189,7 +203,8 @@ plat::Result<FixedReply> fixedReplyFromJson(const Json& value) {
             return bad("unexpected member \"" + key + "\"");
         }
     }
-    if (out.method.empty() || out.path.empty() || out.path.front() != '/') return bad("\"method\" and \"path\" are required");
+    if (out.method.empty() || out.path.empty() || out.path.front() != '/')
+        return bad("\"method\" and \"path\" are required");
     return out;
 }
 
@@ -212,9 +227,14 @@ std::optional<std::string> SimRequest::param(std::string_view name) const {
 }
 
 Json SimRequest::toJson() const {
-    return Json{{"sequence", sequence}, {"part", part},   {"method", method},
-                {"path", path},         {"route", route}, {"query", query},
-                {"headers", fieldsToJson(headers)},       {"body", body},
+    return Json{{"sequence", sequence},
+                {"part", part},
+                {"method", method},
+                {"path", path},
+                {"route", route},
+                {"query", query},
+                {"headers", fieldsToJson(headers)},
+                {"body", body},
                 {"params", fieldsToJson(params)}};
 }
 
@@ -270,8 +290,8 @@ std::optional<SimReply> staticFileReply(const fs::path& root, std::string_view p
     const fs::path canonicalRoot = fs::weakly_canonical(root, ec);
     const fs::path canonicalFile = fs::weakly_canonical(file, ec);
     if (ec) return std::nullopt;
-    const auto [rootEnd, fileIt] = std::mismatch(canonicalRoot.begin(), canonicalRoot.end(), canonicalFile.begin(),
-                                                 canonicalFile.end());
+    const auto [rootEnd, fileIt] =
+        std::mismatch(canonicalRoot.begin(), canonicalRoot.end(), canonicalFile.begin(), canonicalFile.end());
     if (rootEnd != canonicalRoot.end() || !fs::is_regular_file(canonicalFile, ec)) return std::nullopt;
     std::ifstream in(canonicalFile, std::ios::binary);
     if (!in) return std::nullopt;
@@ -319,7 +339,8 @@ void addressIcons(Json& value, const std::string& base) {
             }
         }
     } else if (value.is_array()) {
-        for (Json& element : value) addressIcons(element, base);
+        for (Json& element : value)
+            addressIcons(element, base);
     }
 }
 
@@ -365,7 +386,8 @@ struct OperatorSim::Server {
 
     static void write(const SimReply& reply, httplib::Response& res) {
         res.status = reply.status;
-        for (const auto& [k, v] : reply.headers) res.set_header(k, v);
+        for (const auto& [k, v] : reply.headers)
+            res.set_header(k, v);
         res.set_content(reply.body, reply.contentType);
     }
 
@@ -396,7 +418,9 @@ struct OperatorSim::Server {
         }
         switch (fault->kind) {
             case FaultKind::Delay:
-            case FaultKind::NoAnswer: write(reply, res); break;
+            case FaultKind::NoAnswer:
+                write(reply, res);
+                break;
             case FaultKind::ContentType:
                 reply.contentType = fault->contentType;
                 write(reply, res);
@@ -427,7 +451,8 @@ struct OperatorSim::Server {
                 std::string body = fault->body.value_or(reply.body);
                 if (body.size() < 2) body = R"({"code":200,"msg":"ok","data":{}})";
                 res.status = reply.status;
-                for (const auto& [k, v] : reply.headers) res.set_header(k, v);
+                for (const auto& [k, v] : reply.headers)
+                    res.set_header(k, v);
                 const std::size_t half = body.size() / 2;
                 const bool stall = fault->kind == FaultKind::StallMidBody;
                 OperatorSim* owner = &sim;
@@ -444,14 +469,17 @@ struct OperatorSim::Server {
 };
 
 OperatorSim::OperatorSim(Options options) : options_(std::move(options)), staticRoot_(options_.staticRoot) {
-    for (const char* part : {"channel", "account", "props"}) prefixes_.push_back(prefixOf(part));
+    for (const char* part : {"channel", "account", "props"})
+        prefixes_.push_back(prefixOf(part));
 }
 
 OperatorSim::OperatorSim() : OperatorSim(Options{}) {}
 
 OperatorSim::~OperatorSim() { stop(); }
 
-std::string OperatorSim::prefixOf(std::string_view part) { return part.empty() ? std::string() : "/" + std::string(part); }
+std::string OperatorSim::prefixOf(std::string_view part) {
+    return part.empty() ? std::string() : "/" + std::string(part);
+}
 
 void OperatorSim::route(std::string_view part, std::string_view method, std::string_view path, Handler handler) {
     std::lock_guard lock(routesMutex_);
@@ -503,7 +531,9 @@ plat::Status OperatorSim::start() {
     // Without keep-alive every answer closes its connection, so no thread waits on an idle one.
     http.set_keep_alive_max_count(options_.keepAlive ? 1000 : 1);
     http.set_keep_alive_timeout(5);
-    const auto handler = [s = server.get()](const httplib::Request& req, httplib::Response& res) { s->handle(req, res); };
+    const auto handler = [s = server.get()](const httplib::Request& req, httplib::Response& res) {
+        s->handle(req, res);
+    };
     http.Get(".*", handler);
     http.Post(".*", handler);
     http.Put(".*", handler);
@@ -629,11 +659,14 @@ void OperatorSim::logRequest(SimRequest& request) {
 SimReply OperatorSim::control(const SimRequest& request) {
     const std::string_view what = std::string_view(request.path).substr(kControlPrefix.size());
     const auto ok = [] { return SimReply::json({{"ok", true}}); };
-    const auto fail = [](const std::string& message) { return SimReply::json({{"ok", false}, {"error", message}}, 400); };
+    const auto fail = [](const std::string& message) {
+        return SimReply::json({{"ok", false}, {"error", message}}, 400);
+    };
     if (what == "health" && request.method == "GET") return ok();
     if (what == "requests" && request.method == "GET") {
         Json list = Json::array();
-        for (const auto& r : requests()) list.push_back(r.toJson());
+        for (const auto& r : requests())
+            list.push_back(r.toJson());
         return SimReply::json(list);
     }
     if (what == "requests" && request.method == "DELETE") {
@@ -646,7 +679,8 @@ SimReply OperatorSim::control(const SimRequest& request) {
     }
     if (what == "faults" && request.method == "GET") {
         Json list = Json::array();
-        for (const auto& f : faults()) list.push_back(faultToJson(f));
+        for (const auto& f : faults())
+            list.push_back(faultToJson(f));
         return SimReply::json(list);
     }
     if (what == "faults" && request.method == "POST") {
@@ -659,7 +693,8 @@ SimReply OperatorSim::control(const SimRequest& request) {
             if (!fault) return fail(fault.error().message);
             added.push_back(std::move(*fault));
         }
-        for (auto& f : added) addFault(std::move(f));
+        for (auto& f : added)
+            addFault(std::move(f));
         return ok();
     }
     if (what == "state" && request.method == "GET") return SimReply::json(state());
@@ -716,7 +751,8 @@ plat::Status OperatorSim::loadScenario(const Json& scenario, const fs::path& bas
     }
     if (staticRoot) setStaticRoot(std::move(*staticRoot));
     if (replies) {
-        for (auto& r : *replies) fixedReply(r.method, r.path, std::move(r.reply));
+        for (auto& r : *replies)
+            fixedReply(r.method, r.path, std::move(r.reply));
     }
     return plat::Status::success();
 }

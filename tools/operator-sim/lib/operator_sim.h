@@ -99,7 +99,7 @@ public:
     void stop();
     bool running() const;
     int port() const;
-    std::string baseURL() const;                     // "http://127.0.0.1:<port>"
+    std::string baseURL() const;                       // "http://127.0.0.1:<port>"
     std::string baseURL(std::string_view part) const;  // followed by the part's prefix
 
     // A scenario: {"state": {...}, "faults": [...], "replies": [...], "static": "folder"}, every

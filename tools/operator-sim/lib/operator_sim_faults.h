@@ -30,7 +30,17 @@
 
 namespace opsim {
 
-enum class FaultKind { Delay, NoAnswer, CloseMidBody, DropConnection, MalformedBody, MalformedStatus, Status, ContentType, StallMidBody };
+enum class FaultKind {
+    Delay,
+    NoAnswer,
+    CloseMidBody,
+    DropConnection,
+    MalformedBody,
+    MalformedStatus,
+    Status,
+    ContentType,
+    StallMidBody
+};
 
 struct Fault {
     FaultKind kind = FaultKind::Delay;

@@ -165,7 +165,8 @@ Json drawFrom(Json& table, std::int64_t n) {
     const auto size = static_cast<std::int64_t>(pool.size());
     std::int64_t next = number(table, "next", 0);
     if (next < 0 || next >= size) next = 0;
-    for (std::int64_t i = 0; i < n; ++i) drawn.push_back(pool[static_cast<std::size_t>((next + i) % size)]);
+    for (std::int64_t i = 0; i < n; ++i)
+        drawn.push_back(pool[static_cast<std::size_t>((next + i) % size)]);
     table["next"] = (next + n) % size;
     return drawn;
 }
@@ -217,7 +218,8 @@ void addCounters(const std::string& menuId, Json& data, const SimRequest& reques
             if (bugTaken != nullptr && bugList.contains("rules") && bugList["rules"].is_array()) {
                 for (Json& rule : bugList["rules"]) {
                     const Json* id = rule.is_object() ? plat::findKey(rule, "id") : nullptr;
-                    if (id != nullptr && id->is_string() && contains(*bugTaken, player(request) + "|" + id->get<std::string>())) {
+                    if (id != nullptr && id->is_string() &&
+                        contains(*bugTaken, player(request) + "|" + id->get<std::string>())) {
                         rule["is_get"] = 1;
                     }
                 }
@@ -262,9 +264,9 @@ void installClaims(OperatorSim& sim) {
 
     // Rewards unlocked by recharge, online time, holidays and privilege tiers, and the cabinet
     // and sponsor tiers: each (player, path, slots) can be claimed once.
-    for (const char* path : {"/getprop/online", "/getprop/cumulative", "/getprop/holiday", "/getprop/privilege",
-                             "/getprop/privilege4", "/getprop/privilege5", "/getprop/infinite",
-                             "/getprop/supportpower"}) {
+    for (const char* path :
+         {"/getprop/online", "/getprop/cumulative", "/getprop/holiday", "/getprop/privilege", "/getprop/privilege4",
+          "/getprop/privilege5", "/getprop/infinite", "/getprop/supportpower"}) {
         signedPost(sim, path, Signing::Standard, [path = std::string(path)](const SimRequest& request, Json& state) {
             if (param(request, "menu_id").empty() || param(request, "good_id").empty()) return badParams();
             Json& claims = section(state, "claims");
@@ -283,16 +285,17 @@ void installClaims(OperatorSim& sim) {
 
 void installTurntables(OperatorSim& sim) {
     for (const auto& [path, menuId] : {std::pair{"/getprop/welfare", "12"}, std::pair{"/getprop/superwelfare", "13"}}) {
-        signedPost(sim, path, Signing::Standard, [menuId = std::string(menuId)](const SimRequest& request, Json& state) {
-            const auto draws = count(request.param("remarks"), 5);
-            if (param(request, "menu_id") != menuId || !draws || (*draws != 1 && *draws != 5)) return badParams();
-            Json& table = member(section(state, "turntables"), menuId.c_str(), defaults()["turntables"][menuId]);
-            const std::int64_t left = number(table, "left", 0);
-            if (left < *draws) return answer(403, "抽奖次数不足");
-            table["left"] = left - *draws;
-            if (menuId == "13") table["used"] = number(table, "used", 0) + *draws;
-            return answer(200, "success", {{"list", drawFrom(table, *draws)}});
-        });
+        signedPost(
+            sim, path, Signing::Standard, [menuId = std::string(menuId)](const SimRequest& request, Json& state) {
+                const auto draws = count(request.param("remarks"), 5);
+                if (param(request, "menu_id") != menuId || !draws || (*draws != 1 && *draws != 5)) return badParams();
+                Json& table = member(section(state, "turntables"), menuId.c_str(), defaults()["turntables"][menuId]);
+                const std::int64_t left = number(table, "left", 0);
+                if (left < *draws) return answer(403, "抽奖次数不足");
+                table["left"] = left - *draws;
+                if (menuId == "13") table["used"] = number(table, "used", 0) + *draws;
+                return answer(200, "success", {{"list", drawFrom(table, *draws)}});
+            });
     }
     signedPost(sim, "/getprop/bug", Signing::Standard, [](const SimRequest& request, Json& state) {
         if (param(request, "menu_id") != "15") return badParams();
@@ -493,7 +496,9 @@ void installGames(OperatorSim& sim) {
         // The stored activity's rules of the kind claimed ("1" online time, "2" recharge): every
         // reached one (is_get 1) is taken (2) and adds its chances; without rules, "claimable".
         std::int64_t claimable = 0;
-        auto child = [](Json* j, const char* key) { return j != nullptr && j->is_object() && j->contains(key) ? &(*j)[key] : nullptr; };
+        auto child = [](Json* j, const char* key) {
+            return j != nullptr && j->is_object() && j->contains(key) ? &(*j)[key] : nullptr;
+        };
         Json* rules = child(child(child(child(child(child(&state, "props"), "menus"), "20"), "menu_info"), "config"),
                             choice == "1" ? "online_time_rules" : "pay_rules");
         if (rules != nullptr && rules->is_array() && !rules->empty()) {
@@ -528,7 +533,8 @@ void installGames(OperatorSim& sim) {
         tap["running"] = false;
         tap["lastTaps"] = *taps;
         // The multiplier of the tier won, as the message text.
-        return answer(200, plat::describe(member(tap, "multiplier", defaults()["tap"]["multiplier"])), {{"taps", *taps}});
+        return answer(200, plat::describe(member(tap, "multiplier", defaults()["tap"]["multiplier"])),
+                      {{"taps", *taps}});
     });
 }
 

@@ -14,8 +14,8 @@ std::int64_t flagOf(const Json& tier, const char* name) { return plat::asInt64(p
 // The stored tier list of a menu, or null; nothing is created on the way.
 Json* storedTiers(Json& state, const std::string& menuId) {
     Json* at = &state;
-    for (const std::string& key : {std::string("props"), std::string("menus"), menuId, std::string("menu_info"),
-                                   std::string("list")}) {
+    for (const std::string& key :
+         {std::string("props"), std::string("menus"), menuId, std::string("menu_info"), std::string("list")}) {
         if (!at->is_object() || !at->contains(key)) return nullptr;
         at = &(*at)[key];
     }

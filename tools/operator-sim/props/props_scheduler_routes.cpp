@@ -12,10 +12,11 @@ SimReply reply(int code, const std::string& msg) {
 
 // The standard set's signing order, by parameter name; an absent value is signed as "(null)".
 bool standardSignatureMatches(const SimRequest& request, const std::string& key) {
-    static constexpr const char* kOrder[] = {"menu_id", "good_id",   "platform_id", "super_user_id", "role_id",
+    static constexpr const char* kOrder[] = {"menu_id",   "good_id",   "platform_id", "super_user_id", "role_id",
                                              "player_id", "server_id", "game_id",     "remarks"};
     std::string text;
-    for (const char* name : kOrder) text += request.param(name).value_or("(null)");
+    for (const char* name : kOrder)
+        text += request.param(name).value_or("(null)");
     const auto random = request.param("random");
     const auto sign = request.param("sign");
     if (!random || !sign || key.empty()) return false;
@@ -32,7 +33,8 @@ void installPropsSchedulerRoutes(OperatorSim& sim) {
             return reply(201, "活动未开启");
         }
         const std::string player = request.param("super_user_id").value_or("") + "|" +
-                                   request.param("role_id").value_or("") + "|" + request.param("server_id").value_or("");
+                                   request.param("role_id").value_or("") + "|" +
+                                   request.param("server_id").value_or("");
         Json& claims = state["props"]["luckClaims"];
         if (!claims.is_array()) claims = Json::array();
         for (const auto& claimed : claims) {

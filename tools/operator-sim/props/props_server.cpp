@@ -1,6 +1,5 @@
 #include "props_server.h"
 
-
 #include "platform/crypto/md5.h"
 
 namespace opsim {
@@ -45,7 +44,8 @@ SimReply reply(int code, const std::string& msg, Json data) {
 // as "(null)", as the client signs an absent value.
 bool signatureMatches(const SimRequest& request, std::initializer_list<const char*> order, const std::string& key) {
     std::string text;
-    for (const char* name : order) text += request.param(name).value_or("(null)");
+    for (const char* name : order)
+        text += request.param(name).value_or("(null)");
     const auto random = request.param("random");
     const auto sign = request.param("sign");
     if (!random || !sign || key.empty()) return false;
@@ -74,7 +74,8 @@ void installPropsPart(OperatorSim& sim) {
         return reply(200, "success", Json{{"list", section(state, "redlist")}});
     });
     sim.route("props", "GET", "/boot/level", [](const SimRequest& request, Json& state) {
-        if (!signatureMatches(request, {"game_id", "role_id", "server_id", "platform_id", "level"}, propsSignKey(state))) {
+        if (!signatureMatches(request, {"game_id", "role_id", "server_id", "platform_id", "level"},
+                              propsSignKey(state))) {
             return badSignature();
         }
         return reply(200, "success", section(state, "level"));

@@ -22,9 +22,7 @@ constexpr const char* kListFont = "FZLanTingKanHei-R-GBK";
 
 bool activated(const RPList& tier) { return tier.is_open == 1 || tier.is_buy == 1; }
 
-std::string art(const char* folder, const char* name) {
-    return std::string("ZIDUDIRE.bundle/") + folder + "/" + name;
-}
+std::string art(const char* folder, const char* name) { return std::string("ZIDUDIRE.bundle/") + folder + "/" + name; }
 
 }  // namespace
 
@@ -39,7 +37,8 @@ bool KXJHCountsToFreeActivation(const RPList& tier) {
 
 std::string KXJHFreeActivationCaption(double remaining) {
     const KXJHTimeParts parts = KXJHRemainingTimeParts(remaining);
-    return std::to_string(parts.days) + "天" + std::to_string(parts.hours) + "时" + std::to_string(parts.minutes) + "分";
+    return std::to_string(parts.days) + "天" + std::to_string(parts.hours) + "时" + std::to_string(parts.minutes) +
+           "分";
 }
 
 std::string KXJHFreeActivationKey(const std::string& activity, const RPList& tier) {
@@ -63,7 +62,8 @@ std::shared_ptr<KXJHTierButtons> KXJHTierButtons::create(const Style& style) {
 
 void KXJHTierButtons::build() {
     const plat::Font font = plat::Font::named(kButtonFont, style_.titleSize);
-    countLabel = KXJHTierLabel(kButtonFont, style_.countSize, plat::Color::rgb255(235, 46, 20), plat::TextAlignment::Right);
+    countLabel =
+        KXJHTierLabel(kButtonFont, style_.countSize, plat::Color::rgb255(235, 46, 20), plat::TextAlignment::Right);
     countLabel->setNumberOfLines(1);
 
     stateBtn = std::make_shared<plat::Button>(plat::ButtonType::Custom);
@@ -81,7 +81,8 @@ void KXJHTierButtons::build() {
     disableBtn->setTitleColor(plat::Color::rgb255(89, 89, 89));
     disableBtn->titleLabel().setFont(font);
 
-    for (const auto& v : std::vector<std::shared_ptr<plat::View>>{countLabel, stateBtn, disableBtn}) v->setHidden(true);
+    for (const auto& v : std::vector<std::shared_ptr<plat::View>>{countLabel, stateBtn, disableBtn})
+        v->setHidden(true);
 }
 
 void KXJHTierButtons::addTo(plat::View& parent) {
@@ -195,10 +196,12 @@ KXJHTierPrizeLists::KXJHTierPrizeLists(std::shared_ptr<plat::ScrollView> scroll,
     getnowDesc->setFrame(descFrame(15 * scale_));
     getdayTitle = heading();
     getdayTitle->setText("每日领取");
-    getdayTitle->setFrame({insets_.titleX * scale_, getnowDesc->frame().maxY(), sw - insets_.titleInset * scale_, 10 * scale_});
+    getdayTitle->setFrame(
+        {insets_.titleX * scale_, getnowDesc->frame().maxY(), sw - insets_.titleInset * scale_, 10 * scale_});
     getdayDesc = list();
     getdayDesc->setFrame(descFrame(getdayTitle->frame().maxY()));
-    for (const auto& label : {getnowTitle, getnowDesc, getdayTitle, getdayDesc}) scrollView->addSubview(label);
+    for (const auto& label : {getnowTitle, getnowDesc, getdayTitle, getdayDesc})
+        scrollView->addSubview(label);
 }
 
 plat::Rect KXJHTierPrizeLists::descFrame(double y) const {
@@ -240,7 +243,8 @@ void KXJHTierPrizeLists::show(const RPList& tier) {
     }
     double bottom = now ? getnowDesc->frame().maxY() : 0;
     if (daily) {
-        getdayTitle->setFrame({insets_.titleX * scale_, getnowDesc->frame().maxY(), sw - insets_.titleInset * scale_, 10 * scale_});
+        getdayTitle->setFrame(
+            {insets_.titleX * scale_, getnowDesc->frame().maxY(), sw - insets_.titleInset * scale_, 10 * scale_});
         fill(*getdayDesc, tier.items, getdayTitle->frame().maxY());
         bottom = getdayDesc->frame().maxY();
     }
@@ -253,5 +257,6 @@ void KXJHTierPrizeLists::show(const RPList& tier) {
 void KXJHClaimActivationTier(KXJHActivityPageCell& page, const std::string& menuId, const RPList& tier,
                              const std::string& path) {
     PLAT_REQUIRE_MAIN_THREAD();
-    KXJHClaimProp(*page.claimGate(), *page.viewModel(), menuId, tier.ID, tier.ID, path, page.userInfo(), page.eventSender());
+    KXJHClaimProp(*page.claimGate(), *page.viewModel(), menuId, tier.ID, tier.ID, path, page.userInfo(),
+                  page.eventSender());
 }

@@ -19,13 +19,13 @@ constexpr const char* kPorTextFont = "FZZhengHeiS-B-GB";
 constexpr const char* kTileFont = "FZCuYuan-M03S";
 
 const KXJHResourceItemButton::Layout& landscapeLayout() {
-    static const KXJHResourceItemButton::Layout layout{
-        "mall", {0, 0, 47.5, 47.5}, {28, 12, 40, 40}, {0, 52, 95, 30}, {0, 80, 95, 20}, false};
+    static const KXJHResourceItemButton::Layout layout{"mall",          {0, 0, 47.5, 47.5}, {28, 12, 40, 40},
+                                                       {0, 52, 95, 30}, {0, 80, 95, 20},    false};
     return layout;
 }
 const KXJHResourceItemButton::Layout& portraitLayout() {
-    static const KXJHResourceItemButton::Layout layout{
-        "portrait", {48, -2, 45, 12}, {25, 15, 40, 40}, {0, 55, 98, 20}, {0, 72, 95, 22}, true};
+    static const KXJHResourceItemButton::Layout layout{"portrait",      {48, -2, 45, 12}, {25, 15, 40, 40},
+                                                       {0, 55, 98, 20}, {0, 72, 95, 22},  true};
     return layout;
 }
 
@@ -106,7 +106,9 @@ void KXJHResourceItemButton::setModel(std::shared_ptr<RPList> model) {
 }
 
 KXResourceBtn::KXResourceBtn(const plat::Rect& frame) : KXJHResourceItemButton(frame, landscapeLayout()) { drawIt(); }
-KXPorResourceBtn::KXPorResourceBtn(const plat::Rect& frame) : KXJHResourceItemButton(frame, portraitLayout()) { drawIt(); }
+KXPorResourceBtn::KXPorResourceBtn(const plat::Rect& frame) : KXJHResourceItemButton(frame, portraitLayout()) {
+    drawIt();
+}
 
 // ---- Prize tile -----------------------------------------------------------------------------------
 

@@ -49,7 +49,8 @@ void wireTierButtons(Page& page) {
         if (self && self->model) KXJHClaimActivationTier(*self, self->model->menu_id, item, kClaimPath);
     };
     page.tierButtons->onBuy = [weak](const RPList& item) {
-        if (auto self = std::static_pointer_cast<Page>(weak.lock())) self->sendEvent(kxjh_cell_event::kActivateTier, item);
+        if (auto self = std::static_pointer_cast<Page>(weak.lock()))
+            self->sendEvent(kxjh_cell_event::kActivateTier, item);
     };
 }
 
@@ -73,7 +74,8 @@ void bindCabinet(Page& page, const KXJHActivityData& data, const plat::Rect& day
     if (show.ended) {
         // The notice alone: no item or state button of an earlier bind stays to be tapped (the
         // portrait state buttons lie outside the hidden panels).
-        for (const auto& button : page.welfarecellArray) button->setHidden(true);
+        for (const auto& button : page.welfarecellArray)
+            button->setHidden(true);
         page.tierButtons->show(nullptr, {});
         return;
     }
@@ -109,7 +111,8 @@ void bindCabinet(Page& page, const KXJHActivityData& data, const plat::Rect& day
 template <class Page>
 std::shared_ptr<RPList> selectButton(Page& page, const std::shared_ptr<KXJHResourceItemButton>& button) {
     if (!button || !button->model()) return nullptr;
-    for (const auto& b : page.welfarecellArray) b->setSelected(b == button);
+    for (const auto& b : page.welfarecellArray)
+        b->setSelected(b == button);
     page.selectmodel = button->model();
     return page.selectmodel;
 }
@@ -122,13 +125,15 @@ const std::vector<std::shared_ptr<RPList>>& KXJHActivationTiers(const KXResource
 }
 
 const std::shared_ptr<KXJHResourceItemButton>* KXJHCabinetState::selectedButton() const {
-    const auto it = std::find_if(welfarecellArray.begin(), welfarecellArray.end(), [](const auto& b) { return b->isSelected(); });
+    const auto it =
+        std::find_if(welfarecellArray.begin(), welfarecellArray.end(), [](const auto& b) { return b->isSelected(); });
     return it == welfarecellArray.end() ? nullptr : &*it;
 }
 
 // ---- Landscape page ------------------------------------------------------------------------
 
-KXResourceCabinetCell::KXResourceCabinetCell(std::string reuseIdentifier) : KXPropsRightBaseCell(std::move(reuseIdentifier)) {}
+KXResourceCabinetCell::KXResourceCabinetCell(std::string reuseIdentifier)
+    : KXPropsRightBaseCell(std::move(reuseIdentifier)) {}
 
 void KXResourceCabinetCell::drawIt() {
     KXPropsRightBaseCell::drawIt();
@@ -210,8 +215,7 @@ void KXPorResourceCabinetCell::drawIt() {
     leftScrollView->setFrame(s(plat::Rect{36, 5, 98, 324}));
     leftScrollView->setContentSize({s(98), s(380)});
     content->addSubview(leftScrollView);
-    makeItemButtons(*this, *leftScrollView,
-                    {{0, 0, 98, 95}, {0, 95, 98, 95}, {0, 190, 98, 95}, {0, 285, 98, 95}});
+    makeItemButtons(*this, *leftScrollView, {{0, 0, 98, 95}, {0, 95, 98, 95}, {0, 190, 98, 95}, {0, 285, 98, 95}});
 
     descBg = std::make_shared<plat::ImageView>(plat::Image::named("ZIDUDIRE.bundle/portrait/bg_shopprop"));
     descBg->setUserInteractionEnabled(true);

@@ -131,7 +131,8 @@ void KXSponsorItemsView::setModel(const std::shared_ptr<RPList>& tier) {
 
 // ---- Landscape page --------------------------------------------------------------------------------
 
-KXSponsorVIPPropsCell::KXSponsorVIPPropsCell(std::string reuseIdentifier) : KXPropsRightBaseCell(std::move(reuseIdentifier)) {}
+KXSponsorVIPPropsCell::KXSponsorVIPPropsCell(std::string reuseIdentifier)
+    : KXPropsRightBaseCell(std::move(reuseIdentifier)) {}
 
 void KXSponsorVIPPropsCell::drawIt() {
     KXPropsRightBaseCell::drawIt();
@@ -179,7 +180,8 @@ void KXSponsorVIPPropsCell::dayGiftImageClick() {
 
 // ---- Portrait tier row -----------------------------------------------------------------------------
 
-KXPorSponsorItemsCell::KXPorSponsorItemsCell(std::string reuseIdentifier) : plat::TableViewCell(std::move(reuseIdentifier)) {
+KXPorSponsorItemsCell::KXPorSponsorItemsCell(std::string reuseIdentifier)
+    : plat::TableViewCell(std::move(reuseIdentifier)) {
     setSelectionStyle(plat::TableViewCellSelectionStyle::None);
     setBackgroundColor(plat::Color::clear());
     contentView()->setBackgroundColor(plat::Color::clear());
@@ -207,7 +209,8 @@ void KXPorSponsorItemsCell::drawIt() {
     scrollView = std::make_shared<plat::ScrollView>();
     scrollView->setFrame(scaling::scaled({95, 32, 105, 78}, f));
     scrollView->setContentSize({105 * f, 78 * f});
-    for (const auto& v : std::vector<std::shared_ptr<plat::View>>{propsNameBg, propsImgBg, scrollView}) descBg->addSubview(v);
+    for (const auto& v : std::vector<std::shared_ptr<plat::View>>{propsNameBg, propsImgBg, scrollView})
+        descBg->addSubview(v);
     prizes = std::make_unique<KXJHTierPrizeLists>(scrollView, KXJHTierPrizeLists::Insets{2, 4, 5, 10}, f);
     tierButtons = KXJHTierButtons::create({kActivity, "mall", 10 * f, 10 * f, true});
     tierButtons->addTo(*descBg);
@@ -254,8 +257,9 @@ void KXPorSponsorVIPPropsCell::binDataWithEvent(const std::string& event, const 
 }
 
 std::shared_ptr<plat::TableViewCell> KXPorSponsorVIPPropsCell::cellForRowAtIndexPath(plat::TableView& table,
-                                                                                    plat::IndexPath path) {
-    auto row = std::dynamic_pointer_cast<KXPorSponsorItemsCell>(table.dequeueReusableCell("KXPorSponsorItemsCell", path));
+                                                                                     plat::IndexPath path) {
+    auto row =
+        std::dynamic_pointer_cast<KXPorSponsorItemsCell>(table.dequeueReusableCell("KXPorSponsorItemsCell", path));
     const auto index = static_cast<std::size_t>(path.row);
     if (!row || index >= welfarecellArray.size()) return row;
     // A row scrolled back in goes on with its tier's time instead of starting it again.

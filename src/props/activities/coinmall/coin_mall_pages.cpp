@@ -55,28 +55,44 @@ const plat::Rect kBigTitle{30, 2, 72, 18}, kSmallTitle{25, 2, 55, 15};
 // The landscape numbers follow the base's title block: the bar 85 right of the title's left edge
 // and 55 below its bottom line, the slots 25 left of the bar, the panel 5 left of the title mark.
 const KXJHCoinMallLayout kLandscape{
-    {380, 70, 110, 25}, {370, 70, 25, 25}, {400, 98, 75, 26}, {113, 146, 265, 12},
+    {380, 70, 110, 25},
+    {370, 70, 25, 25},
+    {400, 98, 75, 26},
+    {113, 146, 265, 12},
     {88, 125},
-    {15, 190, 465, 177}, "ZIDUDIRE.bundle/gifts/bg_voucher.png", plat::Rect{25, 185, 445, 20},
+    {15, 190, 465, 177},
+    "ZIDUDIRE.bundle/gifts/bg_voucher.png",
+    plat::Rect{25, 185, 445, 20},
     {{130, 180, 130, 30}, "ZIDUDIRE.bundle/gifts/btn_shop_select"},
     {{260, 182, 105, 25}, "ZIDUDIRE.bundle/gifts/btn_shop_normal"},
     {{130, 182, 105, 25}, "ZIDUDIRE.bundle/gifts/btn_shop_normal"},
     {{235, 180, 130, 30}, "ZIDUDIRE.bundle/gifts/btn_shop_select"},
-    {20, 20, 425, 152}, {20, 20, 425, 152}, 10,
+    {20, 20, 425, 152},
+    {20, 20, 425, 152},
+    10,
     {478, 305, 68, 55},
-    {30, 92, 360, 0}, 10,
+    {30, 92, 360, 0},
+    10,
 };
 const KXJHCoinMallLayout kPortrait{
-    {230, 70, 110, 25}, {220, 70, 25, 25}, {265, 40, 75, 26}, {60, 430, 265, 12},
+    {230, 70, 110, 25},
+    {220, 70, 25, 25},
+    {265, 40, 75, 26},
+    {60, 430, 265, 12},
     {35, 410},
-    {28, 110, 315, 290}, "ZIDUDIRE.bundle/portrait/bg_voucher.png", std::nullopt,
+    {28, 110, 315, 290},
+    "ZIDUDIRE.bundle/portrait/bg_voucher.png",
+    std::nullopt,
     {{30, 85, 100, 58}, "ZIDUDIRE.bundle/portrait/btn_reco_select"},
     {{118, 85, 100, 58}, "ZIDUDIRE.bundle/portrait/btn_shop_normal"},
     {{18, 85, 100, 58}, "ZIDUDIRE.bundle/portrait/btn_reco_normal"},
     {{104, 85, 100, 58}, "ZIDUDIRE.bundle/portrait/btn_shop_select"},
-    {8, 20, 300, 262}, {12, 20, 288, 262}, 5,
+    {8, 20, 300, 262},
+    {12, 20, 288, 262},
+    5,
     {305, 470, 68, 55},
-    {30, 57, 190, 0}, 9,
+    {30, 57, 190, 0},
+    9,
 };
 
 const KXJHFailureBlock kSilent = [](const std::optional<std::string>&) {};
@@ -307,14 +323,17 @@ void KXJHCoinMall::subBtnClick(const std::shared_ptr<KXDayChildBtn>& slot) {
         }
         return;
     }
-    const auto host = landscape_ ? KXFloatTipView::pageHost(*slot) : KXFloatTipView::portraitHost(kxjh_views::kGiftsPortrait);
+    const auto host =
+        landscape_ ? KXFloatTipView::pageHost(*slot) : KXFloatTipView::portraitHost(kxjh_views::kGiftsPortrait);
     const KXJHShopCoinModel record = slot->coinModel.value_or(KXJHShopCoinModel{});
-    KXFloatTipView::showTip(host, slot.get(), [record](KXFloatTipView& tip) { tip.setCoinmodel(record); }, 20);
+    KXFloatTipView::showTip(
+        host, slot.get(), [record](KXFloatTipView& tip) { tip.setCoinmodel(record); }, 20);
 }
 
 void KXJHCoinMall::claimed(const std::string& text) {
     KXJHOverlay::sharedInstance()->showErrorToast(text);
-    if (auto cell = page()) cell->sendEvent(kxjh_cell_event::kRefresh, model_ ? model_->menu_id : std::string(kActivity));
+    if (auto cell = page())
+        cell->sendEvent(kxjh_cell_event::kRefresh, model_ ? model_->menu_id : std::string(kActivity));
 }
 
 void KXJHCoinMall::recordBtnClick(const plat::Button* sender) {
@@ -370,7 +389,8 @@ void KXJHCoinMall::exchange(const std::shared_ptr<KXJHShopGiftModel>& gift) {
                 if (auto shown = weakPop.lock()) shown->dissmiss();
                 KXJHOverlay::sharedInstance()->showErrorToast(text);
                 auto mall = weak.lock();
-                if (auto page = mall ? mall->page() : nullptr) page->sendEvent(kxjh_cell_event::kRefresh, std::string(kActivity));
+                if (auto page = mall ? mall->page() : nullptr)
+                    page->sendEvent(kxjh_cell_event::kRefresh, std::string(kActivity));
                 ticket->end();
             });
         };
@@ -437,7 +457,7 @@ void KXJHCoinMallPage<Base>::binDataWithEvent(const std::string& event, const KX
     auto model = coinMallModel(data);
     // The landscape title is sized to its text at (30, 62); the portrait one keeps its frame.
     kxjh_page::showTexts<Base>(*this, model ? model->rule_1 : std::string(), KXJHCoinMall::kMallTitle, {},
-                                   std::is_same_v<Base, KXRightViewCell>);
+                               std::is_same_v<Base, KXRightViewCell>);
     mall_->bind(std::move(model));
 }
 

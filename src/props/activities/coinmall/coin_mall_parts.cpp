@@ -36,10 +36,16 @@ constexpr const char* kPlateDisabled = "ZIDUDIRE.bundle/gifts/voucher_status_dis
 
 std::optional<SlotLook> slotLook(long state, bool luxury) {
     switch (state) {
-        case 0: return SlotLook{luxury ? kLuxuryDisabled : kCoinGiftDisabled, kPlateDisabled, luxury ? "豪华礼包" : "签到", false};
-        case 1: return SlotLook{luxury ? kLuxuryNormal : kCoinGiftNormal, kPlateNormal, luxury ? "豪华礼包" : "签到", true};
-        case 2: return SlotLook{luxury ? kLuxuryDisabled : kCoinGiftDisabled, kPlateDisabled, luxury ? "已领取" : "已签到", false};
-        default: return std::nullopt;
+        case 0:
+            return SlotLook{luxury ? kLuxuryDisabled : kCoinGiftDisabled, kPlateDisabled, luxury ? "豪华礼包" : "签到",
+                            false};
+        case 1:
+            return SlotLook{luxury ? kLuxuryNormal : kCoinGiftNormal, kPlateNormal, luxury ? "豪华礼包" : "签到", true};
+        case 2:
+            return SlotLook{luxury ? kLuxuryDisabled : kCoinGiftDisabled, kPlateDisabled, luxury ? "已领取" : "已签到",
+                            false};
+        default:
+            return std::nullopt;
     }
 }
 
@@ -145,7 +151,8 @@ void KXJHShopGiftCoinCell::binShopData(std::shared_ptr<KXJHShopGiftModel> model)
     const double f = kxjh_pop::scale();
     titleLabel->setText(gift.title);
 
-    for (const auto& view : std::vector(scrollView->subviews())) view->removeFromSuperview();
+    for (const auto& view : std::vector(scrollView->subviews()))
+        view->removeFromSuperview();
     std::weak_ptr<KXJHShopGiftCoinCell> weak = std::static_pointer_cast<KXJHShopGiftCoinCell>(shared_from_this());
     for (std::size_t i = 0; i < gift.items.size(); ++i) {
         auto tile = KXJHPropsButton::create(scaled({56.0 * static_cast<double>(i), 0, 50, 65}));
@@ -160,15 +167,16 @@ void KXJHShopGiftCoinCell::binShopData(std::shared_ptr<KXJHShopGiftModel> model)
     scrollView->setContentSize({56 * f * static_cast<double>(gift.items.size()), 64 * f});
 
     const bool exchanged = gift.status == 1;
-    KXJHApplyTierButton(*getBtn,
-                        {true, exchanged ? KXJHButtonLook::Spent : KXJHButtonLook::Live, exchanged ? "已兑换" : "兑 换"},
-                        (landscape ? 14 : 13) * f);
+    KXJHApplyTierButton(
+        *getBtn, {true, exchanged ? KXJHButtonLook::Spent : KXJHButtonLook::Live, exchanged ? "已兑换" : "兑 换"},
+        (landscape ? 14 : 13) * f);
 }
 
 void KXJHShopGiftCoinCell::getBtnClick() {
     PLAT_REQUIRE_MAIN_THREAD();
     if (!eventHandlerBlock) return;
-    eventHandlerBlock(kxjh_coin_mall::kShopExchange, plat::Json{{"good_id", listmodel_ ? listmodel_->ID : std::string()}});
+    eventHandlerBlock(kxjh_coin_mall::kShopExchange,
+                      plat::Json{{"good_id", listmodel_ ? listmodel_->ID : std::string()}});
 }
 
 void KXJHShopGiftCoinCell::clickFixedBtn(const std::shared_ptr<KXJHPropsButton>& sender) {
@@ -176,7 +184,8 @@ void KXJHShopGiftCoinCell::clickFixedBtn(const std::shared_ptr<KXJHPropsButton>&
     if (!sender || !sender->model()) return;
     const auto host = KXJHIsLandscapeNow() ? KXFloatTipView::pageHost(*sender)
                                            : KXFloatTipView::portraitHost(kxjh_views::kGiftsPortrait);
-    KXFloatTipView::showTip(host, sender.get(), [item = *sender->model()](KXFloatTipView& tip) { tip.setModel(item); }, 20);
+    KXFloatTipView::showTip(
+        host, sender.get(), [item = *sender->model()](KXFloatTipView& tip) { tip.setModel(item); }, 20);
 }
 
 std::vector<std::shared_ptr<KXJHPropsButton>> KXJHShopGiftCoinCell::tiles() const {

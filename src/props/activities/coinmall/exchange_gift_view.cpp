@@ -102,6 +102,7 @@ std::shared_ptr<plat::CollectionViewCell> KXJHExchangeGiftView::cellForItemAtInd
     return cell;
 }
 
-std::optional<plat::Size> KXJHExchangeGiftView::sizeForItemAtIndexPath(plat::CollectionView& view, plat::IndexPath path) {
+std::optional<plat::Size> KXJHExchangeGiftView::sizeForItemAtIndexPath(plat::CollectionView& view,
+                                                                       plat::IndexPath path) {
     return plat::columnAlignedItemSize(view, static_cast<long>(dataArrM_.size()), path.item());
 }

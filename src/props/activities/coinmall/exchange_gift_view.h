@@ -3,7 +3,8 @@
 // with its price ("%@澄屿币兑换"). The confirm waits for the taps to stop: `exchangeBlock` runs
 // 1 s after the last tap of a burst. The pop-up stays open until its page closes it after a
 // successful exchange, or the player closes it. Shown on the key window over a clear cover with
-// a dark blur whose taps do nothing; closing it drops a confirm still waiting. Laid out by the status-bar orientation. Main queue only.
+// a dark blur whose taps do nothing; closing it drops a confirm still waiting. Laid out by the status-bar orientation.
+// Main queue only.
 //
 //   auto pop = KXJHExchangeGiftView::create();
 //   pop->binData(gift);

@@ -1,5 +1,6 @@
 #include "props/activities/cumulative/total_charge_pages.h"
 
+#include <algorithm>
 #include "kit/data_format.h"
 #include "kit/scaling.h"
 #include "platform/dispatch/thread_check.h"
@@ -7,7 +8,6 @@
 #include "platform/ui/font.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text_engine.h"
-#include <algorithm>
 
 #include "props/frame/content_controllers.h"
 #include "props/kit/page_parts.h"
@@ -85,9 +85,10 @@ void KXTotalChargeCell::drawIt() {
         menuArray.push_back(tab);
     }
 
-    moneyBg = KXJHMakeCaptionBox(*content, s(plat::Rect{321, 76, 159, 20}), s(plat::Rect{0, 0, 149, 20}), s(12), moneyLabel);
-    countBg = KXJHMakeCaptionBox(*content, {s(321), moneyBg->frame().maxY() + s(2), s(159), s(20)}, s(plat::Rect{0, 0, 149, 20}),
-                      s(12), countLabel);
+    moneyBg =
+        KXJHMakeCaptionBox(*content, s(plat::Rect{321, 76, 159, 20}), s(plat::Rect{0, 0, 149, 20}), s(12), moneyLabel);
+    countBg = KXJHMakeCaptionBox(*content, {s(321), moneyBg->frame().maxY() + s(2), s(159), s(20)},
+                                 s(plat::Rect{0, 0, 149, 20}), s(12), countLabel);
 
     rewards_ = KXJHRewardTable::create(s(94));
     rewards_->claim = [weak](const std::shared_ptr<TCSBList>& reward) {
@@ -100,7 +101,8 @@ void KXTotalChargeCell::drawIt() {
 }
 
 void KXTotalChargeCell::showBoxes(bool shown) {
-    for (const auto& v : std::vector<std::shared_ptr<plat::View>>{scrollView, moneyBg, countBg, rewards_->tableView()}) {
+    for (const auto& v :
+         std::vector<std::shared_ptr<plat::View>>{scrollView, moneyBg, countBg, rewards_->tableView()}) {
         v->setHidden(!shown);
     }
 }
@@ -125,9 +127,11 @@ void KXTotalChargeCell::binDataWithEvent(const std::string& event, const KXJHAct
     scrollView->setContentSize({s(78 * static_cast<double>(tiers.size())), s(28)});
     // A selected tab the shorter list no longer reaches gives way to the first, so the rows and
     // the claim never stay with a tier that is gone.
-    const auto selected = std::find_if(menuArray.begin(), menuArray.end(), [](const auto& t) { return t->isSelected(); });
+    const auto selected =
+        std::find_if(menuArray.begin(), menuArray.end(), [](const auto& t) { return t->isSelected(); });
     if (selected == menuArray.end() || static_cast<std::size_t>(selected - menuArray.begin()) >= tiers.size()) {
-        for (std::size_t k = 0; k < menuArray.size(); ++k) menuArray[k]->setSelected(k == 0);
+        for (std::size_t k = 0; k < menuArray.size(); ++k)
+            menuArray[k]->setSelected(k == 0);
     }
     std::vector<std::shared_ptr<KXTCMenuBtn>> counting;
     for (std::size_t k = 0; k < menuArray.size(); ++k) {
@@ -147,7 +151,8 @@ void KXTotalChargeCell::binDataWithEvent(const std::string& event, const KXJHAct
 void KXTotalChargeCell::tapTCPropsView(const std::shared_ptr<KXTCMenuBtn>& tab) {
     PLAT_REQUIRE_MAIN_THREAD();
     if (!tab || !tab->model()) return;
-    for (const auto& t : menuArray) t->setSelected(t == tab);
+    for (const auto& t : menuArray)
+        t->setSelected(t == tab);
     const auto& tier = tab->model();
     ruleLabel()->setText(tier->content);
     selectList_ = tier;
@@ -176,7 +181,8 @@ void KXTotalChargeCell::armCountdowns(const std::vector<std::shared_ptr<KXTCMenu
                     caption->setHidden(true);
                     if (auto b = box.lock()) b->setHidden(true);
                 } else if (shownTab->isSelected() && shownTab->model() && shownTab->model()->ID == id) {
-                    caption->setAttributedText(KXJHActivityEndCaption(remaining, plat::Font::named(kMoneyFont, fontSize)));
+                    caption->setAttributedText(
+                        KXJHActivityEndCaption(remaining, plat::Font::named(kMoneyFont, fontSize)));
                 }
             },
             tier.ID);
@@ -186,7 +192,8 @@ void KXTotalChargeCell::armCountdowns(const std::vector<std::shared_ptr<KXTCMenu
 void KXTotalChargeCell::claim(const std::shared_ptr<TCSBList>& reward) {
     PLAT_REQUIRE_MAIN_THREAD();
     if (!tcmodel_ || !reward || !selectList_) return;
-    KXJHClaimProp(*claimGate(), *viewModel(), tcmodel_->menu_id, reward->full_id, selectList_->ID, kClaimPath, userInfo(), eventSender());
+    KXJHClaimProp(*claimGate(), *viewModel(), tcmodel_->menu_id, reward->full_id, selectList_->ID, kClaimPath,
+                  userInfo(), eventSender());
 }
 
 void KXTotalChargeCell::dayGiftImageClick() {
@@ -223,7 +230,8 @@ void KXPorTotalChargeRightCell::claim(const std::shared_ptr<TCSBList>& reward) {
     PLAT_REQUIRE_MAIN_THREAD();
     if (!tcmodel_ || !listobj_ || !reward) return;
     if (!viewModel_) viewModel_ = KXJHPropsGiftsViewModel::create();
-    std::weak_ptr<KXPorTotalChargeRightCell> weak = std::static_pointer_cast<KXPorTotalChargeRightCell>(shared_from_this());
+    std::weak_ptr<KXPorTotalChargeRightCell> weak =
+        std::static_pointer_cast<KXPorTotalChargeRightCell>(shared_from_this());
     KXJHClaimProp(*claimGate_, *viewModel_, tcmodel_->menu_id, reward->full_id, listobj_->ID, kClaimPath, userInfo,
                   [weak](long type, const KXJHCellEventData& data) {
                       auto self = weak.lock();
@@ -233,7 +241,8 @@ void KXPorTotalChargeRightCell::claim(const std::shared_ptr<TCSBList>& reward) {
 
 // ---- Portrait page ---------------------------------------------------------------------------
 
-KXPorTotalChargeCell::KXPorTotalChargeCell(std::string reuseIdentifier) : KXPorContentGiftCell(std::move(reuseIdentifier)) {}
+KXPorTotalChargeCell::KXPorTotalChargeCell(std::string reuseIdentifier)
+    : KXPorContentGiftCell(std::move(reuseIdentifier)) {}
 
 void KXPorTotalChargeCell::drawIt() {
     KXPorContentGiftCell::drawIt();
@@ -245,14 +254,17 @@ void KXPorTotalChargeCell::drawIt() {
     propsMenuVC = panel.column;
     rightDataVC = panel.pane;
 
-    moneyBg = KXJHMakeCaptionBox(*content, s(plat::Rect{185, 34, 159, 16}), s(plat::Rect{0, 0, 157, 16}), s(11), moneyLabel);
-    countBg = KXJHMakeCaptionBox(*content, s(plat::Rect{185, 52, 159, 16}), s(plat::Rect{0, 0, 157, 16}), s(11), countLabel);
+    moneyBg =
+        KXJHMakeCaptionBox(*content, s(plat::Rect{185, 34, 159, 16}), s(plat::Rect{0, 0, 157, 16}), s(11), moneyLabel);
+    countBg =
+        KXJHMakeCaptionBox(*content, s(plat::Rect{185, 52, 159, 16}), s(plat::Rect{0, 0, 157, 16}), s(11), countLabel);
     const plat::Rect title = titleLabel()->frame();
     ruleLabel()->setFrame({title.minX(), title.maxY() + s(12), s(200), s(40)});
 }
 
 void KXPorTotalChargeCell::showBoxes(bool shown) {
-    for (const auto& v : std::vector<std::shared_ptr<plat::View>>{contentBg, moneyBg, countBg}) v->setHidden(!shown);
+    for (const auto& v : std::vector<std::shared_ptr<plat::View>>{contentBg, moneyBg, countBg})
+        v->setHidden(!shown);
 }
 
 void KXPorTotalChargeCell::binDataWithEvent(const std::string& event, const KXJHActivityData& data, long index) {
@@ -307,7 +319,8 @@ void KXPorTotalChargeCell::switchingData(const std::shared_ptr<TCList>& tier) {
                     if (auto b = box.lock()) b->setHidden(true);
                 } else if (shown) {
                     caption->setHidden(false);
-                    caption->setAttributedText(KXJHActivityEndCaption(remaining, plat::Font::named(kMoneyFont, fontSize)));
+                    caption->setAttributedText(
+                        KXJHActivityEndCaption(remaining, plat::Font::named(kMoneyFont, fontSize)));
                 }
             },
             tier->ID);

@@ -92,7 +92,8 @@ void KXTCChildCell::binData(std::shared_ptr<TCSBList> model) {
     const double f = factor(landscape);
     titleLabel->setText(landscape ? row.sendertitle + " " + row.title : row.sendertitle + " " + row.total_money + "元");
 
-    for (const auto& view : std::vector(scrollView->subviews())) view->removeFromSuperview();
+    for (const auto& view : std::vector(scrollView->subviews()))
+        view->removeFromSuperview();
     std::weak_ptr<KXTCChildCell> weak = std::static_pointer_cast<KXTCChildCell>(shared_from_this());
     for (std::size_t i = 0; i < row.items.size(); ++i) {
         auto tile = KXJHPropsButton::create(scaled({56.0 * static_cast<double>(i), 0, 50, 65}, f));
@@ -112,15 +113,18 @@ void KXTCChildCell::binData(std::shared_ptr<TCSBList> model) {
 void KXTCChildCell::getBtnClick() {
     PLAT_REQUIRE_MAIN_THREAD();
     if (!eventHandlerBlock) return;
-    eventHandlerBlock(kxjh_cell_event::kClaimReward, plat::Json{{"good_id", listmodel_ ? listmodel_->full_id : std::string()}});
+    eventHandlerBlock(kxjh_cell_event::kClaimReward,
+                      plat::Json{{"good_id", listmodel_ ? listmodel_->full_id : std::string()}});
 }
 
 void KXTCChildCell::clickFixedBtn(const std::shared_ptr<KXJHPropsButton>& sender) {
     PLAT_REQUIRE_MAIN_THREAD();
     if (!sender || !sender->model()) return;
     const bool landscape = KXJHIsLandscapeNow();
-    const auto host = landscape ? KXFloatTipView::pageHost(*sender) : KXFloatTipView::portraitHost(kxjh_views::kGiftsPortrait);
-    KXFloatTipView::showTip(host, sender.get(), [item = *sender->model()](KXFloatTipView& tip) { tip.setModel(item); }, 55);
+    const auto host =
+        landscape ? KXFloatTipView::pageHost(*sender) : KXFloatTipView::portraitHost(kxjh_views::kGiftsPortrait);
+    KXFloatTipView::showTip(
+        host, sender.get(), [item = *sender->model()](KXFloatTipView& tip) { tip.setModel(item); }, 55);
 }
 
 std::vector<std::shared_ptr<KXJHPropsButton>> KXTCChildCell::tiles() const {
@@ -145,7 +149,8 @@ void KXJHRewardTable::showTier(const std::shared_ptr<TCList>& tier) {
     tableView_->reloadData();
 }
 
-std::shared_ptr<plat::TableViewCell> KXJHRewardTable::cellForRowAtIndexPath(plat::TableView& table, plat::IndexPath path) {
+std::shared_ptr<plat::TableViewCell> KXJHRewardTable::cellForRowAtIndexPath(plat::TableView& table,
+                                                                            plat::IndexPath path) {
     auto row = std::dynamic_pointer_cast<KXTCChildCell>(table.dequeueReusableCell("KXTCChildCell", path));
     const auto index = static_cast<std::size_t>(path.row);
     if (!row || index >= listArray_.size()) return row;

@@ -44,7 +44,8 @@ plat::AttributedString plain(const std::string& text, double size) {
 
 // The kind's token icon and name over a pair of buy buttons.
 plat::AttributedString kindCaption(const char* icon, const char* name, double size) {
-    plat::AttributedString s = plat::AttributedString::withAttachment({plat::Image::named(icon), {0, -3, size + 2, size + 2}});
+    plat::AttributedString s =
+        plat::AttributedString::withAttachment({plat::Image::named(icon), {0, -3, size + 2, size + 2}});
     plat::TextAttributes a;
     a.font = plat::Font::boldSystemFont(size);
     a.foregroundColor = plat::Color::rgb255(136, 98, 69);
@@ -125,7 +126,9 @@ void KXJHBuyLuckFlopView::drawIt() {
     const double f = kxjh_pop::scale();
     // The portrait panel is 5 narrower and its content sits 10 further left.
     const double dx = landscape ? 0 : -10;
-    const auto at = [f, dx](double x, double y, double w, double h) { return plat::Rect{(x + dx) * f, y * f, w * f, h * f}; };
+    const auto at = [f, dx](double x, double y, double w, double h) {
+        return plat::Rect{(x + dx) * f, y * f, w * f, h * f};
+    };
 
     backBg = kxjh_pop::panel(kPanelArt);
     backBg->setFrame(at(0, 0, 360, 286));
@@ -214,8 +217,9 @@ std::optional<double> KXJHBuyLuckFlopView::heightForRowAtIndexPath(plat::TableVi
 }
 
 std::shared_ptr<plat::TableViewCell> KXJHBuyLuckFlopView::cellForRowAtIndexPath(plat::TableView& table,
-                                                                               plat::IndexPath path) {
-    auto row = std::static_pointer_cast<KXJHLuckFlopSubViewCell>(table.dequeueReusableCell("KXJHLuckFlopSubViewCell", path));
+                                                                                plat::IndexPath path) {
+    auto row =
+        std::static_pointer_cast<KXJHLuckFlopSubViewCell>(table.dequeueReusableCell("KXJHLuckFlopSubViewCell", path));
     const auto index = static_cast<std::size_t>(path.row);
     const auto rule = index < listArray_.size() ? listArray_[index] : nullptr;
     row->binRuleData(rule);

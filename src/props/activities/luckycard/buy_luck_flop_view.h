@@ -57,9 +57,7 @@ private:
     KXJHEventHandlerBlock eventHandlerBlock_;
 };
 
-class KXJHBuyLuckFlopView final : public plat::View,
-                                  public plat::TableViewDataSource,
-                                  public plat::TableViewDelegate {
+class KXJHBuyLuckFlopView final : public plat::View, public plat::TableViewDataSource, public plat::TableViewDelegate {
 public:
     // `new`: laid out (`drawIt`) for the orientation of the moment.
     static std::shared_ptr<KXJHBuyLuckFlopView> create();
@@ -89,7 +87,9 @@ public:
     std::optional<double> heightForRowAtIndexPath(plat::TableView&, plat::IndexPath) override;
 
 private:
-    std::shared_ptr<KXJHBuyLuckFlopView> self() { return std::static_pointer_cast<KXJHBuyLuckFlopView>(shared_from_this()); }
+    std::shared_ptr<KXJHBuyLuckFlopView> self() {
+        return std::static_pointer_cast<KXJHBuyLuckFlopView>(shared_from_this());
+    }
     // Claims the rule the row was bound to.
     void claim(const std::shared_ptr<KXJHLuckFlopSubViewCell>& row, const std::shared_ptr<LFTime_rules>& rule);
     void markClaimed(const std::shared_ptr<LFTime_rules>& rule);

@@ -32,23 +32,49 @@ namespace {
 
 const KXJHLuckyCardLayout kLandscape{
     plat::Rect{0, 8, 230, 68},
-    {335, 46, 140, 20}, {5, 0, 60, 20}, {60, 0, 60, 20}, {118, 0, 20, 20}, {0, 0, 140, 20},
-    {20, 108, 107, 188}, {3, 94, 138, 216}, {363, 108, 107, 188}, {345, 94, 138, 216},
-    {205, 150, 85, 85}, {195, 235, 110, 10}, {110, 250, 260, 58}, {110, 313, 260, 15}, {110, 333, 260, 10},
-    5, 12,
+    {335, 46, 140, 20},
+    {5, 0, 60, 20},
+    {60, 0, 60, 20},
+    {118, 0, 20, 20},
+    {0, 0, 140, 20},
+    {20, 108, 107, 188},
+    {3, 94, 138, 216},
+    {363, 108, 107, 188},
+    {345, 94, 138, 216},
+    {205, 150, 85, 85},
+    {195, 235, 110, 10},
+    {110, 250, 260, 58},
+    {110, 313, 260, 15},
+    {110, 333, 260, 10},
+    5,
+    12,
     {0, 330, 72, 18},
-    "ZIDUDIRE.bundle/gifts/card_start", "ZIDUDIRE.bundle/gifts/card_rulebg",
+    "ZIDUDIRE.bundle/gifts/card_start",
+    "ZIDUDIRE.bundle/gifts/card_rulebg",
     false,
 };
 
 const KXJHLuckyCardLayout kPortrait{
     std::nullopt,
-    {230, 35, 120, 20}, {5, 0, 50, 20}, {55, 0, 50, 20}, {98, 0, 20, 20}, {0, 0, 120, 20},
-    {50, 104, 107, 188}, {32, 90, 138, 216}, {214, 104, 107, 188}, {196, 90, 138, 216},
-    {138, 392, 92, 30}, {0, 300, 365, 10}, {50, 322, 260, 58}, {0, 428, 365, 15}, {35, 450, 265, 10},
-    0, 15,
+    {230, 35, 120, 20},
+    {5, 0, 50, 20},
+    {55, 0, 50, 20},
+    {98, 0, 20, 20},
+    {0, 0, 120, 20},
+    {50, 104, 107, 188},
+    {32, 90, 138, 216},
+    {214, 104, 107, 188},
+    {196, 90, 138, 216},
+    {138, 392, 92, 30},
+    {0, 300, 365, 10},
+    {50, 322, 260, 58},
+    {0, 428, 365, 15},
+    {35, 450, 265, 10},
+    0,
+    15,
     {273, 3, 72, 18},
-    "ZIDUDIRE.bundle/portrait/card_start", "ZIDUDIRE.bundle/portrait/card_rulebg",
+    "ZIDUDIRE.bundle/portrait/card_start",
+    "ZIDUDIRE.bundle/portrait/card_rulebg",
     true,
 };
 
@@ -173,8 +199,8 @@ void KXJHLuckyCardPage<Base>::drawIt() {
     const auto pointer = [&](const plat::Rect& card) { return s({card.minX() + 86, card.minY() + 66, 60, 55}); };
     baijinpointImage->setFrame(pointer(L.baijinButton));
     zhizunpointImage->setFrame(pointer(L.zhizunButton));
-    for (const auto& v : std::vector<std::shared_ptr<plat::View>>{baijinButton, baijinChooseImage, zhizunButton,
-                                                                  zhizunChooseImage, baijinpointImage, zhizunpointImage}) {
+    for (const auto& v : std::vector<std::shared_ptr<plat::View>>{
+             baijinButton, baijinChooseImage, zhizunButton, zhizunChooseImage, baijinpointImage, zhizunpointImage}) {
         content->addSubview(v);
     }
 
@@ -207,8 +233,8 @@ void KXJHLuckyCardPage<Base>::drawIt() {
         progressBg->addSubview(mark);
         marks.push_back(mark);
     }
-    fixBtn = KXJHPropsButton::create({bar.maxX() + this->s(L.fixRight), bar.minY() - this->s(L.fixAbove), this->s(38),
-                                      this->s(38)});
+    fixBtn = KXJHPropsButton::create(
+        {bar.maxX() + this->s(L.fixRight), bar.minY() - this->s(L.fixAbove), this->s(38), this->s(38)});
     fixBtn->setUserInteractionEnabled(false);
     fixBtn->name()->setHidden(true);
     content->addSubview(fixBtn);
@@ -234,8 +260,8 @@ void KXJHLuckyCardPage<Base>::showCounts(std::int64_t bj, std::int64_t zz, bool 
 
 template <class Base>
 void KXJHLuckyCardPage<Base>::installPointerAnimations() {
-    for (const auto& [pointer, card] : {std::pair{baijinpointImage, layout_.baijinButton},
-                                        std::pair{zhizunpointImage, layout_.zhizunButton}}) {
+    for (const auto& [pointer, card] :
+         {std::pair{baijinpointImage, layout_.baijinButton}, std::pair{zhizunpointImage, layout_.zhizunButton}}) {
         plat::LayerAnimation nudge;
         nudge.keyPath = "position";
         nudge.fromValue = plat::Point{this->s(card.minX() + 108), this->s(card.minY() + 95)};
@@ -275,7 +301,8 @@ void KXJHLuckyCardPage<Base>::binDataWithEvent(const std::string& event, const K
 template <class Base>
 void KXJHLuckyCardPage<Base>::showPrizes() {
     const auto old = giftItemBg->subviews();
-    for (const auto& v : old) v->removeFromSuperview();
+    for (const auto& v : old)
+        v->removeFromSuperview();
     std::vector<std::shared_ptr<LFItems>> shown;
     for (const auto* list : {&config().bj_items, &config().zz_items}) {
         const std::size_t n = std::min(list->size(), kPrizesPerKind);
@@ -343,7 +370,8 @@ void KXJHLuckyCardPage<Base>::startButtonClick() {
     flop->setViewModel(this->viewModel());
     flop->startWithType(platinum ? 1 : 0);
     auto me = std::static_pointer_cast<KXJHLuckyCardPage<Base>>(this->shared_from_this());
-    flop->setFlopBlock([me] { me->sendEvent(kxjh_cell_event::kRefresh, me->model_ ? me->model_->menu_id : std::string()); });
+    flop->setFlopBlock(
+        [me] { me->sendEvent(kxjh_cell_event::kRefresh, me->model_ ? me->model_->menu_id : std::string()); });
     flop->show();
 }
 
@@ -375,8 +403,9 @@ void KXJHLuckyCardPage<Base>::buyIndex(long index) {
 
 template <class Base>
 void KXJHLuckyCardPage<Base>::buyWithListModel(const LFList& pack) {
-    this->sendEvent(kxjh_cell_event::kBuyPack,
-                    plat::Json{{"remarks", pack.ID}, {"good_id", pack.ID}, {"money", pack.money}, {"title", pack.title}});
+    this->sendEvent(
+        kxjh_cell_event::kBuyPack,
+        plat::Json{{"remarks", pack.ID}, {"good_id", pack.ID}, {"money", pack.money}, {"title", pack.title}});
 }
 
 template <class Base>

@@ -126,7 +126,8 @@ void KXJHThumbCardView::startWithType(int type) {
 
 void KXJHThumbCardView::after(double seconds, std::function<void(KXJHThumbCardView&)> step) {
     // The step keeps the pop-up alive: a closed pop-up finishes its steps on removed views.
-    plat::DispatchQueue::main().asyncAfter(plat::seconds(seconds), [me = self(), step = std::move(step)] { step(*me); });
+    plat::DispatchQueue::main().asyncAfter(plat::seconds(seconds),
+                                           [me = self(), step = std::move(step)] { step(*me); });
 }
 
 void KXJHThumbCardView::show() {

@@ -72,7 +72,9 @@ public:
     std::shared_ptr<plat::Button> restartButton();
 
 private:
-    std::shared_ptr<KXJHThumbCardView> self() { return std::static_pointer_cast<KXJHThumbCardView>(shared_from_this()); }
+    std::shared_ptr<KXJHThumbCardView> self() {
+        return std::static_pointer_cast<KXJHThumbCardView>(shared_from_this());
+    }
     void setCardsTappable(bool on);
     // The answer, on the main queue.
     void showAnswer(const std::shared_ptr<plat::Button>& card, const plat::Json& reply);

@@ -51,9 +51,7 @@ KXJHTierControls KXJHPrivilegeTierControls(long activity, const List& tier, bool
     return {};
 }
 
-bool KXJHOpenRechargeSwitch() {
-    return KXJHDataFormat::KXJHConfigText("openRecharge") == "1";
-}
+bool KXJHOpenRechargeSwitch() { return KXJHDataFormat::KXJHConfigText("openRecharge") == "1"; }
 
 bool KXJHTierCounts(const List& tier) { return tier.is_open == 0 && tier.is_get == 0 && tier.refresh_time > 0; }
 
@@ -67,8 +65,11 @@ std::string KXJHThresholdText(const std::string& total) { return "(累计充值"
 
 std::string KXJHPrivilegeClaimPath(long activity) {
     switch (activity) {
-        case 4: return "/getprop/privilege4";
-        case 5: return "/getprop/privilege5";
-        default: return "/getprop/privilege";
+        case 4:
+            return "/getprop/privilege4";
+        case 5:
+            return "/getprop/privilege5";
+        default:
+            return "/getprop/privilege";
     }
 }

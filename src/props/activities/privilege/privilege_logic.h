@@ -12,9 +12,9 @@
 // What a tier shows. Every bind starts from all hidden, so nothing lingers from another activity.
 struct KXJHTierControls {
     KXJHTierButton get, buy, charge;
-    bool moneyLine = false;      // ids 3 and 5
-    bool thresholdLine = false;  // ids 3 and 5
-    bool countdown = false;      // id 4: the tier's countdown caption may show
+    bool moneyLine = false;        // ids 3 and 5
+    bool thresholdLine = false;    // ids 3 and 5
+    bool countdown = false;        // id 4: the tier's countdown caption may show
     bool cancelCountdown = false;  // id 4: bought tier, its countdown stops
     friend bool operator==(const KXJHTierControls&, const KXJHTierControls&) = default;
 };

@@ -53,33 +53,34 @@ KXJHCellEventData buyChoice(const std::string& menuId, const List& tier) { retur
 
 // The countdowns of every counting tier under "<id>-<title><ID>". Each tick shows the caption
 // only while the tier on display is the counting one and has not been bought.
-void armCountdowns(KXJHActivityPageCell& page, const std::string& menuId, const std::vector<std::shared_ptr<List>>& tiers,
-                   const std::shared_ptr<List>& shown, const std::weak_ptr<plat::Label>& label) {
+void armCountdowns(KXJHActivityPageCell& page, const std::string& menuId,
+                   const std::vector<std::shared_ptr<List>>& tiers, const std::shared_ptr<List>& shown,
+                   const std::weak_ptr<plat::Label>& label) {
     for (const auto& tier : tiers) {
         if (!tier || !KXJHTierCounts(*tier)) continue;
         const std::string id = tier->ID;
         std::weak_ptr<List> display = shown;
-        page.armCountdown(menuId, KXJHTierCountdownName(*tier), static_cast<double>(tier->refresh_time),
-                          [label, display, id](double remaining) {
-                              auto caption = label.lock();
-                              auto onShow = display.lock();
-                              if (!caption || !onShow) return;
-                              if (onShow->is_buy == 1) {
-                                  caption->setHidden(true);
-                              } else if (remaining > 0 && onShow->ID == id) {
-                                  caption->setText(KXJHRemainingTimeCaption(KXJHCaptionFormat::Privilege, remaining));
-                                  caption->setHidden(false);
-                              }
-                          },
-                          KXJHCellEventData(plat::Json{{"menu_id", menuId}}));
+        page.armCountdown(
+            menuId, KXJHTierCountdownName(*tier), static_cast<double>(tier->refresh_time),
+            [label, display, id](double remaining) {
+                auto caption = label.lock();
+                auto onShow = display.lock();
+                if (!caption || !onShow) return;
+                if (onShow->is_buy == 1) {
+                    caption->setHidden(true);
+                } else if (remaining > 0 && onShow->ID == id) {
+                    caption->setText(KXJHRemainingTimeCaption(KXJHCaptionFormat::Privilege, remaining));
+                    caption->setHidden(false);
+                }
+            },
+            KXJHCellEventData(plat::Json{{"menu_id", menuId}}));
     }
 }
 
 // The pane of the tier panel makes the portrait row by its class name.
 void registerPortraitRow() {
-    KXPorPrivilegeRightVc::registerHostedRow("KXPorPrivilegeRightCell", [](const std::string& id) {
-        return std::make_shared<KXPorPrivilegeRightCell>(id);
-    });
+    KXPorPrivilegeRightVc::registerHostedRow(
+        "KXPorPrivilegeRightCell", [](const std::string& id) { return std::make_shared<KXPorPrivilegeRightCell>(id); });
 }
 
 }  // namespace
@@ -196,7 +197,8 @@ void KXJHPrivilegeCell::drawIt() {
     content->addSubview(contentBg);
     grid_ = KXJHPrizeGrid::create(false, s(112), s(140));
     contentBg->addSubview(grid_->collectionView());
-    grid_->collectionView()->setFrame({s(10), s(5), contentBg->frame().width() - s(20), contentBg->frame().height() - s(10)});
+    grid_->collectionView()->setFrame(
+        {s(10), s(5), contentBg->frame().width() - s(20), contentBg->frame().height() - s(10)});
     moneyBg = std::make_shared<plat::ImageView>(plat::Image::named("ZIDUDIRE.bundle/gifts/time_titlebg_right"));
     moneyBg->setUserInteractionEnabled(true);
     moneyBg->setFrame(s(plat::Rect{321, 114, 159, 20}));
@@ -212,7 +214,8 @@ void KXJHPrivilegeCell::drawIt() {
     buyBtn->setFrame(s(plat::Rect{405, 108, 75, 26}));
     countLabel = KXJHMakeLabel(kCountFont, s(10), plat::Color::rgb255(235, 46, 20), plat::TextAlignment::Right);
     countLabel->setFrame(s(plat::Rect{197, 74, 200, 26}));
-    for (const auto& v : std::vector<std::shared_ptr<plat::View>>{getBtn, chargeBtn, buyBtn, countLabel}) content->addSubview(v);
+    for (const auto& v : std::vector<std::shared_ptr<plat::View>>{getBtn, chargeBtn, buyBtn, countLabel})
+        content->addSubview(v);
     std::weak_ptr<plat::View> weak = weak_from_this();
     auto on = [weak](void (KXJHPrivilegeCell::*action)()) {
         return [weak, action](plat::Control&) {
@@ -226,7 +229,8 @@ void KXJHPrivilegeCell::drawIt() {
 }
 
 void KXJHPrivilegeCell::resetControls() {
-    for (const auto& v : std::vector<std::shared_ptr<plat::View>>{moneyBg, moneyLabel, getBtn, buyBtn, chargeBtn, countLabel}) {
+    for (const auto& v :
+         std::vector<std::shared_ptr<plat::View>>{moneyBg, moneyLabel, getBtn, buyBtn, chargeBtn, countLabel}) {
         v->setHidden(true);
     }
     subtitleLabel->setHidden(false);
@@ -251,7 +255,8 @@ void KXJHPrivilegeCell::binDataWithEvent(const std::string& event, const KXJHAct
     topTipLabel()->setText(model->rule_1);
     ruleLabel()->setText(model->rule_2);
     ruleLabel()->setFrame(s(plat::Rect{30, 92, 280, 40}));
-    kxjh_page::queueDayGift(*this, model->day_gift_get, model->day_gift_get != 0 ? kDayGiftTakenL : kDayGiftOpenL, true);
+    kxjh_page::queueDayGift(*this, model->day_gift_get, model->day_gift_get != 0 ? kDayGiftTakenL : kDayGiftOpenL,
+                            true);
 
     const bool ended = tiers.empty();
     showActivityEnded(ended);
@@ -342,7 +347,8 @@ void KXPorPrivilegeRightCell::drawIt() {
     chargeBtn->setFrame(scaled({45, 342, 76, 26}, p));
     buyBtn = makeButton(14 * p);
     buyBtn->setFrame(scaled({95, 342, 76, 26}, p));
-    for (const auto& b : {getBtn, chargeBtn, buyBtn}) contentView()->addSubview(b);
+    for (const auto& b : {getBtn, chargeBtn, buyBtn})
+        contentView()->addSubview(b);
     // The row lives in a table whose cells are shared pointers to views.
     auto on = [this](void (KXPorPrivilegeRightCell::*action)()) {
         return [this, action](plat::Control&) { (this->*action)(); };
@@ -355,7 +361,8 @@ void KXPorPrivilegeRightCell::drawIt() {
 void KXPorPrivilegeRightCell::bindViewWithPropsModel(const KXJHActivityModel& model, long index) {
     PLAT_REQUIRE_MAIN_THREAD();
     propsmodel_ = activityModelAs<KXJHPropsModel>(model);
-    for (const auto& b : {getBtn, chargeBtn, buyBtn}) b->setHidden(true);
+    for (const auto& b : {getBtn, chargeBtn, buyBtn})
+        b->setHidden(true);
     listModel_ = propsmodel_ ? KXJHTierAt(tiersOf(*propsmodel_), index) : nullptr;
     if (!listModel_) {
         grid_->setItems({});
@@ -380,10 +387,11 @@ void KXPorPrivilegeRightCell::getBtnClick() {
     if (!viewModel_) viewModel_ = KXJHPropsGiftsViewModel::create();
     auto self = std::static_pointer_cast<KXPorPrivilegeRightCell>(shared_from_this());
     std::weak_ptr<KXPorPrivilegeRightCell> weak = self;
-    claimTier(*claimGate_, *viewModel_, propsmodel_->menu_id, *listModel_, userInfo, [weak](long type, const KXJHCellEventData& d) {
-        auto row = weak.lock();
-        if (row && row->eventHandlerBlock) row->eventHandlerBlock(type, d);
-    });
+    claimTier(*claimGate_, *viewModel_, propsmodel_->menu_id, *listModel_, userInfo,
+              [weak](long type, const KXJHCellEventData& d) {
+                  auto row = weak.lock();
+                  if (row && row->eventHandlerBlock) row->eventHandlerBlock(type, d);
+              });
 }
 
 void KXPorPrivilegeRightCell::buybtnClick() {
@@ -398,7 +406,8 @@ void KXPorPrivilegeRightCell::ChargebtnClick() {
 
 // ---- Portrait page ---------------------------------------------------------------------------
 
-KXPorPrivilegeCell::KXPorPrivilegeCell(std::string reuseIdentifier) : KXPorContentGiftCell(std::move(reuseIdentifier)) {}
+KXPorPrivilegeCell::KXPorPrivilegeCell(std::string reuseIdentifier)
+    : KXPorContentGiftCell(std::move(reuseIdentifier)) {}
 
 void KXPorPrivilegeCell::drawIt() {
     KXPorContentGiftCell::drawIt();
@@ -430,7 +439,8 @@ void KXPorPrivilegeCell::drawIt() {
 }
 
 void KXPorPrivilegeCell::resetControls() {
-    for (const auto& v : std::vector<std::shared_ptr<plat::View>>{moneyBg, moneyLabel, subtitleLabel, countLabel, getBtn}) {
+    for (const auto& v :
+         std::vector<std::shared_ptr<plat::View>>{moneyBg, moneyLabel, subtitleLabel, countLabel, getBtn}) {
         v->setHidden(true);
     }
 }
@@ -448,7 +458,8 @@ void KXPorPrivilegeCell::binDataWithEvent(const std::string& event, const KXJHAc
     }
     kxjh_page::showTexts<KXPorContentGiftCell>(*this, model->rule_1, model->title, model->rule_2, false);
     if (KXJHActivityNumber(model->menu_id) == 4) bottomTipLabel()->setFrame(s(plat::Rect{22, 482, 320, 22}));
-    kxjh_page::queueDayGift(*this, model->day_gift_get, model->day_gift_get != 0 ? kDayGiftTakenP : kDayGiftOpenP, true);
+    kxjh_page::queueDayGift(*this, model->day_gift_get, model->day_gift_get != 0 ? kDayGiftTakenP : kDayGiftOpenP,
+                            true);
 
     const auto& tiers = tiersOf(*model);
     showActivityEnded(tiers.empty());
@@ -463,7 +474,8 @@ void KXPorPrivilegeCell::binDataWithEvent(const std::string& event, const KXJHAc
     if (activity != 4) {
         moneyBg->setHidden(false);
         moneyLabel->setHidden(false);
-        moneyLabel->setAttributedText(KXJHMoneyLine(activity, model->menu_info->total_money, plat::Font::named(kMoneyFont, s(11))));
+        moneyLabel->setAttributedText(
+            KXJHMoneyLine(activity, model->menu_info->total_money, plat::Font::named(kMoneyFont, s(11))));
     }
     showTier(-1);
 }
@@ -505,9 +517,11 @@ void KXPorPrivilegeCell::sponsorLogicWithListModel(const std::shared_ptr<List>& 
     countLabel->setText({});
     getBtn->setHidden(true);
     armCountdowns(*this, propsmodel_->menu_id, tiersOf(*propsmodel_), tier, countLabel);
-    if (tier->is_open == 0 && tier->is_buy == 0) KXJHApplyTierButton(*getBtn, {true, KXJHButtonLook::Spent, "免费领取"}, s(14));
+    if (tier->is_open == 0 && tier->is_buy == 0)
+        KXJHApplyTierButton(*getBtn, {true, KXJHButtonLook::Spent, "免费领取"}, s(14));
     if (tier->is_buy == 1) {
-        KXJHCountdown::shareInstance().cancelTimer(KXJHPageCountdownKey(propsmodel_->menu_id, KXJHTierCountdownName(*tier)));
+        KXJHCountdown::shareInstance().cancelTimer(
+            KXJHPageCountdownKey(propsmodel_->menu_id, KXJHTierCountdownName(*tier)));
         countLabel->setHidden(true);
     }
 }

@@ -14,7 +14,9 @@ std::shared_ptr<plat::ImageView> art(bool landscape, const char* name) {
         plat::Image::named(std::string(landscape ? "ZIDUDIRE.bundle/gifts/" : "ZIDUDIRE.bundle/portrait/") + name));
 }
 
-plat::Size popSize(bool landscape) { return kxjh_pop::scaled(landscape ? plat::Rect{0, 0, 550, 248} : plat::Rect{0, 0, 375, 300}).size; }
+plat::Size popSize(bool landscape) {
+    return kxjh_pop::scaled(landscape ? plat::Rect{0, 0, 550, 248} : plat::Rect{0, 0, 375, 300}).size;
+}
 
 }  // namespace
 
@@ -32,7 +34,8 @@ void KXJHLimitBuyPopView::drawIt() {
     backBg_ = art(landscape, "pop_limitbuy_bg");
     titleBg_ = art(landscape, "pop_limitbuytitle_bg");
     contentBg_ = art(landscape, "pop_limitconten_bg");
-    closeBtn_ = kxjh_pop::artButton("ZIDUDIRE.bundle/gifts/pop_limitbuy_closebtn", self, &KXJHLimitBuyPopView::dissmiss);
+    closeBtn_ =
+        kxjh_pop::artButton("ZIDUDIRE.bundle/gifts/pop_limitbuy_closebtn", self, &KXJHLimitBuyPopView::dissmiss);
     scrollView_ = std::make_shared<plat::ScrollView>();
     toLimitBuyView_ =
         kxjh_pop::artButton("ZIDUDIRE.bundle/gifts/time_btn_normal", self, &KXJHLimitBuyPopView::toLimitBuyViewClick);
@@ -69,7 +72,8 @@ void KXJHLimitBuyPopView::drawIt() {
 
 void KXJHLimitBuyPopView::binData(std::vector<KXJHTLFitems> items) {
     PLAT_REQUIRE_MAIN_THREAD();
-    for (const auto& view : std::vector(scrollView_->subviews())) view->removeFromSuperview();
+    for (const auto& view : std::vector(scrollView_->subviews()))
+        view->removeFromSuperview();
     const double f = kxjh_pop::scale();
     const double width = scrollView_->frame().size.width;
     const double count = static_cast<double>(items.size());

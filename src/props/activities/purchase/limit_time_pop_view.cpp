@@ -32,9 +32,9 @@ void KXJHLimitTimePopView::drawIt() {
     contenttopBg_ = art("pop_litime_con1");
     contentBg_ = art("pop_litime_con2");
     rightBg_ = art("pop_litime_right");
-    closeBtn_ = kxjh_pop::artButton("ZIDUDIRE.bundle/gifts/pop_limitbuy_closebtn", self, &KXJHLimitTimePopView::dissmiss);
-    toLimitTimeBtn_ =
-        kxjh_pop::artButton(kxjh_pop::kSureArt, self, &KXJHLimitTimePopView::toLimitTimeBtnClick);
+    closeBtn_ =
+        kxjh_pop::artButton("ZIDUDIRE.bundle/gifts/pop_limitbuy_closebtn", self, &KXJHLimitTimePopView::dissmiss);
+    toLimitTimeBtn_ = kxjh_pop::artButton(kxjh_pop::kSureArt, self, &KXJHLimitTimePopView::toLimitTimeBtnClick);
     plat::TextAttributes go;
     go.font = plat::Font::named(kxjh_pop::kCaptionFont, 10 * f);
     go.foregroundColor = plat::Color::rgb255(143, 62, 13);
@@ -76,7 +76,8 @@ void KXJHLimitTimePopView::show() {
     KXJHCountdown::shareInstance().time(
         kShowSeconds,
         [weak](double remaining) {
-            if (auto self = weak.lock()) self->countLabel_->setText(std::to_string(static_cast<int>(remaining)) + "秒后关闭");
+            if (auto self = weak.lock())
+                self->countLabel_->setText(std::to_string(static_cast<int>(remaining)) + "秒后关闭");
         },
         [weak](const std::string&) {
             if (auto self = weak.lock()) self->dissmiss();

@@ -18,7 +18,7 @@ struct KXJHPackListLayout {
     std::shared_ptr<plat::TableViewCell> (*makeRow)(const std::string& reuseIdentifier);
     const char* emptyText;
     double rowHeight;
-    plat::Rect tableView;  // landscape: x is the title's left line
+    plat::Rect tableView;   // landscape: x is the title's left line
     const char* bottomArt;  // null: no bar
     plat::Rect bottomBar;
     plat::Rect nolist;
@@ -39,20 +39,54 @@ constexpr const char* kNoPacks = "暂无礼包。";
 const plat::Rect kLandscapeGiftOpen{483, 307, 62, 60}, kLandscapeGiftTaken{478, 305, 68, 55};
 const plat::Rect kPortraitGiftOpen{313, 465, 62, 60}, kPortraitGiftTaken{305, 470, 68, 55};
 
-const KXJHPackListLayout kLimitLandscape{"7", "KXLimitBuyChildCell", &makeRow<KXLimitBuyChildCell>, kLevelTooLow, 105,
-                                         {0, 130, 465, 207}, "ZIDUDIRE.bundle/gifts/limitbuy_bottombg",
-                                         {150, 341, 217, 8}, {150, 180, 480, 46}, true, kLandscapeGiftOpen,
+const KXJHPackListLayout kLimitLandscape{"7",
+                                         "KXLimitBuyChildCell",
+                                         &makeRow<KXLimitBuyChildCell>,
+                                         kLevelTooLow,
+                                         105,
+                                         {0, 130, 465, 207},
+                                         "ZIDUDIRE.bundle/gifts/limitbuy_bottombg",
+                                         {150, 341, 217, 8},
+                                         {150, 180, 480, 46},
+                                         true,
+                                         kLandscapeGiftOpen,
                                          kLandscapeGiftTaken};
-const KXJHPackListLayout kLimitPortrait{"7", "KXPorLimitBuyChildCell", &makeRow<KXPorLimitBuyChildCell>, kLevelTooLow, 96,
-                                        {25, 95, 335, 360}, "ZIDUDIRE.bundle/portrait/limitbuy_bottombg",
-                                        {75, 460, 217, 8}, {80, 220, 260, 46}, false, kPortraitGiftOpen,
+const KXJHPackListLayout kLimitPortrait{"7",
+                                        "KXPorLimitBuyChildCell",
+                                        &makeRow<KXPorLimitBuyChildCell>,
+                                        kLevelTooLow,
+                                        96,
+                                        {25, 95, 335, 360},
+                                        "ZIDUDIRE.bundle/portrait/limitbuy_bottombg",
+                                        {75, 460, 217, 8},
+                                        {80, 220, 260, 46},
+                                        false,
+                                        kPortraitGiftOpen,
                                         kPortraitGiftTaken};
-const KXJHPackListLayout kBillLandscape{"18", "KXJHLargeBillChildCell", &makeRow<KXJHLargeBillChildCell>, kNoPacks, 130,
-                                        {0, 130, 465, 237}, nullptr, {}, {150, 180, 480, 46}, false,
-                                        kLandscapeGiftOpen, kLandscapeGiftTaken};
-const KXJHPackListLayout kBillPortrait{"18", "KXJHPorLargeBillChildCell", &makeRow<KXJHPorLargeBillChildCell>, kNoPacks,
-                                       128, {25, 95, 335, 370}, nullptr, {}, {80, 220, 260, 46}, false,
-                                       kPortraitGiftOpen, kPortraitGiftTaken};
+const KXJHPackListLayout kBillLandscape{"18",
+                                        "KXJHLargeBillChildCell",
+                                        &makeRow<KXJHLargeBillChildCell>,
+                                        kNoPacks,
+                                        130,
+                                        {0, 130, 465, 237},
+                                        nullptr,
+                                        {},
+                                        {150, 180, 480, 46},
+                                        false,
+                                        kLandscapeGiftOpen,
+                                        kLandscapeGiftTaken};
+const KXJHPackListLayout kBillPortrait{"18",
+                                       "KXJHPorLargeBillChildCell",
+                                       &makeRow<KXJHPorLargeBillChildCell>,
+                                       kNoPacks,
+                                       128,
+                                       {25, 95, 335, 370},
+                                       nullptr,
+                                       {},
+                                       {80, 220, 260, 46},
+                                       false,
+                                       kPortraitGiftOpen,
+                                       kPortraitGiftTaken};
 
 }  // namespace
 
@@ -122,7 +156,7 @@ void KXJHPackListPage<Base>::binDataWithEvent(const std::string& event, const KX
     if (model_) {
         const std::int64_t taken = model_->day_gift_get;
         kxjh_page::queueDayGift(*this, taken, taken != 0 ? layout_.dayGiftTaken : layout_.dayGiftOpen,
-                                    std::is_same_v<Base, KXPorContentGiftCell>);
+                                std::is_same_v<Base, KXPorContentGiftCell>);
     }
     showTexts(shown);
 

@@ -49,11 +49,11 @@ private:
     std::shared_ptr<plat::ImageView> bottomTipBg_;
 };
 
-#define KXJH_PACK_PAGE(Name, Base)                                   \
-    class Name final : public KXJHPackListPage<Base> {               \
-    public:                                                          \
-        explicit Name(std::string reuseIdentifier = #Name);          \
-        PLAT_CLASS_NAME(#Name)                                       \
+#define KXJH_PACK_PAGE(Name, Base)                          \
+    class Name final : public KXJHPackListPage<Base> {      \
+    public:                                                 \
+        explicit Name(std::string reuseIdentifier = #Name); \
+        PLAT_CLASS_NAME(#Name)                              \
     };
 
 KXJH_PACK_PAGE(KXJHLimitBuyCell, KXRightViewCell)

@@ -14,13 +14,13 @@
 // What the four rows differ in (design points, scaled by the row's factor).
 struct KXJHPackRowLayout {
     bool landscape;
-    bool limitBuy;          // name and countdown; otherwise a pattern-coloured title on a banner
+    bool limitBuy;  // name and countdown; otherwise a pattern-coloured title on a banner
     const char* bgArt;
     plat::Rect bg;
     const char* bannerArt;  // null: no banner
     plat::Rect banner;
     plat::Rect title;
-    plat::Rect count;       // landscape: y is the name's bottom edge
+    plat::Rect count;  // landscape: y is the name's bottom edge
     plat::TextAlignment countAlignment;
     plat::Rect strip;
     double tileStep, tileWidth, contentExtra;  // contentExtra is not scaled
@@ -36,18 +36,66 @@ constexpr const char* kDisabledArt = "ZIDUDIRE.bundle/gifts/time_btn_disabled";
 
 const plat::Color kBrown = plat::Color::rgb255(121, 94, 24);
 
-const KXJHPackRowLayout kLimitLandscape{true, true, "ZIDUDIRE.bundle/gifts/limitbuy_cellbg", {0, 0, 465, 105}, nullptr, {},
-                                        {10, 20, 80, 40}, {10, 60, 80, 20}, plat::TextAlignment::Center,
-                                        {90, 25, 270, 65}, 60, 56, 0, {375, 40, 75, 26}, 12};
-const KXJHPackRowLayout kLimitPortrait{false, true, "ZIDUDIRE.bundle/portrait/bg_timebuy", {0, 0, 330, 98}, nullptr, {},
-                                       {0, 6, 305, 20}, {245, 28, 70, 25}, plat::TextAlignment::Right,
-                                       {5, 30, 245, 65}, 48, 45, 5, {250, 50, 70, 25}, 12};
-const KXJHPackRowLayout kBillLandscape{true, false, "ZIDUDIRE.bundle/gifts/limitbuy_cellbg", {0, 14, 465, 105},
-                                       "ZIDUDIRE.bundle/gifts/largebill_titlebg", {12, 0, 440, 35}, {12, 0, 440, 28}, {},
-                                       plat::TextAlignment::Center, {30, 40, 330, 65}, 60, 56, 0, {375, 54, 75, 30}, 16};
-const KXJHPackRowLayout kBillPortrait{false, false, "ZIDUDIRE.bundle/gifts/limitbuy_cellbg", {0, 14, 330, 105},
-                                      "ZIDUDIRE.bundle/portrait/largebill_titlebg", {12, 0, 306, 35}, {12, 0, 306, 28}, {},
-                                      plat::TextAlignment::Center, {5, 40, 255, 65}, 48, 45, 5, {260, 50, 60, 25}, 16};
+const KXJHPackRowLayout kLimitLandscape{true,
+                                        true,
+                                        "ZIDUDIRE.bundle/gifts/limitbuy_cellbg",
+                                        {0, 0, 465, 105},
+                                        nullptr,
+                                        {},
+                                        {10, 20, 80, 40},
+                                        {10, 60, 80, 20},
+                                        plat::TextAlignment::Center,
+                                        {90, 25, 270, 65},
+                                        60,
+                                        56,
+                                        0,
+                                        {375, 40, 75, 26},
+                                        12};
+const KXJHPackRowLayout kLimitPortrait{false,
+                                       true,
+                                       "ZIDUDIRE.bundle/portrait/bg_timebuy",
+                                       {0, 0, 330, 98},
+                                       nullptr,
+                                       {},
+                                       {0, 6, 305, 20},
+                                       {245, 28, 70, 25},
+                                       plat::TextAlignment::Right,
+                                       {5, 30, 245, 65},
+                                       48,
+                                       45,
+                                       5,
+                                       {250, 50, 70, 25},
+                                       12};
+const KXJHPackRowLayout kBillLandscape{true,
+                                       false,
+                                       "ZIDUDIRE.bundle/gifts/limitbuy_cellbg",
+                                       {0, 14, 465, 105},
+                                       "ZIDUDIRE.bundle/gifts/largebill_titlebg",
+                                       {12, 0, 440, 35},
+                                       {12, 0, 440, 28},
+                                       {},
+                                       plat::TextAlignment::Center,
+                                       {30, 40, 330, 65},
+                                       60,
+                                       56,
+                                       0,
+                                       {375, 54, 75, 30},
+                                       16};
+const KXJHPackRowLayout kBillPortrait{false,
+                                      false,
+                                      "ZIDUDIRE.bundle/gifts/limitbuy_cellbg",
+                                      {0, 14, 330, 105},
+                                      "ZIDUDIRE.bundle/portrait/largebill_titlebg",
+                                      {12, 0, 306, 35},
+                                      {12, 0, 306, 28},
+                                      {},
+                                      plat::TextAlignment::Center,
+                                      {5, 40, 255, 65},
+                                      48,
+                                      45,
+                                      5,
+                                      {260, 50, 60, 25},
+                                      16};
 
 plat::AttributedString outlined(const std::string& text, double size, plat::Color fill) {
     plat::TextAttributes a;
@@ -72,7 +120,9 @@ double KXJHPackRow::s(double x) const {
     return x * (layout_.landscape ? scaling::landscapeScale() : scaling::portraitScale());
 }
 
-plat::Rect KXJHPackRow::s(const plat::Rect& r) const { return {s(r.origin.x), s(r.origin.y), s(r.size.width), s(r.size.height)}; }
+plat::Rect KXJHPackRow::s(const plat::Rect& r) const {
+    return {s(r.origin.x), s(r.origin.y), s(r.size.width), s(r.size.height)};
+}
 
 std::string KXJHPackRow::countdownKey(const List& pack) { return "7-" + pack.good_id + pack.good_name + "xg"; }
 
@@ -130,7 +180,8 @@ void KXJHPackRow::binData(std::shared_ptr<List> pack) {
     if (layout_.limitBuy) armCountdown(shown);
     showButton(shown);
 
-    for (const auto& view : std::vector(scrollView_->subviews())) view->removeFromSuperview();
+    for (const auto& view : std::vector(scrollView_->subviews()))
+        view->removeFromSuperview();
     for (std::size_t i = 0; i < shown.items.size(); ++i) {
         const double x = layout_.tileStep * static_cast<double>(i);
         auto tile = KXJHPropsButton::create(s(plat::Rect{x, 0, layout_.tileWidth, 65}));

@@ -68,11 +68,11 @@ private:
     std::shared_ptr<plat::Button> getBtn_;
 };
 
-#define KXJH_PACK_ROW(Name)                                                   \
-    class Name final : public KXJHPackRow {                                   \
-    public:                                                                   \
-        explicit Name(std::string reuseIdentifier = #Name);                   \
-        PLAT_CLASS_NAME(#Name)                                                \
+#define KXJH_PACK_ROW(Name)                                 \
+    class Name final : public KXJHPackRow {                 \
+    public:                                                 \
+        explicit Name(std::string reuseIdentifier = #Name); \
+        PLAT_CLASS_NAME(#Name)                              \
     };
 
 KXJH_PACK_ROW(KXLimitBuyChildCell)

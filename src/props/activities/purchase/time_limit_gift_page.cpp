@@ -33,7 +33,8 @@ constexpr const char* kRowClass = "KXTimeLimitChildCell";
 constexpr double kRowHeight = 100;
 
 const KXJHTimeLimitLayout kLandscape{true, {280, 65, 200, 25}, {}, {483, 307, 62, 60}, {478, 305, 68, 55}};
-const KXJHTimeLimitLayout kPortrait{false, {190, 28, 158, 30}, {22, 95, 325, 382}, {313, 465, 62, 60}, {305, 470, 68, 55}};
+const KXJHTimeLimitLayout kPortrait{
+    false, {190, 28, 158, 30}, {22, 95, 325, 382}, {313, 465, 62, 60}, {305, 470, 68, 55}};
 
 }  // namespace
 
@@ -56,7 +57,8 @@ template <class Base>
 std::shared_ptr<plat::TableView> KXJHTimeLimitPage<Base>::tableView() {
     if (!tableView_) {
         tableView_ = kxjh_page::makePackTable(
-            *this, this->s(kRowHeight), [](const std::string& id) { return KXTimeLimitChildCell::create(id); }, kRowClass);
+            *this, this->s(kRowHeight), [](const std::string& id) { return KXTimeLimitChildCell::create(id); },
+            kRowClass);
     }
     return tableView_;
 }

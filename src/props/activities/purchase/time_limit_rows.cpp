@@ -40,7 +40,8 @@ std::vector<std::shared_ptr<Optional_Gift>> picksInSlotOrder(const TLList& pack)
     }
     std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<std::shared_ptr<Optional_Gift>> out;
-    for (auto& [key, gift] : keyed) out.push_back(std::move(gift));
+    for (auto& [key, gift] : keyed)
+        out.push_back(std::move(gift));
     return out;
 }
 
@@ -110,7 +111,9 @@ void KXJHFixButton::setModel(std::shared_ptr<Fixed_Gift> model) {
     }
     switch (shown.state) {
         case 1:
-        case 2: iconBg()->setImage(plat::Image::named(kGiftBgArt)); break;
+        case 2:
+            iconBg()->setImage(plat::Image::named(kGiftBgArt));
+            break;
         case 4:
             iconBg()->setImage(plat::Image::named(kGiftBgArt));
             maskingIcon()->setHidden(false);
@@ -153,8 +156,9 @@ void KXJHOptionalGiftView::drawIt() {
     PLAT_REQUIRE_MAIN_THREAD();
     giftView_ = kxjh_pop::panel("ZIDUDIRE.bundle/gifts/time_gift_selectbg");
     scrollView_ = std::make_shared<plat::ScrollView>();
-    closeBtn_ = kxjh_pop::artButton(kxjh_pop::kCloseArt, std::static_pointer_cast<KXJHOptionalGiftView>(shared_from_this()),
-                                    &KXJHOptionalGiftView::dissmiss);
+    closeBtn_ =
+        kxjh_pop::artButton(kxjh_pop::kCloseArt, std::static_pointer_cast<KXJHOptionalGiftView>(shared_from_this()),
+                            &KXJHOptionalGiftView::dissmiss);
     addSubview(giftView_);
     giftView_->setFrame(kxjh_pop::scaled({0, 0, 320, 230}));
     scrollView_->setFrame(kxjh_pop::scaled({43, 40, 260, KXJHIsLandscapeNow() ? 150.0 : 145.0}));
@@ -165,7 +169,8 @@ void KXJHOptionalGiftView::drawIt() {
 void KXJHOptionalGiftView::setGiftArray(std::vector<std::shared_ptr<Optional_Gift>> gifts) {
     PLAT_REQUIRE_MAIN_THREAD();
     giftArray_ = std::move(gifts);
-    for (const auto& view : std::vector(scrollView_->subviews())) view->removeFromSuperview();
+    for (const auto& view : std::vector(scrollView_->subviews()))
+        view->removeFromSuperview();
     const bool landscape = KXJHIsLandscapeNow();
     std::weak_ptr<KXJHOptionalGiftView> weak = std::static_pointer_cast<KXJHOptionalGiftView>(shared_from_this());
     for (std::size_t i = 0; i < giftArray_.size(); ++i) {
@@ -223,13 +228,16 @@ std::shared_ptr<KXTimeLimitChildCell> KXTimeLimitChildCell::create(const std::st
     return cell;
 }
 
-KXTimeLimitChildCell::KXTimeLimitChildCell(std::string reuseIdentifier) : plat::TableViewCell(std::move(reuseIdentifier)) {}
+KXTimeLimitChildCell::KXTimeLimitChildCell(std::string reuseIdentifier)
+    : plat::TableViewCell(std::move(reuseIdentifier)) {}
 
 void KXTimeLimitChildCell::drawIt() {
     PLAT_REQUIRE_MAIN_THREAD();
     const bool landscape = KXJHIsLandscapeNow();
     const double f = scaling::currentScale();
-    auto s = [f](plat::Rect r) { return plat::Rect{r.origin.x * f, r.origin.y * f, r.size.width * f, r.size.height * f}; };
+    auto s = [f](plat::Rect r) {
+        return plat::Rect{r.origin.x * f, r.origin.y * f, r.size.width * f, r.size.height * f};
+    };
 
     bgPorView_ = std::make_shared<plat::ImageView>(plat::Image::named("ZIDUDIRE.bundle/portrait/bg_portime"));
     bgPorView_->setUserInteractionEnabled(true);
@@ -266,7 +274,8 @@ std::size_t KXTimeLimitChildCell::tileCount(const TLList& pack) {
 
 std::string KXTimeLimitChildCell::remarksFor(const TLList& pack) {
     std::string remarks = pack.good_id;
-    for (const auto& gift : picksInSlotOrder(pack)) remarks += "|" + gift->mid;
+    for (const auto& gift : picksInSlotOrder(pack))
+        remarks += "|" + gift->mid;
     return remarks;
 }
 
@@ -297,7 +306,8 @@ void KXTimeLimitChildCell::binData(std::shared_ptr<TLList> pack) {
 
     const std::size_t fixedCount = model.fixed_gift.size();
     const std::size_t n = tileCount(model);
-    for (const auto& view : std::vector(fixView_->subviews())) view->removeFromSuperview();
+    for (const auto& view : std::vector(fixView_->subviews()))
+        view->removeFromSuperview();
     std::weak_ptr<KXTimeLimitChildCell> weak = std::static_pointer_cast<KXTimeLimitChildCell>(shared_from_this());
     for (std::size_t i = 0; i < n; ++i) {
         const double step = landscape ? 56 : 45;
@@ -321,7 +331,8 @@ void KXTimeLimitChildCell::binData(std::shared_ptr<TLList> pack) {
             if (i + 1 == fixedCount && n > fixedCount) {
                 auto plus = std::make_shared<plat::ImageView>(plat::Image::named("ZIDUDIRE.bundle/gifts/time_addimg"));
                 const plat::Rect t = tile->frame();
-                plus->setFrame({t.maxX() + (landscape ? 21 : 5) * f, t.minY() + (landscape ? 16 : 12) * f, 14 * f, 14 * f});
+                plus->setFrame(
+                    {t.maxX() + (landscape ? 21 : 5) * f, t.minY() + (landscape ? 16 : 12) * f, 14 * f, 14 * f});
                 fixView_->addSubview(plus);
             }
         } else if (model.is_all_fixed == 1) {
@@ -362,9 +373,14 @@ void KXTimeLimitChildCell::clickFixedBtn(const std::shared_ptr<KXJHFixButton>& t
         return;
     }
     switch (tile->state()) {
-        case 4: return;
-        case 1: showTip(tile); return;
-        default: openPicker(tile); return;
+        case 4:
+            return;
+        case 1:
+            showTip(tile);
+            return;
+        default:
+            openPicker(tile);
+            return;
     }
 }
 
@@ -379,8 +395,8 @@ void KXTimeLimitChildCell::showTip(const std::shared_ptr<KXJHFixButton>& tile) {
     }
     const auto gift = tile->giftModel();
     if (!gift) return;
-    KXFloatTipView::showTip(host, tile.get(), [item = KXJHItemOf(*gift)](KXFloatTipView& tip) { tip.setModel(item); },
-                            offset);
+    KXFloatTipView::showTip(
+        host, tile.get(), [item = KXJHItemOf(*gift)](KXFloatTipView& tip) { tip.setModel(item); }, offset);
 }
 
 void KXTimeLimitChildCell::openPicker(const std::shared_ptr<KXJHFixButton>& tile) {
@@ -416,7 +432,8 @@ void KXTimeLimitChildCell::buyBtnClick() {
         return;
     }
     std::string mids;
-    for (const auto& gift : picks) mids += (mids.empty() ? "" : ", ") + gift->mid;
+    for (const auto& gift : picks)
+        mids += (mids.empty() ? "" : ", ") + gift->mid;
     plat::logInfo("props", "chooseModelArray[" + mids + "]");
     plat::Json order = {{"remarks", remarksFor(pack)},
                         {"good_id", pack.good_id},

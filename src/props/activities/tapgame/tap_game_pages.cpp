@@ -40,7 +40,8 @@ std::shared_ptr<plat::ImageView> artView(const std::string& name) {
 // does: blanks, a sign, digits; nothing readable is 0.
 std::int64_t leadingInteger(const std::string& text) {
     std::size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
+        ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
     constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
@@ -87,16 +88,29 @@ struct KXJHTapGameLayout {
 namespace {
 
 const KXJHTapGameLayout kLandscape{
-    {15, 58, 80, 26}, {0, 58, 34, 26}, {75, 58, 26, 26}, {135, 74, 326, 20}, {0, 342, 72, 18},
-    {25, 100, 461, 240}, {200, 180, 94, 50}, {150, 80, 140, 50}, "gifts/card_rulebg",
+    {15, 58, 80, 26},
+    {0, 58, 34, 26},
+    {75, 58, 26, 26},
+    {135, 74, 326, 20},
+    {0, 342, 72, 18},
+    {25, 100, 461, 240},
+    {200, 180, 94, 50},
+    {150, 80, 140, 50},
+    "gifts/card_rulebg",
     std::numeric_limits<std::size_t>::max(),
     [](std::size_t i) {
         const double x = 109.0 * static_cast<double>(i);
         return i <= 3 ? plat::Rect{x, 0, 104, 115} : plat::Rect{x - 436, 120, 104, 115};
     },
-    [](std::size_t i) { return plat::Point{129 + 109.0 * static_cast<double>(i <= 3 ? i : i - 4), 200}; },
-    [](std::size_t i) { return plat::Point{129 + 109.0 * static_cast<double>(i <= 3 ? i : i - 4), i <= 3 ? 200.0 : 315.0}; },
-    [](long n) { return plat::Rect{0, 0, n >= kFullBar ? 326.0 : 10.0 * static_cast<double>(n), 20}; },
+    [](std::size_t i) {
+        return plat::Point{129 + 109.0 * static_cast<double>(i <= 3 ? i : i - 4), 200};
+    },
+    [](std::size_t i) {
+        return plat::Point{129 + 109.0 * static_cast<double>(i <= 3 ? i : i - 4), i <= 3 ? 200.0 : 315.0};
+    },
+    [](long n) {
+        return plat::Rect{0, 0, n >= kFullBar ? 326.0 : 10.0 * static_cast<double>(n), 20};
+    },
 };
 
 plat::Point portraitPointer(std::size_t i) {
@@ -104,12 +118,21 @@ plat::Point portraitPointer(std::size_t i) {
 }
 
 const KXJHTapGameLayout kPortrait{
-    {260, 35, 80, 26}, {255, 35, 34, 26}, {320, 35, 26, 26}, {30, 455, 315, 20}, {273, 3, 72, 18},
-    {68, 95, 362, 354}, {135, 180, 94, 50}, {112, 138, 140, 50}, "portrait/card_rulebg", 6,
+    {260, 35, 80, 26},
+    {255, 35, 34, 26},
+    {320, 35, 26, 26},
+    {30, 455, 315, 20},
+    {273, 3, 72, 18},
+    {68, 95, 362, 354},
+    {135, 180, 94, 50},
+    {112, 138, 140, 50},
+    "portrait/card_rulebg",
+    6,
     [](std::size_t i) {
         return plat::Rect{145.0 * static_cast<double>(i % 2), 118.0 * static_cast<double>(i / 2), 104, 115};
     },
-    portraitPointer, portraitPointer,
+    portraitPointer,
+    portraitPointer,
     [](long n) {
         if (n >= kFullBar) return plat::Rect{0, 0, 315, 20};
         const double taps = static_cast<double>(n);
@@ -231,11 +254,13 @@ void KXJHTapGamePage<Base>::showTexts() {
 template <class Base>
 void KXJHTapGamePage<Base>::buildTiers() {
     // Lights that leave the page stop turning: an endless animation would tick on.
-    for (const auto& light : lights_) light->layer().removeAnimationForKey("rotateAnimation");
+    for (const auto& light : lights_)
+        light->layer().removeAnimationForKey("rotateAnimation");
     lights_.clear();
     tiles_.clear();
     const auto old = propView->subviews();
-    for (const auto& view : old) view->removeFromSuperview();
+    for (const auto& view : old)
+        view->removeFromSuperview();
     pointImg->layer().removeAnimationForKey("positionAnimation");
     // A pointer stays only beside an active tier.
     pointImg->removeFromSuperview();
@@ -376,7 +401,9 @@ void KXJHTapGamePage<Base>::sendTurn(const std::string& remark, const char* url,
             plat::DispatchQueue::main().async([page = hold.get(), succeeded, reply] { ((*page).*succeeded)(reply); });
         },
         // A refused or failed start gives the page back as a refused end does: nothing runs.
-        [hold](const KXJHTurnFailure&) { plat::DispatchQueue::main().async([page = hold.get()] { page->resetGame(); }); });
+        [hold](const KXJHTurnFailure&) {
+            plat::DispatchQueue::main().async([page = hold.get()] { page->resetGame(); });
+        });
 }
 
 template <class Base>

@@ -254,8 +254,8 @@ void KXJHInfiniteSuccessView::drawIt() {
     sureBtn = kxjh_pop::artButton("ZIDUDIRE.bundle/gifts/Infinite_sure", self(), &KXJHInfiniteSuccessView::dissmiss);
     sureBtn->setFrame(scaled({120, 225, 60, 25}));
     addSubview(sureBtn);
-    closeBtn = kxjh_pop::artButton("ZIDUDIRE.bundle/gifts/Infinite_successclose", self(),
-                                   &KXJHInfiniteSuccessView::dissmiss);
+    closeBtn =
+        kxjh_pop::artButton("ZIDUDIRE.bundle/gifts/Infinite_successclose", self(), &KXJHInfiniteSuccessView::dissmiss);
     closeBtn->setFrame(scaled({230, 5, 26, 26}));
     addSubview(closeBtn);
 }

@@ -94,10 +94,9 @@ void KXBugDescView::drawIt() {
     getBtn->titleLabel().setFont(plat::Font::named(kZhengHei, 9 * f));
     getBtn->setBackgroundImage(plat::Image::named(kClaimArt), plat::control_state::Normal);
     std::weak_ptr<plat::View> weak = weak_from_this();
-    getBtn->addTarget(plat::control_event::TouchUpInside | plat::control_event::TouchUpOutside,
-                      [weak](plat::Control&) {
-                          if (auto self = std::static_pointer_cast<KXBugDescView>(weak.lock())) self->getBtnClick();
-                      });
+    getBtn->addTarget(plat::control_event::TouchUpInside | plat::control_event::TouchUpOutside, [weak](plat::Control&) {
+        if (auto self = std::static_pointer_cast<KXBugDescView>(weak.lock())) self->getBtnClick();
+    });
     addSubview(desc);
     addSubview(getBtn);
 }
@@ -131,7 +130,8 @@ void KXBugDescView::getBtnClick() {
         [weak](const plat::Json&) {
             plat::DispatchQueue::main().async([weak] {
                 auto self = std::static_pointer_cast<KXBugDescView>(weak.lock());
-                if (self && self->eventHandlerBlock_) self->eventHandlerBlock_(kxjh_cell_event::kRefresh, std::string("15"));
+                if (self && self->eventHandlerBlock_)
+                    self->eventHandlerBlock_(kxjh_cell_event::kRefresh, std::string("15"));
             });
         },
         [](const std::optional<std::string>&) {});
@@ -152,9 +152,11 @@ void KXJHBugTurntablePage<Base>::drawIt() {
     auto s = [this](double v) { return this->s(v); };
 
     turnableBg = art("ZIDUDIRE.bundle/mall/turnable_bug", true);
-    welfare_numsBg = art(kLandscape ? "ZIDUDIRE.bundle/mall/frame_welfare_nums" : "ZIDUDIRE.bundle/mall/frame_welfare_key");
+    welfare_numsBg =
+        art(kLandscape ? "ZIDUDIRE.bundle/mall/frame_welfare_nums" : "ZIDUDIRE.bundle/mall/frame_welfare_key");
     welfare_nums = label(kKanHei, s(12), kBrown, plat::TextAlignment::Center);
-    buggiftBg = art(kLandscape ? "ZIDUDIRE.bundle/mall/frame_buggift" : "ZIDUDIRE.bundle/portrait/frame_welfaregift", true);
+    buggiftBg =
+        art(kLandscape ? "ZIDUDIRE.bundle/mall/frame_buggift" : "ZIDUDIRE.bundle/portrait/frame_welfaregift", true);
     bugGiftTitle = label(kKanHei, s(12), plat::Color::rgb255(236, 107, 68), plat::TextAlignment::Left);
     scrollView = std::make_shared<plat::ScrollView>();
     scrollView->setAutoresizingMask(plat::autoresizing::FlexibleWidth | plat::autoresizing::FlexibleHeight);
@@ -202,8 +204,9 @@ void KXJHBugTurntablePage<Base>::drawIt() {
         // second line ("请注意查收邮件") is not dropped; it grows upwards, keeping clear of the
         // mail bar's caption below.
         const double tipsWidth = panel.width - s(16);
-        const double tipsHeight =
-            std::max(s(22), std::ceil(plat::boundingSize(bugGiftTips->text(), bugGiftTips->font(), {tipsWidth, 0}, true).height));
+        const double tipsHeight = std::max(
+            s(22),
+            std::ceil(plat::boundingSize(bugGiftTips->text(), bugGiftTips->font(), {tipsWidth, 0}, true).height));
         const double tipsBottom = scrollView->frame().maxY() + s(10) + s(22);
         bugGiftTips->setFrame({s(8), tipsBottom - tipsHeight, tipsWidth, tipsHeight});
         mailBg->setFrame({s(8), panel.height - s(22), panel.width - s(23), s(11)});
@@ -267,7 +270,8 @@ void KXJHBugTurntablePage<Base>::drawIt() {
 
 template <class Base>
 void KXJHBugTurntablePage<Base>::showPage(bool shown) {
-    for (const auto& view : std::vector<std::shared_ptr<plat::View>>{turnableBg, welfare_numsBg, lotteryBtn, buggiftBg}) {
+    for (const auto& view :
+         std::vector<std::shared_ptr<plat::View>>{turnableBg, welfare_numsBg, lotteryBtn, buggiftBg}) {
         view->setHidden(!shown);
     }
     this->showActivityEnded(!shown);
@@ -299,7 +303,8 @@ void KXJHBugTurntablePage<Base>::binDataWithEvent(const std::string& event, cons
     ring_->bindPrizes(list->items);
     centerImg->setImageWithURL(list->rare_items ? list->rare_items->icon : std::string());
 
-    for (const auto& row : std::vector<std::shared_ptr<plat::View>>(scrollView->subviews())) row->removeFromSuperview();
+    for (const auto& row : std::vector<std::shared_ptr<plat::View>>(scrollView->subviews()))
+        row->removeFromSuperview();
     const double width = buggiftBg->frame().size.width;
     std::weak_ptr<plat::View> weak = this->weak_from_this();
     for (std::size_t i = 0; i < list->rules.size(); ++i) {
@@ -442,9 +447,11 @@ void KXJHBugTurntablePage<Base>::tapCenterImg() {
     if (!list || !list->rare_items) return;
     // Image, disc, wheel, content view: the page above them holds the tooltip.
     std::shared_ptr<plat::View> host = centerImg->superview();
-    for (int up = 0; host && up < 3; ++up) host = host->superview();
+    for (int up = 0; host && up < 3; ++up)
+        host = host->superview();
     const Items rare = *list->rare_items;
-    auto tip = KXFloatTipView::showTip(host, centerImg.get(), [&rare](KXFloatTipView& t) { t.setModel(rare); }, 0);
+    auto tip = KXFloatTipView::showTip(
+        host, centerImg.get(), [&rare](KXFloatTipView& t) { t.setModel(rare); }, 0);
     if (!tip) return;
     const plat::Rect at = centerImg->convertRectTo(centerImg->bounds(), host.get());
     const plat::Size size = tip->frame().size;

@@ -53,12 +53,12 @@ struct Layout {
 
 // Landscape panel x is the wheel's right edge less 21 (welfare) or 17 (super); the content sizes
 // differ by turntable too.
-const Layout kLandscapeWelfare{{34, 80, 265, 285}, {21, 20, 186, 198}, {24, 37, 135, 15}, 34,
-                               {135, 134}, {138, 134}, {456, 305, 52, 55}, {440, 305, 68, 55}};
-const Layout kLandscapeSuper{{34, 80, 265, 285}, {17, 20, 186, 198}, {24, 37, 135, 15}, 34,
-                             {140, 130}, {145, 128}, {456, 305, 52, 55}, {440, 305, 68, 55}};
-const Layout kPortrait{{30, 5, 265, 285}, {40, 268, 208, 115}, {12, 8, 190, 15}, 8,
-                       {190, 100}, {190, 100}, {313, 390, 52, 55}, {307, 390, 68, 55}};
+const Layout kLandscapeWelfare{{34, 80, 265, 285}, {21, 20, 186, 198}, {24, 37, 135, 15},  34,
+                               {135, 134},         {138, 134},         {456, 305, 52, 55}, {440, 305, 68, 55}};
+const Layout kLandscapeSuper{{34, 80, 265, 285}, {17, 20, 186, 198}, {24, 37, 135, 15},  34,
+                             {140, 130},         {145, 128},         {456, 305, 52, 55}, {440, 305, 68, 55}};
+const Layout kPortrait{{30, 5, 265, 285}, {40, 268, 208, 115}, {12, 8, 190, 15},   8,
+                       {190, 100},        {190, 100},          {313, 390, 52, 55}, {307, 390, 68, 55}};
 // Right after a claim the portrait super page's gift button takes this frame until the reload.
 const plat::Rect kPortraitSuperClaimed{313, 385, 62, 60};
 
@@ -127,8 +127,8 @@ template <class Base>
 KXJHTurntablePage<Base>::KXJHTurntablePage(std::string reuseIdentifier, const KXJHTurntableKind& kind)
     : Base(std::move(reuseIdentifier)),
       kind_(kind),
-      ring_(std::make_shared<KXJHTurntableRing>(KXJHRingParams{
-          {93, 118}, 16, true, "ZIDUDIRE.bundle/mall/arrow_welfare", 0, true, 0.06})) {}
+      ring_(std::make_shared<KXJHTurntableRing>(
+          KXJHRingParams{{93, 118}, 16, true, "ZIDUDIRE.bundle/mall/arrow_welfare", 0, true, 0.06})) {}
 
 template <class Base>
 void KXJHTurntablePage<Base>::drawIt() {
@@ -144,8 +144,8 @@ void KXJHTurntablePage<Base>::drawIt() {
     floatImg->setFrame({wheel.maxX() - s(80), wheel.minY() + s(12), s(58), s(52)});
     welfare_numsBg = art("ZIDUDIRE.bundle/mall/frame_welfare_key");
     welfare_nums = KXJHMakeLabel(kTextFont, s(12), plat::Color::rgb255(164, 70, 56), plat::TextAlignment::Center);
-    welfareBg = art(kLandscape ? "ZIDUDIRE.bundle/mall/frame_welfaregift" : "ZIDUDIRE.bundle/portrait/frame_welfaregift",
-                    true);
+    welfareBg =
+        art(kLandscape ? "ZIDUDIRE.bundle/mall/frame_welfaregift" : "ZIDUDIRE.bundle/portrait/frame_welfaregift", true);
     giftTitle = KXJHMakeLabel(kTextFont, s(13), plat::Color::rgb255(236, 107, 68), plat::TextAlignment::Left);
     giftTitle->setNumberOfLines(1);
     giftContent = std::make_shared<plat::TextView>();
@@ -160,9 +160,10 @@ void KXJHTurntablePage<Base>::drawIt() {
         const plat::Rect box = this->cellContentImage()->frame();
         // The counter's plate sits 2 points inside the content art's corner at any scale.
         welfare_numsBg->setFrame({box.minX() + 2, box.minY() + 2, s(70), s(27)});
-        welfareBg->setFrame({wheel.maxX() - s(L.panel.origin.x), box.minY() + s(L.panel.origin.y), s(L.panel.size.width),
-                             s(L.panel.size.height)});
-        lotteryBtnfive = std::make_shared<plat::Button>(plat::Rect{box.maxX() - s(76), box.maxY() - s(30), s(68), s(26)});
+        welfareBg->setFrame({wheel.maxX() - s(L.panel.origin.x), box.minY() + s(L.panel.origin.y),
+                             s(L.panel.size.width), s(L.panel.size.height)});
+        lotteryBtnfive =
+            std::make_shared<plat::Button>(plat::Rect{box.maxX() - s(76), box.maxY() - s(30), s(68), s(26)});
         lotteryBtnOne = std::make_shared<plat::Button>(
             plat::Rect{lotteryBtnfive->frame().minX() - s(86), box.maxY() - s(30), s(68), s(26)});
         if (!kind_.super) {
@@ -179,19 +180,20 @@ void KXJHTurntablePage<Base>::drawIt() {
     const plat::Size numsBox = welfare_numsBg->frame().size;
     welfare_nums->setFrame({s(26), 0, numsBox.width - s(26), numsBox.height});
     giftTitle->setFrame(this->s(L.titleAtBuild));
-    giftContent->setFrame({giftTitle->frame().minX(), giftTitle->frame().maxY(), s(L.contentAtBuild.width),
-                           s(L.contentAtBuild.height)});
+    giftContent->setFrame(
+        {giftTitle->frame().minX(), giftTitle->frame().maxY(), s(L.contentAtBuild.width), s(L.contentAtBuild.height)});
 
     std::weak_ptr<plat::View> weak = this->weak_from_this();
     auto page = [weak] { return std::static_pointer_cast<KXJHTurntablePage>(weak.lock()); };
     const std::pair<std::shared_ptr<plat::Button>*, const char*> buttons[] = {{&lotteryBtnfive, "点击五连抽"},
-                                                                             {&lotteryBtnOne, "点击单抽"}};
+                                                                              {&lotteryBtnOne, "点击单抽"}};
     for (const auto& [button, title] : buttons) {
         auto& b = **button;
         b.setTitle(std::string(title));
         b.setTitleColor(plat::Color::rgb255(143, 62, 13));
         b.titleLabel().setFont(plat::Font::named(kButtonFont, s(11)));
-        b.setBackgroundImage(plat::Image::named("ZIDUDIRE.bundle/mall/btn_lottery_normal"), plat::control_state::Normal);
+        b.setBackgroundImage(plat::Image::named("ZIDUDIRE.bundle/mall/btn_lottery_normal"),
+                             plat::control_state::Normal);
         b.setBackgroundImage(plat::Image::named("ZIDUDIRE.bundle/mall/btn_lottery_normal"),
                              plat::control_state::Highlighted);
     }
@@ -269,8 +271,8 @@ void KXJHTurntablePage<Base>::drawIt() {
 
 template <class Base>
 std::vector<std::shared_ptr<plat::View>> KXJHTurntablePage<Base>::wheelViews() const {
-    std::vector<std::shared_ptr<plat::View>> views{turnableBg, floatImg, welfareBg, welfare_numsBg, lotteryBtnOne,
-                                                   lotteryBtnfive};
+    std::vector<std::shared_ptr<plat::View>> views{turnableBg,     floatImg,      welfareBg,
+                                                   welfare_numsBg, lotteryBtnOne, lotteryBtnfive};
     if (advertBg) views.push_back(advertBg);
     if (progressBg) views.push_back(progressBg);
     // An ended activity has no centre prize to claim.
@@ -280,7 +282,8 @@ std::vector<std::shared_ptr<plat::View>> KXJHTurntablePage<Base>::wheelViews() c
 
 template <class Base>
 void KXJHTurntablePage<Base>::showPage(bool shown) {
-    for (const auto& view : wheelViews()) view->setHidden(!shown);
+    for (const auto& view : wheelViews())
+        view->setHidden(!shown);
     this->showActivityEnded(!shown);
 }
 
@@ -291,8 +294,7 @@ void KXJHTurntablePage<Base>::binDataWithEvent(const std::string& event, const K
     const auto it = data.find(event);
     facts_ = it != data.end() ? KXJHTurntableFactsOf(it->second) : KXJHTurntableFacts{};
     const Layout& L = layoutOf<Base>(kind_);
-    kxjh_page::queueDayGift(*this, facts_.dayGiftGet, facts_.dayGiftGet != 0 ? L.dayGiftTaken : L.dayGiftOpen,
-                                false);
+    kxjh_page::queueDayGift(*this, facts_.dayGiftGet, facts_.dayGiftGet != 0 ? L.dayGiftTaken : L.dayGiftOpen, false);
     if constexpr (kLandscape) {
         this->topTipLabel()->setText(facts_.rule1);
     } else {
@@ -420,9 +422,11 @@ void KXJHTurntablePage<Base>::tapCenterImg() {
     if (!facts_.centre) return;
     // Image, masking, wheel, content view: the page cell above them holds the tooltip.
     std::shared_ptr<plat::View> host = centerImg->superview();
-    for (int up = 0; host && up < 3; ++up) host = host->superview();
+    for (int up = 0; host && up < 3; ++up)
+        host = host->superview();
     const Items centre = *facts_.centre;
-    auto tip = KXFloatTipView::showTip(host, centerImg.get(), [&centre](KXFloatTipView& t) { t.setModel(centre); }, 0);
+    auto tip = KXFloatTipView::showTip(
+        host, centerImg.get(), [&centre](KXFloatTipView& t) { t.setModel(centre); }, 0);
     if (!tip) return;
     // Both orientations place it as the landscape tiles do, on the page's own factor.
     const plat::Rect at = centerImg->convertRectTo(centerImg->bounds(), host.get());

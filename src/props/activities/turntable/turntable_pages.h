@@ -48,7 +48,7 @@ struct KXJHTurntableFacts {
     std::string rule1, rule2, title, ruleContent;
     std::int64_t nums = 0;  // draws left
     std::vector<std::shared_ptr<Items>> items;
-    std::shared_ptr<Items> centre;  // the rare prize, or the super turntable's centre prize
+    std::shared_ptr<Items> centre;      // the rare prize, or the super turntable's centre prize
     std::int64_t used = 0, needed = 0;  // super: draws counted toward the centre prize, and its goal
 };
 KXJHTurntableFacts KXJHTurntableFactsOf(const KXJHActivityModel& model);

@@ -88,7 +88,8 @@ void KXPieceTurnView::tapTurnView() {
     if (KXJHIsLandscapeNow()) {
         // Button, tile, wheel, content view: the page cell above them holds the tooltip.
         host = tipsBtn->superview();
-        for (int up = 0; host && up < 3; ++up) host = host->superview();
+        for (int up = 0; host && up < 3; ++up)
+            host = host->superview();
     } else {
         host = KXFloatTipView::portraitHost(kxjh_views::kMallPortrait);
     }
@@ -110,7 +111,8 @@ KXJHTurntableRing::~KXJHTurntableRing() {
 }
 
 void KXJHTurntableRing::build(plat::View& wheel, double factor) {
-    for (const auto& tile : welfarecellArray) tile->removeFromSuperview();
+    for (const auto& tile : welfarecellArray)
+        tile->removeFromSuperview();
     welfarecellArray.clear();
     const plat::Rect bounds = wheel.bounds();
     const double offset = params_.scaleCentreOffset ? params_.centreOffset * factor : params_.centreOffset;

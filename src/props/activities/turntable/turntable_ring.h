@@ -55,9 +55,9 @@ private:
 
 // What a page tells the ring about itself.
 struct KXJHRingParams {
-    plat::Size tileSize;      // design units, scaled by the page's factor
-    double centreOffset = 0;  // how far above the wheel's middle the tiles' feet stand
-    bool scaleCentreOffset = true;  // the bug turntables keep theirs in points
+    plat::Size tileSize;             // design units, scaled by the page's factor
+    double centreOffset = 0;         // how far above the wheel's middle the tiles' feet stand
+    bool scaleCentreOffset = true;   // the bug turntables keep theirs in points
     const char* arrowArt = nullptr;  // null: the tile's own arrow
     long tileType = 0;
     bool captionWithAmount = true;  // "name * amount", truncated in the middle; else the name alone

@@ -27,13 +27,29 @@ struct HolidayLayout {
     plat::Rect dayOpen, dayTaken;
 };
 const HolidayLayout kLandscape{true,
-                               {12, 70, 102, 88}, {346, 70, 128, 80}, {94, 67, 407, 20}, {124, 92, 444, 20},
-                               {0, 120, 479, 20}, {15, 140, 474, 227}, {0, 0, 474, 227}, 20, 12,
-                               {483, 307, 62, 60}, {478, 305, 68, 55}};
+                               {12, 70, 102, 88},
+                               {346, 70, 128, 80},
+                               {94, 67, 407, 20},
+                               {124, 92, 444, 20},
+                               {0, 120, 479, 20},
+                               {15, 140, 474, 227},
+                               {0, 0, 474, 227},
+                               20,
+                               12,
+                               {483, 307, 62, 60},
+                               {478, 305, 68, 55}};
 const HolidayLayout kPortrait{false,
-                              {28, 90, 94, 78}, {225, 95, 110, 70}, {40, 65, 290, 20}, {60, 85, 269, 20},
-                              {180, 28, 158, 30}, {25, 160, 320, 305}, {5, 0, 310, 305}, 18, 11,
-                              {313, 465, 62, 60}, {305, 470, 68, 55}};
+                              {28, 90, 94, 78},
+                              {225, 95, 110, 70},
+                              {40, 65, 290, 20},
+                              {60, 85, 269, 20},
+                              {180, 28, 158, 30},
+                              {25, 160, 320, 305},
+                              {5, 0, 310, 305},
+                              18,
+                              11,
+                              {313, 465, 62, 60},
+                              {305, 470, 68, 55}};
 
 template <class Base>
 const HolidayLayout& layoutOf() {
@@ -77,7 +93,8 @@ void KXJHHolidayWelfarePage<Base>::drawIt() {
     themeLabel->setFrame(s(L.theme));
     subtitleLabel = KXJHMakeLabel(kThemeFont, this->s(L.themeFont), orange, plat::TextAlignment::Left);
     subtitleLabel->setFrame(s(L.subtitle));
-    timeLabel = KXJHMakeLabel(kTimeFont, this->s(L.timeFont), plat::Color::rgb255(122, 91, 64), plat::TextAlignment::Center);
+    timeLabel =
+        KXJHMakeLabel(kTimeFont, this->s(L.timeFont), plat::Color::rgb255(122, 91, 64), plat::TextAlignment::Center);
     timeLabel->setNumberOfLines(L.landscape ? 1 : 0);
     timeLabel->setFrame(s(L.time));
     contentBg = art("ZIDUDIRE.bundle/gifts/holiday_bg");
@@ -96,7 +113,8 @@ void KXJHHolidayWelfarePage<Base>::drawIt() {
     collectionView->setDataSource(std::weak_ptr<plat::CollectionViewDataSource>(self));
     collectionView->setDelegate(std::weak_ptr<plat::CollectionViewDelegate>(self));
     contentBg->addSubview(collectionView);
-    for (const auto& v : std::vector<std::shared_ptr<plat::View>>{leftBg, rightBg, themeLabel, subtitleLabel, timeLabel, contentBg}) {
+    for (const auto& v :
+         std::vector<std::shared_ptr<plat::View>>{leftBg, rightBg, themeLabel, subtitleLabel, timeLabel, contentBg}) {
         content->addSubview(v);
     }
 }
@@ -123,21 +141,23 @@ void KXJHHolidayWelfarePage<Base>::binDataWithEvent(const std::string& event, co
     themeLabel->setText(list.title);
     subtitleLabel->setText(list.contents);
     timeLabel->setText("活动时间 " + list.start_time + "-" + list.end_time);
-    timeLabel->setFont(plat::Font::named(kTimeFont, KXJHFittingFontSize(timeLabel->text(), kTimeFont, this->s(L.timeFont),
-                                                                         timeLabel->bounds().size, !L.landscape)));
+    timeLabel->setFont(
+        plat::Font::named(kTimeFont, KXJHFittingFontSize(timeLabel->text(), kTimeFont, this->s(L.timeFont),
+                                                         timeLabel->bounds().size, !L.landscape)));
     dataArrM = list.prop_list;
     const bool tiers = !dataArrM.empty();
     std::vector<std::shared_ptr<plat::View>> shown{themeLabel, subtitleLabel, timeLabel, contentBg, leftBg};
     if (topBg) shown.push_back(topBg);
-    for (const auto& v : shown) v->setHidden(!tiers);
+    for (const auto& v : shown)
+        v->setHidden(!tiers);
     // The notice goes again when tiers come back, rather than staying over the grid.
     this->showActivityEnded(!tiers);
     if (tiers) collectionView->reloadData();
 }
 
 template <class Base>
-std::shared_ptr<plat::CollectionViewCell> KXJHHolidayWelfarePage<Base>::cellForItemAtIndexPath(plat::CollectionView& view,
-                                                                                                 plat::IndexPath path) {
+std::shared_ptr<plat::CollectionViewCell> KXJHHolidayWelfarePage<Base>::cellForItemAtIndexPath(
+    plat::CollectionView& view, plat::IndexPath path) {
     auto tile = std::dynamic_pointer_cast<KXHolidayChildCell>(view.dequeueReusableCell(kTileClass, path));
     const auto index = static_cast<std::size_t>(path.row);
     if (!tile || index >= dataArrM.size()) return tile;
@@ -156,7 +176,8 @@ void KXJHHolidayWelfarePage<Base>::claimTier(const std::shared_ptr<HGProp_List>&
     if (!hgmodel_ || !tier) return;
     const auto& info = hgmodel_->menu_info;
     const std::string activityId = info && info->list ? info->list->ID : std::string();
-    KXJHClaimProp(*this->claimGate(), *this->viewModel(), hgmodel_->menu_id, activityId, tier->ID, kClaimPath, this->userInfo(), this->eventSender());
+    KXJHClaimProp(*this->claimGate(), *this->viewModel(), hgmodel_->menu_id, activityId, tier->ID, kClaimPath,
+                  this->userInfo(), this->eventSender());
 }
 
 template <class Base>

@@ -20,9 +20,7 @@
 plat::AttributedString KXJHHolidayTitleArt(const std::string& title);
 
 template <class Base>
-class KXJHHolidayWelfarePage : public Base,
-                               public plat::CollectionViewDataSource,
-                               public plat::CollectionViewDelegate {
+class KXJHHolidayWelfarePage : public Base, public plat::CollectionViewDataSource, public plat::CollectionViewDelegate {
 public:
     void drawIt() override;
     void binDataWithEvent(const std::string& event, const KXJHActivityData& data, long index) override;

@@ -24,9 +24,7 @@ std::shared_ptr<plat::ImageView> art(const char* name, const plat::Rect& frame) 
 }
 
 // Item tile i: two columns at 20 and 76, rows 70 apart.
-plat::Rect tileFrame(std::size_t i) {
-    return {i % 2 == 0 ? 20.0 : 76.0, 70.0 * static_cast<double>(i / 2), 50, 65};
-}
+plat::Rect tileFrame(std::size_t i) { return {i % 2 == 0 ? 20.0 : 76.0, 70.0 * static_cast<double>(i / 2), 50, 65}; }
 
 }  // namespace
 
@@ -54,7 +52,8 @@ std::shared_ptr<KXHolidayChildCell> KXHolidayChildCell::create(const std::string
     return tile;
 }
 
-KXHolidayChildCell::KXHolidayChildCell(std::string reuseIdentifier) : plat::CollectionViewCell(std::move(reuseIdentifier)) {}
+KXHolidayChildCell::KXHolidayChildCell(std::string reuseIdentifier)
+    : plat::CollectionViewCell(std::move(reuseIdentifier)) {}
 
 void KXHolidayChildCell::setupChilds() {
     PLAT_REQUIRE_MAIN_THREAD();
@@ -93,7 +92,8 @@ void KXHolidayChildCell::binData(const std::shared_ptr<HGProp_List>& model) {
     titleLabel->setText(setVerticalText(tier.title));
     ruleLabel->setText("累计充值" + tier.total_money + "元");
 
-    for (const auto& view : std::vector(scrollView->subviews())) view->removeFromSuperview();
+    for (const auto& view : std::vector(scrollView->subviews()))
+        view->removeFromSuperview();
     std::weak_ptr<KXHolidayChildCell> weak = std::static_pointer_cast<KXHolidayChildCell>(shared_from_this());
     for (std::size_t i = 0; i < tier.items.size(); ++i) {
         auto tile = KXJHPropsButton::create(scaled(tileFrame(i), f));

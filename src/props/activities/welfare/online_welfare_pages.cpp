@@ -33,18 +33,38 @@ struct KXJHOnlineGridLayout {
 
 namespace {
 
-const KXJHOnlineGridLayout kLandscapePage{
-    true,
-    {321, 76, 159, 20}, {0, 0, 149, 20}, {321, 98, 159, 20}, {0, 0, 149, 20}, 12, 12,
-    {20, 136, 460, 32}, {0, 0, 48, 32}, 48, 64,
-    {20, 168, 460, 2}, {20, 170, 460, 197},
-    {483, 307, 62, 60}, {478, 305, 68, 55}, {478, 305, 68, 55}};
-const KXJHOnlineGridLayout kPortraitPage{
-    false,
-    {185, 30, 159, 16}, {0, 0, 157, 16}, {185, 48, 159, 16}, {0, 0, 157, 16}, 11, 12,
-    {22, 95, 325, 20}, {0, 0, 38, 20}, 38, 50,
-    {22, 115, 325, 2}, {22, 117, 325, 348},
-    {313, 465, 62, 60}, {305, 470, 68, 55}, {307, 470, 68, 55}};
+const KXJHOnlineGridLayout kLandscapePage{true,
+                                          {321, 76, 159, 20},
+                                          {0, 0, 149, 20},
+                                          {321, 98, 159, 20},
+                                          {0, 0, 149, 20},
+                                          12,
+                                          12,
+                                          {20, 136, 460, 32},
+                                          {0, 0, 48, 32},
+                                          48,
+                                          64,
+                                          {20, 168, 460, 2},
+                                          {20, 170, 460, 197},
+                                          {483, 307, 62, 60},
+                                          {478, 305, 68, 55},
+                                          {478, 305, 68, 55}};
+const KXJHOnlineGridLayout kPortraitPage{false,
+                                         {185, 30, 159, 16},
+                                         {0, 0, 157, 16},
+                                         {185, 48, 159, 16},
+                                         {0, 0, 157, 16},
+                                         11,
+                                         12,
+                                         {22, 95, 325, 20},
+                                         {0, 0, 38, 20},
+                                         38,
+                                         50,
+                                         {22, 115, 325, 2},
+                                         {22, 117, 325, 348},
+                                         {313, 465, 62, 60},
+                                         {305, 470, 68, 55},
+                                         {307, 470, 68, 55}};
 
 template <class Base>
 const KXJHOnlineGridLayout& layoutOf() {
@@ -65,8 +85,10 @@ std::shared_ptr<KXJHOnlineGrid> KXJHOnlineGrid::create(const KXJHOnlineGridLayou
     auto grid = std::make_shared<KXJHOnlineGrid>();
     grid->layout_ = &L;
     grid->f_ = f;
-    grid->moneyBg = KXJHMakeCaptionBox(content, scaled(L.moneyBg, f), scaled(L.moneyLabel, f), L.moneyFont * f, grid->moneyLabel);
-    grid->countBg = KXJHMakeCaptionBox(content, scaled(L.countBg, f), scaled(L.countLabel, f), L.countFont * f, grid->countLabel);
+    grid->moneyBg =
+        KXJHMakeCaptionBox(content, scaled(L.moneyBg, f), scaled(L.moneyLabel, f), L.moneyFont * f, grid->moneyLabel);
+    grid->countBg =
+        KXJHMakeCaptionBox(content, scaled(L.countBg, f), scaled(L.countLabel, f), L.countFont * f, grid->countLabel);
 
     if (L.landscape) {
         grid->strip = std::make_shared<plat::View>(scaled(L.strip, f));
@@ -108,10 +130,12 @@ std::shared_ptr<KXJHOnlineGrid> KXJHOnlineGrid::create(const KXJHOnlineGridLayou
 bool KXJHOnlineGrid::show(const OTMenu_Info* info) {
     PLAT_REQUIRE_MAIN_THREAD();
     const bool rows = info && !info->list.empty();
-    for (const auto& v : std::vector<std::shared_ptr<plat::View>>{strip, moneyBg, countBg, tableView}) v->setHidden(!rows);
+    for (const auto& v : std::vector<std::shared_ptr<plat::View>>{strip, moneyBg, countBg, tableView})
+        v->setHidden(!rows);
     if (!rows) return false;
 
-    moneyLabel->setAttributedText(KXJHMoneyLine(0, info->total_money, plat::Font::named(kCaptionFont, layout_->moneyFont * f_)));
+    moneyLabel->setAttributedText(
+        KXJHMoneyLine(0, info->total_money, plat::Font::named(kCaptionFont, layout_->moneyFont * f_)));
     countLabel->setAttributedText(KXJHAccentedText("累计在线：", KXJHOnlineMinutes(info->online_times) + "分钟", "",
                                                    plat::Font::named(kCaptionFont, layout_->countFont * f_)));
     // Without column titles the old rows go too: a claim from them would send a stale tid.
@@ -130,9 +154,12 @@ bool KXJHOnlineGrid::show(const OTMenu_Info* info) {
     return true;
 }
 
-std::optional<double> KXJHOnlineGrid::heightForRowAtIndexPath(plat::TableView&, plat::IndexPath) { return kRowHeight * f_; }
+std::optional<double> KXJHOnlineGrid::heightForRowAtIndexPath(plat::TableView&, plat::IndexPath) {
+    return kRowHeight * f_;
+}
 
-std::shared_ptr<plat::TableViewCell> KXJHOnlineGrid::cellForRowAtIndexPath(plat::TableView& table, plat::IndexPath path) {
+std::shared_ptr<plat::TableViewCell> KXJHOnlineGrid::cellForRowAtIndexPath(plat::TableView& table,
+                                                                           plat::IndexPath path) {
     auto row = std::dynamic_pointer_cast<KXJHOnlineRowCell>(
         table.dequeueReusableCell(layout_->landscape ? "KXOWChildCell" : "KXPorOWChildCell", path));
     const auto index = static_cast<std::size_t>(path.row);
@@ -178,7 +205,8 @@ template <class Base>
 void KXJHOnlineWelfarePage<Base>::claimRow(const std::shared_ptr<OTMenu_InfoList>& row) {
     PLAT_REQUIRE_MAIN_THREAD();
     if (!otmodel_ || !row) return;
-    KXJHClaimProp(*this->claimGate(), *this->viewModel(), otmodel_->menu_id, row->tid, row->tid, kClaimPath, this->userInfo(), this->eventSender());
+    KXJHClaimProp(*this->claimGate(), *this->viewModel(), otmodel_->menu_id, row->tid, row->tid, kClaimPath,
+                  this->userInfo(), this->eventSender());
 }
 
 template <class Base>

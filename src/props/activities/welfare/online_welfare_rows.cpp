@@ -21,11 +21,11 @@ using scaling::scaled;
 
 struct KXJHOnlineRowLayout {
     bool landscape;
-    double width;        // the row's content
-    double titleWidth;   // the threshold cell
-    double columnX0;     // separator 0; the separators step by `columnStep`
+    double width;       // the row's content
+    double titleWidth;  // the threshold cell
+    double columnX0;    // separator 0; the separators step by `columnStep`
     double columnStep;
-    double tileX0;       // tile 0; tiles step like the separators
+    double tileX0;  // tile 0; tiles step like the separators
     double tileWidth;
     plat::Rect button;
     const char* buttonTitle;
@@ -36,12 +36,30 @@ struct KXJHOnlineRowLayout {
 
 namespace {
 
-const KXJHOnlineRowLayout kLandscapeRow{true,  458, 48, 48, 64, 54, 62, {373, 25, 75, 26}, "一键领取",
-                                        "ZIDUDIRE.bundle/gifts/time_btn_normal", "ZIDUDIRE.bundle/gifts/time_btn_disabled",
+const KXJHOnlineRowLayout kLandscapeRow{true,
+                                        458,
+                                        48,
+                                        48,
+                                        64,
+                                        54,
+                                        62,
+                                        {373, 25, 75, 26},
+                                        "一键领取",
+                                        "ZIDUDIRE.bundle/gifts/time_btn_normal",
+                                        "ZIDUDIRE.bundle/gifts/time_btn_disabled",
                                         plat::Color::rgb255(121, 94, 24)};
-const KXJHOnlineRowLayout kPortraitRow{false, 325, 38, 38, 50, 36, 50, {287, 14, 36, 48}, "一键\n领取",
+const KXJHOnlineRowLayout kPortraitRow{false,
+                                       325,
+                                       38,
+                                       38,
+                                       50,
+                                       36,
+                                       50,
+                                       {287, 14, 36, 48},
+                                       "一键\n领取",
                                        "ZIDUDIRE.bundle/portrait/online_btn_normal",
-                                       "ZIDUDIRE.bundle/portrait/online_btn_disabled", plat::Color::rgb255(85, 84, 84)};
+                                       "ZIDUDIRE.bundle/portrait/online_btn_disabled",
+                                       plat::Color::rgb255(85, 84, 84)};
 
 // "累计在线\n<minutes>分钟" with the number in red.
 plat::AttributedString thresholdText(const std::string& minutes, const plat::Font& font) {
@@ -120,7 +138,8 @@ KXJHOnlineRowState KXJHOnlineRowStateOf(const OTMenu_InfoList& row) {
 KXJHOnlineRowCell::KXJHOnlineRowCell(std::string reuseIdentifier, const KXJHOnlineRowLayout& layout)
     : plat::TableViewCell(std::move(reuseIdentifier)), layout_(layout) {}
 
-KXOWChildCell::KXOWChildCell(std::string reuseIdentifier) : KXJHOnlineRowCell(std::move(reuseIdentifier), kLandscapeRow) {}
+KXOWChildCell::KXOWChildCell(std::string reuseIdentifier)
+    : KXJHOnlineRowCell(std::move(reuseIdentifier), kLandscapeRow) {}
 KXPorOWChildCell::KXPorOWChildCell(std::string reuseIdentifier)
     : KXJHOnlineRowCell(std::move(reuseIdentifier), kPortraitRow) {}
 
@@ -213,7 +232,8 @@ void KXJHOnlineRowCell::binData(std::shared_ptr<OTMenu_InfoList> model) {
 void KXJHOnlineRowCell::getBtnClick() {
     PLAT_REQUIRE_MAIN_THREAD();
     if (!eventHandlerBlock) return;
-    eventHandlerBlock(kxjh_welfare_event::kOnlineClaim, plat::Json{{"good_id", listmodel_ ? listmodel_->tid : std::string()}});
+    eventHandlerBlock(kxjh_welfare_event::kOnlineClaim,
+                      plat::Json{{"good_id", listmodel_ ? listmodel_->tid : std::string()}});
 }
 
 void KXJHOnlineRowCell::clickFixedBtn(const std::shared_ptr<KXJHPropsButton>& sender) {
@@ -225,5 +245,6 @@ void KXJHShowGiftTileTip(const std::shared_ptr<KXJHPropsButton>& tile, double of
     if (!tile || !tile->model()) return;
     const auto host = KXJHIsLandscapeNow() ? KXFloatTipView::pageHost(*tile)
                                            : KXFloatTipView::portraitHost(kxjh_views::kGiftsPortrait);
-    KXFloatTipView::showTip(host, tile.get(), [item = *tile->model()](KXFloatTipView& tip) { tip.setModel(item); }, offset);
+    KXFloatTipView::showTip(
+        host, tile.get(), [item = *tile->model()](KXFloatTipView& tip) { tip.setModel(item); }, offset);
 }

@@ -14,9 +14,9 @@
 #include "platform/ui/label.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/view.h"
+#include "props/activities/welfare/welfare_events.h"
 #include "props/frame/cell_event.h"
 #include "props/frame/props_button.h"
-#include "props/activities/welfare/welfare_events.h"
 #include "props/models/activity_payloads.h"
 
 // The largest font size up to `size` (down to half of it) at which `text` fits `box`: every line

@@ -22,20 +22,23 @@ AccountScrambleTable resourceTable() {
     return table.ok() ? table.value() : AccountScrambleTable{};
 }
 
-TEST(ReplyDecoderCorpus, EverySeedRunsThroughTheFuzzTarget) { EXPECT_GE(test::replayCorpus(ACCOUNT_FUZZ_CORPUS_DIR), 10); }
+TEST(ReplyDecoderCorpus, EverySeedRunsThroughTheFuzzTarget) {
+    EXPECT_GE(test::replayCorpus(ACCOUNT_FUZZ_CORPUS_DIR), 10);
+}
 
 TEST(ReplyDecoderCorpus, SeedsDecodeAsTheirWriterMeant) {
     const auto table = resourceTable();
     // true: a value comes out; false: nothing.
     const std::map<std::string, bool> expected = {
-        {"login_ok", true},      {"status_text", true},     {"notice", true},       {"bare_list", true},
-        {"long_reply", true},    {"zlib_wrapped", true},    {"multi_line", false},  {"empty", false},
-        {"empty_frame", false},  {"one_char", false},       {"not_gzip", false},    {"truncated_gzip", false},
-        {"bad_number", false},   {"not_json", false},       {"not_utf8", false},
+        {"login_ok", true},     {"status_text", true},  {"notice", true},      {"bare_list", true},
+        {"long_reply", true},   {"zlib_wrapped", true}, {"multi_line", false}, {"empty", false},
+        {"empty_frame", false}, {"one_char", false},    {"not_gzip", false},   {"truncated_gzip", false},
+        {"bad_number", false},  {"not_json", false},    {"not_utf8", false},
     };
     for (const auto& [name, decodes] : expected) {
         SCOPED_TRACE(name);
-        const auto value = DecodeGzipBase64::decodingJSON(readFileBytes(std::filesystem::path(ACCOUNT_FUZZ_CORPUS_DIR) / name), table);
+        const auto value =
+            DecodeGzipBase64::decodingJSON(readFileBytes(std::filesystem::path(ACCOUNT_FUZZ_CORPUS_DIR) / name), table);
         EXPECT_EQ(value.has_value(), decodes);
     }
     const auto login = DecodeGzipBase64::decodingJSON(
@@ -43,8 +46,8 @@ TEST(ReplyDecoderCorpus, SeedsDecodeAsTheirWriterMeant) {
     ASSERT_TRUE(login);
     EXPECT_EQ((*login)["x"], "登录成功");
     EXPECT_EQ((*login)["tk"], "token");
-    const auto notice = DecodeGzipBase64::decodingJSON(
-        readFileBytes(std::filesystem::path(ACCOUNT_FUZZ_CORPUS_DIR) / "notice"), table);
+    const auto notice =
+        DecodeGzipBase64::decodingJSON(readFileBytes(std::filesystem::path(ACCOUNT_FUZZ_CORPUS_DIR) / "notice"), table);
     ASSERT_TRUE(notice);
     EXPECT_EQ((*notice)["data"]["content"], "维护公告 🎮");
 }

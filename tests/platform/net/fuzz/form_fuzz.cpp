@@ -4,10 +4,10 @@
 // - an address made safe for a query holds only query characters and escapes past its authority,
 //   and making it safe again changes nothing;
 // - a query added to an address keeps the address before it and the fragment after it.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -45,11 +45,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::size_t cut = rest.find('\n');
         const std::string line(rest.substr(0, cut));
         const std::string encoded = plat::formEncode(line);
-        if (plat::percentDecode(encoded, true) != line || !isQueryText(encoded) || encoded.find_first_of("&=+") != std::string::npos) {
+        if (plat::percentDecode(encoded, true) != line || !isQueryText(encoded) ||
+            encoded.find_first_of("&=+") != std::string::npos) {
             std::abort();
         }
-        if (haveKey) fields.emplace_back(std::move(pending), line);
-        else pending = line;
+        if (haveKey)
+            fields.emplace_back(std::move(pending), line);
+        else
+            pending = line;
         haveKey = !haveKey;
         if (cut == std::string_view::npos) break;
         rest.remove_prefix(cut + 1);

@@ -6,12 +6,12 @@
 //   3) bought, rewards taken            -> "已领取"
 //   4) waiting, free in 2 minutes (cabinet) or no free time (sponsor)
 // and the sponsor list has a fifth tier, which only the portrait page lists.
-#include "support/windows_fixture.h"
 #include "kit/overlay.h"
 #include "props/activities/cabinet/cabinet_pages.h"
 #include "props/activities/cabinet/sponsor_pages.h"
 #include "props/core/countdown.h"
 #include "support/overlay_double.h"
+#include "support/windows_fixture.h"
 
 namespace cabinet_test {
 

@@ -22,7 +22,9 @@ protected:
         if (form == Form::Mall) return page<KXSponsorVIPPropsCell>()->welfarecellArray.at(i)->stateBtn();
         return rows().at(i)->stateBtn();
     }
-    std::size_t spent() { return count("/neworder/index") + count("/getprop/infinite") + count("/getprop/supportpower"); }
+    std::size_t spent() {
+        return count("/neworder/index") + count("/getprop/infinite") + count("/getprop/supportpower");
+    }
 };
 
 TEST_F(CabinetOnce, AClaimOrActivationTappedTwiceBeforeItsAnswerIsSentOnce) {
@@ -86,9 +88,11 @@ TEST_F(CabinetOnce, AnEndedOrShrunkListLeavesNoStateButtonOfTheOldTiers) {
         openFresh(form, "14");
         std::vector<std::shared_ptr<plat::Button>> old;
         if (form == Form::Mall) {
-            for (const auto& v : page<KXSponsorVIPPropsCell>()->welfarecellArray) old.push_back(v->stateBtn());
+            for (const auto& v : page<KXSponsorVIPPropsCell>()->welfarecellArray)
+                old.push_back(v->stateBtn());
         } else {
-            for (const auto& r : rows()) old.push_back(r->stateBtn());
+            for (const auto& r : rows())
+                old.push_back(r->stateBtn());
         }
         for (const char* step : {"shrunk", "ended"}) {
             SCOPED_TRACE(step);

@@ -48,7 +48,8 @@ protected:
                 if (!v->isHidden()) out.push_back(seen(*v->stateBtn(), *v->disableBtn(), *v->countLabel()));
             }
         } else {
-            for (const auto& r : rows()) out.push_back(seen(*r->stateBtn(), *r->disableBtn(), *r->countLabel()));
+            for (const auto& r : rows())
+                out.push_back(seen(*r->stateBtn(), *r->disableBtn(), *r->countLabel()));
         }
         return out;
     }
@@ -62,8 +63,12 @@ TEST_F(CabinetPages, EveryKindOfTierShowsItsButtonsInBothOrientations) {
         std::vector<Seen> expected;
     };
     const std::vector<Case> cases{
-        {Form::Mall, "11", {claim, {"30元激活", "免费激活", "1天1时1分"}, claimed, {"98元激活", "免费激活", "0天0时2分"}}},
-        {Form::PorMall, "11", {claim, {"30元激活", "免费激活", "1天1时1分"}, claimed, {"98元激活", "免费激活", "0天0时2分"}}},
+        {Form::Mall,
+         "11",
+         {claim, {"30元激活", "免费激活", "1天1时1分"}, claimed, {"98元激活", "免费激活", "0天0时2分"}}},
+        {Form::PorMall,
+         "11",
+         {claim, {"30元激活", "免费激活", "1天1时1分"}, claimed, {"98元激活", "免费激活", "0天0时2分"}}},
         {Form::Mall, "14", {claim, {"30元激活", "免费激活", "0天1时0分"}, claimed, {"98元激活", "免费激活", ""}}},
         // The fifth row lies below the portrait table's window.
         {Form::PorMall, "14", {claim, {"30元激活", "免费激活", "0天1时0分"}, claimed, {"98元激活", "免费激活", ""}}},
@@ -90,7 +95,8 @@ TEST_F(CabinetPages, TheStateButtonsSitWhereEachOrientationPutsThem) {
     auto view = page<KXSponsorVIPPropsCell>()->welfarecellArray[1];
     expectFrame(*view->stateBtn(), plat::Rect{6 * fl, 186 * fl, 44 * fl, 16 * fl});
     expectFrame(*view->disableBtn(), plat::Rect{55 * fl, 186 * fl, 44 * fl, 16 * fl});
-    expectFrame(*page<KXSponsorVIPPropsCell>()->welfarecellArray[0]->stateBtn(), plat::Rect{32 * fl, 186 * fl, 44 * fl, 16 * fl});
+    expectFrame(*page<KXSponsorVIPPropsCell>()->welfarecellArray[0]->stateBtn(),
+                plat::Rect{32 * fl, 186 * fl, 44 * fl, 16 * fl});
     // The embossed title of a sponsor tier.
     const auto title = view->stateBtn()->currentAttributedTitle();
     ASSERT_TRUE(title);
@@ -146,7 +152,8 @@ TEST_F(CabinetPages, SponsorCountdownEndsRefreshWithTheMenuIdAndAReusedRowShowsO
         EXPECT_EQ(KXJHCountdown::shareInstance().timerDictionary(), std::vector<std::string>{"14-1402赞助二"});
         ASSERT_TRUE(env.advance(plat::seconds(60)));
         std::shared_ptr<KXJHTierButtons> counting =
-            form == Form::Mall ? page<KXSponsorVIPPropsCell>()->welfarecellArray[1]->tierButtons : rows().at(1)->tierButtons;
+            form == Form::Mall ? page<KXSponsorVIPPropsCell>()->welfarecellArray[1]->tierButtons
+                               : rows().at(1)->tierButtons;
         EXPECT_EQ(shown(*counting->countLabel), "0天0时59分");
 
         // The view that counted now shows another tier: the old tier's ticks leave it alone.
@@ -154,7 +161,8 @@ TEST_F(CabinetPages, SponsorCountdownEndsRefreshWithTheMenuIdAndAReusedRowShowsO
             page<KXSponsorVIPPropsCell>()->welfarecellArray[1]->setModel(
                 std::make_shared<RPList>(RPList{0, 30, "1499", "借用", "", "1", "", "", 0, 0, 0, 0, {}, {}}));
         } else {
-            rows().at(1)->bindWithModel(std::make_shared<RPList>(RPList{0, 30, "1499", "借用", "", "1", "", "", 0, 0, 0, 0, {}, {}}));
+            rows().at(1)->bindWithModel(
+                std::make_shared<RPList>(RPList{0, 30, "1499", "借用", "", "1", "", "", 0, 0, 0, 0, {}, {}}));
         }
         ASSERT_TRUE(env.advance(plat::seconds(2)));
         EXPECT_EQ(shown(*counting->countLabel), "0天0时0分") << "the borrowed tier's own time";
@@ -198,9 +206,10 @@ TEST_F(CabinetPages, AClaimPostsTheTierAndTheReloadShowsItTaken) {
         const char* path;
         const char* tier;
     };
-    for (const Case& c : {Case{Form::Mall, "11", "/getprop/infinite", "1101"}, Case{Form::PorMall, "11", "/getprop/infinite", "1101"},
-                          Case{Form::Mall, "14", "/getprop/supportpower", "1401"},
-                          Case{Form::PorMall, "14", "/getprop/supportpower", "1401"}}) {
+    for (const Case& c :
+         {Case{Form::Mall, "11", "/getprop/infinite", "1101"}, Case{Form::PorMall, "11", "/getprop/infinite", "1101"},
+          Case{Form::Mall, "14", "/getprop/supportpower", "1401"},
+          Case{Form::PorMall, "14", "/getprop/supportpower", "1401"}}) {
         SCOPED_TRACE(std::string(windows_test::formName(c.form)) + " " + c.id);
         openFresh(c.form, c.id);
         std::shared_ptr<plat::Button> button;
@@ -238,7 +247,8 @@ TEST_F(CabinetPages, AClaimPostsTheTierAndTheReloadShowsItTaken) {
     editTiers("14", [](opsim::Json& list) { list[0]["prop_get"] = 1; });
     const std::size_t loads = count("/newmenu/index"), claims = count("/getprop/supportpower");
     ui.tap(*page<KXSponsorVIPPropsCell>()->welfarecellArray[0]->stateBtn());
-    ASSERT_TRUE(env.runUntil([&] { return count("/getprop/supportpower") > claims; }, std::chrono::seconds(30), "claim"));
+    ASSERT_TRUE(
+        env.runUntil([&] { return count("/getprop/supportpower") > claims; }, std::chrono::seconds(30), "claim"));
     ASSERT_TRUE(env.runUntil([&] { return !overlay_->toasts().empty(); }, std::chrono::seconds(30), "told"));
     settle();
     EXPECT_EQ(overlay_->toasts(), std::vector<std::string>{"已领取"});
@@ -319,7 +329,8 @@ TEST_F(CabinetPages, EndedAndRecoveredListsShowTheNoticeOrTheTiers) {
         editTiers("11", [](opsim::Json& list) { list.push_back(list[0]); });
         reload();
         EXPECT_FALSE(page11->nosetLabel()->isHidden());
-        for (const auto& b : state->welfarecellArray) EXPECT_TRUE(b->isHidden());
+        for (const auto& b : state->welfarecellArray)
+            EXPECT_TRUE(b->isHidden());
         EXPECT_EQ(form == Form::Mall ? page<KXResourceCabinetCell>()->ruleContent->text()
                                      : page<KXPorResourceCabinetCell>()->bottomTips()->text(),
                   "")
@@ -335,7 +346,8 @@ TEST_F(CabinetPages, EndedAndRecoveredListsShowTheNoticeOrTheTiers) {
             auto p = page<KXSponsorVIPPropsCell>();
             EXPECT_EQ(p->topTipLabel()->text(), "赞助说明");
             EXPECT_EQ(p->ruleContent->text(), "赞助特权每日领取");
-            for (const auto& v : p->welfarecellArray) EXPECT_FALSE(v->isHidden());
+            for (const auto& v : p->welfarecellArray)
+                EXPECT_FALSE(v->isHidden());
             EXPECT_EQ(p->welfarecellArray[3]->model()->ID, "1404");
         } else {
             auto p = page<KXPorSponsorVIPPropsCell>();
@@ -365,7 +377,8 @@ TEST_F(CabinetPages, RewardListsStackUnderTheirHeadings) {
     ui.tap(*p->welfarecellArray[1]);
     const auto& lists = *p->prizes;
     EXPECT_EQ(shown(*lists.getnowDesc), "元宝 * 30\n坐骑碎片 * 3\n神兵碎片 * 1");
-    EXPECT_EQ(lists.getdayTitle->frame().minY(), lists.getnowDesc->frame().maxY()) << "daily list right under the third line";
+    EXPECT_EQ(lists.getdayTitle->frame().minY(), lists.getnowDesc->frame().maxY())
+        << "daily list right under the third line";
     EXPECT_GT(lists.getnowDesc->frame().height(), 2 * lists.getnowDesc->font().lineHeight());
     // An item without free rewards: the daily list moves up where a one-line free list ends.
     ui.tap(*p->welfarecellArray[3]);
@@ -428,11 +441,13 @@ TEST_F(CabinetPages, TheDailyGiftIsTakenOnceAndRefreshes) {
             auto* daily = cell(form, id);
             const std::size_t loads = count("/newmenu/index");
             ui.tap(*daily->dayGiftImage());
-            ASSERT_TRUE(env.runUntil([&] { return count("/newmenu/index") > loads; }, std::chrono::seconds(30), "refresh"));
+            ASSERT_TRUE(
+                env.runUntil([&] { return count("/newmenu/index") > loads; }, std::chrono::seconds(30), "refresh"));
             settle();
             EXPECT_EQ(lastRequest("/getprop/daymenu")->param("menu_id"), id);
             const bool landscape = form == Form::Mall;
-            expectFrame(*daily->dayGiftImage(), daily->s(landscape ? plat::Rect{440, 305, 68, 55} : plat::Rect{307, 390, 68, 55}));
+            expectFrame(*daily->dayGiftImage(),
+                        daily->s(landscape ? plat::Rect{440, 305, 68, 55} : plat::Rect{307, 390, 68, 55}));
             EXPECT_FALSE(daily->dayGiftImage()->isUserInteractionEnabled());
         }
     }

@@ -45,12 +45,13 @@ TEST_F(CabinetScreens, TheCabinetWithAWaitingItemInBothOrientations) {
         }
         ASSERT_TRUE(env.advance(plat::seconds(1)));
         ui.layout();
-        for (const auto& v : std::vector<std::shared_ptr<plat::View>>{state->tierButtons->stateBtn, state->tierButtons->disableBtn,
-                                                                      state->tierButtons->countLabel}) {
+        for (const auto& v : std::vector<std::shared_ptr<plat::View>>{
+                 state->tierButtons->stateBtn, state->tierButtons->disableBtn, state->tierButtons->countLabel}) {
             EXPECT_FALSE(v->isHidden());
             expectInside(*v);
         }
-        const auto orientation = landscape ? plat::InterfaceOrientation::LandscapeRight : plat::InterfaceOrientation::Portrait;
+        const auto orientation =
+            landscape ? plat::InterfaceOrientation::LandscapeRight : plat::InterfaceOrientation::Portrait;
         EXPECT_FALSE(ScreenCatalogue::write(shot->className(), "waiting", orientation).empty());
     }
 }
@@ -79,7 +80,8 @@ TEST_F(CabinetScreens, TheSponsorTiersInBothOrientations) {
                 expectInside(*r->disableBtn());
             }
         }
-        const auto orientation = landscape ? plat::InterfaceOrientation::LandscapeRight : plat::InterfaceOrientation::Portrait;
+        const auto orientation =
+            landscape ? plat::InterfaceOrientation::LandscapeRight : plat::InterfaceOrientation::Portrait;
         EXPECT_FALSE(ScreenCatalogue::write(shot->className(), "tiers", orientation).empty());
     }
 }

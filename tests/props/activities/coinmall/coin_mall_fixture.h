@@ -4,13 +4,13 @@
 // and three shop gifts, one of them too dear.
 #include <algorithm>
 
-#include "support/windows_fixture.h"
 #include "kit/overlay.h"
 #include "kit/scaling.h"
 #include "props/activities/coinmall/coin_mall_pages.h"
 #include "props/activities/coinmall/exchange_gift_view.h"
 #include "props/frame/float_tip_view.h"
 #include "support/overlay_double.h"
+#include "support/windows_fixture.h"
 
 namespace coin_mall_test {
 
@@ -99,7 +99,8 @@ protected:
     }
     std::vector<std::string> slotTexts() {
         std::vector<std::string> out;
-        for (const auto& slot : mall()->numsArray) out.push_back(slot->statusLabel->text());
+        for (const auto& slot : mall()->numsArray)
+            out.push_back(slot->statusLabel->text());
         return out;
     }
     // The fill's width in design units.
@@ -108,7 +109,8 @@ protected:
     std::vector<std::shared_ptr<KXJHShopGiftCoinCell>> rows() {
         ui.layout();
         auto all = ui.findAllOfClass<KXJHShopGiftCoinCell>();
-        std::erase_if(all, [](const auto& r) { return !r->superview() || !r->listmodel() || !test::UiDriver::isVisible(*r); });
+        std::erase_if(
+            all, [](const auto& r) { return !r->superview() || !r->listmodel() || !test::UiDriver::isVisible(*r); });
         std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) {
             return test::UiDriver::screenFrame(*a).minY() < test::UiDriver::screenFrame(*b).minY();
         });
@@ -122,7 +124,8 @@ protected:
     }
     // Waits for the window's reload after a success and for the page to show it.
     void waitReload(std::size_t loadsBefore) {
-        ASSERT_TRUE(env.runUntil([&] { return count("/newmenu/index") > loadsBefore; }, std::chrono::seconds(30), "reload"));
+        ASSERT_TRUE(
+            env.runUntil([&] { return count("/newmenu/index") > loadsBefore; }, std::chrono::seconds(30), "reload"));
         ASSERT_TRUE(env.runUntil([&] { return count("/shop/gift") > gifts_; }, std::chrono::seconds(30), "lists"));
         ASSERT_TRUE(env.runUntilIdle());
         ui.layout();

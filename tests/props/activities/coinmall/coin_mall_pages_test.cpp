@@ -26,7 +26,8 @@ protected:
     // against the same number of `expected` ones; the shop list holds them all.
     void expectRows(const std::vector<std::string>& expected) {
         std::vector<std::string> seen;
-        for (const auto& r : rows()) seen.push_back(r->titleLabel->text() + " " + shown(*r->getBtn));
+        for (const auto& r : rows())
+            seen.push_back(r->titleLabel->text() + " " + shown(*r->getBtn));
         ASSERT_GE(seen.size(), 2u);
         ASSERT_LE(seen.size(), expected.size());
         EXPECT_EQ(seen, std::vector<std::string>(expected.begin(), expected.begin() + static_cast<long>(seen.size())));
@@ -79,17 +80,20 @@ TEST_F(CoinMallPages, BothOrientationsShowBalanceSlotsTabsAndRules) {
         std::erase_if(tiles, [](const auto& t) { return !test::UiDriver::isVisible(*t); });
         ASSERT_EQ(tiles.size(), 2u);
         std::vector<std::string> iconViews;
-        for (const auto& t : tiles) iconViews.push_back(t->nameLabel->text() + (t->icon->isHidden() ? " still" : " animated"));
+        for (const auto& t : tiles)
+            iconViews.push_back(t->nameLabel->text() + (t->icon->isHidden() ? " still" : " animated"));
         std::sort(iconViews.begin(), iconViews.end());
         EXPECT_EQ(iconViews, (std::vector<std::string>{"云海仙途 still", "澄屿传说 animated"}));
         // A short line stands from the left in the columns of a full one, not spread to its ends.
-        std::sort(tiles.begin(), tiles.end(), [](const auto& a, const auto& b) { return a->frame().minX() < b->frame().minX(); });
+        std::sort(tiles.begin(), tiles.end(),
+                  [](const auto& a, const auto& b) { return a->frame().minX() < b->frame().minX(); });
         EXPECT_NEAR(tiles[0]->frame().minX(), 0, 1e-6);
         EXPECT_LT(tiles[1]->frame().minX(), cell->s(90 + 30));
         EXPECT_GE(tiles[1]->frame().minX(), cell->s(90 + (landscape ? 10 : 5)) - 1e-6);
 
         // The shop tab, twice, then back.
-        for (int i = 0; i < 2; ++i) ui.tap(*m->shopBtn);
+        for (int i = 0; i < 2; ++i)
+            ui.tap(*m->shopBtn);
         EXPECT_TRUE(m->shopBtn->isSelected());
         EXPECT_FALSE(m->recordBtn->isSelected());
         EXPECT_TRUE(m->collectionView->isHidden());
@@ -206,7 +210,8 @@ TEST_F(CoinMallPages, AnExchangeConfirmedInABurstIsSentOnceAndRefreshesTheShop) 
         }
         ASSERT_TRUE(env.advance(plat::seconds(0.4)));
         EXPECT_EQ(count("/shop/exchange"), before) << "not before 1 s after the last tap";
-        ASSERT_TRUE(env.runUntil([&] { return count("/shop/exchange") > before; }, std::chrono::seconds(30), "exchange"));
+        ASSERT_TRUE(
+            env.runUntil([&] { return count("/shop/exchange") > before; }, std::chrono::seconds(30), "exchange"));
         const auto sent = lastRequest("/shop/exchange");
         EXPECT_EQ(sent->param("good_id"), "5");
         EXPECT_EQ(sent->param("menu_id"), "97");
@@ -350,7 +355,8 @@ TEST_F(CoinMallPages, RepliesWithoutFourSlotsOrWithEmptyListsChangeOnlyWhatTheyC
         SCOPED_TRACE(slots);
         editShop([slots](opsim::Json& shop) {
             opsim::Json list = opsim::Json::array();
-            for (int i = 0; i < slots; ++i) list.push_back({{"gift_id", std::to_string(i)}, {"gift_title", "x"}});
+            for (int i = 0; i < slots; ++i)
+                list.push_back({{"gift_id", std::to_string(i)}, {"gift_title", "x"}});
             shop["milestones"] = list;
             shop["signins"] = 2;
             shop["coins"] = 70 + slots;

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "support/frame_fixture.h"
 #include "kit/scaling.h"
 #include "platform/ui/image.h"
 #include "platform/ui/image_loader.h"
@@ -18,6 +17,7 @@
 #include "props/activities/coinmall/exchange_gift_view.h"
 #include "props/frame/float_tip_view.h"
 #include "props/frame/turn_table_gift_view.h"
+#include "support/frame_fixture.h"
 
 namespace coin_mall_test {
 namespace {
@@ -29,7 +29,8 @@ bool shows(const plat::ImageView& view, const std::string& art) {
     return view.image() && view.image() == plat::Image::named(art);
 }
 
-std::shared_ptr<KXJHShopGiftModel> gift(const std::string& id, std::int64_t status, int items, const std::string& coins = "50") {
+std::shared_ptr<KXJHShopGiftModel> gift(const std::string& id, std::int64_t status, int items,
+                                        const std::string& coins = "50") {
     auto g = std::make_shared<KXJHShopGiftModel>();
     g->ID = id;
     g->status = status;
@@ -79,7 +80,8 @@ TEST_F(CoinMallParts, SlotStatesSetTheLookAndReportTheFillWidth) {
         EXPECT_TRUE(shows(*slot.giftBg, c.gift));
         EXPECT_TRUE(shows(*slot.statusBg, c.plate));
         EXPECT_EQ(slot.statusLabel->text(), c.text);
-        EXPECT_EQ(slot.statusLabel->textColor(), c.bright ? plat::Color::rgb255(191, 94, 29) : plat::Color::rgb255(95, 47, 14));
+        EXPECT_EQ(slot.statusLabel->textColor(),
+                  c.bright ? plat::Color::rgb255(191, 94, 29) : plat::Color::rgb255(95, 47, 14));
         if (c.width) {
             ASSERT_EQ(reported.size(), 1u);
             EXPECT_DOUBLE_EQ(reported[0], *c.width);
@@ -99,7 +101,8 @@ TEST_F(CoinMallParts, UnknownStatesAndAMissingBlockChangeOnlyWhatTheyShould) {
     EXPECT_EQ(slot.statusLabel->text(), "已签到");
     int reports = 0;
     slot.getProgressBlocks = [&](double) { ++reports; };
-    for (const long state : {3L, -1L}) slot.getGiftStauts(state, 1);
+    for (const long state : {3L, -1L})
+        slot.getGiftStauts(state, 1);
     EXPECT_EQ(slot.statusLabel->text(), "已签到");
     EXPECT_TRUE(shows(*slot.giftBg, "ZIDUDIRE.bundle/gifts/coin_gift_disable.png"));
     EXPECT_EQ(reports, 0);
@@ -126,7 +129,8 @@ TEST_F(CoinMallParts, ShopRowTilesButtonAndExchangeEvent) {
         // A reused row keeps nothing of its previous gift.
         ASSERT_EQ(row->tiles().size(), static_cast<std::size_t>(c.items));
         EXPECT_DOUBLE_EQ(row->scrollView->contentSize().width, 56 * f * c.items);
-        for (int i = 0; i < c.items; ++i) EXPECT_DOUBLE_EQ(row->tiles()[i]->frame().minX(), 56 * f * i);
+        for (int i = 0; i < c.items; ++i)
+            EXPECT_DOUBLE_EQ(row->tiles()[i]->frame().minX(), 56 * f * i);
         EXPECT_EQ(row->getBtn->currentAttributedTitle()->string(), c.title);
         EXPECT_EQ(row->getBtn->isUserInteractionEnabled(), c.live);
         EXPECT_EQ(row->titleLabel->text(), "礼包7");
@@ -170,12 +174,13 @@ public:
             done(plat::Error{404, "not here"});
             return;
         }
-        std::vector<std::uint8_t> gif = {0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x01, 0x00, 0x01, 0x00, 0x80, 0x00, 0x00,
-                                         0xFF, 0x00, 0x00, 0x00, 0x00, 0x00};
+        std::vector<std::uint8_t> gif = {0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x01, 0x00, 0x01, 0x00,
+                                         0x80, 0x00, 0x00, 0xFF, 0x00, 0x00, 0x00, 0x00, 0x00};
         // A red pixel, then a black one, each for 0.1 s.
         for (const std::uint8_t pixel : {0x44, 0x4C}) {
-            const std::vector<std::uint8_t> frame = {0x21, 0xF9, 0x04, 0x00, 0x0A, 0x00, 0x00, 0x00, 0x2C, 0x00, 0x00, 0x00,
-                                                     0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x02, 0x02, pixel, 0x01, 0x00};
+            const std::vector<std::uint8_t> frame = {0x21, 0xF9, 0x04, 0x00, 0x0A,  0x00, 0x00, 0x00,
+                                                     0x2C, 0x00, 0x00, 0x00, 0x00,  0x01, 0x00, 0x01,
+                                                     0x00, 0x00, 0x02, 0x02, pixel, 0x01, 0x00};
             gif.insert(gif.end(), frame.begin(), frame.end());
         }
         gif.push_back(0x3B);
@@ -218,7 +223,8 @@ TEST_F(ExchangePop, ShowsThePriceAndItemsAndSwallowsTapsAroundThePanel) {
     ASSERT_EQ(cells.size(), 3u);
     // A short line stands in the five columns of a full one, from the left.
     std::vector<double> xs;
-    for (const auto& c : cells) xs.push_back(c->frame().minX());
+    for (const auto& c : cells)
+        xs.push_back(c->frame().minX());
     std::sort(xs.begin(), xs.end());
     const double f = scaling::landscapeScale();
     const double pitch = (56 + (300 - 5 * 56) / 4.0) * f;

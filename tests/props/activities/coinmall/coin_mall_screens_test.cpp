@@ -36,10 +36,11 @@ TEST_F(CoinMallScreens, PagesTabsAndPopUpsInBothOrientations) {
         auto m = mall();
         ASSERT_TRUE(cell && m);
         for (const auto& v : std::vector<std::shared_ptr<plat::View>>{m->coinBg, m->ruleBtn, m->progressBg, m->panel,
-                                                                     m->recordBtn, m->shopBtn}) {
+                                                                      m->recordBtn, m->shopBtn}) {
             expectInside(*v);
         }
-        for (const auto& slot : m->numsArray) expectInside(*slot);
+        for (const auto& slot : m->numsArray)
+            expectInside(*slot);
         const std::string name = cell->className();
         EXPECT_FALSE(ScreenCatalogue::write(name, "recommend", orientation).empty());
 

@@ -2,12 +2,12 @@
 // The cumulative recharge pages in the gift windows against the simulator's props server: three
 // tiers, the first counting down an hour and a bit with an open, a claimed and a closed reward,
 // the second counting down 100 s, the third without a countdown.
-#include "support/windows_fixture.h"
 #include "kit/overlay.h"
 #include "props/activities/cumulative/total_charge_pages.h"
 #include "props/core/countdown.h"
 #include "props/frame/float_tip_view.h"
 #include "support/overlay_double.h"
+#include "support/windows_fixture.h"
 
 namespace total_charge_test {
 
@@ -72,7 +72,10 @@ protected:
     }
     std::shared_ptr<KXTotalChargeCell> landscapePage() { return ui.findOfClass<KXTotalChargeCell>(); }
     std::shared_ptr<KXPorTotalChargeCell> portraitPage() { return ui.findOfClass<KXPorTotalChargeCell>(); }
-    std::shared_ptr<KXPorTotalChargeRightCell> pane() { ui.layout(); return ui.findOfClass<KXPorTotalChargeRightCell>(); }
+    std::shared_ptr<KXPorTotalChargeRightCell> pane() {
+        ui.layout();
+        return ui.findOfClass<KXPorTotalChargeRightCell>();
+    }
     // The reward rows on screen, top to bottom.
     std::vector<std::shared_ptr<KXTCChildCell>> rows() {
         ui.layout();

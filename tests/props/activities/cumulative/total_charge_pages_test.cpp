@@ -19,12 +19,14 @@ class TotalChargePages : public TotalChargeTest {
 protected:
     std::vector<RowSeen> seenRows() {
         std::vector<RowSeen> out;
-        for (const auto& r : rows()) out.push_back({r->titleLabel->text(), shown(*r->getBtn), r->tiles().size()});
+        for (const auto& r : rows())
+            out.push_back({r->titleLabel->text(), shown(*r->getBtn), r->tiles().size()});
         return out;
     }
     std::vector<std::string> tabTitles(const KXTotalChargeCell& page) {
         std::vector<std::string> out;
-        for (const auto& tab : page.menuArray) out.push_back(tab->isHidden() ? "-" : tab->currentTitle() + (tab->isSelected() ? "*" : ""));
+        for (const auto& tab : page.menuArray)
+            out.push_back(tab->isHidden() ? "-" : tab->currentTitle() + (tab->isSelected() ? "*" : ""));
         return out;
     }
     // The claim of `row` through its button as the player taps it; waits for the request.
@@ -34,10 +36,12 @@ protected:
         ui.tap(*row.getBtn);
         ui.tap(*row.getBtn);
         claimsSent_ = before + 1;
-        ASSERT_TRUE(env.runUntil([&] { return count("/getprop/cumulative") > before; }, std::chrono::seconds(30), "claim"));
+        ASSERT_TRUE(
+            env.runUntil([&] { return count("/getprop/cumulative") > before; }, std::chrono::seconds(30), "claim"));
     }
     void expectClaimed(const std::string& goodId, const std::string& remarks, std::size_t loadsBefore) {
-        ASSERT_TRUE(env.runUntil([&] { return count("/newmenu/index") > loadsBefore; }, std::chrono::seconds(30), "refresh"));
+        ASSERT_TRUE(
+            env.runUntil([&] { return count("/newmenu/index") > loadsBefore; }, std::chrono::seconds(30), "refresh"));
         const auto claim = lastRequest("/getprop/cumulative");
         ASSERT_TRUE(claim);
         EXPECT_EQ(claim->param("good_id"), goodId);
@@ -59,8 +63,9 @@ TEST_F(TotalChargePages, LandscapeTabsListTheTiersAndClaimARewardOfTheChosenTier
     EXPECT_EQ(page->ruleLabel()->text(), "累计充值满100元可领");
     EXPECT_EQ(shown(*page->moneyLabel), "累计充值：100元");
     EXPECT_EQ(page->topTipLabel()->text(), "活动期间累计充值即可领取对应奖励");
-    EXPECT_EQ(seenRows(), (std::vector<RowSeen>{{"第一档 奖励一", "领 取*", 3}, {"第一档 奖励二", "已领取", 0},
-                                               {"第一档 奖励三", "领 取", 1}}));
+    EXPECT_EQ(seenRows(),
+              (std::vector<RowSeen>{
+                  {"第一档 奖励一", "领 取*", 3}, {"第一档 奖励二", "已领取", 0}, {"第一档 奖励三", "领 取", 1}}));
 
     // Spent buttons ignore the player.
     ui.tap(*rows()[1]->getBtn);
@@ -117,8 +122,9 @@ TEST_F(TotalChargePages, PortraitColumnPicksTheTierThePaneListsAndClaims) {
     EXPECT_EQ(picked, std::vector<long>{0});
     EXPECT_EQ(pane()->listobj()->ID, "61");
     EXPECT_EQ(shown(*page->moneyLabel), "累计充值：100元");
-    ASSERT_EQ(seenRows(), (std::vector<RowSeen>{{"第一档 100元", "领 取*", 3}, {"第一档 200元", "已领取", 0},
-                                               {"第一档 300元", "领 取", 1}}));
+    ASSERT_EQ(seenRows(),
+              (std::vector<RowSeen>{
+                  {"第一档 100元", "领 取*", 3}, {"第一档 200元", "已领取", 0}, {"第一档 300元", "领 取", 1}}));
     const std::size_t loads = count("/newmenu/index");
     claimThrough(*rows()[0]);
     expectClaimed("611", "61", loads);
@@ -132,7 +138,8 @@ TEST_F(TotalChargePages, RewardTilesStepBy56AndShowOneTooltipAtATime) {
         const double f = windows_test::isLandscape(form) ? scaling::landscapeScale() : scaling::portraitScale();
         auto tiles = row->tiles();
         ASSERT_EQ(tiles.size(), 3u);
-        for (std::size_t i = 0; i < 3; ++i) EXPECT_DOUBLE_EQ(tiles[i]->frame().minX(), 56 * f * static_cast<double>(i));
+        for (std::size_t i = 0; i < 3; ++i)
+            EXPECT_DOUBLE_EQ(tiles[i]->frame().minX(), 56 * f * static_cast<double>(i));
         EXPECT_DOUBLE_EQ(row->scrollView->contentSize().width, 168 * f);
         EXPECT_DOUBLE_EQ(rows().at(1)->scrollView->contentSize().width, 0);
 
@@ -260,7 +267,8 @@ TEST_F(TotalChargePages, OtherActivitiesAndAnEmptyListLeaveNoStaleTier) {
         EXPECT_FALSE(page->nosetLabel()->isHidden());
         if (landscape) {
             auto p = landscapePage();
-            for (const auto& v : std::vector<std::shared_ptr<plat::View>>{p->scrollView, p->moneyBg, p->countBg, p->tableView()}) {
+            for (const auto& v :
+                 std::vector<std::shared_ptr<plat::View>>{p->scrollView, p->moneyBg, p->countBg, p->tableView()}) {
                 EXPECT_TRUE(v->isHidden());
             }
         } else {
@@ -272,7 +280,8 @@ TEST_F(TotalChargePages, OtherActivitiesAndAnEmptyListLeaveNoStaleTier) {
         // The daily free gift of the page's activity.
         const std::size_t gifts = count("/getprop/daymenu");
         page->dayGiftImageClick();
-        ASSERT_TRUE(env.runUntil([&] { return count("/getprop/daymenu") > gifts; }, std::chrono::seconds(30), "day gift"));
+        ASSERT_TRUE(
+            env.runUntil([&] { return count("/getprop/daymenu") > gifts; }, std::chrono::seconds(30), "day gift"));
         EXPECT_EQ(lastRequest("/getprop/daymenu")->param("menu_id"), "6");
     }
 }

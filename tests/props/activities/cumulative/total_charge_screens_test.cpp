@@ -25,20 +25,23 @@ TEST_F(TotalChargeScreens, TheFirstTierInBothOrientations) {
     for (const Form form : {Form::Gifts, Form::PorGifts}) {
         SCOPED_TRACE(windows_test::formName(form));
         const bool landscape = windows_test::isLandscape(form);
-        const auto orientation = landscape ? plat::InterfaceOrientation::LandscapeRight : plat::InterfaceOrientation::Portrait;
+        const auto orientation =
+            landscape ? plat::InterfaceOrientation::LandscapeRight : plat::InterfaceOrientation::Portrait;
         openFresh(form, 0);
         std::shared_ptr<plat::View> page;
         if (landscape) {
             auto p = landscapePage();
             ASSERT_TRUE(p);
-            for (const auto& v : std::vector<std::shared_ptr<plat::View>>{p->moneyBg, p->countBg, p->scrollView, p->tableView()}) {
+            for (const auto& v :
+                 std::vector<std::shared_ptr<plat::View>>{p->moneyBg, p->countBg, p->scrollView, p->tableView()}) {
                 expectInside(*v);
             }
             page = p;
         } else {
             auto p = portraitPage();
             ASSERT_TRUE(p && pane());
-            for (const auto& v : std::vector<std::shared_ptr<plat::View>>{p->moneyBg, p->countBg, p->contentBg}) expectInside(*v);
+            for (const auto& v : std::vector<std::shared_ptr<plat::View>>{p->moneyBg, p->countBg, p->contentBg})
+                expectInside(*v);
             page = p;
         }
         expectInside(*rows().at(0)->getBtn);

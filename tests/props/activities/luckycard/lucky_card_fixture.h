@@ -2,16 +2,16 @@
 // The lucky card pages in the gift windows against the simulator's props server: three platinum
 // and one supreme token, flops that win and then lose, two free-token rules, and one pack of each
 // size and kind (two of the one-supreme pack).
-#include "support/windows_fixture.h"
 #include "kit/overlay.h"
 #include "platform/ui/animation.h"
 #include "platform/ui/image.h"
 #include "props/activities/luckycard/buy_luck_flop_view.h"
 #include "props/activities/luckycard/lucky_card_pages.h"
 #include "props/activities/luckycard/thumb_card_view.h"
-#include "props/frame/turn_table_gift_view.h"
 #include "props/frame/pop_parts.h"
+#include "props/frame/turn_table_gift_view.h"
 #include "support/overlay_double.h"
+#include "support/windows_fixture.h"
 
 namespace lucky_card_test {
 

@@ -20,7 +20,8 @@ protected:
         for (const auto& v : p.giftItemBg->subviews()) {
             auto tile = std::dynamic_pointer_cast<KXJHPropsButton>(v);
             if (!tile || !tile->model()) continue;
-            const bool platinum = tile->iconBg()->image() == plat::Image::named("ZIDUDIRE.bundle/gifts/card_frame_baiijin");
+            const bool platinum =
+                tile->iconBg()->image() == plat::Image::named("ZIDUDIRE.bundle/gifts/card_frame_baiijin");
             out.push_back(tile->model()->name + (platinum ? "@bj" : "@zz"));
         }
         return out;
@@ -155,14 +156,15 @@ TEST_F(LuckyCardPages, AFlopRevealsShufflesAndReportsAWinThenAMiss) {
     EXPECT_TRUE(f->restartButton()->isHidden());
 
     // The page behind follows: one token spent, the streak one step on.
-    ASSERT_TRUE(env.runUntil([&] {
-        bool done = false;
-        onPage([&](auto& p) { done = shown(*p.baijinLabel).ends_with(" x 2"); });
-        return done;
-    }, std::chrono::seconds(30), "the reload"));
-    onPage([&](auto& p) {
-        EXPECT_NEAR(p.progressImg->frame().size.width, p.progressBg->frame().size.width / 3, 1e-9);
-    });
+    ASSERT_TRUE(env.runUntil(
+        [&] {
+            bool done = false;
+            onPage([&](auto& p) { done = shown(*p.baijinLabel).ends_with(" x 2"); });
+            return done;
+        },
+        std::chrono::seconds(30), "the reload"));
+    onPage(
+        [&](auto& p) { EXPECT_NEAR(p.progressImg->frame().size.width, p.progressBg->frame().size.width / 3, 1e-9); });
 
     ASSERT_TRUE(env.advance(plat::seconds(1.5)));
     EXPECT_FALSE(f->resultImage()->isHidden());
@@ -185,7 +187,8 @@ TEST_F(LuckyCardPages, AFlopRevealsShufflesAndReportsAWinThenAMiss) {
     ASSERT_TRUE(env.advance(plat::seconds(3.5)));
     ASSERT_TRUE(right->isUserInteractionEnabled());
     ui.tap(*right);
-    ASSERT_TRUE(env.runUntil([&] { return count("/getprop/luckflop") == 2; }, std::chrono::seconds(30), "the second pick"));
+    ASSERT_TRUE(
+        env.runUntil([&] { return count("/getprop/luckflop") == 2; }, std::chrono::seconds(30), "the second pick"));
     ASSERT_TRUE(env.runUntilIdle());
     EXPECT_TRUE(shows(*right, "ZIDUDIRE.bundle/gifts/card_baijin_emptybg"));
     EXPECT_TRUE(shows(*left, f->art("back")));
@@ -247,7 +250,8 @@ TEST_F(LuckyCardPages, FailedRequestsLeaveThePopUpsAsTheyWere) {
     EXPECT_TRUE(f->restartButton()->isHidden());
     EXPECT_TRUE(shows(*f->cardLeft(), f->art("back")));
     ui.tap(*f->cardRight());  // the player may pick again
-    ASSERT_TRUE(env.runUntil([&] { return count("/getprop/luckflop") == 2; }, std::chrono::seconds(30), "a second pick"));
+    ASSERT_TRUE(
+        env.runUntil([&] { return count("/getprop/luckflop") == 2; }, std::chrono::seconds(30), "a second pick"));
     f->dissmiss();
     ASSERT_TRUE(env.runUntilIdle());
 
@@ -314,8 +318,9 @@ TEST_F(LuckyCardPages, TheTokenShopClaimsFreeTokensAndTurnsPurchasesIntoOrders) 
         }
         return out;
     };
-    EXPECT_EQ(rows(), (std::vector<std::string>{"在线30分钟，可获得1个白金令牌。|领 取*", "在线60分钟，可获得2个白金令牌。|未达成",
-                                                "在线90分钟，可获得3个白金令牌。|已领取", "在线120分钟，可获得4个白金令牌。|未达成"}));
+    EXPECT_EQ(rows(), (std::vector<std::string>{
+                          "在线30分钟，可获得1个白金令牌。|领 取*", "在线60分钟，可获得2个白金令牌。|未达成",
+                          "在线90分钟，可获得3个白金令牌。|已领取", "在线120分钟，可获得4个白金令牌。|未达成"}));
     auto first = shopRow(*s, 0);
     ASSERT_TRUE(first);
     ui.tap(*first->getBtn);
@@ -385,7 +390,8 @@ TEST_F(LuckyCardPages, AFreeTokenRowClaimsOncePerTapAndStaysClaimedAfterScrollin
         auto first = shopRow(*s, 0);
         ASSERT_TRUE(first);
         ui.tap(*first->getBtn);
-        ASSERT_TRUE(env.runUntil([&] { return count("/luckflop/get") == claims + 1; }, std::chrono::seconds(30), "the claim"));
+        ASSERT_TRUE(
+            env.runUntil([&] { return count("/luckflop/get") == claims + 1; }, std::chrono::seconds(30), "the claim"));
         ui.tap(*first->getBtn);
         ASSERT_TRUE(env.runUntil([&] { return !events_.empty(); }, std::chrono::seconds(30), "the answer"));
         ASSERT_TRUE(env.runUntilIdle());

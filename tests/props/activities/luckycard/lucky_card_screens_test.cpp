@@ -25,13 +25,14 @@ TEST_F(LuckyCardScreens, PagePopUpsAndShopInBothOrientations) {
     for (const Form form : {Form::Gifts, Form::PorGifts}) {
         SCOPED_TRACE(windows_test::formName(form));
         const bool landscape = windows_test::isLandscape(form);
-        const auto orientation = landscape ? plat::InterfaceOrientation::LandscapeRight : plat::InterfaceOrientation::Portrait;
+        const auto orientation =
+            landscape ? plat::InterfaceOrientation::LandscapeRight : plat::InterfaceOrientation::Portrait;
         openFresh(form);
         const std::string pageClass = page()->className();
         onPage([&](auto& p) {
-            for (const auto& v : std::vector<std::shared_ptr<plat::View>>{p.countsBgView, p.baijinButton, p.zhizunButton,
-                                                                          p.startBtn, p.giftItemBg, p.progressBg, p.fixBtn,
-                                                                          p.ruleBtn}) {
+            for (const auto& v :
+                 std::vector<std::shared_ptr<plat::View>>{p.countsBgView, p.baijinButton, p.zhizunButton, p.startBtn,
+                                                          p.giftItemBg, p.progressBg, p.fixBtn, p.ruleBtn}) {
                 expectInside(*v);
             }
         });
@@ -41,13 +42,16 @@ TEST_F(LuckyCardScreens, PagePopUpsAndShopInBothOrientations) {
         ASSERT_TRUE(env.advance(plat::seconds(1.2)));  // revealed, the flips done
         auto f = flop();
         ASSERT_TRUE(f);
-        for (const auto& v : std::vector<std::shared_ptr<plat::View>>{f->cardLeft(), f->cardRight()}) expectInside(*v);
+        for (const auto& v : std::vector<std::shared_ptr<plat::View>>{f->cardLeft(), f->cardRight()})
+            expectInside(*v);
         EXPECT_FALSE(ScreenCatalogue::write("KXJHThumbCardView", "revealed", orientation).empty());
         ASSERT_TRUE(env.advance(plat::seconds(3.8)));
         ui.tap(*f->cardLeft());
-        ASSERT_TRUE(env.runUntil([&] { return !f->restartButton()->isHidden(); }, std::chrono::seconds(30), "the result"));
+        ASSERT_TRUE(
+            env.runUntil([&] { return !f->restartButton()->isHidden(); }, std::chrono::seconds(30), "the result"));
         ASSERT_TRUE(env.advance(plat::seconds(0.5)));
-        for (const auto& v : std::vector<std::shared_ptr<plat::View>>{f->resultImage(), f->restartButton()}) expectInside(*v);
+        for (const auto& v : std::vector<std::shared_ptr<plat::View>>{f->resultImage(), f->restartButton()})
+            expectInside(*v);
         EXPECT_FALSE(ScreenCatalogue::write("KXJHThumbCardView", "won", orientation).empty());
         ASSERT_TRUE(env.advance(plat::seconds(1.5)));
         auto gift = ui.findOfClass<KXTurnTableGiftView>();
@@ -62,7 +66,8 @@ TEST_F(LuckyCardScreens, PagePopUpsAndShopInBothOrientations) {
         EXPECT_DOUBLE_EQ(s->frame().size.width, (landscape ? 380 : 375) * kxjh_pop::scale());
         EXPECT_DOUBLE_EQ(s->tableView->tableDelegate()->heightForRowAtIndexPath(*s->tableView, {0, 0}).value_or(0),
                          (landscape ? 50 : 44) * kxjh_pop::scale());
-        for (const auto& v : std::vector<std::shared_ptr<plat::View>>{s->closeBtn, s->baijin_one, s->zhizun_ten, s->tableView}) {
+        for (const auto& v :
+             std::vector<std::shared_ptr<plat::View>>{s->closeBtn, s->baijin_one, s->zhizun_ten, s->tableView}) {
             expectInside(*v);
         }
         EXPECT_FALSE(ScreenCatalogue::write("KXJHBuyLuckFlopView", "rules", orientation).empty());

@@ -2,11 +2,11 @@
 // The privilege pages in the gift windows against the simulator's props server: activity 3 with
 // a claimed, a reached and a locked tier; activity 4 with a tier to buy (counting), a bought tier
 // (counting) and a reached, bought tier; activity 5 with one locked tier.
-#include "support/windows_fixture.h"
 #include "kit/overlay.h"
 #include "props/activities/privilege/privilege_pages.h"
 #include "props/core/countdown.h"
 #include "support/overlay_double.h"
+#include "support/windows_fixture.h"
 
 namespace privilege_test {
 
@@ -48,7 +48,8 @@ protected:
         KXJHOverlay::install(overlay_);
         sim_->withState([](opsim::Json& state) {
             const plat::Json menus = privilegeMenus();
-            for (const auto& [id, menu] : menus.items()) state["props"]["menus"][id] = menu;
+            for (const auto& [id, menu] : menus.items())
+                state["props"]["menus"][id] = menu;
         });
     }
     void TearDown() override {
@@ -67,7 +68,10 @@ protected:
     }
     std::shared_ptr<KXJHPrivilegeCell> landscapePage() { return ui.findOfClass<KXJHPrivilegeCell>(); }
     std::shared_ptr<KXPorPrivilegeCell> portraitPage() { return ui.findOfClass<KXPorPrivilegeCell>(); }
-    std::shared_ptr<KXPorPrivilegeRightCell> row() { ui.layout(); return ui.findOfClass<KXPorPrivilegeRightCell>(); }
+    std::shared_ptr<KXPorPrivilegeRightCell> row() {
+        ui.layout();
+        return ui.findOfClass<KXPorPrivilegeRightCell>();
+    }
 
     std::shared_ptr<test::RecordingOverlay> overlay_ = std::make_shared<test::RecordingOverlay>();
 };

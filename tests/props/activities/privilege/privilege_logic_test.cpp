@@ -59,9 +59,11 @@ TEST(PrivilegeLogic, TierStatesShowTheirControls) {
         {"4 reached", 4, tier(1, 0, 0), true, sponsor({true, Live, "免费领取"})},
         {"4 bought, claimed", 4, tier(0, 1, 1), true, sponsor({true, Spent, "已领取"})},
         {"4 bought", 4, tier(0, 1, 0), true, sponsor({true, Live, "立即领取"})},
-        {"4 neither, counting", 4, tier(0, 0, 0, 3661), true, sponsor({true, Spent, "免费领取"}, {true, Live, "¥88购买"}, true)},
+        {"4 neither, counting", 4, tier(0, 0, 0, 3661), true,
+         sponsor({true, Spent, "免费领取"}, {true, Live, "¥88购买"}, true)},
         {"4 neither, no time", 4, tier(0, 0, 0, 0), true, sponsor({true, Spent, "免费领取"}, {true, Live, "¥88购买"})},
-        {"4 neither, claimed flag", 4, tier(0, 0, 1, 5), true, sponsor({true, Spent, "免费领取"}, {true, Live, "¥88购买"}, true)},
+        {"4 neither, claimed flag", 4, tier(0, 0, 1, 5), true,
+         sponsor({true, Spent, "免费领取"}, {true, Live, "¥88购买"}, true)},
         {"other id", 7, tier(1, 0, 0), true, KXJHTierControls{}},
     };
     for (const Row& row : rows) {
@@ -75,7 +77,8 @@ TEST(PrivilegeLogic, TierStatesShowTheirControls) {
 }
 
 TEST(PrivilegeLogic, ARememberedIndexBeyondAShrunkListSelectsTheFirstTier) {
-    std::vector<std::shared_ptr<List>> tiers{std::make_shared<List>(tier(1, 0, 0)), std::make_shared<List>(tier(0, 0, 0))};
+    std::vector<std::shared_ptr<List>> tiers{std::make_shared<List>(tier(1, 0, 0)),
+                                             std::make_shared<List>(tier(0, 0, 0))};
     const std::pair<long, long> cases[] = {{0, 0}, {1, 1}, {2, 0}, {7, 0}, {-1, 0}};
     for (const auto& [index, want] : cases) {
         EXPECT_EQ(KXJHTierIndex(tiers, index), want) << index;

@@ -11,8 +11,8 @@ struct Seen {
     std::string title, money, threshold, count, get, buy, charge;
     friend bool operator==(const Seen&, const Seen&) = default;
     friend std::ostream& operator<<(std::ostream& o, const Seen& s) {
-        return o << "{" << s.title << "|" << s.money << "|" << s.threshold << "|" << s.count << "|" << s.get << "|" << s.buy
-                 << "|" << s.charge << "}";
+        return o << "{" << s.title << "|" << s.money << "|" << s.threshold << "|" << s.count << "|" << s.get << "|"
+                 << s.buy << "|" << s.charge << "}";
     }
 };
 
@@ -25,8 +25,10 @@ protected:
             auto p = landscapePage();
             if (!p) return {};
             const bool money = !p->moneyBg->isHidden();
-            return {p->titleLabel()->text(), money ? shown(*p->moneyLabel) : "", shown(*p->subtitleLabel), shown(*p->countLabel),
-                    shown(*p->getBtn), shown(*p->buyBtn), shown(*p->chargeBtn)};
+            return {p->titleLabel()->text(),  money ? shown(*p->moneyLabel) : "",
+                    shown(*p->subtitleLabel), shown(*p->countLabel),
+                    shown(*p->getBtn),        shown(*p->buyBtn),
+                    shown(*p->chargeBtn)};
         }
         auto p = portraitPage();
         auto r = row();
@@ -34,8 +36,13 @@ protected:
         const bool money = !p->moneyBg->isHidden();
         // The header's free-claim marker, then the row's live button.
         const std::string marker = shown(*p->getBtn);
-        return {p->titleLabel()->text(), money ? shown(*p->moneyLabel) : "", shown(*p->subtitleLabel), shown(*p->countLabel),
-                marker.empty() ? shown(*r->getBtn) : marker + "/" + shown(*r->getBtn), shown(*r->buyBtn), shown(*r->chargeBtn)};
+        return {p->titleLabel()->text(),
+                money ? shown(*p->moneyLabel) : "",
+                shown(*p->subtitleLabel),
+                shown(*p->countLabel),
+                marker.empty() ? shown(*r->getBtn) : marker + "/" + shown(*r->getBtn),
+                shown(*r->buyBtn),
+                shown(*r->chargeBtn)};
     }
 };
 
@@ -47,17 +54,27 @@ TEST_F(PrivilegePages, TierStatesShowTheirControlsInBothOrientations) {
     };
     // Entries: 0 is activity 3, 1 is 4, 2 is 5; the same page serves each in turn.
     const Case cases[] = {
-        {0, 1, {"白银二档", "已经充值：128元", "(累计充值98元领取)", "", "一键领取*", "", ""},
+        {0,
+         1,
+         {"白银二档", "已经充值：128元", "(累计充值98元领取)", "", "一键领取*", "", ""},
          {"白银特权", "已经充值：128元", "(累计充值98元领取)", "", "一键领取*", "", ""}},
-        {1, 0, {"黄金特权", "", "", "倒计时：1时1分", "免费领取", "¥88购买*", ""},
+        {1,
+         0,
+         {"黄金特权", "", "", "倒计时：1时1分", "免费领取", "¥88购买*", ""},
          {"黄金特权", "", "", "倒计时：1时1分", "免费领取/", "¥88购买*", ""}},
-        {0, 0, {"白银一档", "已经充值：128元", "(累计充值6元领取)", "", "已领取", "", ""},
+        {0,
+         0,
+         {"白银一档", "已经充值：128元", "(累计充值6元领取)", "", "已领取", "", ""},
          {"白银特权", "已经充值：128元", "(累计充值6元领取)", "", "已领取", "", ""}},
         {1, 1, {"黄金特权", "", "", "", "立即领取*", "", ""}, {"黄金特权", "", "", "", "立即领取*", "", ""}},
         {1, 2, {"黄金特权", "", "", "", "免费领取*", "", ""}, {"黄金特权", "", "", "", "免费领取*", "", ""}},
-        {2, 0, {"钻石一档", "累计充值：0元", "(累计充值1000元领取)", "", "一键领取", "", ""},
+        {2,
+         0,
+         {"钻石一档", "累计充值：0元", "(累计充值1000元领取)", "", "一键领取", "", ""},
          {"钻石特权", "累计充值：0元", "(累计充值1000元领取)", "", "一键领取", "", ""}},
-        {0, 2, {"白银三档", "已经充值：128元", "(累计充值648元领取)", "", "一键领取", "", ""},
+        {0,
+         2,
+         {"白银三档", "已经充值：128元", "(累计充值648元领取)", "", "一键领取", "", ""},
          {"白银特权", "已经充值：128元", "(累计充值648元领取)", "", "一键领取", "", ""}},
     };
     for (const Form form : {Form::Gifts, Form::PorGifts}) {
@@ -92,9 +109,13 @@ void PrivilegePages::claimAndBuy(Form form) {
         const std::size_t claims = count("/getprop/privilege");
         // Tapped twice before the answer: one claim.
         for (int tap = 0; tap < 2; ++tap) {
-            if (landscape) landscapePage()->getBtnClick(); else row()->getBtnClick();
+            if (landscape)
+                landscapePage()->getBtnClick();
+            else
+                row()->getBtnClick();
         }
-        ASSERT_TRUE(env.runUntil([&] { return count("/getprop/privilege") == claims + 1; }, std::chrono::seconds(30), "claim"));
+        ASSERT_TRUE(
+            env.runUntil([&] { return count("/getprop/privilege") == claims + 1; }, std::chrono::seconds(30), "claim"));
         ASSERT_TRUE(env.runUntil([&] { return count("/newmenu/index") > loads; }, std::chrono::seconds(30), "refresh"));
         EXPECT_EQ(count("/getprop/privilege"), claims + 1);
         EXPECT_EQ(lastRequest("/getprop/privilege")->param("good_id"), "32");
@@ -105,8 +126,12 @@ void PrivilegePages::claimAndBuy(Form form) {
         // A second claim of the same tier is refused: told, no refresh.
         overlay_->clear();
         const std::size_t after = count("/newmenu/index");
-        if (landscape) landscapePage()->getBtnClick(); else row()->getBtnClick();
-        ASSERT_TRUE(env.runUntil([&] { return count("/getprop/privilege") == claims + 2; }, std::chrono::seconds(30), "again"));
+        if (landscape)
+            landscapePage()->getBtnClick();
+        else
+            row()->getBtnClick();
+        ASSERT_TRUE(
+            env.runUntil([&] { return count("/getprop/privilege") == claims + 2; }, std::chrono::seconds(30), "again"));
         ASSERT_TRUE(env.runUntil([&] { return !overlay_->toasts().empty(); }, std::chrono::seconds(30), "told"));
         ASSERT_TRUE(env.runUntilIdle());
         EXPECT_EQ(overlay_->toasts(), std::vector<std::string>{"已领取"});
@@ -117,7 +142,10 @@ void PrivilegePages::claimAndBuy(Form form) {
         SetUp();
         open(form, {"4"});
         show(0, 0);
-        if (landscape) landscapePage()->buybtnClick(); else row()->buybtnClick();
+        if (landscape)
+            landscapePage()->buybtnClick();
+        else
+            row()->buybtnClick();
         ASSERT_TRUE(env.runUntil([&] { return !delegate_->orders.empty(); }, std::chrono::seconds(30), "order"));
         const auto order = lastRequest("/neworder/index");
         ASSERT_TRUE(order);
@@ -136,7 +164,10 @@ TEST_F(PrivilegePages, RechargeClosesTheGiftWindowForTheHost) {
         SetUp();
         open(form, {"3"});
         show(0, 1);
-        if (windows_test::isLandscape(form)) landscapePage()->ChargebtnClick(); else row()->ChargebtnClick();
+        if (windows_test::isLandscape(form))
+            landscapePage()->ChargebtnClick();
+        else
+            row()->ChargebtnClick();
         ASSERT_TRUE(env.runUntilIdle());
         ASSERT_FALSE(closes_.empty());
         EXPECT_EQ(closes_.back(), 1) << "closed with the code that asks for the recharge page";

@@ -26,7 +26,8 @@ TEST_F(PrivilegeScreens, EachActivityInBothOrientations) {
     for (const Form form : {Form::Gifts, Form::PorGifts}) {
         SCOPED_TRACE(windows_test::formName(form));
         const bool landscape = windows_test::isLandscape(form);
-        const auto orientation = landscape ? plat::InterfaceOrientation::LandscapeRight : plat::InterfaceOrientation::Portrait;
+        const auto orientation =
+            landscape ? plat::InterfaceOrientation::LandscapeRight : plat::InterfaceOrientation::Portrait;
         world_.restart();
         SetUp();
         open(form, {"3", "4", "5"});
@@ -44,16 +45,16 @@ TEST_F(PrivilegeScreens, EachActivityInBothOrientations) {
             if (landscape) {
                 auto p = landscapePage();
                 ASSERT_TRUE(p);
-                for (const auto& v : std::vector<std::shared_ptr<plat::View>>{p->getBtn, p->buyBtn, p->chargeBtn, p->moneyBg,
-                                                                             p->countLabel, p->contentBg}) {
+                for (const auto& v : std::vector<std::shared_ptr<plat::View>>{
+                         p->getBtn, p->buyBtn, p->chargeBtn, p->moneyBg, p->countLabel, p->contentBg}) {
                     expectInside(*v);
                 }
                 EXPECT_FALSE(ScreenCatalogue::write(p->className(), state, orientation).empty());
             } else {
                 auto p = portraitPage();
                 ASSERT_TRUE(p && row());
-                for (const auto& v : std::vector<std::shared_ptr<plat::View>>{row()->getBtn, row()->buyBtn, row()->chargeBtn,
-                                                                             p->moneyBg, p->countLabel, p->getBtn}) {
+                for (const auto& v : std::vector<std::shared_ptr<plat::View>>{
+                         row()->getBtn, row()->buyBtn, row()->chargeBtn, p->moneyBg, p->countLabel, p->getBtn}) {
                     expectInside(*v);
                 }
                 EXPECT_FALSE(ScreenCatalogue::write(p->className(), state, orientation).empty());

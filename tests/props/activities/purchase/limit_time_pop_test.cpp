@@ -3,19 +3,20 @@
 // each leaves in "kPopViewMenu" before the scheduler's next step.
 #include <gtest/gtest.h>
 
-#include "support/frame_fixture.h"
 #include "props/activities/purchase/limit_time_pop_view.h"
 #include "props/activities/purchase/time_limit_gift_page.h"
 #include "props/core/countdown.h"
 #include "props/core/tool.h"
 #include "props/windows/windows_factory.h"
+#include "support/frame_fixture.h"
 #include "support/props_world.h"
 
 namespace {
 
 std::string pending() {
     std::string out;
-    for (const auto& id : KXJHTool::pendingPops()) out += (out.empty() ? "" : ",") + id;
+    for (const auto& id : KXJHTool::pendingPops())
+        out += (out.empty() ? "" : ",") + id;
     return out;
 }
 
@@ -120,7 +121,8 @@ TEST_P(LimitTimePopTest, OnlyTheTwosLeaveTheList) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.after);
         KXJHTool::storePendingPops(c.before);
-        auto pop = std::dynamic_pointer_cast<KXJHLimitTimePopView>(KXJHPropsViewFactory::sharedInstance()->makeLimitTimePopView());
+        auto pop = std::dynamic_pointer_cast<KXJHLimitTimePopView>(
+            KXJHPropsViewFactory::sharedInstance()->makeLimitTimePopView());
         ASSERT_TRUE(pop);
         int views = 0, closes = 0;
         pop->setViewBlock([&] { ++views; });
@@ -166,6 +168,7 @@ TEST_F(LimitTimePopPlaces, TheAdvertSitsAtItsDesignPlace) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Orientations, LimitTimePopTest,
-                         ::testing::Values(plat::InterfaceOrientation::LandscapeRight, plat::InterfaceOrientation::Portrait));
+                         ::testing::Values(plat::InterfaceOrientation::LandscapeRight,
+                                           plat::InterfaceOrientation::Portrait));
 
 }  // namespace

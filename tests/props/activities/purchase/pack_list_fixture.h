@@ -2,18 +2,23 @@
 // The pack-list pages in the discount windows, against the simulator's props server: the
 // level-limited purchase "7" (a pack on sale with two items, a bought one) and the large-bill
 // packs "18" (a pack on sale, a bought one).
-#include "support/windows_fixture.h"
 #include "props/activities/purchase/pack_list_page.h"
 #include "props/activities/purchase/pack_rows.h"
 #include "props/activities/purchase/time_limit_gift_page.h"
+#include "support/windows_fixture.h"
 
 namespace purchase_test {
 
 using windows_test::Form;
 
 inline plat::Json packItem(const char* mid, const char* name, int amount) {
-    return {{"amount", amount}, {"desc", std::string(name) + "，可在背包中使用"}, {"mid", mid}, {"bind", 1},
-            {"type", 1},        {"name", name},                                 {"icon", test::itemIcon(name)}};
+    return {{"amount", amount},
+            {"desc", std::string(name) + "，可在背包中使用"},
+            {"mid", mid},
+            {"bind", 1},
+            {"type", 1},
+            {"name", name},
+            {"icon", test::itemIcon(name)}};
 }
 
 inline plat::Json levelMenu() {

@@ -41,7 +41,8 @@ TEST_F(PackListScreens, PagesAndAdvert) {
             const auto all = rows();
             ASSERT_EQ(all.size(), 2u);
             for (const auto& r : all) {
-                for (const auto& tile : r->tiles()) expectInside(*tile);
+                for (const auto& tile : r->tiles())
+                    expectInside(*tile);
                 expectInside(*r->getBtn());
             }
             std::string name = std::string(menu) == "7" ? (landscape ? "KXJHLimitBuyCell" : "KXPorJHLimitBuyCell")
@@ -64,7 +65,8 @@ TEST_F(PackListScreens, PagesAndAdvert) {
         advert->show();
         ASSERT_TRUE(env.runUntilIdle());
         expectInside(*advert);
-        for (const auto& tile : advert->tiles()) expectInside(*tile);
+        for (const auto& tile : advert->tiles())
+            expectInside(*tile);
         EXPECT_FALSE(ScreenCatalogue::write("KXJHLimitBuyPopView", "shown", orientation).empty());
         advert->dissmiss();
         ASSERT_TRUE(env.runUntilIdle());

@@ -35,7 +35,8 @@ TEST_F(PackListTest, BuyingAPackFromEitherPageReachesTheChannelOrder) {
             auto onSale = all[0];
             ASSERT_TRUE(onSale->listModel());
             EXPECT_EQ(onSale->tiles().size(), c.tiles);
-            for (const auto& tile : onSale->tiles()) EXPECT_FALSE(tile->isUserInteractionEnabled());
+            for (const auto& tile : onSale->tiles())
+                EXPECT_FALSE(tile->isUserInteractionEnabled());
             EXPECT_EQ(titleOf(*onSale->getBtn()), c.buyTitle);
             EXPECT_TRUE(onSale->getBtn()->isUserInteractionEnabled());
             EXPECT_FALSE(all[1]->getBtn()->isUserInteractionEnabled()) << "the bought pack";
@@ -123,9 +124,8 @@ TEST_F(PackListTest, AnEmptyListShowsEachPagesNotice) {
         SCOPED_TRACE(std::string(c.menu) + " " + windows_test::formName(c.form));
         world_.restart();
         SetUp();
-        sim_->withState([&](opsim::Json& state) {
-            state["props"]["menus"][c.menu]["menu_info"]["list"] = plat::Json::array();
-        });
+        sim_->withState(
+            [&](opsim::Json& state) { state["props"]["menus"][c.menu]["menu_info"]["list"] = plat::Json::array(); });
         open(c.form, {c.menu});
         ui.layout();
         EXPECT_TRUE(rows().empty());

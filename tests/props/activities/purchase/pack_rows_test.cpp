@@ -4,7 +4,6 @@
 // tiles, with what its two buttons leave in "kPopViewMenu".
 #include <gtest/gtest.h>
 
-#include "support/frame_fixture.h"
 #include "kit/scaling.h"
 #include "props/activities/purchase/limit_buy_pop_view.h"
 #include "props/activities/purchase/pack_rows.h"
@@ -12,6 +11,7 @@
 #include "props/core/countdown.h"
 #include "props/core/tool.h"
 #include "props/windows/windows_factory.h"
+#include "support/frame_fixture.h"
 
 namespace {
 
@@ -43,7 +43,10 @@ TEST_P(PackRowsTest, AReusedRowShowsOnlyItsOwnPacksTime) {
         {"one pack", {pack("12", "Gold", 3725)}, "01:02:05", "01:02:03", {"7-12Goldxg"}},
         {"hundred hours", {pack("1", "A", 100 * 3600)}, "100:00:00", "99:59:58", {"7-1Axg"}},
         {"other pack", {pack("1", "A", 3725), pack("2", "B", 59)}, "00:00:59", "00:00:57", {"7-1Axg", "7-2Bxg"}},
-        {"back again", {pack("1", "A", 3725), pack("2", "B", 59), pack("1", "A", 30)}, "00:00:30", "00:00:28",
+        {"back again",
+         {pack("1", "A", 3725), pack("2", "B", 59), pack("1", "A", 30)},
+         "00:00:30",
+         "00:00:28",
          {"7-1Axg", "7-2Bxg"}},
         {"bought", {pack("1", "A", 3725), pack("1", "A", 3725, 1)}, "", "", {}},
         {"another bought", {pack("1", "A", 3725), pack("2", "B", 59, 2)}, "", "", {"7-1Axg"}},
@@ -100,10 +103,12 @@ TEST_P(PackRowsTest, TheAdvertPlacesFewTilesRightToLeftAndManyLeftToRight) {
     const std::size_t fit = landscape ? 5 : 4;
     for (const std::size_t count : {std::size_t{3}, fit, fit + 1, std::size_t{9}}) {
         SCOPED_TRACE(count);
-        auto pop = std::dynamic_pointer_cast<KXJHLimitBuyPopView>(KXJHPropsViewFactory::sharedInstance()->makeLimitBuyPopView());
+        auto pop = std::dynamic_pointer_cast<KXJHLimitBuyPopView>(
+            KXJHPropsViewFactory::sharedInstance()->makeLimitBuyPopView());
         ASSERT_TRUE(pop);
         std::vector<KXJHTLFitems> items(count);
-        for (std::size_t i = 0; i < count; ++i) items[i].name = "i" + std::to_string(i);
+        for (std::size_t i = 0; i < count; ++i)
+            items[i].name = "i" + std::to_string(i);
         pop->binData(items);
         const auto tiles = pop->tiles();
         ASSERT_EQ(tiles.size(), count);
@@ -115,7 +120,8 @@ TEST_P(PackRowsTest, TheAdvertPlacesFewTilesRightToLeftAndManyLeftToRight) {
             EXPECT_NEAR(frame.size.width / f, 56, 1e-9);
             EXPECT_NEAR(frame.size.height / f, 65, 1e-9);
             EXPECT_GE(frame.minX(), 0) << "every tile within the scrollable content";
-            const double reach = std::max(pop->scrollView()->contentSize().width, pop->scrollView()->frame().size.width);
+            const double reach =
+                std::max(pop->scrollView()->contentSize().width, pop->scrollView()->frame().size.width);
             EXPECT_LE(frame.maxX(), reach + 1e-9);
             EXPECT_FALSE(tiles[i]->isUserInteractionEnabled());
         }

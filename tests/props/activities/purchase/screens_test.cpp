@@ -36,7 +36,8 @@ TEST_F(TimeLimitScreens, PagePickerAndAdvert) {
         for (const auto& r : rows()) {
             // The rows the list shows whole: their tiles and buy button lie on screen.
             if (!window()->bounds().contains(test::UiDriver::screenFrame(*r))) continue;
-            for (const auto& tile : r->tiles()) expectInside(*tile);
+            for (const auto& tile : r->tiles())
+                expectInside(*tile);
             expectInside(*r->buyBtn());
         }
         EXPECT_EQ(countLabel()->text(), "倒计时：1天1时1分1秒");

@@ -2,12 +2,12 @@
 // The time-limited gift page in the discount windows, against the simulator's props server: the
 // activity "2" with a pack of two fixed gifts and two pick slots over four optional gifts, a pack
 // whose optional gifts all belong to it, and a bought pack.
-#include "support/windows_fixture.h"
 #include "kit/overlay.h"
 #include "props/activities/purchase/limit_time_pop_view.h"
 #include "props/activities/purchase/time_limit_gift_page.h"
 #include "props/activities/purchase/time_limit_rows.h"
 #include "support/overlay_double.h"
+#include "support/windows_fixture.h"
 
 namespace purchase_test {
 
@@ -15,8 +15,12 @@ using windows_test::Form;
 
 inline plat::Json timeLimitMenu(const char* refreshTime) {
     auto item = [](const char* mid, const char* name, int amount) {
-        return plat::Json{{"amount", amount}, {"desc", std::string(name) + "，可在背包中使用"}, {"mid", mid},
-                          {"bind", 1},        {"type", 1},                                 {"name", name},
+        return plat::Json{{"amount", amount},
+                          {"desc", std::string(name) + "，可在背包中使用"},
+                          {"mid", mid},
+                          {"bind", 1},
+                          {"type", 1},
+                          {"name", name},
                           {"icon", test::itemIcon(name)}};
     };
     return {{"id", "2"},
@@ -36,7 +40,8 @@ inline plat::Json timeLimitMenu(const char* refreshTime) {
                  {"is_all_fixed", 1},
                  {"fixed_gift", {item("f1", "金币", 1000), item("f2", "经验药水", 5)}},
                  {"optional_gift",
-                  {item("o1", "强化石", 10), item("o2", "坐骑碎片", 3), item("o3", "神兵精华", 2), item("o4", "招募令", 1)}}},
+                  {item("o1", "强化石", 10), item("o2", "坐骑碎片", 3), item("o3", "神兵精华", 2),
+                   item("o4", "招募令", 1)}}},
                 {{"good_id", "tl2"},
                  {"gift_name", "成长礼包"},
                  {"is_buy", 0},
@@ -68,7 +73,8 @@ protected:
         WindowsTest::TearDown();
     }
     void serveMenu(const char* refreshTime) {
-        sim_->withState([refreshTime](opsim::Json& state) { state["props"]["menus"]["2"] = timeLimitMenu(refreshTime); });
+        sim_->withState(
+            [refreshTime](opsim::Json& state) { state["props"]["menus"]["2"] = timeLimitMenu(refreshTime); });
     }
     // The page the window shows, as the base class both pages share.
     std::shared_ptr<KXJHGiftPageCell> page() {

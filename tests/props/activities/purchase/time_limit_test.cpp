@@ -12,12 +12,14 @@ namespace {
 
 std::vector<long> tagsOf(const std::vector<std::shared_ptr<KXJHFixButton>>& tiles) {
     std::vector<long> tags;
-    for (const auto& t : tiles) tags.push_back(t->tag());
+    for (const auto& t : tiles)
+        tags.push_back(t->tag());
     return tags;
 }
 std::vector<std::int64_t> statesOf(const std::vector<std::shared_ptr<KXJHFixButton>>& tiles) {
     std::vector<std::int64_t> states;
-    for (const auto& t : tiles) states.push_back(t->state());
+    for (const auto& t : tiles)
+        states.push_back(t->state());
     return states;
 }
 
@@ -41,8 +43,10 @@ TEST_F(TimeLimitTest, PicksInTheirSlotsBuyThePackInSlotOrder) {
         ASSERT_EQ(tiles.size(), 4u);
         EXPECT_EQ(tagsOf(tiles), (std::vector<long>{0, 0, 100, 101}));
         EXPECT_EQ(statesOf(tiles), (std::vector<std::int64_t>{1, 1, 3, 3}));
-        const std::vector<double> xs = landscape ? std::vector<double>{0, 56, 167, 223} : std::vector<double>{0, 45, 110, 155};
-        for (std::size_t i = 0; i < tiles.size(); ++i) EXPECT_NEAR(tiles[i]->frame().minX() / f, xs[i], 1e-9) << i;
+        const std::vector<double> xs =
+            landscape ? std::vector<double>{0, 56, 167, 223} : std::vector<double>{0, 45, 110, 155};
+        for (std::size_t i = 0; i < tiles.size(); ++i)
+            EXPECT_NEAR(tiles[i]->frame().minX() / f, xs[i], 1e-9) << i;
         EXPECT_EQ(packRow->fixView()->subviews().size(), 5u) << "four tiles and the plus sign";
 
         // Nothing picked: the buy asks for the picks and orders nothing.
@@ -60,7 +64,8 @@ TEST_F(TimeLimitTest, PicksInTheirSlotsBuyThePackInSlotOrder) {
         EXPECT_FALSE(ui.findOfClass<KXJHOptionalGiftView>()) << "a pick closes the pop-up";
         tapTile("tl1", 2);
         std::vector<std::string> offered;
-        for (const auto& t : ui.findOfClass<KXJHOptionalGiftView>()->tiles()) offered.push_back(t->giftModel()->mid);
+        for (const auto& t : ui.findOfClass<KXJHOptionalGiftView>()->tiles())
+            offered.push_back(t->giftModel()->mid);
         EXPECT_EQ(offered, (std::vector<std::string>{"o1", "o2", "o4"}));
         pick("o1");
         // Every row was laid out again from its pack: the slots show the picks.
@@ -178,9 +183,8 @@ TEST_F(TimeLimitTest, NoCountdownWithoutARefreshTimeAboveOneSecond) {
 }
 
 TEST_F(TimeLimitTest, AnEmptyListShowsTheEndedNoticeAndArmsNothing) {
-    sim_->withState([](opsim::Json& state) {
-        state["props"]["menus"]["2"]["menu_info"]["list"] = plat::Json::array();
-    });
+    sim_->withState(
+        [](opsim::Json& state) { state["props"]["menus"]["2"]["menu_info"]["list"] = plat::Json::array(); });
     open(Form::Discount, {"2"});
     auto p = page();
     ASSERT_TRUE(p);

@@ -23,7 +23,8 @@ TEST(TapGameAmount, TheMultiplierIsTheMessageReadAsAnInteger) {
         {{{"code", 200}, {"msg", "99999999999999999999"}}, std::numeric_limits<std::int32_t>::max()},
         {{{"code", 200}, {"msg", "-99999999999"}}, std::numeric_limits<std::int32_t>::min()},
     };
-    for (const Case& c : cases) EXPECT_EQ(KXJHTapGameMultiplier(c.reply), c.multiplier) << c.reply.dump();
+    for (const Case& c : cases)
+        EXPECT_EQ(KXJHTapGameMultiplier(c.reply), c.multiplier) << c.reply.dump();
 }
 
 TEST(TapGameAmount, TheAmountIsTheTierTimesTheMultiplierWithoutOverflow) {

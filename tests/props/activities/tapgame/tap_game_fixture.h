@@ -2,7 +2,6 @@
 // The tap game pages in the gift windows against the simulator's props server: six tiers with 30
 // active, two chances, the end answering the multiplier 3, online and recharge rules of every
 // status.
-#include "support/windows_fixture.h"
 #include "kit/overlay.h"
 #include "platform/ui/image.h"
 #include "props/activities/tapgame/tap_game_pages.h"
@@ -10,6 +9,7 @@
 #include "props/core/countdown.h"
 #include "props/frame/rule_tip_pops.h"
 #include "support/overlay_double.h"
+#include "support/windows_fixture.h"
 
 namespace tap_game_test {
 
@@ -72,26 +72,52 @@ protected:
         auto with(F&& f) const {
             return landscape ? f(*landscape) : f(*portrait);
         }
-        long step() const { return with([](auto& p) { return p.step(); }); }
-        bool isStart() const { return with([](auto& p) { return p.isStart(); }); }
-        long process() const { return with([](auto& p) { return p.process(); }); }
-        std::shared_ptr<KXJHInfiniteRechargeModel> model() const { return with([](auto& p) { return p.model(); }); }
-        std::shared_ptr<plat::View> tapTarget() const { return with([](auto& p) { return p.tapTarget(); }); }
-        std::shared_ptr<plat::View> selectedBtn() const { return with([](auto& p) { return p.selectedBtn(); }); }
-        std::vector<std::shared_ptr<KXJHInfiniteBtn>> tiles() const { return with([](auto& p) { return p.tiles(); }); }
-        std::shared_ptr<plat::ImageView> startImg() const { return with([](auto& p) { return p.startImg; }); }
-        std::shared_ptr<plat::ImageView> tipsImg() const { return with([](auto& p) { return p.tipsImg; }); }
-        std::shared_ptr<plat::ImageView> pointImg() const { return with([](auto& p) { return p.pointImg; }); }
-        std::shared_ptr<plat::ImageView> progressImg() const { return with([](auto& p) { return p.progressImg; }); }
-        std::shared_ptr<plat::Label> countLabel() const { return with([](auto& p) { return p.countLabel; }); }
-        std::shared_ptr<plat::Button> buyButton() const { return with([](auto& p) { return p.buyButton; }); }
-        std::shared_ptr<plat::Button> ruleBtn() const { return with([](auto& p) { return p.ruleBtn; }); }
+        long step() const {
+            return with([](auto& p) { return p.step(); });
+        }
+        bool isStart() const {
+            return with([](auto& p) { return p.isStart(); });
+        }
+        long process() const {
+            return with([](auto& p) { return p.process(); });
+        }
+        std::shared_ptr<KXJHInfiniteRechargeModel> model() const {
+            return with([](auto& p) { return p.model(); });
+        }
+        std::shared_ptr<plat::View> tapTarget() const {
+            return with([](auto& p) { return p.tapTarget(); });
+        }
+        std::shared_ptr<plat::View> selectedBtn() const {
+            return with([](auto& p) { return p.selectedBtn(); });
+        }
+        std::vector<std::shared_ptr<KXJHInfiniteBtn>> tiles() const {
+            return with([](auto& p) { return p.tiles(); });
+        }
+        std::shared_ptr<plat::ImageView> startImg() const {
+            return with([](auto& p) { return p.startImg; });
+        }
+        std::shared_ptr<plat::ImageView> tipsImg() const {
+            return with([](auto& p) { return p.tipsImg; });
+        }
+        std::shared_ptr<plat::ImageView> pointImg() const {
+            return with([](auto& p) { return p.pointImg; });
+        }
+        std::shared_ptr<plat::ImageView> progressImg() const {
+            return with([](auto& p) { return p.progressImg; });
+        }
+        std::shared_ptr<plat::Label> countLabel() const {
+            return with([](auto& p) { return p.countLabel; });
+        }
+        std::shared_ptr<plat::Button> buyButton() const {
+            return with([](auto& p) { return p.buyButton; });
+        }
+        std::shared_ptr<plat::Button> ruleBtn() const {
+            return with([](auto& p) { return p.ruleBtn; });
+        }
         double s(double x) const { return cell().s(x); }
         plat::Rect s(const plat::Rect& r) const { return cell().s(r); }
     };
-    Page page() {
-        return {ui.findOfClass<KXJHInfiniteRechargeCell>(), ui.findOfClass<KXJHPorInfiniteRechargeCell>()};
-    }
+    Page page() { return {ui.findOfClass<KXJHInfiniteRechargeCell>(), ui.findOfClass<KXJHPorInfiniteRechargeCell>()}; }
     std::string chances() { return page().countLabel()->attributedText().string(); }
 
     // A tap on the active tier as the player makes it (hit-testing decides where it lands).
@@ -107,15 +133,18 @@ protected:
         auto tip = ui.findOfClass<KXJHPopTipsView>();
         ASSERT_TRUE(tip && tip->superview());
         ui.tap(*tip->sureBtn());
-        ASSERT_TRUE(env.runUntil([&] { return count("/infinitebrush/start") > starts; }, std::chrono::seconds(30), "start"));
-        ASSERT_TRUE(env.runUntil([&] { return !page().startImg()->isHidden(); }, std::chrono::seconds(30), "countdown"));
+        ASSERT_TRUE(
+            env.runUntil([&] { return count("/infinitebrush/start") > starts; }, std::chrono::seconds(30), "start"));
+        ASSERT_TRUE(
+            env.runUntil([&] { return !page().startImg()->isHidden(); }, std::chrono::seconds(30), "countdown"));
         ASSERT_TRUE(env.runUntilIdle());
     }
     // The digit the countdown image shows, 0 for none.
     int countdownDigit() {
         const auto image = page().startImg()->image();
         for (int d = 1; d <= 6; ++d) {
-            if (image && image == plat::Image::named("ZIDUDIRE.bundle/gifts/Infinite_start" + std::to_string(d))) return d;
+            if (image && image == plat::Image::named("ZIDUDIRE.bundle/gifts/Infinite_start" + std::to_string(d)))
+                return d;
         }
         return 0;
     }

@@ -13,9 +13,9 @@ namespace {
         std::abs(a.height() - b.height()) < e) {
         return ::testing::AssertionSuccess();
     }
-    return ::testing::AssertionFailure() << "(" << a.minX() << ", " << a.minY() << ", " << a.width() << ", " << a.height()
-                                         << ") is not (" << b.minX() << ", " << b.minY() << ", " << b.width() << ", "
-                                         << b.height() << ")";
+    return ::testing::AssertionFailure() << "(" << a.minX() << ", " << a.minY() << ", " << a.width() << ", "
+                                         << a.height() << ") is not (" << b.minX() << ", " << b.minY() << ", "
+                                         << b.width() << ", " << b.height() << ")";
 }
 
 class TapGamePages : public TapGameTest {
@@ -66,7 +66,8 @@ TEST_F(TapGamePages, AWholeGameInBothOrientations) {
         ASSERT_TRUE(env.runUntilIdle());
         EXPECT_EQ(ui.findAllOfClass<KXJHPopTipsView>().size(), 1u);
         ui.tap(*tip->sureBtn());
-        ASSERT_TRUE(env.runUntil([&] { return !page().startImg()->isHidden(); }, std::chrono::seconds(30), "countdown"));
+        ASSERT_TRUE(
+            env.runUntil([&] { return !page().startImg()->isHidden(); }, std::chrono::seconds(30), "countdown"));
         ASSERT_TRUE(env.runUntilIdle());
         EXPECT_EQ(lastRequest("/infinitebrush/start")->param("remarks"), "1");
         EXPECT_EQ(lastRequest("/infinitebrush/start")->param("menu_id"), "20");
@@ -97,7 +98,8 @@ TEST_F(TapGamePages, AWholeGameInBothOrientations) {
                 }
             }
             EXPECT_EQ(page().process(), bar.taps);
-            EXPECT_TRUE(near(page().progressImg()->frame(), page().s(landscape ? bar.landscape : bar.portrait))) << bar.taps;
+            EXPECT_TRUE(near(page().progressImg()->frame(), page().s(landscape ? bar.landscape : bar.portrait)))
+                << bar.taps;
         }
         EXPECT_EQ(count("/infinitebrush/end"), ends);
 
@@ -153,7 +155,8 @@ TEST_F(TapGamePages, ARefusedStartGivesThePageBackAndARefusedEndResetsIt) {
         const std::size_t starts = count("/infinitebrush/start");
         tapTier();
         ui.tap(*ui.findOfClass<KXJHPopTipsView>()->sureBtn());
-        ASSERT_TRUE(env.runUntil([&] { return count("/infinitebrush/start") > starts; }, std::chrono::seconds(30), "start"));
+        ASSERT_TRUE(
+            env.runUntil([&] { return count("/infinitebrush/start") > starts; }, std::chrono::seconds(30), "start"));
         ASSERT_TRUE(env.runUntilIdle());
         EXPECT_TRUE(page().startImg()->isHidden());
         EXPECT_EQ(page().step(), 1);
@@ -202,7 +205,8 @@ TEST_F(TapGamePages, ClosingTheWindowInTheCountdownOrWhileTappingStillEndsTheGam
         EXPECT_EQ(count("/infinitebrush/start"), starts + 2) << "the server took the new game";
         EXPECT_EQ(page().step(), 1) << "counting down a new game";
         window_->closeClick();
-        ASSERT_TRUE(env.runUntil([&] { return count("/infinitebrush/end") == ends + 2; }, std::chrono::seconds(30), "end"));
+        ASSERT_TRUE(
+            env.runUntil([&] { return count("/infinitebrush/end") == ends + 2; }, std::chrono::seconds(30), "end"));
         ASSERT_TRUE(env.runUntilIdle());
     }
 
@@ -262,11 +266,33 @@ struct TierCase {
 
 TEST_F(TapGamePages, TierTilesAndTheActiveTier) {
     const TierCase cases[] = {
-        {"six in landscape", Form::Gifts, R"([6, "30", 98, 198, 328, 648])", 30, 6, {1}, 1, {109, 120, 104, 115}, {238, 200}},
-        {"two active, the later on the second row", Form::Gifts, R"([6, 30, 98, 198, 30])", 30, 5, {1, 4}, 4,
-         {0, 120, 104, 115}, {129, 315}},
-        {"eight in portrait: six", Form::PorGifts, R"([6, 30, 98, 198, 328, 648, 1000, 2000])", 648, 6, {5}, 5,
-         {145, 236, 104, 115}, {307, 426}},
+        {"six in landscape",
+         Form::Gifts,
+         R"([6, "30", 98, 198, 328, 648])",
+         30,
+         6,
+         {1},
+         1,
+         {109, 120, 104, 115},
+         {238, 200}},
+        {"two active, the later on the second row",
+         Form::Gifts,
+         R"([6, 30, 98, 198, 30])",
+         30,
+         5,
+         {1, 4},
+         4,
+         {0, 120, 104, 115},
+         {129, 315}},
+        {"eight in portrait: six",
+         Form::PorGifts,
+         R"([6, 30, 98, 198, 328, 648, 1000, 2000])",
+         648,
+         6,
+         {5},
+         5,
+         {145, 236, 104, 115},
+         {307, 426}},
         {"no active tier", Form::Gifts, R"([6, 30])", 7, 2, {}, std::nullopt, {109, 0, 104, 115}, {}},
     };
     for (const TierCase& c : cases) {
@@ -282,8 +308,8 @@ TEST_F(TapGamePages, TierTilesAndTheActiveTier) {
         std::vector<std::size_t> live;
         for (std::size_t i = 0; i < tiles.size(); ++i) {
             const auto hit = ui.hitTest(test::UiDriver::screenPoint(*tiles[i]));
-            const bool takesTaps = hit && (hit == tiles[i] ? tiles[i]->isUserInteractionEnabled()
-                                                           : !hit->gestureRecognizers().empty());
+            const bool takesTaps =
+                hit && (hit == tiles[i] ? tiles[i]->isUserInteractionEnabled() : !hit->gestureRecognizers().empty());
             if (takesTaps) live.push_back(i);
         }
         EXPECT_EQ(live, c.live);
@@ -301,8 +327,8 @@ TEST_F(TapGamePages, TierTilesAndTheActiveTier) {
         ASSERT_TRUE(bounce.has_value());
         const auto from = std::get<plat::Point>(*bounce->fromValue);
         const auto to = std::get<plat::Point>(*bounce->toValue);
-        EXPECT_TRUE(near({from.x, from.y, to.x - from.x, to.y - from.y},
-                         {page().s(c.pointer.x), page().s(c.pointer.y), 3, 3}));
+        EXPECT_TRUE(
+            near({from.x, from.y, to.x - from.x, to.y - from.y}, {page().s(c.pointer.x), page().s(c.pointer.y), 3, 3}));
         const auto selected = page().selectedBtn();
         EXPECT_TRUE(selected == tiles[*c.target] || selected->superview() == tiles[*c.target]);
     }

@@ -12,7 +12,9 @@ protected:
         std::string text;
         int status;
         friend bool operator==(const Row&, const Row&) = default;
-        friend std::ostream& operator<<(std::ostream& o, const Row& r) { return o << "{" << r.text << "|" << r.status << "}"; }
+        friend std::ostream& operator<<(std::ostream& o, const Row& r) {
+            return o << "{" << r.text << "|" << r.status << "}";
+        }
     };
     std::vector<Row> rows() {
         ui.layout();
@@ -40,7 +42,8 @@ protected:
     void claimAndSettle(const std::shared_ptr<KXJHInfiniteRechargePopView>& pop) {
         const std::size_t claims = count("/infinitebrush/getall");
         ui.tap(*pop->getBtn);
-        ASSERT_TRUE(env.runUntil([&] { return count("/infinitebrush/getall") > claims; }, std::chrono::seconds(30), "claim"));
+        ASSERT_TRUE(
+            env.runUntil([&] { return count("/infinitebrush/getall") > claims; }, std::chrono::seconds(30), "claim"));
         ASSERT_TRUE(env.runUntilIdle());
     }
 };
@@ -69,7 +72,8 @@ TEST_F(TapGamePops, TheChancesPopUpListsBothKindsAndClaimsTheKindShown) {
         EXPECT_FALSE(pop->timeGetBtn->isSelected());
         EXPECT_TRUE(pop->timeline->isHidden());
         EXPECT_FALSE(pop->payline->isHidden());
-        EXPECT_EQ(rows(), (std::vector<Row>{{kRecharge[0], 1}, {kRecharge[1], 0}})) << "is_get 3 shows the plain status";
+        EXPECT_EQ(rows(), (std::vector<Row>{{kRecharge[0], 1}, {kRecharge[1], 0}}))
+            << "is_get 3 shows the plain status";
         ui.tap(*pop->payGetBtn);  // the selected tab again: the same state
         ASSERT_TRUE(env.runUntilIdle());
         EXPECT_TRUE(pop->payGetBtn->isSelected());
@@ -91,7 +95,8 @@ TEST_F(TapGamePops, TheChancesPopUpListsBothKindsAndClaimsTheKindShown) {
         const std::size_t claims = count("/infinitebrush/getall");
         ui.tap(*pop->getBtn);
         ui.tap(*pop->payGetBtn);
-        ASSERT_TRUE(env.runUntil([&] { return count("/infinitebrush/getall") > claims; }, std::chrono::seconds(30), "claim"));
+        ASSERT_TRUE(
+            env.runUntil([&] { return count("/infinitebrush/getall") > claims; }, std::chrono::seconds(30), "claim"));
         ASSERT_TRUE(env.runUntilIdle());
         EXPECT_EQ(lastRequest("/infinitebrush/getall")->param("remarks"), "1");
         EXPECT_EQ(rows(), (std::vector<Row>{{kRecharge[0], 2}, {kRecharge[1], 0}}));

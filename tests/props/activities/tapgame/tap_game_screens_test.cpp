@@ -31,7 +31,8 @@ TEST_F(TapGameScreens, ThePageThePopUpsAndAGameInBothOrientations) {
         SetUp();
         openGame(form);
         const std::string name = page().cell().className();
-        for (const auto& tile : page().tiles()) expectInside(*tile);
+        for (const auto& tile : page().tiles())
+            expectInside(*tile);
         expectInside(*page().pointImg());
         expectInside(*page().progressImg()->superview());
         expectInside(*page().buyButton());
@@ -55,7 +56,8 @@ TEST_F(TapGameScreens, ThePageThePopUpsAndAGameInBothOrientations) {
         startGame();
         EXPECT_FALSE(ScreenCatalogue::write(name, "countdown", orientation).empty());
         env.advance(plat::seconds(6));
-        for (int i = 0; i < 12; ++i) tapTier();
+        for (int i = 0; i < 12; ++i)
+            tapTier();
         ui.layout();
         EXPECT_FALSE(ScreenCatalogue::write(name, "tapping", orientation).empty());
         ASSERT_TRUE(env.runUntil([&] { return result() != nullptr; }, std::chrono::seconds(30), "result"));

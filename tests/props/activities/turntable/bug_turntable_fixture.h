@@ -8,8 +8,8 @@
 namespace turntable_test {
 
 inline plat::Json prize(const std::string& name, std::int64_t amount) {
-    return {{"amount", amount}, {"desc", name + "说明"}, {"mid", "m" + name}, {"bind", 1}, {"type", 1},
-            {"name", name},     {"icon", test::itemIcon(name)}};
+    return {{"amount", amount}, {"desc", name + "说明"}, {"mid", "m" + name},           {"bind", 1},
+            {"type", 1},        {"name", name},          {"icon", test::itemIcon(name)}};
 }
 
 class BugTurntableTest : public TurntableTest {
@@ -41,7 +41,8 @@ protected:
     void setBugDraws(int left, const std::vector<plat::Json>& replies) {
         sim_->withState([&](opsim::Json& state) {
             plat::Json pool = plat::Json::array();
-            for (const auto& reply : replies) pool.push_back(reply);
+            for (const auto& reply : replies)
+                pool.push_back(reply);
             state["props"]["turntables"]["15"] = {{"left", left}, {"next", 0}, {"prizes", pool}};
         });
     }
@@ -65,7 +66,8 @@ protected:
     }
     static std::vector<std::string> names(const KXJHItemsList& list) {
         std::vector<std::string> out;
-        for (const auto& prize : list) out.push_back(prize->name);
+        for (const auto& prize : list)
+            out.push_back(prize->name);
         return out;
     }
 };

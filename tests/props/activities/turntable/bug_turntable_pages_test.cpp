@@ -36,7 +36,8 @@ TEST(BugPrizeList, RepeatsEachPrizeByItsAmountShowingOne) {
     };
     for (const Case& c : cases) {
         std::vector<std::pair<std::string, std::int64_t>> got;
-        for (const auto& item : KXJHBugPrizeList(c.reply)) got.emplace_back(item->name, item->amount);
+        for (const auto& item : KXJHBugPrizeList(c.reply))
+            got.emplace_back(item->name, item->amount);
         EXPECT_EQ(got, c.shown);
     }
     const KXJHItemsList reply{p("A", 2)};
@@ -94,7 +95,8 @@ TEST_F(BugTurntablePages, ADrawWalks32TicksToTileZeroAndShowsThePrizesRepeatedBy
             EXPECT_EQ(pops[0]->type(), 15);
             EXPECT_EQ(pops[0]->sureBtn()->currentTitle(), "再抽一次");
             EXPECT_EQ(names(*pops[0]->dataArrM()), (std::vector<std::string>{"甲", "甲", "乙"}));
-            for (const auto& shown : *pops[0]->dataArrM()) EXPECT_EQ(shown->amount, 1);
+            for (const auto& shown : *pops[0]->dataArrM())
+                EXPECT_EQ(shown->amount, 1);
             EXPECT_FALSE(p.drawLive()) << "the draw button waits for the pop-up";
             reloadAfter(loads);
             EXPECT_EQ(p.welfare_nums->text(), landscape ? "剩余抽奖次数: 2" : "2");
@@ -330,7 +332,8 @@ TEST_F(BugTurntablePages, TheDailyGiftIsTakenTheRuleTextsLandscapeOnlyAndOddBind
             std::function<void(const plat::View&)> walk = [&](const plat::View& v) {
                 if (!test::UiDriver::isVisible(v)) return;
                 if (const auto* l = dynamic_cast<const plat::Label*>(&v)) texts.push_back(l->text());
-                for (const auto& sub : v.subviews()) walk(*sub);
+                for (const auto& sub : v.subviews())
+                    walk(*sub);
             };
             walk(p);
             const bool rule1 = std::ranges::find(texts, "捉虫规则一") != texts.end();
@@ -354,8 +357,8 @@ TEST_F(BugTurntablePages, TheDailyGiftIsTakenTheRuleTextsLandscapeOnlyAndOddBind
             editBugList([](opsim::Json& list) { list["items"] = plat::Json::array(); });
             reload();
             EXPECT_FALSE(p.nosetLabel()->isHidden());
-            for (const auto& v : std::vector<std::shared_ptr<plat::View>>{p.turnableBg, p.welfare_numsBg, p.lotteryBtn,
-                                                                          p.buggiftBg}) {
+            for (const auto& v :
+                 std::vector<std::shared_ptr<plat::View>>{p.turnableBg, p.welfare_numsBg, p.lotteryBtn, p.buggiftBg}) {
                 EXPECT_TRUE(v->isHidden()) << v->className();
             }
             editBugList([](opsim::Json& list) { list["items"] = prizes("y", 8); });

@@ -19,8 +19,8 @@ protected:
     }
     void expectInside(const plat::View& view, const plat::Rect& box) {
         const plat::Rect f = test::UiDriver::screenFrame(view);
-        EXPECT_TRUE(box.insetBy(-0.5, -0.5).contains(f)) << view.className() << " " << f.minX() << "," << f.minY() << " "
-                                                         << f.size.width << "x" << f.size.height;
+        EXPECT_TRUE(box.insetBy(-0.5, -0.5).contains(f))
+            << view.className() << " " << f.minX() << "," << f.minY() << " " << f.size.width << "x" << f.size.height;
     }
     template <class Page>
     void paint(Form form) {
@@ -52,7 +52,8 @@ protected:
         for (const auto& row : p->ruleRows()) {
             expectInside(*row->getBtn, test::UiDriver::screenFrame(*row));
         }
-        for (const auto& tile : p->welfarecellArray()) expectInside(*tile->iconBg, screen);
+        for (const auto& tile : p->welfarecellArray())
+            expectInside(*tile->iconBg, screen);
         EXPECT_FALSE(ScreenCatalogue::write(p->className(), "rest", orientation).empty());
 
         draw(*p);

@@ -4,13 +4,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "support/windows_fixture.h"
 #include "kit/overlay.h"
 #include "props/activities/turntable/turntable_pages.h"
 #include "props/frame/common_gift_view.h"
 #include "props/frame/float_tip_view.h"
 #include "props/frame/turn_table_gift_view.h"
 #include "support/overlay_double.h"
+#include "support/windows_fixture.h"
 
 namespace turntable_test {
 
@@ -19,8 +19,12 @@ using windows_test::Form;
 inline plat::Json prizes(const std::string& prefix, int n) {
     plat::Json list = plat::Json::array();
     for (int i = 0; i < n; ++i) {
-        list.push_back({{"amount", i + 1}, {"desc", "奖品说明" + std::to_string(i)}, {"mid", prefix + std::to_string(i)},
-                        {"bind", 1}, {"type", 1}, {"name", "奖品" + std::to_string(i)},
+        list.push_back({{"amount", i + 1},
+                        {"desc", "奖品说明" + std::to_string(i)},
+                        {"mid", prefix + std::to_string(i)},
+                        {"bind", 1},
+                        {"type", 1},
+                        {"name", "奖品" + std::to_string(i)},
                         {"icon", test::itemIcon("奖品" + std::to_string(i))}});
     }
     return list;
@@ -56,7 +60,8 @@ protected:
         KXJHOverlay::install(overlay_);
         sim_->withState([](opsim::Json& state) {
             const plat::Json menus = turntableMenus();
-            for (const auto& [id, menu] : menus.items()) state["props"]["menus"][id] = menu;
+            for (const auto& [id, menu] : menus.items())
+                state["props"]["menus"][id] = menu;
             state["props"]["turntables"] = opsim::Json::object();  // ten draws each, no centre claim
             state["props"]["dayGift"] = opsim::Json::object();
         });

@@ -77,9 +77,10 @@ TEST_F(TurntablePages, EightTilesStandAroundTheWheelCentreWithTileZeroChosen) {
 }
 
 TEST_F(TurntablePages, AWalkStepsClockwiseOncePerTickAndComesBackToTileZero) {
-    const std::vector<Walk> walks{
-        {Form::Mall, "12", false, 16}, {Form::PorMall, "12", true, 24},
-        {Form::Mall, "13", true, 24},  {Form::PorMall, "13", false, 16}};
+    const std::vector<Walk> walks{{Form::Mall, "12", false, 16},
+                                  {Form::PorMall, "12", true, 24},
+                                  {Form::Mall, "13", true, 24},
+                                  {Form::PorMall, "13", false, 16}};
     for (const Walk& w : walks) {
         SCOPED_TRACE(std::string(windows_test::formName(w.form)) + " " + w.activity + (w.five ? " five" : " one"));
         fresh();
@@ -116,11 +117,14 @@ TEST_F(TurntablePages, AWalkStepsClockwiseOncePerTickAndComesBackToTileZero) {
             ASSERT_EQ(pops.size(), 1u);
             EXPECT_EQ(pops[0]->type(), p.kind().popType);
             std::vector<std::string> names;
-            for (const auto& prize : *pops[0]->dataArrM()) names.push_back(prize->name);
-            const std::vector<std::string> pool = w.activity == "12" ? std::vector<std::string>{"强化石", "经验丹", "铜钱"}
-                                                                     : std::vector<std::string>{"神兵碎片", "坐骑碎片"};
+            for (const auto& prize : *pops[0]->dataArrM())
+                names.push_back(prize->name);
+            const std::vector<std::string> pool = w.activity == "12"
+                                                      ? std::vector<std::string>{"强化石", "经验丹", "铜钱"}
+                                                      : std::vector<std::string>{"神兵碎片", "坐骑碎片"};
             std::vector<std::string> expected;
-            for (int i = 0; i < (w.five ? 5 : 1); ++i) expected.push_back(pool[static_cast<std::size_t>(i) % pool.size()]);
+            for (int i = 0; i < (w.five ? 5 : 1); ++i)
+                expected.push_back(pool[static_cast<std::size_t>(i) % pool.size()]);
             EXPECT_EQ(names, expected);
 
             // The walk is over: later ticks never come, and the reload shows the server's count.
@@ -158,7 +162,8 @@ TEST_F(TurntablePages, ARefusedDrawShowsTheServersWordAndGivesTheButtonsBack) {
             EXPECT_FALSE(p.drawsLive());
             ASSERT_TRUE(env.advance(kTick * 16));
             EXPECT_EQ(prizePops().size(), 1u);
-            for (const auto& pop : prizePops()) pop->dissmiss();
+            for (const auto& pop : prizePops())
+                pop->dissmiss();
             ASSERT_TRUE(env.runUntilIdle());
 
             // A success that won nothing walks nothing, gives the buttons back and reloads the
@@ -184,8 +189,8 @@ TEST_F(TurntablePages, TheSuperBarShowsDrawsTowardTheCentrePrize) {
         double fill;
         std::string text;
     };
-    const std::vector<Case> cases{{3, 10, 43.8, "3/10"}, {12, 10, 146, "10/10"}, {0, 0, 0, "0/0"}, {5, 0, 146, "0/0"},
-                                  {10, 10, 146, "10/10"}};
+    const std::vector<Case> cases{
+        {3, 10, 43.8, "3/10"}, {12, 10, 146, "10/10"}, {0, 0, 0, "0/0"}, {5, 0, 146, "0/0"}, {10, 10, 146, "10/10"}};
     for (const Case& c : cases) {
         EXPECT_NEAR(KXJHSuperProgressFill(c.used, c.needed), c.fill, 1e-4) << c.used << "/" << c.needed;
         EXPECT_EQ(KXJHSuperProgressText(c.used, c.needed), c.text);
@@ -246,12 +251,14 @@ TEST_F(TurntablePages, TheCentrePrizeIsClaimedOnceTheDrawsReachTheGoal) {
                 settleRequest("/getprop/superwelfare", draws);
                 ASSERT_TRUE(env.advance(kTick * 24));
                 reloadAfter(loads);
-                for (const auto& pop : prizePops()) pop->dissmiss();
+                for (const auto& pop : prizePops())
+                    pop->dissmiss();
                 ASSERT_TRUE(env.runUntilIdle());
             }
             EXPECT_EQ(p.progressLabel->attributedText().string(), "10/10");
-            EXPECT_NEAR(windows_test::isLandscape(form) ? p.progress->frame().size.width : p.progress->frame().size.height,
-                        p.s(146), 1e-9);
+            EXPECT_NEAR(
+                windows_test::isLandscape(form) ? p.progress->frame().size.width : p.progress->frame().size.height,
+                p.s(146), 1e-9);
 
             overlay_->clear();
             events_.clear();
@@ -321,7 +328,8 @@ TEST_F(TurntablePages, OddPrizeListsLeaveTheTilesAndAnEmptyListShowsTheNotice) {
             }
             // A title measured to two lines pushes the rule text down under it.
             const double oneLine = p.giftTitle->frame().size.height;
-            editMenu("13", [&](opsim::Json& info) { info["title"] = "超级转盘活动超级转盘活动超级转盘活动超级转盘活动"; });
+            editMenu("13",
+                     [&](opsim::Json& info) { info["title"] = "超级转盘活动超级转盘活动超级转盘活动超级转盘活动"; });
             reload();
             EXPECT_GT(p.giftTitle->frame().size.height, oneLine * 1.5);
             EXPECT_NEAR(p.giftContent->frame().minY(), p.giftTitle->frame().maxY() - p.s(4), 1e-9);
@@ -355,8 +363,9 @@ TEST_F(TurntablePages, TooltipsOfTilesAndCentreOneAtATimeForThreeSeconds) {
             ui.tap(*tiles[2]->tipsBtn);
             ASSERT_EQ(tips().size(), 1u);
             // Landscape tiles put it on their page, portrait ones on the portrait window.
-            std::shared_ptr<plat::View> tileHost = landscape ? std::static_pointer_cast<plat::View>(p.shared_from_this())
-                                                             : std::static_pointer_cast<plat::View>(window_);
+            std::shared_ptr<plat::View> tileHost = landscape
+                                                       ? std::static_pointer_cast<plat::View>(p.shared_from_this())
+                                                       : std::static_pointer_cast<plat::View>(window_);
             EXPECT_EQ(tips()[0]->superview(), tileHost);
             EXPECT_EQ(tips()[0]->titleLabel()->text(), "奖品2 * 3");
             ASSERT_TRUE(env.advance(std::chrono::seconds(1)));

@@ -1,8 +1,8 @@
 // The ring as the bug turntable configures it (95 x 118 tiles, offset 5 in points, its own arrow,
 // type 15, name-only captions, 0.01 s ticks): built into a bare wheel, walked on the virtual clock.
-#include "support/frame_fixture.h"
 #include "props/activities/turntable/turntable_ring.h"
 #include "props/frame/float_tip_view.h"
+#include "support/frame_fixture.h"
 
 namespace {
 
@@ -29,8 +29,8 @@ protected:
     }
     std::shared_ptr<plat::ImageView> wheel_;
     std::shared_ptr<plat::View> page_;
-    std::shared_ptr<KXJHTurntableRing> ring_ = std::make_shared<KXJHTurntableRing>(
-        KXJHRingParams{{95, 118}, 5, false, nullptr, 15, false, 0.01});
+    std::shared_ptr<KXJHTurntableRing> ring_ =
+        std::make_shared<KXJHTurntableRing>(KXJHRingParams{{95, 118}, 5, false, nullptr, 15, false, 0.01});
 };
 
 TEST_F(BugRing, TilesTakeTheBugPagesParametersAndPrizesBindOnlyInEights) {
@@ -47,7 +47,8 @@ TEST_F(BugRing, TilesTakeTheBugPagesParametersAndPrizesBindOnlyInEights) {
         return p;
     };
     std::vector<std::shared_ptr<Items>> seven;
-    for (int i = 0; i < 7; ++i) seven.push_back(prize(i));
+    for (int i = 0; i < 7; ++i)
+        seven.push_back(prize(i));
     EXPECT_FALSE(ring_->bindPrizes(seven));
     EXPECT_EQ(ring_->welfarecellArray[0]->item(), nullptr);
     seven.push_back(prize(7));

@@ -30,12 +30,13 @@ protected:
         openOn(form, activity);
         auto p = page<Page>();
         ASSERT_TRUE(p);
-        for (const auto& v : std::vector<std::shared_ptr<plat::View>>{p->turnableBg, p->welfareBg, p->welfare_numsBg,
-                                                                      p->lotteryBtnOne, p->lotteryBtnfive,
-                                                                      p->dayGiftImage()}) {
+        for (const auto& v :
+             std::vector<std::shared_ptr<plat::View>>{p->turnableBg, p->welfareBg, p->welfare_numsBg, p->lotteryBtnOne,
+                                                      p->lotteryBtnfive, p->dayGiftImage()}) {
             expectInside(*v);
         }
-        for (const auto& tile : p->welfarecellArray()) expectInside(*tile->iconBg);
+        for (const auto& tile : p->welfarecellArray())
+            expectInside(*tile->iconBg);
         if (p->progressBg) {
             expectInside(*p->progressBg);
             expectInside(*p->centerGift);

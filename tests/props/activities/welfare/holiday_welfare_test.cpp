@@ -45,11 +45,13 @@ TEST_F(HolidayWelfare, BothOrientationsShowThePeriodAndTiersAndClaimAReachedTier
             }
             // Three tiles a row in landscape, two in portrait.
             std::vector<double> ys;
-            for (long i = 0; i < 5; ++i) ys.push_back(page.collectionView->frameForItemAtIndexPath({0, i}).minY());
+            for (long i = 0; i < 5; ++i)
+                ys.push_back(page.collectionView->frameForItemAtIndexPath({0, i}).minY());
             const double row = 230 * f;
-            const std::vector<double> expected = landscape ? std::vector<double>{0, 0, 0, row, row}
-                                                           : std::vector<double>{0, 0, row, row, 2 * row};
-            for (std::size_t i = 0; i < 5; ++i) EXPECT_NEAR(ys[i], expected[i], 1e-6) << i;
+            const std::vector<double> expected =
+                landscape ? std::vector<double>{0, 0, 0, row, row} : std::vector<double>{0, 0, row, row, 2 * row};
+            for (std::size_t i = 0; i < 5; ++i)
+                EXPECT_NEAR(ys[i], expected[i], 1e-6) << i;
         });
 
         auto t = tiles();
@@ -72,8 +74,8 @@ TEST_F(HolidayWelfare, BothOrientationsShowThePeriodAndTiersAndClaimAReachedTier
         EXPECT_NEAR(t[1]->scrollView->contentSize().height, 210 * f, 1e-6);
 
         // The reached tier is claimed by the activity's id with the tier's id as the remark.
-        expectClaimThenRefusal(*p, {t[1]->getBtn}, [&] { return tiles()[0]->getBtn; }, "/getprop/holiday", "10", "1001",
-                               "11");
+        expectClaimThenRefusal(
+            *p, {t[1]->getBtn}, [&] { return tiles()[0]->getBtn; }, "/getprop/holiday", "10", "1001", "11");
     }
 }
 
@@ -83,7 +85,8 @@ TEST_F(HolidayWelfare, AnEmptyActivityShowsTheNoticeUntilTiersComeBack) {
         openFresh(form, "10");
         auto p = page();
         p->binDataWithEvent("8", {}, 0);
-        EXPECT_FALSE(withPage([](auto& page) { return page.dataArrM.empty(); })) << "another activity's bind changes nothing";
+        EXPECT_FALSE(withPage([](auto& page) { return page.dataArrM.empty(); }))
+            << "another activity's bind changes nothing";
 
         editMenu("10", [](opsim::Json& menu) {
             menu["menu_info"]["list"]["prop_list"] = opsim::Json::array();
@@ -95,7 +98,8 @@ TEST_F(HolidayWelfare, AnEmptyActivityShowsTheNoticeUntilTiersComeBack) {
             std::vector<std::shared_ptr<plat::View>> hidden{page.themeLabel, page.subtitleLabel, page.timeLabel,
                                                             page.contentBg, page.leftBg};
             if (page.topBg) hidden.push_back(page.topBg);
-            for (const auto& v : hidden) EXPECT_TRUE(v->isHidden());
+            for (const auto& v : hidden)
+                EXPECT_TRUE(v->isHidden());
             EXPECT_FALSE(page.rightBg->isHidden());
         });
         EXPECT_FALSE(p->dayGiftImage()->isUserInteractionEnabled()) << "today's gift is taken";

@@ -50,7 +50,8 @@ protected:
     }
     std::vector<std::string> columnTitles() {
         std::vector<std::string> out;
-        for (const auto& label : grid()->menuArray) out.push_back(label->isHidden() ? "-" : label->menuLabel->text());
+        for (const auto& label : grid()->menuArray)
+            out.push_back(label->isHidden() ? "-" : label->menuLabel->text());
         return out;
     }
 };
@@ -84,8 +85,8 @@ TEST_F(OnlineWelfare, BothOrientationsShowCaptionsColumnsAndRowsAndClaimARow) {
         ASSERT_EQ(r.size(), 3u);
         const std::string title = windows_test::isLandscape(form) ? "一键领取" : "一键\n领取";
         EXPECT_EQ(seenRows(), (std::vector<RowSeen>{{"累计在线\n30分钟", title + "*", "oxo"},
-                                                   {"累计在线\n60分钟", title, "xxx"},
-                                                   {"累计在线\n120分钟", title, "xxo"}}));
+                                                    {"累计在线\n60分钟", title, "xxx"},
+                                                    {"累计在线\n120分钟", title, "xxo"}}));
         // The threshold's number in red on its second line.
         const auto threshold = r[0]->titleLabel->attributedText();
         EXPECT_EQ(threshold.attributesAt(5).foregroundColor, plat::Color::rgb255(251, 53, 53));
@@ -99,8 +100,8 @@ TEST_F(OnlineWelfare, BothOrientationsShowCaptionsColumnsAndRowsAndClaimARow) {
         }
 
         // The live button claims every reached reward of its row with the row's tid.
-        expectClaimThenRefusal(*p, {r[1]->getBtn, r[2]->getBtn}, [&] { return rows()[0]->getBtn; }, "/getprop/online",
-                               "8", "81", "81");
+        expectClaimThenRefusal(
+            *p, {r[1]->getBtn, r[2]->getBtn}, [&] { return rows()[0]->getBtn; }, "/getprop/online", "8", "81", "81");
     }
 }
 
@@ -112,14 +113,15 @@ TEST_F(OnlineWelfare, ColumnsAndRowsFollowLaterLoadsAndAnEmptyListShowsTheNotice
             editMenu("8", [n](opsim::Json& menu) {
                 auto& columns = menu["menu_info"]["horizontal_title"];
                 columns = opsim::Json::array();
-                for (int i = 0; i < n; ++i) columns.push_back({{"id", std::to_string(i)}, {"title", "档" + std::to_string(i)}});
+                for (int i = 0; i < n; ++i)
+                    columns.push_back({{"id", std::to_string(i)}, {"title", "档" + std::to_string(i)}});
             });
         };
         // Five columns, and a first row of five rewards all reached.
         titles(5);
         editMenu("8", [](opsim::Json& menu) {
-            menu["menu_info"]["list"][0]["pay_rules"] =
-                opsim::Json::array({rule(1, 0, "a"), rule(1, 0, "b"), rule(1, 0, "c"), rule(1, 0, "d"), rule(1, 0, "e")});
+            menu["menu_info"]["list"][0]["pay_rules"] = opsim::Json::array(
+                {rule(1, 0, "a"), rule(1, 0, "b"), rule(1, 0, "c"), rule(1, 0, "d"), rule(1, 0, "e")});
         });
         reload();
         EXPECT_EQ(columnTitles(), (std::vector<std::string>{"档0", "档1", "档2", "档3", "档4"}));
@@ -152,7 +154,8 @@ TEST_F(OnlineWelfare, ColumnsAndRowsFollowLaterLoadsAndAnEmptyListShowsTheNotice
         reload();
         auto p = page();
         EXPECT_FALSE(p->nosetLabel()->isHidden());
-        for (const auto& v : std::vector<std::shared_ptr<plat::View>>{grid()->strip, grid()->moneyBg, grid()->countBg, grid()->tableView}) {
+        for (const auto& v : std::vector<std::shared_ptr<plat::View>>{grid()->strip, grid()->moneyBg, grid()->countBg,
+                                                                      grid()->tableView}) {
             EXPECT_TRUE(v->isHidden());
         }
         editMenu("8", [](opsim::Json& menu) { menu = onlineMenu(); });

@@ -3,19 +3,23 @@
 // three recharge columns and three rows — the first with every reward reached and one taken, the
 // second with every reward taken, the third with two taken and one out of reach. Holiday welfare:
 // five tiers, the first reached and open, the second claimed, the rest out of reach.
-#include "support/windows_fixture.h"
 #include "kit/overlay.h"
 #include "props/activities/welfare/holiday_pages.h"
 #include "props/activities/welfare/online_welfare_pages.h"
 #include "props/frame/float_tip_view.h"
 #include "support/overlay_double.h"
+#include "support/windows_fixture.h"
 
 namespace welfare_test {
 
 using windows_test::Form;
 
 inline plat::Json item(const char* name, int amount) {
-    return {{"name", name}, {"amount", amount}, {"desc", std::string(name) + "的说明"}, {"icon", test::itemIcon(name)}, {"mid", "m"}};
+    return {{"name", name},
+            {"amount", amount},
+            {"desc", std::string(name) + "的说明"},
+            {"icon", test::itemIcon(name)},
+            {"mid", "m"}};
 }
 inline plat::Json rule(int open, int get, const char* name) {
     return {{"pid", "p"}, {"is_open", open}, {"is_get", get}, {"items", item(name, 10)}};
@@ -27,20 +31,24 @@ inline plat::Json onlineMenu() {
         "day_gift_get": 0, "menu_info": {"online_times": "3600", "total_money": "128", "horizontal_title": [
             {"id": "1", "title": "0元"}, {"id": "2", "title": "30元"}, {"id": "3", "title": "98元"}], "list": []}})");
     auto& list = menu["menu_info"]["list"];
-    list.push_back({{"tid", "81"}, {"online_times", "30"},
+    list.push_back({{"tid", "81"},
+                    {"online_times", "30"},
                     {"pay_rules", plat::Json::array({rule(1, 0, "金币"), rule(1, 1, "强化石"), rule(1, 0, "元宝")})}});
-    list.push_back({{"tid", "82"}, {"online_times", "60"},
+    list.push_back({{"tid", "82"},
+                    {"online_times", "60"},
                     {"pay_rules", plat::Json::array({rule(1, 1, "金币"), rule(1, 1, "强化石"), rule(1, 1, "元宝")})}});
-    list.push_back({{"tid", "83"}, {"online_times", "120"},
+    list.push_back({{"tid", "83"},
+                    {"online_times", "120"},
                     {"pay_rules", plat::Json::array({rule(1, 1, "金币"), rule(1, 1, "强化石"), rule(0, 0, "元宝")})}});
     return menu;
 }
 
 inline plat::Json tier(const char* id, const char* title, const char* money, int open, int get, int items) {
-    plat::Json t{{"id", id}, {"title", title}, {"total_money", money}, {"is_open", open}, {"is_get", get},
-                 {"contents", ""}, {"items", plat::Json::array()}};
+    plat::Json t{{"id", id},      {"title", title}, {"total_money", money},        {"is_open", open},
+                 {"is_get", get}, {"contents", ""}, {"items", plat::Json::array()}};
     static const char* names[] = {"金币", "强化石", "元宝", "经验药水", "坐骑碎片"};
-    for (int i = 0; i < items; ++i) t["items"].push_back(item(names[i % 5], i + 1));
+    for (int i = 0; i < items; ++i)
+        t["items"].push_back(item(names[i % 5], i + 1));
     return t;
 }
 
@@ -123,7 +131,8 @@ protected:
                                 const std::function<std::shared_ptr<plat::Button>()>& find, const std::string& route,
                                 const std::string& menuId, const std::string& goodId, const std::string& remarks) {
         const std::size_t claims = count(route);
-        for (const auto& button : spent) ui.tap(*button);
+        for (const auto& button : spent)
+            ui.tap(*button);
         ASSERT_TRUE(env.runUntilIdle());
         EXPECT_EQ(count(route), claims) << "spent buttons ignore the player";
         recordEvents(page);

@@ -2,26 +2,33 @@
 // title, the claim button of a grid row and of a tier tile.
 #include <gtest/gtest.h>
 
-#include "props/activities/welfare/holiday_tile.h"
 #include "platform/ui/font.h"
 #include "platform/ui/text_engine.h"
+#include "props/activities/welfare/holiday_tile.h"
 #include "props/activities/welfare/online_welfare_pages.h"
 #include "props/activities/welfare/online_welfare_rows.h"
 
 namespace {
 
 TEST(WelfareLogic, OnlineSecondsBecomeWholeMinutes) {
-    const std::vector<std::pair<std::string, std::string>> cases{
-        {"59", "0"}, {"60", "1"}, {"119", "1"}, {"3600", "60"}, {"", "0"}, {"abc", "0"}, {"125.9", "2"}, {"-120", "-2"}};
-    for (const auto& [seconds, minutes] : cases) EXPECT_EQ(KXJHOnlineMinutes(seconds), minutes) << seconds;
+    const std::vector<std::pair<std::string, std::string>> cases{{"59", "0"},    {"60", "1"},   {"119", "1"},
+                                                                 {"3600", "60"}, {"", "0"},     {"abc", "0"},
+                                                                 {"125.9", "2"}, {"-120", "-2"}};
+    for (const auto& [seconds, minutes] : cases)
+        EXPECT_EQ(KXJHOnlineMinutes(seconds), minutes) << seconds;
 }
 
 TEST(WelfareLogic, VerticalTextBreaksBetweenWholeCharacters) {
     const std::vector<std::pair<std::string, std::string>> cases{
-        {"", ""}, {"春", "春"}, {"新春", "新\n春"}, {"吉祥如意", "吉\n祥\n如\n意"}, {"V8", "V\n8"},
+        {"", ""},
+        {"春", "春"},
+        {"新春", "新\n春"},
+        {"吉祥如意", "吉\n祥\n如\n意"},
+        {"V8", "V\n8"},
         // A character outside the basic plane is not split into halves.
         {"福\U0001F9E7", "福\n\U0001F9E7"}};
-    for (const auto& [text, vertical] : cases) EXPECT_EQ(KXHolidayChildCell::setVerticalText(text), vertical) << text;
+    for (const auto& [text, vertical] : cases)
+        EXPECT_EQ(KXHolidayChildCell::setVerticalText(text), vertical) << text;
 }
 
 TEST(WelfareLogic, ATitleShrinksOnlyAsFarAsItsLabelNeeds) {
@@ -69,7 +76,8 @@ TEST(WelfareLogic, AGridRowClaimsWhileAReachedRewardIsNotTaken) {
         {"taken but not reached counts for nothing", {{0, 1}, {1, 0}}, true},
         {"no rules", {}, false},
     };
-    for (const auto& c : cases) EXPECT_EQ(KXJHOnlineRowStateOf(row(c.rules)).claimable(), c.live) << c.what;
+    for (const auto& c : cases)
+        EXPECT_EQ(KXJHOnlineRowStateOf(row(c.rules)).claimable(), c.live) << c.what;
 }
 
 TEST(WelfareLogic, ATierButtonIsLiveOnlyWhenReachedAndNotClaimed) {
@@ -78,8 +86,8 @@ TEST(WelfareLogic, ATierButtonIsLiveOnlyWhenReachedAndNotClaimed) {
         KXJHTierButton button;
     };
     const std::vector<Case> cases{
-        {1, 0, {true, KXJHButtonLook::Live, "领 取"}},   {1, 1, {true, KXJHButtonLook::Spent, "已领取"}},
-        {0, 0, {true, KXJHButtonLook::Spent, "领 取"}},  {0, 1, {true, KXJHButtonLook::Spent, "领 取"}},
+        {1, 0, {true, KXJHButtonLook::Live, "领 取"}},  {1, 1, {true, KXJHButtonLook::Spent, "已领取"}},
+        {0, 0, {true, KXJHButtonLook::Spent, "领 取"}}, {0, 1, {true, KXJHButtonLook::Spent, "领 取"}},
         {2, 0, {true, KXJHButtonLook::Spent, "领 取"}},
     };
     for (const auto& c : cases) {

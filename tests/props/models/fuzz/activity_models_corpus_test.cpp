@@ -13,7 +13,9 @@ namespace {
 
 using test::readFileBytes;
 
-TEST(ActivityModelsCorpus, EverySeedRunsThroughTheFuzzTarget) { EXPECT_GE(test::replayCorpus(PROPS_MODELS_FUZZ_CORPUS_DIR), 15); }
+TEST(ActivityModelsCorpus, EverySeedRunsThroughTheFuzzTarget) {
+    EXPECT_GE(test::replayCorpus(PROPS_MODELS_FUZZ_CORPUS_DIR), 15);
+}
 
 TEST(ActivityModelsCorpus, ActivitySeedsFillTheirOwnClass) {
     // Seeds named "activity_<id>" hold the "data" of that activity's answer.
