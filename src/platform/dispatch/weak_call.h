@@ -16,14 +16,27 @@
 
 namespace plat {
 
+namespace detail {
+// The owner's call without the callback's arguments; templated on them only so that the call is
+// looked at when that branch is the one taken.
+template <class... Dropped, class F, class T>
+void invokeDropping(const F& fn, T& owner) {
+    std::invoke(fn, owner);
+}
+}  // namespace detail
+
 template <class T, class F>
 auto weakly(std::weak_ptr<T> weak, F fn) {
-    return [weak = std::move(weak), fn = std::move(fn)](auto&&... args) {
+    // Constrained, so that overloads asking "callable with these arguments?" get an answer
+    // without instantiating the body.
+    return [ weak = std::move(weak), fn = std::move(fn) ](
+               auto&&... args) -> void requires(std::is_invocable_v<const F&, T&, decltype(args)...> ||
+                                                std::is_invocable_v<const F&, T&>) {
         if (auto self = weak.lock()) {
-            if constexpr (std::is_invocable_v<F&, T&, decltype(args)...>) {
+            if constexpr (std::is_invocable_v<const F&, T&, decltype(args)...>) {
                 std::invoke(fn, *self, std::forward<decltype(args)>(args)...);
             } else {
-                std::invoke(fn, *self);
+                detail::invokeDropping<decltype(args)...>(fn, *self);
             }
         }
     };

@@ -8,6 +8,7 @@
 #include "platform/ui/image.h"
 #include "props/activities/welfare/online_welfare_rows.h"
 #include "props/core/props_windows.h"
+#include "props/frame/page_cells.h"
 #include "props/kit/page_helpers.h"
 
 namespace {
