@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "platform/dispatch/queue.h"
-#include "windows_fixture.h"
+#include "support/windows_fixture.h"
 
 namespace windows_test {
 namespace {
