@@ -294,6 +294,9 @@ struct NetworkEngine::Impl {
         if (spare.empty()) return curl_easy_init();
         CURL* easy = spare.back();
         spare.pop_back();
+        // A reset drops the cookie file list without freeing it; clearing it first frees it. The
+        // cookies themselves stay in the share.
+        curl_easy_setopt(easy, CURLOPT_COOKIEFILE, nullptr);
         curl_easy_reset(easy);
         return easy;
     }
@@ -367,7 +370,7 @@ struct NetworkEngine::Impl {
         curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
         curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
         curl_easy_setopt(e, CURLOPT_SHARE, share);
-        curl_easy_setopt(e, CURLOPT_COOKIEFILE, "");
+        curl_easy_setopt(e, CURLOPT_COOKIEFILE, "");  // turns cookies on, kept in the share
         curl_easy_setopt(e, CURLOPT_NOPROXY, noProxy.c_str());
         curl_easy_setopt(e, CURLOPT_TCP_NODELAY, 1L);
         const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(r.timeout).count();

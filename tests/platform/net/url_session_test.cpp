@@ -319,6 +319,25 @@ TEST_P(URLSessionTest, RedirectsAreFollowedAndTheFinalAddressReported) {
     EXPECT_EQ(result.response->url, server.url("/props/echo?after=1"));
 }
 
+TEST_P(URLSessionTest, CookiesSetByAReplyGoWithLaterRequests) {
+    // Cookies are kept for the process, so each run sets its own.
+    const std::string cookie = GetParam() == URLDelivery::MainQueue ? "main=1" : "delegate=1";
+    server->route("props", "GET", "/login", [cookie](const opsim::SimRequest&, plat::Json&) {
+        opsim::SimReply reply = opsim::SimReply::text("ok", "text/plain");
+        reply.headers = {{"Set-Cookie", cookie + "; Path=/"}};
+        return reply;
+    });
+    ASSERT_TRUE(sendAndWait(URLRequest(server.url("/props/login"))).ok());
+    // Several requests, so handles kept from earlier ones are reused too.
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(sendAndWait(URLRequest(server.url("/props/echo"))).ok());
+    const auto seen = server->requests();
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_EQ(seen[0].header("Cookie").value_or("").find(cookie), std::string::npos);
+    for (std::size_t i = 1; i < seen.size(); ++i)
+        EXPECT_NE(seen[i].header("Cookie").value_or("").find(cookie), std::string::npos) << i;
+}
+
 TEST_P(URLSessionTest, DroppedPostOnAReusedConnectionIsSentOnceAndFails) {
     // Connections stay open, so the POST could go on the one the GET left; the server reads the
     // POST, acts on it and closes the connection without a byte of answer (once: a second copy
