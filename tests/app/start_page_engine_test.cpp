@@ -15,6 +15,7 @@
 #include "platform/web/web_view.h"
 #include "support/channel_world.h"
 #include "support/operator_sim_fixture.h"
+#include "support/test_paths.h"
 #include "support/webkit_fixture.h"
 
 namespace {
@@ -153,7 +154,7 @@ TEST(StartPageEngine, NavigationToAnotherSchemeIsRefusedAndThePageStays) {
 
 // The simulator's own demo page on a 375 pt portrait phone: no control and no header text is cut.
 TEST(StartPageEngine, TheDemoPageFitsAPortraitPhone) {
-    std::ifstream file(std::string(GAME_RESOURCES_DIR_DEFAULT) + "/../tools/operator-sim/pages/zone/kexo.php");
+    std::ifstream file(std::string(test::resourcesDir()) + "/../tools/operator-sim/pages/zone/kexo.php");
     std::stringstream page;
     page << file.rdbuf();
     ASSERT_FALSE(page.str().empty());

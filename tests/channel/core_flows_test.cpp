@@ -24,6 +24,7 @@
 #include "support/channel_world.h"
 #include "support/temp_dir.h"
 #include "support/test_env.h"
+#include "support/test_paths.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ protected:
         const char* old = std::getenv("GAME_RESOURCES_DIR");
         savedResources_ = old ? old : "";
         ::setenv("GAME_RESOURCES_DIR", dir_.c_str(), 1);
-        plat::Image::setResourceRoot(GAME_RESOURCES_DIR_DEFAULT);
+        plat::Image::setResourceRoot(test::resourcesDir());
         writePlist("");
         plat::UserDefaults::resetForTesting(dir_ / "defaults.plist");
 

@@ -8,6 +8,7 @@
 #include "platform/foundation/bundle.h"
 #include "platform/render/render.h"
 #include "platform/ui/application.h"
+#include "support/test_paths.h"
 
 namespace test {
 
@@ -30,7 +31,7 @@ void ScreenCatalogue::useDeviceProfile(plat::InterfaceOrientation orientation) {
 
 std::string ScreenCatalogue::directory() {
     if (const char* dir = std::getenv("GAME_SCREENS_DIR"); dir != nullptr && *dir != '\0') return dir;
-    return GAME_SCREENS_DIR_DEFAULT;
+    return test::screensDir();
 }
 
 std::string ScreenCatalogue::write(const std::string& screenClass, const std::string& state,

@@ -22,6 +22,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/text_engine.h"
 #include "support/test_env.h"
+#include "support/test_paths.h"
 #include "support/ui_driver.h"
 
 namespace {
@@ -342,7 +343,7 @@ protected:
     // Copies a real art file to `relative` inside the fake main bundle.
     void put(const std::string& relative) {
         std::filesystem::create_directories((root / relative).parent_path());
-        std::filesystem::copy_file(std::filesystem::path(GAME_RESOURCES_DIR_DEFAULT) / "DERIR.bundle/tn_noPic@2x.png",
+        std::filesystem::copy_file(std::filesystem::path(test::resourcesDir()) / "DERIR.bundle/tn_noPic@2x.png",
                                    root / relative);
     }
     std::filesystem::path root;

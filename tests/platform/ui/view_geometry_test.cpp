@@ -237,9 +237,7 @@ TEST_F(ViewGeometry, SubviewOrderOperations) {
     EXPECT_EQ(a->superview(), other);
     a->removeFromSuperview();
     EXPECT_EQ(a->superview(), nullptr);
-    // A view cannot become its own ancestor's subview.
-    c->addSubview(parent);
-    EXPECT_EQ(parent->superview(), nullptr);
+    // A view made its own ancestor's subview: invariants_test (it aborts in the checked builds).
 }
 
 TEST_F(ViewGeometry, SuperviewLinkIsWeak) {
