@@ -454,7 +454,7 @@ Frame::Frame(cairo_t* cr) : outer_(tRecord), record_(std::make_unique<Record>())
     cairo_surface_get_device_offset(target, &dx, &dy);
     cairo_surface_get_device_scale(target, &sx, &sy);
     jot(kBegin, {std::uint64_t(cairo_surface_get_type(target)), bits(x0), bits(y0), bits(x1), bits(y1), bits(dx),
-                   bits(dy), bits(sx), bits(sy), untrackedDisplayStamp()});
+                 bits(dy), bits(sx), bits(sy), untrackedDisplayStamp()});
     cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
     jot(kBegin, {bits(x0), bits(y0), bits(x1), bits(y1)});
     jotMatrix(kBegin, cr);

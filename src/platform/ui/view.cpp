@@ -1,7 +1,7 @@
 #include "platform/ui/view.h"
-#include "platform/ui/display_stamps.h"
 #include "platform/dispatch/thread_check.h"
 #include "platform/foundation/dcheck.h"
+#include "platform/ui/display_stamps.h"
 
 #include <algorithm>
 #include <atomic>

@@ -93,8 +93,9 @@ protected:
         cairo_destroy(cr);
         cairo_surface_flush(surface);
         const unsigned char* data = cairo_image_surface_get_data(surface);
-        std::vector<unsigned char> pixels(data, data + static_cast<std::size_t>(cairo_image_surface_get_stride(surface)) *
-                                                           static_cast<std::size_t>(h));
+        std::vector<unsigned char> pixels(
+            data,
+            data + static_cast<std::size_t>(cairo_image_surface_get_stride(surface)) * static_cast<std::size_t>(h));
         cairo_surface_destroy(surface);
         return pixels;
     }
@@ -135,9 +136,13 @@ TEST_P(BackdropReuse, ChangesAboveTheBlurKeepItsBackdrop) {
         std::function<void()> change;
     } cases[] = {
         {"text in the box", [&] { title->setText("Gift 2"); }},
-        {"box moved", [&] { box->setCenter({110, 70}); }},
+        {"box moved",
+         [&] {
+             box->setCenter({110, 70});
+         }},
         {"box faded", [&] { box->setAlpha(0.5); }},
-        {"view added to the box", [&] {
+        {"view added to the box",
+         [&] {
              auto dot = std::make_shared<View>(Rect{60, 30, 10, 10});
              dot->setBackgroundColor(Color::rgb255(0, 0, 255));
              box->addSubview(dot);
@@ -165,21 +170,32 @@ TEST_P(BackdropReuse, ChangesBehindTheBlurShowInTheNextFrame) {
         std::function<void()> change;
     } cases[] = {
         {"colour of a view behind", [&] { stripes[1]->setBackgroundColor(Color::rgb255(0, 0, 200)); }},
-        {"view behind moved", [&] { stripes[2]->setCenter({95, 70}); }},
+        {"view behind moved",
+         [&] {
+             stripes[2]->setCenter({95, 70});
+         }},
         {"view behind hidden", [&] { stripes[3]->setHidden(true); }},
         {"view behind faded", [&] { stripes[0]->setAlpha(0.3); }},
         {"text behind", [&] { text->setText("变了 Changed"); }},
-        {"view added behind", [&] {
+        {"view added behind",
+         [&] {
              auto v = std::make_shared<View>(Rect{100, 10, 50, 50});
              v->setBackgroundColor(Color::rgb255(0, 200, 0));
              game->addSubview(v);
          }},
         {"view behind removed", [&] { stripes[4]->removeFromSuperview(); }},
         {"views behind reordered", [&] { game->sendSubviewToBack(text.get()); }},
-        {"window behind moved", [&] { game->setFrame({-20, 0, kW, kH}); }},
+        {"window behind moved",
+         [&] {
+             game->setFrame({-20, 0, kW, kH});
+         }},
         {"cover under the blur recoloured", [&] { cover->setBackgroundColor(Color::rgb255(80, 0, 0).withAlpha(0.5)); }},
-        {"blur moved", [&] { blur->setFrame({10, 10, kW - 20, kH - 20}); }},
-        {"view slipped under the cover", [&] {
+        {"blur moved",
+         [&] {
+             blur->setFrame({10, 10, kW - 20, kH - 20});
+         }},
+        {"view slipped under the cover",
+         [&] {
              auto v = std::make_shared<View>(Rect{20, 20, 40, 40});
              v->setBackgroundColor(Color::rgb255(255, 0, 255));
              popup->insertSubview(v, 0);
