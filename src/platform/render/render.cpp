@@ -2,9 +2,13 @@
 #include "platform/render/paint.h"
 
 #include <algorithm>
+#include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <limits>
+#include <list>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -14,6 +18,7 @@
 #include "platform/render/image_codec.h"
 #include "platform/render/text_pango.h"
 #include "platform/ui/application.h"
+#include "platform/ui/display_stamps.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/visual_effect_view.h"
 
@@ -29,6 +34,74 @@ void install() {
 }
 
 namespace {
+
+// ---- What lies behind a blur, frame to frame ----
+//
+// Inside a Frame, everything that goes onto the surface is written down in paint order: each view
+// reached with its display stamp (a view that draws by the clock also gets a value never seen
+// before), each entry point's transform, each blur painted, what the caller notes. Stamps are
+// unique per change, so two frames whose records agree up to a blur view put the same pixels
+// behind it, and its blurred copy from then can be painted again.
+enum Entry : std::uint64_t { kBegin = 1, kView, kFresh, kPlaced, kBlurred, kNoted };
+
+}  // namespace
+
+struct Record {
+    std::vector<std::uint64_t> entries;
+};
+
+namespace {
+
+thread_local Record* tRecord = nullptr;
+std::atomic<std::uint64_t> gBlurs{0};
+std::uint64_t gFresh = 0;
+
+std::uint64_t bits(double d) { return std::bit_cast<std::uint64_t>(d); }
+
+void jot(Entry entry, std::initializer_list<std::uint64_t> values) {
+    if (!tRecord) return;
+    tRecord->entries.push_back(entry);
+    tRecord->entries.insert(tRecord->entries.end(), values);
+}
+
+void jotView(const View& v) {
+    if (!tRecord) return;
+    jot(kView, {displayStamp(v)});
+    if (redrawsContinuously(&v)) jot(kFresh, {++gFresh});
+}
+
+void jotSubtree(const View& v) {
+    if (!tRecord) return;
+    jotView(v);
+    for (const auto& sub : v.subviews())
+        jotSubtree(*sub);
+}
+
+void jotMatrix(Entry entry, cairo_t* cr) {
+    if (!tRecord) return;
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    jot(entry, {bits(m.xx), bits(m.yx), bits(m.xy), bits(m.yy), bits(m.x0), bits(m.y0)});
+}
+
+// A blur view's blurred backdrops of the last frames (one per place it is painted in a frame) and
+// what lay behind each.
+struct KeptBackdrop {
+    std::vector<std::uint64_t> behind;
+    double box[4] = {0, 0, 0, 0};
+    int step = 0, radius = 0;
+    cairo_surface_t* small = nullptr;
+    KeptBackdrop() = default;
+    KeptBackdrop(const KeptBackdrop&) = delete;
+    KeptBackdrop& operator=(const KeptBackdrop&) = delete;
+    ~KeptBackdrop() {
+        if (small) cairo_surface_destroy(small);
+    }
+};
+struct KeptBackdrops {
+    static constexpr std::size_t kMost = 3;
+    std::list<KeptBackdrop> kept;  // most recently used first
+};
 
 // A soft shadow of the layer's outline: a few widening, fading copies of the rounded bounds.
 void paintShadow(CairoGraphics& g, const View& v) {
@@ -96,10 +169,67 @@ void deviceBox(cairo_t* cr, const Rect& r, double& x0, double& y0, double& x1, d
     }
 }
 
+// Samples what is painted on the surface (and the current group) inside a device box into a copy
+// `step` times smaller, then box-blurs it three times each way (about a Gaussian).
+cairo_surface_t* blurBackdrop(cairo_t* cr, double x0, double y0, int w, int h, int step, int r) {
+    cairo_surface_t* small = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_t* t = cairo_create(small);
+    cairo_scale(t, 1.0 / step, 1.0 / step);
+    cairo_surface_t* root = cairo_get_target(cr);
+    cairo_surface_t* group = cairo_get_group_target(cr);
+    const std::size_t layers = group == root ? 1 : 2;
+    cairo_surface_t* const sources[] = {root, group};
+    for (std::size_t i = 0; i < layers; ++i) {
+        cairo_surface_t* layer = sources[i];
+        cairo_surface_flush(layer);
+        cairo_set_source_surface(t, layer, -x0, -y0);
+        cairo_pattern_set_filter(cairo_get_source(t), CAIRO_FILTER_GOOD);
+        cairo_paint(t);
+    }
+    cairo_destroy(t);
+    cairo_surface_flush(small);
+    std::uint8_t* data = cairo_image_surface_get_data(small);
+    const int stride = cairo_image_surface_get_stride(small);
+    if (data) {
+        for (int pass = 0; pass < 3; ++pass) {
+            boxPass(data, w, h, stride, r, true);
+            boxPass(data, w, h, stride, r, false);
+        }
+    }
+    cairo_surface_mark_dirty(small);
+    gBlurs.fetch_add(1, std::memory_order_relaxed);
+    return small;
+}
+
+// The blurred copy for this place from an earlier frame when what lies behind is the same now,
+// else a new one (kept for the next frames when a frame is being recorded). Returns a reference.
+cairo_surface_t* backdropFor(cairo_t* cr, const VisualEffectView* owner, const double (&box)[4], int step, int r) {
+    const int w = static_cast<int>(std::ceil((box[2] - box[0]) / step));
+    const int h = static_cast<int>(std::ceil((box[3] - box[1]) / step));
+    if (!tRecord || !owner) return blurBackdrop(cr, box[0], box[1], w, h, step, r);
+    if (!owner->painterHandle) owner->painterHandle = std::make_shared<KeptBackdrops>();
+    auto& kept = static_cast<KeptBackdrops*>(owner->painterHandle.get())->kept;
+    const auto& behind = tRecord->entries;
+    for (auto it = kept.begin(); it != kept.end(); ++it) {
+        if (it->step == step && it->radius == r && std::equal(box, box + 4, it->box) && it->behind == behind) {
+            kept.splice(kept.begin(), kept, it);
+            return cairo_surface_reference(kept.front().small);
+        }
+    }
+    if (kept.size() >= KeptBackdrops::kMost) kept.pop_back();
+    kept.emplace_front();
+    KeptBackdrop& fresh = kept.front();
+    fresh.behind = behind;
+    std::copy(box, box + 4, fresh.box);
+    fresh.step = step, fresh.radius = r;
+    fresh.small = blurBackdrop(cr, box[0], box[1], w, h, step, r);
+    return cairo_surface_reference(fresh.small);
+}
+
 // Blurs what is already painted behind `rect` (the surface under every group, with the current
 // group's content over it) and paints the result back inside `rect` at `alpha`. The backdrop is
 // sampled at a quarter of the device's resolution for wide blurs: the result is smooth anyway.
-void paintBackdropBlur(cairo_t* cr, const Rect& rect, double alpha) {
+void paintBackdropBlur(cairo_t* cr, const Rect& rect, double alpha, const VisualEffectView* owner) {
     if (alpha <= 0 || rect.size.width <= 0 || rect.size.height <= 0) return;
     cairo_matrix_t ctm;
     cairo_get_matrix(cr, &ctm);
@@ -125,32 +255,9 @@ void paintBackdropBlur(cairo_t* cr, const Rect& rect, double alpha) {
     }
     if (x1 - x0 < 1 || y1 - y0 < 1 || x1 - x0 > 16384 || y1 - y0 > 16384) return;
     const int step = sigma >= 16 ? 4 : sigma >= 6 ? 2 : 1;
-    const int w = static_cast<int>(std::ceil((x1 - x0) / step)), h = static_cast<int>(std::ceil((y1 - y0) / step));
-    cairo_surface_t* small = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-    cairo_t* t = cairo_create(small);
-    cairo_scale(t, 1.0 / step, 1.0 / step);
-    cairo_surface_t* group = cairo_get_group_target(cr);
-    const std::size_t layers = group == root ? 1 : 2;
-    cairo_surface_t* const sources[] = {root, group};
-    for (std::size_t i = 0; i < layers; ++i) {
-        cairo_surface_t* layer = sources[i];
-        cairo_surface_flush(layer);
-        cairo_set_source_surface(t, layer, -x0, -y0);
-        cairo_pattern_set_filter(cairo_get_source(t), CAIRO_FILTER_GOOD);
-        cairo_paint(t);
-    }
-    cairo_destroy(t);
-    cairo_surface_flush(small);
     const int r = std::max(1, static_cast<int>(std::lround(sigma / step)));
-    std::uint8_t* data = cairo_image_surface_get_data(small);
-    const int stride = cairo_image_surface_get_stride(small);
-    if (data) {
-        for (int pass = 0; pass < 3; ++pass) {
-            boxPass(data, w, h, stride, r, true);
-            boxPass(data, w, h, stride, r, false);
-        }
-    }
-    cairo_surface_mark_dirty(small);
+    const double box[4] = {x0, y0, x1, y1};
+    cairo_surface_t* small = backdropFor(cr, owner, box, step, r);
     cairo_save(cr);
     cairo_rectangle(cr, rect.minX(), rect.minY(), rect.size.width, rect.size.height);
     cairo_clip(cr);
@@ -163,11 +270,13 @@ void paintBackdropBlur(cairo_t* cr, const Rect& rect, double alpha) {
     cairo_paint_with_alpha(cr, alpha);
     cairo_restore(cr);
     cairo_surface_destroy(small);
+    jot(kBlurred, {bits(rect.minX()), bits(rect.minY()), bits(rect.size.width), bits(rect.size.height), bits(alpha)});
+    jotMatrix(kBlurred, cr);
 }
 
 // The blurs of a see-through stack of fills (see flatColour), each at the alpha it is seen with.
 void paintFlatBlurs(cairo_t* cr, const View& v, const Rect& bounds, double alpha) {
-    if (dynamic_cast<const VisualEffectView*>(&v)) paintBackdropBlur(cr, bounds, alpha);
+    if (const auto* effect = dynamic_cast<const VisualEffectView*>(&v)) paintBackdropBlur(cr, bounds, alpha, effect);
     for (const auto& sub : v.subviews()) {
         const Layer& SL = sub->layer();
         if (SL.isHidden() || SL.opacity() <= 0) continue;
@@ -212,6 +321,7 @@ std::optional<Color> flatColour(const View& v) {
 }
 
 void paintTree(CairoGraphics& g, const View& v, bool placed) {
+    jotView(v);
     const Layer& L = v.layer();
     if (L.isHidden() || L.opacity() <= 0) return;
     cairo_t* cr = g.cairo();
@@ -228,6 +338,8 @@ void paintTree(CairoGraphics& g, const View& v, bool placed) {
     const double alpha = L.opacity();
     if (alpha < 1 && !v.subviews().empty()) {
         if (const auto flat = flatColour(v)) {
+            for (const auto& sub : v.subviews())
+                jotSubtree(*sub);
             g.setAlpha(alpha);
             paintFlatBlurs(cr, v, bounds, g.alpha());
             if (!flat->isClear()) g.fillRect(bounds, *flat);
@@ -259,15 +371,19 @@ void paintTree(CairoGraphics& g, const View& v, bool placed) {
             g.clipToRect(bounds);
     }
     if (v.drawsContent()) {
-        if (dynamic_cast<const VisualEffectView*>(&v)) paintBackdropBlur(cr, bounds, g.alpha());
+        if (const auto* effect = dynamic_cast<const VisualEffectView*>(&v))
+            paintBackdropBlur(cr, bounds, g.alpha(), effect);
         v.draw(g, bounds);
     }
     for (const auto& sub : v.subviews()) {
         const Layer& SL = sub->layer();
-        if (SL.isHidden() || SL.opacity() <= 0) continue;
         // Skip what lies wholly outside the clip (only when nothing of it can stick out).
-        if ((sub->subviews().empty() || SL.masksToBounds()) && SL.shadowOpacity() <= 0 && outsideClip(cr, SL.frame()))
+        if (SL.isHidden() || SL.opacity() <= 0 ||
+            ((sub->subviews().empty() || SL.masksToBounds()) && SL.shadowOpacity() <= 0 &&
+             outsideClip(cr, SL.frame()))) {
+            jotView(*sub);
             continue;
+        }
         paintTree(g, *sub, true);
     }
     if (L.borderWidth() > 0) g.strokeRoundedRect(bounds, radius, L.maskedCorners(), L.borderWidth(), L.borderColor());
@@ -291,12 +407,14 @@ Status writeSurface(cairo_surface_t* surface, const std::string& path) {
 
 void paintView(cairo_t* cr, const View& view) {
     install();
+    jotMatrix(kPlaced, cr);
     CairoGraphics g(cr);
     paintTree(g, view, false);
 }
 
 void paintWindow(cairo_t* cr, const Window& window) {
     install();
+    jotMatrix(kPlaced, cr);
     CairoGraphics g(cr);
     paintTree(g, window, true);
 }
@@ -322,6 +440,33 @@ void paintScreen(cairo_t* cr, const Color& background) {
         if (!w->isHidden()) paintTree(g, *w, true);
     }
 }
+
+Frame::Frame(cairo_t* cr) : outer_(tRecord), record_(std::make_unique<Record>()) {
+    tRecord = record_.get();
+    cairo_surface_t* target = cairo_get_target(cr);
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0, dx = 0, dy = 0, sx = 1, sy = 1;
+    if (cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_IMAGE) {
+        x1 = cairo_image_surface_get_width(target), y1 = cairo_image_surface_get_height(target);
+    } else if (cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_RECORDING) {
+        cairo_rectangle_t e;
+        if (cairo_recording_surface_get_extents(target, &e)) x0 = e.x, y0 = e.y, x1 = e.width, y1 = e.height;
+    }
+    cairo_surface_get_device_offset(target, &dx, &dy);
+    cairo_surface_get_device_scale(target, &sx, &sy);
+    jot(kBegin, {std::uint64_t(cairo_surface_get_type(target)), bits(x0), bits(y0), bits(x1), bits(y1), bits(dx),
+                 bits(dy), bits(sx), bits(sy), untrackedDisplayStamp()});
+    cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+    jot(kBegin, {bits(x0), bits(y0), bits(x1), bits(y1)});
+    jotMatrix(kBegin, cr);
+}
+
+Frame::~Frame() { tRecord = outer_; }
+
+void Frame::note(double value) {
+    if (tRecord == record_.get()) jot(kNoted, {bits(value)});
+}
+
+std::uint64_t backdropsBlurred() { return gBlurs.load(std::memory_order_relaxed); }
 
 Status writePng(const View& view, const std::string& path, double scale) {
     install();

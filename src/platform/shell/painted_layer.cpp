@@ -163,6 +163,12 @@ void paintLayer(cairo_t* cr, const std::vector<WebViewRect>& holes) {
     cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
     cairo_paint(cr);
     cairo_restore(cr);
+    // Unchanged blurred backdrops are kept from frame to frame; the holes are part of them.
+    render::Frame frame(cr);
+    for (const auto& r : holes) {
+        for (double d : {r.x, r.y, r.width, r.height})
+            frame.note(d);
+    }
 
     if (const auto cut = frontMostNode(windows)) {
         for (std::size_t i = 0; i <= cut->window; ++i) {

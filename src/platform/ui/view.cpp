@@ -1,11 +1,13 @@
 #include "platform/ui/view.h"
 #include "platform/dispatch/thread_check.h"
 #include "platform/foundation/dcheck.h"
+#include "platform/ui/display_stamps.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <set>
+#include <unordered_map>
 
 #include "platform/ui/animation_hooks.h"
 #include "platform/ui/application.h"
@@ -17,6 +19,17 @@ namespace plat {
 
 namespace {
 std::atomic<std::uint64_t> gDisplayGeneration{1};
+// Display stamps: one per change, never reused (views' own and the last change tied to no view).
+std::atomic<std::uint64_t> gStamps{1};
+std::atomic<std::uint64_t> gUntracked{1};
+
+std::uint64_t newStamp() { return gStamps.fetch_add(1, std::memory_order_relaxed) + 1; }
+
+// Views' stamps (main thread), made when first asked for and dropped with the view.
+std::unordered_map<const View*, std::uint64_t>& viewStamps() {
+    static auto* stamps = new std::unordered_map<const View*, std::uint64_t>();
+    return *stamps;
+}
 
 std::function<void()>& displayChangeObserver() {
     static std::function<void()>* observer = new std::function<void()>();
@@ -26,13 +39,22 @@ std::function<void()>& displayChangeObserver() {
 void notifyDisplayChange() {
     if (const auto& observer = displayChangeObserver()) observer();
 }
+
+void viewChanged(const View* view) {
+    gDisplayGeneration.fetch_add(1, std::memory_order_relaxed);
+    viewStamps()[view] = newStamp();
+    notifyDisplayChange();
+}
 }  // namespace
 
 std::uint64_t displayGeneration() { return gDisplayGeneration.load(std::memory_order_relaxed); }
 void markDisplayChanged() {
     gDisplayGeneration.fetch_add(1, std::memory_order_relaxed);
+    gUntracked.store(newStamp(), std::memory_order_relaxed);
     notifyDisplayChange();
 }
+
+std::uint64_t untrackedDisplayStamp() { return gUntracked.load(std::memory_order_relaxed); }
 
 void setDisplayChangeObserver(std::function<void()> observer) { displayChangeObserver() = std::move(observer); }
 
@@ -49,6 +71,11 @@ void setContinuousRedraw(const void* owner, bool on) {
 }
 
 bool needsContinuousRedraw() { return !continuousOwners().empty(); }
+
+bool redrawsContinuously(const void* owner) {
+    const auto& owners = continuousOwners();
+    return !owners.empty() && owners.count(owner) != 0;
+}
 
 #if GAME_DCHECK_IS_ON
 namespace {
@@ -129,7 +156,7 @@ Rect contentModeRect(ContentMode mode, Rect b, Size c) {
 
 // ---- Layer -------------------------------------------------------------------------------------
 
-void Layer::changed() { markDisplayChanged(); }
+void Layer::changed() { viewChanged(&view_); }
 
 void Layer::setPosition(Point p) {
     if (p == position_) return;
@@ -264,6 +291,7 @@ View::View() : layer_(*this) {}
 View::View(const Rect& frame) : layer_(*this) { layer_.setFrame(frame); }
 
 View::~View() {
+    viewStamps().erase(this);
     for (auto& sub : subviews_) {
         if (sub->superview_ == this) sub->superview_ = nullptr;
     }
@@ -274,7 +302,7 @@ View::~View() {
 
 void View::setContentMode(ContentMode m) {
     contentMode_ = m;
-    markDisplayChanged();
+    viewChanged(this);
 }
 
 Color View::tintColor() const {
@@ -286,10 +314,16 @@ Color View::tintColor() const {
 
 void View::setTintColor(std::optional<Color> c) {
     tint_ = std::move(c);
-    markDisplayChanged();
+    viewChanged(this);
 }
 
-void View::setNeedsDisplay() { markDisplayChanged(); }
+void View::setNeedsDisplay() { viewChanged(this); }
+
+std::uint64_t displayStamp(const View& view) {
+    auto [it, added] = viewStamps().try_emplace(&view, 0);
+    if (added) it->second = newStamp();
+    return it->second;
+}
 
 // ---- Interaction ----
 
@@ -389,7 +423,7 @@ void View::attach(const std::shared_ptr<View>& view, std::size_t index) {
         subviews_.erase(it);
         if (index > from) --index;
         subviews_.insert(subviews_.begin() + static_cast<std::ptrdiff_t>(std::min(index, subviews_.size())), keep);
-        markDisplayChanged();
+        viewChanged(this);
         return;
     }
     Window* oldWindow = view->window();
@@ -400,6 +434,7 @@ void View::attach(const std::shared_ptr<View>& view, std::size_t index) {
         old->willRemoveSubview(view.get());
         std::erase(old->subviews_, view);
         old->setNeedsLayout();
+        viewChanged(old);
     }
     if (oldWindow != newWindow && oldWindow) Application::shared().viewLeftWindow(*view);
     subviews_.insert(subviews_.begin() + static_cast<std::ptrdiff_t>(std::min(index, subviews_.size())), keep);
@@ -409,7 +444,7 @@ void View::attach(const std::shared_ptr<View>& view, std::size_t index) {
     didAddSubview(view.get());
     setNeedsLayout();
     view->setNeedsLayout();
-    markDisplayChanged();
+    viewChanged(this);
 }
 
 void View::addSubview(const std::shared_ptr<View>& view) { attach(view, subviews_.size()); }
@@ -430,20 +465,20 @@ void View::bringSubviewToFront(const View* view) {
     auto it = std::find_if(subviews_.begin(), subviews_.end(), [&](const auto& v) { return v.get() == view; });
     if (it == subviews_.end()) return;
     std::rotate(it, it + 1, subviews_.end());
-    markDisplayChanged();
+    viewChanged(this);
 }
 
 void View::sendSubviewToBack(const View* view) {
     auto it = std::find_if(subviews_.begin(), subviews_.end(), [&](const auto& v) { return v.get() == view; });
     if (it == subviews_.end()) return;
     std::rotate(subviews_.begin(), it, it + 1);
-    markDisplayChanged();
+    viewChanged(this);
 }
 
 void View::exchangeSubviews(std::size_t a, std::size_t b) {
     if (a >= subviews_.size() || b >= subviews_.size()) return;
     std::swap(subviews_[a], subviews_[b]);
-    markDisplayChanged();
+    viewChanged(this);
 }
 
 void View::removeFromSuperview() { detachFromSuperview(true); }
@@ -470,7 +505,7 @@ void View::detachFromSuperview(bool notify) {
         parent->subviews_.erase(it);
     }
     parent->setNeedsLayout();
-    markDisplayChanged();
+    viewChanged(parent);
     if (notify) {
         didMoveToSuperview();
         if (oldWindow) notifyDidMoveToWindow(*this);
@@ -513,7 +548,7 @@ void View::layoutIfNeeded() {
             layoutSubviews();
         }
         if (controller) controller->viewLayoutDidRun();
-        markDisplayChanged();
+        viewChanged(this);
     }
     const auto subs = subviews_;
     for (auto& s : subs)

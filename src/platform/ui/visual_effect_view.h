@@ -28,6 +28,9 @@ public:
     void draw(GraphicsContext& context, const Rect& rect) const override;
     bool drawsContent() const override { return true; }
 
+    // Slot for the painter's blurred backdrops kept between frames (main thread).
+    mutable std::shared_ptr<void> painterHandle;
+
 private:
     BlurEffectStyle style_;
     std::shared_ptr<View> content_;
