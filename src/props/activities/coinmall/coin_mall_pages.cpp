@@ -446,7 +446,7 @@ std::shared_ptr<KXJHPropsModel> coinMallModel(const KXJHActivityData& data) {
 template <class Base>
 void KXJHCoinMallPage<Base>::drawIt() {
     Base::drawIt();
-    mall_ = KXJHCoinMall::create(*this, std::is_same_v<Base, KXRightViewCell>);
+    mall_ = KXJHCoinMall::create(*this, Base::kIsLandscape);
 }
 
 template <class Base>
@@ -457,7 +457,7 @@ void KXJHCoinMallPage<Base>::binDataWithEvent(const std::string& event, const KX
     auto model = coinMallModel(data);
     // The landscape title is sized to its text at (30, 62); the portrait one keeps its frame.
     kxjh_page::showTexts<Base>(*this, model ? model->rule_1 : std::string(), KXJHCoinMall::kMallTitle, {},
-                               std::is_same_v<Base, KXRightViewCell>);
+                               Base::kIsLandscape);
     mall_->bind(std::move(model));
 }
 

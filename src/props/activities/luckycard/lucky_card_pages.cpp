@@ -277,7 +277,7 @@ void KXJHLuckyCardPage<Base>::binDataWithEvent(const std::string& event, const K
     PLAT_REQUIRE_MAIN_THREAD();
     const auto it = data.find(event);
     model_ = it != data.end() ? activityModelAs<KXJHLuckFlopModel>(it->second) : nullptr;
-    if constexpr (std::is_same_v<Base, KXRightViewCell>) {
+    if constexpr (Base::kIsLandscape) {
         this->titleLeftLine()->setHidden(true);
         this->titleBottomLine()->setHidden(true);
     } else {

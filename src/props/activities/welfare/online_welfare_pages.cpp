@@ -68,7 +68,7 @@ const KXJHOnlineGridLayout kPortraitPage{false,
 
 template <class Base>
 const KXJHOnlineGridLayout& layoutOf() {
-    return std::is_same_v<Base, KXRightViewCell> ? kLandscapePage : kPortraitPage;
+    return Base::kIsLandscape ? kLandscapePage : kPortraitPage;
 }
 
 using scaling::scaled;
