@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/dispatch/thread_check.h"
+#include "platform/dispatch/weak_call.h"
 #include "platform/ui/color.h"
 #include "platform/ui/font.h"
 #include "platform/ui/image.h"
@@ -15,11 +16,17 @@ namespace {
 constexpr const char* kActivity = "11";
 constexpr const char* kClaimPath = "/getprop/infinite";
 
-// The steps both cabinet pages share; `Page` places and fills the detail of a selection.
+// The page, held weakly by its callbacks.
+template <class Page>
+std::weak_ptr<Page> weakPage(Page& page) {
+    return std::static_pointer_cast<Page>(page.weak_from_this().lock());
+}
+
+// The steps of the cabinet page in either orientation.
 template <class Page>
 void makeItemButtons(Page& page, plat::View& parent, const std::vector<plat::Rect>& frames) {
     page.welfarecellArray.clear();
-    std::weak_ptr<plat::View> weak = page.weak_from_this();
+    const auto weak = weakPage(page);
     for (std::size_t i = 0; i < KXJHCabinetState::kItemCount; ++i) {
         std::shared_ptr<KXJHResourceItemButton> button;
         if constexpr (Page::kIsLandscape) {
@@ -31,9 +38,9 @@ void makeItemButtons(Page& page, plat::View& parent, const std::vector<plat::Rec
         button->setSelected(i == 0);
         button->setHidden(true);
         std::weak_ptr<KXJHResourceItemButton> weakButton = button;
-        button->addTarget(plat::control_event::TouchUpInside, [weak, weakButton](plat::Control&) {
-            if (auto self = std::static_pointer_cast<Page>(weak.lock())) self->tapResourcePropsView(weakButton.lock());
-        });
+        button->addTarget(plat::control_event::TouchUpInside, plat::weakly(weak, [weakButton](Page& self) {
+                              self.tapResourcePropsView(weakButton.lock());
+                          }));
         parent.addSubview(button);
         page.welfarecellArray.push_back(button);
     }
@@ -41,15 +48,12 @@ void makeItemButtons(Page& page, plat::View& parent, const std::vector<plat::Rec
 
 template <class Page>
 void wireTierButtons(Page& page) {
-    std::weak_ptr<plat::View> weak = page.weak_from_this();
-    page.tierButtons->onClaim = [weak](const RPList& item) {
-        auto self = std::static_pointer_cast<Page>(weak.lock());
-        if (self && self->model) KXJHClaimActivationTier(*self, self->model->menu_id, item, kClaimPath);
-    };
-    page.tierButtons->onBuy = [weak](const RPList& item) {
-        if (auto self = std::static_pointer_cast<Page>(weak.lock()))
-            self->sendEvent(kxjh_cell_event::kActivateTier, item);
-    };
+    const auto weak = weakPage(page);
+    page.tierButtons->onClaim = plat::weakly(weak, [](Page& self, const RPList& item) {
+        if (self.model) KXJHClaimActivationTier(self, self.model->menu_id, item, kClaimPath);
+    });
+    page.tierButtons->onBuy = plat::weakly(
+        weak, [](Page& self, const RPList& item) { self.sendEvent(kxjh_cell_event::kActivateTier, item); });
 }
 
 // Binds the model of "11": the daily gift, then either the ended notice or the items, the
@@ -96,12 +100,11 @@ void bindCabinet(Page& page, const KXJHActivityData& data, const plat::Rect& day
         button->setModel(list[i]);
         if (button->isSelected()) page.tapResourcePropsView(button);
     }
-    std::weak_ptr<plat::View> weak = page.weak_from_this();
+    const auto weak = weakPage(page);
     for (const auto& item : list) {
         if (!item) continue;
-        page.tierButtons->armOrCancel(*item, [weak, id = item->ID] {
-            if (auto self = std::static_pointer_cast<Page>(weak.lock())) self->sendEvent(kxjh_cell_event::kRefresh, id);
-        });
+        page.tierButtons->armOrCancel(
+            *item, plat::weakly(weak, [id = item->ID](Page& self) { self.sendEvent(kxjh_cell_event::kRefresh, id); }));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "kit/scaling.h"
 #include "platform/dispatch/thread_check.h"
+#include "platform/dispatch/weak_call.h"
 #include "platform/ui/color.h"
 #include "platform/ui/font.h"
 #include "platform/ui/image.h"
@@ -33,18 +34,15 @@ void makeTexts(KXJHSponsorTier& tier, double f) {
 // A page's blocks for one tier view or row; all hold the page weakly.
 template <class Page>
 void wireTier(Page& page, KXJHSponsorTier& tier) {
-    std::weak_ptr<plat::View> weak = page.weak_from_this();
-    tier.eventpropsBlock = [weak](const RPList& t) {
-        auto self = std::static_pointer_cast<Page>(weak.lock());
-        if (self && self->model()) KXJHClaimActivationTier(*self, self->model()->menu_id, t, kClaimPath);
-    };
-    tier.eventbuypropsBlock = [weak](const RPList& t) {
-        if (auto self = std::static_pointer_cast<Page>(weak.lock())) self->sendEvent(kxjh_cell_event::kActivateTier, t);
-    };
-    tier.eventHandlerBlock = [weak](long, const KXJHCellEventData&) {
-        auto self = std::static_pointer_cast<Page>(weak.lock());
-        if (self && self->model()) self->sendEvent(kxjh_cell_event::kRefresh, self->model()->menu_id);
-    };
+    const std::weak_ptr<Page> weak = std::static_pointer_cast<Page>(page.weak_from_this().lock());
+    tier.eventpropsBlock = plat::weakly(weak, [](Page& self, const RPList& t) {
+        if (self.model()) KXJHClaimActivationTier(self, self.model()->menu_id, t, kClaimPath);
+    });
+    tier.eventbuypropsBlock =
+        plat::weakly(weak, [](Page& self, const RPList& t) { self.sendEvent(kxjh_cell_event::kActivateTier, t); });
+    tier.eventHandlerBlock = plat::weakly(weak, [](Page& self) {
+        if (self.model()) self.sendEvent(kxjh_cell_event::kRefresh, self.model()->menu_id);
+    });
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "kit/data_format.h"
 #include "kit/scaling.h"
 #include "platform/dispatch/thread_check.h"
+#include "platform/dispatch/weak_call.h"
 #include "platform/ui/color.h"
 #include "platform/ui/font.h"
 #include "platform/ui/image.h"
@@ -111,10 +112,9 @@ void KXPorTotalChargeRightCell::claim(const std::shared_ptr<TCSBList>& reward) {
     std::weak_ptr<KXPorTotalChargeRightCell> weak =
         std::static_pointer_cast<KXPorTotalChargeRightCell>(shared_from_this());
     KXJHClaimProp(*claimGate_, *viewModel_, tcmodel_->menu_id, reward->full_id, listobj_->ID, kClaimPath, userInfo,
-                  [weak](long type, const KXJHCellEventData& data) {
-                      auto self = weak.lock();
-                      if (self && self->eventHandlerBlock) self->eventHandlerBlock(type, data);
-                  });
+                  plat::weakly(weak, [](KXPorTotalChargeRightCell& row, long type, const KXJHCellEventData& data) {
+                      if (row.eventHandlerBlock) row.eventHandlerBlock(type, data);
+                  }));
 }
 
 // ---- Pages -----------------------------------------------------------------------------------
@@ -129,7 +129,8 @@ void KXJHTotalChargePage<Base>::drawIt() {
     const KXJHTotalChargeLayout& L = layout_;
     const auto& content = this->contentView();
     const plat::Rect title = this->titleLabel()->frame();
-    std::weak_ptr<plat::View> weak = this->weak_from_this();
+    std::weak_ptr<KXJHTotalChargePage> weak =
+        std::static_pointer_cast<KXJHTotalChargePage>(this->weak_from_this().lock());
     if constexpr (Base::kIsLandscape) {
         this->ruleLabel()->setFrame(
             {title.minX(), title.maxY() + this->s(5), this->s(545) - title.minX() - this->s(65), this->s(25)});
@@ -144,10 +145,9 @@ void KXJHTotalChargePage<Base>::drawIt() {
             tab->setSelected(k == 0);
             tab->setHidden(true);
             std::weak_ptr<KXTCMenuBtn> weakTab = tab;
-            tab->addTarget(plat::control_event::TouchUpInside, [weak, weakTab](plat::Control&) {
-                auto self = std::static_pointer_cast<KXJHTotalChargePage>(weak.lock());
-                if (self) self->tapTCPropsView(weakTab.lock());
-            });
+            tab->addTarget(plat::control_event::TouchUpInside, plat::weakly(weak, [weakTab](KXJHTotalChargePage& self) {
+                               self.tapTCPropsView(weakTab.lock());
+                           }));
             scrollView->addSubview(tab);
             menuArray.push_back(tab);
         }
@@ -170,9 +170,7 @@ void KXJHTotalChargePage<Base>::drawIt() {
 
     if constexpr (Base::kIsLandscape) {
         rewards_ = KXJHRewardTable::create(this->s(94));
-        rewards_->claim = [weak](const std::shared_ptr<TCSBList>& reward) {
-            if (auto self = std::static_pointer_cast<KXJHTotalChargePage>(weak.lock())) self->claim(reward);
-        };
+        rewards_->claim = plat::weakly(weak, &KXJHTotalChargePage::claim);
         const double x = this->titleLeftLine()->frame().minX();
         const double y = scrollView->frame().maxY();
         rewards_->tableView()->setFrame({x, y, this->s(545) - x - this->s(65), this->s(367) - y});

@@ -5,6 +5,7 @@
 #include "kit/scaling.h"
 #include "platform/dispatch/queue.h"
 #include "platform/dispatch/thread_check.h"
+#include "platform/dispatch/weak_call.h"
 #include "platform/ui/color.h"
 #include "platform/ui/font.h"
 #include "platform/ui/image.h"
@@ -290,13 +291,11 @@ void KXPorPrivilegeRightCell::getBtnClick() {
     PLAT_REQUIRE_MAIN_THREAD();
     if (!propsmodel_ || !listModel_) return;
     if (!viewModel_) viewModel_ = KXJHPropsGiftsViewModel::create();
-    auto self = std::static_pointer_cast<KXPorPrivilegeRightCell>(shared_from_this());
-    std::weak_ptr<KXPorPrivilegeRightCell> weak = self;
+    std::weak_ptr<KXPorPrivilegeRightCell> weak = std::static_pointer_cast<KXPorPrivilegeRightCell>(shared_from_this());
     claimTier(*claimGate_, *viewModel_, propsmodel_->menu_id, *listModel_, userInfo,
-              [weak](long type, const KXJHCellEventData& d) {
-                  auto row = weak.lock();
-                  if (row && row->eventHandlerBlock) row->eventHandlerBlock(type, d);
-              });
+              plat::weakly(weak, [](KXPorPrivilegeRightCell& row, long type, const KXJHCellEventData& d) {
+                  if (row.eventHandlerBlock) row.eventHandlerBlock(type, d);
+              }));
 }
 
 void KXPorPrivilegeRightCell::buybtnClick() {
@@ -358,15 +357,12 @@ void KXJHPrivilegePage<Base>::drawIt() {
         countLabel->setFrame(this->s(L.countLabel));
         for (const auto& v : std::vector<std::shared_ptr<plat::View>>{getBtn, chargeBtn, buyBtn, countLabel})
             content->addSubview(v);
-        std::weak_ptr<plat::View> weak = this->weak_from_this();
-        auto on = [weak](void (KXJHPrivilegePage::*action)()) {
-            return [weak, action](plat::Control&) {
-                if (auto self = std::static_pointer_cast<KXJHPrivilegePage>(weak.lock())) ((*self).*action)();
-            };
-        };
-        getBtn->addTarget(plat::control_event::TouchUpInside, on(&KXJHPrivilegePage::getBtnClick));
-        buyBtn->addTarget(plat::control_event::TouchUpInside, on(&KXJHPrivilegePage::buybtnClick));
-        chargeBtn->addTarget(plat::control_event::TouchUpInside, on(&KXJHPrivilegePage::ChargebtnClick));
+        std::weak_ptr<KXJHPrivilegePage> weak =
+            std::static_pointer_cast<KXJHPrivilegePage>(this->weak_from_this().lock());
+        getBtn->addTarget(plat::control_event::TouchUpInside, plat::weakly(weak, &KXJHPrivilegePage::getBtnClick));
+        buyBtn->addTarget(plat::control_event::TouchUpInside, plat::weakly(weak, &KXJHPrivilegePage::buybtnClick));
+        chargeBtn->addTarget(plat::control_event::TouchUpInside,
+                             plat::weakly(weak, &KXJHPrivilegePage::ChargebtnClick));
     } else {
         subtitleLabel = KXJHMakeLabel(kThresholdFont, this->s(10), plat::Color::rgb255(85, 53, 61), L.thresholdAlign);
         content->addSubview(subtitleLabel);
