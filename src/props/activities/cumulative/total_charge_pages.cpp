@@ -10,6 +10,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/text_engine.h"
 
+#include "props/activities/cumulative/total_charge_logic.h"
 #include "props/frame/content_controllers.h"
 #include "props/kit/page_parts.h"
 #include "props/kit/remaining_time.h"
@@ -25,9 +26,6 @@ const std::vector<std::shared_ptr<TCList>>& tiersOf(const KXTotalChargeModel* mo
     static const std::vector<std::shared_ptr<TCList>> none;
     return model && model->menu_info ? model->menu_info->list : none;
 }
-
-// A countdown that ends a tier's activity runs only with time left.
-bool counts(const TCList& tier) { return tier.refresh_time > 0; }
 
 }  // namespace
 
@@ -215,18 +213,23 @@ void KXJHTotalChargePage<Base>::binDataWithEvent(const std::string& event, const
     }
 
     const auto& tiers = tiersOf(tcmodel_.get());
-    this->showActivityEnded(tiers.empty());
-    showBoxes(!tiers.empty());
+    std::optional<std::size_t> picked;
     if constexpr (Base::kIsLandscape) {
-        if (tiers.empty()) return;
-        scrollView->setContentSize({this->s(78 * static_cast<double>(tiers.size())), this->s(28)});
-        // A selected tab the shorter list no longer reaches gives way to the first, so the rows and
-        // the claim never stay with a tier that is gone.
         const auto selected =
             std::find_if(menuArray.begin(), menuArray.end(), [](const auto& t) { return t->isSelected(); });
-        if (selected == menuArray.end() || static_cast<std::size_t>(selected - menuArray.begin()) >= tiers.size()) {
+        if (selected != menuArray.end()) picked = static_cast<std::size_t>(selected - menuArray.begin());
+    } else {
+        if (index >= 0) picked = static_cast<std::size_t>(index);
+    }
+    const KXJHTotalChargeShow show = KXJHTotalChargeRule(tiers, picked);
+    this->showActivityEnded(show.ended);
+    showBoxes(!show.ended);
+    if constexpr (Base::kIsLandscape) {
+        if (show.ended) return;
+        scrollView->setContentSize({this->s(78 * static_cast<double>(tiers.size())), this->s(28)});
+        if (picked != show.shown) {
             for (std::size_t k = 0; k < menuArray.size(); ++k)
-                menuArray[k]->setSelected(k == 0);
+                menuArray[k]->setSelected(k == show.shown);
         }
         std::vector<std::shared_ptr<KXTCMenuBtn>> counting;
         for (std::size_t k = 0; k < menuArray.size(); ++k) {
@@ -237,19 +240,18 @@ void KXJHTotalChargePage<Base>::binDataWithEvent(const std::string& event, const
             }
             tab->setHidden(false);
             tab->setModel(tiers[k]);
-            if (tiers[k] && counts(*tiers[k])) counting.push_back(tab);
+            if (show.counting[k]) counting.push_back(tab);
             if (tab->isSelected()) tapTCPropsView(tab);
         }
         armCountdowns(counting);
     } else {
-        if (tiers.empty()) {
+        if (show.ended) {
             tier_ = nullptr;
             return;
         }
-        // A remembered index past a list that shrank shows the first tier, in the column, the pane
-        // and the header alike.
-        const long k = KXJHTierIndex(tiers, index);
-        tier_ = tiers[static_cast<std::size_t>(k)];
+        // The column, the pane and the header show the same tier.
+        const auto k = static_cast<long>(show.shown);
+        tier_ = tiers[show.shown];
         switchingData(tier_);
         propsMenuVC->setDataType(6);
         propsMenuVC->setTotalChargeModel(tcmodel_, k);
@@ -272,8 +274,8 @@ void KXJHTotalChargePage<Base>::tapTCPropsView(const std::shared_ptr<KXTCMenuBtn
         KXJHMoneyLine(6, tier->total_money, plat::Font::named(kMoneyFont, this->s(layout_.captionFont))));
     // The caption comes with the tier's next tick; until then the box shows no other tier's time.
     countLabel->setText({});
-    countLabel->setHidden(!counts(*tier));
-    countBg->setHidden(!counts(*tier));
+    countLabel->setHidden(!KXJHTotalChargeCounts(*tier));
+    countBg->setHidden(!KXJHTotalChargeCounts(*tier));
 }
 
 template <class Base>
@@ -319,14 +321,14 @@ void KXJHTotalChargePage<Base>::switchingData(const std::shared_ptr<TCList>& tie
     moneyLabel->setAttributedText(
         KXJHMoneyLine(6, tier->total_money, plat::Font::named(kMoneyFont, this->s(layout_.captionFont))));
     countLabel->setText({});
-    countLabel->setHidden(!counts(*tier));
-    countBg->setHidden(!counts(*tier));
+    countLabel->setHidden(!KXJHTotalChargeCounts(*tier));
+    countBg->setHidden(!KXJHTotalChargeCounts(*tier));
 
     std::weak_ptr<plat::Label> label = countLabel;
     std::weak_ptr<plat::ImageView> box = countBg;
     const double fontSize = this->s(12);
     for (const auto& other : tiersOf(tcmodel_.get())) {
-        if (!other || !counts(*other)) continue;
+        if (!other || !KXJHTotalChargeCounts(*other)) continue;
         const bool shown = other->ID == tier->ID;
         this->armCountdown(
             tcmodel_->menu_id, other->title + other->ID, static_cast<double>(other->refresh_time),
