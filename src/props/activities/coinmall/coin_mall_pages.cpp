@@ -302,9 +302,11 @@ void KXJHCoinMall::subBtnClick(const std::shared_ptr<KXDayChildBtn>& slot) {
     PLAT_REQUIRE_MAIN_THREAD();
     auto cell = page();
     if (!cell || !slot) return;
-    if (slot->coinModel && slot->coinModel->gift_status == 1) {
-        const bool luxury = slot->tag() == 10 + static_cast<long>(kxjh_coin_mall::kLuxurySlot);
-        auto ticket = cell->claimGate()->begin(luxury ? "loopgift" : "signin");
+    const bool luxury = slot->tag() == 10 + static_cast<long>(kxjh_coin_mall::kLuxurySlot);
+    const auto tap = KXJHCoinSlotTapRule(
+        slot->coinModel ? std::optional<std::int64_t>(slot->coinModel->gift_status) : std::nullopt, luxury);
+    if (tap != KXJHCoinSlotTap::Tip) {
+        auto ticket = cell->claimGate()->begin(tap == KXJHCoinSlotTap::LoopGift ? "loopgift" : "signin");
         if (!ticket) return;  // the last tap's claim is not answered yet
         const KXJSuperRoleModel role = cell->userInfo() ? *cell->userInfo() : KXJSuperRoleModel{};
         std::weak_ptr<KXJHCoinMall> weak = weak_from_this();
