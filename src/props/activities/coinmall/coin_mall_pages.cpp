@@ -165,9 +165,8 @@ void KXJHCoinMall::build() {
         slot->setTag(10 + static_cast<long>(i));
         slot->setFrame(s({layout_.firstSlot.x + kSlotPitch * static_cast<double>(i), layout_.firstSlot.y, 58, 50}));
         std::weak_ptr<KXDayChildBtn> weakSlot = slot;
-        slot->addTarget(plat::control_event::TouchUpInside, [weak, weakSlot](plat::Control&) {
-            if (auto self = weak.lock()) self->subBtnClick(weakSlot.lock());
-        });
+        slot->addTarget(plat::control_event::TouchUpInside,
+                        plat::weakly(weak, [weakSlot](KXJHCoinMall& self) { self.subBtnClick(weakSlot.lock()); }));
         content->addSubview(slot);
         numsArray.push_back(slot);
     }
@@ -183,9 +182,10 @@ void KXJHCoinMall::build() {
     }
     for (auto* tab : {&recordBtn, &shopBtn}) {
         *tab = std::make_shared<plat::Button>(plat::ButtonType::Custom);
-        (*tab)->addTarget(plat::control_event::TouchUpInside, [weak](plat::Control& sender) {
-            if (auto self = weak.lock()) self->recordBtnClick(dynamic_cast<plat::Button*>(&sender));
-        });
+        (*tab)->addTarget(plat::control_event::TouchUpInside,
+                          plat::weakly(weak, [](KXJHCoinMall& self, plat::Control& sender) {
+                              self.recordBtnClick(dynamic_cast<plat::Button*>(&sender));
+                          }));
         content->addSubview(*tab);
     }
     if (landscape_) {
@@ -253,9 +253,7 @@ void KXJHCoinMall::bind(std::shared_ptr<KXJHPropsModel> model) {
             for (const auto& element : fnu_safeMutableArrayAllKey(data, "gift")) {
                 slots.push_back(plat::modelFromJson<KXJHShopCoinModel>(element));
             }
-            plat::DispatchQueue::main().async([weak, coins, slots] {
-                if (auto self = weak.lock()) self->showCoins(coins, slots);
-            });
+            plat::onMainIfAlive(weak, [coins, slots](KXJHCoinMall& self) { self.showCoins(coins, slots); });
         },
         kSilent);
     // Emptied lists are shown at once, so neither view asks for an entry past its list.
@@ -290,9 +288,9 @@ void KXJHCoinMall::showCoins(const std::string& coins, const std::vector<KXJHSho
     const double f = cell->scale();
     for (std::size_t i = 0; i < numsArray.size(); ++i) {
         const auto& slot = numsArray[i];
-        slot->getProgressBlocks = [weak, f](double width) {
-            if (auto self = weak.lock()) self->progressImg->setFrame({0, 0, width * f, 12 * f});
-        };
+        slot->getProgressBlocks = plat::weakly(weak, [f](KXJHCoinMall& self, double width) {
+            self.progressImg->setFrame({0, 0, width * f, 12 * f});
+        });
         slot->coinModel = slots[i];
         slot->getGiftStauts(slots[i].gift_status, i);
     }
@@ -410,10 +408,9 @@ std::shared_ptr<plat::TableViewCell> KXJHCoinMall::cellForRowAtIndexPath(plat::T
     auto gift = shopListArray_[index];
     row->binShopData(gift);
     std::weak_ptr<KXJHCoinMall> weak = weak_from_this();
-    row->eventHandlerBlock = [weak, gift](long type, const KXJHCellEventData&) {
-        auto self = weak.lock();
-        if (self && type == kxjh_coin_mall::kShopExchange) self->exchange(gift);
-    };
+    row->eventHandlerBlock = plat::weakly(weak, [gift](KXJHCoinMall& self, long type, const KXJHCellEventData&) {
+        if (type == kxjh_coin_mall::kShopExchange) self.exchange(gift);
+    });
     return row;
 }
 
