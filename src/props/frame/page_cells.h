@@ -10,6 +10,9 @@
 //   gift pages   KXRightViewCell (landscape)       KXPorContentGiftCell (portrait)   bind with index
 //   mall pages   KXPropsRightBaseCell (landscape)  KXPorContentMallCell (portrait)   bind without
 //
+// Each base names its orientation in `kIsLandscape`, so a page template over either base picks its
+// layout record and its orientation-only steps from the base it stands on.
+//
 // The bases' binds and `dayGiftImageClick` do nothing, so a base used by itself is an empty,
 // transparent page. Pieces are made on first read and kept; sizes are on the 667 x 375 (or
 // 375 x 667) canvas and scaled by the cell's own factor when applied. Main queue only.
@@ -175,6 +178,7 @@ class KXRightViewCell : public KXJHGiftPageCell {
 public:
     explicit KXRightViewCell(std::string reuseIdentifier = "KXRightViewCell");
     PLAT_CLASS_NAME("KXRightViewCell")
+    static constexpr bool kIsLandscape = true;
 
     std::shared_ptr<plat::ImageView> titleLeftLine() { return imagePiece(Piece::TitleLeftLine); }
     std::shared_ptr<plat::ImageView> titleBottomLine() { return imagePiece(Piece::TitleBottomLine); }
@@ -186,6 +190,7 @@ class KXPorContentGiftCell : public KXJHGiftPageCell {
 public:
     explicit KXPorContentGiftCell(std::string reuseIdentifier = "KXPorContentGiftCell");
     PLAT_CLASS_NAME("KXPorContentGiftCell")
+    static constexpr bool kIsLandscape = false;
 
     std::shared_ptr<plat::Label> bottomTipLabel() { return labelPiece(Piece::BottomTip); }
     std::shared_ptr<plat::Label> tipLabel() override { return bottomTipLabel(); }
@@ -218,6 +223,7 @@ class KXPropsRightBaseCell : public KXJHMallPageCell {
 public:
     explicit KXPropsRightBaseCell(std::string reuseIdentifier = "KXPropsRightBaseCell");
     PLAT_CLASS_NAME("KXPropsRightBaseCell")
+    static constexpr bool kIsLandscape = true;
 
     std::shared_ptr<plat::Label> topTipLabel() { return labelPiece(Piece::TopTip); }
     // The page-art area each mall page fills with its own image.
@@ -228,6 +234,7 @@ class KXPorContentMallCell : public KXJHMallPageCell {
 public:
     explicit KXPorContentMallCell(std::string reuseIdentifier = "KXPorContentMallCell");
     PLAT_CLASS_NAME("KXPorContentMallCell")
+    static constexpr bool kIsLandscape = false;
 
     std::shared_ptr<plat::ImageView> bottomBg() { return imagePiece(Piece::BottomBg); }
     std::shared_ptr<plat::Label> bottomTips() { return labelPiece(Piece::BottomTips); }

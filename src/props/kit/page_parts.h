@@ -42,7 +42,7 @@ std::shared_ptr<plat::TableView> makePackTable(Page& page, double rowHeight, pla
 template <class Base>
 void showTexts(Base& page, const std::string& rule1, const std::string& title, const std::string& rule2,
                bool sizeTitleToText) {
-    if constexpr (std::is_same_v<Base, KXRightViewCell>) {
+    if constexpr (Base::kIsLandscape) {
         page.showActivityTexts(rule1, title, rule2);
         if (!sizeTitleToText) return;
         auto label = page.titleLabel();

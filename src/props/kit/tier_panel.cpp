@@ -198,11 +198,10 @@ KXJHTierPanel KXJHMakeTierPanel(KXPorContentGiftCell& page, double paneX, double
     panel.contentBg->setFrame(page.s(plat::Rect{25, 95, 320, 378}));
     page.contentView()->addSubview(panel.contentBg);
 
-    std::weak_ptr<plat::View> weak = page.weak_from_this();
+    std::weak_ptr<KXPorContentGiftCell> weak =
+        std::static_pointer_cast<KXPorContentGiftCell>(page.weak_from_this().lock());
     panel.column = KXPorPrivilegeMenuController::create();
-    panel.column->selectBlock = [weak, choose = std::move(choose)](long index) {
-        if (auto self = std::static_pointer_cast<KXPorContentGiftCell>(weak.lock())) choose(*self, index);
-    };
+    panel.column->selectBlock = plat::weakly(weak, std::move(choose));
     panel.pane = KXPorPrivilegeRightVc::create();
     panel.pane->eventHandlerBlock = page.eventSender();
     auto holder = std::make_shared<plat::View>();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/dispatch/thread_check.h"
+#include "platform/dispatch/weak_call.h"
 #include "platform/ui/color.h"
 #include "platform/ui/font.h"
 #include "platform/ui/image.h"
@@ -14,17 +15,21 @@ namespace {
 
 constexpr const char* kActivity = "11";
 constexpr const char* kClaimPath = "/getprop/infinite";
-const plat::Rect kDayGiftL{456, 305, 52, 55}, kDayGiftTakenL{440, 305, 68, 55};
-const plat::Rect kDayGiftP{313, 390, 52, 55}, kDayGiftTakenP{307, 390, 68, 55};
 
-// The steps both cabinet pages share; `Page` places and fills the detail of a selection.
+// The page, held weakly by its callbacks.
+template <class Page>
+std::weak_ptr<Page> weakPage(Page& page) {
+    return std::static_pointer_cast<Page>(page.weak_from_this().lock());
+}
+
+// The steps of the cabinet page in either orientation.
 template <class Page>
 void makeItemButtons(Page& page, plat::View& parent, const std::vector<plat::Rect>& frames) {
     page.welfarecellArray.clear();
-    std::weak_ptr<plat::View> weak = page.weak_from_this();
+    const auto weak = weakPage(page);
     for (std::size_t i = 0; i < KXJHCabinetState::kItemCount; ++i) {
         std::shared_ptr<KXJHResourceItemButton> button;
-        if constexpr (std::is_same_v<Page, KXResourceCabinetCell>) {
+        if constexpr (Page::kIsLandscape) {
             button = std::make_shared<KXResourceBtn>(page.s(frames[i]));
         } else {
             button = std::make_shared<KXPorResourceBtn>(page.s(frames[i]));
@@ -33,9 +38,9 @@ void makeItemButtons(Page& page, plat::View& parent, const std::vector<plat::Rec
         button->setSelected(i == 0);
         button->setHidden(true);
         std::weak_ptr<KXJHResourceItemButton> weakButton = button;
-        button->addTarget(plat::control_event::TouchUpInside, [weak, weakButton](plat::Control&) {
-            if (auto self = std::static_pointer_cast<Page>(weak.lock())) self->tapResourcePropsView(weakButton.lock());
-        });
+        button->addTarget(plat::control_event::TouchUpInside, plat::weakly(weak, [weakButton](Page& self) {
+                              self.tapResourcePropsView(weakButton.lock());
+                          }));
         parent.addSubview(button);
         page.welfarecellArray.push_back(button);
     }
@@ -43,15 +48,12 @@ void makeItemButtons(Page& page, plat::View& parent, const std::vector<plat::Rec
 
 template <class Page>
 void wireTierButtons(Page& page) {
-    std::weak_ptr<plat::View> weak = page.weak_from_this();
-    page.tierButtons->onClaim = [weak](const RPList& item) {
-        auto self = std::static_pointer_cast<Page>(weak.lock());
-        if (self && self->model) KXJHClaimActivationTier(*self, self->model->menu_id, item, kClaimPath);
-    };
-    page.tierButtons->onBuy = [weak](const RPList& item) {
-        if (auto self = std::static_pointer_cast<Page>(weak.lock()))
-            self->sendEvent(kxjh_cell_event::kActivateTier, item);
-    };
+    const auto weak = weakPage(page);
+    page.tierButtons->onClaim = plat::weakly(weak, [](Page& self, const RPList& item) {
+        if (self.model) KXJHClaimActivationTier(self, self.model->menu_id, item, kClaimPath);
+    });
+    page.tierButtons->onBuy = plat::weakly(
+        weak, [](Page& self, const RPList& item) { self.sendEvent(kxjh_cell_event::kActivateTier, item); });
 }
 
 // Binds the model of "11": the daily gift, then either the ended notice or the items, the
@@ -98,12 +100,11 @@ void bindCabinet(Page& page, const KXJHActivityData& data, const plat::Rect& day
         button->setModel(list[i]);
         if (button->isSelected()) page.tapResourcePropsView(button);
     }
-    std::weak_ptr<plat::View> weak = page.weak_from_this();
+    const auto weak = weakPage(page);
     for (const auto& item : list) {
         if (!item) continue;
-        page.tierButtons->armOrCancel(*item, [weak, id = item->ID] {
-            if (auto self = std::static_pointer_cast<Page>(weak.lock())) self->sendEvent(kxjh_cell_event::kRefresh, id);
-        });
+        page.tierButtons->armOrCancel(
+            *item, plat::weakly(weak, [id = item->ID](Page& self) { self.sendEvent(kxjh_cell_event::kRefresh, id); }));
     }
 }
 
@@ -119,6 +120,42 @@ std::shared_ptr<RPList> selectButton(Page& page, const std::shared_ptr<KXJHResou
 
 }  // namespace
 
+// Where each piece of a twin lies, in design units of its own canvas.
+struct KXJHCabinetLayout {
+    plat::Rect dayGift, dayGiftTaken;
+    // The item buttons, in their parent (the page art or the list).
+    std::vector<plat::Rect> items;
+    KXJHTierButtons::Style buttons;
+    // The state buttons of the selected item: single, buy, free, countdown.
+    plat::Rect single, buy, free, count;
+};
+
+namespace {
+
+const KXJHCabinetLayout kLandscape{
+    {456, 305, 52, 55},
+    {440, 305, 68, 55},
+    {{18, 7, 98, 105}, {126, 7, 98, 105}, {18, 117, 98, 105}, {126, 117, 98, 105}},
+    {kActivity, "mall", 11, 10, false},
+    {192 / 2 - 34, 235 - 46, 68, 26},
+    {27, 235 - 46, 68, 26},
+    {108, 189, 68, 26},
+    {48, 177, 128, 12},
+};
+
+const KXJHCabinetLayout kPortrait{
+    {313, 390, 52, 55},
+    {307, 390, 68, 55},
+    {{0, 0, 98, 95}, {0, 95, 98, 95}, {0, 190, 98, 95}, {0, 285, 98, 95}},
+    {kActivity, "portrait", 13, 13, false},
+    {190, 325, 88, 34},
+    {238, 325, 88, 34},
+    {135, 325, 88, 34},
+    {130, 308, 90, 18},
+};
+
+}  // namespace
+
 const std::vector<std::shared_ptr<RPList>>& KXJHActivationTiers(const KXResourcesPropsModel* model) {
     static const std::vector<std::shared_ptr<RPList>> none;
     return model && model->menu_info ? model->menu_info->list : none;
@@ -130,119 +167,158 @@ const std::shared_ptr<KXJHResourceItemButton>* KXJHCabinetState::selectedButton(
     return it == welfarecellArray.end() ? nullptr : &*it;
 }
 
-// ---- Landscape page ------------------------------------------------------------------------
+// ---- Pages -----------------------------------------------------------------------------------
 
-KXResourceCabinetCell::KXResourceCabinetCell(std::string reuseIdentifier)
-    : KXPropsRightBaseCell(std::move(reuseIdentifier)) {}
+template <class Base>
+KXJHCabinetPage<Base>::KXJHCabinetPage(std::string reuseIdentifier, const KXJHCabinetLayout& layout)
+    : Base(std::move(reuseIdentifier)), layout_(layout) {}
 
-void KXResourceCabinetCell::drawIt() {
-    KXPropsRightBaseCell::drawIt();
-    auto content = cellContentImage();
-    content->setImage(plat::Image::named("ZIDUDIRE.bundle/mall/bg_content"));
-    content->setUserInteractionEnabled(true);
-    makeItemButtons(*this, *content, {{18, 7, 98, 105}, {126, 7, 98, 105}, {18, 117, 98, 105}, {126, 117, 98, 105}});
+template <class Base>
+void KXJHCabinetPage<Base>::drawIt() {
+    Base::drawIt();
+    const KXJHCabinetLayout& L = layout_;
+    if constexpr (Base::kIsLandscape) {
+        auto content = this->cellContentImage();
+        content->setImage(plat::Image::named("ZIDUDIRE.bundle/mall/bg_content"));
+        content->setUserInteractionEnabled(true);
+        makeItemButtons(*this, *content, L.items);
 
-    ruleContent = KXJHTierLabel("FZZhengHeiS-B-GB", s(8), plat::Color::rgb255(231, 146, 92), plat::TextAlignment::Left);
-    ruleContent->setFrame(s(plat::Rect{20, 219, 206, 26}));
-    content->addSubview(ruleContent);
-    descBg = std::make_shared<plat::ImageView>(plat::Image::named("ZIDUDIRE.bundle/mall/bg_shopprop"));
-    descBg->setUserInteractionEnabled(true);
-    descBg->setFrame(s(plat::Rect{239, 7, 192, 235}));
-    content->addSubview(descBg);
-    propsName = std::make_shared<plat::Label>();
-    propsName->setNumberOfLines(0);
-    propsName->setTextColor(plat::Color::rgb255(183, 97, 12));
-    propsName->setTextAlignment(plat::TextAlignment::Center);
-    propsName->setFont(plat::Font::boldSystemFont(s(10)));
-    propsName->setFrame(s(plat::Rect{48, 12, 100, 20}));
-    descBg->addSubview(propsName);
-    propsImg = std::make_shared<plat::ImageView>();
-    propsImg->setFrame(s(plat::Rect{75, 34, 53, 53}));
-    descBg->addSubview(propsImg);
-    auto scroll = std::make_shared<plat::ScrollView>();
-    scroll->setFrame(s(plat::Rect{23, 112, 149, 63}));
-    scroll->setContentSize({s(149), s(63)});
-    descBg->addSubview(scroll);
-    prizes = std::make_unique<KXJHTierPrizeLists>(scroll, KXJHTierPrizeLists::Insets{5, 8, 12, 24}, scale());
-    tierButtons = KXJHTierButtons::create({kActivity, "mall", s(11), s(10), false});
-    tierButtons->addTo(*descBg);
+        ruleContent =
+            KXJHTierLabel("FZZhengHeiS-B-GB", this->s(8), plat::Color::rgb255(231, 146, 92), plat::TextAlignment::Left);
+        ruleContent->setFrame(this->s(plat::Rect{20, 219, 206, 26}));
+        content->addSubview(ruleContent);
+        descBg = std::make_shared<plat::ImageView>(plat::Image::named("ZIDUDIRE.bundle/mall/bg_shopprop"));
+        descBg->setUserInteractionEnabled(true);
+        descBg->setFrame(this->s(plat::Rect{239, 7, 192, 235}));
+        content->addSubview(descBg);
+        propsName = std::make_shared<plat::Label>();
+        propsName->setNumberOfLines(0);
+        propsName->setTextColor(plat::Color::rgb255(183, 97, 12));
+        propsName->setTextAlignment(plat::TextAlignment::Center);
+        propsName->setFont(plat::Font::boldSystemFont(this->s(10)));
+        propsName->setFrame(this->s(plat::Rect{48, 12, 100, 20}));
+        descBg->addSubview(propsName);
+        propsImg = std::make_shared<plat::ImageView>();
+        propsImg->setFrame(this->s(plat::Rect{75, 34, 53, 53}));
+        descBg->addSubview(propsImg);
+        auto scroll = std::make_shared<plat::ScrollView>();
+        scroll->setFrame(this->s(plat::Rect{23, 112, 149, 63}));
+        scroll->setContentSize({this->s(149), this->s(63)});
+        descBg->addSubview(scroll);
+        prizes = std::make_unique<KXJHTierPrizeLists>(scroll, KXJHTierPrizeLists::Insets{5, 8, 12, 24}, this->scale());
+    } else {
+        const auto& content = this->contentView();
+        leftBg = std::make_shared<plat::ImageView>(plat::Image::named("ZIDUDIRE.bundle/portrait/bg_resource"));
+        leftBg->setUserInteractionEnabled(true);
+        leftBg->setFrame(this->s(plat::Rect{36, 5, 95, 374}));
+        content->addSubview(leftBg);
+        leftScrollView = std::make_shared<plat::ScrollView>();
+        leftScrollView->setFrame(this->s(plat::Rect{36, 5, 98, 324}));
+        leftScrollView->setContentSize({this->s(98), this->s(380)});
+        content->addSubview(leftScrollView);
+        makeItemButtons(*this, *leftScrollView, L.items);
+
+        descBg = std::make_shared<plat::ImageView>(plat::Image::named("ZIDUDIRE.bundle/portrait/bg_shopprop"));
+        descBg->setUserInteractionEnabled(true);
+        descBg->setFrame(this->s(plat::Rect{135, 28, 205, 280}));
+        content->addSubview(descBg);
+        getnowScrollView = std::make_shared<plat::ScrollView>();
+        getnowScrollView->setFrame(this->s(plat::Rect{32, 30, 160, 68}));
+        getnowScrollView->setContentSize({this->s(155), this->s(68)});
+        descBg->addSubview(getnowScrollView);
+        getdayScrollView = std::make_shared<plat::ScrollView>();
+        getdayScrollView->setFrame(this->s(plat::Rect{32, 125, 160, 135}));
+        getdayScrollView->setContentSize({this->s(160), this->s(135)});
+        descBg->addSubview(getdayScrollView);
+    }
+    KXJHTierButtons::Style style = L.buttons;
+    style.titleSize = this->s(style.titleSize);
+    style.countSize = this->s(style.countSize);
+    tierButtons = KXJHTierButtons::create(style);
+    // Landscape's state buttons sit in the detail panel, portrait's under it on the page.
+    if constexpr (Base::kIsLandscape) {
+        tierButtons->addTo(*descBg);
+    } else {
+        tierButtons->addTo(*this->contentView());
+    }
     wireTierButtons(*this);
 }
 
-void KXResourceCabinetCell::binDataWithEvent(const std::string& event, const KXJHActivityData& data) {
+template <class Base>
+void KXJHCabinetPage<Base>::binDataWithEvent(const std::string& event, const KXJHActivityData& data) {
     PLAT_REQUIRE_MAIN_THREAD();
     if (event != kActivity) return;
-    const auto it = data.find(kActivity);
-    const auto found = it != data.end() ? activityModelAs<KXResourcesPropsModel>(it->second) : nullptr;
-    topTipLabel()->setText(found ? found->rule_1 : std::string());
-    bindCabinet(*this, data, kDayGiftL, kDayGiftTakenL, [this](bool shown) {
+    if constexpr (Base::kIsLandscape) {
+        const auto it = data.find(kActivity);
+        const auto found = it != data.end() ? activityModelAs<KXResourcesPropsModel>(it->second) : nullptr;
+        this->topTipLabel()->setText(found ? found->rule_1 : std::string());
+    }
+    bindCabinet(*this, data, layout_.dayGift, layout_.dayGiftTaken, [this](bool shown) {
+        if (leftBg) leftBg->setHidden(!shown);
         descBg->setHidden(!shown);
         // The rule text lies outside the panel: an ended cabinet shows no earlier item's rule.
-        if (!shown) ruleContent->setText({});
+        if (shown) return;
+        if constexpr (Base::kIsLandscape) {
+            ruleContent->setText({});
+        } else {
+            this->bottomTips()->setText({});
+        }
     });
 }
 
-void KXResourceCabinetCell::tapResourcePropsView(const std::shared_ptr<KXJHResourceItemButton>& button) {
+template <class Base>
+void KXJHCabinetPage<Base>::tapResourcePropsView(const std::shared_ptr<KXJHResourceItemButton>& button) {
     PLAT_REQUIRE_MAIN_THREAD();
     const auto item = selectButton(*this, button);
     if (!item) return;
-    ruleContent->setText(item->rule_content);
-    KXJHShowPicture(*propsImg, item->prop_img);
-    propsName->setText(item->title);
-    prizes->show(*item);
-    const double w = 192, h = 235;
-    tierButtons->show(item, {s(plat::Rect{w / 2 - 34, h - 46, 68, 26}), s(plat::Rect{27, h - 46, 68, 26}),
-                             s(plat::Rect{108, 189, 68, 26}), s(plat::Rect{48, 177, 128, 12})});
+    if constexpr (Base::kIsLandscape) {
+        ruleContent->setText(item->rule_content);
+        KXJHShowPicture(*propsImg, item->prop_img);
+        propsName->setText(item->title);
+        prizes->show(*item);
+    } else {
+        // The fourth item lies below the list's window: the list scrolls down to show it.
+        const bool low = button->frame().maxY() > this->s(324);
+        leftScrollView->setContentOffset({0, low ? this->s(58) : 0}, true);
+        this->bottomTips()->setText(item->rule_content);
+
+        auto fillGrid = [this](plat::ScrollView& grid, const std::vector<std::shared_ptr<Items>>& records) {
+            const auto old = grid.subviews();
+            for (const auto& v : old) {
+                if (std::dynamic_pointer_cast<KXPorPropsBtn>(v)) v->removeFromSuperview();
+            }
+            for (std::size_t j = 0; j < records.size(); ++j) {
+                auto tile = std::make_shared<KXPorPropsBtn>(
+                    this->s(plat::Rect{52.0 * static_cast<double>(j % 3), 65.0 * static_cast<double>(j / 3), 52, 65}));
+                tile->setUserInteractionEnabled(false);
+                tile->setModel(records[j]);
+                grid.addSubview(tile);
+            }
+            // One row more than the full rows of tiles.
+            if (!records.empty())
+                grid.setContentSize({this->s(160), this->s(65.0 * static_cast<double>(records.size() / 3 + 1))});
+            grid.setContentOffset({0, 0});
+        };
+        fillGrid(*getnowScrollView, item->free_items);
+        fillGrid(*getdayScrollView, item->items);
+    }
+    const KXJHCabinetLayout& L = layout_;
+    tierButtons->show(item, {this->s(L.single), this->s(L.buy), this->s(L.free), this->s(L.count)});
 }
 
-void KXResourceCabinetCell::dayGiftImageClick() {
-    if (model) claimDayGift(model->menu_id, kDayGiftTakenL);
+template <class Base>
+void KXJHCabinetPage<Base>::dayGiftImageClick() {
+    if (model) this->claimDayGift(model->menu_id, layout_.dayGiftTaken);
 }
 
-// ---- Portrait page -------------------------------------------------------------------------
+template class KXJHCabinetPage<KXPropsRightBaseCell>;
+template class KXJHCabinetPage<KXPorContentMallCell>;
+
+KXResourceCabinetCell::KXResourceCabinetCell(std::string reuseIdentifier)
+    : KXJHCabinetPage<KXPropsRightBaseCell>(std::move(reuseIdentifier), kLandscape) {}
 
 KXPorResourceCabinetCell::KXPorResourceCabinetCell(std::string reuseIdentifier)
-    : KXPorContentMallCell(std::move(reuseIdentifier)) {}
-
-void KXPorResourceCabinetCell::drawIt() {
-    KXPorContentMallCell::drawIt();
-    const auto& content = contentView();
-    leftBg = std::make_shared<plat::ImageView>(plat::Image::named("ZIDUDIRE.bundle/portrait/bg_resource"));
-    leftBg->setUserInteractionEnabled(true);
-    leftBg->setFrame(s(plat::Rect{36, 5, 95, 374}));
-    content->addSubview(leftBg);
-    leftScrollView = std::make_shared<plat::ScrollView>();
-    leftScrollView->setFrame(s(plat::Rect{36, 5, 98, 324}));
-    leftScrollView->setContentSize({s(98), s(380)});
-    content->addSubview(leftScrollView);
-    makeItemButtons(*this, *leftScrollView, {{0, 0, 98, 95}, {0, 95, 98, 95}, {0, 190, 98, 95}, {0, 285, 98, 95}});
-
-    descBg = std::make_shared<plat::ImageView>(plat::Image::named("ZIDUDIRE.bundle/portrait/bg_shopprop"));
-    descBg->setUserInteractionEnabled(true);
-    descBg->setFrame(s(plat::Rect{135, 28, 205, 280}));
-    content->addSubview(descBg);
-    getnowScrollView = std::make_shared<plat::ScrollView>();
-    getnowScrollView->setFrame(s(plat::Rect{32, 30, 160, 68}));
-    getnowScrollView->setContentSize({s(155), s(68)});
-    descBg->addSubview(getnowScrollView);
-    getdayScrollView = std::make_shared<plat::ScrollView>();
-    getdayScrollView->setFrame(s(plat::Rect{32, 125, 160, 135}));
-    getdayScrollView->setContentSize({s(160), s(135)});
-    descBg->addSubview(getdayScrollView);
-    tierButtons = KXJHTierButtons::create({kActivity, "portrait", s(13), s(13), false});
-    tierButtons->addTo(*content);
-    wireTierButtons(*this);
-}
-
-void KXPorResourceCabinetCell::binDataWithEvent(const std::string& event, const KXJHActivityData& data) {
-    PLAT_REQUIRE_MAIN_THREAD();
-    if (event != kActivity) return;
-    bindCabinet(*this, data, kDayGiftP, kDayGiftTakenP, [this](bool shown) {
-        leftBg->setHidden(!shown);
-        descBg->setHidden(!shown);
-        if (!shown) bottomTips()->setText({});
-    });
-}
+    : KXJHCabinetPage<KXPorContentMallCell>(std::move(reuseIdentifier), kPortrait) {}
 
 std::vector<std::shared_ptr<KXPorPropsBtn>> KXPorResourceCabinetCell::tiles(const plat::ScrollView& grid) {
     std::vector<std::shared_ptr<KXPorPropsBtn>> out;
@@ -250,39 +326,4 @@ std::vector<std::shared_ptr<KXPorPropsBtn>> KXPorResourceCabinetCell::tiles(cons
         if (auto tile = std::dynamic_pointer_cast<KXPorPropsBtn>(v)) out.push_back(tile);
     }
     return out;
-}
-
-void KXPorResourceCabinetCell::tapResourcePropsView(const std::shared_ptr<KXJHResourceItemButton>& button) {
-    PLAT_REQUIRE_MAIN_THREAD();
-    const auto item = selectButton(*this, button);
-    if (!item) return;
-    // The fourth item lies below the list's window: the list scrolls down to show it.
-    const bool low = button->frame().maxY() > s(324);
-    leftScrollView->setContentOffset({0, low ? s(58) : 0}, true);
-    bottomTips()->setText(item->rule_content);
-
-    auto fillGrid = [this](plat::ScrollView& grid, const std::vector<std::shared_ptr<Items>>& records) {
-        const auto old = grid.subviews();
-        for (const auto& v : old) {
-            if (std::dynamic_pointer_cast<KXPorPropsBtn>(v)) v->removeFromSuperview();
-        }
-        for (std::size_t j = 0; j < records.size(); ++j) {
-            auto tile = std::make_shared<KXPorPropsBtn>(
-                s(plat::Rect{52.0 * static_cast<double>(j % 3), 65.0 * static_cast<double>(j / 3), 52, 65}));
-            tile->setUserInteractionEnabled(false);
-            tile->setModel(records[j]);
-            grid.addSubview(tile);
-        }
-        // One row more than the full rows of tiles.
-        if (!records.empty()) grid.setContentSize({s(160), s(65.0 * static_cast<double>(records.size() / 3 + 1))});
-        grid.setContentOffset({0, 0});
-    };
-    fillGrid(*getnowScrollView, item->free_items);
-    fillGrid(*getdayScrollView, item->items);
-    tierButtons->show(item, {s(plat::Rect{190, 325, 88, 34}), s(plat::Rect{238, 325, 88, 34}),
-                             s(plat::Rect{135, 325, 88, 34}), s(plat::Rect{130, 308, 90, 18})});
-}
-
-void KXPorResourceCabinetCell::dayGiftImageClick() {
-    if (model) claimDayGift(model->menu_id, kDayGiftTakenP);
 }

@@ -1,11 +1,12 @@
 #pragma once
-// The resource cabinet pages (activity 11): the landscape page over a two-by-two grid of item
-// buttons with the selected item's detail panel (name, picture, reward lists, state buttons), and
-// the portrait page with a list of item buttons, the selected item's prize grids and its state
-// buttons. Both bind the same way: one to four items (none, or more than four, show the ended
-// notice), the selection kept across binds, a countdown per item waiting for its free activation.
-// Events: 1 with the menu id after a claim or the daily gift, 1 with an item's ID when its
-// countdown ends, 7 with the selected item for a paid activation. Main queue only.
+// The resource cabinet pages (activity 11), one logic over the two mall bases: the landscape page
+// over a two-by-two grid of item buttons with the selected item's detail panel (name, picture,
+// reward lists, state buttons), and the portrait page with a list of item buttons, the selected
+// item's prize grids and its state buttons. Both bind the same way: one to four items (none, or
+// more than four, show the ended notice), the selection kept across binds, a countdown per item
+// waiting for its free activation. Events: 1 with the menu id after a claim or the daily gift, 1
+// with an item's ID when its countdown ends, 7 with the selected item for a paid activation. Main
+// queue only.
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,41 +34,50 @@ public:
     const std::shared_ptr<KXJHResourceItemButton>* selectedButton() const;
 };
 
-class KXResourceCabinetCell final : public KXPropsRightBaseCell, public KXJHCabinetState {
-public:
-    explicit KXResourceCabinetCell(std::string reuseIdentifier = "KXResourceCabinetCell");
-    PLAT_CLASS_NAME("KXResourceCabinetCell")
+struct KXJHCabinetLayout;
 
+// The page logic over either mall base: landscape lays the items out as a grid with the selected
+// item's detail panel beside it, portrait as a list with the selected item's prize grids.
+template <class Base>
+class KXJHCabinetPage : public Base, public KXJHCabinetState {
+public:
     void drawIt() override;
     void binDataWithEvent(const std::string& event, const KXJHActivityData& data) override;
     void dayGiftImageClick() override;
     void tapResourcePropsView(const std::shared_ptr<KXJHResourceItemButton>& button);
     void stateBtnClick() { tierButtons->stateBtnClick(); }
 
-    std::shared_ptr<plat::Label> ruleContent, propsName;
-    std::shared_ptr<plat::ImageView> descBg, propsImg;
-    std::unique_ptr<KXJHTierPrizeLists> prizes;
     std::shared_ptr<plat::Button> stateBtn() const { return tierButtons->stateBtn; }
     std::shared_ptr<plat::Button> disableBtn() const { return tierButtons->disableBtn; }
     std::shared_ptr<plat::Label> countLabel() const { return tierButtons->countLabel; }
+
+    std::shared_ptr<plat::ImageView> descBg;
+    // Landscape only: the detail panel's texts, picture and reward lists.
+    std::shared_ptr<plat::Label> ruleContent, propsName;
+    std::shared_ptr<plat::ImageView> propsImg;
+    std::unique_ptr<KXJHTierPrizeLists> prizes;
+    // Portrait only: the item list and the two prize grids.
+    std::shared_ptr<plat::ImageView> leftBg;
+    std::shared_ptr<plat::ScrollView> leftScrollView, getnowScrollView, getdayScrollView;
+
+protected:
+    KXJHCabinetPage(std::string reuseIdentifier, const KXJHCabinetLayout& layout);
+
+private:
+    const KXJHCabinetLayout& layout_;
 };
 
-class KXPorResourceCabinetCell final : public KXPorContentMallCell, public KXJHCabinetState {
+class KXResourceCabinetCell final : public KXJHCabinetPage<KXPropsRightBaseCell> {
+public:
+    explicit KXResourceCabinetCell(std::string reuseIdentifier = "KXResourceCabinetCell");
+    PLAT_CLASS_NAME("KXResourceCabinetCell")
+};
+
+class KXPorResourceCabinetCell final : public KXJHCabinetPage<KXPorContentMallCell> {
 public:
     explicit KXPorResourceCabinetCell(std::string reuseIdentifier = "KXPorResourceCabinetCell");
     PLAT_CLASS_NAME("KXPorResourceCabinetCell")
 
-    void drawIt() override;
-    void binDataWithEvent(const std::string& event, const KXJHActivityData& data) override;
-    void dayGiftImageClick() override;
-    void tapResourcePropsView(const std::shared_ptr<KXJHResourceItemButton>& button);
-    void stateBtnClick() { tierButtons->stateBtnClick(); }
-
-    std::shared_ptr<plat::ImageView> leftBg, descBg;
-    std::shared_ptr<plat::ScrollView> leftScrollView, getnowScrollView, getdayScrollView;
-    std::shared_ptr<plat::Button> stateBtn() const { return tierButtons->stateBtn; }
-    std::shared_ptr<plat::Button> disableBtn() const { return tierButtons->disableBtn; }
-    std::shared_ptr<plat::Label> countLabel() const { return tierButtons->countLabel; }
     // The prize tiles of a grid, in order.
     static std::vector<std::shared_ptr<KXPorPropsBtn>> tiles(const plat::ScrollView& grid);
 };

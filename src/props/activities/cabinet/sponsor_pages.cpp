@@ -2,6 +2,7 @@
 
 #include "kit/scaling.h"
 #include "platform/dispatch/thread_check.h"
+#include "platform/dispatch/weak_call.h"
 #include "platform/ui/color.h"
 #include "platform/ui/font.h"
 #include "platform/ui/image.h"
@@ -17,8 +18,6 @@ namespace {
 constexpr const char* kActivity = "14";
 constexpr const char* kClaimPath = "/getprop/supportpower";
 constexpr const char* kNameFont = "FZLanTingHeiS-H-GB";
-const plat::Rect kDayGiftL{456, 305, 52, 55}, kDayGiftTakenL{440, 305, 68, 55};
-const plat::Rect kDayGiftP{313, 390, 52, 55}, kDayGiftTakenP{307, 390, 68, 55};
 
 std::shared_ptr<KXResourcesPropsModel> modelIn(const KXJHActivityData& data) {
     const auto it = data.find(kActivity);
@@ -35,18 +34,15 @@ void makeTexts(KXJHSponsorTier& tier, double f) {
 // A page's blocks for one tier view or row; all hold the page weakly.
 template <class Page>
 void wireTier(Page& page, KXJHSponsorTier& tier) {
-    std::weak_ptr<plat::View> weak = page.weak_from_this();
-    tier.eventpropsBlock = [weak](const RPList& t) {
-        auto self = std::static_pointer_cast<Page>(weak.lock());
-        if (self && self->model()) KXJHClaimActivationTier(*self, self->model()->menu_id, t, kClaimPath);
-    };
-    tier.eventbuypropsBlock = [weak](const RPList& t) {
-        if (auto self = std::static_pointer_cast<Page>(weak.lock())) self->sendEvent(kxjh_cell_event::kActivateTier, t);
-    };
-    tier.eventHandlerBlock = [weak](long, const KXJHCellEventData&) {
-        auto self = std::static_pointer_cast<Page>(weak.lock());
-        if (self && self->model()) self->sendEvent(kxjh_cell_event::kRefresh, self->model()->menu_id);
-    };
+    const std::weak_ptr<Page> weak = std::static_pointer_cast<Page>(page.weak_from_this().lock());
+    tier.eventpropsBlock = plat::weakly(weak, [](Page& self, const RPList& t) {
+        if (self.model()) KXJHClaimActivationTier(self, self.model()->menu_id, t, kClaimPath);
+    });
+    tier.eventbuypropsBlock =
+        plat::weakly(weak, [](Page& self, const RPList& t) { self.sendEvent(kxjh_cell_event::kActivateTier, t); });
+    tier.eventHandlerBlock = plat::weakly(weak, [](Page& self) {
+        if (self.model()) self.sendEvent(kxjh_cell_event::kRefresh, self.model()->menu_id);
+    });
 }
 
 }  // namespace
@@ -129,55 +125,6 @@ void KXSponsorItemsView::setModel(const std::shared_ptr<RPList>& tier) {
              weak_from_this());
 }
 
-// ---- Landscape page --------------------------------------------------------------------------------
-
-KXSponsorVIPPropsCell::KXSponsorVIPPropsCell(std::string reuseIdentifier)
-    : KXPropsRightBaseCell(std::move(reuseIdentifier)) {}
-
-void KXSponsorVIPPropsCell::drawIt() {
-    KXPropsRightBaseCell::drawIt();
-    const auto& content = contentView();
-    cellContentImage()->setHidden(true);
-    scrollView = std::make_shared<plat::ScrollView>();
-    scrollView->setFrame(s(plat::Rect{15, 88, 445, 226}));
-    scrollView->setContentSize({s(445), s(226)});
-    content->addSubview(scrollView);
-    ruleContent = KXJHTierLabel("FZZhengHeiS-B-GB", s(8), plat::Color::rgb255(231, 146, 92), plat::TextAlignment::Left);
-    ruleContent->setFrame({s(20), scrollView->frame().maxY() - s(10), s(445), s(26)});
-    content->addSubview(ruleContent);
-    welfarecellArray.clear();
-    for (std::size_t i = 0; i < kTierCount; ++i) {
-        auto view = KXSponsorItemsView::create(s(plat::Rect{108.0 * static_cast<double>(i), 0, 108, 226}));
-        wireTier(*this, *view);
-        scrollView->addSubview(view);
-        welfarecellArray.push_back(view);
-    }
-}
-
-void KXSponsorVIPPropsCell::binDataWithEvent(const std::string& event, const KXJHActivityData& data) {
-    PLAT_REQUIRE_MAIN_THREAD();
-    if (event != kActivity) return;
-    model_ = modelIn(data);
-    const std::int64_t taken = model_ ? model_->day_gift_get : 0;
-    kxjh_page::queueDayGift(*this, taken, taken != 0 ? kDayGiftTakenL : kDayGiftL, false);
-    topTipLabel()->setText(model_ ? model_->rule_1 : std::string());
-    ruleContent->setText(model_ ? model_->rule_2 : std::string());
-    const auto& tiers = KXJHActivationTiers(model_.get());
-    showActivityEnded(tiers.empty());
-    scrollView->setHidden(tiers.empty());
-    // Only four fit side by side; later tiers are not shown.
-    for (std::size_t i = 0; i < welfarecellArray.size(); ++i) {
-        const bool has = i < tiers.size() && tiers[i];
-        welfarecellArray[i]->setHidden(!has);
-        // A tier that is gone leaves no state button behind, hidden or not.
-        welfarecellArray[i]->setModel(has ? tiers[i] : nullptr);
-    }
-}
-
-void KXSponsorVIPPropsCell::dayGiftImageClick() {
-    if (model_) claimDayGift(model_->menu_id, kDayGiftTakenL);
-}
-
 // ---- Portrait tier row -----------------------------------------------------------------------------
 
 KXPorSponsorItemsCell::KXPorSponsorItemsCell(std::string reuseIdentifier)
@@ -225,36 +172,103 @@ void KXPorSponsorItemsCell::bindWithModel(const std::shared_ptr<RPList>& tier) {
              weak_from_this());
 }
 
-// ---- Portrait page ---------------------------------------------------------------------------------
+// ---- Pages -------------------------------------------------------------------------------------
 
-KXPorSponsorVIPPropsCell::KXPorSponsorVIPPropsCell(std::string reuseIdentifier)
-    : KXPorContentMallCell(std::move(reuseIdentifier)) {}
+// Where each piece of a twin lies, in design units of its own canvas.
+struct KXJHSponsorLayout {
+    plat::Rect dayGift, dayGiftTaken;
+    // Landscape: the strip of tier views; portrait: the table of tier rows.
+    plat::Rect tiers;
+};
 
-void KXPorSponsorVIPPropsCell::drawIt() {
-    KXPorContentMallCell::drawIt();
-    tableView = kxjh_page::makePackTable(
-        *this, s(120), [](const std::string& id) { return std::make_shared<KXPorSponsorItemsCell>(id); },
-        "KXPorSponsorItemsCell", 120);
-    tableView->setFrame(s(plat::Rect{40, 2, 300, 380}));
-    contentView()->addSubview(tableView);
+namespace {
+
+const KXJHSponsorLayout kLandscape{{456, 305, 52, 55}, {440, 305, 68, 55}, {15, 88, 445, 226}};
+const KXJHSponsorLayout kPortrait{{313, 390, 52, 55}, {307, 390, 68, 55}, {40, 2, 300, 380}};
+
+}  // namespace
+
+template <class Base>
+KXJHSponsorPage<Base>::KXJHSponsorPage(std::string reuseIdentifier, const KXJHSponsorLayout& layout)
+    : Base(std::move(reuseIdentifier)), layout_(layout) {}
+
+template <class Base>
+void KXJHSponsorPage<Base>::drawIt() {
+    Base::drawIt();
+    const auto& content = this->contentView();
+    if constexpr (Base::kIsLandscape) {
+        this->cellContentImage()->setHidden(true);
+        scrollView = std::make_shared<plat::ScrollView>();
+        scrollView->setFrame(this->s(layout_.tiers));
+        scrollView->setContentSize({this->s(layout_.tiers.width()), this->s(layout_.tiers.height())});
+        content->addSubview(scrollView);
+        ruleContent =
+            KXJHTierLabel("FZZhengHeiS-B-GB", this->s(8), plat::Color::rgb255(231, 146, 92), plat::TextAlignment::Left);
+        ruleContent->setFrame({this->s(20), scrollView->frame().maxY() - this->s(10), this->s(445), this->s(26)});
+        content->addSubview(ruleContent);
+        welfarecellArray.clear();
+        for (std::size_t i = 0; i < kTierCount; ++i) {
+            auto view = KXSponsorItemsView::create(this->s(plat::Rect{108.0 * static_cast<double>(i), 0, 108, 226}));
+            wireTier(*this, *view);
+            scrollView->addSubview(view);
+            welfarecellArray.push_back(view);
+        }
+    } else {
+        auto& page = static_cast<KXPorSponsorVIPPropsCell&>(*this);
+        tableView = kxjh_page::makePackTable(
+            page, this->s(120), [](const std::string& id) { return std::make_shared<KXPorSponsorItemsCell>(id); },
+            "KXPorSponsorItemsCell", 120);
+        tableView->setFrame(this->s(layout_.tiers));
+        content->addSubview(tableView);
+    }
 }
 
-void KXPorSponsorVIPPropsCell::binDataWithEvent(const std::string& event, const KXJHActivityData& data) {
+template <class Base>
+void KXJHSponsorPage<Base>::binDataWithEvent(const std::string& event, const KXJHActivityData& data) {
     PLAT_REQUIRE_MAIN_THREAD();
     if (event != kActivity) return;
     model_ = modelIn(data);
     const std::int64_t taken = model_ ? model_->day_gift_get : 0;
-    kxjh_page::queueDayGift(*this, taken, taken != 0 ? kDayGiftTakenP : kDayGiftP, false);
-    bottomTips()->setText(model_ ? model_->rule_2 : std::string());
-    welfarecellArray.clear();
-    for (const auto& tier : KXJHActivationTiers(model_.get())) {
-        if (tier) welfarecellArray.push_back(tier);
+    kxjh_page::queueDayGift(*this, taken, taken != 0 ? layout_.dayGiftTaken : layout_.dayGift, false);
+    if constexpr (Base::kIsLandscape) {
+        this->topTipLabel()->setText(model_ ? model_->rule_1 : std::string());
+        ruleContent->setText(model_ ? model_->rule_2 : std::string());
+        const auto& tiers = KXJHActivationTiers(model_.get());
+        this->showActivityEnded(tiers.empty());
+        scrollView->setHidden(tiers.empty());
+        // Only four fit side by side; later tiers are not shown.
+        for (std::size_t i = 0; i < welfarecellArray.size(); ++i) {
+            const bool has = i < tiers.size() && tiers[i];
+            welfarecellArray[i]->setHidden(!has);
+            // A tier that is gone leaves no state button behind, hidden or not.
+            welfarecellArray[i]->setModel(has ? tiers[i] : nullptr);
+        }
+    } else {
+        this->bottomTips()->setText(model_ ? model_->rule_2 : std::string());
+        welfarecellArray.clear();
+        for (const auto& tier : KXJHActivationTiers(model_.get())) {
+            if (tier) welfarecellArray.push_back(tier);
+        }
+        clock_ = std::make_shared<KXJHTierButtons::Clock>();
+        this->showActivityEnded(welfarecellArray.empty());
+        tableView->setHidden(welfarecellArray.empty());
+        tableView->reloadData();
     }
-    clock_ = std::make_shared<KXJHTierButtons::Clock>();
-    showActivityEnded(welfarecellArray.empty());
-    tableView->setHidden(welfarecellArray.empty());
-    tableView->reloadData();
 }
+
+template <class Base>
+void KXJHSponsorPage<Base>::dayGiftImageClick() {
+    if (model_) this->claimDayGift(model_->menu_id, layout_.dayGiftTaken);
+}
+
+template class KXJHSponsorPage<KXPropsRightBaseCell>;
+template class KXJHSponsorPage<KXPorContentMallCell>;
+
+KXSponsorVIPPropsCell::KXSponsorVIPPropsCell(std::string reuseIdentifier)
+    : KXJHSponsorPage<KXPropsRightBaseCell>(std::move(reuseIdentifier), kLandscape) {}
+
+KXPorSponsorVIPPropsCell::KXPorSponsorVIPPropsCell(std::string reuseIdentifier)
+    : KXJHSponsorPage<KXPorContentMallCell>(std::move(reuseIdentifier), kPortrait) {}
 
 std::shared_ptr<plat::TableViewCell> KXPorSponsorVIPPropsCell::cellForRowAtIndexPath(plat::TableView& table,
                                                                                      plat::IndexPath path) {
@@ -267,10 +281,6 @@ std::shared_ptr<plat::TableViewCell> KXPorSponsorVIPPropsCell::cellForRowAtIndex
     row->bindWithModel(welfarecellArray[index]);
     wireTier(*this, *row);
     return row;
-}
-
-void KXPorSponsorVIPPropsCell::dayGiftImageClick() {
-    if (model_) claimDayGift(model_->menu_id, kDayGiftTakenP);
 }
 
 // ---- Registration ----------------------------------------------------------------------------------

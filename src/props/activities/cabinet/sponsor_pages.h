@@ -1,13 +1,14 @@
 #pragma once
-// The sponsor tiers (activity 14): the landscape page with four tier views side by side, and the
-// portrait page with one table row per tier. A tier view or row shows the tier's name, picture,
-// rule text, its reward lists and the buttons of its activation tier, runs the tier's
-// free-activation countdown, and reports a claim, a paid activation or the countdown's end to its
-// page through blocks. Pages send 1 with the menu id after a claim, the daily gift or a
-// countdown's end, and 7 with the tier for a paid activation. Main queue only.
+// The sponsor tiers (activity 14), one logic over the two mall bases: the landscape page with four
+// tier views side by side, and the portrait page with one table row per tier. A tier view or row
+// shows the tier's name, picture, rule text, its reward lists and the buttons of its activation
+// tier, runs the tier's free-activation countdown, and reports a claim, a paid activation or the
+// countdown's end to its page through blocks. Pages send 1 with the menu id after a claim, the
+// daily gift or a countdown's end, and 7 with the tier for a paid activation. Main queue only.
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/ui/image_view.h"
@@ -59,25 +60,6 @@ public:
     std::shared_ptr<plat::ScrollView> scrollView;
 };
 
-class KXSponsorVIPPropsCell final : public KXPropsRightBaseCell {
-public:
-    static constexpr std::size_t kTierCount = 4;
-
-    explicit KXSponsorVIPPropsCell(std::string reuseIdentifier = "KXSponsorVIPPropsCell");
-    PLAT_CLASS_NAME("KXSponsorVIPPropsCell")
-    void drawIt() override;
-    void binDataWithEvent(const std::string& event, const KXJHActivityData& data) override;
-    void dayGiftImageClick() override;
-
-    std::vector<std::shared_ptr<KXSponsorItemsView>> welfarecellArray;
-    std::shared_ptr<plat::ScrollView> scrollView;
-    std::shared_ptr<plat::Label> ruleContent;
-    const std::shared_ptr<KXResourcesPropsModel>& model() const { return model_; }
-
-private:
-    std::shared_ptr<KXResourcesPropsModel> model_;
-};
-
 // Portrait tier row, 296 x 120.
 class KXPorSponsorItemsCell final : public plat::TableViewCell, public KXJHSponsorTier {
 public:
@@ -90,25 +72,55 @@ public:
     std::shared_ptr<plat::ScrollView> scrollView;
 };
 
-class KXPorSponsorVIPPropsCell final : public KXPorContentMallCell,
+// ---- Pages -----------------------------------------------------------------------------------
+struct KXJHSponsorLayout;
+
+// The page logic over either mall base: landscape shows the tiers as views side by side, portrait
+// as rows of its own table (the portrait page is that table's source).
+template <class Base>
+class KXJHSponsorPage : public Base {
+public:
+    static constexpr std::size_t kTierCount = 4;
+
+    void drawIt() override;
+    void binDataWithEvent(const std::string& event, const KXJHActivityData& data) override;
+    void dayGiftImageClick() override;
+
+    // The tier views (landscape) or the tiers the rows show (portrait).
+    std::vector<std::conditional_t<Base::kIsLandscape, std::shared_ptr<KXSponsorItemsView>, std::shared_ptr<RPList>>>
+        welfarecellArray;
+    // Landscape only: the strip of tier views and the rule text under it.
+    std::shared_ptr<plat::ScrollView> scrollView;
+    std::shared_ptr<plat::Label> ruleContent;
+    // Portrait only: the tier rows.
+    std::shared_ptr<plat::TableView> tableView;
+    const std::shared_ptr<KXResourcesPropsModel>& model() const { return model_; }
+
+protected:
+    KXJHSponsorPage(std::string reuseIdentifier, const KXJHSponsorLayout& layout);
+
+    // Portrait: the clock the rows share, new at each bind.
+    std::shared_ptr<KXJHTierButtons::Clock> clock_ = std::make_shared<KXJHTierButtons::Clock>();
+
+private:
+    const KXJHSponsorLayout& layout_;
+    std::shared_ptr<KXResourcesPropsModel> model_;
+};
+
+class KXSponsorVIPPropsCell final : public KXJHSponsorPage<KXPropsRightBaseCell> {
+public:
+    explicit KXSponsorVIPPropsCell(std::string reuseIdentifier = "KXSponsorVIPPropsCell");
+    PLAT_CLASS_NAME("KXSponsorVIPPropsCell")
+};
+
+class KXPorSponsorVIPPropsCell final : public KXJHSponsorPage<KXPorContentMallCell>,
                                        public plat::TableViewDataSource,
                                        public plat::TableViewDelegate {
 public:
     explicit KXPorSponsorVIPPropsCell(std::string reuseIdentifier = "KXPorSponsorVIPPropsCell");
     PLAT_CLASS_NAME("KXPorSponsorVIPPropsCell")
-    void drawIt() override;
-    void binDataWithEvent(const std::string& event, const KXJHActivityData& data) override;
-    void dayGiftImageClick() override;
 
     long numberOfRowsInSection(plat::TableView&, long) override { return static_cast<long>(welfarecellArray.size()); }
     std::optional<double> heightForRowAtIndexPath(plat::TableView&, plat::IndexPath) override { return s(120); }
     std::shared_ptr<plat::TableViewCell> cellForRowAtIndexPath(plat::TableView& table, plat::IndexPath path) override;
-
-    std::shared_ptr<plat::TableView> tableView;
-    std::vector<std::shared_ptr<RPList>> welfarecellArray;
-    const std::shared_ptr<KXResourcesPropsModel>& model() const { return model_; }
-
-private:
-    std::shared_ptr<KXResourcesPropsModel> model_;
-    std::shared_ptr<KXJHTierButtons::Clock> clock_ = std::make_shared<KXJHTierButtons::Clock>();
 };

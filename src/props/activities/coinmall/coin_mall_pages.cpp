@@ -165,9 +165,8 @@ void KXJHCoinMall::build() {
         slot->setTag(10 + static_cast<long>(i));
         slot->setFrame(s({layout_.firstSlot.x + kSlotPitch * static_cast<double>(i), layout_.firstSlot.y, 58, 50}));
         std::weak_ptr<KXDayChildBtn> weakSlot = slot;
-        slot->addTarget(plat::control_event::TouchUpInside, [weak, weakSlot](plat::Control&) {
-            if (auto self = weak.lock()) self->subBtnClick(weakSlot.lock());
-        });
+        slot->addTarget(plat::control_event::TouchUpInside,
+                        plat::weakly(weak, [weakSlot](KXJHCoinMall& self) { self.subBtnClick(weakSlot.lock()); }));
         content->addSubview(slot);
         numsArray.push_back(slot);
     }
@@ -183,9 +182,10 @@ void KXJHCoinMall::build() {
     }
     for (auto* tab : {&recordBtn, &shopBtn}) {
         *tab = std::make_shared<plat::Button>(plat::ButtonType::Custom);
-        (*tab)->addTarget(plat::control_event::TouchUpInside, [weak](plat::Control& sender) {
-            if (auto self = weak.lock()) self->recordBtnClick(dynamic_cast<plat::Button*>(&sender));
-        });
+        (*tab)->addTarget(plat::control_event::TouchUpInside,
+                          plat::weakly(weak, [](KXJHCoinMall& self, plat::Control& sender) {
+                              self.recordBtnClick(dynamic_cast<plat::Button*>(&sender));
+                          }));
         content->addSubview(*tab);
     }
     if (landscape_) {
@@ -253,9 +253,7 @@ void KXJHCoinMall::bind(std::shared_ptr<KXJHPropsModel> model) {
             for (const auto& element : fnu_safeMutableArrayAllKey(data, "gift")) {
                 slots.push_back(plat::modelFromJson<KXJHShopCoinModel>(element));
             }
-            plat::DispatchQueue::main().async([weak, coins, slots] {
-                if (auto self = weak.lock()) self->showCoins(coins, slots);
-            });
+            plat::onMainIfAlive(weak, [coins, slots](KXJHCoinMall& self) { self.showCoins(coins, slots); });
         },
         kSilent);
     // Emptied lists are shown at once, so neither view asks for an entry past its list.
@@ -290,9 +288,9 @@ void KXJHCoinMall::showCoins(const std::string& coins, const std::vector<KXJHSho
     const double f = cell->scale();
     for (std::size_t i = 0; i < numsArray.size(); ++i) {
         const auto& slot = numsArray[i];
-        slot->getProgressBlocks = [weak, f](double width) {
-            if (auto self = weak.lock()) self->progressImg->setFrame({0, 0, width * f, 12 * f});
-        };
+        slot->getProgressBlocks = plat::weakly(weak, [f](KXJHCoinMall& self, double width) {
+            self.progressImg->setFrame({0, 0, width * f, 12 * f});
+        });
         slot->coinModel = slots[i];
         slot->getGiftStauts(slots[i].gift_status, i);
     }
@@ -302,9 +300,11 @@ void KXJHCoinMall::subBtnClick(const std::shared_ptr<KXDayChildBtn>& slot) {
     PLAT_REQUIRE_MAIN_THREAD();
     auto cell = page();
     if (!cell || !slot) return;
-    if (slot->coinModel && slot->coinModel->gift_status == 1) {
-        const bool luxury = slot->tag() == 10 + static_cast<long>(kxjh_coin_mall::kLuxurySlot);
-        auto ticket = cell->claimGate()->begin(luxury ? "loopgift" : "signin");
+    const bool luxury = slot->tag() == 10 + static_cast<long>(kxjh_coin_mall::kLuxurySlot);
+    const auto tap = KXJHCoinSlotTapRule(
+        slot->coinModel ? std::optional<std::int64_t>(slot->coinModel->gift_status) : std::nullopt, luxury);
+    if (tap != KXJHCoinSlotTap::Tip) {
+        auto ticket = cell->claimGate()->begin(tap == KXJHCoinSlotTap::LoopGift ? "loopgift" : "signin");
         if (!ticket) return;  // the last tap's claim is not answered yet
         const KXJSuperRoleModel role = cell->userInfo() ? *cell->userInfo() : KXJSuperRoleModel{};
         std::weak_ptr<KXJHCoinMall> weak = weak_from_this();
@@ -408,10 +408,9 @@ std::shared_ptr<plat::TableViewCell> KXJHCoinMall::cellForRowAtIndexPath(plat::T
     auto gift = shopListArray_[index];
     row->binShopData(gift);
     std::weak_ptr<KXJHCoinMall> weak = weak_from_this();
-    row->eventHandlerBlock = [weak, gift](long type, const KXJHCellEventData&) {
-        auto self = weak.lock();
-        if (self && type == kxjh_coin_mall::kShopExchange) self->exchange(gift);
-    };
+    row->eventHandlerBlock = plat::weakly(weak, [gift](KXJHCoinMall& self, long type, const KXJHCellEventData&) {
+        if (type == kxjh_coin_mall::kShopExchange) self.exchange(gift);
+    });
     return row;
 }
 
@@ -446,7 +445,7 @@ std::shared_ptr<KXJHPropsModel> coinMallModel(const KXJHActivityData& data) {
 template <class Base>
 void KXJHCoinMallPage<Base>::drawIt() {
     Base::drawIt();
-    mall_ = KXJHCoinMall::create(*this, std::is_same_v<Base, KXRightViewCell>);
+    mall_ = KXJHCoinMall::create(*this, Base::kIsLandscape);
 }
 
 template <class Base>
@@ -457,7 +456,7 @@ void KXJHCoinMallPage<Base>::binDataWithEvent(const std::string& event, const KX
     auto model = coinMallModel(data);
     // The landscape title is sized to its text at (30, 62); the portrait one keeps its frame.
     kxjh_page::showTexts<Base>(*this, model ? model->rule_1 : std::string(), KXJHCoinMall::kMallTitle, {},
-                               std::is_same_v<Base, KXRightViewCell>);
+                               Base::kIsLandscape);
     mall_->bind(std::move(model));
 }
 

@@ -93,15 +93,9 @@ void KXDayChildBtn::getGiftStauts(long state, std::size_t index) {
     statusBg->setImage(plat::Image::named(look->plate));
     statusLabel->setText(look->text);
     statusLabel->setTextColor(slotTextColour(look->bright));
-    std::optional<double> width;
-    if (luxury) {
-        if (state != 0) width = kxjh_coin_mall::kProgressLength;
-    } else if (state == 1) {
-        width = static_cast<double>(index) * kxjh_coin_mall::kProgressStep;
-    } else if (state == 2) {
-        width = static_cast<double>(index + 1) * kxjh_coin_mall::kProgressStep;
-    }
-    if (width && getProgressBlocks) getProgressBlocks(*width);
+    const auto fill = KXJHCoinSlotFill(state, index, luxury);
+    if (fill && getProgressBlocks)
+        getProgressBlocks(fill->full ? kxjh_coin_mall::kProgressLength : fill->steps * kxjh_coin_mall::kProgressStep);
 }
 
 // ---- Shop row -------------------------------------------------------------------------------------

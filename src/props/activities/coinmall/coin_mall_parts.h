@@ -19,6 +19,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/table_view.h"
+#include "props/activities/coinmall/coin_mall_logic.h"
 #include "props/frame/cell_event.h"
 #include "props/frame/props_button.h"
 #include "props/models/shop_models.h"

@@ -4,11 +4,13 @@
 #include "kit/data_format.h"
 #include "kit/scaling.h"
 #include "platform/dispatch/thread_check.h"
+#include "platform/dispatch/weak_call.h"
 #include "platform/ui/color.h"
 #include "platform/ui/font.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text_engine.h"
 
+#include "props/activities/cumulative/total_charge_logic.h"
 #include "props/frame/content_controllers.h"
 #include "props/kit/page_parts.h"
 #include "props/kit/remaining_time.h"
@@ -19,16 +21,36 @@ constexpr const char* kActivity = "6";
 constexpr const char* kClaimPath = "/getprop/cumulative";
 constexpr const char* kMoneyFont = "FZCuYuan-M03S";
 constexpr const char* kTabFont = "YouSheBiaoTiHei";
-const plat::Rect kDayGiftOpenL{483, 307, 62, 60}, kDayGiftTakenL{478, 305, 68, 55};
-const plat::Rect kDayGiftOpenP{313, 465, 62, 60}, kDayGiftTakenP{305, 470, 68, 55};
 
 const std::vector<std::shared_ptr<TCList>>& tiersOf(const KXTotalChargeModel* model) {
     static const std::vector<std::shared_ptr<TCList>> none;
     return model && model->menu_info ? model->menu_info->list : none;
 }
 
-// A countdown that ends a tier's activity runs only with time left.
-bool counts(const TCList& tier) { return tier.refresh_time > 0; }
+}  // namespace
+
+// Where each piece of a twin lies, in design units of its own canvas.
+struct KXJHTotalChargeLayout {
+    plat::Rect dayGiftOpen, dayGiftTaken;
+    // The daily gift comes to the front even when open.
+    bool dayGiftFront;
+    plat::Rect moneyBg, captionLabel;
+    // Portrait: the countdown box; landscape puts it 2 under the money box.
+    plat::Rect countBg;
+    double captionFont;
+    // Portrait: the tier panel's pane.
+    double paneX, paneWidth;
+};
+
+namespace {
+
+const KXJHTotalChargeLayout kLandscape{
+    {483, 307, 62, 60}, {478, 305, 68, 55}, false, {321, 76, 159, 20}, {0, 0, 149, 20}, {}, 12, 0, 0,
+};
+
+const KXJHTotalChargeLayout kPortrait{
+    {313, 465, 62, 60}, {305, 470, 68, 55}, true, {185, 34, 159, 16}, {0, 0, 157, 16}, {185, 52, 159, 16}, 11, 45, 275,
+};
 
 }  // namespace
 
@@ -53,151 +75,6 @@ void KXTCMenuBtn::drawIt() {
 void KXTCMenuBtn::setModel(std::shared_ptr<TCList> model) {
     model_ = std::move(model);
     setTitle(model_ ? model_->title : std::string(), plat::control_state::Normal);
-}
-
-// ---- Landscape page ------------------------------------------------------------------------
-
-KXTotalChargeCell::KXTotalChargeCell(std::string reuseIdentifier) : KXRightViewCell(std::move(reuseIdentifier)) {}
-
-void KXTotalChargeCell::drawIt() {
-    KXRightViewCell::drawIt();
-    const auto& content = contentView();
-    const plat::Rect title = titleLabel()->frame();
-    ruleLabel()->setFrame({title.minX(), title.maxY() + s(5), s(545) - title.minX() - s(65), s(25)});
-
-    scrollView = std::make_shared<plat::ScrollView>();
-    scrollView->setShowsHorizontalScrollIndicator(false);
-    scrollView->setFrame({title.minX() + s(12), s(120), s(479), s(23)});
-    scrollView->setContentSize({s(479), s(23)});
-    content->addSubview(scrollView);
-    menuArray.clear();
-    std::weak_ptr<plat::View> weak = weak_from_this();
-    for (std::size_t k = 0; k < kTabCount; ++k) {
-        auto tab = std::make_shared<KXTCMenuBtn>(s(plat::Rect{78.0 * static_cast<double>(k), 0, 78, 23}));
-        tab->setSelected(k == 0);
-        tab->setHidden(true);
-        std::weak_ptr<KXTCMenuBtn> weakTab = tab;
-        tab->addTarget(plat::control_event::TouchUpInside, [weak, weakTab](plat::Control&) {
-            auto self = std::static_pointer_cast<KXTotalChargeCell>(weak.lock());
-            if (self) self->tapTCPropsView(weakTab.lock());
-        });
-        scrollView->addSubview(tab);
-        menuArray.push_back(tab);
-    }
-
-    moneyBg =
-        KXJHMakeCaptionBox(*content, s(plat::Rect{321, 76, 159, 20}), s(plat::Rect{0, 0, 149, 20}), s(12), moneyLabel);
-    countBg = KXJHMakeCaptionBox(*content, {s(321), moneyBg->frame().maxY() + s(2), s(159), s(20)},
-                                 s(plat::Rect{0, 0, 149, 20}), s(12), countLabel);
-
-    rewards_ = KXJHRewardTable::create(s(94));
-    rewards_->claim = [weak](const std::shared_ptr<TCSBList>& reward) {
-        if (auto self = std::static_pointer_cast<KXTotalChargeCell>(weak.lock())) self->claim(reward);
-    };
-    const double x = titleLeftLine()->frame().minX();
-    const double y = scrollView->frame().maxY();
-    rewards_->tableView()->setFrame({x, y, s(545) - x - s(65), s(367) - y});
-    content->addSubview(rewards_->tableView());
-}
-
-void KXTotalChargeCell::showBoxes(bool shown) {
-    for (const auto& v :
-         std::vector<std::shared_ptr<plat::View>>{scrollView, moneyBg, countBg, rewards_->tableView()}) {
-        v->setHidden(!shown);
-    }
-}
-
-void KXTotalChargeCell::binDataWithEvent(const std::string& event, const KXJHActivityData& data, long) {
-    PLAT_REQUIRE_MAIN_THREAD();
-    if (event != kActivity) return;
-    const auto it = data.find(event);
-    tcmodel_ = it != data.end() ? activityModelAs<KXTotalChargeModel>(it->second) : nullptr;
-    const KXTotalChargeModel model = tcmodel_ ? *tcmodel_ : KXTotalChargeModel{};
-    topTipLabel()->setText(model.rule_1);
-    auto title = titleLabel();
-    title->setText(model.title);
-    kxjh_page::queueDayGift(*this, model.day_gift_get, model.day_gift_get != 0 ? kDayGiftTakenL : kDayGiftOpenL, false);
-    const plat::Size size = plat::boundingSize(model.title, title->font(), {0, 0}, true);
-    title->setFrame({s(30), s(62), size.width, size.height});
-
-    const auto& tiers = tiersOf(tcmodel_.get());
-    showActivityEnded(tiers.empty());
-    showBoxes(!tiers.empty());
-    if (tiers.empty()) return;
-    scrollView->setContentSize({s(78 * static_cast<double>(tiers.size())), s(28)});
-    // A selected tab the shorter list no longer reaches gives way to the first, so the rows and
-    // the claim never stay with a tier that is gone.
-    const auto selected =
-        std::find_if(menuArray.begin(), menuArray.end(), [](const auto& t) { return t->isSelected(); });
-    if (selected == menuArray.end() || static_cast<std::size_t>(selected - menuArray.begin()) >= tiers.size()) {
-        for (std::size_t k = 0; k < menuArray.size(); ++k)
-            menuArray[k]->setSelected(k == 0);
-    }
-    std::vector<std::shared_ptr<KXTCMenuBtn>> counting;
-    for (std::size_t k = 0; k < menuArray.size(); ++k) {
-        const auto& tab = menuArray[k];
-        if (k >= tiers.size()) {
-            tab->setHidden(true);
-            continue;
-        }
-        tab->setHidden(false);
-        tab->setModel(tiers[k]);
-        if (tiers[k] && counts(*tiers[k])) counting.push_back(tab);
-        if (tab->isSelected()) tapTCPropsView(tab);
-    }
-    armCountdowns(counting);
-}
-
-void KXTotalChargeCell::tapTCPropsView(const std::shared_ptr<KXTCMenuBtn>& tab) {
-    PLAT_REQUIRE_MAIN_THREAD();
-    if (!tab || !tab->model()) return;
-    for (const auto& t : menuArray)
-        t->setSelected(t == tab);
-    const auto& tier = tab->model();
-    ruleLabel()->setText(tier->content);
-    selectList_ = tier;
-    rewards_->showTier(tier);
-    moneyLabel->setAttributedText(KXJHMoneyLine(6, tier->total_money, plat::Font::named(kMoneyFont, s(12))));
-    // The caption comes with the tier's next tick; until then the box shows no other tier's time.
-    countLabel->setText({});
-    countLabel->setHidden(!counts(*tier));
-    countBg->setHidden(!counts(*tier));
-}
-
-void KXTotalChargeCell::armCountdowns(const std::vector<std::shared_ptr<KXTCMenuBtn>>& counting) {
-    std::weak_ptr<plat::Label> label = countLabel;
-    std::weak_ptr<plat::ImageView> box = countBg;
-    const double fontSize = s(12);
-    for (const auto& tab : counting) {
-        const TCList& tier = *tab->model();
-        std::weak_ptr<KXTCMenuBtn> weakTab = tab;
-        armCountdown(
-            tcmodel_->menu_id, tier.ID + tier.title, static_cast<double>(tier.refresh_time),
-            [weakTab, label, box, id = tier.ID, fontSize](double remaining) {
-                auto caption = label.lock();
-                auto shownTab = weakTab.lock();
-                if (!caption || !shownTab) return;
-                if (remaining <= 0) {
-                    caption->setHidden(true);
-                    if (auto b = box.lock()) b->setHidden(true);
-                } else if (shownTab->isSelected() && shownTab->model() && shownTab->model()->ID == id) {
-                    caption->setAttributedText(
-                        KXJHActivityEndCaption(remaining, plat::Font::named(kMoneyFont, fontSize)));
-                }
-            },
-            tier.ID);
-    }
-}
-
-void KXTotalChargeCell::claim(const std::shared_ptr<TCSBList>& reward) {
-    PLAT_REQUIRE_MAIN_THREAD();
-    if (!tcmodel_ || !reward || !selectList_) return;
-    KXJHClaimProp(*claimGate(), *viewModel(), tcmodel_->menu_id, reward->full_id, selectList_->ID, kClaimPath,
-                  userInfo(), eventSender());
-}
-
-void KXTotalChargeCell::dayGiftImageClick() {
-    if (tcmodel_) claimDayGift(tcmodel_->menu_id, kDayGiftTakenL);
 }
 
 // ---- Portrait pane row ---------------------------------------------------------------------------
@@ -233,83 +110,227 @@ void KXPorTotalChargeRightCell::claim(const std::shared_ptr<TCSBList>& reward) {
     std::weak_ptr<KXPorTotalChargeRightCell> weak =
         std::static_pointer_cast<KXPorTotalChargeRightCell>(shared_from_this());
     KXJHClaimProp(*claimGate_, *viewModel_, tcmodel_->menu_id, reward->full_id, listobj_->ID, kClaimPath, userInfo,
-                  [weak](long type, const KXJHCellEventData& data) {
-                      auto self = weak.lock();
-                      if (self && self->eventHandlerBlock) self->eventHandlerBlock(type, data);
-                  });
+                  plat::weakly(weak, [](KXPorTotalChargeRightCell& row, long type, const KXJHCellEventData& data) {
+                      if (row.eventHandlerBlock) row.eventHandlerBlock(type, data);
+                  }));
 }
 
-// ---- Portrait page ---------------------------------------------------------------------------
+// ---- Pages -----------------------------------------------------------------------------------
 
-KXPorTotalChargeCell::KXPorTotalChargeCell(std::string reuseIdentifier)
-    : KXPorContentGiftCell(std::move(reuseIdentifier)) {}
+template <class Base>
+KXJHTotalChargePage<Base>::KXJHTotalChargePage(std::string reuseIdentifier, const KXJHTotalChargeLayout& layout)
+    : Base(std::move(reuseIdentifier)), layout_(layout) {}
 
-void KXPorTotalChargeCell::drawIt() {
-    KXPorContentGiftCell::drawIt();
-    const auto& content = contentView();
-    auto panel = KXJHMakeTierPanel(*this, 45, 275, [](KXPorContentGiftCell& page, long index) {
-        static_cast<KXPorTotalChargeCell&>(page).chooseTier(index);
-    });
-    contentBg = panel.contentBg;
-    propsMenuVC = panel.column;
-    rightDataVC = panel.pane;
+template <class Base>
+void KXJHTotalChargePage<Base>::drawIt() {
+    Base::drawIt();
+    const KXJHTotalChargeLayout& L = layout_;
+    const auto& content = this->contentView();
+    const plat::Rect title = this->titleLabel()->frame();
+    std::weak_ptr<KXJHTotalChargePage> weak =
+        std::static_pointer_cast<KXJHTotalChargePage>(this->weak_from_this().lock());
+    if constexpr (Base::kIsLandscape) {
+        this->ruleLabel()->setFrame(
+            {title.minX(), title.maxY() + this->s(5), this->s(545) - title.minX() - this->s(65), this->s(25)});
+        scrollView = std::make_shared<plat::ScrollView>();
+        scrollView->setShowsHorizontalScrollIndicator(false);
+        scrollView->setFrame({title.minX() + this->s(12), this->s(120), this->s(479), this->s(23)});
+        scrollView->setContentSize({this->s(479), this->s(23)});
+        content->addSubview(scrollView);
+        menuArray.clear();
+        for (std::size_t k = 0; k < kTabCount; ++k) {
+            auto tab = std::make_shared<KXTCMenuBtn>(this->s(plat::Rect{78.0 * static_cast<double>(k), 0, 78, 23}));
+            tab->setSelected(k == 0);
+            tab->setHidden(true);
+            std::weak_ptr<KXTCMenuBtn> weakTab = tab;
+            tab->addTarget(plat::control_event::TouchUpInside, plat::weakly(weak, [weakTab](KXJHTotalChargePage& self) {
+                               self.tapTCPropsView(weakTab.lock());
+                           }));
+            scrollView->addSubview(tab);
+            menuArray.push_back(tab);
+        }
+    } else {
+        auto panel = KXJHMakeTierPanel(*this, L.paneX, L.paneWidth, [](KXPorContentGiftCell& page, long index) {
+            static_cast<KXJHTotalChargePage&>(page).chooseTier(index);
+        });
+        contentBg = panel.contentBg;
+        propsMenuVC = panel.column;
+        rightDataVC = panel.pane;
+    }
 
     moneyBg =
-        KXJHMakeCaptionBox(*content, s(plat::Rect{185, 34, 159, 16}), s(plat::Rect{0, 0, 157, 16}), s(11), moneyLabel);
-    countBg =
-        KXJHMakeCaptionBox(*content, s(plat::Rect{185, 52, 159, 16}), s(plat::Rect{0, 0, 157, 16}), s(11), countLabel);
-    const plat::Rect title = titleLabel()->frame();
-    ruleLabel()->setFrame({title.minX(), title.maxY() + s(12), s(200), s(40)});
+        KXJHMakeCaptionBox(*content, this->s(L.moneyBg), this->s(L.captionLabel), this->s(L.captionFont), moneyLabel);
+    const plat::Rect countBox = Base::kIsLandscape
+                                    ? plat::Rect{this->s(L.moneyBg.minX()), moneyBg->frame().maxY() + this->s(2),
+                                                 this->s(L.moneyBg.width()), this->s(L.moneyBg.height())}
+                                    : this->s(L.countBg);
+    countBg = KXJHMakeCaptionBox(*content, countBox, this->s(L.captionLabel), this->s(L.captionFont), countLabel);
+
+    if constexpr (Base::kIsLandscape) {
+        rewards_ = KXJHRewardTable::create(this->s(94));
+        rewards_->claim = plat::weakly(weak, &KXJHTotalChargePage::claim);
+        const double x = this->titleLeftLine()->frame().minX();
+        const double y = scrollView->frame().maxY();
+        rewards_->tableView()->setFrame({x, y, this->s(545) - x - this->s(65), this->s(367) - y});
+        content->addSubview(rewards_->tableView());
+    } else {
+        this->ruleLabel()->setFrame({title.minX(), title.maxY() + this->s(12), this->s(200), this->s(40)});
+    }
 }
 
-void KXPorTotalChargeCell::showBoxes(bool shown) {
-    for (const auto& v : std::vector<std::shared_ptr<plat::View>>{contentBg, moneyBg, countBg})
+template <class Base>
+void KXJHTotalChargePage<Base>::showBoxes(bool shown) {
+    std::vector<std::shared_ptr<plat::View>> boxes{moneyBg, countBg};
+    if constexpr (Base::kIsLandscape) {
+        boxes.insert(boxes.begin(), scrollView);
+        boxes.push_back(rewards_->tableView());
+    } else {
+        boxes.insert(boxes.begin(), contentBg);
+    }
+    for (const auto& v : boxes)
         v->setHidden(!shown);
 }
 
-void KXPorTotalChargeCell::binDataWithEvent(const std::string& event, const KXJHActivityData& data, long index) {
+template <class Base>
+void KXJHTotalChargePage<Base>::binDataWithEvent(const std::string& event, const KXJHActivityData& data, long index) {
     PLAT_REQUIRE_MAIN_THREAD();
     if (event != kActivity) return;
     const auto it = data.find(event);
     tcmodel_ = it != data.end() ? activityModelAs<KXTotalChargeModel>(it->second) : nullptr;
     const KXTotalChargeModel model = tcmodel_ ? *tcmodel_ : KXTotalChargeModel{};
-    kxjh_page::showTexts<KXPorContentGiftCell>(*this, model.rule_1, model.title, "", false);
-    kxjh_page::queueDayGift(*this, model.day_gift_get, model.day_gift_get != 0 ? kDayGiftTakenP : kDayGiftOpenP, true);
+    if constexpr (Base::kIsLandscape) {
+        this->topTipLabel()->setText(model.rule_1);
+        this->titleLabel()->setText(model.title);
+    } else {
+        kxjh_page::showTexts<Base>(*this, model.rule_1, model.title, "", false);
+    }
+    kxjh_page::queueDayGift(*this, model.day_gift_get,
+                            model.day_gift_get != 0 ? layout_.dayGiftTaken : layout_.dayGiftOpen, layout_.dayGiftFront);
+    if constexpr (Base::kIsLandscape) {
+        auto title = this->titleLabel();
+        const plat::Size size = plat::boundingSize(model.title, title->font(), {0, 0}, true);
+        title->setFrame({this->s(30), this->s(62), size.width, size.height});
+    }
 
     const auto& tiers = tiersOf(tcmodel_.get());
-    showActivityEnded(tiers.empty());
-    showBoxes(!tiers.empty());
-    if (tiers.empty()) {
-        listModel_ = nullptr;
-        return;
+    std::optional<std::size_t> picked;
+    if constexpr (Base::kIsLandscape) {
+        const auto selected =
+            std::find_if(menuArray.begin(), menuArray.end(), [](const auto& t) { return t->isSelected(); });
+        if (selected != menuArray.end()) picked = static_cast<std::size_t>(selected - menuArray.begin());
+    } else {
+        if (index >= 0) picked = static_cast<std::size_t>(index);
     }
-    // A remembered index past a list that shrank shows the first tier, in the column, the pane
-    // and the header alike.
-    const long k = KXJHTierIndex(tiers, index);
-    listModel_ = tiers[static_cast<std::size_t>(k)];
-    switchingData(listModel_);
-    propsMenuVC->setDataType(6);
-    propsMenuVC->setTotalChargeModel(tcmodel_, k);
-    rightDataVC->setUserInfo(userInfo());
-    rightDataVC->bindViewWithPropsModel(tcmodel_, 6, k);
+    const KXJHTotalChargeShow show = KXJHTotalChargeRule(tiers, picked);
+    this->showActivityEnded(show.ended);
+    showBoxes(!show.ended);
+    if constexpr (Base::kIsLandscape) {
+        if (show.ended) return;
+        scrollView->setContentSize({this->s(78 * static_cast<double>(tiers.size())), this->s(28)});
+        if (picked != show.shown) {
+            for (std::size_t k = 0; k < menuArray.size(); ++k)
+                menuArray[k]->setSelected(k == show.shown);
+        }
+        std::vector<std::shared_ptr<KXTCMenuBtn>> counting;
+        for (std::size_t k = 0; k < menuArray.size(); ++k) {
+            const auto& tab = menuArray[k];
+            if (k >= tiers.size()) {
+                tab->setHidden(true);
+                continue;
+            }
+            tab->setHidden(false);
+            tab->setModel(tiers[k]);
+            if (show.counting[k]) counting.push_back(tab);
+            if (tab->isSelected()) tapTCPropsView(tab);
+        }
+        armCountdowns(counting);
+    } else {
+        if (show.ended) {
+            tier_ = nullptr;
+            return;
+        }
+        // The column, the pane and the header show the same tier.
+        const auto k = static_cast<long>(show.shown);
+        tier_ = tiers[show.shown];
+        switchingData(tier_);
+        propsMenuVC->setDataType(6);
+        propsMenuVC->setTotalChargeModel(tcmodel_, k);
+        rightDataVC->setUserInfo(this->userInfo());
+        rightDataVC->bindViewWithPropsModel(tcmodel_, 6, k);
+    }
 }
 
-void KXPorTotalChargeCell::switchingData(const std::shared_ptr<TCList>& tier) {
+template <class Base>
+void KXJHTotalChargePage<Base>::tapTCPropsView(const std::shared_ptr<KXTCMenuBtn>& tab) requires Base::kIsLandscape {
+    PLAT_REQUIRE_MAIN_THREAD();
+    if (!tab || !tab->model()) return;
+    for (const auto& t : menuArray)
+        t->setSelected(t == tab);
+    const auto& tier = tab->model();
+    this->ruleLabel()->setText(tier->content);
+    tier_ = tier;
+    rewards_->showTier(tier);
+    moneyLabel->setAttributedText(
+        KXJHMoneyLine(6, tier->total_money, plat::Font::named(kMoneyFont, this->s(layout_.captionFont))));
+    // The caption comes with the tier's next tick; until then the box shows no other tier's time.
+    countLabel->setText({});
+    countLabel->setHidden(!KXJHTotalChargeCounts(*tier));
+    countBg->setHidden(!KXJHTotalChargeCounts(*tier));
+}
+
+template <class Base>
+void KXJHTotalChargePage<Base>::armCountdowns(
+    const std::vector<std::shared_ptr<KXTCMenuBtn>>& counting) requires Base::kIsLandscape {
+    std::weak_ptr<plat::Label> label = countLabel;
+    std::weak_ptr<plat::ImageView> box = countBg;
+    const double fontSize = this->s(12);
+    for (const auto& tab : counting) {
+        const TCList& tier = *tab->model();
+        std::weak_ptr<KXTCMenuBtn> weakTab = tab;
+        this->armCountdown(
+            tcmodel_->menu_id, tier.ID + tier.title, static_cast<double>(tier.refresh_time),
+            [weakTab, label, box, id = tier.ID, fontSize](double remaining) {
+                auto caption = label.lock();
+                auto shownTab = weakTab.lock();
+                if (!caption || !shownTab) return;
+                if (remaining <= 0) {
+                    caption->setHidden(true);
+                    if (auto b = box.lock()) b->setHidden(true);
+                } else if (shownTab->isSelected() && shownTab->model() && shownTab->model()->ID == id) {
+                    caption->setAttributedText(
+                        KXJHActivityEndCaption(remaining, plat::Font::named(kMoneyFont, fontSize)));
+                }
+            },
+            tier.ID);
+    }
+}
+
+template <class Base>
+void KXJHTotalChargePage<Base>::claim(const std::shared_ptr<TCSBList>& reward) requires Base::kIsLandscape {
+    PLAT_REQUIRE_MAIN_THREAD();
+    if (!tcmodel_ || !reward || !tier_) return;
+    KXJHClaimProp(*this->claimGate(), *this->viewModel(), tcmodel_->menu_id, reward->full_id, tier_->ID, kClaimPath,
+                  this->userInfo(), this->eventSender());
+}
+
+template <class Base>
+void KXJHTotalChargePage<Base>::switchingData(const std::shared_ptr<TCList>& tier) requires(!Base::kIsLandscape) {
     PLAT_REQUIRE_MAIN_THREAD();
     if (!tier || !tcmodel_) return;
-    ruleLabel()->setAttributedText(KXJHDataFormat::attContentText(tier->content));
-    moneyLabel->setAttributedText(KXJHMoneyLine(6, tier->total_money, plat::Font::named(kMoneyFont, s(11))));
+    this->ruleLabel()->setAttributedText(KXJHDataFormat::attContentText(tier->content));
+    moneyLabel->setAttributedText(
+        KXJHMoneyLine(6, tier->total_money, plat::Font::named(kMoneyFont, this->s(layout_.captionFont))));
     countLabel->setText({});
-    countLabel->setHidden(!counts(*tier));
-    countBg->setHidden(!counts(*tier));
+    countLabel->setHidden(!KXJHTotalChargeCounts(*tier));
+    countBg->setHidden(!KXJHTotalChargeCounts(*tier));
 
     std::weak_ptr<plat::Label> label = countLabel;
     std::weak_ptr<plat::ImageView> box = countBg;
-    const double fontSize = s(12);
+    const double fontSize = this->s(12);
     for (const auto& other : tiersOf(tcmodel_.get())) {
-        if (!other || !counts(*other)) continue;
+        if (!other || !KXJHTotalChargeCounts(*other)) continue;
         const bool shown = other->ID == tier->ID;
-        armCountdown(
+        this->armCountdown(
             tcmodel_->menu_id, other->title + other->ID, static_cast<double>(other->refresh_time),
             [label, box, shown, fontSize](double remaining) {
                 auto caption = label.lock();
@@ -327,20 +348,31 @@ void KXPorTotalChargeCell::switchingData(const std::shared_ptr<TCList>& tier) {
     }
 }
 
-void KXPorTotalChargeCell::chooseTier(long index) {
+template <class Base>
+void KXJHTotalChargePage<Base>::chooseTier(long index) requires(!Base::kIsLandscape) {
     if (!tcmodel_) return;
     const auto& tiers = tiersOf(tcmodel_.get());
     if (tiers.empty()) return;
     const long k = KXJHTierIndex(tiers, index);
-    listModel_ = tiers[static_cast<std::size_t>(k)];
-    switchingData(listModel_);
+    tier_ = tiers[static_cast<std::size_t>(k)];
+    switchingData(tier_);
     rightDataVC->bindViewWithPropsModel(tcmodel_, 6, k);
-    if (selectBlock()) selectBlock()(k);
+    if (this->selectBlock()) this->selectBlock()(k);
 }
 
-void KXPorTotalChargeCell::dayGiftImageClick() {
-    if (tcmodel_) claimDayGift(tcmodel_->menu_id, kDayGiftTakenP);
+template <class Base>
+void KXJHTotalChargePage<Base>::dayGiftImageClick() {
+    if (tcmodel_) this->claimDayGift(tcmodel_->menu_id, layout_.dayGiftTaken);
 }
+
+template class KXJHTotalChargePage<KXRightViewCell>;
+template class KXJHTotalChargePage<KXPorContentGiftCell>;
+
+KXTotalChargeCell::KXTotalChargeCell(std::string reuseIdentifier)
+    : KXJHTotalChargePage<KXRightViewCell>(std::move(reuseIdentifier), kLandscape) {}
+
+KXPorTotalChargeCell::KXPorTotalChargeCell(std::string reuseIdentifier)
+    : KXJHTotalChargePage<KXPorContentGiftCell>(std::move(reuseIdentifier), kPortrait) {}
 
 void KXJHRegisterTotalChargePages() {
     KXJHPageClasses::registerPage<KXTotalChargeCell>("KXTotalChargeCell");

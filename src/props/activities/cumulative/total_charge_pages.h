@@ -1,10 +1,10 @@
 #pragma once
-// The cumulative recharge pages (activity 6): the landscape page with up to six tier tabs, and
-// the portrait page on the privilege pages' tier column and one-row pane. Both show the chosen
-// tier's description, its amount ("累计充值：%@元") and its end-of-activity countdown, list its
-// rewards as `KXTCChildCell` rows and claim a reward at "/getprop/cumulative" (good id: the
-// reward's full_id; remark: the tier's ID). Events: 1 with the menu id after a claim or the daily
-// gift, and 1 with a tier's ID when a countdown ends. Main queue only.
+// The cumulative recharge pages (activity 6), one logic over the two gift bases: the landscape
+// page with up to six tier tabs, and the portrait page on the privilege pages' tier column and
+// one-row pane. Both show the chosen tier's description, its amount ("累计充值：%@元") and its
+// end-of-activity countdown, list its rewards as `KXTCChildCell` rows and claim a reward at
+// "/getprop/cumulative" (good id: the reward's full_id; remark: the tier's ID). Events: 1 with the menu id after a
+// claim or the daily gift, and 1 with a tier's ID when a countdown ends. Main queue only.
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,39 +34,71 @@ private:
     std::shared_ptr<TCList> model_;
 };
 
-// ---- Landscape page ------------------------------------------------------------------------
-class KXTotalChargeCell final : public KXRightViewCell {
+// ---- Pages -----------------------------------------------------------------------------------
+struct KXJHTotalChargeLayout;
+
+// The page logic over either gift base. Landscape picks the tier in its row of tabs and lists the
+// tier's rewards on the page; portrait picks it in the tier panel's column and lists them in the
+// pane's row.
+template <class Base>
+class KXJHTotalChargePage : public Base {
 public:
     static constexpr std::size_t kTabCount = 6;
-
-    explicit KXTotalChargeCell(std::string reuseIdentifier = "KXTotalChargeCell");
-    PLAT_CLASS_NAME("KXTotalChargeCell")
 
     void drawIt() override;
     void binDataWithEvent(const std::string& event, const KXJHActivityData& data, long index) override;
     void dayGiftImageClick() override;
-    void tapTCPropsView(const std::shared_ptr<KXTCMenuBtn>& tab);
+    void tapTCPropsView(const std::shared_ptr<KXTCMenuBtn>& tab) requires Base::kIsLandscape;
+    // Shows the tier's description, amount and countdown box, and (re)arms every tier's countdown.
+    void switchingData(const std::shared_ptr<TCList>& tier) requires(!Base::kIsLandscape);
 
     const std::shared_ptr<KXTotalChargeModel>& tcmodel() const { return tcmodel_; }
-    const std::shared_ptr<TCList>& selectList() const { return selectList_; }
-    const std::vector<std::shared_ptr<TCSBList>>& listArray() const { return rewards_->listArray(); }
-    const std::shared_ptr<plat::TableView>& tableView() const { return rewards_->tableView(); }
+    // The tier shown: `selectList` in landscape, `listModel` in portrait.
+    const std::shared_ptr<TCList>& selectList() const requires Base::kIsLandscape { return tier_; }
+    const std::shared_ptr<TCList>& listModel() const requires(!Base::kIsLandscape) { return tier_; }
+    const std::vector<std::shared_ptr<TCSBList>>& listArray() const requires Base::kIsLandscape {
+        return rewards_->listArray();
+    }
+    const std::shared_ptr<plat::TableView>& tableView() const requires Base::kIsLandscape {
+        return rewards_->tableView();
+    }
+    std::shared_ptr<plat::ImageView> contentBg, moneyBg, countBg;
+    std::shared_ptr<plat::Label> moneyLabel, countLabel;
+    // Landscape only: the tabs and their strip.
     std::shared_ptr<plat::ScrollView> scrollView;
     std::vector<std::shared_ptr<KXTCMenuBtn>> menuArray;
-    std::shared_ptr<plat::ImageView> moneyBg, countBg;
-    std::shared_ptr<plat::Label> moneyLabel, countLabel;
+    // Portrait only: the tier column and the one-row pane.
+    std::shared_ptr<KXPorPrivilegeMenuController> propsMenuVC;
+    std::shared_ptr<KXPorPrivilegeRightVc> rightDataVC;
+
+protected:
+    KXJHTotalChargePage(std::string reuseIdentifier, const KXJHTotalChargeLayout& layout);
 
 private:
     void showBoxes(bool shown);
-    void claim(const std::shared_ptr<TCSBList>& reward);
-    void armCountdowns(const std::vector<std::shared_ptr<KXTCMenuBtn>>& counting);
+    void claim(const std::shared_ptr<TCSBList>& reward) requires Base::kIsLandscape;
+    void armCountdowns(const std::vector<std::shared_ptr<KXTCMenuBtn>>& counting) requires Base::kIsLandscape;
+    void chooseTier(long index) requires(!Base::kIsLandscape);
 
+    const KXJHTotalChargeLayout& layout_;
     std::shared_ptr<KXTotalChargeModel> tcmodel_;
-    std::shared_ptr<TCList> selectList_;
+    std::shared_ptr<TCList> tier_;
     std::shared_ptr<KXJHRewardTable> rewards_;
 };
 
-// ---- Portrait page and its pane row ------------------------------------------------------------
+class KXTotalChargeCell final : public KXJHTotalChargePage<KXRightViewCell> {
+public:
+    explicit KXTotalChargeCell(std::string reuseIdentifier = "KXTotalChargeCell");
+    PLAT_CLASS_NAME("KXTotalChargeCell")
+};
+
+class KXPorTotalChargeCell final : public KXJHTotalChargePage<KXPorContentGiftCell> {
+public:
+    explicit KXPorTotalChargeCell(std::string reuseIdentifier = "KXPorTotalChargeCell");
+    PLAT_CLASS_NAME("KXPorTotalChargeCell")
+};
+
+// ---- Portrait pane row -------------------------------------------------------------------------
 class KXPorTotalChargeRightCell final : public KXJHTierContentCell {
 public:
     explicit KXPorTotalChargeRightCell(std::string reuseIdentifier = "KXPorTotalChargeRightCell");
@@ -86,30 +118,6 @@ private:
     std::shared_ptr<KXJHRewardTable> rewards_;
     std::shared_ptr<KXJHPropsGiftsViewModel> viewModel_;
     std::shared_ptr<KXJHOnceGate> claimGate_ = KXJHOnceGate::create();
-};
-
-class KXPorTotalChargeCell final : public KXPorContentGiftCell {
-public:
-    explicit KXPorTotalChargeCell(std::string reuseIdentifier = "KXPorTotalChargeCell");
-    PLAT_CLASS_NAME("KXPorTotalChargeCell")
-    void drawIt() override;
-    void binDataWithEvent(const std::string& event, const KXJHActivityData& data, long index) override;
-    void dayGiftImageClick() override;
-    // Shows the tier's description, amount and countdown box, and (re)arms every tier's countdown.
-    void switchingData(const std::shared_ptr<TCList>& tier);
-
-    const std::shared_ptr<KXTotalChargeModel>& tcmodel() const { return tcmodel_; }
-    const std::shared_ptr<TCList>& listModel() const { return listModel_; }
-    std::shared_ptr<plat::ImageView> contentBg, moneyBg, countBg;
-    std::shared_ptr<plat::Label> moneyLabel, countLabel;
-    std::shared_ptr<KXPorPrivilegeMenuController> propsMenuVC;
-    std::shared_ptr<KXPorPrivilegeRightVc> rightDataVC;
-
-private:
-    void chooseTier(long index);
-    void showBoxes(bool shown);
-    std::shared_ptr<KXTotalChargeModel> tcmodel_;
-    std::shared_ptr<TCList> listModel_;
 };
 
 // The end-of-activity caption "活动结束：…" with the time in red, in `font`.

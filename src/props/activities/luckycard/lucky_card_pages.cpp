@@ -84,7 +84,7 @@ constexpr const char* kBaijinFrame = "ZIDUDIRE.bundle/gifts/card_frame_baiijin";
 constexpr const char* kZhizunFrame = "ZIDUDIRE.bundle/gifts/card_frame_zhizun";
 constexpr const char* kActivity = "19";
 constexpr std::size_t kPrizesPerKind = 2;
-constexpr double kSteps = 3;
+constexpr double kSteps = kKXJHLuckSteps;
 
 std::shared_ptr<plat::ImageView> imageView(const char* art) {
     return std::make_shared<plat::ImageView>(plat::Image::named(art));
@@ -139,6 +139,11 @@ std::int64_t KXJHLuckyCardPage<Base>::coin(bool platinum) const {
 template <class Base>
 std::int64_t KXJHLuckyCardPage<Base>::progress(bool platinum) const {
     return platinum ? config().bj_progress_bar : config().zz_progress_bar;
+}
+
+template <class Base>
+KXJHLuckCounts KXJHLuckyCardPage<Base>::counts() const {
+    return {coin(true), coin(false), progress(true), progress(false)};
 }
 
 template <class Base>
@@ -277,7 +282,7 @@ void KXJHLuckyCardPage<Base>::binDataWithEvent(const std::string& event, const K
     PLAT_REQUIRE_MAIN_THREAD();
     const auto it = data.find(event);
     model_ = it != data.end() ? activityModelAs<KXJHLuckFlopModel>(it->second) : nullptr;
-    if constexpr (std::is_same_v<Base, KXRightViewCell>) {
+    if constexpr (Base::kIsLandscape) {
         this->titleLeftLine()->setHidden(true);
         this->titleBottomLine()->setHidden(true);
     } else {
@@ -286,14 +291,9 @@ void KXJHLuckyCardPage<Base>::binDataWithEvent(const std::string& event, const K
     }
     showCounts(coin(true), coin(false), false);
 
-    const std::int64_t bj = config().bj_progress_bar, zz = config().zz_progress_bar;
-    if (bj > 0 && zz == 0) {
-        setSelectButtons(baijinButton);
-    } else if (bj == 0 && zz > 0) {
-        setSelectButtons(zhizunButton);
-    } else {
-        setSelectButtons(zhizunButton->isSelected() ? zhizunButton : baijinButton);
-    }
+    const KXJHLuckKind kind =
+        KXJHLuckKindAfterBind(counts(), zhizunButton->isSelected() ? KXJHLuckKind::Supreme : KXJHLuckKind::Platinum);
+    setSelectButtons(kind == KXJHLuckKind::Platinum ? baijinButton : zhizunButton);
     installPointerAnimations();
     showPrizes();
 }
@@ -333,8 +333,7 @@ void KXJHLuckyCardPage<Base>::setSelectButtons(const std::shared_ptr<plat::Butto
     fixBtn->setModel(current ? *current : Items{});
     fixBtn->name()->setHidden(true);
     fixBtn->iconBg()->setImage(plat::Image::named(platinum ? kBaijinFrame : kZhizunFrame));
-    // A streak outside 0..3 would draw the fill past the bar's ends.
-    const double steps = std::clamp(static_cast<double>(progress(platinum)), 0.0, kSteps);
+    const double steps = KXJHLuckBarSteps(progress(platinum));
     const plat::Rect bar = progressBg->frame();
     progressImg->setFrame({0, 0, bar.size.width / kSteps * steps, bar.size.height});
     isChoosebj = platinum ? 1 : 0;
@@ -345,23 +344,24 @@ template <class Base>
 void KXJHLuckyCardPage<Base>::cardButtonClick(const std::shared_ptr<plat::Button>& card) {
     PLAT_REQUIRE_MAIN_THREAD();
     if (!card) return;
-    const bool platinum = card == baijinButton;
-    // A kind with a streak running cannot be left for the other.
-    if (platinum && config().zz_progress_bar > 0) return;
-    if (!platinum && config().bj_progress_bar > 0) return;
-    if ((platinum && isChoosebj == 1) || (!platinum && isChoosezz == 1)) {
-        startButtonClick();
-        return;
+    const KXJHLuckKind current = isChoosebj == 1 ? KXJHLuckKind::Platinum : KXJHLuckKind::Supreme;
+    switch (KXJHLuckTapRule(counts(), card == baijinButton ? KXJHLuckKind::Platinum : KXJHLuckKind::Supreme, current)) {
+        case KXJHLuckTap::Locked:
+            return;
+        case KXJHLuckTap::Start:
+            startButtonClick();
+            return;
+        case KXJHLuckTap::Select:
+            setSelectButtons(card);
+            return;
     }
-    setSelectButtons(card);
 }
 
 template <class Base>
 void KXJHLuckyCardPage<Base>::startButtonClick() {
     PLAT_REQUIRE_MAIN_THREAD();
     const bool platinum = baijinButton->isSelected();
-    // Nothing to play with: the shop instead. A streak goes on without a token.
-    if (coin(platinum) == 0 && progress(platinum) == 0) {
+    if (KXJHLuckStartOpensShop(counts(), platinum ? KXJHLuckKind::Platinum : KXJHLuckKind::Supreme)) {
         buyButtonClick();
         return;
     }

@@ -16,6 +16,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
+#include "props/activities/luckycard/lucky_card_logic.h"
 #include "props/frame/page_cells.h"
 #include "props/frame/props_button.h"
 #include "props/models/activity_models.h"
@@ -58,6 +59,7 @@ private:
     const LFConfig& config() const;
     std::int64_t coin(bool platinum) const;
     std::int64_t progress(bool platinum) const;
+    KXJHLuckCounts counts() const;
     void showCounts(std::int64_t bj, std::int64_t zz, bool atBuild);
     void installPointerAnimations();
     void showPrizes();

@@ -5,6 +5,7 @@
 #include "kit/scaling.h"
 #include "platform/dispatch/queue.h"
 #include "platform/dispatch/thread_check.h"
+#include "platform/dispatch/weak_call.h"
 #include "platform/ui/color.h"
 #include "platform/ui/font.h"
 #include "platform/ui/image.h"
@@ -21,8 +22,6 @@ constexpr const char* kButtonFont = "YouSheBiaoTiHei";
 constexpr const char* kMoneyFont = "FZCuYuan-M03S";
 constexpr const char* kThresholdFont = "FZLanTingKanHei-R-GBK";
 constexpr const char* kCountFont = "FZZhengHeiS-B-GB";
-const plat::Rect kDayGiftOpenL{483, 307, 62, 60}, kDayGiftTakenL{478, 305, 68, 55};
-const plat::Rect kDayGiftOpenP{313, 465, 62, 60}, kDayGiftTakenP{305, 470, 68, 55};
 
 using scaling::scaled;
 
@@ -77,11 +76,62 @@ void armCountdowns(KXJHActivityPageCell& page, const std::string& menuId,
     }
 }
 
-// The pane of the tier panel makes the portrait row by its class name.
-void registerPortraitRow() {
-    KXPorPrivilegeRightVc::registerHostedRow(
-        "KXPorPrivilegeRightCell", [](const std::string& id) { return std::make_shared<KXPorPrivilegeRightCell>(id); });
-}
+}  // namespace
+
+// Where each piece of a twin lies, in design units of its own canvas.
+struct KXJHPrivilegeLayout {
+    plat::Rect dayGiftOpen, dayGiftTaken;
+    // Landscape: the prize panel; portrait: the tier panel's pane.
+    plat::Rect contentBg;
+    double paneX, paneWidth;
+    plat::Rect moneyBg, moneyLabel;
+    double moneyLineFont;
+    plat::TextAlignment thresholdAlign;
+    plat::Rect countLabel;
+    plat::Rect getBtn;
+    double getFont;
+    plat::Rect chargeBtn, buyBtn;
+    // Landscape: the second rule text; portrait: the first, for the sponsor tiers (id 4).
+    plat::Rect rule;
+};
+
+namespace {
+
+const KXJHPrivilegeLayout kLandscape{
+    {483, 307, 62, 60},
+    {478, 305, 68, 55},
+    {15, 140, 474, 227},
+    0,
+    0,
+    {321, 114, 159, 20},
+    {0, 0, 149, 20},
+    12,
+    plat::TextAlignment::Left,
+    {197, 74, 200, 26},
+    {404, 74, 76, 26},
+    14,
+    {318, 74, 75, 26},
+    {405, 108, 75, 26},
+    {30, 92, 280, 40},
+};
+
+const KXJHPrivilegeLayout kPortrait{
+    {313, 465, 62, 60},
+    {305, 470, 68, 55},
+    {},
+    50,
+    270,
+    {180, 36, 159, 16},
+    {0, 0, 157, 16},
+    11,
+    plat::TextAlignment::Right,
+    {190, 35, 160, 15},
+    {280, 50, 70, 22},
+    13,
+    {},
+    {},
+    {22, 482, 320, 22},
+};
 
 }  // namespace
 
@@ -182,151 +232,7 @@ std::shared_ptr<plat::CollectionViewCell> KXJHPrizeGrid::cellForItemAtIndexPath(
     return tile;
 }
 
-// ---- Landscape page ------------------------------------------------------------------------
-
-KXJHPrivilegeCell::KXJHPrivilegeCell(std::string reuseIdentifier) : KXRightViewCell(std::move(reuseIdentifier)) {}
-
-void KXJHPrivilegeCell::drawIt() {
-    KXRightViewCell::drawIt();
-    const auto& content = contentView();
-    subtitleLabel = KXJHMakeLabel(kThresholdFont, s(10), plat::Color::rgb255(85, 53, 61), plat::TextAlignment::Left);
-    content->addSubview(subtitleLabel);
-    contentBg = std::make_shared<plat::ImageView>(plat::Image::named("ZIDUDIRE.bundle/gifts/bg_gifts_common"));
-    contentBg->setUserInteractionEnabled(true);
-    contentBg->setFrame(s(plat::Rect{15, 140, 474, 227}));
-    content->addSubview(contentBg);
-    grid_ = KXJHPrizeGrid::create(false, s(112), s(140));
-    contentBg->addSubview(grid_->collectionView());
-    grid_->collectionView()->setFrame(
-        {s(10), s(5), contentBg->frame().width() - s(20), contentBg->frame().height() - s(10)});
-    moneyBg = std::make_shared<plat::ImageView>(plat::Image::named("ZIDUDIRE.bundle/gifts/time_titlebg_right"));
-    moneyBg->setUserInteractionEnabled(true);
-    moneyBg->setFrame(s(plat::Rect{321, 114, 159, 20}));
-    content->addSubview(moneyBg);
-    moneyLabel = KXJHMakeLabel(kMoneyFont, s(12), plat::Color::rgb255(242, 66, 66), plat::TextAlignment::Right);
-    moneyLabel->setFrame(s(plat::Rect{0, 0, 149, 20}));
-    moneyBg->addSubview(moneyLabel);
-    getBtn = makeButton(s(14));
-    getBtn->setFrame(s(plat::Rect{404, 74, 76, 26}));
-    chargeBtn = makeButton(s(14));
-    chargeBtn->setFrame(s(plat::Rect{318, 74, 75, 26}));
-    buyBtn = makeButton(s(14));
-    buyBtn->setFrame(s(plat::Rect{405, 108, 75, 26}));
-    countLabel = KXJHMakeLabel(kCountFont, s(10), plat::Color::rgb255(235, 46, 20), plat::TextAlignment::Right);
-    countLabel->setFrame(s(plat::Rect{197, 74, 200, 26}));
-    for (const auto& v : std::vector<std::shared_ptr<plat::View>>{getBtn, chargeBtn, buyBtn, countLabel})
-        content->addSubview(v);
-    std::weak_ptr<plat::View> weak = weak_from_this();
-    auto on = [weak](void (KXJHPrivilegeCell::*action)()) {
-        return [weak, action](plat::Control&) {
-            if (auto self = std::static_pointer_cast<KXJHPrivilegeCell>(weak.lock())) ((*self).*action)();
-        };
-    };
-    getBtn->addTarget(plat::control_event::TouchUpInside, on(&KXJHPrivilegeCell::getBtnClick));
-    buyBtn->addTarget(plat::control_event::TouchUpInside, on(&KXJHPrivilegeCell::buybtnClick));
-    chargeBtn->addTarget(plat::control_event::TouchUpInside, on(&KXJHPrivilegeCell::ChargebtnClick));
-    resetControls();
-}
-
-void KXJHPrivilegeCell::resetControls() {
-    for (const auto& v :
-         std::vector<std::shared_ptr<plat::View>>{moneyBg, moneyLabel, getBtn, buyBtn, chargeBtn, countLabel}) {
-        v->setHidden(true);
-    }
-    subtitleLabel->setHidden(false);
-}
-
-void KXJHPrivilegeCell::binDataWithEvent(const std::string& event, const KXJHActivityData& data, long index) {
-    PLAT_REQUIRE_MAIN_THREAD();
-    const auto it = data.find(event);
-    auto model = it != data.end() ? activityModelAs<KXJHPropsModel>(it->second) : nullptr;
-    resetControls();
-    propsmodel_ = model;
-    listModel_ = nullptr;
-    if (!model) {
-        showActivityEnded(true);
-        contentBg->setHidden(true);
-        subtitleLabel->setHidden(true);
-        return;
-    }
-    const long activity = KXJHActivityNumber(event);
-    const auto& tiers = tiersOf(*model);
-    currentindex_ = KXJHTierIndex(tiers, index);
-    topTipLabel()->setText(model->rule_1);
-    ruleLabel()->setText(model->rule_2);
-    ruleLabel()->setFrame(s(plat::Rect{30, 92, 280, 40}));
-    kxjh_page::queueDayGift(*this, model->day_gift_get, model->day_gift_get != 0 ? kDayGiftTakenL : kDayGiftOpenL,
-                            true);
-
-    const bool ended = tiers.empty();
-    showActivityEnded(ended);
-    contentBg->setHidden(ended);
-    subtitleLabel->setHidden(ended);
-    if (ended) {
-        titleLabel()->setText(model->title);
-        grid_->setItems({});
-        return;
-    }
-    listModel_ = KXJHTierAt(tiers, currentindex_);
-    const List& tier = *listModel_;
-
-    const std::string title = activity == 4 ? model->title : tier.title;
-    auto titleView = titleLabel();
-    const plat::Size size = plat::boundingSize(title, titleView->font(), {0, 0}, true);
-    titleView->setFrame({s(30), s(62), size.width, size.height});
-    titleView->setText(title);
-
-    const std::string threshold = KXJHThresholdText(tier.total_money);
-    subtitleLabel->setAttributedText(thresholdText(tier.total_money, subtitleLabel->font()));
-    const double width = plat::boundingSize(threshold, subtitleLabel->font(), {0, 0}, true).width;
-    subtitleLabel->setFrame({size.width + s(35), titleView->frame().maxY() - s(18), width, s(15)});
-
-    const std::string total = model->menu_info->total_money;
-    moneyLabel->setAttributedText(KXJHMoneyLine(activity, total, plat::Font::named(kMoneyFont, s(12))));
-
-    grid_->setItems(tier.items);
-
-    const KXJHTierControls controls = KXJHPrivilegeTierControls(activity, tier, KXJHOpenRechargeSwitch());
-    moneyBg->setHidden(!controls.moneyLine);
-    moneyLabel->setHidden(!controls.moneyLine);
-    subtitleLabel->setHidden(!controls.thresholdLine);
-    KXJHApplyTierButton(*getBtn, controls.get, s(14));
-    KXJHApplyTierButton(*buyBtn, controls.buy, s(14));
-    KXJHApplyTierButton(*chargeBtn, controls.charge, s(14));
-    if (controls.cancelCountdown) {
-        // Only the tier's own countdown: another tier's must still refresh the page when it ends.
-        KXJHCountdown::shareInstance().cancelTimer(KXJHPageCountdownKey(event, KXJHTierCountdownName(tier)));
-    }
-    if (activity == 4) armTierCountdowns(activity);
-}
-
-void KXJHPrivilegeCell::armTierCountdowns(long) {
-    countLabel->setText({});
-    armCountdowns(*this, propsmodel_->menu_id, tiersOf(*propsmodel_), listModel_, countLabel);
-}
-
-void KXJHPrivilegeCell::getBtnClick() {
-    PLAT_REQUIRE_MAIN_THREAD();
-    if (!propsmodel_) return;
-    listModel_ = KXJHTierAt(tiersOf(*propsmodel_), currentindex_);
-    if (!listModel_) return;
-    claimTier(*claimGate(), *viewModel(), propsmodel_->menu_id, *listModel_, userInfo(), eventSender());
-}
-
-void KXJHPrivilegeCell::buybtnClick() {
-    PLAT_REQUIRE_MAIN_THREAD();
-    if (!propsmodel_) return;
-    listModel_ = KXJHTierAt(tiersOf(*propsmodel_), currentindex_);
-    if (listModel_) sendEvent(kxjh_cell_event::kBuyPrivilege, buyChoice(propsmodel_->menu_id, *listModel_));
-}
-
-void KXJHPrivilegeCell::ChargebtnClick() { sendEvent(kxjh_cell_event::kRecharge, std::string("charge")); }
-
-void KXJHPrivilegeCell::dayGiftImageClick() {
-    if (propsmodel_) claimDayGift(propsmodel_->menu_id, kDayGiftTakenL);
-}
-
-// ---- Portrait row ----------------------------------------------------------------------------
+// ---- Portrait pane row ----------------------------------------------------------------------------
 
 KXPorPrivilegeRightCell::KXPorPrivilegeRightCell(std::string reuseIdentifier)
     : KXJHTierContentCell(std::move(reuseIdentifier)) {
@@ -385,13 +291,11 @@ void KXPorPrivilegeRightCell::getBtnClick() {
     PLAT_REQUIRE_MAIN_THREAD();
     if (!propsmodel_ || !listModel_) return;
     if (!viewModel_) viewModel_ = KXJHPropsGiftsViewModel::create();
-    auto self = std::static_pointer_cast<KXPorPrivilegeRightCell>(shared_from_this());
-    std::weak_ptr<KXPorPrivilegeRightCell> weak = self;
+    std::weak_ptr<KXPorPrivilegeRightCell> weak = std::static_pointer_cast<KXPorPrivilegeRightCell>(shared_from_this());
     claimTier(*claimGate_, *viewModel_, propsmodel_->menu_id, *listModel_, userInfo,
-              [weak](long type, const KXJHCellEventData& d) {
-                  auto row = weak.lock();
-                  if (row && row->eventHandlerBlock) row->eventHandlerBlock(type, d);
-              });
+              plat::weakly(weak, [](KXPorPrivilegeRightCell& row, long type, const KXJHCellEventData& d) {
+                  if (row.eventHandlerBlock) row.eventHandlerBlock(type, d);
+              }));
 }
 
 void KXPorPrivilegeRightCell::buybtnClick() {
@@ -404,85 +308,214 @@ void KXPorPrivilegeRightCell::ChargebtnClick() {
     if (eventHandlerBlock) eventHandlerBlock(kxjh_cell_event::kRecharge, std::string("charge"));
 }
 
-// ---- Portrait page ---------------------------------------------------------------------------
+// ---- Pages -----------------------------------------------------------------------------------
 
-KXPorPrivilegeCell::KXPorPrivilegeCell(std::string reuseIdentifier)
-    : KXPorContentGiftCell(std::move(reuseIdentifier)) {}
+template <class Base>
+KXJHPrivilegePage<Base>::KXJHPrivilegePage(std::string reuseIdentifier, const KXJHPrivilegeLayout& layout)
+    : Base(std::move(reuseIdentifier)), layout_(layout) {}
 
-void KXPorPrivilegeCell::drawIt() {
-    KXPorContentGiftCell::drawIt();
-    const auto& content = contentView();
-    registerPortraitRow();
-    auto panel = KXJHMakeTierPanel(*this, 50, 270, [](KXPorContentGiftCell& page, long index) {
-        static_cast<KXPorPrivilegeCell&>(page).showTier(index);
-    });
-    contentBg = panel.contentBg;
-    propsMenuVC = panel.column;
-    rightDataVC = panel.pane;
-
+template <class Base>
+void KXJHPrivilegePage<Base>::drawIt() {
+    Base::drawIt();
+    const KXJHPrivilegeLayout& L = layout_;
+    const auto& content = this->contentView();
+    if constexpr (Base::kIsLandscape) {
+        subtitleLabel = KXJHMakeLabel(kThresholdFont, this->s(10), plat::Color::rgb255(85, 53, 61), L.thresholdAlign);
+        content->addSubview(subtitleLabel);
+        contentBg = std::make_shared<plat::ImageView>(plat::Image::named("ZIDUDIRE.bundle/gifts/bg_gifts_common"));
+        contentBg->setUserInteractionEnabled(true);
+        contentBg->setFrame(this->s(L.contentBg));
+        content->addSubview(contentBg);
+        grid_ = KXJHPrizeGrid::create(false, this->s(112), this->s(140));
+        contentBg->addSubview(grid_->collectionView());
+        grid_->collectionView()->setFrame({this->s(10), this->s(5), contentBg->frame().width() - this->s(20),
+                                           contentBg->frame().height() - this->s(10)});
+    } else {
+        auto panel = KXJHMakeTierPanel(*this, L.paneX, L.paneWidth, [](KXPorContentGiftCell& page, long index) {
+            static_cast<KXJHPrivilegePage&>(page).showTier(index);
+        });
+        contentBg = panel.contentBg;
+        propsMenuVC = panel.column;
+        rightDataVC = panel.pane;
+    }
     moneyBg = std::make_shared<plat::ImageView>(plat::Image::named("ZIDUDIRE.bundle/gifts/time_titlebg_right"));
     moneyBg->setUserInteractionEnabled(true);
-    moneyBg->setFrame(s(plat::Rect{180, 36, 159, 16}));
+    moneyBg->setFrame(this->s(L.moneyBg));
     content->addSubview(moneyBg);
-    moneyLabel = KXJHMakeLabel(kMoneyFont, s(12), plat::Color::rgb255(242, 66, 66), plat::TextAlignment::Right);
-    moneyLabel->setFrame(s(plat::Rect{0, 0, 157, 16}));
+    moneyLabel = KXJHMakeLabel(kMoneyFont, this->s(12), plat::Color::rgb255(242, 66, 66), plat::TextAlignment::Right);
+    moneyLabel->setFrame(this->s(L.moneyLabel));
     moneyBg->addSubview(moneyLabel);
-    subtitleLabel = KXJHMakeLabel(kThresholdFont, s(10), plat::Color::rgb255(85, 53, 61), plat::TextAlignment::Right);
-    content->addSubview(subtitleLabel);
-    countLabel = KXJHMakeLabel(kCountFont, s(10), plat::Color::rgb255(235, 46, 20), plat::TextAlignment::Right);
-    countLabel->setFrame(s(plat::Rect{190, 35, 160, 15}));
-    content->addSubview(countLabel);
-    getBtn = makeButton(s(13));
-    getBtn->setFrame(s(plat::Rect{280, 50, 70, 22}));
-    content->addSubview(getBtn);
+    if constexpr (Base::kIsLandscape) {
+        getBtn = makeButton(this->s(L.getFont));
+        getBtn->setFrame(this->s(L.getBtn));
+        chargeBtn = makeButton(this->s(14));
+        chargeBtn->setFrame(this->s(L.chargeBtn));
+        buyBtn = makeButton(this->s(14));
+        buyBtn->setFrame(this->s(L.buyBtn));
+        countLabel =
+            KXJHMakeLabel(kCountFont, this->s(10), plat::Color::rgb255(235, 46, 20), plat::TextAlignment::Right);
+        countLabel->setFrame(this->s(L.countLabel));
+        for (const auto& v : std::vector<std::shared_ptr<plat::View>>{getBtn, chargeBtn, buyBtn, countLabel})
+            content->addSubview(v);
+        std::weak_ptr<KXJHPrivilegePage> weak =
+            std::static_pointer_cast<KXJHPrivilegePage>(this->weak_from_this().lock());
+        getBtn->addTarget(plat::control_event::TouchUpInside, plat::weakly(weak, &KXJHPrivilegePage::getBtnClick));
+        buyBtn->addTarget(plat::control_event::TouchUpInside, plat::weakly(weak, &KXJHPrivilegePage::buybtnClick));
+        chargeBtn->addTarget(plat::control_event::TouchUpInside,
+                             plat::weakly(weak, &KXJHPrivilegePage::ChargebtnClick));
+    } else {
+        subtitleLabel = KXJHMakeLabel(kThresholdFont, this->s(10), plat::Color::rgb255(85, 53, 61), L.thresholdAlign);
+        content->addSubview(subtitleLabel);
+        countLabel =
+            KXJHMakeLabel(kCountFont, this->s(10), plat::Color::rgb255(235, 46, 20), plat::TextAlignment::Right);
+        countLabel->setFrame(this->s(L.countLabel));
+        content->addSubview(countLabel);
+        getBtn = makeButton(this->s(L.getFont));
+        getBtn->setFrame(this->s(L.getBtn));
+        content->addSubview(getBtn);
+    }
     resetControls();
 }
 
-void KXPorPrivilegeCell::resetControls() {
-    for (const auto& v :
-         std::vector<std::shared_ptr<plat::View>>{moneyBg, moneyLabel, subtitleLabel, countLabel, getBtn}) {
-        v->setHidden(true);
+template <class Base>
+void KXJHPrivilegePage<Base>::resetControls() {
+    for (const auto& v : std::vector<std::shared_ptr<plat::View>>{moneyBg, moneyLabel, subtitleLabel, countLabel,
+                                                                  getBtn, buyBtn, chargeBtn}) {
+        if (v) v->setHidden(true);
     }
+    // Landscape keeps the threshold line under the title until a tier says otherwise.
+    if constexpr (Base::kIsLandscape) subtitleLabel->setHidden(false);
 }
 
-void KXPorPrivilegeCell::binDataWithEvent(const std::string& event, const KXJHActivityData& data, long index) {
+template <class Base>
+void KXJHPrivilegePage<Base>::binDataWithEvent(const std::string& event, const KXJHActivityData& data, long index) {
     PLAT_REQUIRE_MAIN_THREAD();
     const auto it = data.find(event);
     auto model = it != data.end() ? activityModelAs<KXJHPropsModel>(it->second) : nullptr;
     resetControls();
     propsmodel_ = model;
+    listModel_ = nullptr;
     if (!model) {
-        showActivityEnded(true);
+        this->showActivityEnded(true);
         contentBg->setHidden(true);
+        subtitleLabel->setHidden(true);
         return;
     }
-    kxjh_page::showTexts<KXPorContentGiftCell>(*this, model->rule_1, model->title, model->rule_2, false);
-    if (KXJHActivityNumber(model->menu_id) == 4) bottomTipLabel()->setFrame(s(plat::Rect{22, 482, 320, 22}));
-    kxjh_page::queueDayGift(*this, model->day_gift_get, model->day_gift_get != 0 ? kDayGiftTakenP : kDayGiftOpenP,
-                            true);
+    const long activity = KXJHActivityNumber(event);
+    if constexpr (Base::kIsLandscape) {
+        currentindex_ = KXJHTierIndex(tiersOf(*model), index);
+        this->topTipLabel()->setText(model->rule_1);
+        this->ruleLabel()->setText(model->rule_2);
+        this->ruleLabel()->setFrame(this->s(layout_.rule));
+    } else {
+        kxjh_page::showTexts<Base>(*this, model->rule_1, model->title, model->rule_2, false);
+        if (KXJHActivityNumber(model->menu_id) == 4) this->bottomTipLabel()->setFrame(this->s(layout_.rule));
+    }
+    kxjh_page::queueDayGift(*this, model->day_gift_get,
+                            model->day_gift_get != 0 ? layout_.dayGiftTaken : layout_.dayGiftOpen, true);
 
     const auto& tiers = tiersOf(*model);
-    showActivityEnded(tiers.empty());
-    contentBg->setHidden(tiers.empty());
-    if (tiers.empty()) return;
-    currentindex_ = KXJHTierIndex(tiers, index);
-    const long activity = KXJHActivityNumber(event);
-    propsMenuVC->setDataType(activity);
-    propsMenuVC->setPropsModel(model, currentindex_);
-    rightDataVC->setUserInfo(userInfo());
-    rightDataVC->bindViewWithPropsModel(model, activity, currentindex_);
-    if (activity != 4) {
-        moneyBg->setHidden(false);
-        moneyLabel->setHidden(false);
-        moneyLabel->setAttributedText(
-            KXJHMoneyLine(activity, model->menu_info->total_money, plat::Font::named(kMoneyFont, s(11))));
+    const bool ended = tiers.empty();
+    this->showActivityEnded(ended);
+    contentBg->setHidden(ended);
+    if constexpr (Base::kIsLandscape) {
+        subtitleLabel->setHidden(ended);
+        if (ended) {
+            this->titleLabel()->setText(model->title);
+            grid_->setItems({});
+            return;
+        }
+        showPickedTier(event);
+    } else {
+        if (ended) return;
+        currentindex_ = KXJHTierIndex(tiers, index);
+        propsMenuVC->setDataType(activity);
+        propsMenuVC->setPropsModel(model, currentindex_);
+        rightDataVC->setUserInfo(this->userInfo());
+        rightDataVC->bindViewWithPropsModel(model, activity, currentindex_);
+        if (activity != 4) {
+            moneyBg->setHidden(false);
+            moneyLabel->setHidden(false);
+            moneyLabel->setAttributedText(KXJHMoneyLine(activity, model->menu_info->total_money,
+                                                        plat::Font::named(kMoneyFont, this->s(layout_.moneyLineFont))));
+        }
+        showTier(-1);
     }
-    showTier(-1);
 }
 
-// The header for the tier at `index` (-1: the bound one); a tap also rebinds the pane and tells
-// the window.
-void KXPorPrivilegeCell::showTier(long index) {
+template <class Base>
+void KXJHPrivilegePage<Base>::showPickedTier(const std::string& event) requires Base::kIsLandscape {
+    const long activity = KXJHActivityNumber(event);
+    listModel_ = KXJHTierAt(tiersOf(*propsmodel_), currentindex_);
+    const List& tier = *listModel_;
+
+    const std::string title = activity == 4 ? propsmodel_->title : tier.title;
+    auto titleView = this->titleLabel();
+    const plat::Size size = plat::boundingSize(title, titleView->font(), {0, 0}, true);
+    titleView->setFrame({this->s(30), this->s(62), size.width, size.height});
+    titleView->setText(title);
+
+    const std::string threshold = KXJHThresholdText(tier.total_money);
+    subtitleLabel->setAttributedText(thresholdText(tier.total_money, subtitleLabel->font()));
+    const double width = plat::boundingSize(threshold, subtitleLabel->font(), {0, 0}, true).width;
+    subtitleLabel->setFrame({size.width + this->s(35), titleView->frame().maxY() - this->s(18), width, this->s(15)});
+
+    const std::string total = propsmodel_->menu_info->total_money;
+    moneyLabel->setAttributedText(
+        KXJHMoneyLine(activity, total, plat::Font::named(kMoneyFont, this->s(layout_.moneyLineFont))));
+
+    grid_->setItems(tier.items);
+
+    const KXJHTierControls controls = KXJHPrivilegeTierControls(activity, tier, KXJHOpenRechargeSwitch());
+    moneyBg->setHidden(!controls.moneyLine);
+    moneyLabel->setHidden(!controls.moneyLine);
+    subtitleLabel->setHidden(!controls.thresholdLine);
+    KXJHApplyTierButton(*getBtn, controls.get, this->s(14));
+    KXJHApplyTierButton(*buyBtn, controls.buy, this->s(14));
+    KXJHApplyTierButton(*chargeBtn, controls.charge, this->s(14));
+    if (controls.cancelCountdown) {
+        // Only the tier's own countdown: another tier's must still refresh the page when it ends.
+        KXJHCountdown::shareInstance().cancelTimer(KXJHPageCountdownKey(event, KXJHTierCountdownName(tier)));
+    }
+    if (activity == 4) armTierCountdowns();
+}
+
+template <class Base>
+void KXJHPrivilegePage<Base>::armTierCountdowns() requires Base::kIsLandscape {
+    countLabel->setText({});
+    armCountdowns(*this, propsmodel_->menu_id, tiersOf(*propsmodel_), listModel_, countLabel);
+}
+
+template <class Base>
+void KXJHPrivilegePage<Base>::getBtnClick() requires Base::kIsLandscape {
+    PLAT_REQUIRE_MAIN_THREAD();
+    if (!propsmodel_) return;
+    listModel_ = KXJHTierAt(tiersOf(*propsmodel_), currentindex_);
+    if (!listModel_) return;
+    claimTier(*this->claimGate(), *this->viewModel(), propsmodel_->menu_id, *listModel_, this->userInfo(),
+              this->eventSender());
+}
+
+template <class Base>
+void KXJHPrivilegePage<Base>::buybtnClick() requires Base::kIsLandscape {
+    PLAT_REQUIRE_MAIN_THREAD();
+    if (!propsmodel_) return;
+    listModel_ = KXJHTierAt(tiersOf(*propsmodel_), currentindex_);
+    if (listModel_) this->sendEvent(kxjh_cell_event::kBuyPrivilege, buyChoice(propsmodel_->menu_id, *listModel_));
+}
+
+template <class Base>
+void KXJHPrivilegePage<Base>::ChargebtnClick() requires Base::kIsLandscape {
+    this->sendEvent(kxjh_cell_event::kRecharge, std::string("charge"));
+}
+
+template <class Base>
+void KXJHPrivilegePage<Base>::dayGiftImageClick() {
+    if (propsmodel_) this->claimDayGift(propsmodel_->menu_id, layout_.dayGiftTaken);
+}
+
+template <class Base>
+void KXJHPrivilegePage<Base>::showTier(long index) requires(!Base::kIsLandscape) {
     if (!propsmodel_) return;
     const auto& tiers = tiersOf(*propsmodel_);
     const bool tapped = index >= 0;
@@ -497,20 +530,21 @@ void KXPorPrivilegeCell::showTier(long index) {
     }
     if (!tapped) return;
     rightDataVC->bindViewWithPropsModel(propsmodel_, activity, currentindex_);
-    if (selectBlock()) selectBlock()(currentindex_);
+    if (this->selectBlock()) this->selectBlock()(currentindex_);
 }
 
-// The threshold line, right-aligned under the money plate.
-void KXPorPrivilegeCell::setsubtitleLabelText(const std::string& total) {
-    const plat::Font font = plat::Font::named(kThresholdFont, s(9));
+template <class Base>
+void KXJHPrivilegePage<Base>::setsubtitleLabelText(const std::string& total) requires(!Base::kIsLandscape) {
+    const plat::Font font = plat::Font::named(kThresholdFont, this->s(9));
     subtitleLabel->setHidden(false);
     subtitleLabel->setAttributedText(thresholdText(total, font));
     const double w = plat::boundingSize(KXJHThresholdText(total), font, {0, 0}, true).width;
-    subtitleLabel->setFrame({moneyBg->frame().maxX() - w, moneyBg->frame().maxY() + s(2), w, s(12)});
+    subtitleLabel->setFrame({moneyBg->frame().maxX() - w, moneyBg->frame().maxY() + this->s(2), w, this->s(12)});
 }
 
-// Id 4: the counting caption and the free-claim marker; the live buy button is in the pane.
-void KXPorPrivilegeCell::sponsorLogicWithListModel(const std::shared_ptr<List>& tier) {
+template <class Base>
+void KXJHPrivilegePage<Base>::sponsorLogicWithListModel(const std::shared_ptr<List>& tier) requires(
+    !Base::kIsLandscape) {
     if (!propsmodel_ || !tier) return;
     subtitleLabel->setHidden(true);
     countLabel->setHidden(true);
@@ -518,7 +552,7 @@ void KXPorPrivilegeCell::sponsorLogicWithListModel(const std::shared_ptr<List>& 
     getBtn->setHidden(true);
     armCountdowns(*this, propsmodel_->menu_id, tiersOf(*propsmodel_), tier, countLabel);
     if (tier->is_open == 0 && tier->is_buy == 0)
-        KXJHApplyTierButton(*getBtn, {true, KXJHButtonLook::Spent, "免费领取"}, s(14));
+        KXJHApplyTierButton(*getBtn, {true, KXJHButtonLook::Spent, "免费领取"}, this->s(14));
     if (tier->is_buy == 1) {
         KXJHCountdown::shareInstance().cancelTimer(
             KXJHPageCountdownKey(propsmodel_->menu_id, KXJHTierCountdownName(*tier)));
@@ -526,12 +560,19 @@ void KXPorPrivilegeCell::sponsorLogicWithListModel(const std::shared_ptr<List>& 
     }
 }
 
-void KXPorPrivilegeCell::dayGiftImageClick() {
-    if (propsmodel_) claimDayGift(propsmodel_->menu_id, kDayGiftTakenP);
-}
+template class KXJHPrivilegePage<KXRightViewCell>;
+template class KXJHPrivilegePage<KXPorContentGiftCell>;
+
+KXJHPrivilegeCell::KXJHPrivilegeCell(std::string reuseIdentifier)
+    : KXJHPrivilegePage<KXRightViewCell>(std::move(reuseIdentifier), kLandscape) {}
+
+KXPorPrivilegeCell::KXPorPrivilegeCell(std::string reuseIdentifier)
+    : KXJHPrivilegePage<KXPorContentGiftCell>(std::move(reuseIdentifier), kPortrait) {}
 
 void KXJHRegisterPrivilegePages() {
-    registerPortraitRow();
+    // The pane of the tier panel makes the portrait row by its class name.
+    KXPorPrivilegeRightVc::registerHostedRow(
+        "KXPorPrivilegeRightCell", [](const std::string& id) { return std::make_shared<KXPorPrivilegeRightCell>(id); });
     KXJHPageClasses::registerPage<KXJHPrivilegeCell>("KXJHPrivilegeCell");
     KXJHPageClasses::registerPage<KXPorPrivilegeCell>("KXPorPrivilegeCell");
 }

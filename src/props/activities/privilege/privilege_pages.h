@@ -1,8 +1,8 @@
 #pragma once
-// The privilege pages (activities 3, 4, 5): the landscape page showing the tier the window's
-// sub-menu picked, and the portrait page with its own tier column and one-row pane. Both run the
-// tier rules of privilege_logic.h and share the prize grid and the claim, buy and recharge
-// actions. The portrait page stands on the tier panel of props/kit.
+// The privilege pages (activities 3, 4, 5): one logic over the two gift bases. The landscape page
+// shows the tier the window's sub-menu picked; the portrait page has its own tier column and
+// one-row pane (the tier panel of props/kit). Both run the tier rules of privilege_logic.h and
+// share the prize grid and the claim, buy and recharge actions.
 // Events: 1 after a claim or the daily gift (menu id) and when a tier countdown runs out; 8 with
 // the tier to buy; 9 "charge". Main queue only.
 #include <memory>
@@ -58,38 +58,72 @@ private:
     std::vector<std::shared_ptr<Items>> items_;
 };
 
-// ---- Landscape page ------------------------------------------------------------------------
-class KXJHPrivilegeCell final : public KXRightViewCell {
-public:
-    explicit KXJHPrivilegeCell(std::string reuseIdentifier = "KXJHPrivilegeCell");
-    PLAT_CLASS_NAME("KXJHPrivilegeCell")
+// ---- Pages ---------------------------------------------------------------------------------
+struct KXJHPrivilegeLayout;
 
+// The page logic over either gift base. Landscape shows the tier the window's sub-menu picked,
+// with its prize grid and its claim, buy and recharge buttons on the page; portrait picks its tier
+// in the tier panel's column and shows the tier's grid and buttons in the pane's row.
+template <class Base>
+class KXJHPrivilegePage : public Base {
+public:
     void drawIt() override;
     void binDataWithEvent(const std::string& event, const KXJHActivityData& data, long index) override;
     void dayGiftImageClick() override;
-    void getBtnClick();
-    void buybtnClick();
-    void ChargebtnClick();
+
+    void getBtnClick() requires Base::kIsLandscape;
+    void buybtnClick() requires Base::kIsLandscape;
+    void ChargebtnClick() requires Base::kIsLandscape;
+    // The threshold line, right-aligned under the money plate.
+    void setsubtitleLabelText(const std::string& total) requires(!Base::kIsLandscape);
+    // Id 4: the counting caption and the free-claim marker; the live buy button is in the pane.
+    void sponsorLogicWithListModel(const std::shared_ptr<List>& tier) requires(!Base::kIsLandscape);
 
     const std::shared_ptr<KXJHPropsModel>& propsmodel() const { return propsmodel_; }
-    const std::shared_ptr<List>& listModel() const { return listModel_; }
+    const std::shared_ptr<List>& listModel() const requires Base::kIsLandscape { return listModel_; }
+    const std::shared_ptr<KXJHPrizeGrid>& grid() const requires Base::kIsLandscape { return grid_; }
     long currentindex() const { return currentindex_; }
     std::shared_ptr<plat::ImageView> contentBg, moneyBg;
     std::shared_ptr<plat::Label> subtitleLabel, moneyLabel, countLabel;
+    // In portrait `getBtn` is the free-claim marker (id 4), never live, and the page has no buy or
+    // recharge button of its own.
     std::shared_ptr<plat::Button> getBtn, buyBtn, chargeBtn;
-    const std::shared_ptr<KXJHPrizeGrid>& grid() const { return grid_; }
+    // Portrait only: the tier column and the one-row pane.
+    std::shared_ptr<KXPorPrivilegeMenuController> propsMenuVC;
+    std::shared_ptr<KXPorPrivilegeRightVc> rightDataVC;
+
+protected:
+    KXJHPrivilegePage(std::string reuseIdentifier, const KXJHPrivilegeLayout& layout);
 
 private:
     void resetControls();
-    void armTierCountdowns(long activity);
+    // Landscape: the picked tier of the bound model on the page.
+    void showPickedTier(const std::string& event) requires Base::kIsLandscape;
+    void armTierCountdowns() requires Base::kIsLandscape;
+    // Portrait: the header for the tier at `index` (-1: the bound one); a tap also rebinds the
+    // pane and tells the window.
+    void showTier(long index) requires(!Base::kIsLandscape);
 
+    const KXJHPrivilegeLayout& layout_;
     std::shared_ptr<KXJHPropsModel> propsmodel_;
     std::shared_ptr<List> listModel_;
     long currentindex_ = 0;
     std::shared_ptr<KXJHPrizeGrid> grid_;
 };
 
-// ---- Portrait page and its row ---------------------------------------------------------------
+class KXJHPrivilegeCell final : public KXJHPrivilegePage<KXRightViewCell> {
+public:
+    explicit KXJHPrivilegeCell(std::string reuseIdentifier = "KXJHPrivilegeCell");
+    PLAT_CLASS_NAME("KXJHPrivilegeCell")
+};
+
+class KXPorPrivilegeCell final : public KXJHPrivilegePage<KXPorContentGiftCell> {
+public:
+    explicit KXPorPrivilegeCell(std::string reuseIdentifier = "KXPorPrivilegeCell");
+    PLAT_CLASS_NAME("KXPorPrivilegeCell")
+};
+
+// ---- Portrait pane row -------------------------------------------------------------------------
 class KXPorPrivilegeRightCell final : public KXJHTierContentCell {
 public:
     explicit KXPorPrivilegeRightCell(std::string reuseIdentifier = "KXPorPrivilegeRightCell");
@@ -111,31 +145,6 @@ private:
     std::shared_ptr<KXJHPrizeGrid> grid_;
     std::shared_ptr<KXJHPropsGiftsViewModel> viewModel_;
     std::shared_ptr<KXJHOnceGate> claimGate_ = KXJHOnceGate::create();
-};
-
-class KXPorPrivilegeCell final : public KXPorContentGiftCell {
-public:
-    explicit KXPorPrivilegeCell(std::string reuseIdentifier = "KXPorPrivilegeCell");
-    PLAT_CLASS_NAME("KXPorPrivilegeCell")
-    void drawIt() override;
-    void binDataWithEvent(const std::string& event, const KXJHActivityData& data, long index) override;
-    void dayGiftImageClick() override;
-    void setsubtitleLabelText(const std::string& total);
-    void sponsorLogicWithListModel(const std::shared_ptr<List>& tier);
-
-    const std::shared_ptr<KXJHPropsModel>& propsmodel() const { return propsmodel_; }
-    long currentindex() const { return currentindex_; }
-    std::shared_ptr<plat::ImageView> contentBg, moneyBg;
-    std::shared_ptr<plat::Label> subtitleLabel, moneyLabel, countLabel;
-    std::shared_ptr<plat::Button> getBtn;  // the free-claim marker (id 4), never live
-    std::shared_ptr<KXPorPrivilegeMenuController> propsMenuVC;
-    std::shared_ptr<KXPorPrivilegeRightVc> rightDataVC;
-
-private:
-    void resetControls();
-    void showTier(long index);
-    std::shared_ptr<KXJHPropsModel> propsmodel_;
-    long currentindex_ = 0;
 };
 
 // The privilege pages register with the content tables.

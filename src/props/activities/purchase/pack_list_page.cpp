@@ -124,7 +124,7 @@ void KXJHPackListPage<Base>::drawIt() {
     const auto& content = this->contentView();
     content->addSubview(tableView());
     plat::Rect table = this->s(layout_.tableView);
-    if constexpr (std::is_same_v<Base, KXRightViewCell>) table.origin.x = this->titleLeftLine()->frame().minX();
+    if constexpr (Base::kIsLandscape) table.origin.x = this->titleLeftLine()->frame().minX();
     tableView_->setFrame(table);
     if (layout_.bottomArt) {
         bottomTipBg_ = std::make_shared<plat::ImageView>(plat::Image::named(layout_.bottomArt));
@@ -134,7 +134,7 @@ void KXJHPackListPage<Base>::drawIt() {
     content->addSubview(nolistLabel());
     nolistLabel_->setFrame(this->s(layout_.nolist));
     nolistLabel_->setHidden(true);
-    if constexpr (std::is_same_v<Base, KXPorContentGiftCell>) {
+    if constexpr (!Base::kIsLandscape) {
         this->bottomTipLabel()->setFrame(this->s(plat::Rect{22, 482, 320, 22}));
         this->ruleLabel()->setFrame(this->s(plat::Rect{30, 57, 320, 40}));
     }
@@ -156,7 +156,7 @@ void KXJHPackListPage<Base>::binDataWithEvent(const std::string& event, const KX
     if (model_) {
         const std::int64_t taken = model_->day_gift_get;
         kxjh_page::queueDayGift(*this, taken, taken != 0 ? layout_.dayGiftTaken : layout_.dayGiftOpen,
-                                std::is_same_v<Base, KXPorContentGiftCell>);
+                                !Base::kIsLandscape);
     }
     showTexts(shown);
 

@@ -71,14 +71,14 @@ void KXJHTimeLimitPage<Base>::drawIt() {
     content->addSubview(tableView());
     countLabel_->setFrame(this->s(layout_.countLabel));
     if (layout_.landscape) {
-        if constexpr (std::is_same_v<Base, KXRightViewCell>) {
+        if constexpr (Base::kIsLandscape) {
             const double x = this->titleLeftLine()->frame().minX();
             const double y = this->ruleLabel()->frame().maxY();
             tableView_->setFrame({x, y, this->s(545) - x - this->s(65), this->s(367) - y});
         }
     } else {
         tableView_->setFrame(this->s(layout_.tableView));
-        if constexpr (std::is_same_v<Base, KXPorContentGiftCell>) {
+        if constexpr (!Base::kIsLandscape) {
             this->bottomTipLabel()->setFrame(this->s(plat::Rect{22, 482, 320, 22}));
             this->ruleLabel()->setFrame(this->s(plat::Rect{30, 57, 320, 40}));
         }

@@ -71,7 +71,7 @@ private:
 template <class Base>
 class KXJHBugTurntablePage : public Base {
 public:
-    static constexpr bool kLandscape = std::is_same_v<Base, KXPropsRightBaseCell>;
+    static constexpr bool kLandscape = Base::kIsLandscape;
     static constexpr const char* kActivity = "15";
     // The mail bar fills this many times after the pop-up closes, each fill in `kMailFillSeconds`.
     static constexpr int kMailFills = 3;

@@ -64,7 +64,7 @@ const plat::Rect kPortraitSuperClaimed{313, 385, 62, 60};
 
 template <class Base>
 const Layout& layoutOf(const KXJHTurntableKind& kind) {
-    if constexpr (std::is_same_v<Base, KXPropsRightBaseCell>) {
+    if constexpr (Base::kIsLandscape) {
         return kind.super ? kLandscapeSuper : kLandscapeWelfare;
     } else {
         return kPortrait;

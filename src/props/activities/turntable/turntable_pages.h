@@ -61,7 +61,7 @@ std::string KXJHSuperProgressText(std::int64_t used, std::int64_t needed);
 template <class Base>
 class KXJHTurntablePage : public Base {
 public:
-    static constexpr bool kLandscape = std::is_same_v<Base, KXPropsRightBaseCell>;
+    static constexpr bool kLandscape = Base::kIsLandscape;
 
     void drawIt() override;
     // Acts only for the page's own activity id.

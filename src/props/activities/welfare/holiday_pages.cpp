@@ -53,7 +53,7 @@ const HolidayLayout kPortrait{false,
 
 template <class Base>
 const HolidayLayout& layoutOf() {
-    return std::is_same_v<Base, KXRightViewCell> ? kLandscape : kPortrait;
+    return Base::kIsLandscape ? kLandscape : kPortrait;
 }
 
 std::shared_ptr<plat::ImageView> art(const char* name) {
@@ -74,7 +74,7 @@ void KXJHHolidayWelfarePage<Base>::drawIt() {
     const HolidayLayout& L = layoutOf<Base>();
     const auto& content = this->contentView();
     auto s = [this](const plat::Rect& r) { return this->s(r); };
-    if constexpr (std::is_same_v<Base, KXRightViewCell>) {
+    if constexpr (Base::kIsLandscape) {
         this->titleLeftLine()->setHidden(true);
         this->titleBottomLine()->setHidden(true);
         topBg = art("ZIDUDIRE.bundle/gifts/holiday_topbg");
@@ -128,7 +128,7 @@ void KXJHHolidayWelfarePage<Base>::binDataWithEvent(const std::string& event, co
     hgmodel_ = it != data.end() ? activityModelAs<KXHolidayGiftModel>(it->second) : nullptr;
     const KXHolidayGiftModel model = hgmodel_ ? *hgmodel_ : KXHolidayGiftModel{};
     kxjh_page::queueDayGift(*this, model.day_gift_get, model.day_gift_get != 0 ? L.dayTaken : L.dayOpen, !L.landscape);
-    if constexpr (std::is_same_v<Base, KXRightViewCell>) {
+    if constexpr (Base::kIsLandscape) {
         // The tip's line runs across the top of the title band; above it, it stays readable.
         this->topTipLabel()->setText(model.rule_1);
         this->contentView()->bringSubviewToFront(this->topTipLabel().get());

@@ -4,6 +4,7 @@
 
 #include "kit/scaling.h"
 #include "platform/dispatch/thread_check.h"
+#include "platform/dispatch/weak_call.h"
 #include "platform/foundation/json.h"
 #include "platform/ui/color.h"
 #include "platform/ui/font.h"
@@ -68,7 +69,7 @@ const KXJHOnlineGridLayout kPortraitPage{false,
 
 template <class Base>
 const KXJHOnlineGridLayout& layoutOf() {
-    return std::is_same_v<Base, KXRightViewCell> ? kLandscapePage : kPortraitPage;
+    return Base::kIsLandscape ? kLandscapePage : kPortraitPage;
 }
 
 using scaling::scaled;
@@ -167,9 +168,9 @@ std::shared_ptr<plat::TableViewCell> KXJHOnlineGrid::cellForRowAtIndexPath(plat:
     auto model = listArray[index];
     row->binData(model);
     std::weak_ptr<KXJHOnlineGrid> weak = weak_from_this();
-    row->eventHandlerBlock = [weak, model](long, const KXJHCellEventData&) {
-        if (auto self = weak.lock(); self && self->claim) self->claim(model);
-    };
+    row->eventHandlerBlock = plat::weakly(weak, [model](KXJHOnlineGrid& self) {
+        if (self.claim) self.claim(model);
+    });
     return row;
 }
 
