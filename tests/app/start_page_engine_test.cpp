@@ -156,9 +156,10 @@ TEST(StartPageEngine, NavigationToAnotherSchemeIsRefusedAndThePageStays) {
 }
 
 // The game page over https from the simulator (its test certificate trusted by the test's engine
-// session only, once the engine has refused it untrusted). The start page redirects: to https on its server, the page there talks to the
-// core; down to http, the engine's hook refuses the redirect, the http page is never asked for,
-// no page message reaches the core, and the refusal is logged, again at each reload.
+// session only, once the engine has refused it untrusted). The start page redirects: to https on
+// its server, the page there talks to the core; down to http, the engine's hook refuses the
+// redirect, the http page is never asked for, no page message reaches the core, and the refusal
+// is logged, again at each reload.
 TEST(StartPageEngine, HttpsStartPageKeepsItsBridgeOnlyWhileItStaysOnHttps) {
     Engine::shared();
     test::TempDir dir;

@@ -62,10 +62,9 @@ LoopbackCertificate LoopbackCertificate::make(const std::filesystem::path& folde
         ok = X509_set_version(c, 2) == 1 && ASN1_INTEGER_set(X509_get_serialNumber(c), 1) == 1 &&
              X509_gmtime_adj(X509_getm_notBefore(c), -3600) != nullptr &&
              X509_gmtime_adj(X509_getm_notAfter(c), 24 * 3600) != nullptr && X509_set_pubkey(c, key.get()) == 1 &&
-             X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
-                                        reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0) == 1 &&
-             X509_set_issuer_name(c, name) == 1 &&
-             addExtension(c, NID_basic_constraints, "critical,CA:TRUE") &&
+             X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"),
+                                        -1, -1, 0) == 1 &&
+             X509_set_issuer_name(c, name) == 1 && addExtension(c, NID_basic_constraints, "critical,CA:TRUE") &&
              addExtension(c, NID_subject_key_identifier, "hash") &&
              addExtension(c, NID_subject_alt_name, "IP:127.0.0.1,IP:::1,DNS:localhost") &&
              X509_sign(c, key.get(), EVP_sha256()) > 0;
@@ -76,8 +75,8 @@ LoopbackCertificate LoopbackCertificate::make(const std::filesystem::path& folde
     const std::filesystem::path keyFile = folder / "loopback.key";
     if (ok && !out.certificatePem.empty()) {
         std::FILE* file = std::fopen(certificateFile.c_str(), "wb");
-        ok = file != nullptr && std::fwrite(out.certificatePem.data(), 1, out.certificatePem.size(), file) ==
-                                    out.certificatePem.size();
+        ok = file != nullptr &&
+             std::fwrite(out.certificatePem.data(), 1, out.certificatePem.size(), file) == out.certificatePem.size();
         if (file != nullptr) ok = std::fclose(file) == 0 && ok;
         ok = ok && writeKey(keyFile, key.get());
     } else {

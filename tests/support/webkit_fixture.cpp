@@ -174,8 +174,8 @@ bool Engine::trustCertificate(const std::filesystem::path& certificate, const st
         ADD_FAILURE() << "the web view factory does not make WebKit views";
         return false;
     }
-    webkit_network_session_allow_tls_certificate_for_host(webkit_web_view_get_network_session(view->webKitView()),
-                                                          tls, host.c_str());
+    webkit_network_session_allow_tls_certificate_for_host(webkit_web_view_get_network_session(view->webKitView()), tls,
+                                                          host.c_str());
     g_object_unref(tls);
     return true;
 }
