@@ -1,6 +1,7 @@
 // The start page in the real engine against the simulator's fault script: a server that takes the
 // request and never answers, or answers in part, fails the load, and the reload rule brings the
-// page; a navigation away from the web's schemes is refused at the engine's hook.
+// page; a navigation away from the web's schemes, or from https down to http, is refused at the
+// engine's hook.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -11,10 +12,13 @@
 #include "app/view_controller.h"
 #include "channel/channel_settings.h"
 #include "channel/core_entity.h"
+#include "platform/dispatch/clock.h"
 #include "platform/web/web_request.h"
 #include "platform/web/web_view.h"
 #include "support/channel_world.h"
+#include "support/loopback_certificate.h"
 #include "support/operator_sim_fixture.h"
+#include "support/temp_dir.h"
 #include "support/test_paths.h"
 #include "support/webkit_fixture.h"
 
@@ -150,6 +154,112 @@ TEST(StartPageEngine, NavigationToAnotherSchemeIsRefusedAndThePageStays) {
     EXPECT_NE(log.find("weixin://wap/pay"), std::string::npos) << log;
     EXPECT_EQ(log.find("reloading"), std::string::npos) << "a refusal is no failure of the page\n" << log;
     controller.reset();
+}
+
+// The game page over https from the simulator (its test certificate trusted by the test's engine
+// session only, once the engine has refused it untrusted). The start page redirects: to https on
+// its server, the page there talks to the core; down to http, the engine's hook refuses the
+// redirect, the http page is never asked for, no page message reaches the core, and the refusal
+// is logged, again at each reload.
+TEST(StartPageEngine, HttpsStartPageKeepsItsBridgeOnlyWhileItStaysOnHttps) {
+    Engine::shared();
+    test::TempDir dir;
+    const auto certificate = test::LoopbackCertificate::make(dir.path());
+    ASSERT_FALSE(certificate.certificateFile.empty());
+    opsim::OperatorSim::Options tls;
+    tls.tlsCertificate = certificate.certificateFile;
+    tls.tlsKey = certificate.keyFile;
+    test::OperatorSimServer secure(tls);
+    test::OperatorSimServer plain;
+
+    // Before the test trusts it, the engine refuses the certificate as the program would.
+    struct Failures : plat::WebNavigationDelegate {
+        std::vector<int> codes;
+        void didFailProvisionalNavigation(plat::WebView&, const plat::WebError& error) override {
+            codes.push_back(error.code);
+        }
+    };
+    auto failures = std::make_shared<Failures>();
+    auto probe = plat::makeWebView();
+    probe->setNavigationDelegate(failures);
+    probe->loadRequest(plat::WebRequest(secure.url("/zone/kexo.php")));
+    ASSERT_TRUE(Engine::shared().runUntil([&] { return !failures->codes.empty(); }, "the untrusted load", 60s));
+    EXPECT_EQ(failures->codes, std::vector<int>{plat::WebErrorCode::ServerCertificateUntrusted});
+    EXPECT_EQ(secure->requestCount(), 0u);
+    probe.reset();
+    ASSERT_TRUE(Engine::shared().trustCertificate(certificate.certificateFile, "127.0.0.1"));
+    // The landing page reports a role as soon as it runs, as the game does.
+    const std::string landing =
+        "<!doctype html><html><body>game<script>"
+        "window.webkit.messageHandlers.eventComplete.postMessage(JSON.stringify({action: 'uploadGameRoleInfo', "
+        "data: {role_id: 'r1', role_name: '侠客', service_id: 's1', service_name: '一区'}}));"
+        "</script></body></html>";
+    for (auto* server : {&secure, &plain})
+        (*server)->fixedReply("GET", "/zone/landing.php", opsim::SimReply::text(landing, "text/html; charset=utf-8"));
+    ASSERT_EQ(secure.url("").rfind("https://", 0), 0u);
+
+    const struct {
+        const char* name;
+        std::string target;
+        bool bridged;
+    } cases[] = {
+        {"stays on https", secure.url("/zone/landing.php"), true},
+        {"goes down to http", plain.url("/zone/landing.php"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::ChannelWorld world;
+        secure->clearRequests();
+        plain->clearRequests();
+        opsim::SimReply redirect = opsim::SimReply::text("", "text/html; charset=utf-8", 302);
+        redirect.headers = {{"Location", c.target}};
+        secure->fixedReply("GET", "/zone/kexo.php", redirect);
+        std::vector<std::string> actions;
+        ZIRCoreEntity::setActionObserverForTesting(
+            [&actions](const std::string& action, const std::string&) { actions.push_back(action); });
+        SKXJHChannelSettings::setForTesting(
+            {secure.url("/channel"), secure.url("/zone/kexo.php"), "0123456789abcdef0123456789abcdef"});
+        // The program's own waits (the load time-out, the reload delay) move only when told.
+        plat::Clock::installVirtual(plat::Clock::now(), plat::Clock::wallNow());
+        ::testing::internal::CaptureStderr();
+        auto controller = ViewController::make();
+        controller->view();
+        const auto startPageAsked = [&](std::size_t times) {
+            std::size_t n = 0;
+            for (const auto& request : secure->requests())
+                n += request.path == "/zone/kexo.php";
+            return n >= times && !controller->wkWebView()->isLoading();
+        };
+        if (c.bridged) {
+            EXPECT_TRUE(Engine::shared().runUntil([&] { return !actions.empty(); }, "the page's role report", 60s));
+            EXPECT_EQ(controller->wkWebView()->url(), c.target);
+        } else {
+            EXPECT_TRUE(Engine::shared().runUntil([&] { return startPageAsked(1); }, "the refused redirect", 60s));
+            // The reload after the failed start page meets the same refusal.
+            if (plain->requestCount() == 0) {
+                plat::Clock::advanceVirtual(ViewController::reloadDelay(1));
+                EXPECT_TRUE(Engine::shared().runUntil([&] { return startPageAsked(2); }, "the reload", 60s));
+            }
+            Engine::shared().drain();
+            EXPECT_NE(controller->wkWebView()->url(), c.target);
+        }
+        const std::string log = ::testing::internal::GetCapturedStderr();
+        plat::Clock::uninstallVirtual();
+        std::size_t refusals = 0;
+        for (auto at = log.find("navigation refused"); at != std::string::npos;
+             at = log.find("navigation refused", at + 1))
+            ++refusals;
+        if (c.bridged) {
+            EXPECT_EQ(actions, std::vector<std::string>{"role"});
+            EXPECT_EQ(refusals, 0u) << log;
+        } else {
+            EXPECT_TRUE(actions.empty()) << "a page message reached the core from " << c.target;
+            EXPECT_EQ(plain->requestCount(), 0u) << "the http page was asked for";
+            EXPECT_EQ(refusals, 2u) << log;
+            EXPECT_NE(log.find(c.target), std::string::npos) << log;
+        }
+        controller.reset();
+    }
 }
 
 // The simulator's own demo page on a 375 pt portrait phone: no control and no header text is cut.

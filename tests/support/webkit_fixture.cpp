@@ -159,6 +159,27 @@ Result<Json> Engine::evaluate(WebView& view, const std::string& script) {
     return std::move(*result);
 }
 
+bool Engine::trustCertificate(const std::filesystem::path& certificate, const std::string& host) {
+    GError* error = nullptr;
+    GTlsCertificate* tls = g_tls_certificate_new_from_file(certificate.c_str(), &error);
+    if (tls == nullptr) {
+        ADD_FAILURE() << "unreadable certificate " << certificate << ": " << (error ? error->message : "");
+        if (error) g_error_free(error);
+        return false;
+    }
+    // Every view the factory makes shares one session; a view made for the purpose reaches it.
+    const auto view = std::dynamic_pointer_cast<WebKitWebViewImpl>(makeWebView());
+    if (!view) {
+        g_object_unref(tls);
+        ADD_FAILURE() << "the web view factory does not make WebKit views";
+        return false;
+    }
+    webkit_network_session_allow_tls_certificate_for_host(webkit_web_view_get_network_session(view->webKitView()), tls,
+                                                          host.c_str());
+    g_object_unref(tls);
+    return true;
+}
+
 bool Engine::runUntil(const std::function<bool()>& done, const std::string& what, std::chrono::milliseconds limit) {
     if (runGLibUntil(done, limit)) return true;
     ADD_FAILURE() << "timed out after " << limit.count() << " ms waiting for: " << what;

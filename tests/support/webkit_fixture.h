@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -75,6 +76,9 @@ public:
     void drain();
     // Evaluates a script in the view's page and waits for its result.
     Result<Json> evaluate(WebView& view, const std::string& script);
+    // Has the engine's session accept `certificate` (a PEM file) from `host`: a test's own
+    // self-signed server. Only tests do this; the program trusts what the system verifies.
+    bool trustCertificate(const std::filesystem::path& certificate, const std::string& host);
 
 private:
     Engine();

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "operator_sim.h"
+#include "support/loopback_certificate.h"
 #include "support/operator_sim_fixture.h"
 
 namespace {
@@ -195,6 +196,46 @@ TEST(OperatorSim, BindsLoopbackOnly) {
     OperatorSim sim(options);
     EXPECT_FALSE(sim.start().ok());
     EXPECT_FALSE(sim.running());
+}
+
+// With a certificate it serves https only: a client that trusts the certificate is answered and
+// logged, one that does not is refused at the handshake, and plain http gets nothing.
+TEST(OperatorSim, ServesHttpsWithTheTestCertificate) {
+    TempDir dir;
+    const auto certificate = test::LoopbackCertificate::make(dir.path);
+    ASSERT_FALSE(certificate.keyFile.empty());
+    EXPECT_EQ(fs::status(certificate.keyFile).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    OperatorSim::Options options;
+    options.tlsCertificate = certificate.certificateFile;
+    options.tlsKey = certificate.keyFile;
+    test::OperatorSimServer server(options);
+    server->fixedReply("GET", "/zone/kexo.php", opsim::SimReply::text("game", "text/html; charset=utf-8"));
+    EXPECT_EQ(server->baseURL(), "https://127.0.0.1:" + std::to_string(server->port()));
+
+    for (const char* host : {"127.0.0.1", "localhost"}) {
+        httplib::SSLClient trusting(host, server->port());
+        trusting.set_ca_cert_path(certificate.certificateFile.c_str());
+        trusting.enable_server_certificate_verification(true);
+        const auto reply = trusting.Get("/zone/kexo.php");
+        ASSERT_TRUE(reply) << host << ": " << httplib::to_string(reply.error());
+        EXPECT_EQ(reply->body, "game");
+    }
+    httplib::SSLClient stranger("127.0.0.1", server->port());
+    stranger.enable_server_certificate_verification(true);
+    EXPECT_FALSE(stranger.Get("/zone/kexo.php"));
+    httplib::Client plain("127.0.0.1", server->port());
+    plain.set_read_timeout(5, 0);
+    const auto plainReply = plain.Get("/zone/kexo.php");
+    EXPECT_TRUE(!plainReply || plainReply->status != 200);
+    EXPECT_EQ(server->requestCount(), 2u);
+
+    // Half a TLS set-up never falls back to plain http.
+    OperatorSim::Options half;
+    half.tlsCertificate = certificate.certificateFile;
+    OperatorSim keyless(half);
+    EXPECT_FALSE(keyless.start().ok());
+    EXPECT_FALSE(keyless.running());
 }
 
 TEST(OperatorSim, StopReleasesHeldAnswers) {

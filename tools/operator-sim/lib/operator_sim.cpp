@@ -72,6 +72,11 @@ void appendFormFields(Fields& fields, std::string_view text) {
 
 bool isLoopbackHost(std::string_view host) { return host == "127.0.0.1" || host == "::1" || host == "localhost"; }
 
+// Either half given asks for TLS: a missing other half fails the start rather than serving http.
+bool servesTls(const OperatorSim::Options& options) {
+    return !options.tlsCertificate.empty() || !options.tlsKey.empty();
+}
+
 Json fieldsToJson(const Fields& fields) {
     Json out = Json::array();
     for (const auto& [k, v] : fields)
@@ -359,11 +364,11 @@ SimReply withIconAddresses(SimReply reply, const std::string& base) {
 
 struct OperatorSim::Server {
     OperatorSim& sim;
-    httplib::Server http;
+    std::unique_ptr<httplib::Server> http;  // an SSLServer when serving TLS
     std::thread thread;
     int port = -1;
 
-    explicit Server(OperatorSim& owner) : sim(owner) {}
+    Server(OperatorSim& owner, std::unique_ptr<httplib::Server> server) : sim(owner), http(std::move(server)) {}
 
     SimRequest toSimRequest(const httplib::Request& req) const {
         SimRequest r;
@@ -523,8 +528,18 @@ plat::Status OperatorSim::start() {
         std::lock_guard lock(holdMutex_);
         stopping_ = false;
     }
-    auto server = std::make_unique<Server>(*this);
-    httplib::Server& http = server->http;
+    std::unique_ptr<httplib::Server> listener;
+    if (servesTls(options_)) {
+        listener = std::make_unique<httplib::SSLServer>(options_.tlsCertificate.c_str(), options_.tlsKey.c_str());
+        if (!listener->is_valid()) {
+            return plat::Error{4, "operator-sim cannot use the TLS certificate " + options_.tlsCertificate.string() +
+                                      " with the key " + options_.tlsKey.string()};
+        }
+    } else {
+        listener = std::make_unique<httplib::Server>();
+    }
+    auto server = std::make_unique<Server>(*this, std::move(listener));
+    httplib::Server& http = *server->http;
     const std::size_t threads = std::max<std::size_t>(options_.threads, 4);
     http.new_task_queue = [threads] { return new OnDemandPool(threads); };
     http.set_tcp_nodelay(true);
@@ -543,10 +558,10 @@ plat::Status OperatorSim::start() {
 
     // The library listens with a backlog of 5, which drops connections when many open at once;
     // keep the listening socket to widen it after binding.
-    int listener = -1;
-    http.set_socket_options([&listener](socket_t sock) {
+    int listeningSocket = -1;
+    http.set_socket_options([&listeningSocket](socket_t sock) {
         httplib::default_socket_options(sock);
-        listener = sock;
+        listeningSocket = sock;
     });
     const std::string host = options_.host == "localhost" ? "127.0.0.1" : options_.host;
     if (options_.port == 0) {
@@ -557,7 +572,7 @@ plat::Status OperatorSim::start() {
     if (server->port <= 0) {
         return plat::Error{2, "operator-sim cannot bind " + host + ":" + std::to_string(options_.port)};
     }
-    if (listener >= 0) ::listen(listener, SOMAXCONN);
+    if (listeningSocket >= 0) ::listen(listeningSocket, SOMAXCONN);
     port_ = server->port;
     server->thread = std::thread([&http] { http.listen_after_bind(); });
     // stop() only works once the server runs.
@@ -582,7 +597,7 @@ void OperatorSim::stop() {
         stopping_ = true;
     }
     holdChanged_.notify_all();
-    server_->http.stop();
+    server_->http->stop();
     // Idle keep-alive connections would hold their threads until they time out.
     shutDownConnections(server_->port);
     server_->thread.join();
@@ -596,7 +611,7 @@ int OperatorSim::port() const { return port_; }
 
 std::string OperatorSim::baseURL() const {
     const std::string host = options_.host == "::1" ? "[::1]" : "127.0.0.1";
-    return "http://" + host + ":" + std::to_string(port());
+    return (servesTls(options_) ? "https://" : "http://") + host + ":" + std::to_string(port());
 }
 
 std::string OperatorSim::baseURL(std::string_view part) const { return baseURL() + prefixOf(part); }

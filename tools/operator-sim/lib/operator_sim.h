@@ -13,7 +13,8 @@
 // - Static files: GET requests no route answers are served from a folder, when one is set.
 // - Control endpoints for a simulator in another process: GET /__sim/health, GET and DELETE
 //   /__sim/requests, POST and DELETE /__sim/faults, GET /__sim/state, POST /__sim/scenario.
-// It binds loopback addresses only, on an ephemeral port unless told otherwise.
+// It binds loopback addresses only, on an ephemeral port unless told otherwise. Given a certificate
+// and its key, it serves https instead of http (pages that must come over TLS).
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -78,6 +79,9 @@ public:
         // Off: every answer closes its connection ("Connection: close"), so stop() is immediate.
         // On: connections stay open for more requests (up to 5 s idle); stop() ends idle ones.
         bool keepAlive = false;
+        // Both set: TLS with this certificate and private key (PEM files), and https addresses.
+        std::filesystem::path tlsCertificate;
+        std::filesystem::path tlsKey;
     };
     using Handler = std::function<SimReply(const SimRequest& request, Json& state)>;
 
@@ -99,7 +103,7 @@ public:
     void stop();
     bool running() const;
     int port() const;
-    std::string baseURL() const;                       // "http://127.0.0.1:<port>"
+    std::string baseURL() const;                       // "http://127.0.0.1:<port>" (https with TLS)
     std::string baseURL(std::string_view part) const;  // followed by the part's prefix
 
     // A scenario: {"state": {...}, "faults": [...], "replies": [...], "static": "folder"}, every
