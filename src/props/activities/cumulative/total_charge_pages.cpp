@@ -260,104 +260,116 @@ void KXJHTotalChargePage<Base>::binDataWithEvent(const std::string& event, const
     }
 }
 
+// The orientation-only members keep their bodies under `if constexpr` as well: clang instantiates
+// constrained members with the class even when their constraints fail.
 template <class Base>
 void KXJHTotalChargePage<Base>::tapTCPropsView(const std::shared_ptr<KXTCMenuBtn>& tab) requires Base::kIsLandscape {
-    PLAT_REQUIRE_MAIN_THREAD();
-    if (!tab || !tab->model()) return;
-    for (const auto& t : menuArray)
-        t->setSelected(t == tab);
-    const auto& tier = tab->model();
-    this->ruleLabel()->setText(tier->content);
-    tier_ = tier;
-    rewards_->showTier(tier);
-    moneyLabel->setAttributedText(
-        KXJHMoneyLine(6, tier->total_money, plat::Font::named(kMoneyFont, this->s(layout_.captionFont))));
-    // The caption comes with the tier's next tick; until then the box shows no other tier's time.
-    countLabel->setText({});
-    countLabel->setHidden(!KXJHTotalChargeCounts(*tier));
-    countBg->setHidden(!KXJHTotalChargeCounts(*tier));
+    if constexpr (Base::kIsLandscape) {
+        PLAT_REQUIRE_MAIN_THREAD();
+        if (!tab || !tab->model()) return;
+        for (const auto& t : menuArray)
+            t->setSelected(t == tab);
+        const auto& tier = tab->model();
+        this->ruleLabel()->setText(tier->content);
+        tier_ = tier;
+        rewards_->showTier(tier);
+        moneyLabel->setAttributedText(
+            KXJHMoneyLine(6, tier->total_money, plat::Font::named(kMoneyFont, this->s(layout_.captionFont))));
+        // The caption comes with the tier's next tick; until then the box shows no other tier's time.
+        countLabel->setText({});
+        countLabel->setHidden(!KXJHTotalChargeCounts(*tier));
+        countBg->setHidden(!KXJHTotalChargeCounts(*tier));
+    }
 }
 
 template <class Base>
 void KXJHTotalChargePage<Base>::armCountdowns(
     const std::vector<std::shared_ptr<KXTCMenuBtn>>& counting) requires Base::kIsLandscape {
-    std::weak_ptr<plat::Label> label = countLabel;
-    std::weak_ptr<plat::ImageView> box = countBg;
-    const double fontSize = this->s(12);
-    for (const auto& tab : counting) {
-        const TCList& tier = *tab->model();
-        std::weak_ptr<KXTCMenuBtn> weakTab = tab;
-        this->armCountdown(
-            tcmodel_->menu_id, tier.ID + tier.title, static_cast<double>(tier.refresh_time),
-            [weakTab, label, box, id = tier.ID, fontSize](double remaining) {
-                auto caption = label.lock();
-                auto shownTab = weakTab.lock();
-                if (!caption || !shownTab) return;
-                if (remaining <= 0) {
-                    caption->setHidden(true);
-                    if (auto b = box.lock()) b->setHidden(true);
-                } else if (shownTab->isSelected() && shownTab->model() && shownTab->model()->ID == id) {
-                    caption->setAttributedText(
-                        KXJHActivityEndCaption(remaining, plat::Font::named(kMoneyFont, fontSize)));
-                }
-            },
-            tier.ID);
+    if constexpr (Base::kIsLandscape) {
+        std::weak_ptr<plat::Label> label = countLabel;
+        std::weak_ptr<plat::ImageView> box = countBg;
+        const double fontSize = this->s(12);
+        for (const auto& tab : counting) {
+            const TCList& tier = *tab->model();
+            std::weak_ptr<KXTCMenuBtn> weakTab = tab;
+            this->armCountdown(
+                tcmodel_->menu_id, tier.ID + tier.title, static_cast<double>(tier.refresh_time),
+                [weakTab, label, box, id = tier.ID, fontSize](double remaining) {
+                    auto caption = label.lock();
+                    auto shownTab = weakTab.lock();
+                    if (!caption || !shownTab) return;
+                    if (remaining <= 0) {
+                        caption->setHidden(true);
+                        if (auto b = box.lock()) b->setHidden(true);
+                    } else if (shownTab->isSelected() && shownTab->model() && shownTab->model()->ID == id) {
+                        caption->setAttributedText(
+                            KXJHActivityEndCaption(remaining, plat::Font::named(kMoneyFont, fontSize)));
+                    }
+                },
+                tier.ID);
+        }
     }
 }
 
 template <class Base>
 void KXJHTotalChargePage<Base>::claim(const std::shared_ptr<TCSBList>& reward) requires Base::kIsLandscape {
-    PLAT_REQUIRE_MAIN_THREAD();
-    if (!tcmodel_ || !reward || !tier_) return;
-    KXJHClaimProp(*this->claimGate(), *this->viewModel(), tcmodel_->menu_id, reward->full_id, tier_->ID, kClaimPath,
-                  this->userInfo(), this->eventSender());
+    if constexpr (Base::kIsLandscape) {
+        PLAT_REQUIRE_MAIN_THREAD();
+        if (!tcmodel_ || !reward || !tier_) return;
+        KXJHClaimProp(*this->claimGate(), *this->viewModel(), tcmodel_->menu_id, reward->full_id, tier_->ID, kClaimPath,
+                      this->userInfo(), this->eventSender());
+    }
 }
 
 template <class Base>
 void KXJHTotalChargePage<Base>::switchingData(const std::shared_ptr<TCList>& tier) requires(!Base::kIsLandscape) {
-    PLAT_REQUIRE_MAIN_THREAD();
-    if (!tier || !tcmodel_) return;
-    this->ruleLabel()->setAttributedText(KXJHDataFormat::attContentText(tier->content));
-    moneyLabel->setAttributedText(
-        KXJHMoneyLine(6, tier->total_money, plat::Font::named(kMoneyFont, this->s(layout_.captionFont))));
-    countLabel->setText({});
-    countLabel->setHidden(!KXJHTotalChargeCounts(*tier));
-    countBg->setHidden(!KXJHTotalChargeCounts(*tier));
+    if constexpr (!Base::kIsLandscape) {
+        PLAT_REQUIRE_MAIN_THREAD();
+        if (!tier || !tcmodel_) return;
+        this->ruleLabel()->setAttributedText(KXJHDataFormat::attContentText(tier->content));
+        moneyLabel->setAttributedText(
+            KXJHMoneyLine(6, tier->total_money, plat::Font::named(kMoneyFont, this->s(layout_.captionFont))));
+        countLabel->setText({});
+        countLabel->setHidden(!KXJHTotalChargeCounts(*tier));
+        countBg->setHidden(!KXJHTotalChargeCounts(*tier));
 
-    std::weak_ptr<plat::Label> label = countLabel;
-    std::weak_ptr<plat::ImageView> box = countBg;
-    const double fontSize = this->s(12);
-    for (const auto& other : tiersOf(tcmodel_.get())) {
-        if (!other || !KXJHTotalChargeCounts(*other)) continue;
-        const bool shown = other->ID == tier->ID;
-        this->armCountdown(
-            tcmodel_->menu_id, other->title + other->ID, static_cast<double>(other->refresh_time),
-            [label, box, shown, fontSize](double remaining) {
-                auto caption = label.lock();
-                if (!caption) return;
-                if (remaining <= 0) {
-                    caption->setHidden(true);
-                    if (auto b = box.lock()) b->setHidden(true);
-                } else if (shown) {
-                    caption->setHidden(false);
-                    caption->setAttributedText(
-                        KXJHActivityEndCaption(remaining, plat::Font::named(kMoneyFont, fontSize)));
-                }
-            },
-            tier->ID);
+        std::weak_ptr<plat::Label> label = countLabel;
+        std::weak_ptr<plat::ImageView> box = countBg;
+        const double fontSize = this->s(12);
+        for (const auto& other : tiersOf(tcmodel_.get())) {
+            if (!other || !KXJHTotalChargeCounts(*other)) continue;
+            const bool shown = other->ID == tier->ID;
+            this->armCountdown(
+                tcmodel_->menu_id, other->title + other->ID, static_cast<double>(other->refresh_time),
+                [label, box, shown, fontSize](double remaining) {
+                    auto caption = label.lock();
+                    if (!caption) return;
+                    if (remaining <= 0) {
+                        caption->setHidden(true);
+                        if (auto b = box.lock()) b->setHidden(true);
+                    } else if (shown) {
+                        caption->setHidden(false);
+                        caption->setAttributedText(
+                            KXJHActivityEndCaption(remaining, plat::Font::named(kMoneyFont, fontSize)));
+                    }
+                },
+                tier->ID);
+        }
     }
 }
 
 template <class Base>
 void KXJHTotalChargePage<Base>::chooseTier(long index) requires(!Base::kIsLandscape) {
-    if (!tcmodel_) return;
-    const auto& tiers = tiersOf(tcmodel_.get());
-    if (tiers.empty()) return;
-    const long k = KXJHTierIndex(tiers, index);
-    tier_ = tiers[static_cast<std::size_t>(k)];
-    switchingData(tier_);
-    rightDataVC->bindViewWithPropsModel(tcmodel_, 6, k);
-    if (this->selectBlock()) this->selectBlock()(k);
+    if constexpr (!Base::kIsLandscape) {
+        if (!tcmodel_) return;
+        const auto& tiers = tiersOf(tcmodel_.get());
+        if (tiers.empty()) return;
+        const long k = KXJHTierIndex(tiers, index);
+        tier_ = tiers[static_cast<std::size_t>(k)];
+        switchingData(tier_);
+        rightDataVC->bindViewWithPropsModel(tcmodel_, 6, k);
+        if (this->selectBlock()) this->selectBlock()(k);
+    }
 }
 
 template <class Base>

@@ -443,70 +443,83 @@ void KXJHPrivilegePage<Base>::binDataWithEvent(const std::string& event, const K
     }
 }
 
+// The orientation-only members keep their bodies under `if constexpr` as well: clang instantiates
+// constrained members with the class even when their constraints fail.
 template <class Base>
 void KXJHPrivilegePage<Base>::showPickedTier(const std::string& event) requires Base::kIsLandscape {
-    const long activity = KXJHActivityNumber(event);
-    listModel_ = KXJHTierAt(tiersOf(*propsmodel_), currentindex_);
-    const List& tier = *listModel_;
+    if constexpr (Base::kIsLandscape) {
+        const long activity = KXJHActivityNumber(event);
+        listModel_ = KXJHTierAt(tiersOf(*propsmodel_), currentindex_);
+        const List& tier = *listModel_;
 
-    const std::string title = activity == 4 ? propsmodel_->title : tier.title;
-    auto titleView = this->titleLabel();
-    const plat::Size size = plat::boundingSize(title, titleView->font(), {0, 0}, true);
-    titleView->setFrame({this->s(30), this->s(62), size.width, size.height});
-    titleView->setText(title);
+        const std::string title = activity == 4 ? propsmodel_->title : tier.title;
+        auto titleView = this->titleLabel();
+        const plat::Size size = plat::boundingSize(title, titleView->font(), {0, 0}, true);
+        titleView->setFrame({this->s(30), this->s(62), size.width, size.height});
+        titleView->setText(title);
 
-    const std::string threshold = KXJHThresholdText(tier.total_money);
-    subtitleLabel->setAttributedText(thresholdText(tier.total_money, subtitleLabel->font()));
-    const double width = plat::boundingSize(threshold, subtitleLabel->font(), {0, 0}, true).width;
-    subtitleLabel->setFrame({size.width + this->s(35), titleView->frame().maxY() - this->s(18), width, this->s(15)});
+        const std::string threshold = KXJHThresholdText(tier.total_money);
+        subtitleLabel->setAttributedText(thresholdText(tier.total_money, subtitleLabel->font()));
+        const double width = plat::boundingSize(threshold, subtitleLabel->font(), {0, 0}, true).width;
+        subtitleLabel->setFrame(
+            {size.width + this->s(35), titleView->frame().maxY() - this->s(18), width, this->s(15)});
 
-    const std::string total = propsmodel_->menu_info->total_money;
-    moneyLabel->setAttributedText(
-        KXJHMoneyLine(activity, total, plat::Font::named(kMoneyFont, this->s(layout_.moneyLineFont))));
+        const std::string total = propsmodel_->menu_info->total_money;
+        moneyLabel->setAttributedText(
+            KXJHMoneyLine(activity, total, plat::Font::named(kMoneyFont, this->s(layout_.moneyLineFont))));
 
-    grid_->setItems(tier.items);
+        grid_->setItems(tier.items);
 
-    const KXJHTierControls controls = KXJHPrivilegeTierControls(activity, tier, KXJHOpenRechargeSwitch());
-    moneyBg->setHidden(!controls.moneyLine);
-    moneyLabel->setHidden(!controls.moneyLine);
-    subtitleLabel->setHidden(!controls.thresholdLine);
-    KXJHApplyTierButton(*getBtn, controls.get, this->s(14));
-    KXJHApplyTierButton(*buyBtn, controls.buy, this->s(14));
-    KXJHApplyTierButton(*chargeBtn, controls.charge, this->s(14));
-    if (controls.cancelCountdown) {
-        // Only the tier's own countdown: another tier's must still refresh the page when it ends.
-        KXJHCountdown::shareInstance().cancelTimer(KXJHPageCountdownKey(event, KXJHTierCountdownName(tier)));
+        const KXJHTierControls controls = KXJHPrivilegeTierControls(activity, tier, KXJHOpenRechargeSwitch());
+        moneyBg->setHidden(!controls.moneyLine);
+        moneyLabel->setHidden(!controls.moneyLine);
+        subtitleLabel->setHidden(!controls.thresholdLine);
+        KXJHApplyTierButton(*getBtn, controls.get, this->s(14));
+        KXJHApplyTierButton(*buyBtn, controls.buy, this->s(14));
+        KXJHApplyTierButton(*chargeBtn, controls.charge, this->s(14));
+        if (controls.cancelCountdown) {
+            // Only the tier's own countdown: another tier's must still refresh the page when it ends.
+            KXJHCountdown::shareInstance().cancelTimer(KXJHPageCountdownKey(event, KXJHTierCountdownName(tier)));
+        }
+        if (activity == 4) armTierCountdowns();
     }
-    if (activity == 4) armTierCountdowns();
 }
 
 template <class Base>
 void KXJHPrivilegePage<Base>::armTierCountdowns() requires Base::kIsLandscape {
-    countLabel->setText({});
-    armCountdowns(*this, propsmodel_->menu_id, tiersOf(*propsmodel_), listModel_, countLabel);
+    if constexpr (Base::kIsLandscape) {
+        countLabel->setText({});
+        armCountdowns(*this, propsmodel_->menu_id, tiersOf(*propsmodel_), listModel_, countLabel);
+    }
 }
 
 template <class Base>
 void KXJHPrivilegePage<Base>::getBtnClick() requires Base::kIsLandscape {
-    PLAT_REQUIRE_MAIN_THREAD();
-    if (!propsmodel_) return;
-    listModel_ = KXJHTierAt(tiersOf(*propsmodel_), currentindex_);
-    if (!listModel_) return;
-    claimTier(*this->claimGate(), *this->viewModel(), propsmodel_->menu_id, *listModel_, this->userInfo(),
-              this->eventSender());
+    if constexpr (Base::kIsLandscape) {
+        PLAT_REQUIRE_MAIN_THREAD();
+        if (!propsmodel_) return;
+        listModel_ = KXJHTierAt(tiersOf(*propsmodel_), currentindex_);
+        if (!listModel_) return;
+        claimTier(*this->claimGate(), *this->viewModel(), propsmodel_->menu_id, *listModel_, this->userInfo(),
+                  this->eventSender());
+    }
 }
 
 template <class Base>
 void KXJHPrivilegePage<Base>::buybtnClick() requires Base::kIsLandscape {
-    PLAT_REQUIRE_MAIN_THREAD();
-    if (!propsmodel_) return;
-    listModel_ = KXJHTierAt(tiersOf(*propsmodel_), currentindex_);
-    if (listModel_) this->sendEvent(kxjh_cell_event::kBuyPrivilege, buyChoice(propsmodel_->menu_id, *listModel_));
+    if constexpr (Base::kIsLandscape) {
+        PLAT_REQUIRE_MAIN_THREAD();
+        if (!propsmodel_) return;
+        listModel_ = KXJHTierAt(tiersOf(*propsmodel_), currentindex_);
+        if (listModel_) this->sendEvent(kxjh_cell_event::kBuyPrivilege, buyChoice(propsmodel_->menu_id, *listModel_));
+    }
 }
 
 template <class Base>
 void KXJHPrivilegePage<Base>::ChargebtnClick() requires Base::kIsLandscape {
-    this->sendEvent(kxjh_cell_event::kRecharge, std::string("charge"));
+    if constexpr (Base::kIsLandscape) {
+        this->sendEvent(kxjh_cell_event::kRecharge, std::string("charge"));
+    }
 }
 
 template <class Base>
@@ -516,30 +529,34 @@ void KXJHPrivilegePage<Base>::dayGiftImageClick() {
 
 template <class Base>
 void KXJHPrivilegePage<Base>::showTier(long index) requires(!Base::kIsLandscape) {
-    if (!propsmodel_) return;
-    const auto& tiers = tiersOf(*propsmodel_);
-    const bool tapped = index >= 0;
-    if (tapped) currentindex_ = KXJHTierIndex(tiers, index);
-    auto tier = KXJHTierAt(tiers, currentindex_);
-    if (!tier) return;
-    const long activity = KXJHActivityNumber(propsmodel_->menu_id);
-    if (activity == 4) {
-        sponsorLogicWithListModel(tier);
-    } else {
-        setsubtitleLabelText(tier->total_money);
+    if constexpr (!Base::kIsLandscape) {
+        if (!propsmodel_) return;
+        const auto& tiers = tiersOf(*propsmodel_);
+        const bool tapped = index >= 0;
+        if (tapped) currentindex_ = KXJHTierIndex(tiers, index);
+        auto tier = KXJHTierAt(tiers, currentindex_);
+        if (!tier) return;
+        const long activity = KXJHActivityNumber(propsmodel_->menu_id);
+        if (activity == 4) {
+            sponsorLogicWithListModel(tier);
+        } else {
+            setsubtitleLabelText(tier->total_money);
+        }
+        if (!tapped) return;
+        rightDataVC->bindViewWithPropsModel(propsmodel_, activity, currentindex_);
+        if (this->selectBlock()) this->selectBlock()(currentindex_);
     }
-    if (!tapped) return;
-    rightDataVC->bindViewWithPropsModel(propsmodel_, activity, currentindex_);
-    if (this->selectBlock()) this->selectBlock()(currentindex_);
 }
 
 template <class Base>
 void KXJHPrivilegePage<Base>::setsubtitleLabelText(const std::string& total) requires(!Base::kIsLandscape) {
-    const plat::Font font = plat::Font::named(kThresholdFont, this->s(9));
-    subtitleLabel->setHidden(false);
-    subtitleLabel->setAttributedText(thresholdText(total, font));
-    const double w = plat::boundingSize(KXJHThresholdText(total), font, {0, 0}, true).width;
-    subtitleLabel->setFrame({moneyBg->frame().maxX() - w, moneyBg->frame().maxY() + this->s(2), w, this->s(12)});
+    if constexpr (!Base::kIsLandscape) {
+        const plat::Font font = plat::Font::named(kThresholdFont, this->s(9));
+        subtitleLabel->setHidden(false);
+        subtitleLabel->setAttributedText(thresholdText(total, font));
+        const double w = plat::boundingSize(KXJHThresholdText(total), font, {0, 0}, true).width;
+        subtitleLabel->setFrame({moneyBg->frame().maxX() - w, moneyBg->frame().maxY() + this->s(2), w, this->s(12)});
+    }
 }
 
 template <class Base>
