@@ -64,8 +64,8 @@ double threadCpuSeconds() {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
-// A scene held on screen: `drive` runs eight times a second, `frame` every 16 ms (the player's
-// finger on a drag).
+// A scene held on screen: `drive` runs eight times a second, `frame` on every step of the clock
+// (the player's finger on a drag).
 struct Scene {
     virtual ~Scene() = default;
     virtual void drive(double /*seconds*/) {}
@@ -215,10 +215,11 @@ Figures runWindow(GtkWidget* child, plat::Size size, Scene* scene) {
         Scene* scene;
         double start;
         plat::TimePoint clockStart;
-        int ticks = 0;
+        double lastDrive = -1;
         long frames = 0;
     } driver{scene, bench::wallSeconds(), plat::Clock::now()};
-    // The clock follows real time; the player acts on every eighth step (about 8 times a second).
+    // The clock follows real time; the player acts every 125 ms of it (a step may come late while
+    // a frame is drawn; the player does not wait for one).
     const guint timer = g_timeout_add(
         16,
         +[](gpointer p) -> gboolean {
@@ -227,7 +228,10 @@ Figures runWindow(GtkWidget* child, plat::Size size, Scene* scene) {
             if (plat::Clock::isVirtual()) plat::Clock::setVirtualNow(d->clockStart + plat::seconds(t));
             if (d->scene) {
                 d->scene->frame(t);
-                if (d->ticks++ % 8 == 0) d->scene->drive(t);
+                if (t - d->lastDrive >= 0.125) {
+                    d->lastDrive = t;
+                    d->scene->drive(t);
+                }
             }
             return G_SOURCE_CONTINUE;
         },
