@@ -243,11 +243,9 @@ Figures runWindow(GtkWidget* child, plat::Size size, Scene* scene) {
     };
     runFor(kWarmUp);
     GdkFrameClock* clock = gtk_widget_get_frame_clock(window);
-    const gulong painted = clock ? g_signal_connect_swapped(clock, "after-paint", G_CALLBACK(+[](Driver* d) {
-                                                               ++d->frames;
-                                                           }),
-                                                           &driver)
-                                 : 0;
+    const gulong painted =
+        clock ? g_signal_connect_swapped(clock, "after-paint", G_CALLBACK(+[](Driver* d) { ++d->frames; }), &driver)
+              : 0;
     const double cpu0 = bench::ownCpuSeconds(), main0 = threadCpuSeconds(), wall0 = bench::wallSeconds();
     runFor(kSeconds);
     Figures f;
@@ -287,8 +285,9 @@ void report(benchmark::State& state, const char* name, const Figures& f, const F
     state.counters[n + "_main_pct"] = f.mainPct;
     state.counters[n + "_fps"] = f.fps;
     state.counters[n + "_ratio"] = f.cpuPct / bare.cpuPct;
-    std::printf("%-10s CPU %6.2f %% of a core (main thread %6.2f %%), %5.1f frames/s over %.1f s: %.2fx the bare window\n",
-                name, f.cpuPct, f.mainPct, f.fps, f.seconds, f.cpuPct / bare.cpuPct);
+    std::printf(
+        "%-10s CPU %6.2f %% of a core (main thread %6.2f %%), %5.1f frames/s over %.1f s: %.2fx the bare window\n",
+        name, f.cpuPct, f.mainPct, f.fps, f.seconds, f.cpuPct / bare.cpuPct);
 }
 
 void BM_AnimationCpu(benchmark::State& state) {

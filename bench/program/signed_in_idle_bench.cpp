@@ -88,8 +88,8 @@ std::string simControl(int port, const std::string& method, const std::string& p
     std::string reply;
     if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
         const std::string request = method + " " + path + " HTTP/1.0\r\nHost: 127.0.0.1\r\nContent-Type: " +
-                                    "application/json\r\nContent-Length: " + std::to_string(body.size()) +
-                                    "\r\n\r\n" + body;
+                                    "application/json\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" +
+                                    body;
         if (write(fd, request.data(), request.size()) == static_cast<ssize_t>(request.size())) {
             char chunk[65536];
             for (ssize_t n; (n = read(fd, chunk, sizeof chunk)) > 0;)
@@ -106,8 +106,8 @@ void writeSettings(const fs::path& configHome, int port) {
     const fs::path target = configHome / "gameclient" / "settings";
     fs::create_directories(target);
     // The account server is the simulator's too.
-    std::ofstream(target / "account.json")
-        << plat::writeJsonCompact({{"baseAddress", "http://127.0.0.1:" + std::to_string(port) + "/account/sdkapicoupon2/"}});
+    std::ofstream(target / "account.json") << plat::writeJsonCompact(
+        {{"baseAddress", "http://127.0.0.1:" + std::to_string(port) + "/account/sdkapicoupon2/"}});
     for (const char* name : {"channel.json", "props.json"}) {
         std::ifstream in(fs::path(GAME_SOURCE_ROOT) / "resources" / "settings" / name);
         std::stringstream text;
