@@ -469,7 +469,11 @@ void paintTreeBody(CairoGraphics& g, const View& v, bool placed) {
             paintBackdropBlur(cr, bounds, g.alpha(), effect);
         const std::uint64_t once = textsPaintedOnce();
         v.draw(g, bounds);
-        if (tRecord && textsPaintedOnce() != once) tRecord->paintedOnce.push_back(&v);
+        if (tRecord && textsPaintedOnce() != once) {
+            // Its next paint differs: a blur over it now is not to be taken for the next frame's.
+            tRecord->paintedOnce.push_back(&v);
+            jot(kFresh, {++gFresh});
+        }
     }
     for (const auto& sub : v.subviews()) {
         const Layer& SL = sub->layer();
