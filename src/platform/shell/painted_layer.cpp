@@ -246,6 +246,21 @@ void LayerCanvas::draw(cairo_t* cr, int width, int height, int scale, const std:
         changes_->addWindow(*window);
     cairo_region_t* repaint = changes_->finish();
     share_ = changes_->lastShare();
+    if (!repaint && wholeLast_) {
+        // The window changes all over frame after frame: painted straight into the frame, as
+        // cheap as before; the kept surface is painted whole again once changes are local.
+        keptValid_ = false;
+        render::Frame frame(cr);
+        frame.note(-1);
+        paintLayerFrame(cr, holes, windows, nullptr, frame);
+        changes_->paintAgain(frame.paintsDifferentlyNextTime());
+        return;
+    }
+    if (!keptValid_ && repaint) {
+        cairo_region_destroy(repaint);
+        repaint = nullptr;
+        share_ = 1;
+    }
     for (;;) {
         cairo_t* k = cairo_create(kept_);
         cairo_scale(k, scale, scale);
@@ -262,6 +277,8 @@ void LayerCanvas::draw(cairo_t* cr, int width, int height, int scale, const std:
         repaint = nullptr;
         share_ = 1;
     }
+    wholeLast_ = !repaint;
+    keptValid_ = true;
     if (repaint) cairo_region_destroy(repaint);
     cairo_surface_flush(kept_);
     cairo_save(cr);

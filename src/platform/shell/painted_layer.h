@@ -46,7 +46,8 @@ void paintLayer(cairo_t* cr, const std::vector<WebViewRect>& holes);
 
 // The layer's pixels kept from frame to frame: each frame paints again only the region that changed
 // since the last one (the whole surface on the first frame, a new size or scale, moved web views, or
-// when most of it changed), then copies the surface onto `cr`. The pixels are those of paintLayer.
+// when most of it changed), then copies the surface onto `cr`; while frame after frame changes most
+// of it, frames are painted straight onto `cr`. The pixels are those of paintLayer.
 class LayerCanvas {
 public:
     LayerCanvas();
@@ -63,6 +64,8 @@ private:
     cairo_surface_t* kept_ = nullptr;
     std::unique_ptr<render::ChangedRegion> changes_;
     double share_ = 1;
+    bool wholeLast_ = false;  // the last frame changed the whole window
+    bool keptValid_ = false;  // the kept surface holds the last frame
 };
 
 // Whether the layer takes a pointer event at a point (screen points).

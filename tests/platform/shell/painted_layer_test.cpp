@@ -180,9 +180,14 @@ TEST_F(PaintedLayerTest, RepaintingWhatChangedGivesTheWholeFramesPixels) {
         paintWhole(whole, holes);
         return canvas.lastShare();
     };
-    // Texts are painted directly the first time and from a bitmap after: settle them.
-    frame(none);
-    frame(none);
+    // Texts are painted directly the first time and from a bitmap after: settle them (whole frames,
+    // the second straight onto the target, the third into the kept surface again).
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(frame(none), 1);
+        if (i > 0) {
+            EXPECT_TRUE(shown.pixels() == whole.pixels()) << "frame " << i;
+        }
+    }
     EXPECT_EQ(frame(none), 0) << "nothing changed";
     EXPECT_TRUE(shown.pixels() == whole.pixels());
 
