@@ -8,8 +8,14 @@
 // 2 by the renderer GTK picked for the window, the upload included. Goal: 4 ms a frame with GTK's
 // cairo renderer (GSK_RENDERER=cairo); the GL figure is reported beside it.
 //
-// Also reported per screen, in the same run: the paint alone into an image surface ("paint_ms")
-// and the renderer's empty frame of the same size ("bare_frame_ms", what any program pays).
+// Each screen's frames are its animation frames as the layer paints them now: the virtual clock
+// moves a frame (16 ms) between frames, the layer's kept surface is repainted only where the tree
+// changed and copied into the node. Over the "changed_frames" in which anything changed:
+// "repainted_share" (the mean share of the window repainted), "changed_frame_ms" and
+// "changed_frame_cpu_ms", and the same frames painted whole as before ("whole_frame_ms",
+// "whole_frame_cpu_ms"; "blurs" and "whole_blurs": backdrops blurred anew in them). Also reported per screen, in the same run: the still tree's frame painted
+// whole ("full_frame_ms"), the paint alone into an image surface ("paint_ms") and the renderer's
+// empty frame of the same size ("bare_frame_ms", what any program pays).
 //
 // Open/*: opening the gift window on the privilege page as the props façade opens it, each open a
 // fresh world (artwork decoded anew): the main thread's CPU while it builds the window
@@ -33,6 +39,7 @@
 
 #include "account/centre/loopback_fetcher.h"
 #include "account/centre/wallet_fixture.h"
+#include "platform/render/paint.h"
 #include "platform/render/render.h"
 #include "platform/render/text_pango.h"
 #include "platform/shell/painted_layer.h"
@@ -54,6 +61,8 @@ constexpr int kScale = 2;
 struct Screen {
     virtual ~Screen() = default;
     virtual void end() = 0;
+    // One frame's time on the virtual clock.
+    virtual void step() = 0;
     int views = 0;
 };
 
@@ -76,6 +85,7 @@ template <class Fixture>
 struct Held : Fixture, Screen {
     void TestBody() override {}
     void end() override { this->TearDown(); }
+    void step() override { this->env.advance(std::chrono::milliseconds(16)); }
 };
 
 struct PrivilegeScreen : Held<privilege_test::PrivilegeTest> {
@@ -175,6 +185,8 @@ void renderScaled(GskRenderer* renderer, GskRenderNode* node, float width, float
     gsk_transform_unref(scale);
 }
 
+double threadCpuMs();
+
 // Mean milliseconds of `n` runs of `f`.
 double meanMs(int n, const std::function<void()>& f) {
     const auto t0 = std::chrono::steady_clock::now();
@@ -202,8 +214,58 @@ void BM_Screen(benchmark::State& state, const std::function<std::unique_ptr<Scre
         renderScaled(renderer, node, w, h);
         gsk_render_node_unref(node);
     };
-    for (auto _ : state)
-        frame();
+    plat::shell::LayerCanvas canvas;
+    const auto changed = [&] {
+        GtkSnapshot* snapshot = gtk_snapshot_new();
+        cairo_t* cr = gtk_snapshot_append_cairo(snapshot, &area);
+        canvas.draw(cr, static_cast<int>(w), static_cast<int>(h), kScale, {});
+        cairo_destroy(cr);
+        GskRenderNode* node = gtk_snapshot_free_to_node(snapshot);
+        renderScaled(renderer, node, w, h);
+        gsk_render_node_unref(node);
+    };
+    // The first frames are painted whole (and settle the texts).
+    changed();
+    changed();
+    double share = 0, changedMs = 0, changedCpuMs = 0, wholeMs = 0, wholeCpuMs = 0, blurs = 0, wholeBlurs = 0;
+    int changedFrames = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        screen->step();
+        plat::Application::shared().layoutIfNeeded();
+        state.ResumeTiming();
+        const double cpu0 = threadCpuMs();
+        const auto t0 = std::chrono::steady_clock::now();
+        const std::uint64_t blurred = plat::render::backdropsBlurred();
+        changed();
+        blurs += static_cast<double>(plat::render::backdropsBlurred() - blurred);
+        if (canvas.lastShare() > 0) {
+            changedMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+            changedCpuMs += threadCpuMs() - cpu0;
+            share += canvas.lastShare();
+            ++changedFrames;
+            // The same frame painted whole, as before.
+            state.PauseTiming();
+            const double cpu1 = threadCpuMs();
+            const auto t1 = std::chrono::steady_clock::now();
+            const std::uint64_t blurred1 = plat::render::backdropsBlurred();
+            frame();
+            wholeBlurs += static_cast<double>(plat::render::backdropsBlurred() - blurred1);
+            wholeMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t1).count();
+            wholeCpuMs += threadCpuMs() - cpu1;
+            state.ResumeTiming();
+        }
+    }
+    state.counters["blurs"] = blurs;
+    state.counters["whole_blurs"] = wholeBlurs;
+    state.counters["whole_frame_ms"] = changedFrames ? wholeMs / changedFrames : 0;
+    state.counters["whole_frame_cpu_ms"] = changedFrames ? wholeCpuMs / changedFrames : 0;
+    // Over the frames in which anything changed.
+    state.counters["changed_frames"] = changedFrames;
+    state.counters["repainted_share"] = changedFrames ? share / changedFrames : 0;
+    state.counters["changed_frame_ms"] = changedFrames ? changedMs / changedFrames : 0;
+    state.counters["changed_frame_cpu_ms"] = changedFrames ? changedCpuMs / changedFrames : 0;
+    state.counters["full_frame_ms"] = meanMs(static_cast<int>(state.iterations()), frame);
 
     cairo_surface_t* surface =
         cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(w) * kScale, static_cast<int>(h) * kScale);

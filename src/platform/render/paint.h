@@ -5,7 +5,9 @@
 #include <cairo.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/render/render.h"
 #include "platform/ui/color.h"
@@ -19,6 +21,9 @@ namespace plat::render {
 void paintView(cairo_t* cr, const View& view);
 // Paints a shown window where its frame puts it on the screen.
 void paintWindow(cairo_t* cr, const Window& window);
+// The same, running `atMark` on the context right after `mark` and its subviews are painted (or
+// passed over): what the window paints after it lands over whatever `atMark` does.
+void paintWindow(cairo_t* cr, const Window& window, const View* mark, const std::function<void()>& atMark);
 // Paints every shown window back to front over `background`, in screen points.
 void paintScreen(cairo_t* cr, const Color& background = Color::black());
 
@@ -28,17 +33,61 @@ struct Record;
 // blur view whose backdrop is the same as in a recent frame paints its blurred copy from then
 // instead of blurring again. Begin it on a cleared surface; whatever the caller paints itself
 // between the calls (holes it cuts) must be told with `note`.
+//
+// A frame that repaints only `repaint` (device pixels, the rest of the surface kept from the last
+// frame) clips to it after the frame begins; a blur that would have to blur a backdrop not wholly
+// inside it paints nothing and the frame is `missedBackdrop` (the caller paints it all again).
 class Frame {
 public:
-    explicit Frame(cairo_t* cr);
+    explicit Frame(cairo_t* cr, const cairo_region_t* repaint = nullptr);
     ~Frame();
     Frame(const Frame&) = delete;
     Frame& operator=(const Frame&) = delete;
     void note(double value);
+    bool missedBackdrop() const;
+    // Views painted in a way their next paint will not repeat with no change of theirs (a text
+    // drawn directly the first time, from its kept bitmap after).
+    const std::vector<const View*>& paintsDifferentlyNextTime() const;
 
 private:
     Record* outer_;
     std::unique_ptr<Record> record_;
+    cairo_surface_t* treeClipSurface_ = nullptr;
+    cairo_t* treeClip_ = nullptr;
+    cairo_t* outerTreeClip_ = nullptr;
+};
+
+// Which part of a kept surface a painter of the same tree has to paint again, frame to frame: the
+// old and new places of every view whose look (display stamp), place, alpha, clip or visibility
+// changed, views that came or went, and the backdrops of blurs behind which anything changed. One
+// per kept surface (its views' last places live here). Pixels outside the region are those a full
+// repaint would give.
+class ChangedRegion {
+public:
+    ChangedRegion();
+    ~ChangedRegion();
+    ChangedRegion(const ChangedRegion&) = delete;
+    ChangedRegion& operator=(const ChangedRegion&) = delete;
+
+    // Starts a frame on a surface of `width` x `height` device pixels, points mapped to them by
+    // `toDevice`; `context` stands for everything else the frame shows (a new value repaints all).
+    void begin(int width, int height, const cairo_matrix_t& toDevice, std::uint64_t context);
+    // The shown windows in the order they are painted.
+    void addWindow(const Window& window);
+    // Views to repaint in the next frame though they did not change (Frame::paintsDifferentlyNextTime).
+    void paintAgain(const std::vector<const View*>& views);
+    // The region to repaint (device pixels; the caller destroys it), or null for the whole surface:
+    // the first frame, a new size, scale or context, or a region covering most of the surface.
+    cairo_region_t* finish();
+    // Forgets the last frame: the next one is painted whole.
+    void forget();
+    // The share of the surface the last finished frame repaints (0 to 1).
+    double lastShare() const { return share_; }
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+    double share_ = 1;
 };
 
 // How many backdrops have been blurred in this process (tests and benchmarks tell reuse by it).

@@ -11,6 +11,8 @@
 #include <list>
 #include <mutex>
 #include <optional>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/foundation/log.h"
@@ -38,16 +40,20 @@ namespace {
 // ---- What lies behind a blur, frame to frame ----
 //
 // Inside a Frame, everything that goes onto the surface is written down in paint order: each view
-// reached with its display stamp (a view that draws by the clock also gets a value never seen
-// before), each entry point's transform, each blur painted, what the caller notes. Stamps are
-// unique per change, so two frames whose records agree up to a blur view put the same pixels
-// behind it, and its blurred copy from then can be painted again.
-enum Entry : std::uint64_t { kBegin = 1, kView, kFresh, kPlaced, kBlurred, kNoted };
+// of the tree with its display stamp (a view that draws by the clock also gets a value never seen
+// before), each entry point's transform, what the caller notes. Stamps are unique per change, so
+// two frames whose records agree up to a blur view put the same pixels behind it, and its blurred
+// copy from then can be painted again. (What a blur paints follows from the stamps before it.) The
+// record does not depend on the clip: views the clip leaves out are written down as if painted.
+enum Entry : std::uint64_t { kBegin = 1, kView, kFresh, kPlaced, kNoted = 6 };
 
 }  // namespace
 
 struct Record {
     std::vector<std::uint64_t> entries;
+    const cairo_region_t* repaint = nullptr;  // device pixels painted in this frame, null for all
+    bool missed = false;
+    std::vector<const View*> paintedOnce;
 };
 
 namespace {
@@ -119,6 +125,10 @@ void paintShadow(CairoGraphics& g, const View& v) {
                           c.withAlpha(c.a() / (steps + 1)));
     }
 }
+
+// Where a view's own drawing may reach, in its superview's space: its frame, and what its `draw`
+// puts past it (art larger than its view, text longer than its label).
+Rect reach(const View& v);
 
 bool outsideClip(cairo_t* cr, const Rect& box) {
     double x0, y0, x1, y1;
@@ -207,18 +217,30 @@ cairo_surface_t* backdropFor(cairo_t* cr, const VisualEffectView* owner, const d
     const int w = static_cast<int>(std::ceil((box[2] - box[0]) / step));
     const int h = static_cast<int>(std::ceil((box[3] - box[1]) / step));
     if (!tRecord || !owner) return blurBackdrop(cr, box[0], box[1], w, h, step, r);
-    if (!owner->painterHandle) owner->painterHandle = std::make_shared<KeptBackdrops>();
-    auto& kept = static_cast<KeptBackdrops*>(owner->painterHandle.get())->kept;
     const auto& behind = tRecord->entries;
-    for (auto it = kept.begin(); it != kept.end(); ++it) {
-        if (it->step == step && it->radius == r && std::equal(box, box + 4, it->box) && it->behind == behind) {
-            kept.splice(kept.begin(), kept, it);
-            return cairo_surface_reference(kept.front().small);
+    if (owner->painterHandle) {
+        auto& kept = static_cast<KeptBackdrops*>(owner->painterHandle.get())->kept;
+        for (auto it = kept.begin(); it != kept.end(); ++it) {
+            if (it->step == step && it->radius == r && std::equal(box, box + 4, it->box) && it->behind == behind) {
+                kept.splice(kept.begin(), kept, it);
+                return cairo_surface_reference(kept.front().small);
+            }
         }
     }
-    if (kept.size() >= KeptBackdrops::kMost) kept.pop_back();
-    kept.emplace_front();
-    KeptBackdrop& fresh = kept.front();
+    // Outside the repainted region the surface holds the last frame, not what lies behind.
+    if (tRecord->repaint) {
+        const cairo_rectangle_int_t need{static_cast<int>(box[0]), static_cast<int>(box[1]),
+                                         static_cast<int>(box[2] - box[0]), static_cast<int>(box[3] - box[1])};
+        if (cairo_region_contains_rectangle(tRecord->repaint, &need) != CAIRO_REGION_OVERLAP_IN) {
+            tRecord->missed = true;
+            return nullptr;
+        }
+    }
+    if (!owner->painterHandle) owner->painterHandle = std::make_shared<KeptBackdrops>();
+    auto& keep = static_cast<KeptBackdrops*>(owner->painterHandle.get())->kept;
+    if (keep.size() >= KeptBackdrops::kMost) keep.pop_back();
+    keep.emplace_front();
+    KeptBackdrop& fresh = keep.front();
     fresh.behind = behind;
     std::copy(box, box + 4, fresh.box);
     fresh.step = step, fresh.radius = r;
@@ -258,6 +280,7 @@ void paintBackdropBlur(cairo_t* cr, const Rect& rect, double alpha, const Visual
     const int r = std::max(1, static_cast<int>(std::lround(sigma / step)));
     const double box[4] = {x0, y0, x1, y1};
     cairo_surface_t* small = backdropFor(cr, owner, box, step, r);
+    if (!small) return;
     cairo_save(cr);
     cairo_rectangle(cr, rect.minX(), rect.minY(), rect.size.width, rect.size.height);
     cairo_clip(cr);
@@ -270,8 +293,6 @@ void paintBackdropBlur(cairo_t* cr, const Rect& rect, double alpha, const Visual
     cairo_paint_with_alpha(cr, alpha);
     cairo_restore(cr);
     cairo_surface_destroy(small);
-    jot(kBlurred, {bits(rect.minX()), bits(rect.minY()), bits(rect.size.width), bits(rect.size.height), bits(alpha)});
-    jotMatrix(kBlurred, cr);
 }
 
 // The blurs of a see-through stack of fills (see flatColour), each at the alpha it is seen with.
@@ -320,7 +341,75 @@ std::optional<Color> flatColour(const View& v) {
     return colour;
 }
 
+// What paintTree writes down for a view the clip leaves out, as if it were painted.
+void jotUnpainted(const View& v) {
+    if (!tRecord) return;
+    jotView(v);
+    const Layer& L = v.layer();
+    if (L.isHidden() || L.opacity() <= 0) return;
+    const AffineTransform p = L.transformToSuperlayer();
+    if (!(std::abs(p.a * p.d - p.b * p.c) > 1e-12)) return;
+    if (L.opacity() < 1 && !v.subviews().empty() && flatColour(v)) {
+        for (const auto& sub : v.subviews())
+            jotSubtree(*sub);
+        return;
+    }
+    for (const auto& sub : v.subviews())
+        jotUnpainted(*sub);
+}
+
+// The view after whose subtree the caller's step runs (paintWindow with a mark), its ancestors,
+// and whether the step ran.
+struct Mark {
+    std::vector<const View*> chain;  // the mark and its ancestors
+    const std::function<void()>* step = nullptr;
+    bool done = false;
+    bool holds(const View* v) const { return std::find(chain.begin(), chain.end(), v) != chain.end(); }
+    void run() {
+        if (done) return;
+        done = true;
+        (*step)();
+    }
+};
+thread_local Mark* tMark = nullptr;
+
+void paintTreeBody(CairoGraphics& g, const View& v, bool placed);
+
+// In a frame that repaints a region, the clips the tree sets without the region's (a context on
+// no pixels): what the tree leaves out is decided as in a whole frame, so both paint the same.
+thread_local cairo_t* tTreeClip = nullptr;
+
+// Follows paintTree's transform and clips on tTreeClip for one view.
+class TreeClip {
+public:
+    explicit TreeClip(cairo_t* cr) {
+        if (!tTreeClip) return;
+        cairo_save(tTreeClip);
+        cairo_matrix_t m;
+        cairo_get_matrix(cr, &m);
+        cairo_set_matrix(tTreeClip, &m);
+    }
+    ~TreeClip() {
+        if (tTreeClip) cairo_restore(tTreeClip);
+    }
+    TreeClip(const TreeClip&) = delete;
+    TreeClip& operator=(const TreeClip&) = delete;
+    void roundedRect(const Rect& r, double radius, unsigned corners) {
+        if (!tTreeClip) return;
+        CairoGraphics shadow(tTreeClip);
+        if (radius > 0)
+            shadow.clipToRoundedRect(r, radius, corners);
+        else
+            shadow.clipToRect(r);
+    }
+};
+
 void paintTree(CairoGraphics& g, const View& v, bool placed) {
+    paintTreeBody(g, v, placed);
+    if (tMark && !tMark->done && tMark->holds(&v)) tMark->run();
+}
+
+void paintTreeBody(CairoGraphics& g, const View& v, bool placed) {
     jotView(v);
     const Layer& L = v.layer();
     if (L.isHidden() || L.opacity() <= 0) return;
@@ -334,6 +423,7 @@ void paintTree(CairoGraphics& g, const View& v, bool placed) {
         g.concat(placement);
     else
         g.concat(AffineTransform::translation(-L.bounds().origin.x, -L.bounds().origin.y));
+    TreeClip treeClip(cr);
     const Rect bounds = L.bounds();
     const double alpha = L.opacity();
     if (alpha < 1 && !v.subviews().empty()) {
@@ -356,7 +446,10 @@ void paintTree(CairoGraphics& g, const View& v, bool placed) {
     } else {
         g.setAlpha(alpha);
     }
-    if (const auto& m = L.mask()) g.clipToRoundedRect(m->rect, m->radius, m->corners);
+    if (const auto& m = L.mask()) {
+        g.clipToRoundedRect(m->rect, m->radius, m->corners);
+        treeClip.roundedRect(m->rect, m->radius, m->corners);
+    }
     const double radius = L.cornerRadius();
     if (const auto& bg = L.backgroundColor()) {
         if (radius > 0)
@@ -369,19 +462,29 @@ void paintTree(CairoGraphics& g, const View& v, bool placed) {
             g.clipToRoundedRect(bounds, radius, L.maskedCorners());
         else
             g.clipToRect(bounds);
+        treeClip.roundedRect(bounds, radius, L.maskedCorners());
     }
     if (v.drawsContent()) {
         if (const auto* effect = dynamic_cast<const VisualEffectView*>(&v))
             paintBackdropBlur(cr, bounds, g.alpha(), effect);
+        const std::uint64_t once = textsPaintedOnce();
         v.draw(g, bounds);
+        if (tRecord && textsPaintedOnce() != once) {
+            // Its next paint differs: a blur over it now is not to be taken for the next frame's.
+            tRecord->paintedOnce.push_back(&v);
+            jot(kFresh, {++gFresh});
+        }
     }
     for (const auto& sub : v.subviews()) {
         const Layer& SL = sub->layer();
-        // Skip what lies wholly outside the clip (only when nothing of it can stick out).
+        // Skip what lies wholly outside the clip (only when nothing of it can stick out), and in a
+        // frame that repaints a region, what reaches nothing of it.
         if (SL.isHidden() || SL.opacity() <= 0 ||
             ((sub->subviews().empty() || SL.masksToBounds()) && SL.shadowOpacity() <= 0 &&
-             outsideClip(cr, SL.frame()))) {
-            jotView(*sub);
+             (outsideClip(tTreeClip ? tTreeClip : cr, SL.frame()) ||
+              (tTreeClip && outsideClip(cr, sub->drawsContent() ? reach(*sub) : SL.frame()))))) {
+            jotUnpainted(*sub);
+            if (tMark && !tMark->done && tMark->holds(sub.get())) tMark->run();
             continue;
         }
         paintTree(g, *sub, true);
@@ -419,6 +522,18 @@ void paintWindow(cairo_t* cr, const Window& window) {
     paintTree(g, window, true);
 }
 
+void paintWindow(cairo_t* cr, const Window& window, const View* mark, const std::function<void()>& atMark) {
+    Mark m;
+    for (const View* v = mark; v; v = v->superview().get())
+        m.chain.push_back(v);
+    m.step = &atMark;
+    Mark* outer = tMark;
+    tMark = &m;
+    paintWindow(cr, window);
+    tMark = outer;
+    m.run();  // a mark outside this window
+}
+
 void paintScreen(cairo_t* cr, const Color& background) {
     install();
     CairoGraphics g(cr);
@@ -441,7 +556,7 @@ void paintScreen(cairo_t* cr, const Color& background) {
     }
 }
 
-Frame::Frame(cairo_t* cr) : outer_(tRecord), record_(std::make_unique<Record>()) {
+Frame::Frame(cairo_t* cr, const cairo_region_t* repaint) : outer_(tRecord), record_(std::make_unique<Record>()) {
     tRecord = record_.get();
     cairo_surface_t* target = cairo_get_target(cr);
     double x0 = 0, y0 = 0, x1 = 0, y1 = 0, dx = 0, dy = 0, sx = 1, sy = 1;
@@ -458,13 +573,387 @@ Frame::Frame(cairo_t* cr) : outer_(tRecord), record_(std::make_unique<Record>())
     cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
     jot(kBegin, {bits(x0), bits(y0), bits(x1), bits(y1)});
     jotMatrix(kBegin, cr);
+    if (repaint) {
+        record_->repaint = repaint;
+        double ex0, ey0, ex1, ey1;
+        cairo_clip_extents(cr, &ex0, &ey0, &ex1, &ey1);
+        cairo_matrix_t m;
+        cairo_get_matrix(cr, &m);
+        double dx0 = ex0, dy0 = ey0, dx1 = ex1, dy1 = ey1;
+        cairo_user_to_device(cr, &dx0, &dy0);
+        cairo_user_to_device(cr, &dx1, &dy1);
+        const cairo_rectangle_t extents{std::min(dx0, dx1), std::min(dy0, dy1), std::abs(dx1 - dx0),
+                                        std::abs(dy1 - dy0)};
+        treeClipSurface_ = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents);
+        treeClip_ = cairo_create(treeClipSurface_);
+        cairo_set_matrix(treeClip_, &m);
+        outerTreeClip_ = tTreeClip;
+        tTreeClip = treeClip_;
+        const int n = cairo_region_num_rectangles(repaint);
+        cairo_save(cr);
+        cairo_identity_matrix(cr);
+        cairo_new_path(cr);
+        for (int i = 0; i < n; ++i) {
+            cairo_rectangle_int_t r;
+            cairo_region_get_rectangle(repaint, i, &r);
+            cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+        }
+        cairo_restore(cr);
+        cairo_clip(cr);
+    }
 }
 
-Frame::~Frame() { tRecord = outer_; }
+Frame::~Frame() {
+    tRecord = outer_;
+    if (treeClip_) {
+        tTreeClip = outerTreeClip_;
+        cairo_destroy(treeClip_);
+        cairo_surface_destroy(treeClipSurface_);
+    }
+}
+
+bool Frame::missedBackdrop() const { return record_->missed; }
+
+const std::vector<const View*>& Frame::paintsDifferentlyNextTime() const { return record_->paintedOnce; }
 
 void Frame::note(double value) {
     if (tRecord == record_.get()) jot(kNoted, {bits(value)});
 }
+
+// ---- Changed regions ----
+
+namespace {
+
+// A box in device pixels (empty when x1 <= x0 or y1 <= y0).
+struct Box {
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return !(x1 > x0 && y1 > y0); }
+    static Box all() { return {-1e9, -1e9, 1e9, 1e9}; }
+    Box meet(const Box& o) const {
+        return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
+    }
+    Box join(const Box& o) const {
+        if (empty()) return o;
+        if (o.empty()) return *this;
+        return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
+    }
+    Box grown(double d) const { return empty() ? *this : Box{x0 - d, y0 - d, x1 + d, y1 + d}; }
+};
+
+Box deviceBoxOf(const cairo_matrix_t& m, const Rect& r) {
+    if (r.size.width <= 0 || r.size.height <= 0) return {};
+    Box b{1e300, 1e300, -1e300, -1e300};
+    for (Point p : {r.origin, Point{r.maxX(), r.minY()}, Point{r.minX(), r.maxY()}, Point{r.maxX(), r.maxY()}}) {
+        double x = p.x, y = p.y;
+        cairo_matrix_transform_point(&m, &x, &y);
+        b.x0 = std::min(b.x0, x), b.y0 = std::min(b.y0, y), b.x1 = std::max(b.x1, x), b.y1 = std::max(b.y1, y);
+    }
+    return b;
+}
+
+// Where a view's own drawing can put pixels: the device box of every operation its `draw` does,
+// inside the clips it sets (nothing is painted).
+class ExtentsGraphics final : public GraphicsContext {
+public:
+    ExtentsGraphics(const cairo_matrix_t& m, const Box& clip) : m_(m), clip_(clip) {}
+    Box ink() const { return ink_; }
+
+    void save() override { stack_.push_back({m_, clip_}); }
+    void restore() override {
+        if (stack_.empty()) return;
+        m_ = stack_.back().first, clip_ = stack_.back().second;
+        stack_.pop_back();
+    }
+    void concat(const AffineTransform& t) override {
+        cairo_matrix_t l;
+        cairo_matrix_init(&l, t.a, t.b, t.c, t.d, t.tx, t.ty);
+        cairo_matrix_multiply(&m_, &l, &m_);
+    }
+    void setAlpha(double) override {}
+    void clipToRect(const Rect& r) override { clip_ = clip_.meet(deviceBoxOf(m_, r.standardized())); }
+    void clipToRoundedRect(const Rect& r, double, unsigned) override { clipToRect(r); }
+    void fillRect(const Rect& r, const Color&) override { add(r); }
+    void fillRoundedRect(const Rect& r, double, unsigned, const Color&) override { add(r); }
+    void strokeRoundedRect(const Rect& r, double, unsigned, double, const Color&) override { add(r); }
+    void fillEllipse(const Rect& r, const Color&) override { add(r); }
+    void strokeLine(Point a, Point b, double width, const Color&, bool) override {
+        const double h = std::abs(width) / 2 + 1;
+        add(Rect{std::min(a.x, b.x) - h, std::min(a.y, b.y) - h, std::abs(a.x - b.x) + 2 * h,
+                 std::abs(a.y - b.y) + 2 * h});
+    }
+    void fillPolygon(const std::vector<Point>& points, const Color&) override {
+        if (points.empty()) return;
+        double x0 = points[0].x, y0 = points[0].y, x1 = x0, y1 = y0;
+        for (Point p : points)
+            x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+        add(Rect{x0, y0, x1 - x0, y1 - y0});
+    }
+    void drawImage(const Image&, const Rect& destination) override { add(destination); }
+    void drawText(const TextLayout& layout, Point origin) override {
+        if (const auto* p = dynamic_cast<const PangoTextLayout*>(&layout)) {
+            add(p->inkBox().offsetBy(origin.x, origin.y));
+            return;
+        }
+        const Size size = layout.size();
+        add(Rect{origin, size}.insetBy(-size.height - 4, -size.height - 4));
+    }
+
+private:
+    void add(const Rect& r) { ink_ = ink_.join(deviceBoxOf(m_, r.standardized()).meet(clip_)); }
+    cairo_matrix_t m_;
+    Box clip_;
+    Box ink_;
+    std::vector<std::pair<cairo_matrix_t, Box>> stack_;
+};
+
+Rect reach(const View& v) {
+    const AffineTransform p = v.layer().transformToSuperlayer();
+    cairo_matrix_t m;
+    cairo_matrix_init(&m, p.a, p.b, p.c, p.d, p.tx, p.ty);
+    ExtentsGraphics measure(m, Box::all());
+    v.draw(measure, v.bounds());
+    Box b = measure.ink().join(deviceBoxOf(m, v.bounds()));
+    if (b.empty()) return v.frame();
+    return {b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0};
+}
+
+std::uint64_t mixed(std::uint64_t h, std::uint64_t v) { return (h ^ v) * 0x100000001b3ull + 0x9e3779b97f4a7c15ull; }
+
+std::uint64_t mixedColour(std::uint64_t h, const Color& c) {
+    h = mixed(h, reinterpret_cast<std::uintptr_t>(c.pattern().get()));
+    for (double d : {c.r(), c.g(), c.b(), c.a()})
+        h = mixed(h, bits(d));
+    return h;
+}
+
+// What a view that draws nothing itself paints of its own: its layer's look. (Its display stamp
+// also changes with its list of subviews, which alone repaints none of its pixels.)
+std::uint64_t layerLook(const View& v) {
+    const Layer& L = v.layer();
+    std::uint64_t h = 0x5bd1e995;
+    if (const auto& bg = L.backgroundColor()) h = mixedColour(mixed(h, 1), *bg);
+    const Rect b = L.bounds();
+    for (double d : {b.origin.x, b.origin.y, b.size.width, b.size.height, L.cornerRadius(), L.borderWidth(),
+                     L.shadowOpacity(), L.shadowRadius(), L.shadowOffset().width, L.shadowOffset().height})
+        h = mixed(h, bits(d));
+    h = mixed(h, L.maskedCorners() | (L.masksToBounds() ? 1u << 20 : 0u));
+    h = mixedColour(mixedColour(h, L.borderColor()), L.shadowColor());
+    if (const auto& m = L.mask()) {
+        for (double d : {m->rect.origin.x, m->rect.origin.y, m->rect.size.width, m->rect.size.height, m->radius})
+            h = mixed(h, bits(d));
+        h = mixed(h, m->corners);
+    }
+    return h;
+}
+
+std::uint64_t subtreeStamps(const View& v, std::uint64_t h) {
+    h = mixed(h, displayStamp(v));
+    for (const auto& sub : v.subviews())
+        h = subtreeStamps(*sub, h);
+    return h;
+}
+
+}  // namespace
+
+struct ChangedRegion::State {
+    // A view as the last frames saw it: its look, where and how it was painted, where its pixels lie.
+    struct Seen {
+        std::uint64_t look = 0;
+        double m[6] = {0, 0, 0, 0, 0, 0};
+        double alpha = 0;
+        int box[4] = {0, 0, 0, 0};  // x0, y0, x1, y1 in device pixels; empty when nothing painted
+        std::size_t order = 0;
+        bool operator==(const Seen& o) const {
+            return look == o.look && std::equal(m, m + 6, o.m) && alpha == o.alpha && std::equal(box, box + 4, o.box);
+        }
+    };
+    std::unordered_map<const View*, Seen> last, now;
+    std::unordered_set<const View*> again;
+    bool fresh = true;  // nothing kept yet
+    int width = 0, height = 0;
+    cairo_matrix_t toDevice{};
+    std::uint64_t context = 0, untracked = 0;
+    bool whole = false;  // this frame repaints everything
+    cairo_region_t* region = nullptr;
+    std::size_t firstChange = SIZE_MAX;  // paint order of the first change of this frame
+    std::size_t place = 0;               // the visited view's index among its siblings
+    struct Blur {
+        std::size_t order;
+        const View* view;
+        Box sample;
+    };
+    std::vector<Blur> blurs;
+
+    Box surface() const { return {0, 0, double(width), double(height)}; }
+
+    void damage(const int (&b)[4]) {
+        if (b[2] <= b[0] || b[3] <= b[1]) return;
+        const cairo_rectangle_int_t r{b[0], b[1], b[2] - b[0], b[3] - b[1]};
+        cairo_region_union_rectangle(region, &r);
+    }
+    void damage(const Box& box) {
+        const Box b = box.meet(surface());
+        if (b.empty()) return;
+        const int r[4] = {static_cast<int>(std::floor(b.x0)), static_cast<int>(std::floor(b.y0)),
+                          static_cast<int>(std::ceil(b.x1)), static_cast<int>(std::ceil(b.y1))};
+        damage(r);
+    }
+
+    // Notes a view in paint order; `ink` is where its own pixels lie (before rounding).
+    void see(const View& v, std::uint64_t look, const cairo_matrix_t& m, double alpha, const Box& ink) {
+        Seen seen;
+        seen.look = mixed(look, place);  // a view moved among its siblings paints over others
+        const double mm[6] = {m.xx, m.yx, m.xy, m.yy, m.x0, m.y0};
+        std::copy(mm, mm + 6, seen.m);
+        seen.alpha = alpha;
+        // One pixel more each way: antialiased edges and art copied at rounded pixels.
+        const Box b = ink.grown(1).meet(surface());
+        if (!b.empty()) {
+            seen.box[0] = static_cast<int>(std::floor(b.x0)), seen.box[1] = static_cast<int>(std::floor(b.y0));
+            seen.box[2] = static_cast<int>(std::ceil(b.x1)), seen.box[3] = static_cast<int>(std::ceil(b.y1));
+        }
+        seen.order = now.size();
+        const auto old = last.find(&v);
+        const bool changed =
+            old == last.end() || !(old->second == seen) || again.count(&v) != 0 || redrawsContinuously(&v);
+        if (changed) {
+            firstChange = std::min(firstChange, seen.order);
+            if (old != last.end()) damage(old->second.box);
+            damage(seen.box);
+        }
+        now[&v] = seen;
+    }
+
+    void visit(const View& v, const cairo_matrix_t& parent, const Box& clip, double alpha, bool placed) {
+        const Layer& L = v.layer();
+        const AffineTransform p = L.transformToSuperlayer();
+        if (L.isHidden() || L.opacity() <= 0 || (placed && !(std::abs(p.a * p.d - p.b * p.c) > 1e-12))) {
+            see(v, displayStamp(v), parent, 0, {});  // nothing painted, but what lies behind a blur changes
+            return;
+        }
+        cairo_matrix_t local, m;
+        if (placed)
+            cairo_matrix_init(&local, p.a, p.b, p.c, p.d, p.tx, p.ty);
+        else
+            cairo_matrix_init_translate(&local, -L.bounds().origin.x, -L.bounds().origin.y);
+        cairo_matrix_multiply(&m, &local, &parent);
+        const Rect bounds = L.bounds();
+        const double a = alpha * L.opacity();
+        const Box all = deviceBoxOf(m, bounds);
+        if (L.opacity() < 1 && !v.subviews().empty() && flatColour(v)) {
+            // One fill of the bounds for the whole stack, its blurs included.
+            see(v, subtreeStamps(v, 0), m, a, all.meet(clip));
+            if (stackBlurs(v)) blurs.push_back({now.size() - 1, &v, sampleOf(m, all)});
+            return;
+        }
+        Box ink;
+        if (L.shadowOpacity() > 0 && !L.shadowColor().isClear()) {
+            const Rect s = bounds.offsetBy(L.shadowOffset().width, L.shadowOffset().height)
+                               .insetBy(-L.shadowRadius(), -L.shadowRadius());
+            ink = ink.join(deviceBoxOf(m, s).meet(clip));
+        }
+        Box inner = clip;
+        if (const auto& mask = L.mask()) inner = inner.meet(deviceBoxOf(m, mask->rect.standardized()));
+        if (L.backgroundColor() || L.borderWidth() > 0) ink = ink.join(all.meet(inner));
+        Box content = inner;
+        if (L.masksToBounds()) content = content.meet(all);
+        const bool blur = v.drawsContent() && dynamic_cast<const VisualEffectView*>(&v);
+        if (v.drawsContent()) {
+            ExtentsGraphics measure(m, content);
+            v.draw(measure, bounds);
+            ink = ink.join(measure.ink());
+            if (blur) ink = ink.join(all.meet(content));
+        }
+        see(v, v.drawsContent() ? displayStamp(v) : layerLook(v), m, a, ink);
+        if (blur) blurs.push_back({now.size() - 1, &v, sampleOf(m, all)});
+        std::size_t i = 0;
+        for (const auto& sub : v.subviews()) {
+            place = i++;
+            visit(*sub, m, content, a, true);
+        }
+    }
+
+    static bool stackBlurs(const View& v) {
+        if (dynamic_cast<const VisualEffectView*>(&v)) return true;
+        for (const auto& sub : v.subviews()) {
+            if (!sub->isHidden() && sub->alpha() > 0 && stackBlurs(*sub)) return true;
+        }
+        return false;
+    }
+
+    // What a blur over `box` samples: the box and the blur's reach around it.
+    static Box sampleOf(const cairo_matrix_t& m, const Box& box) {
+        const double unit = std::sqrt(std::abs(m.xx * m.yy - m.xy * m.yx));
+        return box.grown(std::ceil(VisualEffectView::kBlurRadius * unit) + 2);
+    }
+};
+
+ChangedRegion::ChangedRegion() : state_(std::make_unique<State>()) {}
+ChangedRegion::~ChangedRegion() {
+    if (state_->region) cairo_region_destroy(state_->region);
+}
+
+void ChangedRegion::begin(int width, int height, const cairo_matrix_t& toDevice, std::uint64_t context) {
+    State& s = *state_;
+    const double was[6] = {s.toDevice.xx, s.toDevice.yx, s.toDevice.xy, s.toDevice.yy, s.toDevice.x0, s.toDevice.y0};
+    const double is[6] = {toDevice.xx, toDevice.yx, toDevice.xy, toDevice.yy, toDevice.x0, toDevice.y0};
+    // Window order, the screen and web views' places are tied to no view: any change repaints all.
+    s.whole = s.fresh || width != s.width || height != s.height || !std::equal(was, was + 6, is) ||
+              context != s.context || s.untracked != untrackedDisplayStamp();
+    s.width = width, s.height = height, s.toDevice = toDevice, s.context = context;
+    s.untracked = untrackedDisplayStamp();
+    s.now.clear();
+    s.blurs.clear();
+    s.firstChange = SIZE_MAX;
+    if (s.region) cairo_region_destroy(s.region);
+    s.region = cairo_region_create();
+}
+
+void ChangedRegion::addWindow(const Window& window) {
+    state_->place = 0;
+    state_->visit(window, state_->toDevice, Box::all(), 1, true);
+}
+
+void ChangedRegion::paintAgain(const std::vector<const View*>& views) {
+    state_->again.insert(views.begin(), views.end());
+}
+
+cairo_region_t* ChangedRegion::finish() {
+    State& s = *state_;
+    // Views that went: where they were.
+    std::size_t firstGone = SIZE_MAX;
+    for (const auto& [view, seen] : s.last) {
+        if (s.now.count(view)) continue;
+        s.damage(seen.box);
+        firstGone = std::min(firstGone, seen.order);
+    }
+    // A blur with any change before it in paint order blurs anew: all it samples is painted again.
+    for (const auto& blur : s.blurs) {
+        const auto before = s.last.find(blur.view);
+        const bool gone = before == s.last.end() || firstGone <= before->second.order;
+        if (gone || s.firstChange <= blur.order) s.damage(blur.sample);
+    }
+    s.last.swap(s.now);
+    s.again.clear();
+    s.fresh = false;
+    const double area = double(s.width) * double(s.height);
+    double painted = 0;
+    for (int i = 0, n = cairo_region_num_rectangles(s.region); i < n; ++i) {
+        cairo_rectangle_int_t r;
+        cairo_region_get_rectangle(s.region, i, &r);
+        painted += double(r.width) * double(r.height);
+    }
+    if (s.whole || area <= 0 || painted > area * 2 / 3) {
+        share_ = 1;
+        return nullptr;
+    }
+    share_ = painted / area;
+    cairo_region_t* out = s.region;
+    s.region = nullptr;
+    return out;
+}
+
+void ChangedRegion::forget() { state_->fresh = true; }
 
 std::uint64_t backdropsBlurred() { return gBlurs.load(std::memory_order_relaxed); }
 

@@ -17,6 +17,7 @@ namespace {
 
 // Bytes held by text bitmaps; past the budget new text is painted directly.
 std::size_t gRasterBytes = 0;
+thread_local std::uint64_t tPaintedOnce = 0;
 constexpr std::size_t kRasterBudget = 64u << 20;
 
 // Pango works in 1/1024 units in an int; keep sizes well inside that range.
@@ -439,6 +440,27 @@ Rect PangoTextLayout::characterRect(std::size_t index) const {
     return {};
 }
 
+Rect PangoTextLayout::inkBox() const {
+    PangoRectangle ink, logical;
+    pango_layout_get_extents(layout_, &ink, &logical);
+    double margin = 2;
+    for (const Style& st : styles_) {
+        const TextAttributes& a = st.attributes;
+        if (a.strokeWidth) margin = std::max(margin, std::fabs(*a.strokeWidth) * fontSizeOf(st) / 100 + 2);
+        if (a.shadow) {
+            margin = std::max(margin, std::fabs(a.shadow->offset.width) + a.shadow->blurRadius + 2);
+            margin = std::max(margin, std::fabs(a.shadow->offset.height) + a.shadow->blurRadius + 2);
+        }
+        if (a.baselineOffset) margin = std::max(margin, std::fabs(*a.baselineOffset) + 2);
+    }
+    Rect box = Rect(pt(ink.x), pt(ink.y), pt(ink.width), pt(ink.height)).unionWith({0, 0, size_.width, size_.height});
+    for (const Line& l : lines_)
+        box = box.unionWith({l.x, l.top, l.width, l.height});
+    return box.insetBy(-margin, -margin);
+}
+
+std::uint64_t textsPaintedOnce() { return tPaintedOnce; }
+
 void PangoTextLayout::draw(CairoGraphics& g, Point origin) const {
     if (runs_.empty()) return;
     cairo_t* cr = g.cairo();
@@ -452,27 +474,11 @@ void PangoTextLayout::draw(CairoGraphics& g, Point origin) const {
     }
     if (!raster_.surface || raster_.sx != ctm.xx || raster_.sy != ctm.yy) {
         if (directDraws_++ == 0) {
+            ++tPaintedOnce;
             drawDirect(g, origin);
             return;
         }
-        // Everything the glyphs, strokes, shadows and inline images can touch.
-        PangoRectangle ink, logical;
-        pango_layout_get_extents(layout_, &ink, &logical);
-        double margin = 2;
-        for (const Style& st : styles_) {
-            const TextAttributes& a = st.attributes;
-            if (a.strokeWidth) margin = std::max(margin, std::fabs(*a.strokeWidth) * fontSizeOf(st) / 100 + 2);
-            if (a.shadow) {
-                margin = std::max(margin, std::fabs(a.shadow->offset.width) + a.shadow->blurRadius + 2);
-                margin = std::max(margin, std::fabs(a.shadow->offset.height) + a.shadow->blurRadius + 2);
-            }
-            if (a.baselineOffset) margin = std::max(margin, std::fabs(*a.baselineOffset) + 2);
-        }
-        Rect box =
-            Rect(pt(ink.x), pt(ink.y), pt(ink.width), pt(ink.height)).unionWith({0, 0, size_.width, size_.height});
-        for (const Line& l : lines_)
-            box = box.unionWith({l.x, l.top, l.width, l.height});
-        box = box.insetBy(-margin, -margin);
+        const Rect box = inkBox();
         const int w = static_cast<int>(std::ceil(box.size.width * ctm.xx));
         const int h = static_cast<int>(std::ceil(box.size.height * ctm.yy));
         const std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;

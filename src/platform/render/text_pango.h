@@ -36,6 +36,8 @@ public:
     void draw(CairoGraphics& graphics, Point origin) const;
     // Paints the glyphs themselves (no bitmap).
     void drawDirect(CairoGraphics& graphics, Point origin) const;
+    // Everything the glyphs, strokes, shadows and inline images can touch, from the origin (points).
+    Rect inkBox() const;
 
 private:
     struct Line {
@@ -119,6 +121,10 @@ private:
     std::unordered_map<Key, decltype(lru_)::iterator, KeyHash> index_;
     static constexpr std::size_t kCacheLimit = 1024;
 };
+
+// How many times a text was painted directly because it was its first paint at a scale (its later
+// paints copy a bitmap, which may fall a fraction of a pixel apart; this thread).
+std::uint64_t textsPaintedOnce();
 
 // Loads resources/fonts.conf into fontconfig once, so the product's font names resolve.
 void loadFontConfiguration();

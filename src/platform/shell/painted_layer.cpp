@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <optional>
 
 #include "platform/render/paint.h"
@@ -56,29 +57,81 @@ std::optional<Cut> frontMostNode(const std::vector<std::shared_ptr<Window>>& win
     return std::nullopt;
 }
 
-// Paints `view` where it sits on the screen (its window's frame and every transform on the way).
-void paintOnScreen(cairo_t* cr, const Window& window, const View& view) {
-    const Rect b = view.bounds();
-    auto screen = [&](Point p) { return window.layer().convertToSuperlayer(view.convertPointTo(p, nullptr)); };
-    const Point o = screen(b.origin);
-    const Point ux = screen({b.origin.x + 1, b.origin.y});
-    const Point uy = screen({b.origin.x, b.origin.y + 1});
-    cairo_matrix_t m;
-    cairo_matrix_init(&m, ux.x - o.x, ux.y - o.y, uy.x - o.x, uy.y - o.y, o.x, o.y);
-    cairo_save(cr);
-    cairo_transform(cr, &m);
-    render::paintView(cr, view);
-    cairo_restore(cr);
-}
-
 void clearHoles(cairo_t* cr, const std::vector<WebViewRect>& holes) {
     if (holes.empty()) return;
     cairo_save(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    cairo_new_path(cr);
     for (const auto& r : holes)
         cairo_rectangle(cr, r.x, r.y, r.width, r.height);
     cairo_fill(cr);
     cairo_restore(cr);
+}
+
+// The shown windows in the order the layer paints them.
+std::vector<const Window*> paintOrder(const std::vector<std::shared_ptr<Window>>& windows, bool cut) {
+    std::vector<const Window*> order;
+    for (int pass = 0; pass < (cut ? 1 : 2); ++pass) {
+        for (const auto& w : windows) {
+            if (!w->isHidden() && (cut || aboveNormal(*w) == (pass == 1))) order.push_back(w.get());
+        }
+    }
+    return order;
+}
+
+// The layer's frame as it is painted on `cr` (screen points), inside `frame`; with `repaint`, only
+// there (the frame clips to it). The surface is cleared there first.
+void paintLayerFrame(cairo_t* cr, const std::vector<WebViewRect>& holes,
+                     const std::vector<std::shared_ptr<Window>>& windows, const cairo_region_t* repaint,
+                     render::Frame& frame) {
+    cairo_save(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    for (const auto& r : holes) {
+        for (double d : {r.x, r.y, r.width, r.height})
+            frame.note(d);
+    }
+    cairo_matrix_t screen;
+    cairo_get_matrix(cr, &screen);
+    cairo_surface_t* const layer = cairo_get_group_target(cr);
+    // Holes are cleared on the layer's surface under any group the mark is painted in, as well.
+    const auto clear = [&] {
+        cairo_save(cr);
+        cairo_set_matrix(cr, &screen);
+        clearHoles(cr, holes);
+        cairo_restore(cr);
+        if (holes.empty() || cairo_get_group_target(cr) == layer) return;
+        cairo_t* root = cairo_create(layer);
+        if (repaint) {
+            for (int i = 0, n = cairo_region_num_rectangles(repaint); i < n; ++i) {
+                cairo_rectangle_int_t r;
+                cairo_region_get_rectangle(repaint, i, &r);
+                cairo_rectangle(root, r.x, r.y, r.width, r.height);
+            }
+            cairo_clip(root);
+        }
+        cairo_set_matrix(root, &screen);
+        clearHoles(root, holes);
+        cairo_destroy(root);
+    };
+    const auto cut = frontMostNode(windows);
+    const auto order = paintOrder(windows, cut.has_value());
+    bool cleared = false;
+    for (const Window* w : order) {
+        if (cut && w == windows[cut->window].get()) {
+            // What comes after the node is painted once, over the holes.
+            render::paintWindow(cr, *w, cut->node.get(), clear);
+            cleared = true;
+            continue;
+        }
+        if (!cut && !cleared && aboveNormal(*w)) {
+            clear();
+            cleared = true;
+        }
+        render::paintWindow(cr, *w);
+    }
+    if (!cleared) clear();
 }
 
 bool within(const View* view, const std::vector<const View*>& roots) {
@@ -158,38 +211,81 @@ void paintLayer(cairo_t* cr, const std::vector<WebViewRect>& holes) {
     app.layoutIfNeeded();
     const auto windows = app.windows();  // back to front
     syncNodes(windows);
-
-    cairo_save(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-    cairo_paint(cr);
-    cairo_restore(cr);
     // Unchanged blurred backdrops are kept from frame to frame; the holes are part of them.
     render::Frame frame(cr);
+    paintLayerFrame(cr, holes, windows, nullptr, frame);
+}
+
+LayerCanvas::LayerCanvas() : changes_(std::make_unique<render::ChangedRegion>()) {}
+
+LayerCanvas::~LayerCanvas() {
+    if (kept_) cairo_surface_destroy(kept_);
+}
+
+void LayerCanvas::draw(cairo_t* cr, int width, int height, int scale, const std::vector<WebViewRect>& holes) {
+    auto& app = Application::shared();
+    app.layoutIfNeeded();
+    const auto windows = app.windows();
+    syncNodes(windows);
+    const int w = std::max(1, width * scale), h = std::max(1, height * scale);
+    if (!kept_ || cairo_image_surface_get_width(kept_) != w || cairo_image_surface_get_height(kept_) != h) {
+        if (kept_) cairo_surface_destroy(kept_);
+        kept_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+        changes_->forget();
+    }
+    cairo_matrix_t toDevice;
+    cairo_matrix_init_scale(&toDevice, scale, scale);
+    std::uint64_t context = 0;
     for (const auto& r : holes) {
         for (double d : {r.x, r.y, r.width, r.height})
-            frame.note(d);
+            context = (context ^ std::bit_cast<std::uint64_t>(d)) * 0x100000001b3ull + 1;
     }
-
-    if (const auto cut = frontMostNode(windows)) {
-        for (std::size_t i = 0; i <= cut->window; ++i) {
-            if (!windows[i]->isHidden()) render::paintWindow(cr, *windows[i]);
-        }
-        clearHoles(cr, holes);
-        for (const View* v : cut->after)
-            paintOnScreen(cr, *windows[cut->window], *v);
-        for (std::size_t i = cut->window + 1; i < windows.size(); ++i) {
-            if (!windows[i]->isHidden()) render::paintWindow(cr, *windows[i]);
-        }
+    changes_->begin(w, h, toDevice, context);
+    const auto cut = frontMostNode(windows);
+    for (const Window* window : paintOrder(windows, cut.has_value()))
+        changes_->addWindow(*window);
+    cairo_region_t* repaint = changes_->finish();
+    share_ = changes_->lastShare();
+    if (!repaint && wholeLast_) {
+        // The window changes all over frame after frame: painted straight into the frame, as
+        // cheap as before; the kept surface is painted whole again once changes are local.
+        keptValid_ = false;
+        render::Frame frame(cr);
+        frame.note(-1);
+        paintLayerFrame(cr, holes, windows, nullptr, frame);
+        changes_->paintAgain(frame.paintsDifferentlyNextTime());
         return;
     }
-
-    for (const auto& window : windows) {
-        if (!window->isHidden() && !aboveNormal(*window)) render::paintWindow(cr, *window);
+    if (!keptValid_ && repaint) {
+        cairo_region_destroy(repaint);
+        repaint = nullptr;
+        share_ = 1;
     }
-    clearHoles(cr, holes);
-    for (const auto& window : windows) {
-        if (!window->isHidden() && aboveNormal(*window)) render::paintWindow(cr, *window);
+    for (;;) {
+        cairo_t* k = cairo_create(kept_);
+        cairo_scale(k, scale, scale);
+        render::Frame frame(k, repaint);
+        // Its blurs see none of the pages under the holes (GTK blurs those): kept apart from the
+        // blurs of paintLayer, which may be painted over the pages (snapshots).
+        frame.note(-1);
+        paintLayerFrame(k, holes, windows, repaint, frame);
+        cairo_destroy(k);
+        changes_->paintAgain(frame.paintsDifferentlyNextTime());
+        if (!repaint || !frame.missedBackdrop()) break;
+        // A blur had to blur what lies partly outside the region: paint the frame whole.
+        cairo_region_destroy(repaint);
+        repaint = nullptr;
+        share_ = 1;
     }
+    wholeLast_ = !repaint;
+    keptValid_ = true;
+    if (repaint) cairo_region_destroy(repaint);
+    cairo_surface_flush(kept_);
+    cairo_save(cr);
+    cairo_scale(cr, 1.0 / scale, 1.0 / scale);
+    cairo_set_source_surface(cr, kept_, 0, 0);
+    cairo_paint(cr);
+    cairo_restore(cr);
 }
 
 bool layerTakesPoint(double x, double y, const std::vector<WebViewRect>& holes) {
@@ -235,7 +331,8 @@ struct PlatPaintedLayer {
     bool blursPages;      // the last frame blurred some of it
     std::function<void()>* beforeRefresh;
     std::uint64_t paintedGeneration;
-    guint tick;  // while something animates
+    guint tick;                        // while something animates
+    plat::shell::LayerCanvas* canvas;  // the pixels kept between frames
 };
 
 struct PlatPaintedLayerClass {
@@ -306,7 +403,8 @@ void layerSnapshot(GtkWidget* widget, GtkSnapshot* snapshot) {
     }
     if (plat::shell::layerHasContent()) {
         cairo_t* cr = gtk_snapshot_append_cairo(snapshot, &bounds);
-        plat::shell::paintLayer(cr, *self->paintedHoles);
+        self->canvas->draw(cr, gtk_widget_get_width(widget), gtk_widget_get_height(widget),
+                           std::max(1, gtk_widget_get_scale_factor(widget)), *self->paintedHoles);
         cairo_destroy(cr);
     }
     // After painting: what the paint's own layout changed is in this frame.
@@ -333,6 +431,7 @@ void layerFinalize(GObject* object) {
     delete self->paintedHoles;
     if (self->pages) g_object_unref(self->pages);
     delete self->beforeRefresh;
+    delete self->canvas;
     G_OBJECT_CLASS(plat_painted_layer_parent_class)->finalize(object);
 }
 
@@ -352,6 +451,7 @@ static void plat_painted_layer_init(PlatPaintedLayer* self) {
     self->beforeRefresh = new std::function<void()>();
     self->paintedGeneration = 0;
     self->tick = 0;
+    self->canvas = new plat::shell::LayerCanvas();
     if (liveLayers().empty()) plat::setDisplayChangeObserver(queueRefresh);
     liveLayers().push_back(self);
     // Nothing is shown yet: until the tree shows a window, every click belongs to the page.

@@ -15,9 +15,14 @@
 #include <gtk/gtk.h>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/web/web_view.h"
+
+namespace plat::render {
+class ChangedRegion;
+}
 
 namespace plat::shell {
 
@@ -38,6 +43,30 @@ std::vector<PageBlur> blursOverPages(const std::vector<WebViewRect>& holes);
 
 // Paints the tree as the layer shows it, in screen points, over a clear surface.
 void paintLayer(cairo_t* cr, const std::vector<WebViewRect>& holes);
+
+// The layer's pixels kept from frame to frame: each frame paints again only the region that changed
+// since the last one (the whole surface on the first frame, a new size or scale, moved web views, or
+// when most of it changed), then copies the surface onto `cr`; while frame after frame changes most
+// of it, frames are painted straight onto `cr`. The pixels are those of paintLayer.
+class LayerCanvas {
+public:
+    LayerCanvas();
+    ~LayerCanvas();
+    LayerCanvas(const LayerCanvas&) = delete;
+    LayerCanvas& operator=(const LayerCanvas&) = delete;
+    // Paints a frame of `width` x `height` points at a whole-number `scale` onto `cr` (points).
+    void draw(cairo_t* cr, int width, int height, int scale, const std::vector<WebViewRect>& holes);
+    // The kept surface (device pixels) and the share of it the last frame painted again (0 to 1).
+    cairo_surface_t* surface() const { return kept_; }
+    double lastShare() const { return share_; }
+
+private:
+    cairo_surface_t* kept_ = nullptr;
+    std::unique_ptr<render::ChangedRegion> changes_;
+    double share_ = 1;
+    bool wholeLast_ = false;  // the last frame changed the whole window
+    bool keptValid_ = false;  // the kept surface holds the last frame
+};
 
 // Whether the layer takes a pointer event at a point (screen points).
 bool layerTakesPoint(double x, double y, const std::vector<WebViewRect>& holes);

@@ -1,0 +1,272 @@
+// The painted layer's pixels without a display: each view is painted once around the web views'
+// holes, and a frame that repaints only what changed comes out exactly as a frame painted whole.
+#include "platform/shell/painted_layer.h"
+
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "platform/render/render.h"
+#include "platform/ui/activity_indicator.h"
+#include "platform/ui/animation.h"
+#include "platform/ui/application.h"
+#include "platform/ui/image.h"
+#include "platform/ui/image_view.h"
+#include "platform/ui/label.h"
+#include "platform/ui/scroll_view.h"
+#include "platform/ui/visual_effect_view.h"
+#include "platform/ui/web_view_node.h"
+#include "platform/ui/window.h"
+#include "support/recording_web_view.h"
+#include "support/test_env.h"
+#include "support/ui_driver.h"
+
+namespace plat::shell {
+namespace {
+
+constexpr double kW = 240, kH = 160;
+constexpr int kScale = 2;
+
+// An image surface of the screen at kScale, cleared.
+struct Surface {
+    Surface() : surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(kW) * kScale, int(kH) * kScale)) {}
+    ~Surface() { cairo_surface_destroy(surface); }
+    Surface(const Surface&) = delete;
+    Surface& operator=(const Surface&) = delete;
+    std::uint32_t at(double x, double y) const {
+        cairo_surface_flush(surface);
+        const auto* row = cairo_image_surface_get_data(surface) +
+                          static_cast<std::ptrdiff_t>(y * kScale) * cairo_image_surface_get_stride(surface);
+        return reinterpret_cast<const std::uint32_t*>(row)[static_cast<int>(x * kScale)];
+    }
+    std::vector<unsigned char> pixels() const {
+        cairo_surface_flush(surface);
+        const unsigned char* d = cairo_image_surface_get_data(surface);
+        return {d, d + static_cast<std::size_t>(cairo_image_surface_get_stride(surface)) *
+                           static_cast<std::size_t>(cairo_image_surface_get_height(surface))};
+    }
+    cairo_surface_t* surface;
+};
+
+void paintWhole(Surface& s, const std::vector<WebViewRect>& holes) {
+    cairo_t* cr = cairo_create(s.surface);
+    cairo_scale(cr, kScale, kScale);
+    paintLayer(cr, holes);
+    cairo_destroy(cr);
+}
+
+class PaintedLayerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Application::shared().resetForTesting();
+        test::UiDriver::setScreen({kW, kH}, kScale, InterfaceOrientation::LandscapeRight);
+    }
+    void TearDown() override { Application::shared().resetForTesting(); }
+
+    std::shared_ptr<Window> window(double level, std::optional<Color> background) {
+        auto w = std::make_shared<Window>(Rect{0, 0, kW, kH});
+        w->setWindowLevel(level);
+        w->setBackgroundColor(background);
+        w->makeKeyAndVisible();
+        return w;
+    }
+
+    test::TestEnv env;
+};
+
+// A half-black veil added after the page's node lies over both the painted game and the page's hole:
+// it darkens each by half, once.
+TEST_F(PaintedLayerTest, ViewsAfterTheWebViewNodeArePaintedOnce) {
+    auto screen = window(window_level::Normal, Color::whiteColor());
+    auto node = std::make_shared<WebViewNode>(std::make_shared<test::RecordingWebView>());
+    node->setFrame({0, 0, kW / 2, kH});
+    screen->addSubview(node);
+    auto group = std::make_shared<View>(Rect{0, 0, kW, kH});  // the veil's parent, painted in place
+    screen->addSubview(group);
+    auto veil = std::make_shared<View>(Rect{0, 0, kW, kH});
+    veil->setBackgroundColor(Color::black().withAlpha(0.5));
+    group->addSubview(veil);
+    const std::vector<WebViewRect> holes{{0, 0, kW / 2, kH}};
+
+    Surface s;
+    paintWhole(s, holes);
+    const auto alpha = [](std::uint32_t p) { return int(p >> 24); };
+    const auto red = [](std::uint32_t p) { return int((p >> 16) & 255); };
+    EXPECT_EQ(alpha(s.at(40, 80)), 128) << "over the page: the veil alone";
+    EXPECT_EQ(red(s.at(40, 80)), 0);
+    EXPECT_EQ(alpha(s.at(200, 80)), 255) << "over the game";
+    EXPECT_NEAR(red(s.at(200, 80)), 128, 1) << "white darkened by half, not by three quarters";
+
+    // The same with the veil see-through as a group over the page.
+    group->setAlpha(0.5);
+    veil->setBackgroundColor(Color::black());
+    auto dot = std::make_shared<View>(Rect{10, 10, 20, 20});
+    dot->setBackgroundColor(Color::black());
+    group->addSubview(dot);
+    paintWhole(s, holes);
+    EXPECT_EQ(alpha(s.at(40, 80)), 128);
+    EXPECT_NEAR(red(s.at(200, 80)), 128, 1);
+}
+
+// A game behind a blurred, dimmed cover and a box over it, as the mall windows are built; steps
+// change it the ways animation frames do. After each step the kept canvas must hold exactly what a
+// whole repaint gives; steps that touch a corner of the screen repaint only a part of it.
+TEST_F(PaintedLayerTest, RepaintingWhatChangedGivesTheWholeFramesPixels) {
+    auto game = window(window_level::Normal, Color::whiteColor());
+    std::vector<std::shared_ptr<View>> stripes;
+    for (int i = 0; i < 6; ++i) {
+        auto s = std::make_shared<View>(Rect{40.0 * i, 0, 20, kH});
+        s->setBackgroundColor(Color::rgb255(230, 40 + 35 * i, 60));
+        game->addSubview(s);
+        stripes.push_back(s);
+    }
+    auto behind = std::make_shared<Label>(Rect{10, 120, 200, 30});
+    behind->setFont(Font::boldSystemFont(20));
+    behind->setText("背后 Behind");
+    game->addSubview(behind);
+    auto popup = window(window_level::Normal + 1, Color::clear());
+    auto cover = std::make_shared<View>(Rect{0, 0, kW, kH});
+    cover->setBackgroundColor(Color::black().withAlpha(0.5));
+    auto blur = std::make_shared<VisualEffectView>(BlurEffectStyle::Dark);
+    blur->setAlpha(0.4);
+    blur->setFrame(cover->bounds());
+    cover->addSubview(blur);
+    popup->addSubview(cover);
+    auto panel = std::make_shared<View>(Rect{20, 20, 200, 120});
+    panel->setBackgroundColor(Color::rgb255(250, 220, 120));
+    panel->layer().setCornerRadius(8);
+    popup->addSubview(panel);
+    auto title = std::make_shared<Label>(Rect{10, 6, 120, 20});
+    title->setText("Gift 1");
+    panel->addSubview(title);
+    auto list = std::make_shared<ScrollView>(Rect{10, 30, 90, 80});
+    list->setContentSize({90, 400});
+    panel->addSubview(list);
+    for (int i = 0; i < 10; ++i) {
+        auto row = std::make_shared<Label>(Rect{0, 40.0 * i, 90, 36});
+        row->setBackgroundColor(Color::rgb255(200, 200 - 15 * i, 255));
+        row->setText("row " + std::to_string(i));
+        list->addSubview(row);
+    }
+    auto badge = std::make_shared<View>(Rect{150, 40, 30, 30});  // casts a shadow
+    badge->setBackgroundColor(Color::rgb255(0, 120, 255));
+    badge->layer().setShadowOpacity(0.6);
+    badge->layer().setShadowRadius(6);
+    panel->addSubview(badge);
+    auto art = std::make_shared<ImageView>(Rect{120, 90, 20, 20});  // draws past its bounds
+    art->setImage(Image::withColor(Color::rgb255(0, 160, 0), {40, 40}));
+    art->setContentMode(ContentMode::Center);
+    panel->addSubview(art);
+    auto spinner = std::make_shared<ActivityIndicatorView>(ActivityIndicatorStyle::Gray);
+    spinner->setCenter({190, 110});
+    panel->addSubview(spinner);
+
+    LayerCanvas canvas;
+    Surface shown, whole;
+    const std::vector<WebViewRect> none;
+    const auto frame = [&](const std::vector<WebViewRect>& holes) {
+        cairo_t* cr = cairo_create(shown.surface);
+        cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);  // a fresh node each frame, as GTK's
+        cairo_paint(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+        cairo_scale(cr, kScale, kScale);
+        canvas.draw(cr, int(kW), int(kH), kScale, holes);
+        cairo_destroy(cr);
+        paintWhole(whole, holes);
+        return canvas.lastShare();
+    };
+    // Texts are painted directly the first time and from a bitmap after: settle them (whole frames,
+    // the second straight onto the target, the third into the kept surface again).
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(frame(none), 1);
+        if (i > 0) {
+            EXPECT_TRUE(shown.pixels() == whole.pixels()) << "frame " << i;
+        }
+    }
+    EXPECT_EQ(frame(none), 0) << "nothing changed";
+    EXPECT_TRUE(shown.pixels() == whole.pixels());
+
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        bool part;          // repaints less than the whole screen
+        bool text = false;  // a new text: its first paint (direct) and the next (a bitmap) differ a little
+    } steps[] = {
+        {"panel's text", [&] { title->setText("Gift 2"); }, true, true},
+        {"badge moves (shadow)",
+         [&] {
+             badge->setCenter({170, 60});
+         },
+         true},
+        {"art moves and overflows",
+         [&] {
+             art->setCenter({100, 100});
+         },
+         true},
+        {"list scrolls",
+         [&] {
+             list->setContentOffset({0, 57});
+         },
+         true, true},
+        {"art sent under the list", [&] { panel->sendSubviewToBack(art.get()); }, true},
+        {"row hidden", [&] { list->subviews()[2]->setHidden(true); }, true},
+        {"badge fades", [&] { badge->setAlpha(0.3); }, true},
+        {"view added to the panel",
+         [&] {
+             auto dot = std::make_shared<View>(Rect{180, 10, 12, 12});
+             dot->setBackgroundColor(Color::rgb255(255, 0, 255));
+             panel->addSubview(dot);
+         },
+         true},
+        {"view removed", [&] { panel->subviews().back()->removeFromSuperview(); }, true},
+        {"spinner turns",
+         [&] {
+             spinner->startAnimating();
+             env.advance(std::chrono::milliseconds(100));
+         },
+         true},
+        {"panel slides", [&] { animateWithDuration(0.3, [&] {
+                                   panel->setCenter({130, 85});
+                               }); }, false},
+        {"stripe behind the blur recoloured", [&] { stripes[5]->setBackgroundColor(Color::rgb255(0, 0, 200)); }, false},
+        {"text behind the blur", [&] { behind->setText("变了 Changed"); }, false, true},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        for (int i = 0; i < 3; ++i) {
+            const double share = frame(none);
+            if (i > 0 || !step.text) {
+                ASSERT_TRUE(shown.pixels() == whole.pixels()) << "frame " << i;
+            }
+            if (i == 0 && step.part) {
+                EXPECT_LT(share, 0.5);
+            }
+            env.advance(std::chrono::milliseconds(16));
+        }
+        spinner->stopAnimating();
+    }
+    // A web view's hole moving, and a view after the node: painted whole, then in part again.
+    auto node = std::make_shared<WebViewNode>(std::make_shared<test::RecordingWebView>());
+    node->setFrame({0, 0, 100, 100});
+    game->addSubview(node);
+    auto over = std::make_shared<View>(Rect{5, 5, 30, 30});
+    over->setBackgroundColor(Color::black().withAlpha(0.5));
+    game->addSubview(over);
+    const std::vector<WebViewRect> hole{{0, 0, 100, 100}}, moved{{0, 0, 120, 100}};
+    EXPECT_EQ(frame(hole), 1);
+    EXPECT_TRUE(shown.pixels() == whole.pixels());
+    over->setCenter({60, 60});
+    frame(hole);
+    EXPECT_TRUE(shown.pixels() == whole.pixels());
+    EXPECT_EQ(frame(moved), 1) << "the hole moved";
+    EXPECT_TRUE(shown.pixels() == whole.pixels());
+}
+
+}  // namespace
+}  // namespace plat::shell
