@@ -3,10 +3,14 @@
 # once per build and reused by every target: one for the libraries (position-independent code) and
 # one for the test executables (position-independent executables), since GCC accepts a precompiled
 # header only under the settings it was made with. Only our own headers' users change when our
-# headers change; a GCC-only feature (clang's sub-builds do without).
+# headers change. GCC builds and the fuzzers' clang sub-build use them.
 option(GAME_PCH "Precompile the standard, JSON and test-framework headers" ON)
-if(NOT GAME_PCH OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+if(NOT GAME_PCH OR NOT CMAKE_CXX_COMPILER_ID MATCHES "^(GNU|Clang)$")
   return()
+endif()
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  # Without it clang stamps the header's build time into it and ccache never reuses its users.
+  add_compile_options(-Xclang -fno-pch-timestamp)
 endif()
 
 # Several libraries (GLib, GTK, libsecret) compile with -pthread, which defines _REENTRANT, and a
@@ -16,7 +20,7 @@ add_compile_options(-pthread)
 # GCC 12 reports out-of-bounds copies and overflows inside std::string that cannot happen (its
 # known false positives on short-string concatenation at -O2), and through a precompiled header
 # it reports them in files it otherwise passes; the sanitizer builds check such copies at run time.
-if(CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
   add_compile_options(-Wno-array-bounds -Wno-stringop-overflow)
 endif()
 
