@@ -68,13 +68,12 @@ void ZIRCoreEntity::kxjh_superRoleUpdate(const std::string& roleText) {
                                        accepted.superrole_id = plat::describeAt(reply, "data.role_id");
                                        if (auto props = propsSDK()) props->props_roleUpdateWithRoleModel(accepted);
                                    }
-                                   plat::DispatchQueue::main().async([weak, reply, accepted, params, generation] {
-                                       auto core = weak.lock();
-                                       if (!core) return;
-                                       core->rolesurperdic = reply;
-                                       if (generation == core->signInGeneration_.load())
-                                           core->handleRoleReply(reply, accepted, params);
-                                   });
+                                   plat::onMainIfAlive(weak,
+                                                       [reply, accepted, params, generation](ZIRCoreEntity& core) {
+                                                           core.rolesurperdic = reply;
+                                                           if (generation == core.signInGeneration_.load())
+                                                               core.handleRoleReply(reply, accepted, params);
+                                                       });
                                }),
                   [](const std::string& failure) { plat::logWarning("channel", "/role/index failed: " + failure); });
 }

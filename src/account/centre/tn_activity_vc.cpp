@@ -3,16 +3,14 @@
 #include <cmath>
 
 #include "account/centre/tn_list_cells.h"
+#include "account/centre/tn_list_requests.h"
 #include "account/centre/tn_su_web_vc.h"
 #include "account/centre/user_centre.h"
-#include "account/core/dwo_hlm_net_tool.h"
-#include "account/core/share_vale.h"
 #include "account/kit/derir_scenes.h"
 #include "account/kit/rq_extention.h"
 #include "account/kit/tn_color.h"
 #include "account/kit/view_extension.h"
 #include "platform/dispatch/thread_check.h"
-#include "platform/dispatch/weak_call.h"
 #include "platform/ui/navigation_controller.h"
 
 namespace {
@@ -101,7 +99,7 @@ void TNActivityCell::layoutSubviews() {
 // ---- TNActivityVC ----
 
 void TNActivityVC::viewDidLoad() {
-    TNRefreshViewController::viewDidLoad();
+    TNStampedListVC::viewDidLoad();
     _initUI();
 }
 
@@ -114,51 +112,25 @@ void TNActivityVC::_initUI() {
 }
 
 void TNActivityVC::viewWillLayoutSubviews() {
-    TNRefreshViewController::viewWillLayoutSubviews();
+    TNStampedListVC::viewWillLayoutSubviews();
     const plat::Rect b = view()->bounds();
     tableView()->setFrame({0, 0, b.width(), b.height()});
     tempView()->setCenter(tableView()->center());
 }
 
-plat::Json TNActivityVC::parameters(std::int32_t pagecode) const {
-    auto store = ShareVale::sharedInstance();
-    plat::Json p = plat::Json::object();
-    setObjectForField(p, store->userName(), "username");
-    setObjectForField(p, store->gameID(), "gid");
-    setObjectForField(p, store->chanelid(), "cpsId");
-    setObjectForField(p, store->appID(), "appid");
+plat::Json TNActivityVC::listParameters(std::int32_t pagecode) const {
+    plat::Json p = TNListRequests::gameParams();
     p["type"] = "ios";
     p["pagecode"] = pagecode;
     return p;
 }
 
-void TNActivityVC::tableViewDidTriggerHeaderRefresh() {
-    PLAT_REQUIRE_MAIN_THREAD();
-    std::weak_ptr<TNActivityVC> weak = std::static_pointer_cast<TNActivityVC>(weak_from_this().lock());
-    DWOHlmNetTool::sharedTool()->PostWithURLString(
-        listPath(), parameters(1),
-        plat::weakly(weak,
-                     [](TNActivityVC& self, std::optional<plat::Json> reply) {
-                         if (!self.pager().takeFirstPage(reply, self.dataSource(), {}, self.view())) return;
-                         if (self.dataSource().empty()) {
-                             self.view()->addSubview(self.tempView());
-                         } else {
-                             self.tempView()->removeFromSuperview();
-                         }
-                     }),
-        plat::weakly(weak, [](TNActivityVC& self, plat::URLError) { self.pager().failFirstPage(); }));
-}
-
-void TNActivityVC::tableViewDidTriggerFooterRefresh() {
-    PLAT_REQUIRE_MAIN_THREAD();
-    std::weak_ptr<TNActivityVC> weak = std::static_pointer_cast<TNActivityVC>(weak_from_this().lock());
-    DWOHlmNetTool::sharedTool()->PostWithURLString(
-        listPath(), parameters(pager().advanceForMore()),
-        plat::weakly(weak,
-                     [](TNActivityVC& self, std::optional<plat::Json> reply) {
-                         self.pager().takeNextPage(reply, self.dataSource(), {});
-                     }),
-        plat::weakly(weak, [](TNActivityVC& self, plat::URLError) { self.pager().failNextPage(); }));
+void TNActivityVC::firstPageTaken() {
+    if (dataSource().empty()) {
+        view()->addSubview(tempView());
+    } else {
+        tempView()->removeFromSuperview();
+    }
 }
 
 std::shared_ptr<plat::TableViewCell> TNActivityVC::cellForRowAtIndexPath(plat::TableView& table, plat::IndexPath path) {

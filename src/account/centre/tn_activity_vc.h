@@ -4,7 +4,7 @@
 // opens the activity's "openurl" in the account web page. TNActivityCell is its row. Main thread.
 #include <memory>
 
-#include "account/centre/tn_refresh_view_controller.h"
+#include "account/centre/tn_stamped_list_vc.h"
 #include "platform/foundation/json.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
@@ -46,7 +46,7 @@ private:
     plat::Json dic_ = plat::Json::object();
 };
 
-class TNActivityVC : public TNRefreshViewController {
+class TNActivityVC : public TNStampedListVC {
 public:
     static constexpr const char* kPath = "Sdkdetail/gameActivity";
     static constexpr const char* kEmptyText = "此游戏暂无活动，敬请期待哦~";
@@ -54,10 +54,7 @@ public:
 
     void viewDidLoad() override;
     void viewWillLayoutSubviews() override;
-    void tableViewDidTriggerHeaderRefresh() override;
-    void tableViewDidTriggerFooterRefresh() override;
 
-    long numberOfRowsInSection(plat::TableView&, long) override { return static_cast<long>(dataSource().size()); }
     std::shared_ptr<plat::TableViewCell> cellForRowAtIndexPath(plat::TableView& table, plat::IndexPath path) override;
     std::optional<double> heightForRowAtIndexPath(plat::TableView& table, plat::IndexPath) override;
     void didSelectRowAtIndexPath(plat::TableView& table, plat::IndexPath path) override;
@@ -68,10 +65,12 @@ public:
 protected:
     // The list's set-up and first load; its path and its empty-list notice.
     virtual void _initUI();
-    virtual const char* listPath() const { return kPath; }
+    std::string listPath() const override { return kPath; }
     virtual const char* emptyText() const { return kEmptyText; }
     // The list request's keys, in the order they are posted.
-    virtual plat::Json parameters(std::int32_t pagecode) const;
+    plat::Json listParameters(std::int32_t pagecode) const override;
+    // An empty first page shows the empty-list notice over the table.
+    void firstPageTaken() override;
 
 private:
     std::shared_ptr<plat::View> tempView_;

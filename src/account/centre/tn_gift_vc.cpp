@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "account/centre/tn_list_cells.h"
+#include "account/centre/tn_list_requests.h"
 #include "account/core/dwo_hlm_net_tool.h"
 #include "account/core/net_work_manager.h"
 #include "account/core/share_vale.h"
@@ -230,9 +231,7 @@ void TNGiftVC::loadData() {
                          self.view()->setNeedsLayout();
                          self.tableView()->reloadData();
                      }),
-        plat::weakly(weak, [](TNGiftVC& self, plat::URLError) {
-            DWOMessage::showMessage(std::string("服务器错误"), self.view());
-        }));
+        plat::weakly(weak, [](TNGiftVC& self, plat::URLError) { TNListRequests::showServerError(self.view()); }));
 }
 
 std::shared_ptr<plat::TableViewCell> TNGiftVC::cellForRowAtIndexPath(plat::TableView& table, plat::IndexPath path) {

@@ -1,6 +1,7 @@
 #include "account/centre/tn_su_coupon_vc.h"
 
 #include "account/centre/tn_list_cells.h"
+#include "account/centre/tn_list_requests.h"
 #include "account/centre/user_centre.h"
 #include "account/core/account_endpoints.h"
 #include "account/core/dwo_hlm_net_tool.h"
@@ -29,14 +30,6 @@ std::shared_ptr<plat::Label> centred(double size, plat::FontWeight weight, const
 
 bool rowInRange(const std::vector<plat::Json>& rows, plat::IndexPath path) {
     return path.row >= 0 && static_cast<std::size_t>(path.row) < rows.size();
-}
-
-void toastOf(const std::optional<plat::Json>& reply, const std::shared_ptr<plat::View>& over) {
-    DWOMessage::showMessage(reply && reply->is_object() ? plat::stringAt(*reply, "b") : std::nullopt, over);
-}
-
-bool accepted(const std::optional<plat::Json>& reply) {
-    return reply && reply->is_object() && plat::int64At(*reply, "a") == 1;
 }
 
 }  // namespace
@@ -216,16 +209,13 @@ void TNSuCouponVC::didSelectRowAtIndexPath(plat::TableView&, plat::IndexPath pat
     std::weak_ptr<TNSuCouponVC> weak = std::static_pointer_cast<TNSuCouponVC>(weak_from_this().lock());
     NetWorkManager::sharedInstance()->PostCouponURL(
         account_path::kGetCoupon, p,
-        [weak, cid](std::optional<plat::Json> reply) {
-            auto self = weak.lock();
-            if (!self) return;
-            if (!accepted(reply)) return toastOf(reply, self->view());
-            DWOMessage::showMessage(std::string(kClaimed), self->view());
-            self->claimed(cid);
-        },
-        plat::weakly(weak, [](TNSuCouponVC& self, plat::URLError) {
-            DWOMessage::showMessage(std::string(kServerError), self.view());
-        }));
+        plat::weakly(weak,
+                     [cid](TNSuCouponVC& self, std::optional<plat::Json> reply) {
+                         if (!TNListRequests::accepted(reply)) return TNListRequests::showRefusal(reply, self.view());
+                         DWOMessage::showMessage(std::string(kClaimed), self.view());
+                         self.claimed(cid);
+                     }),
+        plat::weakly(weak, [](TNSuCouponVC& self, plat::URLError) { TNListRequests::showServerError(self.view()); }));
 }
 
 // The voucher the reply was for is looked up by its id: claim all (or a new list) may have
@@ -246,17 +236,14 @@ void TNSuCouponVC::getAllCoupons() {
     std::weak_ptr<TNSuCouponVC> weak = std::static_pointer_cast<TNSuCouponVC>(weak_from_this().lock());
     NetWorkManager::sharedInstance()->PostCouponURL(
         account_path::kGetCouponAll, p,
-        [weak](std::optional<plat::Json> reply) {
-            auto self = weak.lock();
-            if (!self) return;
-            if (!accepted(reply)) return toastOf(reply, self->view());
-            DWOMessage::showMessage(std::string(kClaimed), self->view());
-            self->dataSource().clear();
-            self->tableView()->reloadData();
-        },
-        plat::weakly(weak, [](TNSuCouponVC& self, plat::URLError) {
-            DWOMessage::showMessage(std::string(kServerError), self.view());
-        }));
+        plat::weakly(weak,
+                     [](TNSuCouponVC& self, std::optional<plat::Json> reply) {
+                         if (!TNListRequests::accepted(reply)) return TNListRequests::showRefusal(reply, self.view());
+                         DWOMessage::showMessage(std::string(kClaimed), self.view());
+                         self.dataSource().clear();
+                         self.tableView()->reloadData();
+                     }),
+        plat::weakly(weak, [](TNSuCouponVC& self, plat::URLError) { TNListRequests::showServerError(self.view()); }));
 }
 
 // ---- TNSuMyCouponCell ----
@@ -402,12 +389,7 @@ void TNSuMyCouponVC::btnClick(plat::Button& button) {
 std::string TNSuMyCouponVC::listPath() const { return std::string(account_path::kMyCoupon); }
 
 plat::Json TNSuMyCouponVC::listParameters(std::int32_t pagecode) const {
-    auto store = ShareVale::sharedInstance();
-    plat::Json p = plat::Json::object();
-    setObjectForField(p, store->userName(), "username");
-    setObjectForField(p, store->gameID(), "gid");
-    setObjectForField(p, store->chanelid(), "cpsId");
-    setObjectForField(p, store->appID(), "appid");
+    plat::Json p = TNListRequests::gameParams();
     p["status"] = status_;
     p["pagecode"] = pagecode;
     return p;

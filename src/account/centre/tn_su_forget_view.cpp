@@ -53,9 +53,8 @@ void TNSuForgetView::doCommit() {
     post("Sdkhome/forgetpassword", parameters,
          plat::weakly(weak, [weak](TNSuForgetView& self, const plat::Json& reply) {
              self.toast(plat::asString(plat::findKey(reply, "b")));
-             plat::DispatchQueue::main().asyncAfter(std::chrono::milliseconds(500), [weak] {
-                 if (auto form = weak.lock()) form->doClose();
-             });
+             plat::DispatchQueue::main().asyncAfter(std::chrono::milliseconds(500),
+                                                    plat::weakly(weak, &TNSuForgetView::doClose));
          }));
 }
 

@@ -32,7 +32,7 @@ std::shared_ptr<plat::TableViewCell> TNStrategyVC::cellForRowAtIndexPath(plat::T
     return cell;
 }
 
-plat::Json TNStrategyVC::parameters(std::int32_t pagecode) const {
+plat::Json TNStrategyVC::listParameters(std::int32_t pagecode) const {
     auto store = ShareVale::sharedInstance();
     plat::Json p = plat::Json::object();
     setObjectForField(p, store->userName(), "username");

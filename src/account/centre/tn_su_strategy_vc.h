@@ -36,10 +36,10 @@ public:
 
 protected:
     void _initUI() override;
-    const char* listPath() const override { return kPath; }
+    std::string listPath() const override { return kPath; }
     const char* emptyText() const override { return kEmptyText; }
     // Its own key order: "username, gid, cpsId, type, appid, pagecode".
-    plat::Json parameters(std::int32_t pagecode) const override;
+    plat::Json listParameters(std::int32_t pagecode) const override;
 };
 
 class TNSuStrategyVC : public TNSuPagerVC {

@@ -4,9 +4,8 @@
 #include <limits>
 
 #include "account/centre/tn_list_cells.h"
+#include "account/centre/tn_list_requests.h"
 #include "account/core/dwo_hlm_net_tool.h"
-#include "account/core/share_vale.h"
-#include "account/kit/dwo_message.h"
 #include "account/kit/rq_extention.h"
 #include "account/kit/url_encode.h"
 #include "account/kit/view_extension.h"
@@ -231,22 +230,13 @@ void TNWelfareVC::viewWillLayoutSubviews() {
 
 void TNWelfareVC::loadData() {
     PLAT_REQUIRE_MAIN_THREAD();
-    auto store = ShareVale::sharedInstance();
-    plat::Json p = plat::Json::object();
-    setObjectForField(p, store->userName(), "username");
-    setObjectForField(p, store->gameID(), "gid");
-    setObjectForField(p, store->chanelid(), "cpsId");
-    setObjectForField(p, store->appID(), "appid");
     std::weak_ptr<TNWelfareVC> weak = std::static_pointer_cast<TNWelfareVC>(weak_from_this().lock());
     DWOHlmNetTool::sharedTool()->PostWithURLString(
-        kPath, p,
+        kPath, TNListRequests::gameParams(),
         plat::weakly(weak,
                      [](TNWelfareVC& self, std::optional<plat::Json> reply) {
-                         if (!reply || !reply->is_object() || plat::int64At(*reply, "a") != 1) {
-                             DWOMessage::showMessage(
-                                 reply && reply->is_object() ? plat::stringAt(*reply, "b") : std::string("服务器错误"),
-                                 self.view());
-                             return;
+                         if (!TNListRequests::accepted(reply)) {
+                             return TNListRequests::showRefusal(reply, self.view(), TNListRequests::kServerError);
                          }
                          const plat::Json& c = plat::objectAt(*reply, "c");
                          self.fanliL()->setText(TNListCells::text(c, "fanli"));
@@ -280,9 +270,7 @@ void TNWelfareVC::loadData() {
                          self.view()->setNeedsLayout();
                          self.tableView()->reloadData();
                      }),
-        plat::weakly(weak, [](TNWelfareVC& self, plat::URLError) {
-            DWOMessage::showMessage(std::string("服务器错误"), self.view());
-        }));
+        plat::weakly(weak, [](TNWelfareVC& self, plat::URLError) { TNListRequests::showServerError(self.view()); }));
 }
 
 void TNWelfareVC::doFanliBtnClick() {

@@ -18,6 +18,46 @@ std::optional<std::string> roleValue(const plat::Json& dic, std::string_view key
     return plat::asString(plat::findKey(dic, key));
 }
 
+// The fields the sign-in and registration requests start with: the account, the password where
+// the request has one, then the device, the game and the channel.
+Params accountParams(const std::optional<std::string>& account, const std::optional<std::string>& password) {
+    auto store = ShareVale::sharedInstance();
+    Params params;
+    params.put("z", account)
+        .put("b", password)
+        .put("c", store->phoneType())
+        .put("d", store->gameID())
+        .put("e", account_request::advertisingIdentifier())
+        .put("f", store->chanelid())
+        .put("x", store->appID());
+    return params;
+}
+
+using Answer = std::optional<plat::Json>;
+
+// A refusal that passes on the answer's message under `key`.
+auto messageAt(std::string_view key) {
+    return [key](const AccountFailed& failed, const Answer& answer) { failed(message(answer, key)); };
+}
+
+// A request whose answer becomes a model when its status under `statusKey` is 1; any other
+// answer goes to `refused` (with the failure block, when there is one). No answer at all is a
+// server error.
+template <class Model, class Failed, class Refused>
+void postForModel(std::string_view path, const Params& params, std::string_view statusKey,
+                  std::function<void(std::shared_ptr<Model>)> success, Failed failed, Refused refused) {
+    NetWorkManager::sharedInstance()->PostCouponURL(
+        path, params.json(),
+        [statusKey, success, failed, refused](Answer answer) {
+            if (status(answer, statusKey) == 1) {
+                if (success) success(Model::responseWithDic(account_request::object(answer)));
+            } else if (failed) {
+                refused(failed, answer);
+            }
+        },
+        transportFailure(failed, kAccountServerErrorText));
+}
+
 // The three sign-in requests share their answer handling.
 void postSignIn(std::string_view path, const Params& params, bool storeToken, bool storeBoxUrl,
                 std::string_view transportText, TNLoginAPI::LoginSuccess success, AccountFailedWithCode failed) {
@@ -40,70 +80,30 @@ void postSignIn(std::string_view path, const Params& params, bool storeToken, bo
 
 void TNLoginAPI::doPhoneYzmLoginWithNumber(const std::string& phone, const std::string& code, LoginSuccess success,
                                            AccountFailedWithCode failed) {
-    auto store = ShareVale::sharedInstance();
-    Params params;
-    params.put("z", phone)
-        .put("c", store->phoneType())
-        .put("d", store->gameID())
-        .put("e", account_request::advertisingIdentifier())
-        .put("f", store->chanelid())
-        .put("x", store->appID())
-        .put("h", store->version())
-        .put("i", code);
+    Params params = accountParams(phone, std::nullopt);
+    params.put("h", ShareVale::sharedInstance()->version()).put("i", code);
     postSignIn(p::kTelRegister, params, true, true, kAccountServerErrorText, std::move(success), std::move(failed));
 }
 
 void TNLoginAPI::LonginWithUsername(const std::string& userName, const std::string& passWorld, LoginSuccess success,
                                     AccountFailedWithCode failed) {
-    auto store = ShareVale::sharedInstance();
-    Params params;
-    params.put("z", userName)
-        .put("b", passWorld)
-        .put("c", store->phoneType())
-        .put("d", store->gameID())
-        .put("e", account_request::advertisingIdentifier())
-        .put("f", store->chanelid())
-        .put("x", store->appID());
-    postSignIn(p::kDoLogin, params, false, true, kAccountServerErrorText, std::move(success), std::move(failed));
+    postSignIn(p::kDoLogin, accountParams(userName, passWorld), false, true, kAccountServerErrorText,
+               std::move(success), std::move(failed));
 }
 
 void TNLoginAPI::doNoPwdLoginWithSuccess(LoginSuccess success, AccountFailedWithCode failed) {
     auto store = ShareVale::sharedInstance();
-    Params params;
-    params.put("z", store->userName())
-        .put("b", "")
-        .put("c", store->phoneType())
-        .put("d", store->gameID())
-        .put("e", account_request::advertisingIdentifier())
-        .put("f", store->chanelid())
-        .put("x", store->appID())
-        .put("tk", store->loginToken());
+    Params params = accountParams(store->userName(), "");
+    params.put("tk", store->loginToken());
     postSignIn(p::kAutoLogin, params, true, false, kAccountCannotConnectText, std::move(success), std::move(failed));
 }
 
 void TNLoginAPI::registerNewWithUsername(const std::string& userName, const std::string& passWorld,
                                          std::function<void(std::shared_ptr<RegisterResult>)> success,
                                          AccountFailed failed) {
-    auto store = ShareVale::sharedInstance();
-    Params params;
-    params.put("z", userName)
-        .put("b", passWorld)
-        .put("c", store->phoneType())
-        .put("d", store->gameID())
-        .put("e", account_request::advertisingIdentifier())
-        .put("f", store->chanelid())
-        .put("x", store->appID())
-        .put("h", store->version());
-    NetWorkManager::sharedInstance()->PostCouponURL(
-        p::kRegister, params.json(),
-        [success, failed](std::optional<plat::Json> answer) {
-            if (status(answer, "z") == 1) {
-                if (success) success(RegisterResult::responseWithDic(account_request::object(answer)));
-            } else if (failed) {
-                failed(message(answer, "d"));
-            }
-        },
-        transportFailure(failed, kAccountServerErrorText));
+    Params params = accountParams(userName, passWorld);
+    params.put("h", ShareVale::sharedInstance()->version());
+    postForModel(p::kRegister, params, "z", std::move(success), std::move(failed), messageAt("d"));
 }
 
 void TNLoginAPI::getSdkCodeWithNumber(const std::string& phone, const std::string& name, const std::string& type,
@@ -131,16 +131,7 @@ void TNLoginAPI::postRealNameToServerWithRealName(const std::string& realName, c
     auto store = ShareVale::sharedInstance();
     Params params;
     params.put("id", userNumber).put("r", realName).put("i", store->userName()).put("g", store->gameID());
-    NetWorkManager::sharedInstance()->PostCouponURL(
-        p::kIdCheck, params.json(),
-        [success, failed](std::optional<plat::Json> answer) {
-            if (status(answer, "z") == 1) {
-                if (success) success(rzResult::responseWithDic(account_request::object(answer)));
-            } else if (failed) {
-                failed(message(answer, "b"));
-            }
-        },
-        transportFailure(failed, kAccountServerErrorText));
+    postForModel(p::kIdCheck, params, "z", std::move(success), std::move(failed), messageAt("b"));
 }
 
 void TNLoginAPI::GetNoticeWithSuccess(std::function<void(std::shared_ptr<GetNotice>)> success,
@@ -148,16 +139,10 @@ void TNLoginAPI::GetNoticeWithSuccess(std::function<void(std::shared_ptr<GetNoti
     auto store = ShareVale::sharedInstance();
     Params params;
     params.put("z", store->userName()).put("b", store->chanelid()).put("c", store->gameID());
-    NetWorkManager::sharedInstance()->PostCouponURL(
-        p::kGetMsg, params.json(),
-        [success, failed](std::optional<plat::Json> answer) {
-            if (status(answer, "code") == 1) {
-                if (success) success(GetNotice::responseWithDic(account_request::object(answer)));
-            } else if (failed) {
-                failed(std::string("获取失败"), value(answer, "code"));
-            }
-        },
-        transportFailure(failed, kAccountServerErrorText));
+    postForModel(p::kGetMsg, params, "code", std::move(success), std::move(failed),
+                 [](const AccountFailedWithCode& refusedTo, const Answer& answer) {
+                     refusedTo(std::string("获取失败"), value(answer, "code"));
+                 });
 }
 
 void TNLoginAPI::LonginOutSendToService() {

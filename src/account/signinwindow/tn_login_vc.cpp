@@ -89,9 +89,7 @@ const std::shared_ptr<Page>& TNLoginVC::page(std::shared_ptr<Page>& slot, int in
     slot = UIViewExtension::ViewFromXib<Page>();
     slot->setFrame({kPageWidth * index, 0, kPageWidth, kPageHeight});
     auto weak = weakSelf();
-    slot->setLoginBlock([weak, action](const std::string& first, const std::string& second) {
-        if (auto self = weak.lock()) (self.get()->*action)(first, second);
-    });
+    slot->setLoginBlock(plat::weakly(weak, action));
     if (agreement) {
         slot->setProtocolBlock(plat::weakly(weak, &TNLoginVC::goToProtocalVc));
     }
@@ -248,17 +246,9 @@ void TNLoginVC::showProgress() { plat::ProgressHUD::showHUDAddedTo(*loginView(),
 
 void TNLoginVC::hideProgress() { plat::ProgressHUD::hideHUDForView(*loginView(), true); }
 
-TNLoginAPI::LoginSuccess TNLoginVC::signedInBlock() {
-    return [weak = weakSelf()](std::shared_ptr<LoginResult> result) {
-        if (auto self = weak.lock()) self->signedIn(result);
-    };
-}
+TNLoginAPI::LoginSuccess TNLoginVC::signedInBlock() { return plat::weakly(weakSelf(), &TNLoginVC::signedIn); }
 
-AccountFailedWithCode TNLoginVC::failedBlockForRequest() {
-    return [weak = weakSelf()](std::optional<std::string> message, plat::Json failCode) {
-        if (auto self = weak.lock()) self->requestFailed(message, failCode);
-    };
-}
+AccountFailedWithCode TNLoginVC::failedBlockForRequest() { return plat::weakly(weakSelf(), &TNLoginVC::requestFailed); }
 
 void TNLoginVC::phoneLoginWithNumber(const std::string& phone, const std::string& code) {
     PLAT_REQUIRE_MAIN_THREAD();
@@ -365,25 +355,20 @@ void TNLoginVC::imageDidFinishSavingWithError(const plat::Status& status) {
 
 void TNLoginVC::initGameView() {
     auto weak = weakSelf();
-    plat::DispatchQueue::main().asyncAfter(plat::seconds(1), plat::weakly(weak, [weak](TNLoginVC& self) {
-                                               const auto& data = self.loginData_;
-                                               if (data && plat::asInt64(data->rz).value_or(0) == 1) {
-                                                   auto form = self.rzView();
-                                                   form->setLoginData(data);
-                                                   form->setRzBlock([weak] {
-                                                       if (auto me = weak.lock()) me->ShowOrHideNotice();
-                                                   });
-                                                   form->setGoToDetail([weak] {
-                                                       if (auto me = weak.lock()) me->goToDetailWebVc();
-                                                   });
-                                                   form->setGoToReceive([weak](const std::string& url) {
-                                                       if (auto me = weak.lock()) me->goToReceiveWebVcWithUrl(url);
-                                                   });
-                                                   self.loginView()->addSubview(form);
-                                                   return;
-                                               }
-                                               self.ShowOrHideNotice();
-                                           }));
+    plat::DispatchQueue::main().asyncAfter(
+        plat::seconds(1), plat::weakly(weak, [weak](TNLoginVC& self) {
+            const auto& data = self.loginData_;
+            if (data && plat::asInt64(data->rz).value_or(0) == 1) {
+                auto form = self.rzView();
+                form->setLoginData(data);
+                form->setRzBlock(plat::weakly(weak, &TNLoginVC::ShowOrHideNotice));
+                form->setGoToDetail(plat::weakly(weak, &TNLoginVC::goToDetailWebVc));
+                form->setGoToReceive(plat::weakly(weak, &TNLoginVC::goToReceiveWebVcWithUrl));
+                self.loginView()->addSubview(form);
+                return;
+            }
+            self.ShowOrHideNotice();
+        }));
 }
 
 void TNLoginVC::ShowOrHideNotice() {

@@ -7,6 +7,7 @@
 #include "channel/channel_settings.h"
 #include "platform/dispatch/queue.h"
 #include "platform/dispatch/thread_check.h"
+#include "platform/dispatch/weak_call.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/service_slot.h"
 
@@ -16,11 +17,8 @@ namespace {
 // run inside the façade's block that produced them.
 void reportLater(std::weak_ptr<KXJHLightChannelDelegate> delegate,
                  std::function<void(KXJHLightChannelDelegate&)> call) {
-    plat::DispatchQueue::global().async([delegate = std::move(delegate), call = std::move(call)] {
-        plat::DispatchQueue::main().async([delegate, call] {
-            if (auto d = delegate.lock()) call(*d);
-        });
-    });
+    plat::DispatchQueue::global().async(
+        [delegate = std::move(delegate), call = std::move(call)] { plat::onMainIfAlive(delegate, call); });
 }
 
 const plat::Json& statusSuccess() {

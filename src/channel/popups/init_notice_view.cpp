@@ -19,8 +19,6 @@ bool portrait() { return KXJHPopupBackdrop::portrait(); }
 
 plat::Rect scaled(double x, double y, double w, double h) { return KXJHPopupBackdrop::scaled(x, y, w, h); }
 
-plat::Size boxSize() { return portrait() ? plat::Size{360, 360} : plat::Size{400, 320}; }
-
 std::shared_ptr<plat::TextView> makeBodyText(const plat::Color& color) {
     auto text = std::make_shared<plat::TextView>();
     text->setBackgroundColor(plat::Color::clear());
@@ -35,26 +33,12 @@ std::shared_ptr<plat::TextView> makeBodyText(const plat::Color& color) {
 
 std::shared_ptr<KXJHInitNoticeView> KXJHInitNoticeView::create() {
     auto notice = std::make_shared<KXJHInitNoticeView>();
-    std::weak_ptr<KXJHInitNoticeView> weak = notice;
-    notice->closeBtn_->addTarget(plat::control_event::TouchUpInside, plat::weakly(weak, &KXJHInitNoticeView::dissmiss));
     notice->keyTextView_->setDelegate(notice);
-
-    // The page's "eventComplete" handler is this notice, from the page's first script on.
-    plat::WebViewConfiguration configuration;
-    configuration.scriptMessageHandlers.emplace_back("eventComplete",
-                                                     std::weak_ptr<plat::ScriptMessageHandler>(notice));
-    auto page = plat::makeWebView(configuration);
-    page->setUIDelegate(std::weak_ptr<plat::WebUIDelegate>(notice));
-    page->setBackgroundColor(plat::WebColor::white());
-    notice->wkWebView_ = std::make_shared<plat::WebViewNode>(page);
-    notice->wkWebView_->setBackgroundColor(plat::Color::whiteColor());
-    notice->wkWebView_->setHidden(true);
-    notice->insertSubviewBelow(notice->wkWebView_, notice->textView_.get());
-    notice->layoutParts();
+    attachPage(notice, notice->textView_.get(), {plat::WebColor::white(), plat::Color::whiteColor()});
     return notice;
 }
 
-KXJHInitNoticeView::KXJHInitNoticeView() {
+KXJHInitNoticeView::KXJHInitNoticeView() : KXJHNoticePopup({360, 360}, {400, 320}) {
     backBg_ = std::make_shared<plat::ImageView>(plat::Image::named("ZIDUDIRE.bundle/portrait/bg_init"));
     backBg_->setUserInteractionEnabled(true);
     addSubview(backBg_);
@@ -147,13 +131,6 @@ void KXJHInitNoticeView::handleLinkTap(plat::GestureRecognizer& tap) {
     const plat::TextRange range = plat::utf16Find(keyTextView_->attributedText().string(), content_.linkText);
     textViewShouldInteractWithURL(*keyTextView_, content_.linkURL, range);
 }
-
-void KXJHInitNoticeView::show() {
-    layoutParts();
-    coverView_ = KXJHPopupBackdrop::present(shared_from_this(), boxSize());
-}
-
-void KXJHInitNoticeView::dissmiss() { KXJHPopupBackdrop::dismiss({coverView_, closeBtn_, shared_from_this()}); }
 
 void KXJHInitNoticeView::installAsDefaultPresenter() {
     ZIRCoreEntity::setInitNoticePresenter([](const plat::Json& reply) {

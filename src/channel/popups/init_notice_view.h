@@ -5,16 +5,10 @@
 #include <string>
 
 #include "channel/init_notice.h"
-#include "channel/popups/notice_page_delegate.h"
+#include "channel/popups/notice_popup.h"
 #include "platform/foundation/json.h"
-#include "platform/ui/button.h"
-#include "platform/ui/image_view.h"
-#include "platform/ui/label.h"
-#include "platform/ui/text_input.h"
-#include "platform/ui/view.h"
-#include "platform/ui/web_view_node.h"
 
-class KXJHInitNoticeView : public plat::View, public KXJHNoticePageDelegate {
+class KXJHInitNoticeView : public KXJHNoticePopup {
 public:
     // Builds the parts; use create() so the text view can hold this notice as its delegate.
     static std::shared_ptr<KXJHInitNoticeView> create();
@@ -22,22 +16,11 @@ public:
 
     // Fills the notice from the whole "/init" reply.
     void binData(const plat::Json& reply);
-    // Puts the backdrop and the notice on the key window.
-    void show();
-    // Removes the backdrop and the notice, on the main queue.
-    void dissmiss();
 
     // The link tap on `keyTextView`: opens the link when the tap lands on its text.
     void handleLinkTap(plat::GestureRecognizer& tap);
 
-    const std::shared_ptr<plat::Button>& coverView() const { return coverView_; }
-    const std::shared_ptr<plat::Button>& closeBtn() const { return closeBtn_; }
-    const std::shared_ptr<plat::ImageView>& backBg() const { return backBg_; }
-    const std::shared_ptr<plat::Label>& titleLabel() const { return titleLabel_; }
-    // The page area of a type "2" notice, which loads pageURL().
-    const std::shared_ptr<plat::WebViewNode>& wkWebView() const { return wkWebView_; }
-    const std::shared_ptr<plat::TextView>& textView() const { return textView_; }
-    const std::shared_ptr<plat::TextView>& keyTextView() const { return keyTextView_; }
+    // wkWebView() is the page area of a type "2" notice, which loads pageURL().
     const std::string& contentStr() const { return content_.linkText; }
     const std::string& contentUrl() const { return content_.linkURL; }
     const std::string& pageURL() const { return content_.pageURL; }
@@ -46,15 +29,8 @@ public:
     static void installAsDefaultPresenter();
 
 private:
-    void layoutParts();
+    void layoutParts() override;
 
     KXJHInitNoticeContent content_;
-    std::shared_ptr<plat::Button> coverView_;
-    std::shared_ptr<plat::Button> closeBtn_;
-    std::shared_ptr<plat::ImageView> backBg_;
-    std::shared_ptr<plat::Label> titleLabel_;
-    std::shared_ptr<plat::WebViewNode> wkWebView_;
-    std::shared_ptr<plat::TextView> textView_;
-    std::shared_ptr<plat::TextView> keyTextView_;
     std::shared_ptr<plat::GestureRecognizer> linkTap_;
 };

@@ -6,7 +6,6 @@
 #include "channel/init_notice.h"
 #include "channel/popups/popup_backdrop.h"
 #include "kit/scaling.h"
-#include "platform/dispatch/weak_call.h"
 #include "platform/ui/application.h"
 #include "platform/ui/color.h"
 #include "platform/ui/font.h"
@@ -19,8 +18,6 @@ constexpr const char* kTitleFont = "FZCuYuan-M03S";
 constexpr const char* kTextFont = "FZLanTingKanHei-R-GBK";
 
 plat::Rect scaled(double x, double y, double w, double h) { return KXJHPopupBackdrop::scaled(x, y, w, h); }
-
-plat::Size boxSize() { return KXJHPopupBackdrop::portrait() ? plat::Size{360, 520} : plat::Size{435, 360}; }
 
 std::shared_ptr<plat::TextView> makeText() {
     auto text = std::make_shared<plat::TextView>();
@@ -35,26 +32,14 @@ std::shared_ptr<plat::TextView> makeText() {
 
 std::shared_ptr<KXJHNoticeView> KXJHNoticeView::create() {
     auto notice = std::make_shared<KXJHNoticeView>();
-    std::weak_ptr<KXJHNoticeView> weak = notice;
-    notice->closeBtn_->addTarget(plat::control_event::TouchUpInside, plat::weakly(weak, &KXJHNoticeView::dissmiss));
     notice->textView_->setDelegate(notice);
     notice->keyTextView_->setDelegate(notice);
-
-    plat::WebViewConfiguration configuration;
-    configuration.scriptMessageHandlers.emplace_back("eventComplete",
-                                                     std::weak_ptr<plat::ScriptMessageHandler>(notice));
-    auto page = plat::makeWebView(configuration);
-    page->setUIDelegate(std::weak_ptr<plat::WebUIDelegate>(notice));
-    page->setBackgroundColor(plat::WebColor::rgb(235, 203, 155));
-    notice->wkWebView_ = std::make_shared<plat::WebViewNode>(page);
-    notice->wkWebView_->setBackgroundColor(plat::Color::rgb255(235, 203, 155));
-    notice->wkWebView_->setHidden(true);
-    notice->insertSubviewBelow(notice->wkWebView_, notice->textScroll_.get());
-    notice->layoutParts();
+    attachPage(notice, notice->textScroll_.get(),
+               {plat::WebColor::rgb(235, 203, 155), plat::Color::rgb255(235, 203, 155)});
     return notice;
 }
 
-KXJHNoticeView::KXJHNoticeView() {
+KXJHNoticeView::KXJHNoticeView() : KXJHNoticePopup({360, 520}, {435, 360}) {
     backBg_ = std::make_shared<plat::ImageView>();
     backBg_->setUserInteractionEnabled(true);
     addSubview(backBg_);
@@ -119,13 +104,6 @@ void KXJHNoticeView::fitText() {
     textView_->setFrame({0, 0, area.width, height});
     textScroll_->setContentSize({area.width, height});
 }
-
-void KXJHNoticeView::show() {
-    layoutParts();
-    coverView_ = KXJHPopupBackdrop::present(shared_from_this(), boxSize());
-}
-
-void KXJHNoticeView::dissmiss() { KXJHPopupBackdrop::dismiss({coverView_, closeBtn_, shared_from_this()}); }
 
 KXJHAgeNoticePresenter KXJHNoticeView::presenter() {
     return [](const plat::Json& data) {

@@ -226,13 +226,11 @@ void KXJHPayView::checkOrderWithOrderID(const std::string& orderId) {
                          self.dissmiss();
                          self.report(result);
                      }),
-        [weak](const std::optional<std::string>& text) {
-            auto self = weak.lock();
-            if (!self) return;
-            self->checking_ = false;
+        plat::weakly(weak, [](KXJHPayView& self, const std::optional<std::string>& text) {
+            self.checking_ = false;
             // Unknown outcome: the sheet stays and the next return asks again.
             if (text) KXJHShowErrorToast(*text);
-        });
+        }));
 }
 
 void KXJHPayView::report(const std::string& result) {

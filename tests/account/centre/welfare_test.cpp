@@ -270,6 +270,31 @@ TEST_F(WelfareTest, ActivityListAgainstTheSimulator) {
     EXPECT_TRUE(web->isShowSuperVc());
 }
 
+TEST_F(WelfareTest, ActivityPullDownDropsTheLoadMoreStillInFlight) {
+    openHub();
+    showPage(1);
+    auto list = child<TNActivityVC>(1);
+    ASSERT_EQ(list->dataSource().size(), 3u);
+    // The load-more answers late, after the pull from the top asked since: its page is not kept
+    // and the next load-more asks for page 2 again.
+    auto late = opsim::Fault::delayed("/account" + std::string(opsim::kAccountBasePath) + "Sdkdetail/gameActivity",
+                                      std::chrono::milliseconds(300));
+    late.times = 1;
+    sim_->addFault(late);
+    sim_->clearRequests();
+    list->tableViewDidTriggerFooterRefresh();
+    list->tableViewDidTriggerHeaderRefresh();
+    for (int i = 0; i < 3; ++i)
+        settle();
+    ASSERT_EQ(requestsTo("Sdkdetail/gameActivity").size(), 2u);
+    EXPECT_EQ(list->dataSource().size(), 3u);
+    EXPECT_EQ(list->page(), 1);
+    list->tableViewDidTriggerFooterRefresh();
+    settle();
+    EXPECT_EQ(requestsTo("Sdkdetail/gameActivity").back().param("pagecode"), "2");
+    EXPECT_EQ(list->dataSource().size(), 6u);
+}
+
 TEST_F(WelfareTest, ActivityListEmptyStateAndAbsentValues) {
     answerPlain(
         "Sdkdetail/gameActivity",

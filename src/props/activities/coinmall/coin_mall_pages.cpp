@@ -269,11 +269,9 @@ std::function<void(const std::vector<std::shared_ptr<Record>>&)> KXJHCoinMall::r
     (this->*view)->reloadData();
     std::weak_ptr<KXJHCoinMall> weak = weak_from_this();
     return [weak, records, view](const std::vector<std::shared_ptr<Record>>& got) {
-        plat::DispatchQueue::main().async([weak, records, view, got] {
-            auto self = weak.lock();
-            if (!self) return;
-            if (!got.empty()) (*self).*records = got;
-            ((*self).*view)->reloadData();
+        plat::onMainIfAlive(weak, [records, view, got](KXJHCoinMall& self) {
+            if (!got.empty()) self.*records = got;
+            (self.*view)->reloadData();
         });
     };
 }

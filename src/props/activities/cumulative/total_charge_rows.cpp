@@ -100,10 +100,8 @@ void KXTCChildCell::binData(std::shared_ptr<TCSBList> model) {
         tile->setUserInteractionEnabled(true);
         tile->setModel(row.items[i] ? KXJHItemOf(*row.items[i]) : Items{});
         std::weak_ptr<KXJHPropsButton> weakTile = tile;
-        tile->addTarget(plat::control_event::TouchUpInside, [weak, weakTile](plat::Control&) {
-            auto self = weak.lock();
-            if (self) self->clickFixedBtn(weakTile.lock());
-        });
+        tile->addTarget(plat::control_event::TouchUpInside,
+                        plat::weakly(weak, [weakTile](KXTCChildCell& self) { self.clickFixedBtn(weakTile.lock()); }));
         scrollView->addSubview(tile);
     }
     scrollView->setContentSize({56 * f * static_cast<double>(row.items.size()), 64 * f});

@@ -6,6 +6,7 @@
 #include "kit/scaling.h"
 #include "platform/dispatch/queue.h"
 #include "platform/dispatch/thread_check.h"
+#include "platform/dispatch/weak_call.h"
 #include "platform/ui/color.h"
 #include "platform/ui/font.h"
 #include "platform/ui/image.h"
@@ -225,10 +226,8 @@ std::shared_ptr<plat::TableViewCell> KXJHBuyLuckFlopView::cellForRowAtIndexPath(
     row->binRuleData(rule);
     std::weak_ptr<KXJHBuyLuckFlopView> weak = self();
     std::weak_ptr<KXJHLuckFlopSubViewCell> weakRow = row;
-    row->setEventHandlerBlock([weak, weakRow, rule](long, const KXJHCellEventData&) {
-        auto me = weak.lock();
-        if (me) me->claim(weakRow.lock(), rule);
-    });
+    row->setEventHandlerBlock(
+        plat::weakly(weak, [weakRow, rule](KXJHBuyLuckFlopView& me) { me.claim(weakRow.lock(), rule); }));
     return row;
 }
 

@@ -3,6 +3,7 @@
 #include "kit/data_format.h"
 #include "platform/dispatch/queue.h"
 #include "platform/dispatch/thread_check.h"
+#include "platform/dispatch/weak_call.h"
 #include "platform/ui/animation.h"
 #include "platform/ui/application.h"
 #include "platform/ui/color.h"
@@ -102,10 +103,8 @@ void KXJHThumbCardView::drawIt() {
     for (const auto& card : {cardLeft(), cardRight()}) {
         card->setUserInteractionEnabled(false);
         std::weak_ptr<plat::Button> weakCard = card;
-        card->addTarget(plat::control_event::TouchUpInside, [weak, weakCard](plat::Control&) {
-            auto me = weak.lock();
-            if (me) me->cardButtonClick(weakCard.lock());
-        });
+        card->addTarget(plat::control_event::TouchUpInside,
+                        plat::weakly(weak, [weakCard](KXJHThumbCardView& me) { me.cardButtonClick(weakCard.lock()); }));
         addSubview(card);
     }
     addSubview(resultImage());
@@ -136,9 +135,7 @@ void KXJHThumbCardView::show() {
     if (!window || !presenter_.show(shared_from_this(), window->bounds().size)) return;
     setCardsTappable(false);
     std::weak_ptr<KXJHThumbCardView> weak = self();
-    auto tap = std::make_shared<plat::TapGestureRecognizer>([weak](plat::GestureRecognizer&) {
-        if (auto me = weak.lock()) me->dissmiss();
-    });
+    auto tap = std::make_shared<plat::TapGestureRecognizer>(plat::weakly(weak, &KXJHThumbCardView::dissmiss));
     // Live cards and the result button take their own taps; anything else is the background.
     tap->shouldReceiveTouch = [](plat::GestureRecognizer&, const plat::Touch& touch) {
         return std::dynamic_pointer_cast<plat::Control>(touch.view()) == nullptr;
@@ -210,19 +207,15 @@ void KXJHThumbCardView::cardButtonClick(const std::shared_ptr<plat::Button>& car
     viewModel_->luckFlopGetByRemark(
         remark(), userInfo_ ? *userInfo_ : KXJSuperRoleModel{},
         [weak, weakCard](const plat::Json& reply) {
-            plat::DispatchQueue::main().async([weak, weakCard, reply] {
-                auto me = weak.lock();
-                if (!me) return;
-                const auto keep = std::move(me->pending_);
-                if (auto tapped = weakCard.lock()) me->showAnswer(tapped, reply);
+            plat::onMainIfAlive(weak, [weakCard, reply](KXJHThumbCardView& me) {
+                const auto keep = std::move(me.pending_);
+                if (auto tapped = weakCard.lock()) me.showAnswer(tapped, reply);
             });
         },
         [weak](const std::optional<std::string>&) {
-            plat::DispatchQueue::main().async([weak] {
-                auto me = weak.lock();
-                if (!me) return;
-                const auto keep = std::move(me->pending_);
-                me->picking_ = false;
+            plat::onMainIfAlive(weak, [](KXJHThumbCardView& me) {
+                const auto keep = std::move(me.pending_);
+                me.picking_ = false;
             });
         });
 }

@@ -10,6 +10,7 @@
 #include "kit/scaling.h"
 #include "platform/dispatch/queue.h"
 #include "platform/dispatch/thread_check.h"
+#include "platform/dispatch/weak_call.h"
 #include "platform/foundation/json.h"
 #include "platform/ui/animation.h"
 #include "platform/ui/color.h"
@@ -378,12 +379,10 @@ void KXJHTapGamePage<Base>::delayMethod() {
     tip->setCloseBlock([weak] {
         if (auto page = weak.lock()) page->isStart_ = false;
     });
-    tip->setSureBlock([weak] {
-        auto page = weak.lock();
-        if (!page) return;
-        page->setTierLive(false);
-        page->sendTurn("1", "/infinitebrush/start", &KXJHTapGamePage::startSucceeded);
-    });
+    tip->setSureBlock(plat::weakly(weak, [](KXJHTapGamePage& page) {
+        page.setTierLive(false);
+        page.sendTurn("1", "/infinitebrush/start", &KXJHTapGamePage::startSucceeded);
+    }));
     tip->show();
 }
 
@@ -425,14 +424,13 @@ void KXJHTapGamePage<Base>::startSucceeded(const plat::Json&) {
     });
     KXJHCountdown::shareInstance().time(
         kCountdownSeconds,
-        [weak](double remaining) {
-            auto p = weak.lock();
-            if (!p) return;
-            char name[64];
-            std::snprintf(name, sizeof name, "ZIDUDIRE.bundle/gifts/Infinite_start%d",
-                          static_cast<int>(std::lround(remaining)));
-            p->startImg->setImage(plat::Image::named(name));
-        },
+        plat::weakly(weak,
+                     [](KXJHTapGamePage& page, double remaining) {
+                         char name[64];
+                         std::snprintf(name, sizeof name, "ZIDUDIRE.bundle/gifts/Infinite_start%d",
+                                       static_cast<int>(std::lround(remaining)));
+                         page.startImg->setImage(plat::Image::named(name));
+                     }),
         [hold, unplayed](const std::string&) {
             unplayed->played();
             const auto& page = hold.get();
