@@ -13,9 +13,9 @@
 // changed and copied into the node. Over the "changed_frames" in which anything changed:
 // "repainted_share" (the mean share of the window repainted), "changed_frame_ms" and
 // "changed_frame_cpu_ms", and the same frames painted whole as before ("whole_frame_ms",
-// "whole_frame_cpu_ms"; "blurs" and "whole_blurs": backdrops blurred anew in them). Also reported per screen, in the same run: the still tree's frame painted
-// whole ("full_frame_ms"), the paint alone into an image surface ("paint_ms") and the renderer's
-// empty frame of the same size ("bare_frame_ms", what any program pays).
+// "whole_frame_cpu_ms"; "blurs" and "whole_blurs": backdrops blurred anew in them). Also reported per screen, in the
+// same run: the still tree's frame painted whole ("full_frame_ms"), the paint alone into an image surface ("paint_ms")
+// and the renderer's empty frame of the same size ("bare_frame_ms", what any program pays).
 //
 // Open/*: opening the gift window on the privilege page as the props façade opens it, each open a
 // fresh world (artwork decoded anew): the main thread's CPU while it builds the window
