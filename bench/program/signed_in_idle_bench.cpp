@@ -51,6 +51,7 @@
 #include "props/windows/mall_window.h"
 #include "support/child_program.h"
 #include "support/process_cpu.h"
+#include "support/sim_home.h"
 #include "support/ui_driver.h"
 
 namespace {
@@ -63,67 +64,10 @@ constexpr double kIdle = 15;
 constexpr double kMeasure = 30;
 constexpr const char* kPhone = "13800138000";
 
-int freeLoopbackPort() {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    int port = 0;
-    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
-        port = ntohs(address.sin_port);
-    }
-    close(fd);
-    return port;
-}
-
-// One request to the simulator's control routes; answers the body.
-std::string simControl(int port, const std::string& method, const std::string& path, const std::string& body = {}) {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(static_cast<std::uint16_t>(port));
-    std::string reply;
-    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
-        const std::string request = method + " " + path + " HTTP/1.0\r\nHost: 127.0.0.1\r\nContent-Type: " +
-                                    "application/json\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" +
-                                    body;
-        if (write(fd, request.data(), request.size()) == static_cast<ssize_t>(request.size())) {
-            char chunk[65536];
-            for (ssize_t n; (n = read(fd, chunk, sizeof chunk)) > 0;)
-                reply.append(chunk, static_cast<std::size_t>(n));
-        }
-    }
-    close(fd);
-    const auto start = reply.find("\r\n\r\n");
-    return start == std::string::npos ? std::string() : reply.substr(start + 4);
-}
-
-// The client's settings with every server on the simulator at `port`.
-void writeSettings(const fs::path& configHome, int port) {
-    const fs::path target = configHome / "gameclient" / "settings";
-    fs::create_directories(target);
-    // The account server is the simulator's too.
-    std::ofstream(target / "account.json") << plat::writeJsonCompact(
-        {{"baseAddress", "http://127.0.0.1:" + std::to_string(port) + "/account/sdkapicoupon2/"}});
-    for (const char* name : {"channel.json", "props.json"}) {
-        std::ifstream in(fs::path(GAME_SOURCE_ROOT) / "resources" / "settings" / name);
-        std::stringstream text;
-        text << in.rdbuf();
-        std::string s = text.str();
-        const std::string from = "127.0.0.1:8470", to = "127.0.0.1:" + std::to_string(port);
-        for (auto at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
-            s.replace(at, from.size(), to);
-        std::ofstream(target / name) << s;
-    }
-}
-
 // The props server offers only the gold privilege (menu 4): two tiers counting down to their
 // refresh, well past the measured windows, and nothing the scheduler would show by itself.
 bool stageProps(int port) {
-    auto state = plat::parseJson(simControl(port, "GET", "/__sim/state"));
+    auto state = plat::parseJson(bench::simControl(port, "GET", "/__sim/state"));
     if (!state || !state->is_object()) return false;
     plat::Json& props = (*state)["props"];
     props["boot"] = plat::Json::parse(R"({"menu_list":[{"menu_id":"4","first_times":0,"extend_time":0}],
@@ -139,7 +83,7 @@ bool stageProps(int port) {
            "items": [{"name": "铜钱", "amount": 9999, "desc": "通用货币", "icon": "/images/items/coin.png"}]},
           {"id": "43", "title": "Gold", "total_money": "328", "is_open": 1, "is_buy": 1, "is_get": 0, "items": []}]}})");
     const plat::Json scenario = {{"state", *state}};
-    return simControl(port, "POST", "/__sim/scenario", plat::writeJsonCompact(scenario)).find("true") !=
+    return bench::simControl(port, "POST", "/__sim/scenario", plat::writeJsonCompact(scenario)).find("true") !=
            std::string::npos;
 }
 
@@ -223,7 +167,7 @@ private:
         return view && test::UiDriver::isVisible(*view) && !view->dataSource().empty() ? view : nullptr;
     }
     std::string smsCode() {
-        auto state = plat::parseJson(simControl(port_, "GET", "/__sim/state"));
+        auto state = plat::parseJson(bench::simControl(port_, "GET", "/__sim/state"));
         if (!state) return "";
         const std::string code = plat::describeAt(*state, std::string("account.smsCodes.") + kPhone + ".code");
         return code == "(null)" ? "" : code;
@@ -407,15 +351,9 @@ void Run::start() {
 }
 
 void BM_SignedInIdle(benchmark::State& state) {
-    const fs::path home = fs::temp_directory_path() / ("signed-in-idle-" + std::to_string(getpid()));
-    fs::create_directories(home);
-    setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
-    setenv("XDG_CACHE_HOME", (home / "cache").c_str(), 1);
-    setenv("GTK_A11Y", "none", 1);
-    setenv("NO_AT_BRIDGE", "1", 1);
-    const int port = freeLoopbackPort();
-    writeSettings(home / "config", port);
+    const fs::path home = bench::privateHome("signed-in-idle");
+    const int port = bench::freeLoopbackPort();
+    bench::writeClientSettings(GAME_SOURCE_ROOT, home / "config", port, true);
 
     bench::ChildProgram sim(
         {OPERATOR_SIM, "--port", std::to_string(port), "--scenario",
@@ -456,7 +394,7 @@ void BM_SignedInIdle(benchmark::State& state) {
         });
         if (!run.finished()) {
             // What the simulator was last asked, for the log.
-            if (auto log = plat::parseJson(simControl(port, "GET", "/__sim/requests")); log && log->is_array()) {
+            if (auto log = plat::parseJson(bench::simControl(port, "GET", "/__sim/requests")); log && log->is_array()) {
                 for (std::size_t i = log->size() > 10 ? log->size() - 10 : 0; i < log->size(); ++i)
                     std::printf("request: %s\n", plat::describeAt((*log)[i], "path").c_str());
             }

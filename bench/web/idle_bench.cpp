@@ -23,6 +23,7 @@
 
 #include "support/child_program.h"
 #include "support/process_cpu.h"
+#include "support/sim_home.h"
 
 namespace {
 
@@ -32,67 +33,10 @@ using namespace std::chrono_literals;
 constexpr auto kMeasure = 30s;
 constexpr auto kSettle = 5s;
 
-int freeLoopbackPort() {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    int port = 0;
-    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
-        port = ntohs(address.sin_port);
-    }
-    close(fd);
-    return port;
-}
-
-// The simulator's request log (GET /__sim/requests), or empty.
-std::string requestLog(int port) {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(static_cast<std::uint16_t>(port));
-    std::string reply;
-    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
-        const std::string request = "GET /__sim/requests HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n";
-        if (write(fd, request.data(), request.size()) == static_cast<ssize_t>(request.size())) {
-            char chunk[4096];
-            for (ssize_t n; (n = read(fd, chunk, sizeof chunk)) > 0;)
-                reply.append(chunk, static_cast<std::size_t>(n));
-        }
-    }
-    close(fd);
-    return reply;
-}
-
-// The client's settings with every simulator address on `port`.
-void writeSettings(const fs::path& configHome, int port) {
-    const fs::path target = configHome / "gameclient" / "settings";
-    fs::create_directories(target);
-    for (const char* name : {"channel.json", "account.json", "props.json"}) {
-        std::ifstream in(fs::path(GAME_SOURCE_ROOT) / "resources" / "settings" / name);
-        std::stringstream text;
-        text << in.rdbuf();
-        std::string s = text.str();
-        const std::string from = "127.0.0.1:8470", to = "127.0.0.1:" + std::to_string(port);
-        for (auto at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
-            s.replace(at, from.size(), to);
-        std::ofstream(target / name) << s;
-    }
-}
-
 void BM_IdleCpuAfterStartPage(benchmark::State& state) {
-    const fs::path home = fs::temp_directory_path() / ("idle-bench-" + std::to_string(getpid()));
-    fs::create_directories(home);
-    setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
-    setenv("XDG_CACHE_HOME", (home / "cache").c_str(), 1);
-    setenv("GTK_A11Y", "none", 1);
-    setenv("NO_AT_BRIDGE", "1", 1);
-    const int port = freeLoopbackPort();
-    writeSettings(home / "config", port);
+    const fs::path home = bench::privateHome("idle-bench");
+    const int port = bench::freeLoopbackPort();
+    bench::writeClientSettings(GAME_SOURCE_ROOT, home / "config", port, false);
 
     bench::ChildProgram sim(
         {OPERATOR_SIM, "--port", std::to_string(port), "--scenario",
@@ -113,7 +57,7 @@ void BM_IdleCpuAfterStartPage(benchmark::State& state) {
     }
     // The client's page has been asked for (its start-up may wait on the keyring first).
     const double asked = bench::wallSeconds();
-    while (requestLog(port).find("by=client") == std::string::npos) {
+    while (bench::simControl(port, "GET", "/__sim/requests").find("by=client") == std::string::npos) {
         if (bench::wallSeconds() - asked > 60) {
             state.SkipWithError("the client never asked for its start page");
             return;

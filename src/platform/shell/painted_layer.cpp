@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
+#include <cstring>
 #include <optional>
 
 #include "platform/render/paint.h"
@@ -219,10 +220,18 @@ void paintLayer(cairo_t* cr, const std::vector<WebViewRect>& holes) {
 LayerCanvas::LayerCanvas() : changes_(std::make_unique<render::ChangedRegion>()) {}
 
 LayerCanvas::~LayerCanvas() {
+    dropTiles();
     if (kept_) cairo_surface_destroy(kept_);
 }
 
-void LayerCanvas::draw(cairo_t* cr, int width, int height, int scale, const std::vector<WebViewRect>& holes) {
+void LayerCanvas::dropTiles() {
+    for (GdkTexture* t : tiles_)
+        if (t) g_object_unref(t);
+    tiles_.clear();
+}
+
+bool LayerCanvas::paint(int width, int height, int scale, const std::vector<WebViewRect>& holes,
+                        const std::function<cairo_t*()>& straight) {
     auto& app = Application::shared();
     app.layoutIfNeeded();
     const auto windows = app.windows();
@@ -232,6 +241,7 @@ void LayerCanvas::draw(cairo_t* cr, int width, int height, int scale, const std:
         if (kept_) cairo_surface_destroy(kept_);
         kept_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
         changes_->forget();
+        dropTiles();
     }
     cairo_matrix_t toDevice;
     cairo_matrix_init_scale(&toDevice, scale, scale);
@@ -250,11 +260,12 @@ void LayerCanvas::draw(cairo_t* cr, int width, int height, int scale, const std:
         // The window changes all over frame after frame: painted straight into the frame, as
         // cheap as before; the kept surface is painted whole again once changes are local.
         keptValid_ = false;
+        cairo_t* cr = straight();
         render::Frame frame(cr);
         frame.note(-1);
         paintLayerFrame(cr, holes, windows, nullptr, frame);
         changes_->paintAgain(frame.paintsDifferentlyNextTime());
-        return;
+        return false;
     }
     if (!keptValid_ && repaint) {
         cairo_region_destroy(repaint);
@@ -279,13 +290,77 @@ void LayerCanvas::draw(cairo_t* cr, int width, int height, int scale, const std:
     }
     wholeLast_ = !repaint;
     keptValid_ = true;
+    markTiles(repaint);
     if (repaint) cairo_region_destroy(repaint);
     cairo_surface_flush(kept_);
+    return true;
+}
+
+void LayerCanvas::draw(cairo_t* cr, int width, int height, int scale, const std::vector<WebViewRect>& holes) {
+    if (!paint(width, height, scale, holes, [cr] { return cr; })) return;
     cairo_save(cr);
     cairo_scale(cr, 1.0 / scale, 1.0 / scale);
     cairo_set_source_surface(cr, kept_, 0, 0);
     cairo_paint(cr);
     cairo_restore(cr);
+}
+
+// The tiles a repaint touched lose their texture (all of them after a whole frame).
+void LayerCanvas::markTiles(const cairo_region_t* repaint) {
+    const int w = cairo_image_surface_get_width(kept_), h = cairo_image_surface_get_height(kept_);
+    const int cols = (w + kTile - 1) / kTile, rows = (h + kTile - 1) / kTile;
+    if (tiles_.size() != static_cast<std::size_t>(cols * rows)) {
+        dropTiles();
+        tiles_.assign(static_cast<std::size_t>(cols * rows), nullptr);
+    }
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < cols; ++c) {
+            GdkTexture*& tile = tiles_[static_cast<std::size_t>(r * cols + c)];
+            if (!tile) continue;
+            const cairo_rectangle_int_t box{c * kTile, r * kTile, std::min(kTile, w - c * kTile),
+                                            std::min(kTile, h - r * kTile)};
+            if (repaint && cairo_region_contains_rectangle(repaint, &box) == CAIRO_REGION_OVERLAP_OUT) continue;
+            g_object_unref(tile);
+            tile = nullptr;
+        }
+    }
+}
+
+void LayerCanvas::snapshot(GtkSnapshot* snapshot, int width, int height, int scale,
+                           const std::vector<WebViewRect>& holes) {
+    cairo_t* cr = nullptr;
+    const graphene_rect_t bounds = GRAPHENE_RECT_INIT(0, 0, static_cast<float>(width), static_cast<float>(height));
+    const bool kept = paint(width, height, scale, holes, [&] {
+        cr = gtk_snapshot_append_cairo(snapshot, &bounds);
+        return cr;
+    });
+    if (cr) cairo_destroy(cr);
+    if (!kept) return;
+    const int w = cairo_image_surface_get_width(kept_), h = cairo_image_surface_get_height(kept_);
+    const int stride = cairo_image_surface_get_stride(kept_);
+    const unsigned char* pixels = cairo_image_surface_get_data(kept_);
+    const int cols = (w + kTile - 1) / kTile, rows = (h + kTile - 1) / kTile;
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < cols; ++c) {
+            const int x = c * kTile, y = r * kTile;
+            const int tw = std::min(kTile, w - x), th = std::min(kTile, h - y);
+            GdkTexture*& tile = tiles_[static_cast<std::size_t>(r * cols + c)];
+            if (!tile) {
+                // cairo's ARGB32 is GDK's default memory format (premultiplied, native order).
+                auto* bytes = static_cast<unsigned char*>(g_malloc(static_cast<gsize>(tw) * th * 4));
+                for (int row = 0; row < th; ++row)
+                    std::memcpy(bytes + static_cast<std::size_t>(row) * tw * 4,
+                                pixels + static_cast<std::size_t>(y + row) * stride + static_cast<std::size_t>(x) * 4,
+                                static_cast<std::size_t>(tw) * 4);
+                GBytes* data = g_bytes_new_take(bytes, static_cast<gsize>(tw) * th * 4);
+                tile = gdk_memory_texture_new(tw, th, GDK_MEMORY_DEFAULT, data, static_cast<gsize>(tw) * 4);
+                g_bytes_unref(data);
+            }
+            const graphene_rect_t at =
+                GRAPHENE_RECT_INIT(float(x) / scale, float(y) / scale, float(tw) / scale, float(th) / scale);
+            gtk_snapshot_append_texture(snapshot, tile, &at);
+        }
+    }
 }
 
 bool layerTakesPoint(double x, double y, const std::vector<WebViewRect>& holes) {
@@ -374,8 +449,6 @@ std::vector<plat::WebViewRect> holesOf(PlatPaintedLayer* self) {
 
 void layerSnapshot(GtkWidget* widget, GtkSnapshot* snapshot) {
     auto* self = asLayer(widget);
-    const graphene_rect_t bounds = GRAPHENE_RECT_INIT(0, 0, static_cast<float>(gtk_widget_get_width(widget)),
-                                                      static_cast<float>(gtk_widget_get_height(widget)));
     *self->paintedHoles = holesOf(self);
     self->blursPages = false;
     if (self->pages && plat::shell::layerHasContent()) {
@@ -402,10 +475,8 @@ void layerSnapshot(GtkWidget* widget, GtkSnapshot* snapshot) {
         }
     }
     if (plat::shell::layerHasContent()) {
-        cairo_t* cr = gtk_snapshot_append_cairo(snapshot, &bounds);
-        self->canvas->draw(cr, gtk_widget_get_width(widget), gtk_widget_get_height(widget),
-                           std::max(1, gtk_widget_get_scale_factor(widget)), *self->paintedHoles);
-        cairo_destroy(cr);
+        self->canvas->snapshot(snapshot, gtk_widget_get_width(widget), gtk_widget_get_height(widget),
+                               std::max(1, gtk_widget_get_scale_factor(widget)), *self->paintedHoles);
     }
     // After painting: what the paint's own layout changed is in this frame.
     self->paintedGeneration = plat::displayGeneration();

@@ -47,7 +47,9 @@ void paintLayer(cairo_t* cr, const std::vector<WebViewRect>& holes);
 // The layer's pixels kept from frame to frame: each frame paints again only the region that changed
 // since the last one (the whole surface on the first frame, a new size or scale, moved web views, or
 // when most of it changed), then copies the surface onto `cr`; while frame after frame changes most
-// of it, frames are painted straight onto `cr`. The pixels are those of paintLayer.
+// of it, frames are painted straight onto `cr`. The pixels are those of paintLayer. On screen the
+// surface goes to GTK as tiles, each a texture that stays the same object while its pixels do, so
+// GTK redraws and copies to the display only the tiles that changed.
 class LayerCanvas {
 public:
     LayerCanvas();
@@ -56,12 +58,22 @@ public:
     LayerCanvas& operator=(const LayerCanvas&) = delete;
     // Paints a frame of `width` x `height` points at a whole-number `scale` onto `cr` (points).
     void draw(cairo_t* cr, int width, int height, int scale, const std::vector<WebViewRect>& holes);
+    // The same frame appended to a widget's snapshot (points) as the surface's tiles.
+    void snapshot(GtkSnapshot* snapshot, int width, int height, int scale, const std::vector<WebViewRect>& holes);
     // The kept surface (device pixels) and the share of it the last frame painted again (0 to 1).
     cairo_surface_t* surface() const { return kept_; }
     double lastShare() const { return share_; }
 
 private:
+    static constexpr int kTile = 256;  // device pixels
+    // Paints the frame into the kept surface (true), or straight onto `straight()` (false).
+    bool paint(int width, int height, int scale, const std::vector<WebViewRect>& holes,
+               const std::function<cairo_t*()>& straight);
+    void markTiles(const cairo_region_t* repaint);
+    void dropTiles();
+
     cairo_surface_t* kept_ = nullptr;
+    std::vector<GdkTexture*> tiles_;  // row by row; null where the pixels changed since
     std::unique_ptr<render::ChangedRegion> changes_;
     double share_ = 1;
     bool wholeLast_ = false;  // the last frame changed the whole window
