@@ -91,6 +91,9 @@ bool layerHasContent();
 // tree (and on every frame only while something animates).
 void paintedLayerRefresh(GtkWidget* layer);
 
+// How many times a layer has blurred the pages anew for GTK (tests tell reuse by it).
+std::uint64_t pageBlursMade();
+
 // Runs before every refresh of the layer (the window follows its controllers' orientation there).
 void paintedLayerSetBeforeRefresh(GtkWidget* layer, std::function<void()> beforeRefresh);
 
