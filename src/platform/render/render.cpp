@@ -71,9 +71,24 @@ void jot(Entry entry, std::initializer_list<std::uint64_t> values) {
     tRecord->entries.insert(tRecord->entries.end(), values);
 }
 
+std::uint64_t layerLook(const View& v);
+std::uint64_t mixed(std::uint64_t h, std::uint64_t v);
+
+// A view that draws nothing itself is written down by what it paints of its own (its layer's look,
+// place and alpha), not by its display stamp: that also changes with its list of subviews, which
+// are written down after it, so a view added over a blur leaves the record behind the blur as it was.
 void jotView(const View& v) {
     if (!tRecord) return;
-    jot(kView, {displayStamp(v)});
+    if (v.drawsContent()) {
+        jot(kView, {displayStamp(v)});
+    } else {
+        const Layer& L = v.layer();
+        const AffineTransform p = L.transformToSuperlayer();
+        std::uint64_t h = layerLook(v);
+        for (double d : {p.a, p.b, p.c, p.d, p.tx, p.ty, L.opacity()})
+            h = mixed(h, bits(d));
+        jot(kView, {mixed(h, L.isHidden() ? 2 : 1)});
+    }
     if (redrawsContinuously(&v)) jot(kFresh, {++gFresh});
 }
 
