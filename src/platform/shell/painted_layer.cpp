@@ -225,8 +225,8 @@ LayerCanvas::~LayerCanvas() {
 }
 
 void LayerCanvas::dropTiles() {
-    for (GdkTexture* t : tiles_)
-        if (t) g_object_unref(t);
+    for (GskRenderNode* t : tiles_)
+        if (t) gsk_render_node_unref(t);
     tiles_.clear();
 }
 
@@ -315,12 +315,12 @@ void LayerCanvas::markTiles(const cairo_region_t* repaint) {
     }
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < cols; ++c) {
-            GdkTexture*& tile = tiles_[static_cast<std::size_t>(r * cols + c)];
+            GskRenderNode*& tile = tiles_[static_cast<std::size_t>(r * cols + c)];
             if (!tile) continue;
             const cairo_rectangle_int_t box{c * kTile, r * kTile, std::min(kTile, w - c * kTile),
                                             std::min(kTile, h - r * kTile)};
             if (repaint && cairo_region_contains_rectangle(repaint, &box) == CAIRO_REGION_OVERLAP_OUT) continue;
-            g_object_unref(tile);
+            gsk_render_node_unref(tile);
             tile = nullptr;
         }
     }
@@ -344,21 +344,32 @@ void LayerCanvas::snapshot(GtkSnapshot* snapshot, int width, int height, int sca
         for (int c = 0; c < cols; ++c) {
             const int x = c * kTile, y = r * kTile;
             const int tw = std::min(kTile, w - x), th = std::min(kTile, h - y);
-            GdkTexture*& tile = tiles_[static_cast<std::size_t>(r * cols + c)];
+            GskRenderNode*& tile = tiles_[static_cast<std::size_t>(r * cols + c)];
             if (!tile) {
-                // cairo's ARGB32 is GDK's default memory format (premultiplied, native order).
-                auto* bytes = static_cast<unsigned char*>(g_malloc(static_cast<gsize>(tw) * th * 4));
+                // A copy of the tile's pixels drawn by a cairo node: GTK's cairo renderer composites
+                // only what its damage needs of it, where a texture would be converted whole every
+                // frame, changed or not.
+                cairo_surface_t* copy = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, tw, th);
+                cairo_surface_flush(copy);
+                unsigned char* bytes = cairo_image_surface_get_data(copy);
+                const int copyStride = cairo_image_surface_get_stride(copy);
                 for (int row = 0; row < th; ++row)
-                    std::memcpy(bytes + static_cast<std::size_t>(row) * tw * 4,
+                    std::memcpy(bytes + static_cast<std::size_t>(row) * copyStride,
                                 pixels + static_cast<std::size_t>(y + row) * stride + static_cast<std::size_t>(x) * 4,
                                 static_cast<std::size_t>(tw) * 4);
-                GBytes* data = g_bytes_new_take(bytes, static_cast<gsize>(tw) * th * 4);
-                tile = gdk_memory_texture_new(tw, th, GDK_MEMORY_DEFAULT, data, static_cast<gsize>(tw) * 4);
-                g_bytes_unref(data);
+                cairo_surface_mark_dirty(copy);
+                const graphene_rect_t at =
+                    GRAPHENE_RECT_INIT(float(x) / scale, float(y) / scale, float(tw) / scale, float(th) / scale);
+                tile = gsk_cairo_node_new(&at);
+                cairo_t* draw = gsk_cairo_node_get_draw_context(tile);
+                cairo_translate(draw, double(x) / scale, double(y) / scale);
+                cairo_scale(draw, 1.0 / scale, 1.0 / scale);
+                cairo_set_source_surface(draw, copy, 0, 0);
+                cairo_paint(draw);
+                cairo_destroy(draw);
+                cairo_surface_destroy(copy);
             }
-            const graphene_rect_t at =
-                GRAPHENE_RECT_INIT(float(x) / scale, float(y) / scale, float(tw) / scale, float(th) / scale);
-            gtk_snapshot_append_texture(snapshot, tile, &at);
+            gtk_snapshot_append_node(snapshot, tile);
         }
     }
 }
