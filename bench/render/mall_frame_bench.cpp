@@ -32,10 +32,12 @@
 
 #include <time.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "account/centre/loopback_fetcher.h"
 #include "account/centre/wallet_fixture.h"
@@ -229,6 +231,7 @@ void BM_Screen(benchmark::State& state, const std::function<std::unique_ptr<Scre
     changed();
     double share = 0, changedMs = 0, changedCpuMs = 0, wholeMs = 0, wholeCpuMs = 0, blurs = 0, wholeBlurs = 0;
     int changedFrames = 0;
+    std::vector<double> changedCpu;  // per changed frame
     for (auto _ : state) {
         state.PauseTiming();
         screen->step();
@@ -241,7 +244,8 @@ void BM_Screen(benchmark::State& state, const std::function<std::unique_ptr<Scre
         blurs += static_cast<double>(plat::render::backdropsBlurred() - blurred);
         if (canvas.lastShare() > 0) {
             changedMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-            changedCpuMs += threadCpuMs() - cpu0;
+            changedCpu.push_back(threadCpuMs() - cpu0);
+            changedCpuMs += changedCpu.back();
             share += canvas.lastShare();
             ++changedFrames;
             // The same frame painted whole, as before.
@@ -265,6 +269,10 @@ void BM_Screen(benchmark::State& state, const std::function<std::unique_ptr<Scre
     state.counters["repainted_share"] = changedFrames ? share / changedFrames : 0;
     state.counters["changed_frame_ms"] = changedFrames ? changedMs / changedFrames : 0;
     state.counters["changed_frame_cpu_ms"] = changedFrames ? changedCpuMs / changedFrames : 0;
+    // The typical changed frame and the worst (a few whole frames can carry the mean).
+    std::sort(changedCpu.begin(), changedCpu.end());
+    state.counters["changed_frame_cpu_median_ms"] = changedCpu.empty() ? 0 : changedCpu[changedCpu.size() / 2];
+    state.counters["changed_frame_cpu_worst_ms"] = changedCpu.empty() ? 0 : changedCpu.back();
     state.counters["full_frame_ms"] = meanMs(static_cast<int>(state.iterations()), frame);
 
     cairo_surface_t* surface =

@@ -6,6 +6,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <limits>
 #include <list>
@@ -70,9 +71,24 @@ void jot(Entry entry, std::initializer_list<std::uint64_t> values) {
     tRecord->entries.insert(tRecord->entries.end(), values);
 }
 
+std::uint64_t layerLook(const View& v);
+std::uint64_t mixed(std::uint64_t h, std::uint64_t v);
+
+// A view that draws nothing itself is written down by what it paints of its own (its layer's look,
+// place and alpha), not by its display stamp: that also changes with its list of subviews, which
+// are written down after it, so a view added over a blur leaves the record behind the blur as it was.
 void jotView(const View& v) {
     if (!tRecord) return;
-    jot(kView, {displayStamp(v)});
+    if (v.drawsContent()) {
+        jot(kView, {displayStamp(v)});
+    } else {
+        const Layer& L = v.layer();
+        const AffineTransform p = L.transformToSuperlayer();
+        std::uint64_t h = layerLook(v);
+        for (double d : {p.a, p.b, p.c, p.d, p.tx, p.ty, L.opacity()})
+            h = mixed(h, bits(d));
+        jot(kView, {mixed(h, L.isHidden() ? 2 : 1)});
+    }
     if (redrawsContinuously(&v)) jot(kFresh, {++gFresh});
 }
 
@@ -136,35 +152,61 @@ bool outsideClip(cairo_t* cr, const Rect& box) {
     return box.maxX() <= x0 || box.minX() >= x1 || box.maxY() <= y0 || box.minY() >= y1;
 }
 
-// One box-blur pass of half-width `r` along rows (or columns) of premultiplied ARGB32 pixels;
-// edges repeat the outermost pixel.
-void boxPass(std::uint8_t* data, int width, int height, int stride, int r, bool rows) {
-    const int lines = rows ? height : width, length = rows ? width : height;
-    std::vector<std::uint32_t> line(static_cast<std::size_t>(length));
-    const int window = 2 * r + 1;
-    for (int l = 0; l < lines; ++l) {
-        auto px = [&](int i) -> std::uint32_t& {
-            const int x = rows ? i : l, y = rows ? l : i;
-            return reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride)[x];
-        };
-        for (int i = 0; i < length; ++i)
-            line[static_cast<std::size_t>(i)] = px(i);
-        auto at = [&](int i) { return line[static_cast<std::size_t>(std::clamp(i, 0, length - 1))]; };
+// Channel sums of a box window divided by its width, rounded: (sum + window / 2) / window.
+std::vector<std::uint8_t> averages(int window) {
+    std::vector<std::uint8_t> table(static_cast<std::size_t>(255 * window + 1));
+    for (std::size_t sum = 0; sum < table.size(); ++sum)
+        table[sum] = static_cast<std::uint8_t>((sum + static_cast<std::size_t>(window / 2)) / static_cast<std::size_t>(window));
+    return table;
+}
+
+// One box-blur pass of half-width `r` along rows of premultiplied ARGB32 pixels; edges repeat the
+// outermost pixel.
+void boxRows(std::uint8_t* data, int width, int height, int stride, int r, const std::vector<std::uint8_t>& average) {
+    std::vector<std::uint32_t> line(static_cast<std::size_t>(width));
+    const auto at = [&](int i) { return line[static_cast<std::size_t>(std::clamp(i, 0, width - 1))]; };
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+        std::copy(row, row + width, line.begin());
         std::uint32_t sum[4] = {0, 0, 0, 0};
         for (int i = -r; i <= r; ++i) {
             const std::uint32_t v = at(i);
             for (int c = 0; c < 4; ++c)
                 sum[c] += (v >> (8 * c)) & 255;
         }
-        for (int i = 0; i < length; ++i) {
+        for (int i = 0; i < width; ++i) {
             std::uint32_t out = 0;
             for (int c = 0; c < 4; ++c)
-                out |= ((sum[c] + window / 2) / window) << (8 * c);
-            px(i) = out;
+                out |= std::uint32_t{average[sum[c]]} << (8 * c);
+            row[i] = out;
             const std::uint32_t add = at(i + r + 1), drop = at(i - r);
             for (int c = 0; c < 4; ++c)
                 sum[c] += ((add >> (8 * c)) & 255) - ((drop >> (8 * c)) & 255);
         }
+    }
+}
+
+// The same pass along columns, every column at once, row by row (the way the pixels lie in memory).
+void boxColumns(std::uint8_t* data, int width, int height, int stride, int r, const std::vector<std::uint8_t>& average) {
+    const auto w = static_cast<std::size_t>(width);
+    std::vector<std::uint8_t> in(w * 4 * static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y)
+        std::memcpy(in.data() + static_cast<std::size_t>(y) * w * 4, data + static_cast<std::ptrdiff_t>(y) * stride, w * 4);
+    const auto rowAt = [&](int y) { return in.data() + static_cast<std::size_t>(std::clamp(y, 0, height - 1)) * w * 4; };
+    std::vector<std::uint32_t> sum(w * 4, 0);
+    for (int i = -r; i <= r; ++i) {
+        const std::uint8_t* src = rowAt(i);
+        for (std::size_t k = 0; k < w * 4; ++k)
+            sum[k] += src[k];
+    }
+    for (int y = 0; y < height; ++y) {
+        std::uint8_t* out = data + static_cast<std::ptrdiff_t>(y) * stride;
+        for (std::size_t k = 0; k < w * 4; ++k)
+            out[k] = average[sum[k]];
+        const std::uint8_t* add = rowAt(y + r + 1);
+        const std::uint8_t* drop = rowAt(y - r);
+        for (std::size_t k = 0; k < w * 4; ++k)
+            sum[k] += std::uint32_t{add[k]} - drop[k];
     }
 }
 
@@ -201,9 +243,10 @@ cairo_surface_t* blurBackdrop(cairo_t* cr, double x0, double y0, int w, int h, i
     std::uint8_t* data = cairo_image_surface_get_data(small);
     const int stride = cairo_image_surface_get_stride(small);
     if (data) {
+        const auto average = averages(2 * r + 1);
         for (int pass = 0; pass < 3; ++pass) {
-            boxPass(data, w, h, stride, r, true);
-            boxPass(data, w, h, stride, r, false);
+            boxRows(data, w, h, stride, r, average);
+            boxColumns(data, w, h, stride, r, average);
         }
     }
     cairo_surface_mark_dirty(small);

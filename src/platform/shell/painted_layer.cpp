@@ -225,8 +225,8 @@ LayerCanvas::~LayerCanvas() {
 }
 
 void LayerCanvas::dropTiles() {
-    for (GdkTexture* t : tiles_)
-        if (t) g_object_unref(t);
+    for (GskRenderNode* t : tiles_)
+        if (t) gsk_render_node_unref(t);
     tiles_.clear();
 }
 
@@ -315,12 +315,12 @@ void LayerCanvas::markTiles(const cairo_region_t* repaint) {
     }
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < cols; ++c) {
-            GdkTexture*& tile = tiles_[static_cast<std::size_t>(r * cols + c)];
+            GskRenderNode*& tile = tiles_[static_cast<std::size_t>(r * cols + c)];
             if (!tile) continue;
             const cairo_rectangle_int_t box{c * kTile, r * kTile, std::min(kTile, w - c * kTile),
                                             std::min(kTile, h - r * kTile)};
             if (repaint && cairo_region_contains_rectangle(repaint, &box) == CAIRO_REGION_OVERLAP_OUT) continue;
-            g_object_unref(tile);
+            gsk_render_node_unref(tile);
             tile = nullptr;
         }
     }
@@ -344,21 +344,32 @@ void LayerCanvas::snapshot(GtkSnapshot* snapshot, int width, int height, int sca
         for (int c = 0; c < cols; ++c) {
             const int x = c * kTile, y = r * kTile;
             const int tw = std::min(kTile, w - x), th = std::min(kTile, h - y);
-            GdkTexture*& tile = tiles_[static_cast<std::size_t>(r * cols + c)];
+            GskRenderNode*& tile = tiles_[static_cast<std::size_t>(r * cols + c)];
             if (!tile) {
-                // cairo's ARGB32 is GDK's default memory format (premultiplied, native order).
-                auto* bytes = static_cast<unsigned char*>(g_malloc(static_cast<gsize>(tw) * th * 4));
+                // A copy of the tile's pixels drawn by a cairo node: GTK's cairo renderer composites
+                // only what its damage needs of it, where a texture would be converted whole every
+                // frame, changed or not.
+                cairo_surface_t* copy = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, tw, th);
+                cairo_surface_flush(copy);
+                unsigned char* bytes = cairo_image_surface_get_data(copy);
+                const int copyStride = cairo_image_surface_get_stride(copy);
                 for (int row = 0; row < th; ++row)
-                    std::memcpy(bytes + static_cast<std::size_t>(row) * tw * 4,
+                    std::memcpy(bytes + static_cast<std::size_t>(row) * copyStride,
                                 pixels + static_cast<std::size_t>(y + row) * stride + static_cast<std::size_t>(x) * 4,
                                 static_cast<std::size_t>(tw) * 4);
-                GBytes* data = g_bytes_new_take(bytes, static_cast<gsize>(tw) * th * 4);
-                tile = gdk_memory_texture_new(tw, th, GDK_MEMORY_DEFAULT, data, static_cast<gsize>(tw) * 4);
-                g_bytes_unref(data);
+                cairo_surface_mark_dirty(copy);
+                const graphene_rect_t at =
+                    GRAPHENE_RECT_INIT(float(x) / scale, float(y) / scale, float(tw) / scale, float(th) / scale);
+                tile = gsk_cairo_node_new(&at);
+                cairo_t* draw = gsk_cairo_node_get_draw_context(tile);
+                cairo_translate(draw, double(x) / scale, double(y) / scale);
+                cairo_scale(draw, 1.0 / scale, 1.0 / scale);
+                cairo_set_source_surface(draw, copy, 0, 0);
+                cairo_paint(draw);
+                cairo_destroy(draw);
+                cairo_surface_destroy(copy);
             }
-            const graphene_rect_t at =
-                GRAPHENE_RECT_INIT(float(x) / scale, float(y) / scale, float(tw) / scale, float(th) / scale);
-            gtk_snapshot_append_texture(snapshot, tile, &at);
+            gtk_snapshot_append_node(snapshot, tile);
         }
     }
 }
@@ -404,6 +415,11 @@ struct PlatPaintedLayer {
     std::vector<plat::WebViewRect>* paintedHoles;
     GdkPaintable* pages;  // the web views' widget as drawn, or null
     bool blursPages;      // the last frame blurred some of it
+    // The pages' blurs of the last frame, given to GTK again while the pages and the blurs' places
+    // stay the same: a node GTK has seen is neither redrawn nor blurred again.
+    GskRenderNode* pageBlurs;
+    std::vector<double>* pageBlursKey;
+    bool pagesChanged;  // the pages drew anew since pageBlurs was made
     std::function<void()>* beforeRefresh;
     std::uint64_t paintedGeneration;
     guint tick;                        // while something animates
@@ -429,6 +445,7 @@ std::vector<PlatPaintedLayer*>& liveLayers() {
     return *layers;
 }
 std::atomic<bool> gRefreshQueued{false};
+std::atomic<std::uint64_t> gPageBlursMade{0};
 
 gboolean refreshLayers(gpointer) {
     gRefreshQueued.store(false);
@@ -447,6 +464,25 @@ std::vector<plat::WebViewRect> holesOf(PlatPaintedLayer* self) {
     return (self->frames && *self->frames) ? (*self->frames)() : std::vector<plat::WebViewRect>{};
 }
 
+// The pages blurred where blur views lie over them (clips in window points, each with its alpha).
+GskRenderNode* blurredPages(GdkPaintable* pages, double width, double height, const std::vector<double>& pieces) {
+    GtkSnapshot* snapshot = gtk_snapshot_new();
+    for (std::size_t i = 2; i + 5 <= pieces.size(); i += 5) {
+        const graphene_rect_t clip = GRAPHENE_RECT_INIT(float(pieces[i]), float(pieces[i + 1]), float(pieces[i + 2]),
+                                                        float(pieces[i + 3]));
+        const double alpha = pieces[i + 4];
+        gtk_snapshot_push_clip(snapshot, &clip);
+        if (alpha < 1) gtk_snapshot_push_opacity(snapshot, alpha);
+        gtk_snapshot_push_blur(snapshot, plat::VisualEffectView::kBlurRadius);
+        gdk_paintable_snapshot(pages, snapshot, width, height);
+        gtk_snapshot_pop(snapshot);
+        if (alpha < 1) gtk_snapshot_pop(snapshot);
+        gtk_snapshot_pop(snapshot);
+    }
+    gPageBlursMade.fetch_add(1, std::memory_order_relaxed);
+    return gtk_snapshot_free_to_node(snapshot);
+}
+
 void layerSnapshot(GtkWidget* widget, GtkSnapshot* snapshot) {
     auto* self = asLayer(widget);
     *self->paintedHoles = holesOf(self);
@@ -456,23 +492,30 @@ void layerSnapshot(GtkWidget* widget, GtkSnapshot* snapshot) {
         // the pages themselves, blurred where a blur view lies over them.
         const double width = gdk_paintable_get_intrinsic_width(self->pages);
         const double height = gdk_paintable_get_intrinsic_height(self->pages);
+        std::vector<double> pieces{width, height};
         for (const auto& blur : plat::shell::blursOverPages(*self->paintedHoles)) {
             for (const auto& hole : *self->paintedHoles) {
                 const double x0 = std::max(blur.frame.x, hole.x), y0 = std::max(blur.frame.y, hole.y);
                 const double x1 = std::min(blur.frame.x + blur.frame.width, hole.x + hole.width);
                 const double y1 = std::min(blur.frame.y + blur.frame.height, hole.y + hole.height);
                 if (x1 <= x0 || y1 <= y0) continue;
-                const graphene_rect_t clip = GRAPHENE_RECT_INIT(float(x0), float(y0), float(x1 - x0), float(y1 - y0));
-                gtk_snapshot_push_clip(snapshot, &clip);
-                if (blur.alpha < 1) gtk_snapshot_push_opacity(snapshot, blur.alpha);
-                gtk_snapshot_push_blur(snapshot, plat::VisualEffectView::kBlurRadius);
-                gdk_paintable_snapshot(self->pages, snapshot, width, height);
-                gtk_snapshot_pop(snapshot);
-                if (blur.alpha < 1) gtk_snapshot_pop(snapshot);
-                gtk_snapshot_pop(snapshot);
-                self->blursPages = true;
+                pieces.insert(pieces.end(), {x0, y0, x1 - x0, y1 - y0, blur.alpha});
             }
         }
+        if (pieces.size() > 2) {
+            if (!self->pageBlurs || self->pagesChanged || pieces != *self->pageBlursKey) {
+                if (self->pageBlurs) gsk_render_node_unref(self->pageBlurs);
+                self->pageBlurs = blurredPages(self->pages, width, height, pieces);
+                *self->pageBlursKey = std::move(pieces);
+                self->pagesChanged = false;
+            }
+            if (self->pageBlurs) gtk_snapshot_append_node(snapshot, self->pageBlurs);
+            self->blursPages = true;
+        }
+    }
+    if (!self->blursPages && self->pageBlurs) {
+        gsk_render_node_unref(self->pageBlurs);
+        self->pageBlurs = nullptr;
     }
     if (plat::shell::layerHasContent()) {
         self->canvas->snapshot(snapshot, gtk_widget_get_width(widget), gtk_widget_get_height(widget),
@@ -501,6 +544,8 @@ void layerFinalize(GObject* object) {
     delete self->frames;
     delete self->paintedHoles;
     if (self->pages) g_object_unref(self->pages);
+    if (self->pageBlurs) gsk_render_node_unref(self->pageBlurs);
+    delete self->pageBlursKey;
     delete self->beforeRefresh;
     delete self->canvas;
     G_OBJECT_CLASS(plat_painted_layer_parent_class)->finalize(object);
@@ -519,6 +564,9 @@ static void plat_painted_layer_init(PlatPaintedLayer* self) {
     self->paintedHoles = new std::vector<plat::WebViewRect>();
     self->pages = nullptr;
     self->blursPages = false;
+    self->pageBlurs = nullptr;
+    self->pageBlursKey = new std::vector<double>();
+    self->pagesChanged = false;
     self->beforeRefresh = new std::function<void()>();
     self->paintedGeneration = 0;
     self->tick = 0;
@@ -539,12 +587,15 @@ GtkWidget* paintedLayerNew(ShownFramesSource frames, GtkWidget* pages) {
         self->pages = gtk_widget_paintable_new(pages);
         // A page that draws anew changes what the blur over it shows.
         g_signal_connect_object(self->pages, "invalidate-contents", G_CALLBACK(+[](GdkPaintable*, gpointer p) {
+                                    asLayer(p)->pagesChanged = true;
                                     if (asLayer(p)->blursPages) gtk_widget_queue_draw(GTK_WIDGET(p));
                                 }),
                                 self, GConnectFlags(0));
     }
     return GTK_WIDGET(self);
 }
+
+std::uint64_t pageBlursMade() { return gPageBlursMade.load(std::memory_order_relaxed); }
 
 void paintedLayerSetBeforeRefresh(GtkWidget* widget, std::function<void()> beforeRefresh) {
     *asLayer(widget)->beforeRefresh = std::move(beforeRefresh);

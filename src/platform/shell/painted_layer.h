@@ -48,7 +48,7 @@ void paintLayer(cairo_t* cr, const std::vector<WebViewRect>& holes);
 // since the last one (the whole surface on the first frame, a new size or scale, moved web views, or
 // when most of it changed), then copies the surface onto `cr`; while frame after frame changes most
 // of it, frames are painted straight onto `cr`. The pixels are those of paintLayer. On screen the
-// surface goes to GTK as tiles, each a texture that stays the same object while its pixels do, so
+// surface goes to GTK as tiles, each a node that stays the same object while its pixels do, so
 // GTK redraws and copies to the display only the tiles that changed.
 class LayerCanvas {
 public:
@@ -73,7 +73,7 @@ private:
     void dropTiles();
 
     cairo_surface_t* kept_ = nullptr;
-    std::vector<GdkTexture*> tiles_;  // row by row; null where the pixels changed since
+    std::vector<GskRenderNode*> tiles_;  // row by row; null where the pixels changed since
     std::unique_ptr<render::ChangedRegion> changes_;
     double share_ = 1;
     bool wholeLast_ = false;  // the last frame changed the whole window
@@ -90,6 +90,9 @@ bool layerHasContent();
 // updates whether it can be targeted. The layer does this by itself once after every change of the
 // tree (and on every frame only while something animates).
 void paintedLayerRefresh(GtkWidget* layer);
+
+// How many times a layer has blurred the pages anew for GTK (tests tell reuse by it).
+std::uint64_t pageBlursMade();
 
 // Runs before every refresh of the layer (the window follows its controllers' orientation there).
 void paintedLayerSetBeforeRefresh(GtkWidget* layer, std::function<void()> beforeRefresh);

@@ -147,6 +147,14 @@ TEST_P(BackdropReuse, ChangesAboveTheBlurKeepItsBackdrop) {
              dot->setBackgroundColor(Color::rgb255(0, 0, 255));
              box->addSubview(dot);
          }},
+        // Its window's list of subviews changes, not what lies behind the cover.
+        {"view added to the window over the cover",
+         [&] {
+             auto prize = std::make_shared<View>(Rect{20, 20, 60, 40});
+             prize->setBackgroundColor(Color::rgb255(0, 160, 0));
+             popup->addSubview(prize);
+         }},
+        {"view over the cover removed", [&] { popup->subviews().back()->removeFromSuperview(); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -200,6 +208,7 @@ TEST_P(BackdropReuse, ChangesBehindTheBlurShowInTheNextFrame) {
              v->setBackgroundColor(Color::rgb255(255, 0, 255));
              popup->insertSubview(v, 0);
          }},
+        {"window behind recoloured", [&] { game->setBackgroundColor(Color::rgb255(0, 0, 90)); }},
         {"windows reordered", [&] { game->setWindowLevel(window_level::Normal + 2); }},
     };
     for (const auto& c : cases) {

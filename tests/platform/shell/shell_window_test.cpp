@@ -14,6 +14,8 @@
 #include "platform/shell/painted_layer.h"
 #include "platform/shell/shell_program.h"
 #include "platform/shell/webkit_web_view.h"
+#include "platform/render/paint.h"
+#include "platform/ui/label.h"
 #include "platform/ui/application.h"
 #include "platform/ui/orientation.h"
 #include "platform/ui/text_input.h"
@@ -502,6 +504,68 @@ TEST_F(ShellWindowTest, BlurViewOverThePageBlursIt) {
     EXPECT_EQ(frame.red(20 * s, 320 * s), 255) << "the page outside the blur";
     EXPECT_LT(std::abs(frame.red(176 * s, 320 * s) - frame.red(184 * s, 320 * s)), 30) << "the live edge is soft";
     EXPECT_GT(frame.red(110 * s, 320 * s), frame.red(250 * s, 320 * s) + 40);
+}
+
+// A countdown ticking in a window over a dimmed, blurred cover, the game's page behind: each tick
+// changes only the labels, so neither the page's blur nor the tree's blurred backdrop is made again.
+// A page that draws anew is blurred anew.
+TEST_F(ShellWindowTest, TicksOverABlurredPageBlurNothingAnew) {
+    Engine& engine = Engine::shared();
+    auto screen = showWindow({0, 0, 360, 640}, window_level::Normal);
+    auto node = std::make_shared<WebViewNode>(webView_);
+    node->setFrame({0, 0, 360, 640});
+    screen->addSubview(node);
+    auto popup = showWindow({0, 0, 360, 640}, window_level::Normal + 1);
+    auto cover = std::make_shared<View>(Rect{0, 0, 360, 640});
+    cover->setBackgroundColor(Color::black().withAlpha(0.5));
+    auto blur = std::make_shared<VisualEffectView>(BlurEffectStyle::Dark);
+    blur->setAlpha(0.4);
+    blur->setFrame(cover->bounds());
+    cover->addSubview(blur);
+    popup->addSubview(cover);
+    auto panel = std::make_shared<View>(Rect{30, 200, 300, 200});
+    panel->setBackgroundColor(Color::rgb255(250, 220, 120));
+    popup->addSubview(panel);
+    auto countdown = std::make_shared<Label>(Rect{20, 20, 200, 30});
+    countdown->setText("01:00:00");
+    panel->addSubview(countdown);
+    shell_->refresh();
+    engine.runUntil([&] { return gtk_widget_get_mapped(webKitWidget()); }, "the node shows its page");
+    ASSERT_EQ(blursOverPages(shell_->stage()->shownFrames()).size(), 1u);
+    // A frame of the window as GTK asks for it (the layer's snapshot, the pages blurred under it).
+    const auto frame = [&] {
+        shell_->refresh();
+        engine.drain();
+        GdkPaintable* paintable = gtk_widget_paintable_new(GTK_WIDGET(shell_->window()));
+        GtkSnapshot* snapshot = gtk_snapshot_new();
+        gdk_paintable_snapshot(paintable, snapshot, 360, 640);
+        if (GskRenderNode* drawn = gtk_snapshot_free_to_node(snapshot)) gsk_render_node_unref(drawn);
+        g_object_unref(paintable);
+    };
+    // Let the page's first frames and the texts' first paints settle.
+    for (int i = 0; i < 3; ++i)
+        frame();
+
+    const auto pageBlurs = pageBlursMade();
+    const auto backdrops = render::backdropsBlurred();
+    for (int tick = 1; tick <= 3; ++tick) {
+        const auto made = pageBlursMade();
+        countdown->setText("00:59:5" + std::to_string(10 - tick));
+        frame();
+        ASSERT_EQ(pageBlursMade(), made) << "tick " << tick;
+    }
+    EXPECT_EQ(render::backdropsBlurred(), backdrops) << "the tree's blurred backdrop is kept";
+
+    const int before = finished_->count;
+    engine.server().setPage("/blue", "<html><body style='margin:0;background:rgb(0,0,255)'></body></html>");
+    webView_->loadRequest(WebRequest(engine.server().url("/blue")));
+    engine.runUntil([&] { return finished_->count > before; }, "the blue page loads");
+    EXPECT_TRUE(engine.runUntil(
+        [&] {
+            frame();
+            return pageBlursMade() > pageBlurs;
+        },
+        "the new page is blurred"));
 }
 
 }  // namespace
