@@ -13,6 +13,7 @@
 #include "platform/ui/text_engine.h"
 #include "props/core/props_windows.h"
 #include "props/frame/page_cells.h"
+#include "props/frame/pop_parts.h"
 
 namespace {
 
@@ -28,11 +29,7 @@ std::shared_ptr<plat::Label> tipLabel() {
 
 }  // namespace
 
-std::shared_ptr<KXFloatTipView> KXFloatTipView::create() {
-    auto view = std::make_shared<KXFloatTipView>();
-    view->drawIt();
-    return view;
-}
+std::shared_ptr<KXFloatTipView> KXFloatTipView::create() { return kxjh_pop::drawn<KXFloatTipView>(); }
 
 KXFloatTipView::KXFloatTipView()
     : floatBg_(std::make_shared<plat::ImageView>(plat::Image::named("ZIDUDIRE.bundle/gifts/props_tool_tips"))),

@@ -19,6 +19,15 @@ inline constexpr const char* kTextFont = "FZLanTingKanHei-R-GBK";
 inline constexpr const char* kCaptionFont = "FZZhengHeiS-B-GB";
 inline constexpr const char* kSureText = "确 定";
 
+// A pop-up made and drawn; drawing hands out weak references to it, so it cannot run in the
+// constructor.
+template <class Pop>
+std::shared_ptr<Pop> drawn() {
+    auto view = std::make_shared<Pop>();
+    view->drawIt();
+    return view;
+}
+
 // The factor of the status-bar orientation of the moment.
 double scale();
 plat::Rect scaled(const plat::Rect& canvas);

@@ -115,11 +115,7 @@ void KXJHLuckFlopSubViewCell::getBtnClick() {
 
 // ---- Shop ---------------------------------------------------------------------------------------
 
-std::shared_ptr<KXJHBuyLuckFlopView> KXJHBuyLuckFlopView::create() {
-    auto view = std::make_shared<KXJHBuyLuckFlopView>();
-    view->drawIt();
-    return view;
-}
+std::shared_ptr<KXJHBuyLuckFlopView> KXJHBuyLuckFlopView::create() { return kxjh_pop::drawn<KXJHBuyLuckFlopView>(); }
 
 void KXJHBuyLuckFlopView::drawIt() {
     PLAT_REQUIRE_MAIN_THREAD();

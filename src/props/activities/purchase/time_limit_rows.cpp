@@ -146,11 +146,7 @@ void KXJHFixButton::layoutTexts(double f, double width, double numCap, double ri
 
 // ---- Pick pop-up ----------------------------------------------------------------------------------
 
-std::shared_ptr<KXJHOptionalGiftView> KXJHOptionalGiftView::create() {
-    auto view = std::make_shared<KXJHOptionalGiftView>();
-    view->drawIt();
-    return view;
-}
+std::shared_ptr<KXJHOptionalGiftView> KXJHOptionalGiftView::create() { return kxjh_pop::drawn<KXJHOptionalGiftView>(); }
 
 void KXJHOptionalGiftView::drawIt() {
     PLAT_REQUIRE_MAIN_THREAD();
