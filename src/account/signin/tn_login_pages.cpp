@@ -77,8 +77,7 @@ void TNLoginPageView::setFields(const std::shared_ptr<plat::TextField>& a, const
 void TNLoginPageView::addLoginButton(double y, const std::string& title) {
     loginButton_ = TNFormParts::primaryButton({kSide, y, kWidth - 2 * kSide, 44}, title);
     loginButton_->setAccessibilityIdentifier(kLoginAccessibilityId);
-    std::weak_ptr<TNLoginPageView> weak = std::static_pointer_cast<TNLoginPageView>(weak_from_this().lock());
-    loginButton_->addTarget(plat::control_event::TouchUpInside, plat::weakly(weak, &TNLoginPageView::login));
+    loginButton_->addTarget(plat::control_event::TouchUpInside, plat::weakly(this, &TNLoginPageView::login));
     addSubview(loginButton_);
 }
 
@@ -104,8 +103,7 @@ void TNLoginPageView::addProtocolRow(double y) {
     link->setTitleColor(accent());
     link->titleLabel().setFont(plat::Font::systemFont(12));
     link->setAccessibilityIdentifier(kAgreementAccessibilityId);
-    std::weak_ptr<TNLoginPageView> weak = std::static_pointer_cast<TNLoginPageView>(weak_from_this().lock());
-    link->addTarget(plat::control_event::TouchUpInside, plat::weakly(weak, &TNLoginPageView::goToWebVc));
+    link->addTarget(plat::control_event::TouchUpInside, plat::weakly(this, &TNLoginPageView::goToWebVc));
     addSubview(link);
 }
 
