@@ -237,14 +237,7 @@ void TNSuSubNameVC::addSubName() {
 void TNSuSubNameVC::addSubNameWithName(const std::string& name) {
     PLAT_REQUIRE_MAIN_THREAD();
     plat::ProgressHUD::showHUDAddedTo(*view(), true);
-    auto store = ShareVale::sharedInstance();
-    const plat::Json parameters = account_request::Params()
-                                      .put("z", store->userName())
-                                      .put("c", store->gameID())
-                                      .put("e", store->chanelid())
-                                      .put("f", store->appID())
-                                      .put("x", name)
-                                      .json();
+    const plat::Json parameters = account_request::subAccount().put("x", name).json();
     auto weak = plat::weakFrom(*this);
     NetWorkManager::sharedInstance()->PostCouponURL(
         "login/addxiaohao", parameters,
