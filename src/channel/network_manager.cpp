@@ -35,12 +35,6 @@ plat::HTTPHeaders SKXJHNetworkManager::identityHeaders() {
 }
 
 // The channel's form text and failure texts are the props transport's, character for character.
-std::string SKXJHNetworkManager::dealWithParam(const plat::Json& params) { return KXJHJsonTransport::formText(params); }
-
-std::optional<std::string> SKXJHNetworkManager::showErrorInfoWithStatusCode(int status) {
-    return KXJHJsonTransport::errorText(status);
-}
-
 void SKXJHNetworkManager::getWithURL(const std::string& url, const plat::Json& params, Success success,
                                      Failure failure) {
     KXJHJsonTransport::get(call(), KXJHJsonTransport::queryAddress(url, params), std::move(success),

@@ -13,16 +13,11 @@
 #include "platform/net/url_request.h"
 #include "platform/net/url_session.h"
 
-class SKXJHNetworkManager {
+class SKXJHNetworkManager : public KXJHTransportManager {
 public:
-    using Success = KXJHJsonTransport::Success;
-    using Failure = KXJHJsonTransport::Failure;
-
     static void getWithURL(const std::string& url, const plat::Json& params, Success success, Failure failure);
     static void PostWithURL(const std::string& url, const plat::Json& params, Success success, Failure failure);
 
-    static std::string dealWithParam(const plat::Json& params);
-    static std::optional<std::string> showErrorInfoWithStatusCode(int status);
     // The application bundle identifier ("" when none is configured).
     static std::string packageName();
     // The seven identity headers, in order, computed afresh.

@@ -52,3 +52,17 @@ public:
     static plat::Duration timeout();
     static void setTimeoutForTesting(std::optional<plat::Duration> timeout);
 };
+
+// What each server's manager offers besides its own requests: the reply types, the form text and
+// the failure texts of the shared core.
+class KXJHTransportManager {
+public:
+    using Success = KXJHJsonTransport::Success;
+    using Failure = KXJHJsonTransport::Failure;
+
+    // Form text of the parameters ("" for none).
+    static std::string dealWithParam(const plat::Json& params) { return KXJHJsonTransport::formText(params); }
+    static std::optional<std::string> showErrorInfoWithStatusCode(int status) {
+        return KXJHJsonTransport::errorText(status);
+    }
+};

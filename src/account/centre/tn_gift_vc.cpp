@@ -82,7 +82,7 @@ void TNGiftCell::doBtnClick() {
     plat::Json p = plat::Json::object();
     p["cardid"] = TNListCells::text(dic_, "id");
     setObjectForField(p, ShareVale::sharedInstance()->userName(), "username");
-    std::weak_ptr<TNGiftCell> weak = std::static_pointer_cast<TNGiftCell>(weak_from_this().lock());
+    auto weak = plat::weakFrom(*this);
     NetWorkManager::sharedInstance()->PostCouponURL(
         "Card/receive", p,
         [weak](std::optional<plat::Json> reply) {
@@ -118,7 +118,7 @@ void TNGiftVC::loadView() {
     auto card = std::make_shared<plat::View>();
     card->setBackgroundColor(plat::Color::whiteColor());
     auto buttons = std::make_shared<plat::View>();
-    std::weak_ptr<TNGiftVC> weak = std::static_pointer_cast<TNGiftVC>(weak_from_this().lock());
+    auto weak = plat::weakFrom(*this);
     long tag = 10;
     for (const char* title : kCategoryTitles) {
         auto button = std::make_shared<plat::Button>();
@@ -209,7 +209,7 @@ void TNGiftVC::loadData() {
     setObjectForField(p, store->userName(), "username");
     auto selected = nowBtn();
     p["lx"] = selected ? selected->tag() - 10 : 0;
-    std::weak_ptr<TNGiftVC> weak = std::static_pointer_cast<TNGiftVC>(weak_from_this().lock());
+    auto weak = plat::weakFrom(*this);
     DWOHlmNetTool::sharedTool()->PostWithURLString(
         kPath, p,
         plat::weakly(weak,
@@ -238,7 +238,6 @@ std::shared_ptr<plat::TableViewCell> TNGiftVC::cellForRowAtIndexPath(plat::Table
     auto cell = std::dynamic_pointer_cast<TNGiftCell>(table.dequeueReusableCell("TNGiftCell", path));
     if (!cell) cell = TNGiftCell::fromNib();
     cell->setDic(dataSource_.at(static_cast<std::size_t>(path.row)));
-    std::weak_ptr<TNGiftVC> weak = std::static_pointer_cast<TNGiftVC>(weak_from_this().lock());
-    cell->setDoRefrsh(plat::weakly(weak, &TNGiftVC::loadData));
+    cell->setDoRefrsh(plat::weakly(this, &TNGiftVC::loadData));
     return cell;
 }

@@ -81,7 +81,7 @@ void TNInputView::init() {
     addSubview(textView());
     addSubview(emojiBtn());
     addSubview(sendBtn());
-    std::weak_ptr<TNInputView> weak = std::static_pointer_cast<TNInputView>(weak_from_this().lock());
+    auto weak = plat::weakFrom(*this);
     auto& centre = plat::NotificationCenter::defaultCenter();
     willShow_ =
         centre.addObserver(plat::kKeyboardWillShowNotification, plat::weakly(weak, &TNInputView::keyboardWillShow));
@@ -122,9 +122,8 @@ const std::shared_ptr<plat::EnlargedTouchButton>& TNInputView::emojiBtn() {
         emojiBtn_->setImage(UIImageTNColor::sdkImageNamed("tn_tab_emoji0.png"));
         emojiBtn_->setTouchInsets({12, 20, 12, 20});
         emojiBtn_->setAccessibilityIdentifier("TNInputView.emoji");
-        std::weak_ptr<TNInputView> weak = std::static_pointer_cast<TNInputView>(weak_from_this().lock());
         emojiBtn_->addTarget(plat::control_event::TouchUpInside,
-                             plat::weakly(weak, &TNInputView::toggleKeyboardDidClick));
+                             plat::weakly(this, &TNInputView::toggleKeyboardDidClick));
     }
     return emojiBtn_;
 }
@@ -135,8 +134,7 @@ const std::shared_ptr<plat::Button>& TNInputView::sendBtn() {
         sendBtn_->setTitle(std::string("发送"));
         sendBtn_->setTitleColor(hex("#6137E7"));
         sendBtn_->titleLabel().setFont(plat::Font::systemFont(17, plat::FontWeight::Medium));
-        std::weak_ptr<TNInputView> weak = std::static_pointer_cast<TNInputView>(weak_from_this().lock());
-        sendBtn_->addTarget(plat::control_event::TouchUpInside, plat::weakly(weak, &TNInputView::doSendBtnClick));
+        sendBtn_->addTarget(plat::control_event::TouchUpInside, plat::weakly(this, &TNInputView::doSendBtnClick));
     }
     return sendBtn_;
 }

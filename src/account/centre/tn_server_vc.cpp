@@ -120,7 +120,7 @@ void TNServerVC::tableViewDidTriggerHeaderRefresh() {
     plat::Json p = plat::Json::object();
     setObjectForField(p, ShareVale::sharedInstance()->gameID(), "gid");
     p["pagecode"] = 1;
-    std::weak_ptr<TNServerVC> weak = std::static_pointer_cast<TNServerVC>(weak_from_this().lock());
+    auto weak = plat::weakFrom(*this);
     DWOHlmNetTool::sharedTool()->PostWithURLString(
         kPath, p,
         plat::weakly(weak,
@@ -137,7 +137,7 @@ void TNServerVC::tableViewDidTriggerFooterRefresh() {
     plat::Json p = plat::Json::object();
     setObjectForField(p, ShareVale::sharedInstance()->gameID(), "gid");
     p["pagecode"] = pager().advanceForMore();
-    std::weak_ptr<TNServerVC> weak = std::static_pointer_cast<TNServerVC>(weak_from_this().lock());
+    auto weak = plat::weakFrom(*this);
     DWOHlmNetTool::sharedTool()->PostWithURLString(
         kPath, p,
         plat::weakly(weak,

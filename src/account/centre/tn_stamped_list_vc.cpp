@@ -23,7 +23,7 @@ void TNStampedListVC::tableViewDidTriggerHeaderRefresh() {
         if (pager().page() > 0) pager().setPage(pager().page() - 1);
     }
     firstPageAsked();
-    std::weak_ptr<TNStampedListVC> weak = std::static_pointer_cast<TNStampedListVC>(weak_from_this().lock());
+    auto weak = plat::weakFrom(*this);
     DWOHlmNetTool::sharedTool()->PostWithURLString(
         listPath(), listParameters(1),
         plat::weakly(weak,
@@ -41,7 +41,7 @@ void TNStampedListVC::tableViewDidTriggerFooterRefresh() {
     PLAT_REQUIRE_MAIN_THREAD();
     const std::uint64_t asked = state_;
     moreInFlight_ = true;
-    std::weak_ptr<TNStampedListVC> weak = std::static_pointer_cast<TNStampedListVC>(weak_from_this().lock());
+    auto weak = plat::weakFrom(*this);
     DWOHlmNetTool::sharedTool()->PostWithURLString(
         listPath(), listParameters(pager().advanceForMore()),
         plat::weakly(weak,

@@ -45,9 +45,8 @@ void TNSuBangView::doCommit() {
                                    {"newcode", codeF()->text()},
                                    {"cpsId", store->chanelid().value_or("")},
                                    {"appid", store->appID().value_or("")}};
-    std::weak_ptr<TNSuBangView> weak = std::static_pointer_cast<TNSuBangView>(weak_from_this().lock());
     // The mask is of the number that was sent, whatever the field holds when the answer comes.
-    post("Sdkhome/bdtel", parameters, plat::weakly(weak, [number](TNSuBangView& self, const plat::Json&) {
+    post("Sdkhome/bdtel", parameters, plat::weakly(this, [number](TNSuBangView& self, const plat::Json&) {
              if (self.backBlock_) self.backBlock_(maskedNumber(number));
              self.doClose();
          }));

@@ -81,7 +81,7 @@ void TNSuBillVC::makeScene() {
     showL_ = TNListCells::label(13, plat::FontWeight::Regular, "#999999");
     showL_->setTextAlignment(plat::TextAlignment::Right);
     bgView_->addSubview(showL_);
-    std::weak_ptr<TNSuBillVC> weak = std::static_pointer_cast<TNSuBillVC>(weak_from_this().lock());
+    auto weak = plat::weakFrom(*this);
     auto tab = [&](const char* title, const char* id) {
         auto b = std::make_shared<plat::Button>();
         b->setTitle(std::string(title));

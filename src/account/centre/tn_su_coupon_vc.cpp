@@ -118,7 +118,7 @@ void TNSuCouponVC::_initUI() {
     allBtn_->setBackgroundColor(UIColorRQExtention::colorWithHexString("#4958A7"));
     UIViewExtension::setLayerCornerRadius(*allBtn_, 20);
     allBtn_->setAccessibilityIdentifier("coupon_claim_all");
-    std::weak_ptr<TNSuCouponVC> weak = std::static_pointer_cast<TNSuCouponVC>(weak_from_this().lock());
+    auto weak = plat::weakFrom(*this);
     allBtn_->addTarget(plat::control_event::TouchUpInside, plat::weakly(weak, &TNSuCouponVC::getAllCoupons));
     boxBtn_ = std::make_shared<plat::Button>();
     boxBtn_->setTitle(std::string("下载盒子APP，领取更多福利 >"));
@@ -148,8 +148,7 @@ const std::shared_ptr<plat::Button>& TNSuCouponVC::navBtn() {
         navBtn_->setTitle(std::string("我的抵扣券"));
         navBtn_->setTitleColor(plat::Color::darkGray());
         navBtn_->titleLabel().setFont(plat::Font::systemFont(14));
-        std::weak_ptr<TNSuCouponVC> weak = std::static_pointer_cast<TNSuCouponVC>(weak_from_this().lock());
-        navBtn_->addTarget(plat::control_event::TouchUpInside, plat::weakly(weak, &TNSuCouponVC::goToMyCouponVC));
+        navBtn_->addTarget(plat::control_event::TouchUpInside, plat::weakly(this, &TNSuCouponVC::goToMyCouponVC));
     }
     return navBtn_;
 }
@@ -206,7 +205,7 @@ void TNSuCouponVC::didSelectRowAtIndexPath(plat::TableView&, plat::IndexPath pat
     plat::Json p = plat::Json::object();
     p["cid"] = row.contains("cid") ? row["cid"] : plat::Json("");
     setObjectForField(p, ShareVale::sharedInstance()->userName(), "username");
-    std::weak_ptr<TNSuCouponVC> weak = std::static_pointer_cast<TNSuCouponVC>(weak_from_this().lock());
+    auto weak = plat::weakFrom(*this);
     NetWorkManager::sharedInstance()->PostCouponURL(
         account_path::kGetCoupon, p,
         plat::weakly(weak,
@@ -233,7 +232,7 @@ void TNSuCouponVC::getAllCoupons() {
     plat::Json p = plat::Json::object();
     setObjectForField(p, store->gameID(), "gid");
     setObjectForField(p, store->userName(), "username");
-    std::weak_ptr<TNSuCouponVC> weak = std::static_pointer_cast<TNSuCouponVC>(weak_from_this().lock());
+    auto weak = plat::weakFrom(*this);
     NetWorkManager::sharedInstance()->PostCouponURL(
         account_path::kGetCouponAll, p,
         plat::weakly(weak,
@@ -341,7 +340,7 @@ const std::shared_ptr<plat::View>& TNSuMyCouponVC::topView() {
         topView_->setBackgroundColor(plat::Color::whiteColor());
         auto line = std::make_shared<plat::View>(plat::Rect{0, 42, 40, 3});
         line->setBackgroundColor(UIColorRQExtention::colorWithHexString("#4958A7"));
-        std::weak_ptr<TNSuMyCouponVC> weak = std::static_pointer_cast<TNSuMyCouponVC>(weak_from_this().lock());
+        auto weak = plat::weakFrom(*this);
         for (int i = 0; i < 2; ++i) {
             auto b = std::make_shared<plat::Button>(plat::Rect{i * w / 2, 0, w / 2, 45});
             b->setTag(10 + i);

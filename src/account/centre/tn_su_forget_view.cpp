@@ -49,7 +49,7 @@ void TNSuForgetView::doCommit() {
     PLAT_REQUIRE_MAIN_THREAD();
     if (!isOK()) return;
     const plat::Json parameters = {{"phone", numF()->text()}, {"yzm", codeF()->text()}, {"password", pwdF()->text()}};
-    std::weak_ptr<TNSuForgetView> weak = std::static_pointer_cast<TNSuForgetView>(weak_from_this().lock());
+    auto weak = plat::weakFrom(*this);
     post("Sdkhome/forgetpassword", parameters,
          plat::weakly(weak, [weak](TNSuForgetView& self, const plat::Json& reply) {
              self.toast(plat::asString(plat::findKey(reply, "b")));

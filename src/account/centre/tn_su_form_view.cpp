@@ -45,7 +45,7 @@ void TNSuFormView::buildCard(const std::string& title, const std::string& submit
     closeButton_->setTitleColor(UIColorRQExtention::colorWithHexString("#999999"));
     closeButton_->titleLabel().setFont(plat::Font::systemFont(18));
     closeButton_->setAccessibilityIdentifier(kCloseAccessibilityId);
-    std::weak_ptr<TNSuFormView> weak = std::static_pointer_cast<TNSuFormView>(weak_from_this().lock());
+    auto weak = plat::weakFrom(*this);
     closeButton_->addTarget(plat::control_event::TouchUpInside, plat::weakly(weak, &TNSuFormView::doClose));
     addSubview(closeButton_);
 
@@ -69,8 +69,7 @@ void TNSuFormView::addCodeButton(const plat::TextField& field) {
         std::make_shared<plat::CountdownButton>(plat::Rect{f.maxX() - 100, f.minY() + 5, 94, f.height() - 10});
     TNSmsCode::styleButton(*codeButton_);
     codeButton_->setAccessibilityIdentifier(kCodeButtonAccessibilityId);
-    std::weak_ptr<TNSuFormView> weak = std::static_pointer_cast<TNSuFormView>(weak_from_this().lock());
-    codeButton_->addTarget(plat::control_event::TouchUpInside, plat::weakly(weak, &TNSuFormView::codeAction));
+    codeButton_->addTarget(plat::control_event::TouchUpInside, plat::weakly(this, &TNSuFormView::codeAction));
     addSubview(codeButton_);
 }
 
@@ -100,7 +99,7 @@ void TNSuFormView::requestCode(const std::string& number, const std::string& nam
 void TNSuFormView::post(const std::string& path, const plat::Json& parameters,
                         std::function<void(const plat::Json&)> onSuccess) {
     PLAT_REQUIRE_MAIN_THREAD();
-    std::weak_ptr<TNSuFormView> weak = std::static_pointer_cast<TNSuFormView>(weak_from_this().lock());
+    auto weak = plat::weakFrom(*this);
     NetWorkManager::sharedInstance()->PostCouponURL(
         path, parameters,
         plat::weakly(weak,

@@ -165,8 +165,7 @@ const std::shared_ptr<plat::Button>& TNSuOrderVC::navBtn() {
         navBtn_->setTitle(std::string("我的预约"));
         navBtn_->titleLabel().setFont(plat::Font::systemFont(14, plat::FontWeight::Medium));
         navBtn_->setTitleColor(UIColorRQExtention::colorWithHexString("#333333"));
-        std::weak_ptr<TNSuOrderVC> weak = std::static_pointer_cast<TNSuOrderVC>(weak_from_this().lock());
-        navBtn_->addTarget(plat::control_event::TouchUpInside, plat::weakly(weak, &TNSuOrderVC::goToMyOrderVc));
+        navBtn_->addTarget(plat::control_event::TouchUpInside, plat::weakly(this, &TNSuOrderVC::goToMyOrderVc));
     }
     return navBtn_;
 }

@@ -55,7 +55,7 @@ const std::shared_ptr<plat::View>& TNSuPagerVC::topView() {
         UIViewExtension::setLayerBorderWidth(*bar, 1, UIColorRQExtention::colorWithHexString(kAccent));
         UIViewExtension::setLayerCornerRadius(*bar, kBarHeight / 2);
         bar->setClipsToBounds(true);
-        std::weak_ptr<TNSuPagerVC> weak = std::static_pointer_cast<TNSuPagerVC>(weak_from_this().lock());
+        auto weak = plat::weakFrom(*this);
         long tag = 10;
         for (const std::string& title : segmentTitles()) {
             auto button = std::make_shared<plat::Button>();
@@ -101,9 +101,8 @@ const std::shared_ptr<plat::ScrollView>& TNSuPagerVC::scrollView() {
 
 const std::shared_ptr<plat::Button>& TNSuPagerVC::backBtn() {
     if (!backBtn_) {
-        std::weak_ptr<TNSuPagerVC> weak = std::static_pointer_cast<TNSuPagerVC>(weak_from_this().lock());
         backBtn_ = TNUserCentre::barImageButton("TN_nav_back.png", backAccessibilityId(),
-                                                plat::weakly(weak, &TNSuPagerVC::goBack));
+                                                plat::weakly(this, &TNSuPagerVC::goBack));
     }
     return backBtn_;
 }

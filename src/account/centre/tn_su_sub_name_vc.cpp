@@ -144,7 +144,7 @@ void TNSuSubNameVC::loadView() {
     nameL_ = std::make_shared<plat::Label>(plat::Rect{78, 15, 200, 50});
     nameL_->setFont(plat::Font::boldSystemFont(16));
     header_->addSubview(nameL_);
-    std::weak_ptr<TNSuSubNameVC> weak = std::static_pointer_cast<TNSuSubNameVC>(weak_from_this().lock());
+    auto weak = plat::weakFrom(*this);
     logoutBtn_ = std::make_shared<plat::Button>();
     logoutBtn_->setTitle("退出登录");
     logoutBtn_->setTitleColor(hex("#FF3B30"));
@@ -203,7 +203,7 @@ void TNSuSubNameVC::loadData() {
                                       .put("cpsId", store->chanelid())
                                       .put("appid", store->appID())
                                       .json();
-    std::weak_ptr<TNSuSubNameVC> weak = std::static_pointer_cast<TNSuSubNameVC>(weak_from_this().lock());
+    auto weak = plat::weakFrom(*this);
     NetWorkManager::sharedInstance()->PostCouponURL(
         "Sdkhome/myxiaohao", parameters,
         plat::weakly(weak,
@@ -231,22 +231,14 @@ void TNSuSubNameVC::doLogout() {
 
 void TNSuSubNameVC::addSubName() {
     PLAT_REQUIRE_MAIN_THREAD();
-    std::weak_ptr<TNSuSubNameVC> weak = std::static_pointer_cast<TNSuSubNameVC>(weak_from_this().lock());
-    TNSubNameDialog::present(*this, "添加新小号", view(), plat::weakly(weak, &TNSuSubNameVC::addSubNameWithName));
+    TNSubNameDialog::present(*this, "添加新小号", view(), plat::weakly(this, &TNSuSubNameVC::addSubNameWithName));
 }
 
 void TNSuSubNameVC::addSubNameWithName(const std::string& name) {
     PLAT_REQUIRE_MAIN_THREAD();
     plat::ProgressHUD::showHUDAddedTo(*view(), true);
-    auto store = ShareVale::sharedInstance();
-    const plat::Json parameters = account_request::Params()
-                                      .put("z", store->userName())
-                                      .put("c", store->gameID())
-                                      .put("e", store->chanelid())
-                                      .put("f", store->appID())
-                                      .put("x", name)
-                                      .json();
-    std::weak_ptr<TNSuSubNameVC> weak = std::static_pointer_cast<TNSuSubNameVC>(weak_from_this().lock());
+    const plat::Json parameters = account_request::subAccount().put("x", name).json();
+    auto weak = plat::weakFrom(*this);
     NetWorkManager::sharedInstance()->PostCouponURL(
         "login/addxiaohao", parameters,
         plat::weakly(weak,
@@ -268,9 +260,8 @@ void TNSuSubNameVC::showEditSubnameAlterWithModel(std::size_t row) {
     if (row >= dataSource_.size()) return;
     // The entry is named by its login name: the list may be reloaded while the dialog is open.
     const std::string username = dataSource_[row].username;
-    std::weak_ptr<TNSuSubNameVC> weak = std::static_pointer_cast<TNSuSubNameVC>(weak_from_this().lock());
     TNSubNameDialog::present(*this, "修改小号昵称", view(),
-                             plat::weakly(weak, [username](TNSuSubNameVC& self, const std::string& name) {
+                             plat::weakly(this, [username](TNSuSubNameVC& self, const std::string& name) {
                                  for (std::size_t i = 0; i < self.dataSource_.size(); ++i) {
                                      if (self.dataSource_[i].username == username) self.doEditSubNameWithModel(i, name);
                                  }
@@ -288,7 +279,7 @@ void TNSuSubNameVC::doEditSubNameWithModel(std::size_t row, const std::string& n
                                       .put("xiaohao", dataSource_[row].username)
                                       .put("nickname", nickname)
                                       .json();
-    std::weak_ptr<TNSuSubNameVC> weak = std::static_pointer_cast<TNSuSubNameVC>(weak_from_this().lock());
+    auto weak = plat::weakFrom(*this);
     NetWorkManager::sharedInstance()->PostCouponURL(
         "Sdkhome/editxiaohao", parameters,
         plat::weakly(weak,
@@ -313,8 +304,7 @@ std::shared_ptr<plat::TableViewCell> TNSuSubNameVC::cellForRowAtIndexPath(plat::
         std::static_pointer_cast<TNSuSuNameCell>(table.dequeueReusableCell(TNSuSuNameCell::kIdentifier, indexPath));
     cell->setModel(&dataSource_.at(static_cast<std::size_t>(indexPath.row)));
     cell->setIndexPath(indexPath);
-    std::weak_ptr<TNSuSubNameVC> weak = std::static_pointer_cast<TNSuSubNameVC>(weak_from_this().lock());
-    cell->setDoRefreshBlock(plat::weakly(weak, [](TNSuSubNameVC& self, plat::IndexPath path) {
+    cell->setDoRefreshBlock(plat::weakly(this, [](TNSuSubNameVC& self, plat::IndexPath path) {
         plat::performWithoutAnimation([&] { self.tableView_->reloadRowsAtIndexPaths({path}); });
     }));
     return cell;

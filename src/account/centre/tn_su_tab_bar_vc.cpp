@@ -66,8 +66,7 @@ void TNSuTabBarVC::addChildVcs() {
     auto& scenes = DERIRScenes::sharedInstance();
     auto user = std::dynamic_pointer_cast<TNSuUserVC>(scenes.instantiate(TNUserCentre::kStoryboard, "TNSuUserVC"));
     if (!user) user = std::make_shared<TNSuUserVC>();
-    std::weak_ptr<TNSuTabBarVC> weakSelf = std::static_pointer_cast<TNSuTabBarVC>(weak_from_this().lock());
-    user->setLogoutBlock(plat::weakly(weakSelf, [](TNSuTabBarVC& self) {
+    user->setLogoutBlock(plat::weakly(this, [](TNSuTabBarVC& self) {
         self.setIsShouldDismiss(true);
         if (self.logoutBlock_) self.logoutBlock_();
         self.dismissViewControllerAnimated(true);

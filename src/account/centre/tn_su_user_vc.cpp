@@ -63,7 +63,7 @@ void TNSuUserVC::loadView() {
 }
 
 void TNSuUserVC::buildPage() {
-    std::weak_ptr<TNSuUserVC> weakVc = std::static_pointer_cast<TNSuUserVC>(weak_from_this().lock());
+    auto weakVc = plat::weakFrom(*this);
     auto on = [weakVc](void (TNSuUserVC::*action)()) {
         return plat::weakly(weakVc, [action](TNSuUserVC& self, plat::Control&) { (self.*action)(); });
     };
@@ -345,7 +345,7 @@ void TNSuUserVC::viewDidLayoutSubviews() {
     UIViewExtension::setShadowWithCornerRadius(*userView_, 10, 3, {0, 2});
     for (auto* v : {&couponView_, &btnsView_, &infoView_, &setView_})
         UIViewExtension::setShadowWithRadius(**v, 10);
-    std::weak_ptr<TNSuUserVC> weak = std::static_pointer_cast<TNSuUserVC>(weak_from_this().lock());
+    auto weak = plat::weakFrom(*this);
     for (long tag = 10; tag <= 13; ++tag) {
         auto button = std::static_pointer_cast<plat::Button>(btnsView_->viewWithTag(tag));
         button->addTarget(plat::control_event::TouchUpInside,
@@ -365,7 +365,7 @@ void TNSuUserVC::loadData() {
                                    {"appid", store->appID().value_or("")},
                                    {"gid", store->gameID().value_or("")},
                                    {"cpsId", store->chanelid().value_or("")}};
-    std::weak_ptr<TNSuUserVC> weak = std::static_pointer_cast<TNSuUserVC>(weak_from_this().lock());
+    auto weak = plat::weakFrom(*this);
     NetWorkManager::sharedInstance()->PostCouponURL(
         "sdkhome/index", parameters,
         plat::weakly(weak,
@@ -486,8 +486,7 @@ void TNSuUserVC::goToOtherVC(plat::Button& sender) {
         case 11: {
             auto page = std::dynamic_pointer_cast<TNUserMsgVC>(
                 DERIRScenes::sharedInstance().instantiate(TNUserCentre::kStoryboard, TNUserMsgVC::kSceneIdentifier));
-            std::weak_ptr<TNSuUserVC> weak = std::static_pointer_cast<TNSuUserVC>(weak_from_this().lock());
-            if (page) page->setRefreshBlock(plat::weakly(weak, &TNSuUserVC::messageRead));
+            if (page) page->setRefreshBlock(plat::weakly(this, &TNSuUserVC::messageRead));
             push(page);
             break;
         }
@@ -517,8 +516,7 @@ void TNSuUserVC::goToSubNameVC() {
         DERIRScenes::sharedInstance().instantiate(TNUserCentre::kStoryboard, TNSuSubNameVC::kSceneIdentifier));
     if (!page) return;
     page->setIconUrl(uinfoText("avatar"));
-    std::weak_ptr<TNSuUserVC> weak = std::static_pointer_cast<TNSuUserVC>(weak_from_this().lock());
-    page->setLogoutBlock(plat::weakly(weak, [](TNSuUserVC& self) {
+    page->setLogoutBlock(plat::weakly(this, [](TNSuUserVC& self) {
         if (self.logoutBlock_) self.logoutBlock_();
     }));
     push(page);
@@ -537,8 +535,7 @@ const std::shared_ptr<plat::View>& TNSuUserVC::coverView() {
 const std::shared_ptr<TNSuBangView>& TNSuUserVC::bangView() {
     if (!bangView_) {
         bangView_ = UIViewExtension::ViewFromXib<TNSuBangView>();
-        std::weak_ptr<TNSuUserVC> weak = std::static_pointer_cast<TNSuUserVC>(weak_from_this().lock());
-        bangView_->setBackBlock(plat::weakly(weak, [](TNSuUserVC& self, const std::string& masked) {
+        bangView_->setBackBlock(plat::weakly(this, [](TNSuUserVC& self, const std::string& masked) {
             self.toast("绑定成功");
             self.setIsBang(true);
             self.mobileL_->setText(masked);
@@ -550,8 +547,7 @@ const std::shared_ptr<TNSuBangView>& TNSuUserVC::bangView() {
 const std::shared_ptr<TNSuJieView>& TNSuUserVC::jieView() {
     if (!jieView_) {
         jieView_ = UIViewExtension::ViewFromXib<TNSuJieView>();
-        std::weak_ptr<TNSuUserVC> weak = std::static_pointer_cast<TNSuUserVC>(weak_from_this().lock());
-        jieView_->setBackBlock(plat::weakly(weak, [](TNSuUserVC& self) {
+        jieView_->setBackBlock(plat::weakly(this, [](TNSuUserVC& self) {
             self.toast("解绑成功");
             self.setIsBang(false);
         }));
@@ -571,7 +567,7 @@ const std::shared_ptr<TNLoginRzView>& TNSuUserVC::rzView() {
     if (!rzView_) {
         rzView_ = UIViewExtension::ViewFromXib<TNLoginRzView>();
         rzView_->setIsShowCover(true);
-        std::weak_ptr<TNSuUserVC> weak = std::static_pointer_cast<TNSuUserVC>(weak_from_this().lock());
+        auto weak = plat::weakFrom(*this);
         rzView_->setRzBlock(plat::weakly(weak, [](TNSuUserVC& self) {
             self.toast("认证成功");
             self.setIsRz(true);
@@ -635,9 +631,8 @@ void TNSuUserVC::goToDetailWebVc() {
 void TNSuUserVC::doCopy() {
     PLAT_REQUIRE_MAIN_THREAD();
     plat::Pasteboard::general().setString(uinfoText("user_login"));
-    std::weak_ptr<TNSuUserVC> weak = std::static_pointer_cast<TNSuUserVC>(weak_from_this().lock());
     plat::DispatchQueue::main().asyncAfter(std::chrono::milliseconds(100),
-                                           plat::weakly(weak, [](TNSuUserVC& self) { self.toast("账号复制成功"); }));
+                                           plat::weakly(this, [](TNSuUserVC& self) { self.toast("账号复制成功"); }));
 }
 
 void TNSuUserVC::doAutoLoginBtnClick(plat::Button& sender) {
@@ -660,9 +655,8 @@ void TNSuUserVC::doShowOrHideSuspenBtn(plat::Button& sender) {
 void TNSuUserVC::doShowAlterWarnUser() {
     auto alert = plat::AlertController::alertControllerWithTitle(
         "温馨提示", "确定关闭悬浮窗？关闭后需要重新启动游戏才能显示悬浮窗", plat::AlertControllerStyle::Alert);
-    std::weak_ptr<TNSuUserVC> weak = std::static_pointer_cast<TNSuUserVC>(weak_from_this().lock());
     alert->addAction(plat::AlertAction::actionWithTitle(
-        "确定", plat::AlertActionStyle::Default, plat::weakly(weak, [](TNSuUserVC& self, plat::AlertAction&) {
+        "确定", plat::AlertActionStyle::Default, plat::weakly(this, [](TNSuUserVC& self, plat::AlertAction&) {
             self.suspendStatusBtn_->setSelected(false);
             ShareVale::sharedInstance()->setIsHideSuspend(!self.suspendStatusBtn_->isSelected());
         })));

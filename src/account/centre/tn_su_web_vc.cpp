@@ -42,18 +42,16 @@ void TNSuWebVC::viewDidLayoutSubviews() {
 
 const std::shared_ptr<plat::Button>& TNSuWebVC::backBtn() {
     if (!backBtn_) {
-        std::weak_ptr<TNSuWebVC> weak = std::static_pointer_cast<TNSuWebVC>(weak_from_this().lock());
         backBtn_ =
-            TNUserCentre::barImageButton(kBackImage, kBackAccessibilityId, plat::weakly(weak, &TNSuWebVC::goBack));
+            TNUserCentre::barImageButton(kBackImage, kBackAccessibilityId, plat::weakly(this, &TNSuWebVC::goBack));
     }
     return backBtn_;
 }
 
 const std::shared_ptr<plat::Button>& TNSuWebVC::moreBtn() {
     if (!moreBtn_) {
-        std::weak_ptr<TNSuWebVC> weak = std::static_pointer_cast<TNSuWebVC>(weak_from_this().lock());
         moreBtn_ =
-            TNUserCentre::barImageButton(kMoreImage, kMoreAccessibilityId, plat::weakly(weak, &TNSuWebVC::goToSafari));
+            TNUserCentre::barImageButton(kMoreImage, kMoreAccessibilityId, plat::weakly(this, &TNSuWebVC::goToSafari));
     }
     return moreBtn_;
 }

@@ -124,10 +124,9 @@ void TNUserMsgVC::readNewsWithModel(const plat::Json& model) {
     plat::Json p = plat::Json::object();
     p["id"] = model.is_object() && model.contains("id") ? model["id"] : plat::Json("");
     setObjectForField(p, ShareVale::sharedInstance()->userName(), "username");
-    std::weak_ptr<TNUserMsgVC> weak = std::static_pointer_cast<TNUserMsgVC>(weak_from_this().lock());
     DWOHlmNetTool::sharedTool()->PostWithURLString(
         account_path::kNews, p,
-        plat::weakly(weak,
+        plat::weakly(this,
                      [id](TNUserMsgVC& self, std::optional<plat::Json> reply) {
                          if (!reply || !reply->is_object() || plat::int64At(*reply, "a") != 1) return;
                          self.markedRead(id);

@@ -113,7 +113,7 @@ void TNWelfareVC::loadView() {
     auto scroll = std::make_shared<plat::ScrollView>();
     scroll->setShowsVerticalScrollIndicator(false);
     scroll->setAlwaysBounceVertical(true);
-    std::weak_ptr<TNWelfareVC> weak = std::static_pointer_cast<TNWelfareVC>(weak_from_this().lock());
+    auto weak = plat::weakFrom(*this);
     auto act = [weak](void (TNWelfareVC::*method)()) {
         return plat::weakly(weak, [method](TNWelfareVC& self, plat::Control&) { (self.*method)(); });
     };
@@ -230,7 +230,7 @@ void TNWelfareVC::viewWillLayoutSubviews() {
 
 void TNWelfareVC::loadData() {
     PLAT_REQUIRE_MAIN_THREAD();
-    std::weak_ptr<TNWelfareVC> weak = std::static_pointer_cast<TNWelfareVC>(weak_from_this().lock());
+    auto weak = plat::weakFrom(*this);
     DWOHlmNetTool::sharedTool()->PostWithURLString(
         kPath, TNListRequests::gameParams(),
         plat::weakly(weak,

@@ -79,5 +79,8 @@ inline const plat::Json& object(const std::optional<plat::Json>& answer) {
 
 // The platform's advertising identifier as upper-case UUID text (zeros when withheld).
 std::string advertisingIdentifier();
+// The sub-account requests' common part: player "z", game "c", channel "e" and application "f"
+// of the shared values, as they stand now.
+Params subAccount();
 
 }  // namespace account_request

@@ -62,8 +62,7 @@ void TNBaseVC::createLeftItem() {
     auto back = std::make_shared<plat::Button>(plat::Rect{0, 2, 30, 25});
     back->setImage(UIImageTNColor::sdkImageNamed(kBackImage));
     back->setAccessibilityIdentifier("TNBaseVC.back");
-    std::weak_ptr<TNBaseVC> weakSelf = std::static_pointer_cast<TNBaseVC>(weak_from_this().lock());
-    back->addTarget(plat::control_event::TouchUpInside, plat::weakly(weakSelf, &TNBaseVC::popAction));
+    back->addTarget(plat::control_event::TouchUpInside, plat::weakly(this, &TNBaseVC::popAction));
     holder->addSubview(back);
     navigationItem().leftBarButtonItems = {plat::BarButtonItem{"", holder, {}}};
     navigationItemChanged();

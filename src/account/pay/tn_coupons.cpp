@@ -142,7 +142,7 @@ void TNCouponsVC::viewDidLoad() {
     closeBtn_->setTitle(std::string("关闭"));
     closeBtn_->setTitleColor(plat::Color::rgb255(102, 102, 102));
     closeBtn_->titleLabel().setFont(plat::Font::systemFont(14));
-    std::weak_ptr<TNCouponsVC> weak = std::static_pointer_cast<TNCouponsVC>(weak_from_this().lock());
+    auto weak = plat::weakFrom(*this);
     closeBtn_->addTarget(plat::control_event::TouchUpInside, plat::weakly(weak, &TNCouponsVC::doCancel));
     boxBtn_ = std::make_shared<plat::Button>();
     boxBtn_->setTitle(std::string("去盒子领取更多代金券 >"));
@@ -210,10 +210,9 @@ void TNCouponsVC::loadData() {
                                       .put("f", store->chanelid())
                                       .put("mm", money_)
                                       .json();
-    std::weak_ptr<TNCouponsVC> weak = std::static_pointer_cast<TNCouponsVC>(weak_from_this().lock());
     NetWorkManager::sharedInstance()->POST(
         AccountSettings::current().baseAddress + "pay/getcoupons", parameters,
-        plat::weakly(weak,
+        plat::weakly(this,
                      [](TNCouponsVC& self, std::optional<plat::Json> answer) {
                          if (!answer) return;
                          if (plat::asInt64(plat::findKey(*answer, "code")).value_or(0) != 1) return;
@@ -232,8 +231,7 @@ std::shared_ptr<plat::TableViewCell> TNCouponsVC::cellForRowAtIndexPath(plat::Ta
                                                                         plat::IndexPath indexPath) {
     auto cell = std::static_pointer_cast<TNCouponsCell>(table.dequeueReusableCell(TNCouponsCell::kNibName, indexPath));
     cell->setModel(dataSource_.at(static_cast<std::size_t>(indexPath.row)));
-    std::weak_ptr<TNCouponsVC> weak = std::static_pointer_cast<TNCouponsVC>(weak_from_this().lock());
-    cell->setCouponsBlock(plat::weakly(weak, &TNCouponsVC::choose));
+    cell->setCouponsBlock(plat::weakly(this, &TNCouponsVC::choose));
     return cell;
 }
 

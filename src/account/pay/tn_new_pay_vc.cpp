@@ -199,7 +199,7 @@ void TNNewPayVC::buildRows() {
         {TNPayPrice::kStyleDjq, "代金券支付", "券", plat::Color::rgb255(255, 112, 67)},
         {TNPayPrice::kStyleStars, "星币支付", "星", plat::Color::rgb255(155, 89, 182)},
     };
-    std::weak_ptr<TNNewPayVC> weak = std::static_pointer_cast<TNNewPayVC>(weak_from_this().lock());
+    auto weak = plat::weakFrom(*this);
     for (const auto& look : looks) {
         PayRow row;
         row.style = look.style;
@@ -291,7 +291,7 @@ void TNNewPayVC::viewDidLoad() {
     couponsBtn_->setTitleColor(kPayBlue);
     couponsBtn_->titleLabel().setFont(plat::Font::systemFont(14));
     couponsBtn_->setAccessibilityIdentifier("TNNewPayVC.coupons");
-    std::weak_ptr<TNNewPayVC> weak = std::static_pointer_cast<TNNewPayVC>(weak_from_this().lock());
+    auto weak = plat::weakFrom(*this);
     couponsBtn_->addTarget(plat::control_event::TouchUpInside, plat::weakly(weak, &TNNewPayVC::goToCoupons));
     couponRow_->addSubview(couponCaptionL_);
     couponRow_->addSubview(couponsBtn_);
@@ -494,7 +494,7 @@ void TNNewPayVC::loadNewData() {
                                       .put("bb", store->chanelid())
                                       .put("os", "ios")
                                       .json();
-    std::weak_ptr<TNNewPayVC> weak = std::static_pointer_cast<TNNewPayVC>(weak_from_this().lock());
+    auto weak = plat::weakFrom(*this);
     NetWorkManager::sharedInstance()->PostCouponURL(
         "pay/getPayWayios", parameters,
         plat::weakly(weak,
@@ -584,8 +584,7 @@ void TNNewPayVC::goToCoupons() {
         DERIRScenes::sharedInstance().instantiate(kStoryboard, TNCouponsVC::kSceneIdentifier));
     if (!picker) return;
     picker->setMoney(order_.aliPayMoney);
-    std::weak_ptr<TNNewPayVC> weak = std::static_pointer_cast<TNNewPayVC>(weak_from_this().lock());
-    picker->setCouponsBlock(plat::weakly(weak, [](TNNewPayVC& self, const std::shared_ptr<TNCouponsModel>& model) {
+    picker->setCouponsBlock(plat::weakly(this, [](TNNewPayVC& self, const std::shared_ptr<TNCouponsModel>& model) {
         if (model) self.applyCoupon(*model);
     }));
     picker->setModalPresentationStyle(plat::ModalPresentationStyle::Custom);

@@ -63,7 +63,7 @@ TNPayNoticeView::TNPayNoticeView() : plat::View(plat::Rect{0, 0, kWidth, kHeight
 
 void TNPayNoticeView::awakeFromNib() {
     UIViewExtension::setLayerCornerRadius(*this, 5);
-    std::weak_ptr<TNPayNoticeView> weak = std::static_pointer_cast<TNPayNoticeView>(weak_from_this().lock());
+    auto weak = plat::weakFrom(*this);
     cancelBtn_->addTarget(plat::control_event::TouchUpInside, plat::weakly(weak, &TNPayNoticeView::doCancel));
     goBtn_->addTarget(plat::control_event::TouchUpInside, plat::weakly(weak, &TNPayNoticeView::doGo));
 }

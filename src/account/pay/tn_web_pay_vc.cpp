@@ -48,10 +48,9 @@ void TNWebPayVC::loadView() {
 void TNWebPayVC::viewDidLoad() {
     PLAT_REQUIRE_MAIN_THREAD();
     TNBaseVC::viewDidLoad();
-    std::weak_ptr<TNWebPayVC> weak = std::static_pointer_cast<TNWebPayVC>(weak_from_this().lock());
     // Coming back from the wallet the checkout opened (or from anywhere else) ends the page.
     becameActive_ = plat::NotificationCenter::defaultCenter().addObserver(
-        plat::kApplicationDidBecomeActiveNotification, plat::weakly(weak, &TNWebPayVC::cancelBtnClick));
+        plat::kApplicationDidBecomeActiveNotification, plat::weakly(this, &TNWebPayVC::cancelBtnClick));
     webView();
     view()->addSubview(webNode_);
     loadUrl();

@@ -68,17 +68,20 @@ std::shared_ptr<plat::TextField> TNLoginPageView::addField(double y, const std::
     return field;
 }
 
-void TNLoginPageView::setFields(const std::shared_ptr<plat::TextField>& a, const std::shared_ptr<plat::TextField>& b) {
+std::shared_ptr<plat::TextField> TNLoginPageView::addFields(const std::string& firstHint, const std::string& secondHint,
+                                                            plat::KeyboardType keyboard) {
+    auto a = addField(22, firstHint, keyboard);
+    auto b = addField(76, secondHint, keyboard);
     first_ = a;
     second_ = b;
     b->setReturnKeyType(plat::ReturnKeyType::Done);
+    return b;
 }
 
 void TNLoginPageView::addLoginButton(double y, const std::string& title) {
     loginButton_ = TNFormParts::primaryButton({kSide, y, kWidth - 2 * kSide, 44}, title);
     loginButton_->setAccessibilityIdentifier(kLoginAccessibilityId);
-    std::weak_ptr<TNLoginPageView> weak = std::static_pointer_cast<TNLoginPageView>(weak_from_this().lock());
-    loginButton_->addTarget(plat::control_event::TouchUpInside, plat::weakly(weak, &TNLoginPageView::login));
+    loginButton_->addTarget(plat::control_event::TouchUpInside, plat::weakly(this, &TNLoginPageView::login));
     addSubview(loginButton_);
 }
 
@@ -104,8 +107,7 @@ void TNLoginPageView::addProtocolRow(double y) {
     link->setTitleColor(accent());
     link->titleLabel().setFont(plat::Font::systemFont(12));
     link->setAccessibilityIdentifier(kAgreementAccessibilityId);
-    std::weak_ptr<TNLoginPageView> weak = std::static_pointer_cast<TNLoginPageView>(weak_from_this().lock());
-    link->addTarget(plat::control_event::TouchUpInside, plat::weakly(weak, &TNLoginPageView::goToWebVc));
+    link->addTarget(plat::control_event::TouchUpInside, plat::weakly(this, &TNLoginPageView::goToWebVc));
     addSubview(link);
 }
 
@@ -132,9 +134,7 @@ void TNLoginPageView::showOrHidePwd(plat::Button& sender) {
 
 std::shared_ptr<TNPhoneLoginView> TNPhoneLoginView::fromNib() {
     auto view = std::make_shared<TNPhoneLoginView>();
-    auto phone = view->addField(22, "请输入手机号", plat::KeyboardType::NumberPad);
-    auto code = view->addField(76, "请输入验证码", plat::KeyboardType::NumberPad);
-    view->setFields(phone, code);
+    auto code = view->addFields("请输入手机号", "请输入验证码", plat::KeyboardType::NumberPad);
     const plat::Rect f = code->frame();
     view->codeButton_ =
         std::make_shared<plat::CountdownButton>(plat::Rect{f.maxX() - 100, f.minY() + 5, 94, f.height() - 10});
@@ -162,9 +162,7 @@ bool TNPhoneLoginView::isOK() {
 
 std::shared_ptr<TNPwdLoginView> TNPwdLoginView::fromNib() {
     auto view = std::make_shared<TNPwdLoginView>();
-    auto name = view->addField(22, "请输入账号", plat::KeyboardType::ASCIICapable);
-    auto pwd = view->addField(76, "请输入密码", plat::KeyboardType::ASCIICapable);
-    view->setFields(name, pwd);
+    auto pwd = view->addFields("请输入账号", "请输入密码", plat::KeyboardType::ASCIICapable);
     pwd->setSecureTextEntry(true);
     std::weak_ptr<TNPwdLoginView> weak = view;
 
@@ -206,9 +204,7 @@ bool TNPwdLoginView::isOK() {
 
 std::shared_ptr<TNRandomLoginView> TNRandomLoginView::fromNib() {
     auto view = std::make_shared<TNRandomLoginView>();
-    auto name = view->addField(22, "请输入账号（不少于6位）", plat::KeyboardType::ASCIICapable);
-    auto pwd = view->addField(76, "请设置密码（不少于6位）", plat::KeyboardType::ASCIICapable);
-    view->setFields(name, pwd);
+    auto pwd = view->addFields("请输入账号（不少于6位）", "请设置密码（不少于6位）", plat::KeyboardType::ASCIICapable);
     view->addEyeButton(pwd);
     view->addProtocolRow(132);
     view->addLoginButton(168, "注册并登录");

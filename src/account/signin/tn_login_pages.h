@@ -48,8 +48,10 @@ protected:
     std::shared_ptr<plat::TextField> second() const { return second_.lock(); }
     // ---- The nib's parts ----
     std::shared_ptr<plat::TextField> addField(double y, const std::string& placeholder, plat::KeyboardType keyboard);
-    // Remembers the two fields the return key walks through.
-    void setFields(const std::shared_ptr<plat::TextField>& a, const std::shared_ptr<plat::TextField>& b);
+    // The page's two fields, one under the other with `keyboard`; the return key walks from the
+    // first to the second. Returns the second.
+    std::shared_ptr<plat::TextField> addFields(const std::string& firstHint, const std::string& secondHint,
+                                               plat::KeyboardType keyboard);
     void addLoginButton(double y, const std::string& title);
     // The tick and "我已阅读并同意《用户协议》" at `y`; the tick starts ticked.
     void addProtocolRow(double y);

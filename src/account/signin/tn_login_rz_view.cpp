@@ -38,7 +38,7 @@ void TNRzFormView::build(const std::string& title, double commitY) {
     note->setTextColor(UIColorRQExtention::colorWithHexString("#999999"));
     addSubview(note);
 
-    std::weak_ptr<TNRzFormView> weak = std::static_pointer_cast<TNRzFormView>(weak_from_this().lock());
+    auto weak = plat::weakFrom(*this);
     auto makeField = [&](double y, const char* placeholder) {
         auto field =
             TNFormParts::field({kSide, y, kWidth - 2 * kSide, kFieldHeight}, placeholder, plat::KeyboardType::Default);

@@ -35,8 +35,7 @@ void TNNoticeVC::loadView() {
     closeBtn_->setBackgroundColor(UIColorRQExtention::colorWithHexString("#6137E7"));
     closeBtn_->layer().setCornerRadius(20);
     closeBtn_->setAccessibilityIdentifier(kCloseAccessibilityId);
-    std::weak_ptr<TNNoticeVC> weak = std::static_pointer_cast<TNNoticeVC>(weak_from_this().lock());
-    closeBtn_->addTarget(plat::control_event::TouchUpInside, plat::weakly(weak, &TNNoticeVC::doCloseBtnClick));
+    closeBtn_->addTarget(plat::control_event::TouchUpInside, plat::weakly(this, &TNNoticeVC::doCloseBtnClick));
     card_->addSubview(closeBtn_);
     view()->addSubview(card_);
 }

@@ -139,13 +139,7 @@ void TNSubView::loadData() {
     PLAT_REQUIRE_MAIN_THREAD();
     auto store = ShareVale::sharedInstance();
     nameL_->setText(store->userName().value_or(""));
-    const plat::Json parameters = account_request::Params()
-                                      .put("z", store->userName())
-                                      .put("c", store->gameID())
-                                      .put("e", store->chanelid())
-                                      .put("f", store->appID())
-                                      .put("t", "ios")
-                                      .json();
+    const plat::Json parameters = account_request::subAccount().put("t", "ios").json();
     std::weak_ptr<TNSubView> weak = std::static_pointer_cast<TNSubView>(shared_from_this());
     NetWorkManager::sharedInstance()->PostCouponURL(
         "login/xiaohao", parameters,
@@ -184,15 +178,7 @@ void TNSubView::addSub() {
 void TNSubView::addSubNameWithName(const std::string& name) {
     PLAT_REQUIRE_MAIN_THREAD();
     plat::ProgressHUD::showHUDAddedTo(*this, true);
-    auto store = ShareVale::sharedInstance();
-    const plat::Json parameters = account_request::Params()
-                                      .put("z", store->userName())
-                                      .put("c", store->gameID())
-                                      .put("e", store->chanelid())
-                                      .put("f", store->appID())
-                                      .put("x", name)
-                                      .put("t", "ios")
-                                      .json();
+    const plat::Json parameters = account_request::subAccount().put("x", name).put("t", "ios").json();
     std::weak_ptr<TNSubView> weak = std::static_pointer_cast<TNSubView>(shared_from_this());
     NetWorkManager::sharedInstance()->PostCouponURL(
         "login/addxiaohao", parameters,

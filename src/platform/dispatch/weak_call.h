@@ -3,6 +3,7 @@
 //
 //   button->addTarget(TouchUpInside, plat::weakly(weak, &Sheet::dismiss));
 //   plat::onMainIfAlive(weak, [](Sheet& sheet) { sheet.reload(); });
+//   plat::weakly(this, &Sheet::dismiss)  // from inside the owner
 //
 // The callable receives the owner first; the callback's own arguments follow when it takes them
 // and are dropped when it does not (a member function without parameters as a tap target).
@@ -47,6 +48,18 @@ auto weakly(const std::shared_ptr<T>& owner, F fn) {
     return weakly(std::weak_ptr<T>(owner), std::move(fn));
 }
 
+// The owner's own reference, typed as its class, from inside it (its base enables
+// shared_from_this; an owner that no shared_ptr holds gives an empty one).
+template <class T>
+std::weak_ptr<T> weakFrom(T& owner) {
+    return std::static_pointer_cast<T>(owner.weak_from_this().lock());
+}
+
+template <class T, class F>
+auto weakly(T* owner, F fn) {
+    return weakly(weakFrom(*owner), std::move(fn));
+}
+
 // The next turn of the main queue, if the owner still lives by then.
 template <class T, class F>
 void onMainIfAlive(std::weak_ptr<T> weak, F fn) {
@@ -56,6 +69,11 @@ void onMainIfAlive(std::weak_ptr<T> weak, F fn) {
 template <class T, class F>
 void onMainIfAlive(const std::shared_ptr<T>& owner, F fn) {
     onMainIfAlive(std::weak_ptr<T>(owner), std::move(fn));
+}
+
+template <class T, class F>
+void onMainIfAlive(T* owner, F fn) {
+    onMainIfAlive(weakFrom(*owner), std::move(fn));
 }
 
 }  // namespace plat

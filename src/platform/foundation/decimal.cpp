@@ -48,6 +48,18 @@ void strip(u128& m, int& places) {
     }
 }
 
+// An operand's magnitude and places; a second attempt strips its trailing zeros, so that a
+// result too long at full scale may still fit.
+struct Operand {
+    u128 m;
+    int places;
+};
+Operand operand(DecimalInt128 coefficient, int places, bool stripped) {
+    Operand o{magnitude(coefficient), places};
+    if (stripped) strip(o.m, o.places);
+    return o;
+}
+
 std::string digitsOf(u128 m) {
     if (m == 0) return "0";
     std::string s;
@@ -190,14 +202,8 @@ std::optional<std::int64_t> Decimal::toInt64() const {
 
 Result<Decimal> Decimal::plus(const Decimal& other) const {
     for (int attempt = 0; attempt < 2; ++attempt) {
-        u128 a = magnitude(coefficient_);
-        u128 b = magnitude(other.coefficient_);
-        int pa = places_;
-        int pb = other.places_;
-        if (attempt == 1) {
-            strip(a, pa);
-            strip(b, pb);
-        }
+        auto [a, pa] = operand(coefficient_, places_, attempt == 1);
+        auto [b, pb] = operand(other.coefficient_, other.places_, attempt == 1);
         const int p = std::max(pa, pb);
         if (!scaleUp(a, p - pa) || !scaleUp(b, p - pb)) continue;
         const DecimalInt128 sum = withSign(a, coefficient_ < 0) + withSign(b, other.coefficient_ < 0);
@@ -212,14 +218,8 @@ Result<Decimal> Decimal::minus(const Decimal& other) const { return plus(other.n
 Result<Decimal> Decimal::times(const Decimal& other) const {
     const bool negative = (coefficient_ < 0) != (other.coefficient_ < 0);
     for (int attempt = 0; attempt < 2; ++attempt) {
-        u128 a = magnitude(coefficient_);
-        u128 b = magnitude(other.coefficient_);
-        int pa = places_;
-        int pb = other.places_;
-        if (attempt == 1) {
-            strip(a, pa);
-            strip(b, pb);
-        }
+        auto [a, pa] = operand(coefficient_, places_, attempt == 1);
+        auto [b, pb] = operand(other.coefficient_, other.places_, attempt == 1);
         u128 m = 0;
         if (__builtin_mul_overflow(a, b, &m) || m > kMaxCoefficient) continue;
         int p = pa + pb;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <exception>
 #include <limits>
+#include <utility>
 
 namespace plat {
 namespace {
@@ -90,6 +91,17 @@ void describeInto(std::string& out, const Json& value) {
 
 // ---- Writers ----
 
+// The two-character escape of a character that has one ("/" only when slashes are escaped).
+const char* shortEscape(char c, bool escapeSlashes) {
+    static constexpr std::pair<char, const char*> kEscapes[] = {
+        {'"', "\\\""}, {'\\', "\\\\"}, {'\b', "\\b"}, {'\f', "\\f"}, {'\n', "\\n"}, {'\r', "\\r"}, {'\t', "\\t"}};
+    if (c == '/') return escapeSlashes ? "\\/" : nullptr;
+    for (const auto& [from, to] : kEscapes) {
+        if (from == c) return to;
+    }
+    return nullptr;
+}
+
 void appendQuoted(std::string& out, std::string_view s, const JsonWriteOptions& options) {
     static constexpr char kHex[] = "0123456789abcdef";
     out.push_back('"');
@@ -107,39 +119,14 @@ void appendQuoted(std::string& out, std::string_view s, const JsonWriteOptions& 
             }
             continue;
         }
-        switch (c) {
-            case '"':
-                out.append("\\\"");
-                break;
-            case '\\':
-                out.append("\\\\");
-                break;
-            case '/':
-                out.append(options.escapeSlashes ? "\\/" : "/");
-                break;
-            case '\b':
-                out.append("\\b");
-                break;
-            case '\f':
-                out.append("\\f");
-                break;
-            case '\n':
-                out.append("\\n");
-                break;
-            case '\r':
-                out.append("\\r");
-                break;
-            case '\t':
-                out.append("\\t");
-                break;
-            default:
-                if (c < 0x20) {
-                    out.append("\\u00");
-                    out.push_back(kHex[c >> 4]);
-                    out.push_back(kHex[c & 0xF]);
-                } else {
-                    out.push_back(static_cast<char>(c));
-                }
+        if (const char* escape = shortEscape(static_cast<char>(c), options.escapeSlashes)) {
+            out.append(escape);
+        } else if (c < 0x20) {
+            out.append("\\u00");
+            out.push_back(kHex[c >> 4]);
+            out.push_back(kHex[c & 0xF]);
+        } else {
+            out.push_back(static_cast<char>(c));
         }
         ++i;
     }

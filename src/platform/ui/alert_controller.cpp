@@ -75,7 +75,7 @@ void AlertController::performAction(std::size_t index) {
 }
 
 void AlertController::loadView() {
-    std::weak_ptr<AlertController> weak = std::static_pointer_cast<AlertController>(weak_from_this().lock());
+    auto weak = plat::weakFrom(*this);
     auto root = std::make_shared<detail::ContainerView>(plat::weakly(weak, &AlertController::layoutAlert));
     root->setBackgroundColor(Color::white(0, 0.4));
     setView(root);

@@ -147,8 +147,7 @@ std::shared_ptr<NavigationBar> NavigationController::navigationBar() {
 }
 
 void NavigationController::loadView() {
-    std::weak_ptr<NavigationController> weak = std::static_pointer_cast<NavigationController>(weak_from_this().lock());
-    setView(std::make_shared<ContainerView>(plat::weakly(weak, &NavigationController::layoutContainer)));
+    setView(std::make_shared<ContainerView>(plat::weakly(this, &NavigationController::layoutContainer)));
     if (auto top = topViewController()) view()->addSubview(top->view());
     refreshBar();
 }
@@ -200,9 +199,8 @@ void NavigationController::navigationItemDidChange(ViewController& vc) {
 void NavigationController::refreshBar() {
     auto top = topViewController();
     if (!top) return;
-    std::weak_ptr<NavigationController> weak = std::static_pointer_cast<NavigationController>(weak_from_this().lock());
     navigationBar()->show(top->navigationItem(), childViewControllers().size() > 1,
-                          plat::weakly(weak, [](NavigationController& self) { self.popViewControllerAnimated(true); }));
+                          plat::weakly(this, [](NavigationController& self) { self.popViewControllerAnimated(true); }));
     if (auto* tab = tabBarController()) tab->updateTabBarVisibility();
 }
 
@@ -383,8 +381,7 @@ std::shared_ptr<TabBar> TabBarController::tabBar() {
 }
 
 void TabBarController::loadView() {
-    std::weak_ptr<TabBarController> weak = std::static_pointer_cast<TabBarController>(weak_from_this().lock());
-    setView(std::make_shared<ContainerView>(plat::weakly(weak, &TabBarController::layoutContainer)));
+    setView(std::make_shared<ContainerView>(plat::weakly(this, &TabBarController::layoutContainer)));
     if (auto sel = selectedViewController()) view()->addSubview(sel->view());
     view()->addSubview(tabBar());
 }
@@ -453,9 +450,8 @@ void TabBarController::rebuildItems() {
     while (bar->buttons_.size() < c.size()) {
         auto b = std::make_shared<Button>();
         const std::size_t i = bar->buttons_.size();
-        std::weak_ptr<TabBarController> weak = std::static_pointer_cast<TabBarController>(weak_from_this().lock());
         b->addTarget(control_event::TouchUpInside,
-                     plat::weakly(weak, [i](TabBarController& self, Control&) { self.setSelectedIndex(i); }));
+                     plat::weakly(this, [i](TabBarController& self, Control&) { self.setSelectedIndex(i); }));
         bar->buttons_.push_back(b);
         bar->addSubview(b);
     }

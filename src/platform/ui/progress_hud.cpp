@@ -168,8 +168,7 @@ void ProgressHUD::hide(bool animated) {
 
 void ProgressHUD::hide(bool animated, double afterDelay) {
     const std::uint64_t gen = generation_;
-    std::weak_ptr<ProgressHUD> weak = std::static_pointer_cast<ProgressHUD>(weak_from_this().lock());
-    DispatchQueue::main().asyncAfter(seconds(afterDelay), plat::weakly(weak, [gen, animated](ProgressHUD& self) {
+    DispatchQueue::main().asyncAfter(seconds(afterDelay), plat::weakly(this, [gen, animated](ProgressHUD& self) {
                                          if (self.generation_ == gen) self.hide(animated);
                                      }));
 }

@@ -41,12 +41,6 @@ plat::HTTPHeaders KXJHNetworkManager::identityHeaders() {
                                               KXJHDataFormat::getCurrentDeviceModel(), std::move(identity.devicesInfo));
 }
 
-std::string KXJHNetworkManager::dealWithParam(const plat::Json& params) { return KXJHJsonTransport::formText(params); }
-
-std::optional<std::string> KXJHNetworkManager::showErrorInfoWithStatusCode(int status) {
-    return KXJHJsonTransport::errorText(status);
-}
-
 bool KXJHNetworkManager::showsOverlay(std::string_view address) {
     static constexpr std::array<std::string_view, 8> kQuiet = {
         "/report/online", "/boot/level", "/crash/index", "/report/boot",

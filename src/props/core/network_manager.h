@@ -14,17 +14,11 @@
 #include "platform/net/url_request.h"
 #include "platform/net/url_session.h"
 
-class KXJHNetworkManager {
+class KXJHNetworkManager : public KXJHTransportManager {
 public:
-    using Success = KXJHJsonTransport::Success;
-    using Failure = KXJHJsonTransport::Failure;
-
     static void getWithURL(const std::string& url, const plat::Json& params, Success success, Failure failure);
     static void PostWithURL(const std::string& url, const plat::Json& params, Success success, Failure failure);
 
-    // Form text of the parameters ("" for none).
-    static std::string dealWithParam(const plat::Json& params);
-    static std::optional<std::string> showErrorInfoWithStatusCode(int status);
     // Whether a request to the address shows the loading overlay.
     static bool showsOverlay(std::string_view address);
     // The seven identity headers, in order.

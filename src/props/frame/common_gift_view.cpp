@@ -6,11 +6,7 @@
 #include "props/frame/pop_parts.h"
 #include "props/frame/props_button.h"
 
-std::shared_ptr<KXCommonGiftView> KXCommonGiftView::create() {
-    auto view = std::make_shared<KXCommonGiftView>();
-    view->drawIt();
-    return view;
-}
+std::shared_ptr<KXCommonGiftView> KXCommonGiftView::create() { return kxjh_pop::drawn<KXCommonGiftView>(); }
 
 std::shared_ptr<plat::ImageView> KXCommonGiftView::backBg() {
     if (!backBg_) backBg_ = kxjh_pop::panel("ZIDUDIRE.bundle/portrait/frame_propsbg");

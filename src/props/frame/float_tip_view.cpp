@@ -12,11 +12,11 @@
 #include "platform/ui/screen.h"
 #include "platform/ui/text_engine.h"
 #include "props/core/props_windows.h"
+#include "props/frame/mall_fonts.h"
 #include "props/frame/page_cells.h"
+#include "props/frame/pop_parts.h"
 
 namespace {
-
-constexpr const char* kTipFont = "FZCuYuan-M03S";
 
 std::shared_ptr<plat::Label> tipLabel() {
     auto label = std::make_shared<plat::Label>();
@@ -28,11 +28,7 @@ std::shared_ptr<plat::Label> tipLabel() {
 
 }  // namespace
 
-std::shared_ptr<KXFloatTipView> KXFloatTipView::create() {
-    auto view = std::make_shared<KXFloatTipView>();
-    view->drawIt();
-    return view;
-}
+std::shared_ptr<KXFloatTipView> KXFloatTipView::create() { return kxjh_pop::drawn<KXFloatTipView>(); }
 
 KXFloatTipView::KXFloatTipView()
     : floatBg_(std::make_shared<plat::ImageView>(plat::Image::named("ZIDUDIRE.bundle/gifts/props_tool_tips"))),
@@ -61,8 +57,8 @@ void KXFloatTipView::layoutTexts(const std::string& title, const std::string& de
     const double f = scaling::currentScale();
     titleLabel_->setText(title);
     descLabel_->setText(desc);
-    titleLabel_->setFont(plat::Font::named(kTipFont, 12 * f));
-    descLabel_->setFont(plat::Font::named(kTipFont, 10 * f));
+    titleLabel_->setFont(plat::Font::named(kxjh_font::kCuYuan, 12 * f));
+    descLabel_->setFont(plat::Font::named(kxjh_font::kCuYuan, 10 * f));
     // The measured heights are scaled once more as they become frames: the bubble's sizes are the
     // product's, kept as they are.
     const double th = std::ceil(plat::boundingSize(title, titleLabel_->font(), {137 * f, 0}, true).height) + 5;

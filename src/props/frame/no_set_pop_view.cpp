@@ -4,11 +4,7 @@
 #include "props/frame/pop_classes.h"
 #include "props/frame/pop_parts.h"
 
-std::shared_ptr<KXJHNoSetPopView> KXJHNoSetPopView::create() {
-    auto view = std::make_shared<KXJHNoSetPopView>();
-    view->drawIt();
-    return view;
-}
+std::shared_ptr<KXJHNoSetPopView> KXJHNoSetPopView::create() { return kxjh_pop::drawn<KXJHNoSetPopView>(); }
 
 std::shared_ptr<plat::ImageView> KXJHNoSetPopView::backBg() {
     if (!backBg_) backBg_ = kxjh_pop::panel("ZIDUDIRE.bundle/portrait/bg_noset");

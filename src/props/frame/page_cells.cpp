@@ -298,8 +298,7 @@ void KXJHActivityPageCell::placePieces() {
 }
 
 KXJHEventHandlerBlock KXJHActivityPageCell::eventSender() {
-    std::weak_ptr<KXJHActivityPageCell> weak = std::static_pointer_cast<KXJHActivityPageCell>(weak_from_this().lock());
-    return plat::weakly(weak, &KXJHActivityPageCell::sendEvent);
+    return plat::weakly(this, &KXJHActivityPageCell::sendEvent);
 }
 
 void KXJHActivityPageCell::sendEvent(long type, const KXJHCellEventData& data) {
@@ -321,7 +320,7 @@ void KXJHActivityPageCell::claimDayGift(const std::string& menuId, std::optional
     PLAT_REQUIRE_MAIN_THREAD();
     auto ticket = claimGate_->begin("daymenu");
     if (!ticket) return;  // the last tap's claim is not answered yet
-    std::weak_ptr<KXJHActivityPageCell> weak = std::static_pointer_cast<KXJHActivityPageCell>(weak_from_this().lock());
+    auto weak = plat::weakFrom(*this);
     auto info = userInfo_ ? *userInfo_ : KXJSuperRoleModel{};
     viewModel()->dayGiftImageGetByMenuID(
         menuId, info,

@@ -10,14 +10,24 @@
 #include "platform/ui/geometry.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/text.h"
+#include "props/frame/mall_fonts.h"
 
 namespace kxjh_pop {
 
 inline constexpr const char* kCloseArt = "ZIDUDIRE.bundle/gifts/time_gift_selectclose";
 inline constexpr const char* kSureArt = "ZIDUDIRE.bundle/gifts/pop_litime_btn";
-inline constexpr const char* kTextFont = "FZLanTingKanHei-R-GBK";
-inline constexpr const char* kCaptionFont = "FZZhengHeiS-B-GB";
+inline constexpr const char* kTextFont = kxjh_font::kKanHei;
+inline constexpr const char* kCaptionFont = kxjh_font::kZhengHei;
 inline constexpr const char* kSureText = "确 定";
+
+// A pop-up made and drawn; drawing hands out weak references to it, so it cannot run in the
+// constructor.
+template <class Pop>
+std::shared_ptr<Pop> drawn() {
+    auto view = std::make_shared<Pop>();
+    view->drawIt();
+    return view;
+}
 
 // The factor of the status-bar orientation of the moment.
 double scale();

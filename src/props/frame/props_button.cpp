@@ -11,10 +11,9 @@
 #include "platform/ui/image_loader.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/text_engine.h"
+#include "props/frame/mall_fonts.h"
 
 namespace {
-
-constexpr const char* kTileFont = "FZCuYuan-M03S";
 
 double measuredHeight(const plat::Label& label, double width) {
     return plat::boundingSize(label.text(), label.font(), {width, 0}, true).height;
@@ -86,8 +85,8 @@ void KXJHPropsButton::drawIt() {
     num_->setFrame({0, 28 * f, 37 * f, 10 * f});
     maskingIcon_->setFrame({0, 0, 40 * f, 40 * f});
     name_->setFrame({0, 40 * f, 50 * f, 10 * f});
-    name_->setFont(plat::Font::named(kTileFont, 8 * f));
-    num_->setFont(plat::Font::named(kTileFont, 8 * f));
+    name_->setFont(plat::Font::named(kxjh_font::kCuYuan, 8 * f));
+    num_->setFont(plat::Font::named(kxjh_font::kCuYuan, 8 * f));
     maskingIcon_->setHidden(true);
 }
 

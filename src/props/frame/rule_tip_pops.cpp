@@ -37,11 +37,7 @@ void KXJHScrollingTextView::layoutSubviews() {
 
 // ---- Rule pop-up --------------------------------------------------------------------------------
 
-std::shared_ptr<KXJHVoucherRuleView> KXJHVoucherRuleView::create() {
-    auto view = std::make_shared<KXJHVoucherRuleView>();
-    view->drawIt();
-    return view;
-}
+std::shared_ptr<KXJHVoucherRuleView> KXJHVoucherRuleView::create() { return kxjh_pop::drawn<KXJHVoucherRuleView>(); }
 
 std::shared_ptr<plat::ImageView> KXJHVoucherRuleView::backBg() {
     if (!backBg_) backBg_ = kxjh_pop::panel("ZIDUDIRE.bundle/portrait/frame_bgprops");
@@ -106,11 +102,7 @@ void KXJHVoucherRuleView::dissmiss() {
 
 // ---- Tip pop-up ---------------------------------------------------------------------------------
 
-std::shared_ptr<KXJHPopTipsView> KXJHPopTipsView::create() {
-    auto view = std::make_shared<KXJHPopTipsView>();
-    view->drawIt();
-    return view;
-}
+std::shared_ptr<KXJHPopTipsView> KXJHPopTipsView::create() { return kxjh_pop::drawn<KXJHPopTipsView>(); }
 
 std::shared_ptr<plat::ImageView> KXJHPopTipsView::backBg() {
     if (!backBg_) backBg_ = kxjh_pop::panel("ZIDUDIRE.bundle/portrait/frame_bgprops");

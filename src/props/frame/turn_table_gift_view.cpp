@@ -42,11 +42,7 @@ void KXJHTurnTableGiftCell::binModel(const Items& model) { cellBtn()->setModel(m
 
 // ---- Pop-up -----------------------------------------------------------------------------------------
 
-std::shared_ptr<KXTurnTableGiftView> KXTurnTableGiftView::create() {
-    auto view = std::make_shared<KXTurnTableGiftView>();
-    view->drawIt();
-    return view;
-}
+std::shared_ptr<KXTurnTableGiftView> KXTurnTableGiftView::create() { return kxjh_pop::drawn<KXTurnTableGiftView>(); }
 
 std::shared_ptr<plat::ImageView> KXTurnTableGiftView::backBg() {
     if (!backBg_) backBg_ = kxjh_pop::panel(kTableArt);

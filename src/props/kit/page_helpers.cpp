@@ -1,13 +1,13 @@
 #include "props/kit/page_helpers.h"
 
 #include "platform/ui/image.h"
+#include "props/frame/mall_fonts.h"
 #include "props/frame/page_cells.h"
 
 namespace {
 
 constexpr const char* kNormalArt = "ZIDUDIRE.bundle/gifts/time_btn_normal";
 constexpr const char* kDisabledArt = "ZIDUDIRE.bundle/gifts/time_btn_disabled";
-constexpr const char* kButtonFont = "YouSheBiaoTiHei";
 
 }  // namespace
 
@@ -18,7 +18,7 @@ void KXJHApplyTierButton(plat::Button& button, const KXJHTierButton& state, doub
     button.setUserInteractionEnabled(live);
     button.setBackgroundImage(plat::Image::named(live ? kNormalArt : kDisabledArt));
     plat::TextAttributes title;
-    title.font = plat::Font::named(kButtonFont, fontSize);
+    title.font = plat::Font::named(kxjh_font::kYouShe, fontSize);
     if (live) {
         title.foregroundColor = plat::Color::whiteColor();
         title.strokeWidth = -2;

@@ -7,10 +7,9 @@
 #include "platform/ui/color.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text_engine.h"
+#include "props/frame/mall_fonts.h"
 
 namespace {
-
-constexpr const char* kButtonFont = "YouSheBiaoTiHei";
 
 const std::vector<std::shared_ptr<List>>& tiersOf(const KXJHPropsModel& model) {
     static const std::vector<std::shared_ptr<List>> none;
@@ -41,7 +40,7 @@ KXPorPrivilegeMenuCell::KXPorPrivilegeMenuCell(std::string reuseIdentifier)
     contentView()->setBackgroundColor(plat::Color::clear());
     setSelectionStyle(plat::TableViewCellSelectionStyle::None);
     bgImage = std::make_shared<plat::ImageView>();
-    label = KXJHMakeLabel(kButtonFont, scaling::portraitScale() * 12, plat::Color::rgb255(85, 53, 61),
+    label = KXJHMakeLabel(kxjh_font::kYouShe, scaling::portraitScale() * 12, plat::Color::rgb255(85, 53, 61),
                           plat::TextAlignment::Center);
     label->setNumberOfLines(0);
     contentView()->addSubview(bgImage);

@@ -50,4 +50,29 @@ TEST(WeakCall, MainQueueTurnSkipsAnOwnerGoneBeforeIt) {
     EXPECT_TRUE(watchGone.expired());
 }
 
+struct Base : std::enable_shared_from_this<Base> {
+    virtual ~Base() = default;
+};
+
+struct Derived : Base {
+    int taps = 0;
+    void tap() { ++taps; }
+    auto tapLater() { return plat::weakly(this, &Derived::tap); }
+};
+
+TEST(WeakCall, FromInsideTheOwnerTypedAsItsClass) {
+    auto owner = std::make_shared<Derived>();
+    auto tap = owner->tapLater();
+    tap();
+    EXPECT_EQ(owner->taps, 1);
+    owner.reset();
+    tap();  // gone: nothing
+
+    // Not held by a shared_ptr: the reference is empty and the call does nothing.
+    Derived onStack;
+    EXPECT_TRUE(plat::weakFrom(onStack).expired());
+    onStack.tapLater()();
+    EXPECT_EQ(onStack.taps, 0);
+}
+
 }  // namespace

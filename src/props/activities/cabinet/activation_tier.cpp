@@ -10,15 +10,12 @@
 #include "platform/ui/image.h"
 #include "platform/ui/text_engine.h"
 #include "props/core/countdown.h"
+#include "props/frame/mall_fonts.h"
 #include "props/frame/page_cells.h"
 #include "props/frame/pop_parts.h"
 #include "props/kit/remaining_time.h"
 
 namespace {
-
-constexpr const char* kButtonFont = "FZZhengHeiS-B-GB";
-constexpr const char* kHeadingFont = "FZLanTingHeiS-H-GB";
-constexpr const char* kListFont = "FZLanTingKanHei-R-GBK";
 
 bool activated(const RPList& tier) { return tier.is_open == 1 || tier.is_buy == 1; }
 
@@ -61,9 +58,9 @@ std::shared_ptr<KXJHTierButtons> KXJHTierButtons::create(const Style& style) {
 }
 
 void KXJHTierButtons::build() {
-    const plat::Font font = plat::Font::named(kButtonFont, style_.titleSize);
-    countLabel =
-        KXJHTierLabel(kButtonFont, style_.countSize, plat::Color::rgb255(235, 46, 20), plat::TextAlignment::Right);
+    const plat::Font font = plat::Font::named(kxjh_font::kZhengHei, style_.titleSize);
+    countLabel = KXJHTierLabel(kxjh_font::kZhengHei, style_.countSize, plat::Color::rgb255(235, 46, 20),
+                               plat::TextAlignment::Right);
     countLabel->setNumberOfLines(1);
 
     stateBtn = std::make_shared<plat::Button>(plat::ButtonType::Custom);
@@ -184,10 +181,11 @@ KXJHTierPrizeLists::KXJHTierPrizeLists(std::shared_ptr<plat::ScrollView> scroll,
     : scrollView(std::move(scroll)), insets_(insets), scale_(scale) {
     const double sw = scrollView->frame().width();
     auto heading = [&] {
-        return KXJHTierLabel(kHeadingFont, 8 * scale_, plat::Color::rgb255(183, 97, 12), plat::TextAlignment::Left);
+        return KXJHTierLabel(kxjh_font::kHeiH, 8 * scale_, plat::Color::rgb255(183, 97, 12), plat::TextAlignment::Left);
     };
     auto list = [&] {
-        return KXJHTierLabel(kListFont, 8 * scale_, plat::Color::rgb255(164, 100, 36), plat::TextAlignment::Left);
+        return KXJHTierLabel(kxjh_font::kKanHei, 8 * scale_, plat::Color::rgb255(164, 100, 36),
+                             plat::TextAlignment::Left);
     };
     getnowTitle = heading();
     getnowTitle->setText("立即领取");

@@ -12,11 +12,9 @@
 #include "platform/ui/image.h"
 #include "platform/ui/image_loader.h"
 #include "platform/ui/text_engine.h"
+#include "props/frame/mall_fonts.h"
 
 namespace {
-
-constexpr const char* kPorTextFont = "FZZhengHeiS-B-GB";
-constexpr const char* kTileFont = "FZCuYuan-M03S";
 
 const KXJHResourceItemButton::Layout& landscapeLayout() {
     static const KXJHResourceItemButton::Layout layout{"mall",          {0, 0, 47.5, 47.5}, {28, 12, 40, 40},
@@ -32,7 +30,7 @@ const KXJHResourceItemButton::Layout& portraitLayout() {
 // White text with a hard shadow one unit below, as the portrait list writes its texts.
 plat::AttributedString embossed(const std::string& text, double size, plat::Color shadowColour) {
     plat::TextAttributes attributes;
-    attributes.font = plat::Font::named(kPorTextFont, size);
+    attributes.font = plat::Font::named(kxjh_font::kZhengHei, size);
     attributes.foregroundColor = plat::Color::whiteColor();
     attributes.shadow = plat::Shadow{{0, 1}, 0, shadowColour};
     return plat::AttributedString(text, attributes);
@@ -128,13 +126,13 @@ void KXPorPropsBtn::drawIt() {
     num->setTextColor(plat::Color::whiteColor());
     num->setBackgroundColor(plat::Color::rgb255(0, 0, 0, 0.3));
     num->setTextAlignment(plat::TextAlignment::Center);
-    num->setFont(plat::Font::named(kTileFont, 8 * k));
+    num->setFont(plat::Font::named(kxjh_font::kCuYuan, 8 * k));
     num->setFrame(scaling::scaled({0, 0, 18, 10}, k));
     name = std::make_shared<plat::Label>();
     name->setNumberOfLines(0);
     name->setTextColor(plat::Color::rgb255(101, 80, 46));
     name->setTextAlignment(plat::TextAlignment::Center);
-    name->setFont(plat::Font::named(kTileFont, 8 * k));
+    name->setFont(plat::Font::named(kxjh_font::kCuYuan, 8 * k));
     name->setFrame(scaling::scaled({0, 46, 52, 10}, k));
     iconBg->addSubview(icon);
     iconBg->addSubview(num);

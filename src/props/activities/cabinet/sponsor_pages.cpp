@@ -11,13 +11,13 @@
 #include "props/activities/cabinet/activation_tier.h"
 #include "props/activities/cabinet/cabinet_pages.h"
 #include "props/frame/content_controllers.h"
+#include "props/frame/mall_fonts.h"
 #include "props/kit/page_parts.h"
 
 namespace {
 
 constexpr const char* kActivity = "14";
 constexpr const char* kClaimPath = "/getprop/supportpower";
-constexpr const char* kNameFont = "FZLanTingHeiS-H-GB";
 
 std::shared_ptr<KXResourcesPropsModel> modelIn(const KXJHActivityData& data) {
     const auto it = data.find(kActivity);
@@ -26,8 +26,10 @@ std::shared_ptr<KXResourcesPropsModel> modelIn(const KXJHActivityData& data) {
 
 // The tier's texts in the sponsor style: name 10, rule 9, brown, centred.
 void makeTexts(KXJHSponsorTier& tier, double f) {
-    tier.propsName = KXJHTierLabel(kNameFont, 10 * f, plat::Color::rgb255(183, 97, 12), plat::TextAlignment::Center);
-    tier.ruleContent = KXJHTierLabel(kNameFont, 9 * f, plat::Color::rgb255(183, 97, 12), plat::TextAlignment::Center);
+    tier.propsName =
+        KXJHTierLabel(kxjh_font::kHeiH, 10 * f, plat::Color::rgb255(183, 97, 12), plat::TextAlignment::Center);
+    tier.ruleContent =
+        KXJHTierLabel(kxjh_font::kHeiH, 9 * f, plat::Color::rgb255(183, 97, 12), plat::TextAlignment::Center);
     tier.propsImg = std::make_shared<plat::ImageView>();
 }
 

@@ -18,6 +18,7 @@
 #include "props/core/props_windows.h"
 #include "props/frame/content_controllers.h"
 #include "props/frame/float_tip_view.h"
+#include "props/frame/mall_fonts.h"
 #include "props/frame/rule_tip_pops.h"
 #include "props/kit/page_parts.h"
 
@@ -45,7 +46,6 @@ struct KXJHCoinMallLayout {
 
 namespace {
 
-constexpr const char* kRuleFont = "FZLanTingKanHei-R-GBK";
 constexpr const char* kRowId = "KXJHShopGiftCoinCell";
 constexpr const char* kTileId = "KXVoucherRecommendCell";
 constexpr double kRowHeight = 94;
@@ -234,7 +234,7 @@ void KXJHCoinMall::bind(std::shared_ptr<KXJHPropsModel> model) {
     const std::string rule2 = model_ ? model_->rule_2 : std::string();
     auto label = cell->ruleLabel();
     label->setNumberOfLines(0);
-    label->setFont(plat::Font::named(kRuleFont, cell->s(layout_.ruleFont)));
+    label->setFont(plat::Font::named(kxjh_font::kKanHei, cell->s(layout_.ruleFont)));
     label->setTextColor(plat::Color::red());
     label->setText(rule2);
     const double width = cell->s(layout_.ruleLabel.width());

@@ -10,13 +10,11 @@
 #include "platform/ui/text_engine.h"
 #include "props/core/props_windows.h"
 #include "props/frame/float_tip_view.h"
+#include "props/frame/mall_fonts.h"
 #include "props/frame/pop_parts.h"
 #include "props/kit/page_helpers.h"
 
 namespace {
-
-constexpr const char* kTitleFont = "YouSheBiaoTiHei";
-constexpr const char* kStatusFont = "FZLanTingHeiS-H-GB";
 
 using kxjh_pop::scaled;
 
@@ -75,7 +73,7 @@ void KXDayChildBtn::drawIt() {
     statusLabel = std::make_shared<plat::Label>();
     statusLabel->setTextColor(slotTextColour(true));
     statusLabel->setTextAlignment(plat::TextAlignment::Center);
-    statusLabel->setFont(plat::Font::named(kStatusFont, 9 * kxjh_pop::scale()));
+    statusLabel->setFont(plat::Font::named(kxjh_font::kHeiH, 9 * kxjh_pop::scale()));
     addSubview(giftBg);
     addSubview(statusBg);
     statusBg->addSubview(statusLabel);
@@ -122,7 +120,7 @@ void KXJHShopGiftCoinCell::drawIt() {
     titleLabel = std::make_shared<plat::Label>();
     titleLabel->setTextColor(plat::Color::rgb255(103, 81, 48));
     titleLabel->setTextAlignment(plat::TextAlignment::Center);
-    titleLabel->setFont(plat::Font::named(kTitleFont, 10 * f));
+    titleLabel->setFont(plat::Font::named(kxjh_font::kYouShe, 10 * f));
     titleLabel->setFrame(scaled(layout.title));
     contentBg->addSubview(titleLabel);
     scrollView = std::make_shared<plat::ScrollView>();
@@ -207,7 +205,7 @@ void KXVoucherRecommendCell::drawIt() {
     nameLabel->setNumberOfLines(0);
     nameLabel->setTextColor(plat::Color::rgb255(127, 95, 69));
     nameLabel->setTextAlignment(plat::TextAlignment::Center);
-    nameLabel->setFont(plat::Font::named(kTitleFont, 10 * kxjh_pop::scale()));
+    nameLabel->setFont(plat::Font::named(kxjh_font::kYouShe, 10 * kxjh_pop::scale()));
     contentView()->addSubview(contentBg);
     contentView()->addSubview(icon);
     contentView()->addSubview(iconImge);

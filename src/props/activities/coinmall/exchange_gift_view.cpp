@@ -13,11 +13,7 @@ namespace {
 constexpr const char* kCellId = "KXJHTurnTableGiftCell";
 }  // namespace
 
-std::shared_ptr<KXJHExchangeGiftView> KXJHExchangeGiftView::create() {
-    auto view = std::make_shared<KXJHExchangeGiftView>();
-    view->drawIt();
-    return view;
-}
+std::shared_ptr<KXJHExchangeGiftView> KXJHExchangeGiftView::create() { return kxjh_pop::drawn<KXJHExchangeGiftView>(); }
 
 void KXJHExchangeGiftView::drawIt() {
     PLAT_REQUIRE_MAIN_THREAD();

@@ -12,6 +12,7 @@
 
 #include "props/activities/cumulative/total_charge_logic.h"
 #include "props/frame/content_controllers.h"
+#include "props/frame/mall_fonts.h"
 #include "props/kit/page_parts.h"
 #include "props/kit/remaining_time.h"
 
@@ -19,8 +20,6 @@ namespace {
 
 constexpr const char* kActivity = "6";
 constexpr const char* kClaimPath = "/getprop/cumulative";
-constexpr const char* kMoneyFont = "FZCuYuan-M03S";
-constexpr const char* kTabFont = "YouSheBiaoTiHei";
 
 const std::vector<std::shared_ptr<TCList>>& tiersOf(const KXTotalChargeModel* model) {
     static const std::vector<std::shared_ptr<TCList>> none;
@@ -69,7 +68,7 @@ void KXTCMenuBtn::drawIt() {
     setBackgroundImage(plat::Image::named("ZIDUDIRE.bundle/gifts/btn_tc_selected"), plat::control_state::Selected);
     setTitleColor(plat::Color::rgb255(103, 81, 48), plat::control_state::Normal);
     setTitleColor(plat::Color::rgb255(85, 53, 61), plat::control_state::Selected);
-    titleLabel().setFont(plat::Font::named(kTabFont, 12 * scaling::landscapeScale()));
+    titleLabel().setFont(plat::Font::named(kxjh_font::kYouShe, 12 * scaling::landscapeScale()));
 }
 
 void KXTCMenuBtn::setModel(std::shared_ptr<TCList> model) {
@@ -274,7 +273,7 @@ void KXJHTotalChargePage<Base>::tapTCPropsView(const std::shared_ptr<KXTCMenuBtn
         tier_ = tier;
         rewards_->showTier(tier);
         moneyLabel->setAttributedText(
-            KXJHMoneyLine(6, tier->total_money, plat::Font::named(kMoneyFont, this->s(layout_.captionFont))));
+            KXJHMoneyLine(6, tier->total_money, plat::Font::named(kxjh_font::kCuYuan, this->s(layout_.captionFont))));
         // The caption comes with the tier's next tick; until then the box shows no other tier's time.
         countLabel->setText({});
         countLabel->setHidden(!KXJHTotalChargeCounts(*tier));
@@ -303,7 +302,7 @@ void KXJHTotalChargePage<Base>::armCountdowns(
                         if (auto b = box.lock()) b->setHidden(true);
                     } else if (shownTab->isSelected() && shownTab->model() && shownTab->model()->ID == id) {
                         caption->setAttributedText(
-                            KXJHActivityEndCaption(remaining, plat::Font::named(kMoneyFont, fontSize)));
+                            KXJHActivityEndCaption(remaining, plat::Font::named(kxjh_font::kCuYuan, fontSize)));
                     }
                 },
                 tier.ID);
@@ -328,7 +327,7 @@ void KXJHTotalChargePage<Base>::switchingData(const std::shared_ptr<TCList>& tie
         if (!tier || !tcmodel_) return;
         this->ruleLabel()->setAttributedText(KXJHDataFormat::attContentText(tier->content));
         moneyLabel->setAttributedText(
-            KXJHMoneyLine(6, tier->total_money, plat::Font::named(kMoneyFont, this->s(layout_.captionFont))));
+            KXJHMoneyLine(6, tier->total_money, plat::Font::named(kxjh_font::kCuYuan, this->s(layout_.captionFont))));
         countLabel->setText({});
         countLabel->setHidden(!KXJHTotalChargeCounts(*tier));
         countBg->setHidden(!KXJHTotalChargeCounts(*tier));
@@ -350,7 +349,7 @@ void KXJHTotalChargePage<Base>::switchingData(const std::shared_ptr<TCList>& tie
                     } else if (shown) {
                         caption->setHidden(false);
                         caption->setAttributedText(
-                            KXJHActivityEndCaption(remaining, plat::Font::named(kMoneyFont, fontSize)));
+                            KXJHActivityEndCaption(remaining, plat::Font::named(kxjh_font::kCuYuan, fontSize)));
                     }
                 },
                 tier->ID);

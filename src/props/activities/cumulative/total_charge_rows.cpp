@@ -9,12 +9,11 @@
 #include "platform/ui/image.h"
 #include "props/core/props_windows.h"
 #include "props/frame/float_tip_view.h"
+#include "props/frame/mall_fonts.h"
 #include "props/kit/page_helpers.h"
 #include "props/kit/page_parts.h"
 
 namespace {
-
-constexpr const char* kTitleFont = "YouSheBiaoTiHei";
 
 struct RowLayout {
     plat::Rect bg, title, strip, button;
@@ -69,7 +68,7 @@ void KXTCChildCell::drawIt() {
     titleLabel = std::make_shared<plat::Label>();
     titleLabel->setTextColor(plat::Color::rgb255(103, 81, 48));
     titleLabel->setTextAlignment(plat::TextAlignment::Center);
-    titleLabel->setFont(plat::Font::named(kTitleFont, 10 * f));
+    titleLabel->setFont(plat::Font::named(kxjh_font::kYouShe, 10 * f));
     titleLabel->setFrame(scaled(layout.title, f));
     contentBg->addSubview(titleLabel);
     scrollView = std::make_shared<plat::ScrollView>();
@@ -77,7 +76,7 @@ void KXTCChildCell::drawIt() {
     scrollView->setContentSize(scrollView->frame().size);
     contentBg->addSubview(scrollView);
     getBtn = std::make_shared<plat::Button>(plat::ButtonType::Custom);
-    getBtn->titleLabel().setFont(plat::Font::named(kTitleFont, 14 * scaling::landscapeScale()));
+    getBtn->titleLabel().setFont(plat::Font::named(kxjh_font::kYouShe, 14 * scaling::landscapeScale()));
     getBtn->setFrame(scaled(layout.button, f));
     std::weak_ptr<KXTCChildCell> weak = std::static_pointer_cast<KXTCChildCell>(shared_from_this());
     getBtn->addTarget(plat::control_event::TouchUpInside, plat::weakly(weak, &KXTCChildCell::getBtnClick));

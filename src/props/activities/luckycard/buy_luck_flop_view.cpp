@@ -11,6 +11,7 @@
 #include "platform/ui/font.h"
 #include "platform/ui/image.h"
 #include "props/core/props_windows.h"
+#include "props/frame/mall_fonts.h"
 #include "props/frame/pop_parts.h"
 
 namespace {
@@ -19,13 +20,12 @@ constexpr const char* kActivity = "19";
 constexpr const char* kPanelArt = "ZIDUDIRE.bundle/portrait/frame_luckflop";
 constexpr const char* kLiveArt = "ZIDUDIRE.bundle/gifts/time_btn_normal";
 constexpr const char* kDeadArt = "ZIDUDIRE.bundle/gifts/time_btn_disabled";
-constexpr const char* kTitleFont = "YouSheBiaoTiHei";
 const plat::Color kBrown = plat::Color::rgb255(121, 94, 24);
 
 // A white caption with a brown outline, as on the mall's gold buttons.
 plat::AttributedString embossed(const std::string& text, double size) {
     plat::TextAttributes a;
-    a.font = plat::Font::named(kTitleFont, size);
+    a.font = plat::Font::named(kxjh_font::kYouShe, size);
     a.foregroundColor = plat::Color::whiteColor();
     a.strokeWidth = -2;
     a.strokeColor = kBrown;
@@ -36,7 +36,7 @@ plat::AttributedString embossed(const std::string& text, double size) {
 
 plat::AttributedString plain(const std::string& text, double size) {
     plat::TextAttributes a;
-    a.font = plat::Font::named(kTitleFont, size);
+    a.font = plat::Font::named(kxjh_font::kYouShe, size);
     a.foregroundColor = kBrown;
     plat::AttributedString s;
     s.append(text, a);
@@ -115,11 +115,7 @@ void KXJHLuckFlopSubViewCell::getBtnClick() {
 
 // ---- Shop ---------------------------------------------------------------------------------------
 
-std::shared_ptr<KXJHBuyLuckFlopView> KXJHBuyLuckFlopView::create() {
-    auto view = std::make_shared<KXJHBuyLuckFlopView>();
-    view->drawIt();
-    return view;
-}
+std::shared_ptr<KXJHBuyLuckFlopView> KXJHBuyLuckFlopView::create() { return kxjh_pop::drawn<KXJHBuyLuckFlopView>(); }
 
 void KXJHBuyLuckFlopView::drawIt() {
     PLAT_REQUIRE_MAIN_THREAD();

@@ -53,11 +53,7 @@ plat::Point centre(const plat::Rect& r) { return {r.midX(), r.midY()}; }
 
 }  // namespace
 
-std::shared_ptr<KXJHThumbCardView> KXJHThumbCardView::create() {
-    auto view = std::make_shared<KXJHThumbCardView>();
-    view->drawIt();
-    return view;
-}
+std::shared_ptr<KXJHThumbCardView> KXJHThumbCardView::create() { return kxjh_pop::drawn<KXJHThumbCardView>(); }
 
 std::string KXJHThumbCardView::art(const std::string& face) const {
     const std::string kind = cardtype_ == 1 ? "baijin" : "zhizun";

@@ -12,16 +12,13 @@
 #include "platform/ui/text_engine.h"
 #include "props/core/countdown.h"
 #include "props/frame/content_controllers.h"
+#include "props/frame/mall_fonts.h"
 #include "props/kit/page_parts.h"
 #include "props/kit/remaining_time.h"
 
 namespace {
 
 constexpr const char* kTileClass = "KXPrivilegeChildCell";
-constexpr const char* kButtonFont = "YouSheBiaoTiHei";
-constexpr const char* kMoneyFont = "FZCuYuan-M03S";
-constexpr const char* kThresholdFont = "FZLanTingKanHei-R-GBK";
-constexpr const char* kCountFont = "FZZhengHeiS-B-GB";
 
 using scaling::scaled;
 
@@ -36,7 +33,7 @@ plat::AttributedString thresholdText(const std::string& total, const plat::Font&
 
 std::shared_ptr<plat::Button> makeButton(double fontSize) {
     auto button = std::make_shared<plat::Button>();
-    button->titleLabel().setFont(plat::Font::named(kButtonFont, fontSize));
+    button->titleLabel().setFont(plat::Font::named(kxjh_font::kYouShe, fontSize));
     button->setHidden(true);
     return button;
 }
@@ -174,15 +171,15 @@ void KXPrivilegeChildCell::place(bool portrait) {
     const double f = portrait ? scaling::portraitScale() : scaling::landscapeScale();
     backImg->setFrame(scaled(portrait ? plat::Rect{0, 0, 130, 154} : plat::Rect{0, 0, 112, 140}, f));
     name->setFrame(scaled(portrait ? plat::Rect{0, 5, 130, 25} : plat::Rect{0, 5, 112, 20}, f));
-    name->setFont(plat::Font::named(kButtonFont, (portrait ? 14 : 12) * f));
+    name->setFont(plat::Font::named(kxjh_font::kYouShe, (portrait ? 14 : 12) * f));
     iconBg->setFrame(scaled(portrait ? plat::Rect{32, 41, 60, 60} : plat::Rect{32, 35, 50, 50}, f));
     icon->setFrame(scaled(portrait ? plat::Rect{7, 7, 45, 45} : plat::Rect{7, 7, 35, 35}, f));
     num->setFrame(scaled(portrait ? plat::Rect{0, 45, 53, 10} : plat::Rect{0, 36, 43, 10}, f));
-    num->setFont(plat::Font::named(kMoneyFont, (portrait ? 10 : 8) * f));
+    num->setFont(plat::Font::named(kxjh_font::kCuYuan, (portrait ? 10 : 8) * f));
     const double bottom = iconBg->frame().maxY();
     giftContent->setFrame(portrait ? plat::Rect{6 * f, bottom, 122 * f, 154 * f - bottom - 8 * f}
                                    : plat::Rect{8 * f, bottom, 105 * f, 140 * f - bottom - 7 * f});
-    giftContent->setFont(plat::Font::named(kThresholdFont, 11 * f));
+    giftContent->setFont(plat::Font::named(kxjh_font::kKanHei, 11 * f));
 }
 
 void KXPrivilegeChildCell::binData(const std::shared_ptr<Items>& item) {
@@ -320,7 +317,8 @@ void KXJHPrivilegePage<Base>::drawIt() {
     const KXJHPrivilegeLayout& L = layout_;
     const auto& content = this->contentView();
     if constexpr (Base::kIsLandscape) {
-        subtitleLabel = KXJHMakeLabel(kThresholdFont, this->s(10), plat::Color::rgb255(85, 53, 61), L.thresholdAlign);
+        subtitleLabel =
+            KXJHMakeLabel(kxjh_font::kKanHei, this->s(10), plat::Color::rgb255(85, 53, 61), L.thresholdAlign);
         content->addSubview(subtitleLabel);
         contentBg = std::make_shared<plat::ImageView>(plat::Image::named("ZIDUDIRE.bundle/gifts/bg_gifts_common"));
         contentBg->setUserInteractionEnabled(true);
@@ -342,7 +340,8 @@ void KXJHPrivilegePage<Base>::drawIt() {
     moneyBg->setUserInteractionEnabled(true);
     moneyBg->setFrame(this->s(L.moneyBg));
     content->addSubview(moneyBg);
-    moneyLabel = KXJHMakeLabel(kMoneyFont, this->s(12), plat::Color::rgb255(242, 66, 66), plat::TextAlignment::Right);
+    moneyLabel =
+        KXJHMakeLabel(kxjh_font::kCuYuan, this->s(12), plat::Color::rgb255(242, 66, 66), plat::TextAlignment::Right);
     moneyLabel->setFrame(this->s(L.moneyLabel));
     moneyBg->addSubview(moneyLabel);
     if constexpr (Base::kIsLandscape) {
@@ -352,8 +351,8 @@ void KXJHPrivilegePage<Base>::drawIt() {
         chargeBtn->setFrame(this->s(L.chargeBtn));
         buyBtn = makeButton(this->s(14));
         buyBtn->setFrame(this->s(L.buyBtn));
-        countLabel =
-            KXJHMakeLabel(kCountFont, this->s(10), plat::Color::rgb255(235, 46, 20), plat::TextAlignment::Right);
+        countLabel = KXJHMakeLabel(kxjh_font::kZhengHei, this->s(10), plat::Color::rgb255(235, 46, 20),
+                                   plat::TextAlignment::Right);
         countLabel->setFrame(this->s(L.countLabel));
         for (const auto& v : std::vector<std::shared_ptr<plat::View>>{getBtn, chargeBtn, buyBtn, countLabel})
             content->addSubview(v);
@@ -364,10 +363,11 @@ void KXJHPrivilegePage<Base>::drawIt() {
         chargeBtn->addTarget(plat::control_event::TouchUpInside,
                              plat::weakly(weak, &KXJHPrivilegePage::ChargebtnClick));
     } else {
-        subtitleLabel = KXJHMakeLabel(kThresholdFont, this->s(10), plat::Color::rgb255(85, 53, 61), L.thresholdAlign);
+        subtitleLabel =
+            KXJHMakeLabel(kxjh_font::kKanHei, this->s(10), plat::Color::rgb255(85, 53, 61), L.thresholdAlign);
         content->addSubview(subtitleLabel);
-        countLabel =
-            KXJHMakeLabel(kCountFont, this->s(10), plat::Color::rgb255(235, 46, 20), plat::TextAlignment::Right);
+        countLabel = KXJHMakeLabel(kxjh_font::kZhengHei, this->s(10), plat::Color::rgb255(235, 46, 20),
+                                   plat::TextAlignment::Right);
         countLabel->setFrame(this->s(L.countLabel));
         content->addSubview(countLabel);
         getBtn = makeButton(this->s(L.getFont));
@@ -436,8 +436,9 @@ void KXJHPrivilegePage<Base>::binDataWithEvent(const std::string& event, const K
         if (activity != 4) {
             moneyBg->setHidden(false);
             moneyLabel->setHidden(false);
-            moneyLabel->setAttributedText(KXJHMoneyLine(activity, model->menu_info->total_money,
-                                                        plat::Font::named(kMoneyFont, this->s(layout_.moneyLineFont))));
+            moneyLabel->setAttributedText(
+                KXJHMoneyLine(activity, model->menu_info->total_money,
+                              plat::Font::named(kxjh_font::kCuYuan, this->s(layout_.moneyLineFont))));
         }
         showTier(-1);
     }
@@ -466,7 +467,7 @@ void KXJHPrivilegePage<Base>::showPickedTier(const std::string& event) requires 
 
         const std::string total = propsmodel_->menu_info->total_money;
         moneyLabel->setAttributedText(
-            KXJHMoneyLine(activity, total, plat::Font::named(kMoneyFont, this->s(layout_.moneyLineFont))));
+            KXJHMoneyLine(activity, total, plat::Font::named(kxjh_font::kCuYuan, this->s(layout_.moneyLineFont))));
 
         grid_->setItems(tier.items);
 
@@ -551,7 +552,7 @@ void KXJHPrivilegePage<Base>::showTier(long index) requires(!Base::kIsLandscape)
 template <class Base>
 void KXJHPrivilegePage<Base>::setsubtitleLabelText(const std::string& total) requires(!Base::kIsLandscape) {
     if constexpr (!Base::kIsLandscape) {
-        const plat::Font font = plat::Font::named(kThresholdFont, this->s(9));
+        const plat::Font font = plat::Font::named(kxjh_font::kKanHei, this->s(9));
         subtitleLabel->setHidden(false);
         subtitleLabel->setAttributedText(thresholdText(total, font));
         const double w = plat::boundingSize(KXJHThresholdText(total), font, {0, 0}, true).width;

@@ -20,11 +20,7 @@ plat::Size popSize(bool landscape) {
 
 }  // namespace
 
-std::shared_ptr<KXJHLimitBuyPopView> KXJHLimitBuyPopView::create() {
-    auto view = std::make_shared<KXJHLimitBuyPopView>();
-    view->drawIt();
-    return view;
-}
+std::shared_ptr<KXJHLimitBuyPopView> KXJHLimitBuyPopView::create() { return kxjh_pop::drawn<KXJHLimitBuyPopView>(); }
 
 void KXJHLimitBuyPopView::drawIt() {
     PLAT_REQUIRE_MAIN_THREAD();

@@ -17,11 +17,7 @@ std::shared_ptr<plat::ImageView> art(const char* name) {
 
 }  // namespace
 
-std::shared_ptr<KXJHLimitTimePopView> KXJHLimitTimePopView::create() {
-    auto view = std::make_shared<KXJHLimitTimePopView>();
-    view->drawIt();
-    return view;
-}
+std::shared_ptr<KXJHLimitTimePopView> KXJHLimitTimePopView::create() { return kxjh_pop::drawn<KXJHLimitTimePopView>(); }
 
 void KXJHLimitTimePopView::drawIt() {
     PLAT_REQUIRE_MAIN_THREAD();

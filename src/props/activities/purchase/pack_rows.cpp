@@ -8,6 +8,7 @@
 #include "platform/ui/font.h"
 #include "platform/ui/image.h"
 #include "props/core/countdown.h"
+#include "props/frame/mall_fonts.h"
 #include "props/kit/page_parts.h"
 #include "props/kit/remaining_time.h"
 
@@ -30,7 +31,6 @@ struct KXJHPackRowLayout {
 
 namespace {
 
-constexpr const char* kTitleFont = "YouSheBiaoTiHei";
 constexpr const char* kNormalArt = "ZIDUDIRE.bundle/gifts/time_btn_normal";
 constexpr const char* kDisabledArt = "ZIDUDIRE.bundle/gifts/time_btn_disabled";
 
@@ -99,7 +99,7 @@ const KXJHPackRowLayout kBillPortrait{false,
 
 plat::AttributedString outlined(const std::string& text, double size, plat::Color fill) {
     plat::TextAttributes a;
-    a.font = plat::Font::named(kTitleFont, size);
+    a.font = plat::Font::named(kxjh_font::kYouShe, size);
     a.foregroundColor = fill;
     a.strokeWidth = -2;
     a.strokeColor = kBrown;
@@ -146,7 +146,7 @@ void KXJHPackRow::drawIt() {
     }
     titleLabel_ = std::make_shared<plat::Label>();
     titleLabel_->setTextAlignment(plat::TextAlignment::Center);
-    titleLabel_->setFont(plat::Font::named(kTitleFont, s(12)));
+    titleLabel_->setFont(plat::Font::named(kxjh_font::kYouShe, s(12)));
     titleLabel_->setTextColor(plat::Color::rgb255(85, 53, 61));
     titleLabel_->setFrame(s(layout_.title));
     content->addSubview(titleLabel_);
@@ -165,7 +165,7 @@ void KXJHPackRow::drawIt() {
     scrollView_->setFrame(s(layout_.strip));
     content->addSubview(scrollView_);
     getBtn_ = std::make_shared<plat::Button>(plat::ButtonType::Custom);
-    getBtn_->titleLabel().setFont(plat::Font::named(kTitleFont, s(layout_.buttonFont)));
+    getBtn_->titleLabel().setFont(plat::Font::named(kxjh_font::kYouShe, s(layout_.buttonFont)));
     getBtn_->setFrame(s(layout_.button));
     std::weak_ptr<KXJHPackRow> weak = std::static_pointer_cast<KXJHPackRow>(shared_from_this());
     getBtn_->addTarget(plat::control_event::TouchUpInside, plat::weakly(weak, &KXJHPackRow::getBtnClick));
@@ -204,7 +204,7 @@ void KXJHPackRow::showTitle(const List& pack) {
         return;
     }
     // A fixed 16 points, the one size of the page that is not scaled.
-    titleLabel_->setAttributedText(kxjh_page::patternTitle(pack.title, kTitleFont, 16));
+    titleLabel_->setAttributedText(kxjh_page::patternTitle(pack.title, kxjh_font::kYouShe, 16));
 }
 
 void KXJHPackRow::showButton(const List& pack) {

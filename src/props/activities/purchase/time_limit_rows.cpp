@@ -15,13 +15,12 @@
 #include "platform/ui/text_engine.h"
 #include "props/core/props_windows.h"
 #include "props/frame/float_tip_view.h"
+#include "props/frame/mall_fonts.h"
 #include "props/frame/page_cells.h"
 #include "props/frame/pop_parts.h"
 
 namespace {
 
-constexpr const char* kTileFont = "FZCuYuan-M03S";
-constexpr const char* kBuyFont = "YouSheBiaoTiHei";
 constexpr const char* kGiftBgArt = "ZIDUDIRE.bundle/gifts/time_ptopsbg";
 constexpr const char* kSlotArt = "ZIDUDIRE.bundle/gifts/time_gift_add";
 
@@ -89,8 +88,8 @@ void KXJHFixButton::drawIt() {
         maskingIcon()->setFrame({0, 0, 36 * f, 36 * f});
         name()->setFrame({0, 36 * f, 36 * f, 10 * f});
     }
-    num()->setFont(plat::Font::named(kTileFont, (landscape ? 8 : 6) * f));
-    name()->setFont(plat::Font::named(kTileFont, 8 * f));
+    num()->setFont(plat::Font::named(kxjh_font::kCuYuan, (landscape ? 8 : 6) * f));
+    name()->setFont(plat::Font::named(kxjh_font::kCuYuan, 8 * f));
     maskingIcon()->setHidden(true);
 }
 
@@ -131,8 +130,8 @@ void KXJHFixButton::bindModel(const std::shared_ptr<Fixed_Gift>&) {
     iconBg()->setFrame({0, 0, 48 * f, 48 * f});
     maskingIcon()->setFrame({0, 0, 48 * f, 48 * f});
     icon()->setFrame({8 * f, 8 * f, 32 * f, 32 * f});
-    num()->setFont(plat::Font::named(kTileFont, 8 * f));
-    name()->setFont(plat::Font::named(kTileFont, 8 * f));
+    num()->setFont(plat::Font::named(kxjh_font::kCuYuan, 8 * f));
+    name()->setFont(plat::Font::named(kxjh_font::kCuYuan, 8 * f));
     layoutTexts(f, 50 * f, 44 * f, 46 * f, 35 * f);
 }
 
@@ -146,11 +145,7 @@ void KXJHFixButton::layoutTexts(double f, double width, double numCap, double ri
 
 // ---- Pick pop-up ----------------------------------------------------------------------------------
 
-std::shared_ptr<KXJHOptionalGiftView> KXJHOptionalGiftView::create() {
-    auto view = std::make_shared<KXJHOptionalGiftView>();
-    view->drawIt();
-    return view;
-}
+std::shared_ptr<KXJHOptionalGiftView> KXJHOptionalGiftView::create() { return kxjh_pop::drawn<KXJHOptionalGiftView>(); }
 
 void KXJHOptionalGiftView::drawIt() {
     PLAT_REQUIRE_MAIN_THREAD();
@@ -289,7 +284,7 @@ void KXTimeLimitChildCell::binData(std::shared_ptr<TLList> pack) {
     giftNameLabel_->setText(model.gift_name);
 
     plat::TextAttributes title;
-    title.font = plat::Font::named(kBuyFont, 14 * f);
+    title.font = plat::Font::named(kxjh_font::kYouShe, 14 * f);
     if (model.is_buy == 1) {
         buyBtn_->setBackgroundImage(plat::Image::named("ZIDUDIRE.bundle/gifts/time_btn_disabled"));
         buyBtn_->setUserInteractionEnabled(false);

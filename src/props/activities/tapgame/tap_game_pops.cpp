@@ -79,9 +79,7 @@ void KXJHKXJHInfiniteSubCell::binPayRuleData(std::shared_ptr<IRPay_rules> rule) 
 // ---- Chances pop-up ----------------------------------------------------------------------------------
 
 std::shared_ptr<KXJHInfiniteRechargePopView> KXJHInfiniteRechargePopView::create() {
-    auto view = std::make_shared<KXJHInfiniteRechargePopView>();
-    view->drawIt();
-    return view;
+    return kxjh_pop::drawn<KXJHInfiniteRechargePopView>();
 }
 
 void KXJHInfiniteRechargePopView::drawIt() {
@@ -234,9 +232,7 @@ std::shared_ptr<plat::TableViewCell> KXJHInfiniteRechargePopView::cellForRowAtIn
 // ---- Result pop-up ---------------------------------------------------------------------------------
 
 std::shared_ptr<KXJHInfiniteSuccessView> KXJHInfiniteSuccessView::create() {
-    auto view = std::make_shared<KXJHInfiniteSuccessView>();
-    view->drawIt();
-    return view;
+    return kxjh_pop::drawn<KXJHInfiniteSuccessView>();
 }
 
 void KXJHInfiniteSuccessView::drawIt() {

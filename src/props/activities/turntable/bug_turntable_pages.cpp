@@ -16,13 +16,11 @@
 #include "props/core/props_windows.h"
 #include "props/frame/content_controllers.h"
 #include "props/frame/float_tip_view.h"
+#include "props/frame/mall_fonts.h"
 #include "props/kit/page_helpers.h"
 
 namespace {
 
-constexpr const char* kKanHei = "FZLanTingKanHei-R-GBK";
-constexpr const char* kHeiH = "FZLanTingHeiS-H-GB";
-constexpr const char* kZhengHei = "FZZhengHeiS-B-GB";
 const plat::Color kBrown = plat::Color::rgb255(164, 70, 56);
 const plat::Color kClaimTitle = plat::Color::rgb255(143, 62, 13);
 const plat::Color kGrey = plat::Color::rgb255(89, 89, 89);
@@ -85,13 +83,13 @@ void KXBugDescView::drawIt() {
     const bool landscape = KXJHIsLandscapeNow();
     const double f = scaling::currentScale();
     auto at = [f](double x, double y, double w, double h) { return plat::Rect{x * f, y * f, w * f, h * f}; };
-    desc = label(kKanHei, 9 * f, kBrown, plat::TextAlignment::Left);
+    desc = label(kxjh_font::kKanHei, 9 * f, kBrown, plat::TextAlignment::Left);
     desc->setFrame(landscape ? at(8, 0, 122, 25) : at(8, 0, 142, 25));
     getBtn = std::make_shared<plat::Button>(plat::ButtonType::Custom);
     getBtn->setFrame(landscape ? at(130, 3, 45, 18) : at(150, 3, 45, 18));
     getBtn->setTitle(std::string("领取"));
     getBtn->setTitleColor(kClaimTitle);
-    getBtn->titleLabel().setFont(plat::Font::named(kZhengHei, 9 * f));
+    getBtn->titleLabel().setFont(plat::Font::named(kxjh_font::kZhengHei, 9 * f));
     getBtn->setBackgroundImage(plat::Image::named(kClaimArt), plat::control_state::Normal);
     std::weak_ptr<plat::View> weak = weak_from_this();
     getBtn->addTarget(plat::control_event::TouchUpInside | plat::control_event::TouchUpOutside, [weak](plat::Control&) {
@@ -154,16 +152,16 @@ void KXJHBugTurntablePage<Base>::drawIt() {
     turnableBg = art("ZIDUDIRE.bundle/mall/turnable_bug", true);
     welfare_numsBg =
         art(kLandscape ? "ZIDUDIRE.bundle/mall/frame_welfare_nums" : "ZIDUDIRE.bundle/mall/frame_welfare_key");
-    welfare_nums = label(kKanHei, s(12), kBrown, plat::TextAlignment::Center);
+    welfare_nums = label(kxjh_font::kKanHei, s(12), kBrown, plat::TextAlignment::Center);
     buggiftBg =
         art(kLandscape ? "ZIDUDIRE.bundle/mall/frame_buggift" : "ZIDUDIRE.bundle/portrait/frame_welfaregift", true);
-    bugGiftTitle = label(kKanHei, s(12), plat::Color::rgb255(236, 107, 68), plat::TextAlignment::Left);
+    bugGiftTitle = label(kxjh_font::kKanHei, s(12), plat::Color::rgb255(236, 107, 68), plat::TextAlignment::Left);
     scrollView = std::make_shared<plat::ScrollView>();
     scrollView->setAutoresizingMask(plat::autoresizing::FlexibleWidth | plat::autoresizing::FlexibleHeight);
     mailBg = art("ZIDUDIRE.bundle/mall/progress_bug");
     mailBg->setClipsToBounds(true);
     progressBg = art("ZIDUDIRE.bundle/mall/progress_bug_send");
-    mailTips = label(kKanHei, s(9), kBrown, plat::TextAlignment::Center);
+    mailTips = label(kxjh_font::kKanHei, s(9), kBrown, plat::TextAlignment::Center);
     mailTips->setText("邮件发送中...");
     lotteryBtn = std::make_shared<plat::Button>(plat::ButtonType::Custom);
     lotteryBtn->setBackgroundImage(plat::Image::named("ZIDUDIRE.bundle/mall/btn_lottery_click"),
@@ -182,7 +180,7 @@ void KXJHBugTurntablePage<Base>::drawIt() {
     std::shared_ptr<plat::View> tipsParent, mailParent;
     if constexpr (kLandscape) {
         this->topTipLabel()->setFrame(this->s(plat::Rect{15, 50, 150, 10}));
-        topTipRuleLabel = label(kHeiH, s(8), plat::Color::rgb255(218, 214, 211), plat::TextAlignment::Left);
+        topTipRuleLabel = label(kxjh_font::kHeiH, s(8), plat::Color::rgb255(218, 214, 211), plat::TextAlignment::Left);
         topTipRuleLabel->setNumberOfLines(0);
         topTipRuleLabel->setFrame(this->s(plat::Rect{15, 60, 150, 10}));
         content->addSubview(topTipRuleLabel);
@@ -198,7 +196,7 @@ void KXJHBugTurntablePage<Base>::drawIt() {
         const plat::Size panel = buggiftBg->frame().size;
         bugGiftTitle->setFrame({s(6), s(2), panel.width - s(8), s(18)});
         scrollView->setFrame({0, s(18), panel.width, panel.height - s(65) - s(18)});
-        bugGiftTips = label(kKanHei, s(9), kBrown, plat::TextAlignment::Left);
+        bugGiftTips = label(kxjh_font::kKanHei, s(9), kBrown, plat::TextAlignment::Left);
         bugGiftTips->setText("每隔15秒系统将为您自动领取一次奖励\n请注意查收邮件");
         // Two lines in 22 points: a font with taller lines gets the height it needs, so the
         // second line ("请注意查收邮件") is not dropped; it grows upwards, keeping clear of the
@@ -224,7 +222,7 @@ void KXJHBugTurntablePage<Base>::drawIt() {
         bugGiftTitle->setFrame({s(6), s(2), panel.width - s(8), s(18)});
         scrollView->setFrame({0, s(18), panel.width, panel.height - s(20)});
         this->bottomTips()->setHidden(true);
-        bugGiftTips = label(kZhengHei, s(10), plat::Color::rgb255(184, 93, 53), plat::TextAlignment::Left);
+        bugGiftTips = label(kxjh_font::kZhengHei, s(10), plat::Color::rgb255(184, 93, 53), plat::TextAlignment::Left);
         bugGiftTips->setText("每隔15秒系统将为您自动领取一次奖励 请注意查收邮件");
         bugGiftTips->setFrame(this->s(plat::Rect{32, 30, 270, 20}));
         mailBg->setFrame(this->s(plat::Rect{60, 58, 155, 12}));

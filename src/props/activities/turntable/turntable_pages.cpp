@@ -14,6 +14,7 @@
 #include "platform/ui/text_engine.h"
 #include "props/frame/content_controllers.h"
 #include "props/frame/float_tip_view.h"
+#include "props/frame/mall_fonts.h"
 #include "props/frame/turn_table_gift_view.h"
 #include "props/kit/page_helpers.h"
 #include "props/kit/page_parts.h"
@@ -35,8 +36,6 @@ const KXJHTurntableKind kKXJHSuperTurntable{"13",
 
 namespace {
 
-constexpr const char* kTextFont = "FZLanTingKanHei-R-GBK";
-constexpr const char* kButtonFont = "FZZhengHeiS-B-GB";
 constexpr double kTrack = 146;  // the progress track's length
 // The tooltip of the centre prize stays above this line of the page, right of the prize by 55.
 constexpr double kTipBottom = 367;
@@ -143,15 +142,16 @@ void KXJHTurntablePage<Base>::drawIt() {
     floatImg = art("ZIDUDIRE.bundle/mall/img_handshank");
     floatImg->setFrame({wheel.maxX() - s(80), wheel.minY() + s(12), s(58), s(52)});
     welfare_numsBg = art("ZIDUDIRE.bundle/mall/frame_welfare_key");
-    welfare_nums = KXJHMakeLabel(kTextFont, s(12), plat::Color::rgb255(164, 70, 56), plat::TextAlignment::Center);
+    welfare_nums =
+        KXJHMakeLabel(kxjh_font::kKanHei, s(12), plat::Color::rgb255(164, 70, 56), plat::TextAlignment::Center);
     welfareBg =
         art(kLandscape ? "ZIDUDIRE.bundle/mall/frame_welfaregift" : "ZIDUDIRE.bundle/portrait/frame_welfaregift", true);
-    giftTitle = KXJHMakeLabel(kTextFont, s(13), plat::Color::rgb255(236, 107, 68), plat::TextAlignment::Left);
+    giftTitle = KXJHMakeLabel(kxjh_font::kKanHei, s(13), plat::Color::rgb255(236, 107, 68), plat::TextAlignment::Left);
     giftTitle->setNumberOfLines(1);
     giftContent = std::make_shared<plat::TextView>();
     giftContent->setEditable(false);
     giftContent->setBackgroundColor(plat::Color::clear());
-    giftContent->setFont(plat::Font::named(kTextFont, s(10)));
+    giftContent->setFont(plat::Font::named(kxjh_font::kKanHei, s(10)));
     giftContent->setTextColor(plat::Color::rgb255(164, 70, 56));
     giftContent->setTextAlignment(plat::TextAlignment::Left);
 
@@ -191,7 +191,7 @@ void KXJHTurntablePage<Base>::drawIt() {
         auto& b = **button;
         b.setTitle(std::string(title));
         b.setTitleColor(plat::Color::rgb255(143, 62, 13));
-        b.titleLabel().setFont(plat::Font::named(kButtonFont, s(11)));
+        b.titleLabel().setFont(plat::Font::named(kxjh_font::kZhengHei, s(11)));
         b.setBackgroundImage(plat::Image::named("ZIDUDIRE.bundle/mall/btn_lottery_normal"),
                              plat::control_state::Normal);
         b.setBackgroundImage(plat::Image::named("ZIDUDIRE.bundle/mall/btn_lottery_normal"),
@@ -235,7 +235,8 @@ void KXJHTurntablePage<Base>::drawIt() {
     centerMasking->addSubview(centerImg);
 
     if (!kind_.super) return;
-    progressLabel = KXJHMakeLabel(kButtonFont, s(10), plat::Color::rgb255(255, 253, 251), plat::TextAlignment::Center);
+    progressLabel =
+        KXJHMakeLabel(kxjh_font::kZhengHei, s(10), plat::Color::rgb255(255, 253, 251), plat::TextAlignment::Center);
     progressLabel->setFrame(this->s(plat::Rect{0, 0, kTrack, 14}));
     if constexpr (kLandscape) {
         const plat::Rect box = this->cellContentImage()->frame();
@@ -339,7 +340,7 @@ void KXJHTurntablePage<Base>::showProgress() {
         // The fill grows from the bottom of the upright track.
         progress->setFrame({0, this->s(kTrack) - fill, this->s(14), fill});
         plat::TextAttributes style;
-        style.font = plat::Font::named(kButtonFont, this->s(12));
+        style.font = plat::Font::named(kxjh_font::kZhengHei, this->s(12));
         style.foregroundColor = plat::Color::rgb255(255, 253, 251);
         style.strokeWidth = -2;
         style.strokeColor = plat::Color::rgb255(178, 110, 70);

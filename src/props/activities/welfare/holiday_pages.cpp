@@ -9,6 +9,7 @@
 #include "props/activities/welfare/online_welfare_pages.h"
 #include "props/activities/welfare/online_welfare_rows.h"
 #include "props/frame/content_controllers.h"
+#include "props/frame/mall_fonts.h"
 #include "props/kit/page_helpers.h"
 #include "props/kit/page_parts.h"
 
@@ -17,8 +18,6 @@ namespace {
 constexpr const char* kActivity = "10";
 constexpr const char* kClaimPath = "/getprop/holiday";
 constexpr const char* kTileClass = "KXHolidayChildCell";
-constexpr const char* kThemeFont = "YouSheBiaoTiHei";
-constexpr const char* kTimeFont = "FZLanTingKanHei-R-GBK";
 
 struct HolidayLayout {
     bool landscape;
@@ -65,7 +64,7 @@ std::shared_ptr<plat::ImageView> art(const char* name) {
 }  // namespace
 
 plat::AttributedString KXJHHolidayTitleArt(const std::string& title) {
-    return kxjh_page::patternTitle(title, kThemeFont, 20);
+    return kxjh_page::patternTitle(title, kxjh_font::kYouShe, 20);
 }
 
 template <class Base>
@@ -89,12 +88,12 @@ void KXJHHolidayWelfarePage<Base>::drawIt() {
     rightBg = art("ZIDUDIRE.bundle/gifts/holiday_rightbg");
     rightBg->setFrame(s(L.rightBg));
     const plat::Color orange = plat::Color::rgb255(191, 94, 29);
-    themeLabel = KXJHMakeLabel(kThemeFont, this->s(L.themeFont), orange, plat::TextAlignment::Left);
+    themeLabel = KXJHMakeLabel(kxjh_font::kYouShe, this->s(L.themeFont), orange, plat::TextAlignment::Left);
     themeLabel->setFrame(s(L.theme));
-    subtitleLabel = KXJHMakeLabel(kThemeFont, this->s(L.themeFont), orange, plat::TextAlignment::Left);
+    subtitleLabel = KXJHMakeLabel(kxjh_font::kYouShe, this->s(L.themeFont), orange, plat::TextAlignment::Left);
     subtitleLabel->setFrame(s(L.subtitle));
-    timeLabel =
-        KXJHMakeLabel(kTimeFont, this->s(L.timeFont), plat::Color::rgb255(122, 91, 64), plat::TextAlignment::Center);
+    timeLabel = KXJHMakeLabel(kxjh_font::kKanHei, this->s(L.timeFont), plat::Color::rgb255(122, 91, 64),
+                              plat::TextAlignment::Center);
     timeLabel->setNumberOfLines(L.landscape ? 1 : 0);
     timeLabel->setFrame(s(L.time));
     contentBg = art("ZIDUDIRE.bundle/gifts/holiday_bg");
@@ -141,9 +140,9 @@ void KXJHHolidayWelfarePage<Base>::binDataWithEvent(const std::string& event, co
     themeLabel->setText(list.title);
     subtitleLabel->setText(list.contents);
     timeLabel->setText("活动时间 " + list.start_time + "-" + list.end_time);
-    timeLabel->setFont(
-        plat::Font::named(kTimeFont, KXJHFittingFontSize(timeLabel->text(), kTimeFont, this->s(L.timeFont),
-                                                         timeLabel->bounds().size, !L.landscape)));
+    timeLabel->setFont(plat::Font::named(kxjh_font::kKanHei,
+                                         KXJHFittingFontSize(timeLabel->text(), kxjh_font::kKanHei, this->s(L.timeFont),
+                                                             timeLabel->bounds().size, !L.landscape)));
     dataArrM = list.prop_list;
     const bool tiers = !dataArrM.empty();
     std::vector<std::shared_ptr<plat::View>> shown{themeLabel, subtitleLabel, timeLabel, contentBg, leftBg};

@@ -8,12 +8,12 @@
 #include "platform/ui/image.h"
 #include "props/activities/welfare/online_welfare_rows.h"
 #include "props/core/props_windows.h"
+#include "props/frame/mall_fonts.h"
 #include "props/frame/page_cells.h"
 #include "props/kit/page_helpers.h"
 
 namespace {
 
-constexpr const char* kTitleFont = "YouSheBiaoTiHei";
 const plat::Color kBrown = plat::Color::rgb255(127, 95, 69);
 
 using scaling::scaled;
@@ -67,13 +67,13 @@ void KXHolidayChildCell::setupChilds() {
     contentBg->addSubview(iconBg);
     titleBg = art("ZIDUDIRE.bundle/gifts/holiday_child_title", scaled({25, 10, 15, 55}, f));
     contentBg->addSubview(titleBg);
-    titleLabel = KXJHMakeLabel(kTitleFont, 8 * f, kBrown, plat::TextAlignment::Center);
+    titleLabel = KXJHMakeLabel(kxjh_font::kYouShe, 8 * f, kBrown, plat::TextAlignment::Center);
     titleLabel->setNumberOfLines(0);
     titleLabel->setFrame(scaled({0, 0, 15, 55}, f));
     titleBg->addSubview(titleLabel);
     ruleBg = art("ZIDUDIRE.bundle/gifts/holiday_rule_bg", scaled({24, 66, 105, 20}, f));
     contentBg->addSubview(ruleBg);
-    ruleLabel = KXJHMakeLabel(kTitleFont, 13 * f, kBrown, plat::TextAlignment::Center);
+    ruleLabel = KXJHMakeLabel(kxjh_font::kYouShe, 13 * f, kBrown, plat::TextAlignment::Center);
     ruleLabel->setFrame(scaled({0, 0, 105, 20}, f));
     ruleBg->addSubview(ruleLabel);
     getBtn = std::make_shared<plat::Button>(plat::ButtonType::Custom);

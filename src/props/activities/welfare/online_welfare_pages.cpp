@@ -10,6 +10,7 @@
 #include "platform/ui/font.h"
 #include "platform/ui/image.h"
 #include "platform/ui/scroll_view.h"
+#include "props/frame/mall_fonts.h"
 #include "props/kit/page_helpers.h"
 #include "props/kit/page_parts.h"
 
@@ -17,7 +18,6 @@ namespace {
 
 constexpr const char* kActivity = "8";
 constexpr const char* kClaimPath = "/getprop/online";
-constexpr const char* kCaptionFont = "FZCuYuan-M03S";
 constexpr double kRowHeight = 78;
 
 }  // namespace
@@ -136,9 +136,9 @@ bool KXJHOnlineGrid::show(const OTMenu_Info* info) {
     if (!rows) return false;
 
     moneyLabel->setAttributedText(
-        KXJHMoneyLine(0, info->total_money, plat::Font::named(kCaptionFont, layout_->moneyFont * f_)));
+        KXJHMoneyLine(0, info->total_money, plat::Font::named(kxjh_font::kCuYuan, layout_->moneyFont * f_)));
     countLabel->setAttributedText(KXJHAccentedText("累计在线：", KXJHOnlineMinutes(info->online_times) + "分钟", "",
-                                                   plat::Font::named(kCaptionFont, layout_->countFont * f_)));
+                                                   plat::Font::named(kxjh_font::kCuYuan, layout_->countFont * f_)));
     // Without column titles the old rows go too: a claim from them would send a stale tid.
     const auto& titles = info->horizontal_title;
     for (std::size_t i = 0; i < menuArray.size(); ++i) {

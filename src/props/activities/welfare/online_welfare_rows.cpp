@@ -10,10 +10,9 @@
 #include "platform/ui/text_engine.h"
 #include "props/core/props_windows.h"
 #include "props/frame/float_tip_view.h"
+#include "props/frame/mall_fonts.h"
 
 namespace {
-
-constexpr const char* kTitleFont = "YouSheBiaoTiHei";
 
 using scaling::scaled;
 
@@ -119,7 +118,8 @@ void KXOWMenuView::layoutSubviews() {
     menuLabel->setFrame({2, 0, size.width - 2, size.height - 2});
     const double points = landscape ? 11 * scaling::landscapeScale() : 10 * scaling::portraitScale();
     menuLabel->setFont(plat::Font::named(
-        kTitleFont, KXJHFittingFontSize(menuLabel->text(), kTitleFont, points, menuLabel->bounds().size, false)));
+        kxjh_font::kYouShe,
+        KXJHFittingFontSize(menuLabel->text(), kxjh_font::kYouShe, points, menuLabel->bounds().size, false)));
 }
 
 // ---- Rows -----------------------------------------------------------------------------------------
@@ -163,7 +163,7 @@ void KXJHOnlineRowCell::drawIt() {
     titleLabel = std::make_shared<plat::Label>(scaled({0, 0, L.titleWidth, 78}, f));
     titleLabel->setNumberOfLines(0);
     titleLabel->setTextAlignment(plat::TextAlignment::Center);
-    titleLabel->setFont(plat::Font::named(kTitleFont, 10 * f));
+    titleLabel->setFont(plat::Font::named(kxjh_font::kYouShe, 10 * f));
     titleLabel->setTextColor(plat::Color::rgb255(103, 81, 48));
     titleBg->addSubview(titleLabel);
 
@@ -185,7 +185,7 @@ void KXJHOnlineRowCell::drawIt() {
 
     getBtn = std::make_shared<plat::Button>(plat::ButtonType::Custom);
     getBtn->setFrame(scaled(L.button, f));
-    getBtn->titleLabel().setFont(plat::Font::named(kTitleFont, 12 * f));
+    getBtn->titleLabel().setFont(plat::Font::named(kxjh_font::kYouShe, 12 * f));
     getBtn->titleLabel().setNumberOfLines(0);
     getBtn->titleLabel().setTextAlignment(plat::TextAlignment::Center);
     getBtn->setTitle(std::string(L.buttonTitle));
@@ -200,8 +200,9 @@ void KXJHOnlineRowCell::binData(std::shared_ptr<OTMenu_InfoList> model) {
     listmodel_ = std::move(model);
     const OTMenu_InfoList row = listmodel_ ? *listmodel_ : OTMenu_InfoList{};
     const std::string lines = "累计在线\n" + row.online_times + "分钟";
-    const double points = KXJHFittingFontSize(lines, kTitleFont, 10 * factor(), titleLabel->bounds().size, false);
-    titleLabel->setAttributedText(thresholdText(row.online_times, plat::Font::named(kTitleFont, points)));
+    const double points =
+        KXJHFittingFontSize(lines, kxjh_font::kYouShe, 10 * factor(), titleLabel->bounds().size, false);
+    titleLabel->setAttributedText(thresholdText(row.online_times, plat::Font::named(kxjh_font::kYouShe, points)));
 
     const bool live = KXJHOnlineRowStateOf(row).claimable();
     getBtn->setUserInteractionEnabled(live);
