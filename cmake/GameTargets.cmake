@@ -10,14 +10,42 @@ if(NOT DEFINED GAME_WERROR OR GAME_WERROR)
   list(APPEND GAME_WARNING_FLAGS -Werror)
 endif()
 
-# game_add_library(<name> [DEPS <targets...>] [PUBLIC_DEPS <targets...>])
+# lld links the test executables about three times faster than the default linker, and a build
+# links a few hundred of them.
+find_program(GAME_LLD NAMES ld.lld)
+if(GAME_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+
+# Libraries compile as unity builds: a batch of a folder's files is one translation unit, so the
+# headers they share (ours, the standard library's, GTK's) are parsed once a batch instead of once a
+# file, about a quarter of the compile time. Names at file scope (anonymous namespaces included)
+# are therefore shared by the files of a batch and must differ between the files of a folder.
+option(GAME_UNITY_BUILD "Compile each library's files in batches" ON)
+function(game_unity_library name)
+  if(GAME_UNITY_BUILD)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    foreach(_file IN LISTS ARGN)
+      set_source_files_properties("${CMAKE_CURRENT_SOURCE_DIR}/${_file}" PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endforeach()
+    # A batch includes its files, so GCC takes every type of theirs for a header's.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+    endif()
+  endif()
+endfunction()
+
+# game_add_library(<name> [DEPS <targets...>] [PUBLIC_DEPS <targets...>] [APART <files...>])
 # One static library per folder, built from the folder's .cpp files. A folder with no sources yet
-# becomes an interface library so that dependants can already name it.
+# becomes an interface library so that dependants can already name it. APART names files that
+# compile on their own, outside the unity batches: they use file-local names that a neighbour
+# uses too.
 function(game_add_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS;PUBLIC_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;PUBLIC_DEPS;APART" ${ARGN})
   file(GLOB _sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.c")
   if(_sources)
     add_library(${name} STATIC ${_sources})
+    game_unity_library(${name} ${ARG_APART})
     target_include_directories(${name} PUBLIC "${GAME_SOURCE_ROOT}/src")
     target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_DEPS})
     if(TARGET game_pch_lib)

@@ -85,20 +85,21 @@ void KXJHJsonTransport::get(const Call& call, const std::string& address, Succes
     request.headers = call.headers;
     const std::string log = call.log;
     call.session->send(std::move(request), [success = std::move(success), failure = std::move(failure), overlay,
-                                            log](plat::URLResult result) {
+                                            log](plat::URLResult result) mutable {
         // A reply is decoded here, off the main queue: a large one would hold the game's frames.
         std::optional<plat::Json> reply;
         if (result.ok() && result.response) reply = parseReply(result.response->body);
-        plat::DispatchQueue::main().async(
-            [success, failure, overlay, log, result = std::move(result), reply = std::move(reply)] {
-                if (overlay != Overlay::Untouched) KXJHOverlay::sharedInstance()->dismissProgress();
-                if (reply) {
-                    if (success) success(*reply);
-                    return;
-                }
-                if (result.error) plat::logWarning(log, "GET failed: " + result.error->message);
-                if (failure) failure(errorText(result.failureCode()));
-            });
+        // The blocks move on to the main queue, so what they keep is released there.
+        plat::DispatchQueue::main().async([success = std::move(success), failure = std::move(failure), overlay, log,
+                                           result = std::move(result), reply = std::move(reply)] {
+            if (overlay != Overlay::Untouched) KXJHOverlay::sharedInstance()->dismissProgress();
+            if (reply) {
+                if (success) success(*reply);
+                return;
+            }
+            if (result.error) plat::logWarning(log, "GET failed: " + result.error->message);
+            if (failure) failure(errorText(result.failureCode()));
+        });
     });
 }
 

@@ -62,39 +62,42 @@ void DWOHlmNetTool::requestWithURLString(const std::string& address, const plat:
     request.acceptableContentTypes = {"application/json", "text/json", "text/javascript", "text/html"};
     request.cachePolicy = plat::URLCachePolicy::ReloadIgnoringLocalCacheData;
     const char* prefix = method == kMethodPost ? "error = " : "";
-    session_->send(std::move(request),
-                   [success = std::move(success), failure = std::move(failure), prefix](plat::URLResult result) {
-                       auto deliver = [&](std::optional<plat::Json> reply) {
-                           plat::DispatchQueue::main().async([success, reply = std::move(reply)]() mutable {
-                               if (success) success(std::move(reply));
-                           });
-                       };
-                       auto fail = [&](plat::URLError error) {
-                           logFailure(prefix, error);
-                           plat::DispatchQueue::main().async([failure, error = std::move(error)] {
-                               if (failure) failure(error);
-                           });
-                       };
-                       if (result.ok() && result.response) {
-                           const std::string& body = result.response->body;
-                           if (body.empty()) {
-                               deliver(std::nullopt);
-                               return;
-                           }
-                           auto parsed = plat::parseJson(body);
-                           if (parsed) {
-                               deliver(std::move(parsed).value());
-                               return;
-                           }
-                           plat::URLError error;
-                           error.code = plat::URLErrorCode::CannotParseResponse;
-                           error.message = "the reply is not JSON";
-                           error.url = result.response->url;
-                           fail(std::move(error));
-                           return;
-                       }
-                       fail(result.error.value_or(plat::URLError{}));
-                   });
+    session_->send(std::move(request), [success = std::move(success), failure = std::move(failure),
+                                        prefix](plat::URLResult result) mutable {
+        // Both blocks move on to the main queue: what they keep is released there.
+        auto deliver = [&](std::optional<plat::Json> reply) {
+            plat::DispatchQueue::main().async(
+                [success = std::move(success), failure = std::move(failure), reply = std::move(reply)]() mutable {
+                    if (success) success(std::move(reply));
+                });
+        };
+        auto fail = [&](plat::URLError error) {
+            logFailure(prefix, error);
+            plat::DispatchQueue::main().async(
+                [success = std::move(success), failure = std::move(failure), error = std::move(error)] {
+                    if (failure) failure(error);
+                });
+        };
+        if (result.ok() && result.response) {
+            const std::string& body = result.response->body;
+            if (body.empty()) {
+                deliver(std::nullopt);
+                return;
+            }
+            auto parsed = plat::parseJson(body);
+            if (parsed) {
+                deliver(std::move(parsed).value());
+                return;
+            }
+            plat::URLError error;
+            error.code = plat::URLErrorCode::CannotParseResponse;
+            error.message = "the reply is not JSON";
+            error.url = result.response->url;
+            fail(std::move(error));
+            return;
+        }
+        fail(result.error.value_or(plat::URLError{}));
+    });
 }
 
 void DWOHlmNetTool::PostWithURLString(std::string_view path, const plat::Json& parameters, Success success,

@@ -29,11 +29,13 @@ void DWONetTool::POST(const std::string& address, const plat::Json& parameters, 
     }
     // The loader hands over the reply whole: a gzip stream decoded piece by piece would not inflate.
     session_->send(std::move(*request),
-                   [success = std::move(success), failure = std::move(failure)](plat::URLResult result) {
+                   [success = std::move(success), failure = std::move(failure)](plat::URLResult result) mutable {
+                       // Both blocks move on to the main queue: what they keep is released there.
                        if (result.ok() && result.response) {
                            plat::logInfo("account", "*********************请求开始*********************");
                            plat::DispatchQueue::main().async(
-                               [success, reply = DecodeGzipBase64::dwo_decodingJSON(result.response->body)]() mutable {
+                               [success = std::move(success), failure = std::move(failure),
+                                reply = DecodeGzipBase64::dwo_decodingJSON(result.response->body)]() mutable {
                                    if (success) success(std::move(reply));
                                });
                            return;
@@ -43,8 +45,9 @@ void DWONetTool::POST(const std::string& address, const plat::Json& parameters, 
                        // The code only: the message may name the address.
                        plat::logWarning("account", "失败信息: " + std::string(plat::describeURLErrorCode(error.code)) +
                                                        " (" + std::to_string(error.value()) + ")");
-                       plat::DispatchQueue::main().async([failure, error = std::move(error)] {
-                           if (failure) failure(error);
-                       });
+                       plat::DispatchQueue::main().async(
+                           [success = std::move(success), failure = std::move(failure), error = std::move(error)] {
+                               if (failure) failure(error);
+                           });
                    });
 }

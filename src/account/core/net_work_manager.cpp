@@ -77,19 +77,23 @@ void NetWorkManager::POST(const std::string& address, const plat::Json& paramete
         return;
     }
     request->acceptableContentTypes = {"application/json", "text/html", "text/json", "text/javascript", "text/plain"};
-    session_->send(
-        std::move(*request), [success = std::move(success), failure = std::move(failure)](plat::URLResult result) {
-            if (result.ok() && result.response) {
-                plat::DispatchQueue::main().async(
-                    [success, reply = DecodeGzipBase64::decodingJSON(result.response->body)]() mutable {
-                        if (success) success(std::move(reply));
-                    });
-                return;
-            }
-            plat::URLError error = result.error.value_or(plat::URLError{});
-            plat::logWarning("account", "request failed: " + std::string(plat::describeURLErrorCode(error.code)));
-            plat::DispatchQueue::main().async([failure, error = std::move(error)] {
+    // Both blocks move on to the main queue, so the pages they keep are released there, never on
+    // the session's queue.
+    session_->send(std::move(*request), [success = std::move(success),
+                                         failure = std::move(failure)](plat::URLResult result) mutable {
+        if (result.ok() && result.response) {
+            plat::DispatchQueue::main().async(
+                [success = std::move(success), failure = std::move(failure),
+                 reply = DecodeGzipBase64::decodingJSON(result.response->body)]() mutable {
+                    if (success) success(std::move(reply));
+                });
+            return;
+        }
+        plat::URLError error = result.error.value_or(plat::URLError{});
+        plat::logWarning("account", "request failed: " + std::string(plat::describeURLErrorCode(error.code)));
+        plat::DispatchQueue::main().async(
+            [success = std::move(success), failure = std::move(failure), error = std::move(error)] {
                 if (failure) failure(error);
             });
-        });
+    });
 }

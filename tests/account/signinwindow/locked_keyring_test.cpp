@@ -5,6 +5,7 @@
 #include <gio/gio.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 
@@ -66,7 +67,10 @@ TEST_F(WindowTest, LockedKeyringNeverHoldsTheMainQueue) {
     passGatesAndPick();
     ASSERT_EQ(successes.size(), 1u);
     EXPECT_EQ(successes[0], kSubAccount);
-    EXPECT_LT(env.longestMainTurn(), kLongestTurn)
+    // A call waiting on the main queue would hold a turn about as long as the call itself; a loaded
+    // machine stretches ordinary turns, so the bound grows with the call's measured time.
+    const auto bound = std::max<std::chrono::steady_clock::duration>(kLongestTurn, oneCall / 2);
+    EXPECT_LT(env.longestMainTurn(), bound)
         << "one secure-store call on the locked keyring took "
         << std::chrono::duration_cast<std::chrono::milliseconds>(oneCall).count() << " ms";
     plat::SecureStore::setTimeout(timeout);
