@@ -156,7 +156,8 @@ bool outsideClip(cairo_t* cr, const Rect& box) {
 std::vector<std::uint8_t> averages(int window) {
     std::vector<std::uint8_t> table(static_cast<std::size_t>(255 * window + 1));
     for (std::size_t sum = 0; sum < table.size(); ++sum)
-        table[sum] = static_cast<std::uint8_t>((sum + static_cast<std::size_t>(window / 2)) / static_cast<std::size_t>(window));
+        table[sum] =
+            static_cast<std::uint8_t>((sum + static_cast<std::size_t>(window / 2)) / static_cast<std::size_t>(window));
     return table;
 }
 
@@ -187,12 +188,16 @@ void boxRows(std::uint8_t* data, int width, int height, int stride, int r, const
 }
 
 // The same pass along columns, every column at once, row by row (the way the pixels lie in memory).
-void boxColumns(std::uint8_t* data, int width, int height, int stride, int r, const std::vector<std::uint8_t>& average) {
+void boxColumns(std::uint8_t* data, int width, int height, int stride, int r,
+                const std::vector<std::uint8_t>& average) {
     const auto w = static_cast<std::size_t>(width);
     std::vector<std::uint8_t> in(w * 4 * static_cast<std::size_t>(height));
     for (int y = 0; y < height; ++y)
-        std::memcpy(in.data() + static_cast<std::size_t>(y) * w * 4, data + static_cast<std::ptrdiff_t>(y) * stride, w * 4);
-    const auto rowAt = [&](int y) { return in.data() + static_cast<std::size_t>(std::clamp(y, 0, height - 1)) * w * 4; };
+        std::memcpy(in.data() + static_cast<std::size_t>(y) * w * 4, data + static_cast<std::ptrdiff_t>(y) * stride,
+                    w * 4);
+    const auto rowAt = [&](int y) {
+        return in.data() + static_cast<std::size_t>(std::clamp(y, 0, height - 1)) * w * 4;
+    };
     std::vector<std::uint32_t> sum(w * 4, 0);
     for (int i = -r; i <= r; ++i) {
         const std::uint8_t* src = rowAt(i);

@@ -468,8 +468,8 @@ std::vector<plat::WebViewRect> holesOf(PlatPaintedLayer* self) {
 GskRenderNode* blurredPages(GdkPaintable* pages, double width, double height, const std::vector<double>& pieces) {
     GtkSnapshot* snapshot = gtk_snapshot_new();
     for (std::size_t i = 2; i + 5 <= pieces.size(); i += 5) {
-        const graphene_rect_t clip = GRAPHENE_RECT_INIT(float(pieces[i]), float(pieces[i + 1]), float(pieces[i + 2]),
-                                                        float(pieces[i + 3]));
+        const graphene_rect_t clip =
+            GRAPHENE_RECT_INIT(float(pieces[i]), float(pieces[i + 1]), float(pieces[i + 2]), float(pieces[i + 3]));
         const double alpha = pieces[i + 4];
         gtk_snapshot_push_clip(snapshot, &clip);
         if (alpha < 1) gtk_snapshot_push_opacity(snapshot, alpha);

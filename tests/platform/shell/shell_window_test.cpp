@@ -11,12 +11,12 @@
 #include <optional>
 #include <string>
 
+#include "platform/render/paint.h"
 #include "platform/shell/painted_layer.h"
 #include "platform/shell/shell_program.h"
 #include "platform/shell/webkit_web_view.h"
-#include "platform/render/paint.h"
-#include "platform/ui/label.h"
 #include "platform/ui/application.h"
+#include "platform/ui/label.h"
 #include "platform/ui/orientation.h"
 #include "platform/ui/text_input.h"
 #include "platform/ui/view_controller.h"
