@@ -26,7 +26,8 @@ function(game_unity_library name)
   if(GAME_UNITY_BUILD)
     set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
     foreach(_file IN LISTS ARGN)
-      set_source_files_properties("${CMAKE_CURRENT_SOURCE_DIR}/${_file}" PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      get_filename_component(_file "${_file}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+      set_source_files_properties("${_file}" PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
     endforeach()
     # A batch includes its files, so GCC takes every type of theirs for a header's.
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
@@ -58,6 +59,14 @@ function(game_add_library name)
   endif()
 endfunction()
 
+# Test sources of an optimised build compile at -O1: -O2's inlining of the test framework's macros
+# costs a test file about half again its compile time and buys nothing where the code runs once.
+# The code under test keeps the build's own level (it is in the libraries).
+set(GAME_TEST_COMPILE_OPTIONS)
+if(CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo)$")
+  set(GAME_TEST_COMPILE_OPTIONS -O1)
+endif()
+
 # game_add_test(<name> SOURCES <files...> [LIBS <targets...>] [LABELS <labels...>] [DISPLAY] [KEYRING] [TIMEOUT s])
 # One GoogleTest executable registered with CTest as one test. Labels: "unit" (no display, no
 # services), "keyring" (runs in a private session bus with an unlocked keyring), "display" (runs
@@ -67,6 +76,7 @@ function(game_add_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} game_test_support GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE "${GAME_SOURCE_ROOT}/tests")
+  target_compile_options(${name} PRIVATE ${GAME_TEST_COMPILE_OPTIONS})
   if(TARGET game_pch_test)
     target_precompile_headers(${name} REUSE_FROM game_pch_test)
   endif()
@@ -113,6 +123,26 @@ function(game_add_tests_per_file prefix)
     get_filename_component(_stem "${_file}" NAME_WE)
     game_add_test(${prefix}_${_stem} SOURCES "${_file}" LIBS ${ARG_LIBS} LABELS ${ARG_LABELS} ${_flags})
   endforeach()
+endfunction()
+
+# game_path_constants(<target> <name> <path> [<name> <path> ...])
+# Paths a target's code needs (generator expressions allowed), as `extern const char <name>[]` in a
+# small generated file of the target's own: a path in a compile definition would change the whole
+# file's compile command in every checkout at another path, and the compiler cache would miss it.
+function(game_path_constants target)
+  set(_args ${ARGN})
+  set(_body "// Written by the build: the paths that differ between checkouts.\n")
+  list(LENGTH _args _count)
+  math(EXPR _last "${_count} - 1")
+  foreach(_i RANGE 0 ${_last} 2)
+    math(EXPR _v "${_i} + 1")
+    list(GET _args ${_i} _name)
+    list(GET _args ${_v} _value)
+    string(APPEND _body "extern const char ${_name}[];\nconst char ${_name}[] = \"${_value}\";\n")
+  endforeach()
+  set(_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_paths.cpp")
+  file(GENERATE OUTPUT "${_file}" CONTENT "${_body}")
+  target_sources(${target} PRIVATE "${_file}")
 endfunction()
 
 # game_fuzzer_executable(<name> SOURCES <files...> [LIBS <targets...>])

@@ -37,7 +37,7 @@
 #include "account/signin/tn_login_pages.h"
 #include "account/signin/tn_sub_view.h"
 #include "app/game_client.h"
-#include "app/view_controller.h"
+#include "app/page/view_controller.h"
 #include "platform/foundation/json.h"
 #include "platform/shell/shell_program.h"
 #include "platform/ui/activity_indicator.h"

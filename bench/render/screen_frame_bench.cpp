@@ -17,7 +17,7 @@
 #include <cstdio>
 #include <functional>
 
-#include "app/view_controller.h"
+#include "app/page/view_controller.h"
 #include "channel/popups/pay_view.h"
 #include "channel/popups/user_protocol_alert_view.h"
 #include "platform/render/render.h"

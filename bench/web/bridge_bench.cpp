@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "app/view_controller.h"
+#include "app/page/view_controller.h"
 #include "channel/channel_settings.h"
 #include "platform/net/form_encoding.h"
 #include "platform/render/render.h"

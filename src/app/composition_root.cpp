@@ -8,7 +8,7 @@
 #include "account/helper/dwo_helper_btn.h"
 #include "account/pay/alipay_client.h"
 #include "account/pay/tn_su_ptb_vc.h"
-#include "app/page_dialogs.h"
+#include "app/page/page_dialogs.h"
 #include "channel/adapter/lib_kxjh_light_channel.h"
 #include "channel/core_entity.h"
 #include "channel/network_manager.h"

@@ -2,7 +2,7 @@
 
 #include "app/app_delegate.h"
 #include "app/composition_root.h"
-#include "app/view_controller.h"
+#include "app/page/view_controller.h"
 #include "platform/foundation/service_slot.h"
 #include "platform/ui/application.h"
 #include "platform/ui/screen.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/view_controller.h"
+#include "app/page/view_controller.h"
 #include "channel/channel_settings.h"
 #include "channel/core_entity.h"
 #include "support/channel_world.h"

@@ -20,7 +20,7 @@
 #include "account_server.h"
 #include "app/app_delegate.h"
 #include "app/game_client.h"
-#include "app/view_controller.h"
+#include "app/page/view_controller.h"
 #include "channel/channel_settings.h"
 #include "platform/foundation/json.h"
 #include "platform/shell/shell_program.h"

@@ -9,7 +9,7 @@
 
 #include "app/composition_root.h"
 #include "app/game_client.h"
-#include "app/page_dialogs.h"
+#include "app/page/page_dialogs.h"
 #include "channel/channel_settings.h"
 #include "channel/core_entity.h"
 #include "channel/device_code.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/view_controller.h"
+#include "app/page/view_controller.h"
 #include "channel/channel_settings.h"
 #include "channel/core_entity.h"
 #include "channel/device_code.h"

@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "app/view_controller.h"
+#include "app/page/view_controller.h"
 #include "channel/channel_settings.h"
 #include "channel/core_entity.h"
 #include "platform/dispatch/clock.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/page_dialogs.h"
-#include "app/view_controller.h"
+#include "app/page/page_dialogs.h"
+#include "app/page/view_controller.h"
 #include "channel/channel_settings.h"
 #include "channel/core_entity.h"
 #include "platform/web/script_literal.h"

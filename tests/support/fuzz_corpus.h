@@ -10,6 +10,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
+// The target's committed seed corpus, written by the build (game_path_constants).
+extern const char kFuzzCorpusDir[];
+
 namespace test {
 
 inline std::string readFileBytes(const std::filesystem::path& path) {

@@ -5,8 +5,6 @@
 
 namespace {
 
-TEST(BridgeMessageCorpus, EverySeedRunsThroughTheFuzzTarget) {
-    EXPECT_GE(test::replayCorpus(BRIDGE_FUZZ_CORPUS_DIR), 12);
-}
+TEST(BridgeMessageCorpus, EverySeedRunsThroughTheFuzzTarget) { EXPECT_GE(test::replayCorpus(kFuzzCorpusDir), 12); }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/view_controller.h"
+#include "app/page/view_controller.h"
 #include "channel_harness.h"
 #include "support/recording_web_view.h"
 

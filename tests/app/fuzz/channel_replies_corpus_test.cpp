@@ -5,8 +5,6 @@
 
 namespace {
 
-TEST(ChannelRepliesCorpus, EverySeedRunsThroughTheFuzzTarget) {
-    EXPECT_GE(test::replayCorpus(CHANNEL_REPLIES_FUZZ_CORPUS_DIR), 15);
-}
+TEST(ChannelRepliesCorpus, EverySeedRunsThroughTheFuzzTarget) { EXPECT_GE(test::replayCorpus(kFuzzCorpusDir), 15); }
 
 }  // namespace

@@ -10,21 +10,21 @@
 #include "account/core/decode_gzip_base64.h"
 #include "support/fuzz_corpus.h"
 
+extern const char kAccountSettingsFile[];
+
 namespace {
 
 using test::readFileBytes;
 
 AccountScrambleTable resourceTable() {
-    auto document = plat::parseJson(readFileBytes(ACCOUNT_SETTINGS_FILE));
+    auto document = plat::parseJson(readFileBytes(kAccountSettingsFile));
     EXPECT_TRUE(document.ok());
     auto table = AccountScrambleTable::fromJson((*document)["scrambleTable"]);
     EXPECT_TRUE(table.ok());
     return table.ok() ? table.value() : AccountScrambleTable{};
 }
 
-TEST(ReplyDecoderCorpus, EverySeedRunsThroughTheFuzzTarget) {
-    EXPECT_GE(test::replayCorpus(ACCOUNT_FUZZ_CORPUS_DIR), 10);
-}
+TEST(ReplyDecoderCorpus, EverySeedRunsThroughTheFuzzTarget) { EXPECT_GE(test::replayCorpus(kFuzzCorpusDir), 10); }
 
 TEST(ReplyDecoderCorpus, SeedsDecodeAsTheirWriterMeant) {
     const auto table = resourceTable();
@@ -38,16 +38,16 @@ TEST(ReplyDecoderCorpus, SeedsDecodeAsTheirWriterMeant) {
     for (const auto& [name, decodes] : expected) {
         SCOPED_TRACE(name);
         const auto value =
-            DecodeGzipBase64::decodingJSON(readFileBytes(std::filesystem::path(ACCOUNT_FUZZ_CORPUS_DIR) / name), table);
+            DecodeGzipBase64::decodingJSON(readFileBytes(std::filesystem::path(kFuzzCorpusDir) / name), table);
         EXPECT_EQ(value.has_value(), decodes);
     }
-    const auto login = DecodeGzipBase64::decodingJSON(
-        readFileBytes(std::filesystem::path(ACCOUNT_FUZZ_CORPUS_DIR) / "login_ok"), table);
+    const auto login =
+        DecodeGzipBase64::decodingJSON(readFileBytes(std::filesystem::path(kFuzzCorpusDir) / "login_ok"), table);
     ASSERT_TRUE(login);
     EXPECT_EQ((*login)["x"], "登录成功");
     EXPECT_EQ((*login)["tk"], "token");
     const auto notice =
-        DecodeGzipBase64::decodingJSON(readFileBytes(std::filesystem::path(ACCOUNT_FUZZ_CORPUS_DIR) / "notice"), table);
+        DecodeGzipBase64::decodingJSON(readFileBytes(std::filesystem::path(kFuzzCorpusDir) / "notice"), table);
     ASSERT_TRUE(notice);
     EXPECT_EQ((*notice)["data"]["content"], "维护公告 🎮");
 }

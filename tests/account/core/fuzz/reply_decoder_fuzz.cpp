@@ -10,11 +10,14 @@
 
 #include "account/core/decode_gzip_base64.h"
 
+// The shipped account settings, written by the build (game_path_constants).
+extern const char kAccountSettingsFile[];
+
 namespace {
 
 const AccountScrambleTable& table() {
     static const AccountScrambleTable loaded = [] {
-        std::ifstream in(ACCOUNT_SETTINGS_FILE, std::ios::binary);
+        std::ifstream in(kAccountSettingsFile, std::ios::binary);
         std::ostringstream text;
         text << in.rdbuf();
         auto document = plat::parseJson(text.str());

@@ -5,6 +5,6 @@
 
 namespace {
 
-TEST(PlistCorpus, EverySeedRunsThroughTheFuzzTarget) { EXPECT_GE(test::replayCorpus(PLIST_FUZZ_CORPUS_DIR), 12); }
+TEST(PlistCorpus, EverySeedRunsThroughTheFuzzTarget) { EXPECT_GE(test::replayCorpus(kFuzzCorpusDir), 12); }
 
 }  // namespace

@@ -5,6 +5,6 @@
 
 namespace {
 
-TEST(FormCorpus, EverySeedRunsThroughTheFuzzTarget) { EXPECT_GE(test::replayCorpus(FORM_FUZZ_CORPUS_DIR), 8); }
+TEST(FormCorpus, EverySeedRunsThroughTheFuzzTarget) { EXPECT_GE(test::replayCorpus(kFuzzCorpusDir), 8); }
 
 }  // namespace

@@ -13,14 +13,12 @@ namespace {
 
 using test::readFileBytes;
 
-TEST(ActivityModelsCorpus, EverySeedRunsThroughTheFuzzTarget) {
-    EXPECT_GE(test::replayCorpus(PROPS_MODELS_FUZZ_CORPUS_DIR), 15);
-}
+TEST(ActivityModelsCorpus, EverySeedRunsThroughTheFuzzTarget) { EXPECT_GE(test::replayCorpus(kFuzzCorpusDir), 15); }
 
 TEST(ActivityModelsCorpus, ActivitySeedsFillTheirOwnClass) {
     // Seeds named "activity_<id>" hold the "data" of that activity's answer.
     int activities = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(PROPS_MODELS_FUZZ_CORPUS_DIR)) {
+    for (const auto& entry : std::filesystem::directory_iterator(kFuzzCorpusDir)) {
         const std::string name = entry.path().filename().string();
         if (name.rfind("activity_", 0) != 0) continue;
         SCOPED_TRACE(name);

@@ -1,4 +1,4 @@
-#include "app/page_dialogs.h"
+#include "app/page/page_dialogs.h"
 
 #include "platform/foundation/log.h"
 #include "platform/foundation/service_slot.h"

@@ -1,10 +1,10 @@
-#include "app/view_controller.h"
+#include "app/page/view_controller.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
 
-#include "app/page_dialogs.h"
+#include "app/page/page_dialogs.h"
 #include "channel/channel_settings.h"
 #include "channel/core_entity.h"
 #include "platform/dispatch/dispatch.h"
