@@ -59,11 +59,14 @@ function(game_add_library name)
   endif()
 endfunction()
 
-# Test sources of an optimised build compile at -O1: -O2's inlining of the test framework's macros
-# costs a test file about half again its compile time and buys nothing where the code runs once.
-# The code under test keeps the build's own level (it is in the libraries).
+# Test sources compile at a lower level than the code they test (which keeps the build's own, in
+# the libraries): -O2's inlining of the test framework's macros costs a test file about half again
+# its compile time, and under the sanitizers -O1 costs a third more than -O0. Neither buys anything
+# where the code runs once.
 set(GAME_TEST_COMPILE_OPTIONS)
-if(CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo)$")
+if(CMAKE_CXX_FLAGS MATCHES "-fsanitize")
+  set(GAME_TEST_COMPILE_OPTIONS -O0)
+elseif(CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo)$")
   set(GAME_TEST_COMPILE_OPTIONS -O1)
 endif()
 

@@ -57,7 +57,7 @@ inline std::string simControl(int port, const std::string& method, const std::st
 // A fresh folder under the temporary one named `name`-<pid>, made the XDG config, data and cache
 // home of this process and of the programs it starts.
 inline std::filesystem::path privateHome(const std::string& name) {
-    const auto home = std::filesystem::temp_directory_path() / (name + "-" + std::to_string(getpid()));
+    auto home = std::filesystem::temp_directory_path() / (name + "-" + std::to_string(getpid()));
     std::filesystem::create_directories(home);
     setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
     setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
