@@ -2,6 +2,7 @@
 #include "platform/render/paint.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <bit>
 #include <cmath>
@@ -145,7 +146,15 @@ struct KeptBackdrop {
 struct KeptBackdrops {
     static constexpr std::size_t kMost = 3;
     std::list<KeptBackdrop> kept;  // most recently used first
+    // Where what lies behind it changed (device pixels: x0, y0, x1, y1), as told by the changed
+    // region for the next frame to end, the one that repaints `changesFor`.
+    std::vector<std::array<int, 4>> changes;
+    const cairo_region_t* changesFor = nullptr;
+    std::uint64_t changesBefore = 0;  // frames ended when told
 };
+
+// Frames ended on this thread.
+thread_local std::uint64_t tFramesEnded = 0;
 
 // A soft shadow of the layer's outline: a few widening, fading copies of the rounded bounds.
 void paintShadow(CairoGraphics& g, const View& v) {
@@ -364,14 +373,31 @@ int ceilDiv(int a, int b) { return -floorDiv(-a, b); }
 // lies behind it: the cells whose samples read only repainted pixels are sampled again, and the
 // blurred copy is blurred again as far as the box passes carry them. What lies behind outside the
 // region is as it was, so the copy comes out as a fresh blur would.
-void reblurRepainted(cairo_t* cr, KeptBackdrop& kept, const cairo_region_t* repaint) {
+void reblurRepainted(cairo_t* cr, KeptBackdrop& kept, const cairo_region_t* repaint, const KeptBackdrops& place) {
     cairo_surface_t* root = cairo_get_target(cr);
     const int surfaceW = cairo_image_surface_get_width(root), surfaceH = cairo_image_surface_get_height(root);
     const int step = kept.step, r = kept.radius, reach = samplerReach(step);
     const int x0 = static_cast<int>(kept.box[0]), y0 = static_cast<int>(kept.box[1]);
     const int w = cairo_image_surface_get_width(kept.small), h = cairo_image_surface_get_height(kept.small);
+    // Told where the changes behind lie, only the cells reading them; else every cell that can be.
+    cairo_region_t* wanted = nullptr;
+    if (place.changesFor == repaint && place.changesBefore == tFramesEnded) {
+        wanted = cairo_region_create();
+        for (const auto& b : place.changes) {
+            const int i0 = floorDiv(b[0] - reach - x0, step), j0 = floorDiv(b[1] - reach - y0, step);
+            const int i1 = ceilDiv(b[2] + reach - x0, step), j1 = ceilDiv(b[3] + reach - y0, step);
+            const cairo_rectangle_int_t c{i0, j0, i1 - i0, j1 - j0};
+            if (c.width > 0 && c.height > 0) cairo_region_union_rectangle(wanted, &c);
+        }
+        const cairo_rectangle_int_t all{0, 0, w, h};
+        cairo_region_intersect_rectangle(wanted, &all);
+    }
     cairo_region_t* cells = cairo_region_create();
     for (int j = 0; j < h; ++j) {
+        if (wanted) {
+            const cairo_rectangle_int_t row{0, j, w, 1};
+            if (cairo_region_contains_rectangle(wanted, &row) == CAIRO_REGION_OVERLAP_OUT) continue;
+        }
         const int top = std::max(0, y0 + j * step - reach), bottom = std::min(surfaceH, y0 + (j + 1) * step + reach);
         for (const auto& [a, b] : coveredOnAllRows(repaint, top, bottom)) {
             // Cells whose reads (cut at the surface's edges) lie within [a, b).
@@ -380,6 +406,10 @@ void reblurRepainted(cairo_t* cr, KeptBackdrop& kept, const cairo_region_t* repa
             const cairo_rectangle_int_t run{std::max(0, lo), j, std::min(w, hi) - std::max(0, lo), 1};
             if (run.width > 0) cairo_region_union_rectangle(cells, &run);
         }
+    }
+    if (wanted) {
+        cairo_region_intersect(cells, wanted);
+        cairo_region_destroy(wanted);
     }
     const int n = cairo_region_num_rectangles(cells);
     for (int i = 0; i < n; ++i) {
@@ -481,7 +511,7 @@ cairo_surface_t* backdropFor(cairo_t* cr, const VisualEffectView* owner, const d
                 tRecord->missed = true;
                 return nullptr;
             }
-            reblurRepainted(cr, *last, tRecord->repaint);
+            reblurRepainted(cr, *last, tRecord->repaint, *static_cast<KeptBackdrops*>(owner->painterHandle.get()));
             last->behind = behind;
             last->serial = tRecord->serial;
             return cairo_surface_reference(last->small);
@@ -883,6 +913,7 @@ Frame::Frame(cairo_t* cr, const cairo_region_t* repaint) : outer_(tRecord), reco
 }
 
 Frame::~Frame() {
+    ++tFramesEnded;
     tRecord = outer_;
     if (treeClip_) {
         tTreeClip = outerTreeClip_;
@@ -1063,6 +1094,13 @@ struct ChangedRegion::State {
         Box box;
     };
     std::vector<Change> changes;
+    // Blurs told where the changes behind them lie this frame, in paint order (none: changed
+    // all over), kept to be untold at the next.
+    struct Told {
+        std::shared_ptr<void> handle;
+        std::optional<std::vector<std::array<int, 4>>> behind;
+    };
+    std::vector<Told> told;
     struct Blur {
         std::size_t order;
         const View* view;
@@ -1172,6 +1210,26 @@ struct ChangedRegion::State {
         return false;
     }
 
+    void tell(const View& v, const std::optional<std::vector<std::array<int, 4>>>& behind) {
+        if (const auto* effect = dynamic_cast<const VisualEffectView*>(&v)) {
+            if (!effect->painterHandle) effect->painterHandle = std::make_shared<KeptBackdrops>();
+            told.push_back({effect->painterHandle, behind});
+        }
+        for (const auto& sub : v.subviews())
+            tell(*sub, behind);
+    }
+    // The told blurs learn the region their changes are for (the last word on each wins), or
+    // forget them.
+    void untell(const cairo_region_t* repaint) {
+        for (const auto& t : told) {
+            auto* kept = static_cast<KeptBackdrops*>(t.handle.get());
+            kept->changesFor = repaint && t.behind ? repaint : nullptr;
+            kept->changesBefore = tFramesEnded;
+            kept->changes = repaint && t.behind ? *t.behind : std::vector<std::array<int, 4>>{};
+        }
+        if (!repaint) told.clear();
+    }
+
     static double unitOf(const cairo_matrix_t& m) { return std::sqrt(std::abs(m.xx * m.yy - m.xy * m.yx)); }
     // What a blur over `box` samples: the box and the blur's reach around it.
     static Box sampleOf(const cairo_matrix_t& m, const Box& box) {
@@ -1181,6 +1239,7 @@ struct ChangedRegion::State {
 
 ChangedRegion::ChangedRegion() : state_(std::make_unique<State>()) {}
 ChangedRegion::~ChangedRegion() {
+    state_->untell(nullptr);
     if (state_->region) cairo_region_destroy(state_->region);
 }
 
@@ -1196,6 +1255,7 @@ void ChangedRegion::begin(int width, int height, const cairo_matrix_t& toDevice,
     s.now.clear();
     s.blurs.clear();
     s.changes.clear();
+    s.untell(nullptr);
     if (s.region) cairo_region_destroy(s.region);
     s.region = cairo_region_create();
 }
@@ -1226,12 +1286,14 @@ cairo_region_t* ChangedRegion::finish() {
         const double cellReach = samplerReach(grid.step) + grid.step;
         const auto before = s.last.find(blur.view);
         if (before == s.last.end() || s.now[blur.view].changed) {
+            s.tell(*blur.view, std::nullopt);
             s.damage(blur.sample.grown(cellReach));
             continue;
         }
         const Box reads = blur.sample.grown(cellReach);
         const double spread = cellReach + (3 * grid.radius + 1) * grid.step + 2;
         const std::size_t n = s.changes.size();
+        std::vector<std::array<int, 4>> behindIt;
         for (std::size_t i = 0; i < n; ++i) {
             const auto change = s.changes[i];
             if (change.order >= blur.order && change.lastOrder >= before->second.order) continue;
@@ -1239,9 +1301,13 @@ cairo_region_t* ChangedRegion::finish() {
             if (behind.empty()) continue;
             const Box painted = behind.grown(spread).meet(reads);
             s.damage(painted);
+            behindIt.push_back({static_cast<int>(std::floor(behind.x0)), static_cast<int>(std::floor(behind.y0)),
+                                static_cast<int>(std::ceil(behind.x1)), static_cast<int>(std::ceil(behind.y1))});
             // What the blur paints there changes too, behind whatever blurs after it.
             s.changes.push_back({blur.order, before->second.order, painted});
         }
+        // Its painter samples again only around these (the blurs of a see-through stack, all).
+        s.tell(*blur.view, behindIt);
     }
     s.changes.clear();
     s.last.swap(s.now);
@@ -1256,9 +1322,11 @@ cairo_region_t* ChangedRegion::finish() {
     }
     if (s.whole || area <= 0 || painted > area * 2 / 3) {
         share_ = 1;
+        s.untell(nullptr);
         return nullptr;
     }
     share_ = painted / area;
+    s.untell(s.region);
     cairo_region_t* out = s.region;
     s.region = nullptr;
     return out;
