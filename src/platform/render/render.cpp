@@ -526,7 +526,9 @@ cairo_surface_t* backdropFor(cairo_t* cr, const VisualEffectView* owner, const d
     std::copy(box, box + 4, fresh.box);
     fresh.step = step, fresh.radius = r;
     fresh.serial = tRecord->serial;
-    fresh.small = blurBackdrop(cr, box[0], box[1], w, h, step, r, &fresh.sampled);
+    // The sampled copy is for bringing it up to date in a later frame, on a kept image surface.
+    const bool keptSurface = cairo_surface_get_type(cairo_get_target(cr)) == CAIRO_SURFACE_TYPE_IMAGE;
+    fresh.small = blurBackdrop(cr, box[0], box[1], w, h, step, r, keptSurface ? &fresh.sampled : nullptr);
     return cairo_surface_reference(fresh.small);
 }
 
