@@ -35,8 +35,10 @@ struct Record;
 // between the calls (holes it cuts) must be told with `note`.
 //
 // A frame that repaints only `repaint` (device pixels, the rest of the surface kept from the last
-// frame) clips to it after the frame begins; a blur that would have to blur a backdrop not wholly
-// inside it paints nothing and the frame is `missedBackdrop` (the caller paints it all again).
+// frame) clips to it after the frame begins. A blur whose backdrop is not wholly inside it brings its
+// copy from the surface's last frame up to date where the region was repainted (ChangedRegion puts
+// every change behind a blur in it, grown by the blur's reach); a blur with no such copy paints
+// nothing and the frame is `missedBackdrop` (the caller paints it all again).
 class Frame {
 public:
     explicit Frame(cairo_t* cr, const cairo_region_t* repaint = nullptr);
@@ -59,9 +61,10 @@ private:
 
 // Which part of a kept surface a painter of the same tree has to paint again, frame to frame: the
 // old and new places of every view whose look (display stamp), place, alpha, clip or visibility
-// changed, views that came or went, and the backdrops of blurs behind which anything changed. One
-// per kept surface (its views' last places live here). Pixels outside the region are those a full
-// repaint would give.
+// changed, views that came or went, around each change behind a blur as far as the blur carries it
+// (its resampling and box passes), and the whole backdrop of a blur that is new or changed itself.
+// One per kept surface (its views' last places live here). Pixels outside the region are those a
+// full repaint would give.
 class ChangedRegion {
 public:
     ChangedRegion();

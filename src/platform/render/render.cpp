@@ -2,6 +2,7 @@
 #include "platform/render/paint.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <bit>
 #include <cmath>
@@ -55,6 +56,8 @@ struct Record {
     const cairo_region_t* repaint = nullptr;  // device pixels painted in this frame, null for all
     bool missed = false;
     std::vector<const View*> paintedOnce;
+    // This frame, and the last frame painted on the same surface (0: none).
+    std::uint64_t serial = 0, previous = 0;
 };
 
 namespace {
@@ -64,6 +67,23 @@ std::atomic<std::uint64_t> gBlurs{0};
 std::uint64_t gFresh = 0;
 
 std::uint64_t bits(double d) { return std::bit_cast<std::uint64_t>(d); }
+
+// How a blur samples its backdrop at `unit` device pixels a point: into a copy `step` times
+// smaller, box-blurred three times each way with half-width `radius` (cells).
+struct BlurGrid {
+    double sigma = 0;
+    int step = 1, radius = 1;
+};
+BlurGrid blurGrid(double unit) {
+    BlurGrid g;
+    g.sigma = VisualEffectView::kBlurRadius / 2 * unit;
+    g.step = g.sigma >= 16 ? 4 : g.sigma >= 6 ? 2 : 1;
+    g.radius = std::max(1, static_cast<int>(std::lround(g.sigma / g.step)));
+    return g;
+}
+// How far past a cell the resampling filter reads, in device pixels (its kernel is a pixel wider
+// than the cell; twice the cell leaves room to spare).
+int samplerReach(int step) { return 2 * step; }
 
 void jot(Entry entry, std::initializer_list<std::uint64_t> values) {
     if (!tRecord) return;
@@ -112,18 +132,29 @@ struct KeptBackdrop {
     std::vector<std::uint64_t> behind;
     double box[4] = {0, 0, 0, 0};
     int step = 0, radius = 0;
-    cairo_surface_t* small = nullptr;
+    cairo_surface_t* small = nullptr;    // blurred
+    cairo_surface_t* sampled = nullptr;  // the same before the blur
+    std::uint64_t serial = 0;            // the last frame that painted it
     KeptBackdrop() = default;
     KeptBackdrop(const KeptBackdrop&) = delete;
     KeptBackdrop& operator=(const KeptBackdrop&) = delete;
     ~KeptBackdrop() {
         if (small) cairo_surface_destroy(small);
+        if (sampled) cairo_surface_destroy(sampled);
     }
 };
 struct KeptBackdrops {
     static constexpr std::size_t kMost = 3;
     std::list<KeptBackdrop> kept;  // most recently used first
+    // Where what lies behind it changed (device pixels: x0, y0, x1, y1), as told by the changed
+    // region for the next frame to end, the one that repaints `changesFor`.
+    std::vector<std::array<int, 4>> changes;
+    const cairo_region_t* changesFor = nullptr;
+    std::uint64_t changesBefore = 0;  // frames ended when told
 };
+
+// Frames ended on this thread.
+thread_local std::uint64_t tFramesEnded = 0;
 
 // A soft shadow of the layer's outline: a few widening, fading copies of the rounded bounds.
 void paintShadow(CairoGraphics& g, const View& v) {
@@ -226,11 +257,18 @@ void deviceBox(cairo_t* cr, const Rect& r, double& x0, double& y0, double& x1, d
     }
 }
 
-// Samples what is painted on the surface (and the current group) inside a device box into a copy
-// `step` times smaller, then box-blurs it three times each way (about a Gaussian).
-cairo_surface_t* blurBackdrop(cairo_t* cr, double x0, double y0, int w, int h, int step, int r) {
-    cairo_surface_t* small = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+// Samples what is painted on the surface (and the current group) from the device box starting at
+// (x0, y0) into `small`, `step` times smaller; with `cells`, only those cells of it, cleared first.
+void sampleInto(cairo_t* cr, cairo_surface_t* small, double x0, double y0, int step,
+                const cairo_rectangle_int_t* cells = nullptr) {
     cairo_t* t = cairo_create(small);
+    if (cells) {
+        cairo_rectangle(t, cells->x, cells->y, cells->width, cells->height);
+        cairo_clip(t);
+        cairo_set_operator(t, CAIRO_OPERATOR_CLEAR);
+        cairo_paint(t);
+        cairo_set_operator(t, CAIRO_OPERATOR_OVER);
+    }
     cairo_scale(t, 1.0 / step, 1.0 / step);
     cairo_surface_t* root = cairo_get_target(cr);
     cairo_surface_t* group = cairo_get_group_target(cr);
@@ -245,18 +283,180 @@ cairo_surface_t* blurBackdrop(cairo_t* cr, double x0, double y0, int w, int h, i
     }
     cairo_destroy(t);
     cairo_surface_flush(small);
-    std::uint8_t* data = cairo_image_surface_get_data(small);
-    const int stride = cairo_image_surface_get_stride(small);
-    if (data) {
-        const auto average = averages(2 * r + 1);
-        for (int pass = 0; pass < 3; ++pass) {
-            boxRows(data, w, h, stride, r, average);
-            boxColumns(data, w, h, stride, r, average);
-        }
+}
+
+// Box-blurs premultiplied ARGB32 pixels three times each way (about a Gaussian).
+void blurPixels(std::uint8_t* data, int w, int h, int stride, int r) {
+    const auto average = averages(2 * r + 1);
+    for (int pass = 0; pass < 3; ++pass) {
+        boxRows(data, w, h, stride, r, average);
+        boxColumns(data, w, h, stride, r, average);
     }
+}
+
+// A fresh copy of `small` (same size and pixels).
+cairo_surface_t* copyOf(cairo_surface_t* small) {
+    cairo_surface_flush(small);
+    const int w = cairo_image_surface_get_width(small), h = cairo_image_surface_get_height(small);
+    cairo_surface_t* copy = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_surface_flush(copy);
+    const int stride = cairo_image_surface_get_stride(small);
+    if (cairo_image_surface_get_data(copy) && stride == cairo_image_surface_get_stride(copy))
+        std::memcpy(cairo_image_surface_get_data(copy), cairo_image_surface_get_data(small),
+                    static_cast<std::size_t>(stride) * static_cast<std::size_t>(h));
+    cairo_surface_mark_dirty(copy);
+    return copy;
+}
+
+// Samples what is painted inside a device box into a copy `step` times smaller (kept in `sampled`
+// when asked for), then box-blurs it.
+cairo_surface_t* blurBackdrop(cairo_t* cr, double x0, double y0, int w, int h, int step, int r,
+                              cairo_surface_t** sampled = nullptr) {
+    cairo_surface_t* small = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    sampleInto(cr, small, x0, y0, step);
+    if (sampled) *sampled = copyOf(small);
+    std::uint8_t* data = cairo_image_surface_get_data(small);
+    if (data) blurPixels(data, w, h, cairo_image_surface_get_stride(small), r);
     cairo_surface_mark_dirty(small);
     gBlurs.fetch_add(1, std::memory_order_relaxed);
     return small;
+}
+
+// Sorted, disjoint spans [first, second) of whole pixels.
+using Spans = std::vector<std::pair<int, int>>;
+
+Spans meetSpans(const Spans& a, const Spans& b) {
+    Spans out;
+    for (std::size_t i = 0, j = 0; i < a.size() && j < b.size();) {
+        const int lo = std::max(a[i].first, b[j].first), hi = std::min(a[i].second, b[j].second);
+        if (lo < hi) out.emplace_back(lo, hi);
+        (a[i].second < b[j].second ? i : j)++;
+    }
+    return out;
+}
+
+// The columns of `region` covered on every row from y0 to y1.
+Spans coveredOnAllRows(const cairo_region_t* region, int y0, int y1) {
+    if (y1 <= y0) return {};
+    const cairo_rectangle_int_t band{-(1 << 28), y0, 1 << 29, y1 - y0};
+    cairo_region_t* part = cairo_region_copy(region);
+    cairo_region_intersect_rectangle(part, &band);
+    // The region's rectangles come in bands of rows, each band's left to right.
+    Spans all, row;
+    bool first = true, gap = false;
+    int bandY = std::numeric_limits<int>::min(), end = y0;
+    for (int i = 0, n = cairo_region_num_rectangles(part); i < n && !gap; ++i) {
+        cairo_rectangle_int_t r;
+        cairo_region_get_rectangle(part, i, &r);
+        if (r.y != bandY) {
+            if (!first || !row.empty()) {
+                all = first ? row : meetSpans(all, row);
+                first = false;
+                row.clear();
+                gap = all.empty();
+            }
+            gap = gap || r.y != end;
+            bandY = r.y, end = r.y + r.height;
+        }
+        row.emplace_back(r.x, r.x + r.width);
+    }
+    cairo_region_destroy(part);
+    if (gap || row.empty()) return {};
+    all = first ? row : meetSpans(all, row);
+    return end == y1 ? all : Spans{};
+}
+
+int floorDiv(int a, int b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0); }
+int ceilDiv(int a, int b) { return -floorDiv(-a, b); }
+
+// Brings a kept backdrop of the last frame up to date where the repainted region changed what
+// lies behind it: the cells whose samples read only repainted pixels are sampled again, and the
+// blurred copy is blurred again as far as the box passes carry them. What lies behind outside the
+// region is as it was, so the copy comes out as a fresh blur would.
+void reblurRepainted(cairo_t* cr, KeptBackdrop& kept, const cairo_region_t* repaint, const KeptBackdrops& place) {
+    cairo_surface_t* root = cairo_get_target(cr);
+    const int surfaceW = cairo_image_surface_get_width(root), surfaceH = cairo_image_surface_get_height(root);
+    const int step = kept.step, r = kept.radius, reach = samplerReach(step);
+    const int x0 = static_cast<int>(kept.box[0]), y0 = static_cast<int>(kept.box[1]);
+    const int w = cairo_image_surface_get_width(kept.small), h = cairo_image_surface_get_height(kept.small);
+    // Told where the changes behind lie, only the cells reading them; else every cell that can be.
+    cairo_region_t* wanted = nullptr;
+    if (place.changesFor == repaint && place.changesBefore == tFramesEnded) {
+        wanted = cairo_region_create();
+        for (const auto& b : place.changes) {
+            const int i0 = floorDiv(b[0] - reach - x0, step), j0 = floorDiv(b[1] - reach - y0, step);
+            const int i1 = ceilDiv(b[2] + reach - x0, step), j1 = ceilDiv(b[3] + reach - y0, step);
+            const cairo_rectangle_int_t c{i0, j0, i1 - i0, j1 - j0};
+            if (c.width > 0 && c.height > 0) cairo_region_union_rectangle(wanted, &c);
+        }
+        const cairo_rectangle_int_t all{0, 0, w, h};
+        cairo_region_intersect_rectangle(wanted, &all);
+    }
+    cairo_region_t* cells = cairo_region_create();
+    for (int j = 0; j < h; ++j) {
+        if (wanted) {
+            const cairo_rectangle_int_t row{0, j, w, 1};
+            if (cairo_region_contains_rectangle(wanted, &row) == CAIRO_REGION_OVERLAP_OUT) continue;
+        }
+        const int top = std::max(0, y0 + j * step - reach), bottom = std::min(surfaceH, y0 + (j + 1) * step + reach);
+        for (const auto& [a, b] : coveredOnAllRows(repaint, top, bottom)) {
+            // Cells whose reads (cut at the surface's edges) lie within [a, b).
+            const int lo = a <= 0 ? 0 : ceilDiv(a + reach - x0, step);
+            const int hi = b >= surfaceW ? w : floorDiv(b - reach - x0, step);
+            const cairo_rectangle_int_t run{std::max(0, lo), j, std::min(w, hi) - std::max(0, lo), 1};
+            if (run.width > 0) cairo_region_union_rectangle(cells, &run);
+        }
+    }
+    if (wanted) {
+        cairo_region_intersect(cells, wanted);
+        cairo_region_destroy(wanted);
+    }
+    const int n = cairo_region_num_rectangles(cells);
+    for (int i = 0; i < n; ++i) {
+        cairo_rectangle_int_t c;
+        cairo_region_get_rectangle(cells, i, &c);
+        sampleInto(cr, kept.sampled, x0, y0, step, &c);
+    }
+    // Blurred cells that may change: those within three passes of a sampled one. Each is blurred
+    // from a window three passes wider, whose own edges cannot reach it.
+    const int spread = 3 * r;
+    cairo_region_t* changed = cairo_region_create();
+    for (int i = 0; i < n; ++i) {
+        cairo_rectangle_int_t c;
+        cairo_region_get_rectangle(cells, i, &c);
+        const cairo_rectangle_int_t g{c.x - spread, c.y - spread, c.width + 2 * spread, c.height + 2 * spread};
+        cairo_region_union_rectangle(changed, &g);
+    }
+    const cairo_rectangle_int_t whole{0, 0, w, h};
+    cairo_region_intersect_rectangle(changed, &whole);
+    cairo_surface_flush(kept.sampled);
+    cairo_surface_flush(kept.small);
+    const std::uint8_t* in = cairo_image_surface_get_data(kept.sampled);
+    std::uint8_t* out = cairo_image_surface_get_data(kept.small);
+    const int stride = cairo_image_surface_get_stride(kept.small);
+    std::vector<std::uint8_t> window;
+    for (int i = 0, m = cairo_region_num_rectangles(changed); in && out && i < m; ++i) {
+        cairo_rectangle_int_t c;
+        cairo_region_get_rectangle(changed, i, &c);
+        const int wx0 = std::max(0, c.x - spread), wy0 = std::max(0, c.y - spread);
+        const int wx1 = std::min(w, c.x + c.width + spread), wy1 = std::min(h, c.y + c.height + spread);
+        const int ww = wx1 - wx0, wh = wy1 - wy0;
+        const auto rowBytes = static_cast<std::size_t>(ww) * 4;
+        window.resize(rowBytes * static_cast<std::size_t>(wh));
+        for (int y = 0; y < wh; ++y)
+            std::memcpy(window.data() + static_cast<std::size_t>(y) * rowBytes,
+                        in + static_cast<std::ptrdiff_t>(wy0 + y) * stride + static_cast<std::ptrdiff_t>(wx0) * 4,
+                        rowBytes);
+        blurPixels(window.data(), ww, wh, static_cast<int>(rowBytes), r);
+        for (int y = c.y; y < c.y + c.height; ++y)
+            std::memcpy(
+                out + static_cast<std::ptrdiff_t>(y) * stride + static_cast<std::ptrdiff_t>(c.x) * 4,
+                window.data() + static_cast<std::size_t>(y - wy0) * rowBytes + static_cast<std::size_t>(c.x - wx0) * 4,
+                static_cast<std::size_t>(c.width) * 4);
+    }
+    cairo_surface_mark_dirty(kept.small);
+    cairo_region_destroy(changed);
+    cairo_region_destroy(cells);
 }
 
 // The blurred copy for this place from an earlier frame when what lies behind is the same now,
@@ -266,22 +466,55 @@ cairo_surface_t* backdropFor(cairo_t* cr, const VisualEffectView* owner, const d
     const int h = static_cast<int>(std::ceil((box[3] - box[1]) / step));
     if (!tRecord || !owner) return blurBackdrop(cr, box[0], box[1], w, h, step, r);
     const auto& behind = tRecord->entries;
+    const auto samePlace = [&](const KeptBackdrop& k) {
+        return k.step == step && k.radius == r && std::equal(box, box + 4, k.box);
+    };
     if (owner->painterHandle) {
         auto& kept = static_cast<KeptBackdrops*>(owner->painterHandle.get())->kept;
         for (auto it = kept.begin(); it != kept.end(); ++it) {
-            if (it->step == step && it->radius == r && std::equal(box, box + 4, it->box) && it->behind == behind) {
+            if (samePlace(*it) && it->behind == behind) {
                 kept.splice(kept.begin(), kept, it);
+                kept.front().serial = tRecord->serial;
                 return cairo_surface_reference(kept.front().small);
             }
         }
     }
     // Outside the repainted region the surface holds the last frame, not what lies behind.
     if (tRecord->repaint) {
-        const cairo_rectangle_int_t need{static_cast<int>(box[0]), static_cast<int>(box[1]),
-                                         static_cast<int>(box[2] - box[0]), static_cast<int>(box[3] - box[1])};
+        cairo_surface_t* root = cairo_get_target(cr);
+        const bool image = cairo_surface_get_type(root) == CAIRO_SURFACE_TYPE_IMAGE;
+        // The resampling filter reads a little past the box.
+        const int reach = samplerReach(step);
+        const int nx0 = std::max(0, static_cast<int>(box[0]) - reach),
+                  ny0 = std::max(0, static_cast<int>(box[1]) - reach);
+        int nx1 = static_cast<int>(box[2]) + reach, ny1 = static_cast<int>(box[3]) + reach;
+        if (image) nx1 = std::min(nx1, cairo_image_surface_get_width(root));
+        if (image) ny1 = std::min(ny1, cairo_image_surface_get_height(root));
+        const cairo_rectangle_int_t need{nx0, ny0, nx1 - nx0, ny1 - ny0};
         if (cairo_region_contains_rectangle(tRecord->repaint, &need) != CAIRO_REGION_OVERLAP_IN) {
-            tRecord->missed = true;
-            return nullptr;
+            // The same place's copy from the last frame on this surface, brought up to date where
+            // the region was repainted (the region holds every change behind it, grown by the
+            // blur's reach). One place per blur a frame: a blur painted twice blurs anew.
+            std::list<KeptBackdrop>::iterator last;
+            int candidates = 0;
+            if (owner->painterHandle && image && tRecord->previous) {
+                auto& kept = static_cast<KeptBackdrops*>(owner->painterHandle.get())->kept;
+                for (auto it = kept.begin(); it != kept.end(); ++it) {
+                    if (!samePlace(*it) || !it->sampled) continue;
+                    if (it->serial == tRecord->previous) last = it, ++candidates;
+                    if (it->serial == tRecord->serial) candidates += 2;
+                }
+                // Most recently used first: another painter's fresh copies do not push it out.
+                if (candidates == 1) kept.splice(kept.begin(), kept, last);
+            }
+            if (candidates != 1) {
+                tRecord->missed = true;
+                return nullptr;
+            }
+            reblurRepainted(cr, *last, tRecord->repaint, *static_cast<KeptBackdrops*>(owner->painterHandle.get()));
+            last->behind = behind;
+            last->serial = tRecord->serial;
+            return cairo_surface_reference(last->small);
         }
     }
     if (!owner->painterHandle) owner->painterHandle = std::make_shared<KeptBackdrops>();
@@ -292,7 +525,10 @@ cairo_surface_t* backdropFor(cairo_t* cr, const VisualEffectView* owner, const d
     fresh.behind = behind;
     std::copy(box, box + 4, fresh.box);
     fresh.step = step, fresh.radius = r;
-    fresh.small = blurBackdrop(cr, box[0], box[1], w, h, step, r);
+    fresh.serial = tRecord->serial;
+    // The sampled copy is for bringing it up to date in a later frame, on a kept image surface.
+    const bool keptSurface = cairo_surface_get_type(cairo_get_target(cr)) == CAIRO_SURFACE_TYPE_IMAGE;
+    fresh.small = blurBackdrop(cr, box[0], box[1], w, h, step, r, keptSurface ? &fresh.sampled : nullptr);
     return cairo_surface_reference(fresh.small);
 }
 
@@ -304,7 +540,8 @@ void paintBackdropBlur(cairo_t* cr, const Rect& rect, double alpha, const Visual
     cairo_matrix_t ctm;
     cairo_get_matrix(cr, &ctm);
     const double unit = std::sqrt(std::abs(ctm.xx * ctm.yy - ctm.xy * ctm.yx));
-    const double sigma = VisualEffectView::kBlurRadius / 2 * unit;
+    const BlurGrid grid = blurGrid(unit);
+    const double sigma = grid.sigma;
     if (!(sigma > 0)) return;
     double x0, y0, x1, y1;
     deviceBox(cr, rect, x0, y0, x1, y1);
@@ -324,8 +561,7 @@ void paintBackdropBlur(cairo_t* cr, const Rect& rect, double alpha, const Visual
         }
     }
     if (x1 - x0 < 1 || y1 - y0 < 1 || x1 - x0 > 16384 || y1 - y0 > 16384) return;
-    const int step = sigma >= 16 ? 4 : sigma >= 6 ? 2 : 1;
-    const int r = std::max(1, static_cast<int>(std::lround(sigma / step)));
+    const int step = grid.step, r = grid.radius;
     const double box[4] = {x0, y0, x1, y1};
     cairo_surface_t* small = backdropFor(cr, owner, box, step, r);
     if (!small) return;
@@ -389,17 +625,36 @@ std::optional<Color> flatColour(const View& v) {
     return colour;
 }
 
+// A blur the repainted region leaves out: nothing changed behind it (changes behind a blur are
+// repainted over it), so its copy from the surface's last frame is this frame's as well.
+void carryOver(const View& v) {
+    const auto* effect = dynamic_cast<const VisualEffectView*>(&v);
+    if (!effect || !effect->painterHandle || !tRecord->repaint || !tRecord->previous) return;
+    for (auto& k : static_cast<KeptBackdrops*>(effect->painterHandle.get())->kept) {
+        if (k.serial == tRecord->previous) k.serial = tRecord->serial;
+    }
+}
+
+void carryOverSubtree(const View& v) {
+    carryOver(v);
+    for (const auto& sub : v.subviews())
+        carryOverSubtree(*sub);
+}
+
 // What paintTree writes down for a view the clip leaves out, as if it were painted.
 void jotUnpainted(const View& v) {
     if (!tRecord) return;
     jotView(v);
+    carryOver(v);
     const Layer& L = v.layer();
     if (L.isHidden() || L.opacity() <= 0) return;
     const AffineTransform p = L.transformToSuperlayer();
     if (!(std::abs(p.a * p.d - p.b * p.c) > 1e-12)) return;
     if (L.opacity() < 1 && !v.subviews().empty() && flatColour(v)) {
-        for (const auto& sub : v.subviews())
+        for (const auto& sub : v.subviews()) {
             jotSubtree(*sub);
+            carryOverSubtree(*sub);
+        }
         return;
     }
     for (const auto& sub : v.subviews())
@@ -607,6 +862,14 @@ void paintScreen(cairo_t* cr, const Color& background) {
 Frame::Frame(cairo_t* cr, const cairo_region_t* repaint) : outer_(tRecord), record_(std::make_unique<Record>()) {
     tRecord = record_.get();
     cairo_surface_t* target = cairo_get_target(cr);
+    // The surface remembers its last frame: a kept backdrop that frame painted is what lies
+    // behind its blur outside a region repainted now.
+    static cairo_user_data_key_t lastFrameKey;
+    static std::atomic<std::uint64_t> serials{0};
+    record_->serial = serials.fetch_add(1, std::memory_order_relaxed) + 1;
+    record_->previous = reinterpret_cast<std::uintptr_t>(cairo_surface_get_user_data(target, &lastFrameKey));
+    cairo_surface_set_user_data(target, &lastFrameKey, reinterpret_cast<void*>(std::uintptr_t(record_->serial)),
+                                nullptr);
     double x0 = 0, y0 = 0, x1 = 0, y1 = 0, dx = 0, dy = 0, sx = 1, sy = 1;
     if (cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_IMAGE) {
         x1 = cairo_image_surface_get_width(target), y1 = cairo_image_surface_get_height(target);
@@ -652,6 +915,7 @@ Frame::Frame(cairo_t* cr, const cairo_region_t* repaint) : outer_(tRecord), reco
 }
 
 Frame::~Frame() {
+    ++tFramesEnded;
     tRecord = outer_;
     if (treeClip_) {
         tTreeClip = outerTreeClip_;
@@ -811,6 +1075,7 @@ struct ChangedRegion::State {
         double alpha = 0;
         int box[4] = {0, 0, 0, 0};  // x0, y0, x1, y1 in device pixels; empty when nothing painted
         std::size_t order = 0;
+        bool changed = false;  // since the frame before (not compared)
         bool operator==(const Seen& o) const {
             return look == o.look && std::equal(m, m + 6, o.m) && alpha == o.alpha && std::equal(box, box + 4, o.box);
         }
@@ -823,16 +1088,31 @@ struct ChangedRegion::State {
     std::uint64_t context = 0, untracked = 0;
     bool whole = false;  // this frame repaints everything
     cairo_region_t* region = nullptr;
-    std::size_t firstChange = SIZE_MAX;  // paint order of the first change of this frame
-    std::size_t place = 0;               // the visited view's index among its siblings
+    std::size_t place = 0;  // the visited view's index among its siblings
+    // Where this frame's changes lie and where they come in paint order, now and in the last frame
+    // (SIZE_MAX where the view is not painted).
+    struct Change {
+        std::size_t order, lastOrder;
+        Box box;
+    };
+    std::vector<Change> changes;
+    // Blurs told where the changes behind them lie this frame, in paint order (none: changed
+    // all over), kept to be untold at the next.
+    struct Told {
+        std::shared_ptr<void> handle;
+        std::optional<std::vector<std::array<int, 4>>> behind;
+    };
+    std::vector<Told> told;
     struct Blur {
         std::size_t order;
         const View* view;
         Box sample;
+        double unit;  // device pixels a point
     };
     std::vector<Blur> blurs;
 
     Box surface() const { return {0, 0, double(width), double(height)}; }
+    static Box boxOf(const int (&b)[4]) { return {double(b[0]), double(b[1]), double(b[2]), double(b[3])}; }
 
     void damage(const int (&b)[4]) {
         if (b[2] <= b[0] || b[3] <= b[1]) return;
@@ -865,10 +1145,13 @@ struct ChangedRegion::State {
         const bool changed =
             old == last.end() || !(old->second == seen) || again.count(&v) != 0 || redrawsContinuously(&v);
         if (changed) {
-            firstChange = std::min(firstChange, seen.order);
             if (old != last.end()) damage(old->second.box);
             damage(seen.box);
+            const std::size_t lastOrder = old != last.end() ? old->second.order : SIZE_MAX;
+            if (old != last.end()) changes.push_back({seen.order, lastOrder, boxOf(old->second.box)});
+            changes.push_back({seen.order, lastOrder, boxOf(seen.box)});
         }
+        seen.changed = changed;
         now[&v] = seen;
     }
 
@@ -891,7 +1174,7 @@ struct ChangedRegion::State {
         if (L.opacity() < 1 && !v.subviews().empty() && flatColour(v)) {
             // One fill of the bounds for the whole stack, its blurs included.
             see(v, subtreeStamps(v, 0), m, a, all.meet(clip));
-            if (stackBlurs(v)) blurs.push_back({now.size() - 1, &v, sampleOf(m, all)});
+            if (stackBlurs(v)) blurs.push_back({now.size() - 1, &v, sampleOf(m, all), unitOf(m)});
             return;
         }
         Box ink;
@@ -913,7 +1196,7 @@ struct ChangedRegion::State {
             if (blur) ink = ink.join(all.meet(content));
         }
         see(v, v.drawsContent() ? displayStamp(v) : layerLook(v), m, a, ink);
-        if (blur) blurs.push_back({now.size() - 1, &v, sampleOf(m, all)});
+        if (blur) blurs.push_back({now.size() - 1, &v, sampleOf(m, all), unitOf(m)});
         std::size_t i = 0;
         for (const auto& sub : v.subviews()) {
             place = i++;
@@ -929,15 +1212,36 @@ struct ChangedRegion::State {
         return false;
     }
 
+    void tell(const View& v, const std::optional<std::vector<std::array<int, 4>>>& behind) {
+        if (const auto* effect = dynamic_cast<const VisualEffectView*>(&v)) {
+            if (!effect->painterHandle) effect->painterHandle = std::make_shared<KeptBackdrops>();
+            told.push_back({effect->painterHandle, behind});
+        }
+        for (const auto& sub : v.subviews())
+            tell(*sub, behind);
+    }
+    // The told blurs learn the region their changes are for (the last word on each wins), or
+    // forget them.
+    void untell(const cairo_region_t* repaint) {
+        for (const auto& t : told) {
+            auto* kept = static_cast<KeptBackdrops*>(t.handle.get());
+            kept->changesFor = repaint && t.behind ? repaint : nullptr;
+            kept->changesBefore = tFramesEnded;
+            kept->changes = repaint && t.behind ? *t.behind : std::vector<std::array<int, 4>>{};
+        }
+        if (!repaint) told.clear();
+    }
+
+    static double unitOf(const cairo_matrix_t& m) { return std::sqrt(std::abs(m.xx * m.yy - m.xy * m.yx)); }
     // What a blur over `box` samples: the box and the blur's reach around it.
     static Box sampleOf(const cairo_matrix_t& m, const Box& box) {
-        const double unit = std::sqrt(std::abs(m.xx * m.yy - m.xy * m.yx));
-        return box.grown(std::ceil(VisualEffectView::kBlurRadius * unit) + 2);
+        return box.grown(std::ceil(VisualEffectView::kBlurRadius * unitOf(m)) + 2);
     }
 };
 
 ChangedRegion::ChangedRegion() : state_(std::make_unique<State>()) {}
 ChangedRegion::~ChangedRegion() {
+    state_->untell(nullptr);
     if (state_->region) cairo_region_destroy(state_->region);
 }
 
@@ -952,7 +1256,8 @@ void ChangedRegion::begin(int width, int height, const cairo_matrix_t& toDevice,
     s.untracked = untrackedDisplayStamp();
     s.now.clear();
     s.blurs.clear();
-    s.firstChange = SIZE_MAX;
+    s.changes.clear();
+    s.untell(nullptr);
     if (s.region) cairo_region_destroy(s.region);
     s.region = cairo_region_create();
 }
@@ -969,18 +1274,44 @@ void ChangedRegion::paintAgain(const std::vector<const View*>& views) {
 cairo_region_t* ChangedRegion::finish() {
     State& s = *state_;
     // Views that went: where they were.
-    std::size_t firstGone = SIZE_MAX;
     for (const auto& [view, seen] : s.last) {
         if (s.now.count(view)) continue;
         s.damage(seen.box);
-        firstGone = std::min(firstGone, seen.order);
+        s.changes.push_back({SIZE_MAX, seen.order, State::boxOf(seen.box)});
     }
-    // A blur with any change before it in paint order blurs anew: all it samples is painted again.
+    // A blur with changes before it in paint order blurs again what they touch of its backdrop:
+    // they are painted again grown by the blur's reach (the resampling filter's, then the box
+    // passes' over whole cells, then the scaling back up). A blur that is new or changed itself
+    // blurs anew: all it samples is painted again.
     for (const auto& blur : s.blurs) {
+        const BlurGrid grid = blurGrid(blur.unit);
+        const double cellReach = samplerReach(grid.step) + grid.step;
         const auto before = s.last.find(blur.view);
-        const bool gone = before == s.last.end() || firstGone <= before->second.order;
-        if (gone || s.firstChange <= blur.order) s.damage(blur.sample);
+        if (before == s.last.end() || s.now[blur.view].changed) {
+            s.tell(*blur.view, std::nullopt);
+            s.damage(blur.sample.grown(cellReach));
+            continue;
+        }
+        const Box reads = blur.sample.grown(cellReach);
+        const double spread = cellReach + (3 * grid.radius + 1) * grid.step + 2;
+        const std::size_t n = s.changes.size();
+        std::vector<std::array<int, 4>> behindIt;
+        for (std::size_t i = 0; i < n; ++i) {
+            const auto change = s.changes[i];
+            if (change.order >= blur.order && change.lastOrder >= before->second.order) continue;
+            const Box behind = change.box.meet(reads);
+            if (behind.empty()) continue;
+            const Box painted = behind.grown(spread).meet(reads);
+            s.damage(painted);
+            behindIt.push_back({static_cast<int>(std::floor(behind.x0)), static_cast<int>(std::floor(behind.y0)),
+                                static_cast<int>(std::ceil(behind.x1)), static_cast<int>(std::ceil(behind.y1))});
+            // What the blur paints there changes too, behind whatever blurs after it.
+            s.changes.push_back({blur.order, before->second.order, painted});
+        }
+        // Its painter samples again only around these (the blurs of a see-through stack, all).
+        s.tell(*blur.view, behindIt);
     }
+    s.changes.clear();
     s.last.swap(s.now);
     s.again.clear();
     s.fresh = false;
@@ -993,9 +1324,11 @@ cairo_region_t* ChangedRegion::finish() {
     }
     if (s.whole || area <= 0 || painted > area * 2 / 3) {
         share_ = 1;
+        s.untell(nullptr);
         return nullptr;
     }
     share_ = painted / area;
+    s.untell(s.region);
     cairo_region_t* out = s.region;
     s.region = nullptr;
     return out;

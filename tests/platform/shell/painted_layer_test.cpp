@@ -11,6 +11,7 @@
 #include <functional>
 #include <vector>
 
+#include "platform/render/paint.h"
 #include "platform/render/render.h"
 #include "platform/ui/activity_indicator.h"
 #include "platform/ui/animation.h"
@@ -113,9 +114,10 @@ TEST_F(PaintedLayerTest, ViewsAfterTheWebViewNodeArePaintedOnce) {
     EXPECT_NEAR(red(s.at(200, 80)), 128, 1);
 }
 
-// A game behind a blurred, dimmed cover and a box over it, as the mall windows are built; steps
-// change it the ways animation frames do. After each step the kept canvas must hold exactly what a
-// whole repaint gives; steps that touch a corner of the screen repaint only a part of it.
+// A game behind a blurred, dimmed cover and a box over it (a smaller blur on the box), as the mall
+// windows are built; steps change it the ways animation frames do. After each step the kept canvas
+// must hold exactly what a whole repaint gives; steps that touch a corner of the screen repaint only
+// a part of it, and changes under a blur blur again only around them.
 TEST_F(PaintedLayerTest, RepaintingWhatChangedGivesTheWholeFramesPixels) {
     auto game = window(window_level::Normal, Color::whiteColor());
     std::vector<std::shared_ptr<View>> stripes;
@@ -125,6 +127,13 @@ TEST_F(PaintedLayerTest, RepaintingWhatChangedGivesTheWholeFramesPixels) {
         game->addSubview(s);
         stripes.push_back(s);
     }
+    auto card = std::make_shared<View>(Rect{24, 50, 24, 32});  // turns under the cover
+    card->setBackgroundColor(Color::rgb255(250, 250, 250));
+    card->layer().setCornerRadius(3);
+    game->addSubview(card);
+    auto corner = std::make_shared<View>(Rect{kW - 12, kH - 12, 12, 12});  // at the cover's edge
+    corner->setBackgroundColor(Color::rgb255(20, 20, 20));
+    game->addSubview(corner);
     auto behind = std::make_shared<Label>(Rect{10, 120, 200, 30});
     behind->setFont(Font::boldSystemFont(20));
     behind->setText("背后 Behind");
@@ -165,26 +174,38 @@ TEST_F(PaintedLayerTest, RepaintingWhatChangedGivesTheWholeFramesPixels) {
     auto spinner = std::make_shared<ActivityIndicatorView>(ActivityIndicatorStyle::Gray);
     spinner->setCenter({190, 110});
     panel->addSubview(spinner);
+    auto edge = std::make_shared<View>(Rect{114, 40, 10, 10});  // across the frost's left edge
+    edge->setBackgroundColor(Color::rgb255(255, 80, 0));
+    panel->addSubview(edge);
+    auto frost = std::make_shared<VisualEffectView>(BlurEffectStyle::Light);  // a blur over part
+    frost->setFrame({140, 50, 50, 40});
+    popup->addSubview(frost);
 
     LayerCanvas canvas;
     Surface shown, whole;
     const std::vector<WebViewRect> none;
+    std::uint64_t blurredAnew = 0;  // by the canvas's last frame
     const auto frame = [&](const std::vector<WebViewRect>& holes) {
         cairo_t* cr = cairo_create(shown.surface);
         cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);  // a fresh node each frame, as GTK's
         cairo_paint(cr);
         cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
         cairo_scale(cr, kScale, kScale);
+        const std::uint64_t blurs = render::backdropsBlurred();
         canvas.draw(cr, int(kW), int(kH), kScale, holes);
+        blurredAnew = render::backdropsBlurred() - blurs;
         cairo_destroy(cr);
         paintWhole(whole, holes);
         return canvas.lastShare();
     };
-    // Texts are painted directly the first time and from a bitmap after: settle them (whole frames,
-    // the second straight onto the target, the third into the kept surface again).
+    // Texts are painted directly the first time and from a bitmap after: settle them (a whole
+    // frame, then the texts again, the one behind the blur with the blur's reach around it).
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(frame(none), 1);
-        if (i > 0) {
+        const double share = frame(none);
+        if (i == 0) {
+            EXPECT_EQ(share, 1);
+        } else {
+            EXPECT_LT(share, 1);
             EXPECT_TRUE(shown.pixels() == whole.pixels()) << "frame " << i;
         }
     }
@@ -194,8 +215,9 @@ TEST_F(PaintedLayerTest, RepaintingWhatChangedGivesTheWholeFramesPixels) {
     const struct {
         const char* name;
         std::function<void()> change;
-        bool part;          // repaints less than the whole screen
-        bool text = false;  // a new text: its first paint (direct) and the next (a bitmap) differ a little
+        bool part;             // repaints less than the whole screen
+        bool text = false;     // a new text: its first paint (direct) and the next (a bitmap) differ a little
+        bool reblurs = false;  // under a blur, which blurs again only around it (nothing anew)
     } steps[] = {
         {"panel's text", [&] { title->setText("Gift 2"); }, true, true},
         {"badge moves (shadow)",
@@ -230,6 +252,17 @@ TEST_F(PaintedLayerTest, RepaintingWhatChangedGivesTheWholeFramesPixels) {
              env.advance(std::chrono::milliseconds(100));
          },
          true},
+        {"card turns under the cover", [&] { card->setTransform(AffineTransform::scale(0.3, 1)); }, true, false, true},
+        {"card turns back", [&] { card->setTransform(AffineTransform::scale(-0.8, 1)); }, true, false, true},
+        {"corner at the cover's edge", [&] { corner->setBackgroundColor(Color::rgb255(255, 255, 0)); }, true, false,
+         true},
+        {"view across the frost's edge", [&] { edge->setBackgroundColor(Color::rgb255(0, 200, 255)); }, true, false,
+         true},
+        {"view leaves the frost",
+         [&] {
+             edge->setCenter({100, 25});
+         },
+         true, false, true},
         {"panel slides", [&] { animateWithDuration(0.3, [&] {
                                    panel->setCenter({130, 85});
                                }); }, false},
@@ -246,6 +279,9 @@ TEST_F(PaintedLayerTest, RepaintingWhatChangedGivesTheWholeFramesPixels) {
             }
             if (i == 0 && step.part) {
                 EXPECT_LT(share, 0.5);
+            }
+            if (i == 0 && step.reblurs) {
+                EXPECT_EQ(blurredAnew, 0u);
             }
             env.advance(std::chrono::milliseconds(16));
         }
