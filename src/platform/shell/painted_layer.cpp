@@ -451,6 +451,7 @@ struct PlatPaintedLayer {
     // pageBlurs drawn once into pixels, for GTK's cairo renderer, which blurs a blur node again
     // on every frame it draws (within the frame's damage): given once pageBlurs outlived a frame.
     GskRenderNode* pageBlursDrawn;
+    int pageBlursDrawnScale;
     bool pageBlursKept;  // pageBlurs was given to GTK again
     std::function<void()>* beforeRefresh;
     std::uint64_t paintedGeneration;
@@ -560,9 +561,15 @@ void layerSnapshot(GtkWidget* widget, GtkSnapshot* snapshot) {
             if (shown && self->pageBlursKept && drawsWithCairo(widget)) {
                 // A page that draws anew frame after frame never gets here: drawing all of its
                 // blur each frame would cost more than GTK blurring its damage.
-                if (!self->pageBlursDrawn)
-                    self->pageBlursDrawn =
-                        plat::shell::drawnNode(self->pageBlurs, std::max(1, gtk_widget_get_scale_factor(widget)));
+                const int scale = std::max(1, gtk_widget_get_scale_factor(widget));
+                if (self->pageBlursDrawn && self->pageBlursDrawnScale != scale) {
+                    gsk_render_node_unref(self->pageBlursDrawn);
+                    self->pageBlursDrawn = nullptr;
+                }
+                if (!self->pageBlursDrawn) {
+                    self->pageBlursDrawn = plat::shell::drawnNode(self->pageBlurs, scale);
+                    self->pageBlursDrawnScale = scale;
+                }
                 shown = self->pageBlursDrawn;
             }
             if (shown) gtk_snapshot_append_node(snapshot, shown);
@@ -619,6 +626,7 @@ static void plat_painted_layer_init(PlatPaintedLayer* self) {
     self->blursPages = false;
     self->pageBlurs = nullptr;
     self->pageBlursDrawn = nullptr;
+    self->pageBlursDrawnScale = 0;
     self->pageBlursKept = false;
     self->pageBlursKey = new std::vector<double>();
     self->pagesChanged = false;
