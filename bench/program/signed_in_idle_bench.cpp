@@ -182,9 +182,10 @@ private:
     }
 
     // The client: this process and its engine's helpers (every child but the bare program and the
-    // simulator).
-    double clientSeconds() {
-        double total = bench::ownCpuSeconds();
+    // simulator). Reading the helpers walks /proc, which is the bench's CPU, not the client's: at a
+    // window's start this process is read after the walk, at its end before it.
+    double clientSeconds(bool atStart) {
+        double total = atStart ? 0 : bench::ownCpuSeconds();
         for (pid_t pid : bench::processTree(getpid())) {
             if (pid == getpid() || bench::parentOf(std::to_string(pid)) != getpid() || pid == barePid_ ||
                 pid == simPid_) {
@@ -195,7 +196,7 @@ private:
         }
         for (const auto& [pid, tree] : helpers_)
             total += tree.seconds();
-        return total;
+        return atStart ? total + bench::ownCpuSeconds() : total;
     }
     // Measures `seconds` with nothing of ours running meanwhile, then calls `then`.
     void measure(double seconds, Window& into, std::function<void()> then) {
@@ -210,7 +211,7 @@ private:
         countFrames();
         auto* p = new Pending{this, &into, std::move(then), 0, 0, gFrames, bench::TreeCpu(barePid_)};
         p->bare.reset();
-        p->client0 = clientSeconds();
+        p->client0 = clientSeconds(true);
         p->wall0 = bench::wallSeconds();
         g_timeout_add(
             static_cast<guint>(seconds * 1000),
@@ -218,7 +219,7 @@ private:
                 auto* q = static_cast<Pending*>(data);
                 q->into->seconds = bench::wallSeconds() - q->wall0;
                 q->into->frames = gFrames - q->frames0;
-                q->into->client = q->run->clientSeconds() - q->client0;
+                q->into->client = q->run->clientSeconds(false) - q->client0;
                 q->bare.sample();
                 q->into->bare = q->bare.seconds();
                 auto next = std::move(q->then);

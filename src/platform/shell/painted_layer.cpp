@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <optional>
 
@@ -374,6 +375,33 @@ void LayerCanvas::snapshot(GtkSnapshot* snapshot, int width, int height, int sca
     }
 }
 
+GskRenderNode* drawnNode(GskRenderNode* node, int scale) {
+    graphene_rect_t b;
+    gsk_render_node_get_bounds(node, &b);
+    const int x0 = static_cast<int>(std::floor(b.origin.x * scale)),
+              y0 = static_cast<int>(std::floor(b.origin.y * scale));
+    const int x1 = static_cast<int>(std::ceil((b.origin.x + b.size.width) * scale));
+    const int y1 = static_cast<int>(std::ceil((b.origin.y + b.size.height) * scale));
+    if (x1 <= x0 || y1 <= y0) return gsk_render_node_ref(node);
+    // Device scale on the surface, as on GTK's own frames: a blur's radius follows it.
+    cairo_surface_t* pixels = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, x1 - x0, y1 - y0);
+    cairo_surface_set_device_scale(pixels, scale, scale);
+    cairo_surface_set_device_offset(pixels, -x0, -y0);
+    cairo_t* cr = cairo_create(pixels);
+    gsk_render_node_draw(node, cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(pixels);
+    const graphene_rect_t at =
+        GRAPHENE_RECT_INIT(float(x0) / scale, float(y0) / scale, float(x1 - x0) / scale, float(y1 - y0) / scale);
+    GskRenderNode* drawn = gsk_cairo_node_new(&at);
+    cairo_t* draw = gsk_cairo_node_get_draw_context(drawn);
+    cairo_set_source_surface(draw, pixels, 0, 0);
+    cairo_paint(draw);
+    cairo_destroy(draw);
+    cairo_surface_destroy(pixels);
+    return drawn;
+}
+
 bool layerTakesPoint(double x, double y, const std::vector<WebViewRect>& holes) {
     auto& app = Application::shared();
     app.layoutIfNeeded();
@@ -420,6 +448,11 @@ struct PlatPaintedLayer {
     GskRenderNode* pageBlurs;
     std::vector<double>* pageBlursKey;
     bool pagesChanged;  // the pages drew anew since pageBlurs was made
+    // pageBlurs drawn once into pixels, for GTK's cairo renderer, which blurs a blur node again
+    // on every frame it draws (within the frame's damage): given once pageBlurs outlived a frame.
+    GskRenderNode* pageBlursDrawn;
+    int pageBlursDrawnScale;
+    bool pageBlursKept;  // pageBlurs was given to GTK again
     std::function<void()>* beforeRefresh;
     std::uint64_t paintedGeneration;
     guint tick;                        // while something animates
@@ -483,6 +516,19 @@ GskRenderNode* blurredPages(GdkPaintable* pages, double width, double height, co
     return gtk_snapshot_free_to_node(snapshot);
 }
 
+void dropPageBlurs(PlatPaintedLayer* self) {
+    if (self->pageBlurs) gsk_render_node_unref(self->pageBlurs);
+    if (self->pageBlursDrawn) gsk_render_node_unref(self->pageBlursDrawn);
+    self->pageBlurs = self->pageBlursDrawn = nullptr;
+    self->pageBlursKept = false;
+}
+
+bool drawsWithCairo(GtkWidget* widget) {
+    GtkNative* native = gtk_widget_get_native(widget);
+    GskRenderer* renderer = native ? gtk_native_get_renderer(native) : nullptr;
+    return renderer && GSK_IS_CAIRO_RENDERER(renderer);
+}
+
 void layerSnapshot(GtkWidget* widget, GtkSnapshot* snapshot) {
     auto* self = asLayer(widget);
     *self->paintedHoles = holesOf(self);
@@ -504,19 +550,33 @@ void layerSnapshot(GtkWidget* widget, GtkSnapshot* snapshot) {
         }
         if (pieces.size() > 2) {
             if (!self->pageBlurs || self->pagesChanged || pieces != *self->pageBlursKey) {
-                if (self->pageBlurs) gsk_render_node_unref(self->pageBlurs);
+                dropPageBlurs(self);
                 self->pageBlurs = blurredPages(self->pages, width, height, pieces);
                 *self->pageBlursKey = std::move(pieces);
                 self->pagesChanged = false;
+            } else {
+                self->pageBlursKept = true;
             }
-            if (self->pageBlurs) gtk_snapshot_append_node(snapshot, self->pageBlurs);
+            GskRenderNode* shown = self->pageBlurs;
+            if (shown && self->pageBlursKept && drawsWithCairo(widget)) {
+                // A page that draws anew frame after frame never gets here: drawing all of its
+                // blur each frame would cost more than GTK blurring its damage.
+                const int scale = std::max(1, gtk_widget_get_scale_factor(widget));
+                if (self->pageBlursDrawn && self->pageBlursDrawnScale != scale) {
+                    gsk_render_node_unref(self->pageBlursDrawn);
+                    self->pageBlursDrawn = nullptr;
+                }
+                if (!self->pageBlursDrawn) {
+                    self->pageBlursDrawn = plat::shell::drawnNode(self->pageBlurs, scale);
+                    self->pageBlursDrawnScale = scale;
+                }
+                shown = self->pageBlursDrawn;
+            }
+            if (shown) gtk_snapshot_append_node(snapshot, shown);
             self->blursPages = true;
         }
     }
-    if (!self->blursPages && self->pageBlurs) {
-        gsk_render_node_unref(self->pageBlurs);
-        self->pageBlurs = nullptr;
-    }
+    if (!self->blursPages) dropPageBlurs(self);
     if (plat::shell::layerHasContent()) {
         self->canvas->snapshot(snapshot, gtk_widget_get_width(widget), gtk_widget_get_height(widget),
                                std::max(1, gtk_widget_get_scale_factor(widget)), *self->paintedHoles);
@@ -544,7 +604,7 @@ void layerFinalize(GObject* object) {
     delete self->frames;
     delete self->paintedHoles;
     if (self->pages) g_object_unref(self->pages);
-    if (self->pageBlurs) gsk_render_node_unref(self->pageBlurs);
+    dropPageBlurs(self);
     delete self->pageBlursKey;
     delete self->beforeRefresh;
     delete self->canvas;
@@ -565,6 +625,9 @@ static void plat_painted_layer_init(PlatPaintedLayer* self) {
     self->pages = nullptr;
     self->blursPages = false;
     self->pageBlurs = nullptr;
+    self->pageBlursDrawn = nullptr;
+    self->pageBlursDrawnScale = 0;
+    self->pageBlursKept = false;
     self->pageBlursKey = new std::vector<double>();
     self->pagesChanged = false;
     self->beforeRefresh = new std::function<void()>();

@@ -91,6 +91,10 @@ bool layerHasContent();
 // tree (and on every frame only while something animates).
 void paintedLayerRefresh(GtkWidget* layer);
 
+// A node drawing what `node` draws, as pixels at a whole-number `scale` drawn once by GTK's cairo
+// drawing (the same bytes GTK's cairo renderer would draw for `node`).
+GskRenderNode* drawnNode(GskRenderNode* node, int scale);
+
 // How many times a layer has blurred the pages anew for GTK (tests tell reuse by it).
 std::uint64_t pageBlursMade();
 

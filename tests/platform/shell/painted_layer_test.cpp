@@ -304,5 +304,83 @@ TEST_F(PaintedLayerTest, RepaintingWhatChangedGivesTheWholeFramesPixels) {
     EXPECT_TRUE(shown.pixels() == whole.pixels());
 }
 
+// The pages' blur handed to GTK's cairo renderer as pixels drawn once: a frame (whole, or only its
+// damage) drawn with them has the bytes it has with the blur node itself.
+TEST(DrawnNodeTest, GivesTheBytesOfTheNodeItDraws) {
+    // Node types are registered with GTK's renderers (no display here).
+    g_type_ensure(GSK_TYPE_CAIRO_NODE);
+    // A page of stripes and a disc, blurred in two pieces, one of them seen at 0.4.
+    cairo_surface_t* page = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(kW) * kScale, int(kH) * kScale);
+    cairo_t* p = cairo_create(page);
+    cairo_scale(p, kScale, kScale);
+    for (int i = 0; i < 12; ++i) {
+        cairo_set_source_rgb(p, (i % 3) / 2.0, (i % 4) / 3.0, 1 - i / 12.0);
+        cairo_rectangle(p, 20.0 * i, 0, 20, kH);
+        cairo_fill(p);
+    }
+    cairo_set_source_rgba(p, 1, 1, 1, 0.7);
+    cairo_arc(p, 120, 80, 33.3, 0, 6.3);
+    cairo_fill(p);
+    cairo_destroy(p);
+    cairo_surface_flush(page);
+    GBytes* bytes = g_bytes_new(cairo_image_surface_get_data(page),
+                                static_cast<gsize>(cairo_image_surface_get_stride(page)) * int(kH) * kScale);
+    GdkTexture* texture = gdk_memory_texture_new(int(kW) * kScale, int(kH) * kScale, GDK_MEMORY_DEFAULT, bytes,
+                                                 static_cast<gsize>(cairo_image_surface_get_stride(page)));
+    g_bytes_unref(bytes);
+    cairo_surface_destroy(page);
+
+    GtkSnapshot* snapshot = gtk_snapshot_new();
+    const struct {
+        graphene_rect_t clip;
+        double alpha;
+    } pieces[] = {{GRAPHENE_RECT_INIT(0, 0, 130.5f, float(kH)), 1}, {GRAPHENE_RECT_INIT(130.5f, 20, 90, 110), 0.4}};
+    for (const auto& piece : pieces) {
+        gtk_snapshot_push_clip(snapshot, &piece.clip);
+        if (piece.alpha < 1) gtk_snapshot_push_opacity(snapshot, piece.alpha);
+        gtk_snapshot_push_blur(snapshot, VisualEffectView::kBlurRadius);
+        const graphene_rect_t all = GRAPHENE_RECT_INIT(0, 0, float(kW), float(kH));
+        gtk_snapshot_append_texture(snapshot, texture, &all);
+        gtk_snapshot_pop(snapshot);
+        if (piece.alpha < 1) gtk_snapshot_pop(snapshot);
+        gtk_snapshot_pop(snapshot);
+    }
+    GskRenderNode* blurs = gtk_snapshot_free_to_node(snapshot);
+    g_object_unref(texture);
+    ASSERT_NE(blurs, nullptr);
+    GskRenderNode* drawn = drawnNode(blurs, kScale);
+
+    // As GTK's cairo renderer draws a frame: the surface at the device scale, clipped to the damage.
+    // `whole`: the node drawn whole, then shown in the damage (what every frame should show there).
+    const auto frame = [](GskRenderNode* node, const cairo_rectangle_t* damage, bool whole = false) {
+        Surface s;
+        cairo_surface_set_device_scale(s.surface, kScale, kScale);
+        cairo_t* cr = cairo_create(s.surface);
+        cairo_set_source_rgb(cr, 0.2, 0.5, 0.3);
+        cairo_paint(cr);
+        if (whole) cairo_push_group(cr);
+        if (damage && !whole) {
+            cairo_rectangle(cr, damage->x, damage->y, damage->width, damage->height);
+            cairo_clip(cr);
+        }
+        if (node) gsk_render_node_draw(node, cr);
+        if (whole) {
+            cairo_pop_group_to_source(cr);
+            cairo_rectangle(cr, damage->x, damage->y, damage->width, damage->height);
+            cairo_fill(cr);
+        }
+        cairo_destroy(cr);
+        return s.pixels();
+    };
+    EXPECT_TRUE(frame(blurs, nullptr) == frame(drawn, nullptr)) << "the whole frame";
+    EXPECT_FALSE(frame(blurs, nullptr) == frame(nullptr, nullptr)) << "the blurs draw something";
+    // GTK blurring only a frame's damage leaves seams along its edges; the pixels drawn once do not.
+    const cairo_rectangle_t damages[] = {{0, 0, kW, kH}, {100, 30, 60, 25}, {128, 0, 5.5, kH}, {200, 120, 40, 40}};
+    for (const auto& d : damages)
+        EXPECT_TRUE(frame(drawn, &d) == frame(blurs, &d, true)) << "damage at " << d.x << "," << d.y;
+    gsk_render_node_unref(drawn);
+    gsk_render_node_unref(blurs);
+}
+
 }  // namespace
 }  // namespace plat::shell
