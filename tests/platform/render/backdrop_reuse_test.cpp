@@ -16,6 +16,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/visual_effect_view.h"
 #include "platform/ui/window.h"
+#include "support/blurred_cover.h"
 #include "support/test_env.h"
 #include "support/ui_driver.h"
 
@@ -54,12 +55,9 @@ protected:
         popup->setWindowLevel(window_level::Normal + 1);
         popup->setBackgroundColor(Color::clear());
         popup->makeKeyAndVisible();
-        cover = std::make_shared<View>(Rect{0, 0, kW, kH});
-        cover->setBackgroundColor(Color::black().withAlpha(0.5));
-        blur = std::make_shared<VisualEffectView>(BlurEffectStyle::Dark);
-        blur->setAlpha(0.4);
-        blur->setFrame(cover->bounds());
-        cover->addSubview(blur);
+        auto made = test::blurredCover({0, 0, kW, kH});
+        cover = made.cover;
+        blur = made.blur;
         popup->addSubview(cover);
         inside = std::make_shared<Label>(Rect{0, 0, 80, 20});
         inside->setText("inside");

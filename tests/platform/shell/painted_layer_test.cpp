@@ -23,6 +23,7 @@
 #include "platform/ui/visual_effect_view.h"
 #include "platform/ui/web_view_node.h"
 #include "platform/ui/window.h"
+#include "support/blurred_cover.h"
 #include "support/recording_web_view.h"
 #include "support/test_env.h"
 #include "support/ui_driver.h"
@@ -139,13 +140,7 @@ TEST_F(PaintedLayerTest, RepaintingWhatChangedGivesTheWholeFramesPixels) {
     behind->setText("背后 Behind");
     game->addSubview(behind);
     auto popup = window(window_level::Normal + 1, Color::clear());
-    auto cover = std::make_shared<View>(Rect{0, 0, kW, kH});
-    cover->setBackgroundColor(Color::black().withAlpha(0.5));
-    auto blur = std::make_shared<VisualEffectView>(BlurEffectStyle::Dark);
-    blur->setAlpha(0.4);
-    blur->setFrame(cover->bounds());
-    cover->addSubview(blur);
-    popup->addSubview(cover);
+    popup->addSubview(test::blurredCover({0, 0, kW, kH}).cover);
     auto panel = std::make_shared<View>(Rect{20, 20, 200, 120});
     panel->setBackgroundColor(Color::rgb255(250, 220, 120));
     panel->layer().setCornerRadius(8);

@@ -24,6 +24,7 @@
 #include "platform/ui/web_view_node.h"
 #include "platform/ui/window.h"
 #include "platform/web/web_view.h"
+#include "support/blurred_cover.h"
 #include "support/webkit_fixture.h"
 
 namespace plat::shell {
@@ -516,13 +517,7 @@ TEST_F(ShellWindowTest, TicksOverABlurredPageBlurNothingAnew) {
     node->setFrame({0, 0, 360, 640});
     screen->addSubview(node);
     auto popup = showWindow({0, 0, 360, 640}, window_level::Normal + 1);
-    auto cover = std::make_shared<View>(Rect{0, 0, 360, 640});
-    cover->setBackgroundColor(Color::black().withAlpha(0.5));
-    auto blur = std::make_shared<VisualEffectView>(BlurEffectStyle::Dark);
-    blur->setAlpha(0.4);
-    blur->setFrame(cover->bounds());
-    cover->addSubview(blur);
-    popup->addSubview(cover);
+    popup->addSubview(test::blurredCover({0, 0, 360, 640}).cover);
     auto panel = std::make_shared<View>(Rect{30, 200, 300, 200});
     panel->setBackgroundColor(Color::rgb255(250, 220, 120));
     popup->addSubview(panel);
