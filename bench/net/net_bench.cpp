@@ -74,16 +74,20 @@ std::string address() { return simulator().url("/channel/login/enter"); }
 
 plat::URLRequest formPost() { return plat::URLRequest::formPost(address(), kFields, std::chrono::seconds(3)); }
 
-// A one-shot signal from the delivery thread to the benchmark thread.
+// A one-shot signal from the delivery thread to the benchmark thread. Shared with the completion,
+// which may still be notifying when the waiter has returned.
 struct Signal {
     std::mutex mutex;
     std::condition_variable cv;
     bool fired = false;
     bool ok = false;
     void fire(bool success) {
-        std::lock_guard lock(mutex);
-        fired = true;
-        ok = success;
+        {
+            std::lock_guard lock(mutex);
+            fired = true;
+            ok = success;
+        }
+        // Notified after the unlock: the waiter wakes once, not again on the mutex.
         cv.notify_one();
     }
     bool wait() {
@@ -205,7 +209,7 @@ BENCHMARK(CurlMultiInFlight)->Arg(32)->UseRealTime();
 void EngineNoHop(benchmark::State& state) {
     simulator();
     auto& engine = plat::net_detail::NetworkEngine::instance();
-    Signal signal;
+    const auto signal = std::make_shared<Signal>();
     std::uint64_t id = 1ULL << 40;
     const CpuMeter cpu;
     for (auto _ : state) {
@@ -213,9 +217,9 @@ void EngineNoHop(benchmark::State& state) {
         job.id = ++id;
         job.request = formPost();
         job.maxBodyBytes = 1 << 20;
-        job.finish = [&signal](plat::URLResult result) { signal.fire(result.ok()); };
+        job.finish = [signal](plat::URLResult result) { signal->fire(result.ok()); };
         engine.start(std::move(job));
-        if (!signal.wait()) state.SkipWithError("request failed");
+        if (!signal->wait()) state.SkipWithError("request failed");
     }
     cpu.report(state, state.iterations());
     state.SetItemsProcessed(state.iterations());
@@ -225,11 +229,11 @@ BENCHMARK(EngineNoHop)->UseRealTime();
 void SessionDelegateQueue(benchmark::State& state) {
     simulator();
     auto session = plat::URLSession::create({}, "bench");
-    Signal signal;
+    const auto signal = std::make_shared<Signal>();
     const CpuMeter cpu;
     for (auto _ : state) {
-        session->send(formPost(), [&signal](plat::URLResult result) { signal.fire(result.ok()); });
-        if (!signal.wait()) state.SkipWithError("request failed");
+        session->send(formPost(), [signal](plat::URLResult result) { signal->fire(result.ok()); });
+        if (!signal->wait()) state.SkipWithError("request failed");
     }
     cpu.report(state, state.iterations());
     state.SetItemsProcessed(state.iterations());
@@ -271,8 +275,9 @@ void SessionInFlight(benchmark::State& state) {
     sendOne = [&] {
         session->send(formPost(), [&](plat::URLResult result) {
             if (!result.ok() && failures.fetch_add(1) == 0) firstError = result.error->message;
-            std::lock_guard lock(mutex);
-            --running;
+            std::unique_lock lock(mutex);
+            // The last one notifies under the lock: the waiter may return and end the benchmark.
+            if (--running > 0) lock.unlock();
             cv.notify_one();
         });
     };
@@ -303,7 +308,7 @@ void HopOnly(benchmark::State& state, bool mainQueue) {
     std::atomic<std::int64_t> ran{0};
     std::atomic<std::int64_t> posted{0};
     std::atomic<bool> stop{false};
-    Signal signal;
+    const auto signal = std::make_shared<Signal>();
     std::mutex mutex;
     std::condition_variable cv;
     bool request = false;
@@ -315,9 +320,9 @@ void HopOnly(benchmark::State& state, bool mainQueue) {
             request = false;
             lock.unlock();
             posted.fetch_add(1);
-            queue.async([&] {
+            queue.async([&ran, signal, mainQueue] {
                 ran.fetch_add(1);
-                if (!mainQueue) signal.fire(true);
+                if (!mainQueue) signal->fire(true);
             });
         }
     });
@@ -331,7 +336,7 @@ void HopOnly(benchmark::State& state, bool mainQueue) {
         if (mainQueue) {
             runMainUntil([&] { return ran.load() >= target; });
         } else {
-            signal.wait();
+            signal->wait();
         }
     }
     {
