@@ -1,7 +1,8 @@
 // Form POSTs over loopback against the operator simulator (a separate process, with keep-alive):
 // latency of one request at a time, requests per second with many in flight, and what the
 // delivery hop to a queue adds. "client_cpu_us" is this process's CPU time per request (all its
-// threads), so it is the client's own cost without the server's.
+// threads), so it is the client's own cost without the server's; "sleeps" is how often one of
+// its threads went to sleep per request (each costs a wake-up, the expensive part on loopback).
 //
 //   CurlEasyBaseline       libcurl alone on the calling thread (the floor: loopback + server)
 //   CurlMultiInFlight/N    libcurl's multi interface alone on the calling thread, N requests kept
@@ -20,6 +21,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <semaphore>
 #include <thread>
 #include <vector>
 
@@ -50,47 +52,52 @@ test::OperatorSimProcess& simulator() {
     return *sim;
 }
 
-double processCpuSeconds() {
+struct ProcessUsage {
+    double cpuSeconds = 0;
+    long sleeps = 0;  // voluntary context switches of every thread: how often one went to sleep
+};
+
+ProcessUsage processUsage() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    return {static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6,
+            usage.ru_nvcsw};
 }
 
-// Client CPU per request over a benchmark loop.
+// Client CPU and thread sleeps per request over a benchmark loop.
 class CpuMeter {
 public:
-    CpuMeter() : start_(processCpuSeconds()) {}
+    CpuMeter() : start_(processUsage()) {}
     void report(benchmark::State& state, std::int64_t requests) const {
         if (requests <= 0) return;
-        state.counters["client_cpu_us"] = (processCpuSeconds() - start_) * 1e6 / static_cast<double>(requests);
+        const ProcessUsage end = processUsage();
+        const auto n = static_cast<double>(requests);
+        state.counters["client_cpu_us"] = (end.cpuSeconds - start_.cpuSeconds) * 1e6 / n;
+        state.counters["sleeps"] = static_cast<double>(end.sleeps - start_.sleeps) / n;
     }
 
 private:
-    double start_;
+    ProcessUsage start_;
 };
 
 std::string address() { return simulator().url("/channel/login/enter"); }
 
 plat::URLRequest formPost() { return plat::URLRequest::formPost(address(), kFields, std::chrono::seconds(3)); }
 
-// A one-shot signal from the delivery thread to the benchmark thread.
+// A one-shot signal from the delivery thread to the benchmark thread: the waiter is woken once,
+// with no mutex to take again. Shared with the completion, which may still be releasing it when
+// the waiter has returned.
 struct Signal {
-    std::mutex mutex;
-    std::condition_variable cv;
-    bool fired = false;
-    bool ok = false;
+    std::binary_semaphore ready{0};
+    std::atomic<bool> ok{false};
     void fire(bool success) {
-        std::lock_guard lock(mutex);
-        fired = true;
-        ok = success;
-        cv.notify_one();
+        ok.store(success, std::memory_order_relaxed);
+        ready.release();
     }
     bool wait() {
-        std::unique_lock lock(mutex);
-        cv.wait(lock, [this] { return fired; });
-        fired = false;
-        return ok;
+        ready.acquire();
+        return ok.load(std::memory_order_relaxed);
     }
 };
 
@@ -205,7 +212,7 @@ BENCHMARK(CurlMultiInFlight)->Arg(32)->UseRealTime();
 void EngineNoHop(benchmark::State& state) {
     simulator();
     auto& engine = plat::net_detail::NetworkEngine::instance();
-    Signal signal;
+    const auto signal = std::make_shared<Signal>();
     std::uint64_t id = 1ULL << 40;
     const CpuMeter cpu;
     for (auto _ : state) {
@@ -213,9 +220,9 @@ void EngineNoHop(benchmark::State& state) {
         job.id = ++id;
         job.request = formPost();
         job.maxBodyBytes = 1 << 20;
-        job.finish = [&signal](plat::URLResult result) { signal.fire(result.ok()); };
+        job.finish = [signal](plat::URLResult result) { signal->fire(result.ok()); };
         engine.start(std::move(job));
-        if (!signal.wait()) state.SkipWithError("request failed");
+        if (!signal->wait()) state.SkipWithError("request failed");
     }
     cpu.report(state, state.iterations());
     state.SetItemsProcessed(state.iterations());
@@ -225,11 +232,11 @@ BENCHMARK(EngineNoHop)->UseRealTime();
 void SessionDelegateQueue(benchmark::State& state) {
     simulator();
     auto session = plat::URLSession::create({}, "bench");
-    Signal signal;
+    const auto signal = std::make_shared<Signal>();
     const CpuMeter cpu;
     for (auto _ : state) {
-        session->send(formPost(), [&signal](plat::URLResult result) { signal.fire(result.ok()); });
-        if (!signal.wait()) state.SkipWithError("request failed");
+        session->send(formPost(), [signal](plat::URLResult result) { signal->fire(result.ok()); });
+        if (!signal->wait()) state.SkipWithError("request failed");
     }
     cpu.report(state, state.iterations());
     state.SetItemsProcessed(state.iterations());
@@ -271,8 +278,9 @@ void SessionInFlight(benchmark::State& state) {
     sendOne = [&] {
         session->send(formPost(), [&](plat::URLResult result) {
             if (!result.ok() && failures.fetch_add(1) == 0) firstError = result.error->message;
-            std::lock_guard lock(mutex);
-            --running;
+            std::unique_lock lock(mutex);
+            // The last one notifies under the lock: the waiter may return and end the benchmark.
+            if (--running > 0) lock.unlock();
             cv.notify_one();
         });
     };
@@ -303,7 +311,7 @@ void HopOnly(benchmark::State& state, bool mainQueue) {
     std::atomic<std::int64_t> ran{0};
     std::atomic<std::int64_t> posted{0};
     std::atomic<bool> stop{false};
-    Signal signal;
+    const auto signal = std::make_shared<Signal>();
     std::mutex mutex;
     std::condition_variable cv;
     bool request = false;
@@ -315,12 +323,13 @@ void HopOnly(benchmark::State& state, bool mainQueue) {
             request = false;
             lock.unlock();
             posted.fetch_add(1);
-            queue.async([&] {
+            queue.async([&ran, signal, mainQueue] {
                 ran.fetch_add(1);
-                if (!mainQueue) signal.fire(true);
+                if (!mainQueue) signal->fire(true);
             });
         }
     });
+    const CpuMeter cpu;
     for (auto _ : state) {
         const std::int64_t target = ran.load() + 1;
         {
@@ -331,7 +340,7 @@ void HopOnly(benchmark::State& state, bool mainQueue) {
         if (mainQueue) {
             runMainUntil([&] { return ran.load() >= target; });
         } else {
-            signal.wait();
+            signal->wait();
         }
     }
     {
@@ -340,6 +349,7 @@ void HopOnly(benchmark::State& state, bool mainQueue) {
     }
     cv.notify_one();
     poster.join();
+    cpu.report(state, state.iterations());
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK_CAPTURE(HopOnly, DelegateQueue, false)->UseRealTime();

@@ -7,7 +7,8 @@
 // - The main queue runs on the main thread, one task at a time, drained by the main run loop.
 //   Delayed performs, run-loop timers and dispatch timers on the main queue fire there too.
 // - Global queues run tasks side by side on a small shared thread pool. Serial queues run one task
-//   at a time in order on that pool (not always the same thread). Concurrent queues made by
+//   at a time in order on that pool (not always the same thread), or on a thread that hands an
+//   idle serial queue its task (`runHereIfIdle`). Concurrent queues made by
 //   `DispatchQueue::concurrent` run tasks side by side on the pool, barriers alone.
 // - A dispatch timer's event and cancel handlers run on the timer's queue.
 // - `sync` runs its block on the calling thread once its turn has come (on the main thread for the

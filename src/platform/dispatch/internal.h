@@ -102,7 +102,8 @@ private:
     ThreadPool();
     void spawnLocked();
     void submitAll(std::vector<PoolJob>& jobs);
-    void wakeForLocked();
+    // Counts a job in; true when a sleeper should be notified (after the lock is released).
+    bool wakeForLocked();
     void workerMain();
 
     std::mutex mutex_;
@@ -191,6 +192,10 @@ public:
     std::size_t discardPending();
 
     bool isCurrent() const;
+
+    // Runs `run(context)` on the calling thread as the next task of an idle serial queue; false
+    // (nothing run) when the queue is not serial, is busy or has work waiting.
+    bool runHereIfIdle(void (*run)(void*), void* context);
 
 private:
     bool exclusive(const QueueItem& item) const { return kind_ == DispatchQueue::Kind::Serial || item.barrier; }

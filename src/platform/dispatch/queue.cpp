@@ -140,6 +140,27 @@ void QueueImpl::runJob(QueueItem item) {
     activity().backgroundDone();
 }
 
+bool QueueImpl::runHereIfIdle(void (*run)(void*), void* context) {
+    if (kind_ != DispatchQueue::Kind::Serial || isShutDown()) return false;
+    {
+        std::lock_guard lock(mutex_);
+        if (exclusiveRunning_ || running_ > 0 || !pending_.empty()) return false;
+        exclusiveRunning_ = true;  // as a pool thread holds it: later tasks queue behind this one
+    }
+    // Counted as a running background task, so that discarding all work waits for it.
+    activity().backgroundAccepted();
+    struct Release {
+        QueueImpl* queue;
+        ~Release() {
+            queue->finished(true);
+            activity().backgroundDone();
+        }
+    } release{this};
+    CurrentQueueScope scope(this);
+    run(context);
+    return true;
+}
+
 void QueueImpl::discardJob(QueueItem item) {
     const bool ex = exclusive(item);
     item.task = nullptr;
@@ -289,6 +310,10 @@ void DispatchQueue::syncImpl(const Task& block, bool barrier) const {
         return;
     }
     impl_->sync(block, barrier && impl_->kind() == Kind::Concurrent);
+}
+
+bool DispatchQueue::runHereIfIdleImpl(void (*run)(void*), void* context) const {
+    return impl_ && impl_->runHereIfIdle(run, context);
 }
 
 void DispatchQueue::asyncUnlessCurrent(Task task) const {

@@ -59,6 +59,14 @@ public:
     template <class F>
     auto barrierSync(F&& f) const -> std::invoke_result_t<F&>;
 
+    // For a thread that hands this queue one task and then goes back to its own wait (the network
+    // thread delivering a completion): when this is a serial queue with no task running or
+    // waiting, runs `f` at once on the calling thread as the queue's task (the queue current, tasks
+    // queued meanwhile waiting behind it) and returns true, sparing the wake-up of a pool thread.
+    // Otherwise runs nothing and returns false; the caller then queues the work as usual.
+    template <class F>
+    bool runHereIfIdle(F&& f) const;
+
     // Debug check of queue affinity: true while the calling thread runs a task of this queue
     // (including a `sync` block). For the main queue: true on the main thread.
     bool isCurrent() const;
@@ -76,6 +84,7 @@ public:
 
 private:
     void syncImpl(const Task& block, bool barrier) const;
+    bool runHereIfIdleImpl(void (*run)(void*), void* context) const;
 
     std::shared_ptr<detail::QueueImpl> impl_;
 };
@@ -113,6 +122,13 @@ auto DispatchQueue::sync(F&& f) const -> std::invoke_result_t<F&> {
         syncImpl([&f, &result] { result.emplace(f()); }, false);
         return std::move(*result);
     }
+}
+
+template <class F>
+bool DispatchQueue::runHereIfIdle(F&& f) const {
+    using Fn = std::remove_reference_t<F>;
+    return runHereIfIdleImpl([](void* context) { (*static_cast<Fn*>(context))(); },
+                             const_cast<void*>(static_cast<const void*>(std::addressof(f))));
 }
 
 template <class F>

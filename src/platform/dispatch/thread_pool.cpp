@@ -39,32 +39,44 @@ void ThreadPool::submit(PoolJob job) {
         t_batch->push_back(std::move(job));
         return;
     }
-    std::lock_guard lock(mutex_);
-    jobs_.push_back(std::move(job));
-    wakeForLocked();
+    bool wake = false;
+    {
+        std::lock_guard lock(mutex_);
+        jobs_.push_back(std::move(job));
+        wake = wakeForLocked();
+    }
+    // Notified after the unlock, so the woken thread does not wake only to wait for the lock.
+    if (wake) wake_.notify_one();
 }
 
 void ThreadPool::submitAll(std::vector<PoolJob>& jobs) {
     if (jobs.empty()) return;
-    std::lock_guard lock(mutex_);
-    for (auto& job : jobs) {
-        jobs_.push_back(std::move(job));
-        wakeForLocked();
+    int wakes = 0;
+    {
+        std::lock_guard lock(mutex_);
+        for (auto& job : jobs) {
+            jobs_.push_back(std::move(job));
+            wakes += wakeForLocked() ? 1 : 0;
+        }
     }
     jobs.clear();
+    for (int i = 0; i < wakes; ++i)
+        wake_.notify_one();
 }
 
-void ThreadPool::wakeForLocked() {
+bool ThreadPool::wakeForLocked() {
     // Wake one sleeper per job, but not the same sleeper twice: a burst of jobs must not cost a
     // futex call each while the woken threads are still on their way.
+    bool wake = false;
     if (idle_ > signalled_) {
         ++signalled_;
-        wake_.notify_one();
+        wake = true;
     }
     const int queuedBeyondIdle = static_cast<int>(jobs_.size()) - idle_;
     if (queuedBeyondIdle > 0 && threads_ - blocked_ - idle_ < width_ && threads_ < maxThreads_ && !stopping_) {
         spawnLocked();
     }
+    return wake;
 }
 
 ThreadPool::Batch::Batch() {

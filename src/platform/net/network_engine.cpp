@@ -1,8 +1,11 @@
 #include "platform/net/network_engine.h"
 
 #include <curl/curl.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <mutex>
@@ -199,6 +202,10 @@ bool isIdempotentMethod(std::string_view method) {
     return false;
 }
 
+namespace {
+thread_local bool t_deliveryTurn = false;
+}  // namespace
+
 struct NetworkEngine::Impl {
     struct Command {
         bool cancel = false;
@@ -210,12 +217,18 @@ struct NetworkEngine::Impl {
     CURLSH* share = nullptr;
     std::string noProxy = noProxyList();
     std::thread thread;
+    int wakeFd = -1;  // an eventfd the thread's poll also waits on
 
     std::mutex mutex;
     std::vector<Command> inbox;
     bool stopped = false;
+    // The thread is in (or about to enter) its poll and a post must wake it; once one post has
+    // written the wake-up, the next ones need not.
+    bool sleeping = false;
+    bool wakeWritten = false;
 
     // Network thread only.
+    std::vector<Command> taken;  // swapped with the inbox, so neither allocates again
     std::unordered_map<std::uint64_t, std::unique_ptr<Transfer>> active;
     // Finished handles kept for the next transfers: setting one up anew costs more than resetting
     // it, and one request at a time is the common case.
@@ -231,6 +244,8 @@ struct NetworkEngine::Impl {
         curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
         curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
         curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+        wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+        if (wakeFd < 0) logError("net", "eventfd failed: the network thread falls back to curl's wake-up");
         thread = std::thread([this] { run(); });
     }
 
@@ -238,48 +253,83 @@ struct NetworkEngine::Impl {
         stop();
         curl_multi_cleanup(multi);
         curl_share_cleanup(share);
+        if (wakeFd >= 0) ::close(wakeFd);
     }
 
     void stop() {
         {
             std::lock_guard lock(mutex);
-            if (stopped) return;
             stopped = true;
         }
-        curl_multi_wakeup(multi);
-        if (thread.joinable()) thread.join();
+        wake();
+        // A completion run on the network thread may end networking; the thread cannot join itself.
+        if (thread.joinable() && thread.get_id() != std::this_thread::get_id()) thread.join();
     }
 
-    // Queues the command (moving it) unless the thread has stopped.
+    void wake() {
+        if (wakeFd < 0) {
+            curl_multi_wakeup(multi);
+            return;
+        }
+        const std::uint64_t one = 1;
+        ssize_t n;
+        do {
+            n = ::write(wakeFd, &one, sizeof one);
+        } while (n < 0 && errno == EINTR);
+    }
+
+    // Queues the command (moving it) unless the thread has stopped. Only a thread asleep in its
+    // poll is woken: one that is awake reads the inbox before it sleeps again.
     bool post(Command& command) {
+        bool needsWake = false;
         {
             std::lock_guard lock(mutex);
             if (stopped) return false;
             inbox.push_back(std::move(command));
+            needsWake = sleeping && !wakeWritten;
+            if (needsWake) wakeWritten = true;
         }
-        curl_multi_wakeup(multi);
+        if (needsWake) wake();
         return true;
     }
 
     void run() {
         while (true) {
-            std::vector<Command> commands;
             {
                 std::lock_guard lock(mutex);
                 if (stopped) break;
-                commands.swap(inbox);
+                taken.swap(inbox);
             }
-            for (auto& command : commands) {
+            for (auto& command : taken) {
                 if (command.cancel) {
                     cancelTransfer(command.id);
                 } else {
                     startTransfer(std::move(command.job));
                 }
             }
+            taken.clear();
             int running = 0;
             curl_multi_perform(multi, &running);
             collectDone();
-            curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+            {
+                std::lock_guard lock(mutex);
+                if (stopped) break;
+                // Posted while this thread was awake (a completion run here sends the next
+                // request): take it without sleeping.
+                if (!inbox.empty()) continue;
+                sleeping = true;
+            }
+            curl_waitfd extra{wakeFd, CURL_WAIT_POLLIN, 0};
+            curl_multi_poll(multi, wakeFd >= 0 ? &extra : nullptr, wakeFd >= 0 ? 1 : 0, 1000, nullptr);
+            {
+                std::lock_guard lock(mutex);
+                sleeping = false;
+                wakeWritten = false;
+            }
+            if (wakeFd >= 0 && (extra.revents & CURL_WAIT_POLLIN) != 0) {
+                std::uint64_t count;
+                (void)!::read(wakeFd, &count, sizeof count);
+            }
         }
         // Dropped without completions: the program is ending.
         for (auto& [id, transfer] : active)
@@ -288,6 +338,13 @@ struct NetworkEngine::Impl {
         for (CURL* easy : spare)
             curl_easy_cleanup(easy);
         spare.clear();
+    }
+
+    // Hands an outcome to its job with the delivery turn (see NetworkEngine::takeDeliveryTurn).
+    static void deliver(TransferJob& job, URLResult result) {
+        t_deliveryTurn = true;
+        job.finish(std::move(result));
+        t_deliveryTurn = false;
     }
 
     CURL* takeHandle() {
@@ -310,24 +367,24 @@ struct NetworkEngine::Impl {
     void startTransfer(TransferJob job) {
         const URLRequest& request = job.request;
         if (auto error = checkAddress(request.url)) {
-            job.finish(failure(std::move(*error)));
+            deliver(job, failure(std::move(*error)));
             return;
         }
         auto transfer = std::make_unique<Transfer>();
         transfer->sent = request;
         const bool isGet = request.method == "GET";
         if (isGet && !job.cache && request.cachePolicy == URLCachePolicy::ReturnCacheDataDontLoad) {
-            job.finish(failure(makeError(URLErrorCode::ResourceUnavailable, request.url, "no cache")));
+            deliver(job, failure(makeError(URLErrorCode::ResourceUnavailable, request.url, "no cache")));
             return;
         }
         if (isGet && job.cache) {
             URLCache::Lookup lookup = job.cache->lookup(request);
             if (lookup.freshness == URLCache::Freshness::Fresh) {
-                job.finish(resultWith(std::move(lookup.response), request));
+                deliver(job, resultWith(std::move(lookup.response), request));
                 return;
             }
             if (request.cachePolicy == URLCachePolicy::ReturnCacheDataDontLoad) {
-                job.finish(failure(makeError(URLErrorCode::ResourceUnavailable, request.url, "not in the cache")));
+                deliver(job, failure(makeError(URLErrorCode::ResourceUnavailable, request.url, "not in the cache")));
                 return;
             }
             if (lookup.freshness == URLCache::Freshness::Stale &&
@@ -339,13 +396,13 @@ struct NetworkEngine::Impl {
         transfer->job = std::move(job);
         transfer->cap = transfer->job.maxBodyBytes;
         if (!configure(*transfer)) {
-            transfer->job.finish(
-                failure(makeError(URLErrorCode::Unknown, transfer->sent.url, "cannot set up the transfer")));
+            deliver(transfer->job,
+                    failure(makeError(URLErrorCode::Unknown, transfer->sent.url, "cannot set up the transfer")));
             return;
         }
         if (curl_multi_add_handle(multi, transfer->easy) != CURLM_OK) {
-            transfer->job.finish(
-                failure(makeError(URLErrorCode::Unknown, transfer->sent.url, "cannot start the transfer")));
+            deliver(transfer->job,
+                    failure(makeError(URLErrorCode::Unknown, transfer->sent.url, "cannot start the transfer")));
             return;
         }
         const std::uint64_t id = transfer->job.id;
@@ -428,7 +485,7 @@ struct NetworkEngine::Impl {
         std::unique_ptr<Transfer> transfer = std::move(it->second);
         active.erase(it);
         curl_multi_remove_handle(multi, transfer->easy);
-        transfer->job.finish(failure(makeError(URLErrorCode::Cancelled, transfer->sent.url)));
+        deliver(transfer->job, failure(makeError(URLErrorCode::Cancelled, transfer->sent.url)));
     }
 
     void collectDone() {
@@ -447,7 +504,7 @@ struct NetworkEngine::Impl {
             active.erase(it);
             URLResult result = outcome(*transfer, code);
             retire(*transfer);
-            transfer->job.finish(std::move(result));
+            deliver(transfer->job, std::move(result));
         }
     }
 
@@ -538,5 +595,7 @@ void NetworkEngine::cancel(std::uint64_t id) {
 }
 
 void NetworkEngine::shutdown() { impl_->stop(); }
+
+bool NetworkEngine::takeDeliveryTurn() { return std::exchange(t_deliveryTurn, false); }
 
 }  // namespace plat::net_detail

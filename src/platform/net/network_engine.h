@@ -24,7 +24,8 @@ struct TransferJob {
     URLRequest request;  // session headers already merged
     std::size_t maxBodyBytes = 0;
     std::shared_ptr<URLCache> cache;  // null: no cache
-    // Called exactly once on the network thread with the outcome (also for a cancel).
+    // Called exactly once with the outcome (also for a cancel): on the network thread, or at once
+    // in `start()` once networking has ended.
     std::function<void(URLResult)> finish;
 };
 
@@ -39,6 +40,11 @@ public:
     // Stops the thread; transfers still running are dropped without a completion. Later starts
     // finish at once with Cancelled.
     void shutdown();
+
+    // True, once, inside a `finish` the network thread calls from its loop: that finish may hand
+    // its outcome on there and then. False anywhere else, in particular inside `start()` and in
+    // whatever the finish calls after taking the turn.
+    static bool takeDeliveryTurn();
 
     ~NetworkEngine();
     NetworkEngine(const NetworkEngine&) = delete;

@@ -47,7 +47,7 @@ void URLSessionDataTask::cancel() {
     if (expected == State::Running) net_detail::NetworkEngine::instance().cancel(id_);
 }
 
-void URLSessionDataTask::complete(URLResult result) {
+void URLSessionDataTask::complete(URLResult result, bool mayRunHere) {
     Completion completion;
     {
         std::lock_guard lock(mutex_);
@@ -57,6 +57,15 @@ void URLSessionDataTask::complete(URLResult result) {
     }
     state_.store(State::Completed);
     session_->taskEnded(id_);
+    // Handed on by the network thread to an idle delegate queue: the completion runs there as the
+    // queue's task, with no pool thread to wake. Never inside resume() or cancel(), which get no turn.
+    if (mayRunHere && session_->configuration().delivery == URLDelivery::DelegateQueue &&
+        session_->delegateQueue().runHereIfIdle([&completion, &result] {
+            auto run = std::move(completion);  // what it holds goes while the queue is still held
+            run(std::move(result));
+        })) {
+        return;
+    }
     session_->deliveryQueue().async(
         [completion = std::move(completion), result = std::move(result)]() mutable { completion(std::move(result)); });
 }
@@ -128,7 +137,7 @@ void URLSession::startTask(const std::shared_ptr<URLSessionDataTask>& task) {
     // Counted as outside work until the completion is on its queue.
     auto pending = std::make_shared<PendingWork>();
     job.finish = [task, pending](URLResult result) {
-        task->complete(std::move(result));
+        task->complete(std::move(result), net_detail::NetworkEngine::takeDeliveryTurn());
         pending->release();
     };
     net_detail::NetworkEngine::instance().start(std::move(job));

@@ -249,6 +249,67 @@ TEST_F(QueueTest, IsCurrentTellsWhichQueueRunsTheTask) {
     EXPECT_FALSE(DispatchQueue().isCurrent());
 }
 
+TEST_F(QueueTest, RunHereIfIdleRunsOnlyAnIdleSerialQueuesTaskAndKeepsItsOrder) {
+    const auto queue = DispatchQueue::serial("test.handed");
+    Recorder rec;
+    std::atomic<int> inside{0};
+    std::atomic<bool> overlapped{false};
+    auto task = [&](std::string name) {
+        return [&, name] {
+            if (inside.fetch_add(1) != 0) overlapped = true;
+            rec.add(name);
+            inside.fetch_sub(1);
+        };
+    };
+
+    // Busy with a pool task, or with work waiting behind it: nothing runs here.
+    Gate started, release;
+    queue.async([&] {
+        started.open();
+        ASSERT_TRUE(release.wait());
+        task("pool")();
+    });
+    ASSERT_TRUE(started.wait());
+    std::atomic<int> ranWhileBusy{0};
+    EXPECT_FALSE(queue.runHereIfIdle([&] { ++ranWhileBusy; }));
+    queue.async(task("queued"));
+    std::thread([&] { EXPECT_FALSE(queue.runHereIfIdle([&] { ++ranWhileBusy; })); }).join();
+    release.open();
+    ASSERT_TRUE(env.runUntilIdle());
+    EXPECT_EQ(ranWhileBusy, 0);
+
+    // Idle: the task runs at once on the calling thread (standing in for the network thread) with
+    // the queue current; work queued meanwhile, from here or another thread, waits behind it.
+    std::atomic<bool> ranHere{false}, wasCurrent{false}, nested{true};
+    std::thread handing([&] {
+        const auto self = std::this_thread::get_id();
+        ranHere = queue.runHereIfIdle([&] {
+            wasCurrent = queue.isCurrent() && std::this_thread::get_id() == self;
+            task("here")();
+            std::thread([&] { queue.async(task("from another thread")); }).join();
+            queue.async(task("from here"));
+            nested = queue.runHereIfIdle([] {});
+            task("here ends")();
+        });
+    });
+    handing.join();
+    ASSERT_TRUE(env.runUntilIdle());
+    EXPECT_TRUE(ranHere);
+    EXPECT_TRUE(wasCurrent);
+    EXPECT_FALSE(nested);
+    EXPECT_FALSE(overlapped);
+    EXPECT_EQ(rec.order(), "pool queued here here ends from another thread from here");
+    EXPECT_FALSE(queue.isCurrent());
+
+    // Only serial queues are taken.
+    for (const auto& other :
+         {DispatchQueue::main(), DispatchQueue::global(), DispatchQueue::concurrent("c"), DispatchQueue()}) {
+        bool ran = false;
+        EXPECT_FALSE(other.runHereIfIdle([&] { ran = true; })) << other.label();
+        EXPECT_FALSE(ran) << other.label();
+    }
+}
+
 TEST_F(QueueTest, SyncReturnsTheBlocksValueAfterEarlierWork) {
     const auto serial = DispatchQueue::serial("s");
     int value = 0;  // written by the serial queue only, read through sync

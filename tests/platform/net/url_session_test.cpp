@@ -1,10 +1,15 @@
 // URL loading against the operator simulator on loopback: real sockets, real HTTP.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/dispatch/dispatch.h"
 #include "platform/net/url_session.h"
@@ -443,6 +448,91 @@ TEST_P(URLSessionTest, ManyRequestsAtOnceAllComplete) {
         ASSERT_TRUE(result.ok()) << result.error->message;
         EXPECT_EQ(plat::stringAt(*plat::parseJson(result.response->body), "data.i"), std::to_string(i));
     }
+}
+
+// The network thread runs a completion itself when the session's delegate queue is idle: it is
+// still that queue's task, one at a time behind the queue's own work, never inside the completion
+// or the resume() that led to it.
+TEST(URLSessionDelegateQueue, CompletionsRunAsTheQueuesTasksInOrderAndNeverNested) {
+    test::TestEnv env;
+    test::OperatorSimServer server;
+    server->route("channel", "POST", "/echo", echo);
+    auto session = plat::URLSession::create({}, "handed");
+    auto closed = plat::URLSession::create({}, "closed");
+    closed->invalidateAndCancel();
+    const auto queue = session->delegateQueue();
+    static thread_local bool inCompletion = false;
+    std::mutex mutex;
+    std::vector<std::string> order;
+    std::atomic<int> inside{0};
+    std::atomic<int> faults{0};
+    auto note = [&](const std::string& what) {
+        std::lock_guard lock(mutex);
+        order.push_back(what);
+    };
+    auto post = [&](int i) {
+        return URLRequest::formPost(server.url("/channel/echo"), {{"i", std::to_string(i)}}, 10s);
+    };
+    // Each completion checks it is alone on the queue and not inside another completion.
+    std::function<void(int)> sendChain = [&](int i) {
+        session->send(post(i), [&, i](plat::URLResult result) {
+            if (inside.fetch_add(1) != 0 || inCompletion || !queue.isCurrent() || !result.ok()) ++faults;
+            inCompletion = true;
+            note("reply " + std::to_string(i));
+            if (i >= 10 && i < 14) {
+                sendChain(i + 1);
+                closed->send(post(-1), [&](plat::URLResult cancelled) {
+                    if (inCompletion || cancelled.error->code != URLErrorCode::Cancelled) ++faults;
+                    note("cancelled");
+                });
+            }
+            inCompletion = false;
+            inside.fetch_sub(1);
+        });
+    };
+
+    // Replies that come while the queue runs a task of its own wait behind it.
+    std::mutex gateMutex;
+    std::condition_variable gate;
+    bool started = false, released = false;
+    queue.async([&] {
+        std::unique_lock lock(gateMutex);
+        started = true;
+        gate.notify_all();
+        gate.wait_for(lock, 10s, [&] { return released; });
+        note("queue task");
+    });
+    {
+        std::unique_lock lock(gateMutex);
+        ASSERT_TRUE(gate.wait_for(lock, 10s, [&] { return started; }));
+    }
+    for (int i = 0; i < 3; ++i)
+        sendChain(i);
+    ASSERT_TRUE(server->waitForRequests(3, 10s));
+    {
+        std::lock_guard lock(gateMutex);
+        released = true;
+    }
+    gate.notify_all();
+    auto count = [&](const std::string& prefix) {
+        std::lock_guard lock(mutex);
+        return std::count_if(order.begin(), order.end(), [&](auto& e) { return e.starts_with(prefix); });
+    };
+    ASSERT_TRUE(env.runUntil([&] { return count("reply") == 3; }, 1h, "three replies"));
+    EXPECT_EQ(order.front(), "queue task");
+
+    // A chain: each completion sends the next request, and one on a closed session that is
+    // cancelled at once; that cancellation is delivered later, not inside the sending completion.
+    sendChain(10);
+    ASSERT_TRUE(env.runUntil([&] { return count("reply") == 8 && count("cancelled") == 4; }, 1h, "the chain"));
+    env.runUntilIdle();
+    EXPECT_EQ(faults, 0);
+    std::vector<std::string> chain;
+    for (const auto& e : order)
+        if (e.starts_with("reply 1") && e.size() == 8) chain.push_back(e);
+    EXPECT_EQ(chain, (std::vector<std::string>{"reply 10", "reply 11", "reply 12", "reply 13", "reply 14"}));
+    session->invalidateAndCancel();
+    env.runUntilIdle();
 }
 
 }  // namespace
