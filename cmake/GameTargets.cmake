@@ -59,15 +59,13 @@ function(game_add_library name)
   endif()
 endfunction()
 
-# Test sources compile at a lower level than the code they test (which keeps the build's own, in
-# the libraries): -O2's inlining of the test framework's macros costs a test file about half again
-# its compile time, and under the sanitizers -O1 costs a third more than -O0. Neither buys anything
-# where the code runs once.
+# Test sources compile at -O0 whatever the level of the code they test (the libraries keep the
+# build's own): a test file's optimising passes cost a sixth of its compile time at -O1 and half
+# again at -O2, and buy nothing where the code runs once; the work a test drives runs in the
+# libraries.
 set(GAME_TEST_COMPILE_OPTIONS)
-if(CMAKE_CXX_FLAGS MATCHES "-fsanitize")
+if(CMAKE_CXX_FLAGS MATCHES "-fsanitize" OR CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo)$")
   set(GAME_TEST_COMPILE_OPTIONS -O0)
-elseif(CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo)$")
-  set(GAME_TEST_COMPILE_OPTIONS -O1)
 endif()
 
 # game_add_test(<name> SOURCES <files...> [LIBS <targets...>] [LABELS <labels...>] [DISPLAY] [KEYRING] [TIMEOUT s])
