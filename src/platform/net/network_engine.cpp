@@ -340,11 +340,18 @@ struct NetworkEngine::Impl {
         spare.clear();
     }
 
-    // Hands an outcome to its job with the delivery turn (see NetworkEngine::takeDeliveryTurn).
-    static void deliver(TransferJob& job, URLResult result) {
-        t_deliveryTurn = true;
+    // Hands an outcome to its job, with the delivery turn (see NetworkEngine::takeDeliveryTurn)
+    // only while no other transfer is in flight or waiting to start: a completion run here holds
+    // this thread, and a long one must not hold up the others' replies and time-outs.
+    void deliver(TransferJob& job, URLResult result) {
+        t_deliveryTurn = active.empty() && nothingWaiting();
         job.finish(std::move(result));
         t_deliveryTurn = false;
+    }
+
+    bool nothingWaiting() {
+        std::lock_guard lock(mutex);
+        return inbox.empty();
     }
 
     CURL* takeHandle() {

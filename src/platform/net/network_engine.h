@@ -41,9 +41,9 @@ public:
     // finish at once with Cancelled.
     void shutdown();
 
-    // True, once, inside a `finish` the network thread calls from its loop: that finish may hand
-    // its outcome on there and then. False anywhere else, in particular inside `start()` and in
-    // whatever the finish calls after taking the turn.
+    // True, once, inside a `finish` the network thread calls from its loop while no other transfer
+    // is in flight or waiting: that finish may hand its outcome on there and then. False anywhere
+    // else, in particular inside `start()` and in whatever the finish calls after taking the turn.
     static bool takeDeliveryTurn();
 
     ~NetworkEngine();

@@ -5,9 +5,9 @@
 //   slow, silent or refusing server never holds up another request.
 // - A completion runs exactly once per task, never inside `resume()`, on the queue the session's
 //   delivery rule names: its delegate queue (one serial background queue per session, completions
-//   in the order they finish) or the main queue. When the delegate queue is idle, the network
-//   thread runs the completion itself as that queue's task, so delegate-queue completions should
-//   be short (store the reply, hop elsewhere for heavy work): other transfers wait meanwhile.
+//   in the order they finish) or the main queue. When the delegate queue is idle and no other
+//   transfer is in flight, the network thread runs the completion itself as that queue's task;
+//   requests sent meanwhile start when it returns.
 // - Only http and https are loaded; TLS certificates and host names are always verified.
 // - A request's time-out covers the whole exchange; it ends the task with TimedOut.
 // - Transport failures (time-out, refused, lost connection, a reply that cannot be parsed, a
@@ -72,8 +72,8 @@ public:
     URLSessionDataTask(std::shared_ptr<URLSession> session, std::uint64_t id, URLRequest request,
                        Completion completion);
     // Posts the completion with `result` to the delivery queue (only the first call does). With
-    // `mayRunHere` (the network thread handing it on) it runs at once on this thread when the
-    // delegate queue is idle.
+    // `mayRunHere` (the network thread handing it on, nothing else in flight) it runs at once on
+    // this thread when the delegate queue is idle.
     void complete(URLResult result, bool mayRunHere = false);
 
 private:

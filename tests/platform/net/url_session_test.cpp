@@ -535,4 +535,46 @@ TEST(URLSessionDelegateQueue, CompletionsRunAsTheQueuesTasksInOrderAndNeverNeste
     env.runUntilIdle();
 }
 
+// A completion the network thread could run itself goes to the delegate queue's thread instead
+// while another transfer is in flight: a slow completion must not hold up other replies.
+TEST(URLSessionDelegateQueue, ASlowCompletionHoldsUpNoOtherTransfer) {
+    test::TestEnv env;
+    test::OperatorSimServer server;
+    server->route("channel", "POST", "/echo", echo);
+    server->route("channel", "POST", "/silent", echo);
+    server->addFault(Fault::noAnswer("/channel/silent"));
+    auto slow = plat::URLSession::create({}, "slow");
+    auto other = plat::URLSession::create({}, "other");
+    auto post = [&](const char* path) { return URLRequest::formPost(server.url(path), {{"k", "v"}}, 60s); };
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool slowRunning = false, otherDone = false, otherSeenInTime = false;
+
+    other->send(post("/channel/silent"), [](plat::URLResult) {});  // in flight throughout
+    ASSERT_TRUE(server->waitForRequests(1, 10s));
+    slow->send(post("/channel/echo"), [&](plat::URLResult) {
+        std::unique_lock lock(mutex);
+        slowRunning = true;
+        changed.notify_all();
+        otherSeenInTime = changed.wait_for(lock, 10s, [&] { return otherDone; });
+    });
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, 10s, [&] { return slowRunning; }));
+    }
+    other->send(post("/channel/echo"), [&](plat::URLResult result) {
+        std::lock_guard lock(mutex);
+        otherDone = result.ok();
+        changed.notify_all();
+    });
+    ASSERT_TRUE(env.runUntil([&] {
+        std::lock_guard lock(mutex);
+        return otherDone;
+    }));
+    other->invalidateAndCancel();
+    slow->invalidateAndCancel();
+    env.runUntilIdle();
+    EXPECT_TRUE(otherSeenInTime) << "the other reply waited for the slow completion";
+}
+
 }  // namespace
