@@ -35,6 +35,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -230,9 +231,12 @@ void BM_Screen(benchmark::State& state, const std::function<std::unique_ptr<Scre
     changed();
     changed();
     double share = 0, changedMs = 0, changedCpuMs = 0, wholeMs = 0, wholeCpuMs = 0, blurs = 0, wholeBlurs = 0;
-    int changedFrames = 0;
+    int changedFrames = 0, index = 0;
     std::vector<double> changedCpu;  // per changed frame
+    // MALL_FRAME_EACH=1 lists each changed frame: its CPU, share of the window and fresh blurs.
+    const bool each = std::getenv("MALL_FRAME_EACH") != nullptr;
     for (auto _ : state) {
+        ++index;
         state.PauseTiming();
         screen->step();
         plat::Application::shared().layoutIfNeeded();
@@ -248,6 +252,16 @@ void BM_Screen(benchmark::State& state, const std::function<std::unique_ptr<Scre
             changedCpuMs += changedCpu.back();
             share += canvas.lastShare();
             ++changedFrames;
+            if (each) {
+                // Monotonic seconds, to match a profile's samples (perf record -k mono).
+                const auto at = [](std::chrono::steady_clock::time_point t) {
+                    return std::chrono::duration<double>(t.time_since_epoch()).count();
+                };
+                std::printf("  frame %d: %.2f ms CPU, %.1f %% of the window, %d fresh blurs (%.6f to %.6f s)\n", index,
+                            changedCpu.back(), 100 * canvas.lastShare(),
+                            static_cast<int>(plat::render::backdropsBlurred() - blurred), at(t0),
+                            at(std::chrono::steady_clock::now()));
+            }
             // The same frame painted whole, as before.
             state.PauseTiming();
             const double cpu1 = threadCpuMs();

@@ -38,7 +38,11 @@ struct Record;
 // frame) clips to it after the frame begins. A blur whose backdrop is not wholly inside it brings its
 // copy from the surface's last frame up to date where the region was repainted (ChangedRegion puts
 // every change behind a blur in it, grown by the blur's reach); a blur with no such copy paints
-// nothing and the frame is `missedBackdrop` (the caller paints it all again).
+// nothing and the frame is `missedBackdrop` (the caller paints it all again). Where ChangedRegion
+// lets a blur put its backdrop back, what lies behind the blur is painted only where it changed:
+// elsewhere in the blur's part of the region the blur puts back what lay behind it, from the
+// full-size copy it kept on this surface or, when new, from the surface's last frame (taken as the
+// frame begins, before the caller clears the region).
 class Frame {
 public:
     explicit Frame(cairo_t* cr, const cairo_region_t* repaint = nullptr);
@@ -63,6 +67,9 @@ private:
 // old and new places of every view whose look (display stamp), place, alpha, clip or visibility
 // changed, views that came or went, around each change behind a blur as far as the blur carries it
 // (its resampling and box passes), and the whole backdrop of a blur that is new or changed itself.
+// Around a change behind a blur that kept what lay behind it, and over a new blur or a change
+// painted after a blur and inside it, the painter puts the blur's backdrop back rather than paint
+// what lies behind it (see Frame).
 // One per kept surface (its views' last places live here). Pixels outside the region are those a
 // full repaint would give.
 class ChangedRegion {
@@ -95,5 +102,8 @@ private:
 
 // How many backdrops have been blurred in this process (tests and benchmarks tell reuse by it).
 std::uint64_t backdropsBlurred();
+// How many times a blur of a repainted region has had what lies behind it put back from the pixels
+// it kept (or the surface's last frame) instead of painted again (tests tell it by this).
+std::uint64_t backdropsPutBack();
 
 }  // namespace plat::render

@@ -25,6 +25,7 @@
 #include "platform/ui/display_stamps.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/visual_effect_view.h"
+#include "platform/ui/web_view_node.h"
 
 namespace plat::render {
 
@@ -54,6 +55,14 @@ enum Entry : std::uint64_t { kBegin = 1, kView, kFresh, kPlaced, kNoted = 6 };
 struct Record {
     std::vector<std::uint64_t> entries;
     const cairo_region_t* repaint = nullptr;  // device pixels painted in this frame, null for all
+    // In a frame that puts blurs' backdrops back: where the surface holds what lies behind the
+    // view being painted (it grows at each such blur); views are painted only where they meet it.
+    cairo_region_t* valid = nullptr;
+    // The surface's last frame where new blurs put their backdrops back (device pixels at `lastAt`).
+    cairo_surface_t* last = nullptr;
+    int lastAt[2] = {0, 0};
+    std::vector<std::pair<const View*, std::shared_ptr<void>>> triggers;  // see Staged
+    std::size_t ringsLeft = 0;  // told blurs that have not put their backdrops back yet
     bool missed = false;
     std::vector<const View*> paintedOnce;
     // This frame, and the last frame painted on the same surface (0: none).
@@ -63,7 +72,7 @@ struct Record {
 namespace {
 
 thread_local Record* tRecord = nullptr;
-std::atomic<std::uint64_t> gBlurs{0};
+std::atomic<std::uint64_t> gBlurs{0}, gPutBack{0};
 std::uint64_t gFresh = 0;
 
 std::uint64_t bits(double d) { return std::bit_cast<std::uint64_t>(d); }
@@ -134,13 +143,18 @@ struct KeptBackdrop {
     int step = 0, radius = 0;
     cairo_surface_t* small = nullptr;    // blurred
     cairo_surface_t* sampled = nullptr;  // the same before the blur
-    std::uint64_t serial = 0;            // the last frame that painted it
+    // On a kept surface, what lay behind it at full size within `near` (device pixels: x0, y0, x1,
+    // y1): a later frame puts it back where only the blur and what follows it are painted again.
+    cairo_surface_t* backdrop = nullptr;
+    int near[4] = {0, 0, 0, 0};
+    std::uint64_t serial = 0;  // the last frame that painted it
     KeptBackdrop() = default;
     KeptBackdrop(const KeptBackdrop&) = delete;
     KeptBackdrop& operator=(const KeptBackdrop&) = delete;
     ~KeptBackdrop() {
         if (small) cairo_surface_destroy(small);
         if (sampled) cairo_surface_destroy(sampled);
+        if (backdrop) cairo_surface_destroy(backdrop);
     }
 };
 struct KeptBackdrops {
@@ -151,10 +165,38 @@ struct KeptBackdrops {
     std::vector<std::array<int, 4>> changes;
     const cairo_region_t* changesFor = nullptr;
     std::uint64_t changesBefore = 0;  // frames ended when told
+    const cairo_region_t* ringFor = nullptr;
+    std::uint64_t ringBefore = 0;
+    // Where that frame paints it again over its backdrop put back rather than over the views behind
+    // it painted again: from its kept backdrop, or (`fromLast`, a new blur) from the surface's last
+    // frame.
+    std::vector<std::array<int, 4>> ring;
+    bool fromLast = false;
 };
 
 // Frames ended on this thread.
 thread_local std::uint64_t tFramesEnded = 0;
+
+// What the changed region tells the frame that repaints its region (`region`, before
+// `before` frames ended): where the views are painted from the bottom (`first`; blurs told so put
+// their backdrops back over the rest), and the device box of the surface's last frame that new
+// blurs put back (x0, y0, x1, y1; empty for none).
+struct Staged {
+    const cairo_region_t* region = nullptr;
+    std::uint64_t before = 0;
+    cairo_region_t* first = nullptr;
+    int last[4] = {0, 0, 0, 0};
+    // The views at which told blurs put their backdrops back (a new blur: the first of the new views
+    // painted just before it), with the blurs' backdrops.
+    std::vector<std::pair<const View*, std::shared_ptr<void>>> triggers;
+    void reset() {
+        if (first) cairo_region_destroy(first);
+        first = nullptr;
+        region = nullptr;
+        triggers.clear();
+    }
+};
+thread_local Staged tStaged;
 
 // A soft shadow of the layer's outline: a few widening, fading copies of the rounded bounds.
 void paintShadow(CairoGraphics& g, const View& v) {
@@ -374,6 +416,10 @@ int ceilDiv(int a, int b) { return -floorDiv(-a, b); }
 // blurred copy is blurred again as far as the box passes carry them. What lies behind outside the
 // region is as it was, so the copy comes out as a fresh blur would.
 void reblurRepainted(cairo_t* cr, KeptBackdrop& kept, const cairo_region_t* repaint, const KeptBackdrops& place) {
+    // Cells are sampled again where the surface holds what lies behind: the repainted region, or
+    // in a frame that puts backdrops back, where it has been put back or painted so far.
+    const cairo_region_t* told = repaint;
+    if (tRecord->valid) repaint = tRecord->valid;
     cairo_surface_t* root = cairo_get_target(cr);
     const int surfaceW = cairo_image_surface_get_width(root), surfaceH = cairo_image_surface_get_height(root);
     const int step = kept.step, r = kept.radius, reach = samplerReach(step);
@@ -381,7 +427,7 @@ void reblurRepainted(cairo_t* cr, KeptBackdrop& kept, const cairo_region_t* repa
     const int w = cairo_image_surface_get_width(kept.small), h = cairo_image_surface_get_height(kept.small);
     // Told where the changes behind lie, only the cells reading them; else every cell that can be.
     cairo_region_t* wanted = nullptr;
-    if (place.changesFor == repaint && place.changesBefore == tFramesEnded) {
+    if (place.changesFor == told && place.changesBefore == tFramesEnded) {
         wanted = cairo_region_create();
         for (const auto& b : place.changes) {
             const int i0 = floorDiv(b[0] - reach - x0, step), j0 = floorDiv(b[1] - reach - y0, step);
@@ -459,6 +505,85 @@ void reblurRepainted(cairo_t* cr, KeptBackdrop& kept, const cairo_region_t* repa
     cairo_region_destroy(cells);
 }
 
+// Copies pixels inside a device rectangle from one image surface to another, each with its pixel
+// (0, 0) at a device point; false when the rectangle is not wholly in both.
+bool copyPixels(cairo_surface_t* from, int fx, int fy, cairo_surface_t* to, int tx, int ty,
+                const cairo_rectangle_int_t& r) {
+    if (r.width <= 0 || r.height <= 0) return true;
+    const int fw = cairo_image_surface_get_width(from), fh = cairo_image_surface_get_height(from);
+    const int tw = cairo_image_surface_get_width(to), th = cairo_image_surface_get_height(to);
+    if (r.x < fx || r.y < fy || r.x + r.width > fx + fw || r.y + r.height > fy + fh) return false;
+    if (r.x < tx || r.y < ty || r.x + r.width > tx + tw || r.y + r.height > ty + th) return false;
+    const std::uint8_t* in = cairo_image_surface_get_data(from);
+    std::uint8_t* out = cairo_image_surface_get_data(to);
+    if (!in || !out) return false;
+    const int fs = cairo_image_surface_get_stride(from), ts = cairo_image_surface_get_stride(to);
+    for (int y = r.y; y < r.y + r.height; ++y)
+        std::memcpy(out + static_cast<std::ptrdiff_t>(y - ty) * ts + static_cast<std::ptrdiff_t>(r.x - tx) * 4,
+                    in + static_cast<std::ptrdiff_t>(y - fy) * fs + static_cast<std::ptrdiff_t>(r.x - fx) * 4,
+                    static_cast<std::size_t>(r.width) * 4);
+    return true;
+}
+
+// Where the surface holds what lies behind the view being painted (null: all of the repainted
+// region, or the whole surface).
+const cairo_region_t* holdsBackdrop() { return tRecord->valid ? tRecord->valid : tRecord->repaint; }
+
+// The device box the kept backdrop of a blur sampling `box` covers: what the sampler reads.
+bool nearBox(cairo_t* cr, const double (&box)[4], int step, int (&near)[4]) {
+    cairo_surface_t* root = cairo_get_target(cr);
+    if (cairo_surface_get_type(root) != CAIRO_SURFACE_TYPE_IMAGE || cairo_get_group_target(cr) != root) return false;
+    const int reach = samplerReach(step);
+    near[0] = std::max(0, static_cast<int>(box[0]) - reach), near[1] = std::max(0, static_cast<int>(box[1]) - reach);
+    near[2] = std::min(static_cast<int>(box[2]) + reach, cairo_image_surface_get_width(root));
+    near[3] = std::min(static_cast<int>(box[3]) + reach, cairo_image_surface_get_height(root));
+    return near[2] > near[0] && near[3] > near[1];
+}
+
+// Brings a kept backdrop up to date with what lies behind the blur now, on a kept surface, just
+// before the blur paints: where the surface holds it (a whole copy only where it holds all of it).
+void keepBackdrop(cairo_t* cr, KeptBackdrop& k, const double (&box)[4], int step, bool unchanged) {
+    int near[4];
+    if (!nearBox(cr, box, step, near)) {
+        if (k.backdrop) cairo_surface_destroy(k.backdrop);
+        k.backdrop = nullptr;
+        return;
+    }
+    cairo_surface_t* root = cairo_get_target(cr);
+    const cairo_region_t* region = holdsBackdrop();
+    const cairo_rectangle_int_t all{near[0], near[1], near[2] - near[0], near[3] - near[1]};
+    const bool same = k.backdrop && std::equal(near, near + 4, k.near);
+    if (same && unchanged) return;
+    if (!same) {
+        if (k.backdrop) cairo_surface_destroy(k.backdrop);
+        k.backdrop = nullptr;
+        cairo_surface_t* last = tRecord->last;
+        if (last && tRecord->lastAt[0] == near[0] && tRecord->lastAt[1] == near[1] &&
+            cairo_image_surface_get_width(last) == all.width && cairo_image_surface_get_height(last) == all.height &&
+            tRecord->valid == region) {
+            // A new blur that put the last frame's pixels back: outside the valid region they are
+            // what lies behind it, so they become its backdrop (brought up to date below).
+            k.backdrop = last;
+            tRecord->last = nullptr;
+        } else {
+            if (region && cairo_region_contains_rectangle(region, &all) != CAIRO_REGION_OVERLAP_IN) return;
+            k.backdrop = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, all.width, all.height);
+        }
+        std::copy(near, near + 4, k.near);
+    }
+    cairo_surface_flush(root);
+    cairo_surface_flush(k.backdrop);
+    cairo_region_t* part = region ? cairo_region_copy(region) : cairo_region_create_rectangle(&all);
+    cairo_region_intersect_rectangle(part, &all);
+    for (int i = 0, n = cairo_region_num_rectangles(part); i < n; ++i) {
+        cairo_rectangle_int_t r;
+        cairo_region_get_rectangle(part, i, &r);
+        copyPixels(root, 0, 0, k.backdrop, near[0], near[1], r);
+    }
+    cairo_region_destroy(part);
+    cairo_surface_mark_dirty(k.backdrop);
+}
+
 // The blurred copy for this place from an earlier frame when what lies behind is the same now,
 // else a new one (kept for the next frames when a frame is being recorded). Returns a reference.
 cairo_surface_t* backdropFor(cairo_t* cr, const VisualEffectView* owner, const double (&box)[4], int step, int r) {
@@ -475,6 +600,7 @@ cairo_surface_t* backdropFor(cairo_t* cr, const VisualEffectView* owner, const d
             if (samePlace(*it) && it->behind == behind) {
                 kept.splice(kept.begin(), kept, it);
                 kept.front().serial = tRecord->serial;
+                keepBackdrop(cr, kept.front(), box, step, true);
                 return cairo_surface_reference(kept.front().small);
             }
         }
@@ -491,7 +617,7 @@ cairo_surface_t* backdropFor(cairo_t* cr, const VisualEffectView* owner, const d
         if (image) nx1 = std::min(nx1, cairo_image_surface_get_width(root));
         if (image) ny1 = std::min(ny1, cairo_image_surface_get_height(root));
         const cairo_rectangle_int_t need{nx0, ny0, nx1 - nx0, ny1 - ny0};
-        if (cairo_region_contains_rectangle(tRecord->repaint, &need) != CAIRO_REGION_OVERLAP_IN) {
+        if (cairo_region_contains_rectangle(holdsBackdrop(), &need) != CAIRO_REGION_OVERLAP_IN) {
             // The same place's copy from the last frame on this surface, brought up to date where
             // the region was repainted (the region holds every change behind it, grown by the
             // blur's reach). One place per blur a frame: a blur painted twice blurs anew.
@@ -514,6 +640,7 @@ cairo_surface_t* backdropFor(cairo_t* cr, const VisualEffectView* owner, const d
             reblurRepainted(cr, *last, tRecord->repaint, *static_cast<KeptBackdrops*>(owner->painterHandle.get()));
             last->behind = behind;
             last->serial = tRecord->serial;
+            keepBackdrop(cr, *last, box, step, false);
             return cairo_surface_reference(last->small);
         }
     }
@@ -529,20 +656,32 @@ cairo_surface_t* backdropFor(cairo_t* cr, const VisualEffectView* owner, const d
     // The sampled copy is for bringing it up to date in a later frame, on a kept image surface.
     const bool keptSurface = cairo_surface_get_type(cairo_get_target(cr)) == CAIRO_SURFACE_TYPE_IMAGE;
     fresh.small = blurBackdrop(cr, box[0], box[1], w, h, step, r, keptSurface ? &fresh.sampled : nullptr);
+    if (keptSurface) keepBackdrop(cr, fresh, box, step, false);
     return cairo_surface_reference(fresh.small);
 }
 
-// Blurs what is already painted behind `rect` (the surface under every group, with the current
-// group's content over it) and paints the result back inside `rect` at `alpha`. The backdrop is
-// sampled at a quarter of the device's resolution for wide blurs: the result is smooth anyway.
-void paintBackdropBlur(cairo_t* cr, const Rect& rect, double alpha, const VisualEffectView* owner) {
-    if (alpha <= 0 || rect.size.width <= 0 || rect.size.height <= 0) return;
+// Where the changed region told a blur to be painted again over its backdrop put back, in this
+// frame: true with the place's backdrops.
+KeptBackdrops* ringNow(const View& v) {
+    if (!tRecord || !tRecord->valid) return nullptr;
+    for (const auto& [trigger, handle] : tRecord->triggers) {
+        if (trigger != &v) continue;
+        auto* place = static_cast<KeptBackdrops*>(handle.get());
+        if (place->ring.empty() || place->ringFor != tRecord->repaint || place->ringBefore != tFramesEnded) continue;
+        return place;
+    }
+    return nullptr;
+}
+
+// The device box a blur over `rect` samples, its grid; false when it samples nothing.
+bool blurBox(cairo_t* cr, const Rect& rect, double (&box)[4], BlurGrid& grid) {
+    if (rect.size.width <= 0 || rect.size.height <= 0) return false;
     cairo_matrix_t ctm;
     cairo_get_matrix(cr, &ctm);
     const double unit = std::sqrt(std::abs(ctm.xx * ctm.yy - ctm.xy * ctm.yx));
-    const BlurGrid grid = blurGrid(unit);
+    grid = blurGrid(unit);
     const double sigma = grid.sigma;
-    if (!(sigma > 0)) return;
+    if (!(sigma > 0)) return false;
     double x0, y0, x1, y1;
     deviceBox(cr, rect, x0, y0, x1, y1);
     const double margin = std::ceil(2 * sigma);
@@ -560,9 +699,72 @@ void paintBackdropBlur(cairo_t* cr, const Rect& rect, double alpha, const Visual
             x1 = std::min(x1, e.x + e.width), y1 = std::min(y1, e.y + e.height);
         }
     }
-    if (x1 - x0 < 1 || y1 - y0 < 1 || x1 - x0 > 16384 || y1 - y0 > 16384) return;
+    if (x1 - x0 < 1 || y1 - y0 < 1 || x1 - x0 > 16384 || y1 - y0 > 16384) return false;
+    box[0] = x0, box[1] = y0, box[2] = x1, box[3] = y1;
+    return true;
+}
+
+// A blur told to be painted again over its backdrop put back: the backdrop goes back into the
+// surface where the surface does not hold it yet (from the blur's kept backdrop of the surface's
+// last frame, or for a new blur from that frame's pixels), and from here on views are painted
+// there too. Missed (the frame is painted whole) when there is nothing to put back.
+void putBackBackdrop(cairo_t* cr, const View& v, const Rect& rect) {
+    KeptBackdrops* place = ringNow(v);
+    if (!place) return;
+    double box[4] = {0, 0, 0, 0};
+    BlurGrid grid;
+    cairo_surface_t* root = cairo_get_target(cr);
+    cairo_surface_t* from = nullptr;
+    int fx = 0, fy = 0;
+    if (cairo_surface_get_type(root) != CAIRO_SURFACE_TYPE_IMAGE || cairo_get_group_target(cr) != root) {
+    } else if (place->fromLast) {
+        from = tRecord->last, fx = tRecord->lastAt[0], fy = tRecord->lastAt[1];
+    } else if (blurBox(cr, rect, box, grid)) {
+        int candidates = 0;
+        for (auto& k : place->kept) {
+            if (k.step != grid.step || k.radius != grid.radius || !std::equal(box, box + 4, k.box)) continue;
+            if (k.serial == tRecord->previous && k.backdrop) from = k.backdrop, fx = k.near[0], fy = k.near[1];
+            if (k.serial == tRecord->previous || k.serial == tRecord->serial) ++candidates;
+        }
+        if (candidates != 1) from = nullptr;
+    }
+    cairo_region_t* ring = cairo_region_create();
+    for (const auto& b : place->ring) {
+        const cairo_rectangle_int_t r{b[0], b[1], b[2] - b[0], b[3] - b[1]};
+        cairo_region_union_rectangle(ring, &r);
+    }
+    place->ring.clear();
+    if (tRecord->ringsLeft > 0) --tRecord->ringsLeft;
+    cairo_region_t* fill = cairo_region_copy(ring);
+    cairo_region_subtract(fill, tRecord->valid);
+    bool done = from != nullptr;
+    if (done) {
+        cairo_surface_flush(root);
+        cairo_surface_flush(from);
+        for (int i = 0, n = cairo_region_num_rectangles(fill); done && i < n; ++i) {
+            cairo_rectangle_int_t r;
+            cairo_region_get_rectangle(fill, i, &r);
+            done = copyPixels(from, fx, fy, root, 0, 0, r);
+        }
+        cairo_surface_mark_dirty(root);
+    }
+    cairo_region_union(tRecord->valid, ring);
+    cairo_region_destroy(fill);
+    cairo_region_destroy(ring);
+    if (!done) tRecord->missed = true;
+    if (done) gPutBack.fetch_add(1, std::memory_order_relaxed);
+}
+
+// Blurs what is already painted behind `rect` (the surface under every group, with the current
+// group's content over it) and paints the result back inside `rect` at `alpha`. The backdrop is
+// sampled at a quarter of the device's resolution for wide blurs: the result is smooth anyway.
+void paintBackdropBlur(cairo_t* cr, const Rect& rect, double alpha, const VisualEffectView* owner) {
+    if (alpha <= 0) return;
+    double box[4] = {0, 0, 0, 0};
+    BlurGrid grid;
+    if (!blurBox(cr, rect, box, grid)) return;
+    const double x0 = box[0], y0 = box[1];
     const int step = grid.step, r = grid.radius;
-    const double box[4] = {x0, y0, x1, y1};
     cairo_surface_t* small = backdropFor(cr, owner, box, step, r);
     if (!small) return;
     cairo_save(cr);
@@ -707,6 +909,56 @@ public:
     }
 };
 
+// Where a view's own drawing can reach, in its own space: its bounds and what its `draw` puts past them.
+Rect ownReach(const View& v);
+
+// How much of a view's own drawing (a box in user space) lies where the surface holds what lies
+// behind it, in a frame that puts blurs' backdrops back: all of it (or no such frame), part, none.
+enum class Own { All, Part, None };
+Own ownPart(cairo_t* cr, const Rect& box) {
+    if (!tRecord || !tRecord->valid) return Own::All;
+    double x0, y0, x1, y1;
+    deviceBox(cr, box, x0, y0, x1, y1);
+    if (!(x1 > x0 && y1 > y0)) return Own::All;
+    // A pixel more each way for antialiased edges.
+    const int ix0 = static_cast<int>(std::floor(x0)) - 1, iy0 = static_cast<int>(std::floor(y0)) - 1;
+    const cairo_rectangle_int_t r{ix0, iy0, static_cast<int>(std::ceil(x1)) + 1 - ix0,
+                                  static_cast<int>(std::ceil(y1)) + 1 - iy0};
+    switch (cairo_region_contains_rectangle(tRecord->valid, &r)) {
+        case CAIRO_REGION_OVERLAP_IN:
+            return Own::All;
+        case CAIRO_REGION_OVERLAP_OUT:
+            return Own::None;
+        default:
+            return Own::Part;
+    }
+}
+
+// Runs a view's own drawing where it may paint: nowhere, clipped to where the surface holds what
+// lies behind it, or as it is.
+template <class F>
+void ownDrawing(cairo_t* cr, Own own, F&& draw) {
+    if (own == Own::None) return;
+    if (own == Own::All) {
+        draw();
+        return;
+    }
+    cairo_save(cr);
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    cairo_identity_matrix(cr);
+    cairo_new_path(cr);
+    for (int i = 0, n = cairo_region_num_rectangles(tRecord->valid); i < n; ++i) {
+        cairo_rectangle_int_t r;
+        cairo_region_get_rectangle(tRecord->valid, i, &r);
+        cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+    }
+    cairo_set_matrix(cr, &m);
+    cairo_clip(cr);
+    draw();
+    cairo_restore(cr);
+}
+
 void paintTree(CairoGraphics& g, const View& v, bool placed) {
     paintTreeBody(g, v, placed);
     if (tMark && !tMark->done && tMark->holds(&v)) tMark->run();
@@ -729,19 +981,33 @@ void paintTreeBody(CairoGraphics& g, const View& v, bool placed) {
     TreeClip treeClip(cr);
     const Rect bounds = L.bounds();
     const double alpha = L.opacity();
+    putBackBackdrop(cr, v, bounds);
+    Own own = Own::All;
+    if (tRecord && tRecord->valid) {
+        Rect box = v.drawsContent() ? ownReach(v) : bounds;
+        if (L.shadowOpacity() > 0) {
+            const Rect shadow = bounds.offsetBy(L.shadowOffset().width, L.shadowOffset().height)
+                                    .insetBy(-L.shadowRadius() - 1, -L.shadowRadius() - 1);
+            box = box.unionWith(shadow);
+        }
+        own = ownPart(cr, box);
+    }
     if (alpha < 1 && !v.subviews().empty()) {
         if (const auto flat = flatColour(v)) {
             for (const auto& sub : v.subviews())
                 jotSubtree(*sub);
+            if (own == Own::None) carryOverSubtree(v);
             g.setAlpha(alpha);
-            paintFlatBlurs(cr, v, bounds, g.alpha());
-            if (!flat->isClear()) g.fillRect(bounds, *flat);
+            ownDrawing(cr, own, [&] {
+                paintFlatBlurs(cr, v, bounds, g.alpha());
+                if (!flat->isClear()) g.fillRect(bounds, *flat);
+            });
             g.restore();
             return;
         }
     }
     const bool group = alpha < 1 && !v.subviews().empty();
-    paintShadow(g, v);
+    ownDrawing(cr, own, [&] { paintShadow(g, v); });
     const double outer = g.alpha();
     if (group) {
         cairo_push_group(cr);
@@ -755,10 +1021,12 @@ void paintTreeBody(CairoGraphics& g, const View& v, bool placed) {
     }
     const double radius = L.cornerRadius();
     if (const auto& bg = L.backgroundColor()) {
-        if (radius > 0)
-            g.fillRoundedRect(bounds, radius, L.maskedCorners(), *bg);
-        else
-            g.fillRect(bounds, *bg);
+        ownDrawing(cr, own, [&] {
+            if (radius > 0)
+                g.fillRoundedRect(bounds, radius, L.maskedCorners(), *bg);
+            else
+                g.fillRect(bounds, *bg);
+        });
     }
     if (L.masksToBounds()) {
         if (radius > 0)
@@ -767,16 +1035,19 @@ void paintTreeBody(CairoGraphics& g, const View& v, bool placed) {
             g.clipToRect(bounds);
         treeClip.roundedRect(bounds, radius, L.maskedCorners());
     }
+    if (v.drawsContent() && own == Own::None) carryOver(v);
     if (v.drawsContent()) {
-        if (const auto* effect = dynamic_cast<const VisualEffectView*>(&v))
-            paintBackdropBlur(cr, bounds, g.alpha(), effect);
-        const std::uint64_t once = textsPaintedOnce();
-        v.draw(g, bounds);
-        if (tRecord && textsPaintedOnce() != once) {
-            // Its next paint differs: a blur over it now is not to be taken for the next frame's.
-            tRecord->paintedOnce.push_back(&v);
-            jot(kFresh, {++gFresh});
-        }
+        ownDrawing(cr, own, [&] {
+            if (const auto* effect = dynamic_cast<const VisualEffectView*>(&v))
+                paintBackdropBlur(cr, bounds, g.alpha(), effect);
+            const std::uint64_t once = textsPaintedOnce();
+            v.draw(g, bounds);
+            if (tRecord && textsPaintedOnce() != once) {
+                // Its next paint differs: a blur over it now is not to be taken for the next frame's.
+                tRecord->paintedOnce.push_back(&v);
+                jot(kFresh, {++gFresh});
+            }
+        });
     }
     for (const auto& sub : v.subviews()) {
         const Layer& SL = sub->layer();
@@ -792,7 +1063,10 @@ void paintTreeBody(CairoGraphics& g, const View& v, bool placed) {
         }
         paintTree(g, *sub, true);
     }
-    if (L.borderWidth() > 0) g.strokeRoundedRect(bounds, radius, L.maskedCorners(), L.borderWidth(), L.borderColor());
+    if (L.borderWidth() > 0) {
+        ownDrawing(cr, own,
+                   [&] { g.strokeRoundedRect(bounds, radius, L.maskedCorners(), L.borderWidth(), L.borderColor()); });
+    }
     if (group) {
         cairo_pop_group_to_source(cr);
         cairo_paint_with_alpha(cr, alpha * outer);
@@ -884,6 +1158,26 @@ Frame::Frame(cairo_t* cr, const cairo_region_t* repaint) : outer_(tRecord), reco
     cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
     jot(kBegin, {bits(x0), bits(y0), bits(x1), bits(y1)});
     jotMatrix(kBegin, cr);
+    if (repaint && tStaged.region == repaint && tStaged.before == tFramesEnded && tStaged.first &&
+        cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_IMAGE) {
+        record_->valid = cairo_region_copy(tStaged.first);
+        record_->triggers = tStaged.triggers;
+        record_->ringsLeft = tStaged.triggers.size();
+        const int* b = tStaged.last;
+        if (b[2] > b[0] && b[3] > b[1]) {
+            // Taken before the frame clears its region.
+            record_->last = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, b[2] - b[0], b[3] - b[1]);
+            record_->lastAt[0] = b[0], record_->lastAt[1] = b[1];
+            cairo_surface_flush(target);
+            cairo_surface_flush(record_->last);
+            if (!copyPixels(target, 0, 0, record_->last, b[0], b[1], {b[0], b[1], b[2] - b[0], b[3] - b[1]})) {
+                cairo_surface_destroy(record_->last);
+                record_->last = nullptr;
+            } else {
+                cairo_surface_mark_dirty(record_->last);
+            }
+        }
+    }
     if (repaint) {
         record_->repaint = repaint;
         double ex0, ey0, ex1, ey1;
@@ -917,6 +1211,8 @@ Frame::Frame(cairo_t* cr, const cairo_region_t* repaint) : outer_(tRecord), reco
 Frame::~Frame() {
     ++tFramesEnded;
     tRecord = outer_;
+    if (record_->valid) cairo_region_destroy(record_->valid);
+    if (record_->last) cairo_surface_destroy(record_->last);
     if (treeClip_) {
         tTreeClip = outerTreeClip_;
         cairo_destroy(treeClip_);
@@ -924,7 +1220,7 @@ Frame::~Frame() {
     }
 }
 
-bool Frame::missedBackdrop() const { return record_->missed; }
+bool Frame::missedBackdrop() const { return record_->missed || record_->ringsLeft > 0; }
 
 const std::vector<const View*>& Frame::paintsDifferentlyNextTime() const { return record_->paintedOnce; }
 
@@ -1018,6 +1314,16 @@ private:
     std::vector<std::pair<cairo_matrix_t, Box>> stack_;
 };
 
+Rect ownReach(const View& v) {
+    cairo_matrix_t m;
+    cairo_matrix_init_identity(&m);
+    ExtentsGraphics measure(m, Box::all());
+    v.draw(measure, v.bounds());
+    const Box b = measure.ink().join(deviceBoxOf(m, v.bounds()));
+    if (b.empty()) return v.bounds();
+    return {b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0};
+}
+
 Rect reach(const View& v) {
     const AffineTransform p = v.layer().transformToSuperlayer();
     cairo_matrix_t m;
@@ -1108,8 +1414,20 @@ struct ChangedRegion::State {
         const View* view;
         Box sample;
         double unit;  // device pixels a point
+        Box rect;     // where it paints (whole pixels); empty for a see-through stack of blurs
+        Box all;      // its bounds on the surface
     };
     std::vector<Blur> blurs;
+    // Blurs told to put their backdrops back where this frame paints them again (kept to be
+    // untold at the next).
+    struct Ring {
+        std::shared_ptr<void> handle;
+        std::vector<std::array<int, 4>> boxes;
+        bool fromLast;
+        const View* trigger;
+    };
+    std::vector<Ring> rings;
+    bool nodes = false;  // a web view's node is shown: holes are cleared after what lies behind
 
     Box surface() const { return {0, 0, double(width), double(height)}; }
     static Box boxOf(const int (&b)[4]) { return {double(b[0]), double(b[1]), double(b[2]), double(b[3])}; }
@@ -1125,6 +1443,24 @@ struct ChangedRegion::State {
         const int r[4] = {static_cast<int>(std::floor(b.x0)), static_cast<int>(std::floor(b.y0)),
                           static_cast<int>(std::ceil(b.x1)), static_cast<int>(std::ceil(b.y1))};
         damage(r);
+    }
+    // What a blur over `all` (its bounds on the surface) reads, as its painter works it out: its
+    // sample box and the resampling filter's reach around it, on the surface.
+    Box nearOf(const Box& all, const BlurGrid& grid) const {
+        const double margin = std::ceil(2 * grid.sigma);
+        const double x0 = std::max(0.0, std::floor(all.x0 - margin)), y0 = std::max(0.0, std::floor(all.y0 - margin));
+        const double x1 = std::min(double(width), std::ceil(all.x1 + margin));
+        const double y1 = std::min(double(height), std::ceil(all.y1 + margin));
+        const int reach = samplerReach(grid.step);
+        return {std::max(0.0, double(static_cast<int>(x0) - reach)),
+                std::max(0.0, double(static_cast<int>(y0) - reach)),
+                std::min(double(static_cast<int>(x1) + reach), double(width)),
+                std::min(double(static_cast<int>(y1) + reach), double(height))};
+    }
+    Box pixels(const Box& box) const {
+        const Box b = box.meet(surface());
+        if (b.empty()) return {};
+        return {std::floor(b.x0), std::floor(b.y0), std::ceil(b.x1), std::ceil(b.y1)};
     }
 
     // Notes a view in paint order; `ink` is where its own pixels lie (before rounding).
@@ -1145,8 +1481,6 @@ struct ChangedRegion::State {
         const bool changed =
             old == last.end() || !(old->second == seen) || again.count(&v) != 0 || redrawsContinuously(&v);
         if (changed) {
-            if (old != last.end()) damage(old->second.box);
-            damage(seen.box);
             const std::size_t lastOrder = old != last.end() ? old->second.order : SIZE_MAX;
             if (old != last.end()) changes.push_back({seen.order, lastOrder, boxOf(old->second.box)});
             changes.push_back({seen.order, lastOrder, boxOf(seen.box)});
@@ -1162,6 +1496,7 @@ struct ChangedRegion::State {
             see(v, displayStamp(v), parent, 0, {});  // nothing painted, but what lies behind a blur changes
             return;
         }
+        if (dynamic_cast<const WebViewNode*>(&v)) nodes = true;
         cairo_matrix_t local, m;
         if (placed)
             cairo_matrix_init(&local, p.a, p.b, p.c, p.d, p.tx, p.ty);
@@ -1174,7 +1509,15 @@ struct ChangedRegion::State {
         if (L.opacity() < 1 && !v.subviews().empty() && flatColour(v)) {
             // One fill of the bounds for the whole stack, its blurs included.
             see(v, subtreeStamps(v, 0), m, a, all.meet(clip));
-            if (stackBlurs(v)) blurs.push_back({now.size() - 1, &v, sampleOf(m, all), unitOf(m)});
+            if (stackBlurs(v)) {
+                // A blur view whose own subviews blur nothing paints where a blur alone would.
+                const bool alone = dynamic_cast<const VisualEffectView*>(&v) &&
+                                   std::none_of(v.subviews().begin(), v.subviews().end(), [](const auto& sub) {
+                                       return !sub->isHidden() && sub->alpha() > 0 && stackBlurs(*sub);
+                                   });
+                blurs.push_back(
+                    {now.size() - 1, &v, sampleOf(m, all), unitOf(m), alone ? pixels(all.meet(clip)) : Box{}, all});
+            }
             return;
         }
         Box ink;
@@ -1196,7 +1539,7 @@ struct ChangedRegion::State {
             if (blur) ink = ink.join(all.meet(content));
         }
         see(v, v.drawsContent() ? displayStamp(v) : layerLook(v), m, a, ink);
-        if (blur) blurs.push_back({now.size() - 1, &v, sampleOf(m, all), unitOf(m)});
+        if (blur) blurs.push_back({now.size() - 1, &v, sampleOf(m, all), unitOf(m), pixels(all.meet(inner)), all});
         std::size_t i = 0;
         for (const auto& sub : v.subviews()) {
             place = i++;
@@ -1229,7 +1572,21 @@ struct ChangedRegion::State {
             kept->changesBefore = tFramesEnded;
             kept->changes = repaint && t.behind ? *t.behind : std::vector<std::array<int, 4>>{};
         }
-        if (!repaint) told.clear();
+        for (const auto& r : rings) {
+            auto* kept = static_cast<KeptBackdrops*>(r.handle.get());
+            kept->ringFor = repaint;
+            kept->ringBefore = tFramesEnded;
+            kept->ring = repaint ? r.boxes : std::vector<std::array<int, 4>>{};
+            kept->fromLast = r.fromLast;
+        }
+        if (!repaint) told.clear(), rings.clear();
+    }
+    // Whether a blur keeps what lay behind it on a kept surface, to put back.
+    static bool keepsBackdrop(const View& v) {
+        const auto* effect = dynamic_cast<const VisualEffectView*>(&v);
+        if (!effect || !effect->painterHandle) return false;
+        const auto& kept = static_cast<KeptBackdrops*>(effect->painterHandle.get())->kept;
+        return std::any_of(kept.begin(), kept.end(), [](const KeptBackdrop& k) { return k.backdrop != nullptr; });
     }
 
     static double unitOf(const cairo_matrix_t& m) { return std::sqrt(std::abs(m.xx * m.yy - m.xy * m.yx)); }
@@ -1258,6 +1615,7 @@ void ChangedRegion::begin(int width, int height, const cairo_matrix_t& toDevice,
     s.blurs.clear();
     s.changes.clear();
     s.untell(nullptr);
+    s.nodes = false;
     if (s.region) cairo_region_destroy(s.region);
     s.region = cairo_region_create();
 }
@@ -1276,20 +1634,92 @@ cairo_region_t* ChangedRegion::finish() {
     // Views that went: where they were.
     for (const auto& [view, seen] : s.last) {
         if (s.now.count(view)) continue;
-        s.damage(seen.box);
         s.changes.push_back({SIZE_MAX, seen.order, State::boxOf(seen.box)});
+    }
+    // A blur view can be painted again over its backdrop put back rather than over the views behind
+    // it painted again: an unchanged one from the backdrop it keeps, a new one from the surface's
+    // last frame (unless web views' holes are cleared over what lies behind it).
+    const std::size_t blurs = s.blurs.size();
+    std::vector<char> putsBack(blurs, 0);
+    std::vector<std::vector<Box>> rings(blurs);
+    // Where each puts it back: the blur itself, or before a new one, the first of the new views
+    // painted just before it inside it (a new cover's own fill lies behind its blur).
+    std::vector<std::size_t> from(blurs, 0);
+    std::vector<const View*> byOrder(s.now.size(), nullptr);
+    for (const auto& [view, seen] : s.now)
+        byOrder[seen.order] = view;
+    const auto within = [](const Box& a, const Box& b) {
+        return a.x0 >= b.x0 && a.y0 >= b.y0 && a.x1 <= b.x1 && a.y1 <= b.y1;
+    };
+    for (std::size_t b = 0; b < blurs; ++b) {
+        const auto& blur = s.blurs[b];
+        from[b] = blur.order;
+        if (blur.rect.empty() || s.whole) continue;
+        const auto before = s.last.find(blur.view);
+        // A new one blurs afresh, so all it samples has to be put back (a cover of the whole surface).
+        putsBack[b] = before == s.last.end() ? !s.nodes && within(s.pixels(blur.sample), blur.rect)
+                                             : !s.now[blur.view].changed && State::keepsBackdrop(*blur.view);
+        if (!putsBack[b] || before != s.last.end()) continue;
+        while (from[b] > 0) {
+            const View* v = byOrder[from[b] - 1];
+            if (!v || s.last.count(v)) break;
+            const auto& seen = s.now[v];
+            const Box drawn = s.pixels(State::boxOf(seen.box));
+            if (!(seen.alpha > 0) || (!drawn.empty() && !within(drawn, blur.rect))) break;
+            --from[b];
+        }
+    }
+    // Where the views are painted from the bottom: the old and new places of what changed, unless
+    // it lies after such a blur, inside it (there, the blur's backdrop is put back instead).
+    cairo_region_t* first = s.region;
+    for (const auto& change : s.changes) {
+        const Box box = s.pixels(change.box);
+        std::size_t by = SIZE_MAX;
+        for (std::size_t b = blurs; !box.empty() && b-- > 0;) {
+            if (!putsBack[b]) continue;
+            const auto& blur = s.blurs[b];
+            const auto before = s.last.find(blur.view);
+            const bool fresh = before == s.last.end();
+            // A new blur's backdrop is the last frame's pixels: none of what was painted after it.
+            if (fresh ? change.lastOrder != SIZE_MAX || change.order < from[b]
+                      : change.order <= blur.order || change.lastOrder <= before->second.order)
+                continue;
+            if (!within(box, blur.rect)) continue;
+            // Not what a later blur samples: that one blurs it again from the bottom.
+            bool sampledLater = false;
+            for (std::size_t c = b + 1; c < blurs; ++c)
+                sampledLater = sampledLater || !box.meet(s.blurs[c].sample).empty();
+            if (sampledLater) continue;
+            by = b;
+            break;
+        }
+        if (by == SIZE_MAX)
+            s.damage(box);
+        else
+            rings[by].push_back(box);
     }
     // A blur with changes before it in paint order blurs again what they touch of its backdrop:
     // they are painted again grown by the blur's reach (the resampling filter's, then the box
     // passes' over whole cells, then the scaling back up). A blur that is new or changed itself
-    // blurs anew: all it samples is painted again.
-    for (const auto& blur : s.blurs) {
+    // blurs anew: all it samples is painted again (a blur that puts its backdrop back: all it paints).
+    for (std::size_t b = 0; b < blurs; ++b) {
+        const auto& blur = s.blurs[b];
         const BlurGrid grid = blurGrid(blur.unit);
         const double cellReach = samplerReach(grid.step) + grid.step;
         const auto before = s.last.find(blur.view);
         if (before == s.last.end() || s.now[blur.view].changed) {
             s.tell(*blur.view, std::nullopt);
-            s.damage(blur.sample.grown(cellReach));
+            if (!putsBack[b]) {
+                s.damage(blur.sample.grown(cellReach));
+                continue;
+            }
+            rings[b].push_back(blur.rect);
+            // The last frame's pixels of what is painted after it are not what lies behind it.
+            for (const auto& [view, seen] : s.now) {
+                const auto was = s.last.find(view);
+                if (seen.order > blur.order && was != s.last.end())
+                    s.damage(State::boxOf(was->second.box).meet(blur.rect));
+            }
             continue;
         }
         const Box reads = blur.sample.grown(cellReach);
@@ -1302,7 +1732,10 @@ cairo_region_t* ChangedRegion::finish() {
             const Box behind = change.box.meet(reads);
             if (behind.empty()) continue;
             const Box painted = behind.grown(spread).meet(reads);
-            s.damage(painted);
+            if (putsBack[b])
+                rings[b].push_back(s.pixels(painted.meet(s.nearOf(blur.all, grid))));
+            else
+                s.damage(painted);
             behindIt.push_back({static_cast<int>(std::floor(behind.x0)), static_cast<int>(std::floor(behind.y0)),
                                 static_cast<int>(std::ceil(behind.x1)), static_cast<int>(std::ceil(behind.y1))});
             // What the blur paints there changes too, behind whatever blurs after it.
@@ -1311,18 +1744,46 @@ cairo_region_t* ChangedRegion::finish() {
         // Its painter samples again only around these (the blurs of a see-through stack, all).
         s.tell(*blur.view, behindIt);
     }
+    // The whole region: the views painted from the bottom, and where blurs put backdrops back.
+    s.region = cairo_region_copy(first);
+    s.rings.clear();
+    Box lastBox;
+    for (std::size_t b = 0; b < blurs; ++b) {
+        State::Ring told{nullptr, {}, s.last.find(s.blurs[b].view) == s.last.end(), byOrder[from[b]]};
+        for (const Box& box : rings[b]) {
+            if (box.empty()) continue;
+            const int r[4] = {static_cast<int>(box.x0), static_cast<int>(box.y0), static_cast<int>(box.x1),
+                              static_cast<int>(box.y1)};
+            s.damage(r);
+            told.boxes.push_back({r[0], r[1], r[2], r[3]});
+            if (told.fromLast) lastBox = lastBox.join(box);
+        }
+        if (told.boxes.empty()) continue;
+        const auto* effect = dynamic_cast<const VisualEffectView*>(s.blurs[b].view);
+        if (!effect->painterHandle) effect->painterHandle = std::make_shared<KeptBackdrops>();
+        told.handle = effect->painterHandle;
+        s.rings.push_back(std::move(told));
+    }
     s.changes.clear();
     s.last.swap(s.now);
     s.again.clear();
     s.fresh = false;
     const double area = double(s.width) * double(s.height);
-    double painted = 0;
-    for (int i = 0, n = cairo_region_num_rectangles(s.region); i < n; ++i) {
-        cairo_rectangle_int_t r;
-        cairo_region_get_rectangle(s.region, i, &r);
-        painted += double(r.width) * double(r.height);
-    }
-    if (s.whole || area <= 0 || painted > area * 2 / 3) {
+    const auto areaOf = [](const cairo_region_t* region) {
+        double a = 0;
+        for (int i = 0, n = cairo_region_num_rectangles(region); i < n; ++i) {
+            cairo_rectangle_int_t r;
+            cairo_region_get_rectangle(region, i, &r);
+            a += double(r.width) * double(r.height);
+        }
+        return a;
+    };
+    const double painted = areaOf(s.region);
+    // With backdrops put back, what costs is what is painted from the bottom.
+    const double fromBottom = s.rings.empty() ? painted : areaOf(first);
+    tStaged.reset();
+    if (s.whole || area <= 0 || fromBottom > area * 2 / 3) {
+        cairo_region_destroy(first);
         share_ = 1;
         s.untell(nullptr);
         return nullptr;
@@ -1331,12 +1792,27 @@ cairo_region_t* ChangedRegion::finish() {
     s.untell(s.region);
     cairo_region_t* out = s.region;
     s.region = nullptr;
+    if (!s.rings.empty()) {
+        tStaged.region = out;
+        tStaged.before = tFramesEnded;
+        tStaged.first = first;
+        for (const auto& r : s.rings)
+            tStaged.triggers.emplace_back(r.trigger, r.handle);
+        const int b[4] = {static_cast<int>(lastBox.x0), static_cast<int>(lastBox.y0), static_cast<int>(lastBox.x1),
+                          static_cast<int>(lastBox.y1)};
+        std::copy(b, b + 4, tStaged.last);
+        if (lastBox.empty()) std::fill(tStaged.last, tStaged.last + 4, 0);
+    } else {
+        cairo_region_destroy(first);
+    }
     return out;
 }
 
 void ChangedRegion::forget() { state_->fresh = true; }
 
 std::uint64_t backdropsBlurred() { return gBlurs.load(std::memory_order_relaxed); }
+
+std::uint64_t backdropsPutBack() { return gPutBack.load(std::memory_order_relaxed); }
 
 Status writePng(const View& view, const std::string& path, double scale) {
     install();

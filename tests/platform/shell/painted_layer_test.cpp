@@ -176,6 +176,8 @@ TEST_F(PaintedLayerTest, RepaintingWhatChangedGivesTheWholeFramesPixels) {
     frost->setFrame({140, 50, 50, 40});
     popup->addSubview(frost);
 
+    std::shared_ptr<View> second, prize;  // a second cover and the box over it, shown by a step
+
     LayerCanvas canvas;
     Surface shown, whole;
     const std::vector<WebViewRect> none;
@@ -210,9 +212,10 @@ TEST_F(PaintedLayerTest, RepaintingWhatChangedGivesTheWholeFramesPixels) {
     const struct {
         const char* name;
         std::function<void()> change;
-        bool part;             // repaints less than the whole screen
-        bool text = false;     // a new text: its first paint (direct) and the next (a bitmap) differ a little
-        bool reblurs = false;  // under a blur, which blurs again only around it (nothing anew)
+        bool part;              // repaints less than the whole screen
+        bool text = false;      // a new text: its first paint (direct) and the next (a bitmap) differ a little
+        bool reblurs = false;   // under a blur, which blurs again only around it (nothing anew)
+        bool putsBack = false;  // a blur puts back what lies behind it rather than have it painted again
     } steps[] = {
         {"panel's text", [&] { title->setText("Gift 2"); }, true, true},
         {"badge moves (shadow)",
@@ -261,14 +264,44 @@ TEST_F(PaintedLayerTest, RepaintingWhatChangedGivesTheWholeFramesPixels) {
         {"panel slides", [&] { animateWithDuration(0.3, [&] {
                                    panel->setCenter({130, 85});
                                }); }, false},
-        {"stripe behind the blur recoloured", [&] { stripes[5]->setBackgroundColor(Color::rgb255(0, 0, 200)); }, false},
+        {"stripe behind the blur recoloured", [&] { stripes[5]->setBackgroundColor(Color::rgb255(0, 0, 200)); }, false,
+         false, false, true},
         {"text behind the blur", [&] { behind->setText("变了 Changed"); }, false, true},
+        {"a second cover shown",
+         [&] {
+             second = test::blurredCover({0, 0, kW, kH}).cover;
+             popup->addSubview(second);
+             prize = std::make_shared<View>(Rect{60, 40, 120, 70});
+             prize->setBackgroundColor(Color::rgb255(255, 240, 200));
+             prize->layer().setCornerRadius(6);
+             popup->addSubview(prize);
+         },
+         false, false, false, true},
+        {"box on the second cover recoloured", [&] { prize->setBackgroundColor(Color::rgb255(200, 255, 220)); }, false,
+         false, false, true},
+        {"stripe behind both covers recoloured", [&] { stripes[1]->setBackgroundColor(Color::rgb255(20, 200, 20)); },
+         false, false, false, true},
+        {"panel behind the second cover moved",
+         [&] {
+             panel->setCenter({124, 76});
+         },
+         false},
+        {"second cover gone",
+         [&] {
+             second->removeFromSuperview();
+             prize->removeFromSuperview();
+         },
+         false},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.name);
         step.change();
         for (int i = 0; i < 3; ++i) {
+            const std::uint64_t putBack = render::backdropsPutBack();
             const double share = frame(none);
+            if (i == 0 && step.putsBack) {
+                EXPECT_GT(render::backdropsPutBack(), putBack);
+            }
             if (i > 0 || !step.text) {
                 ASSERT_TRUE(shown.pixels() == whole.pixels()) << "frame " << i;
             }
