@@ -14,6 +14,11 @@
 // processes; the bare program's is its process tree. Nothing of the client's is polled during a
 // window: the CPU is read at its start and its end only.
 //
+// Beside the bare program runs a second one with two GTK labels over its page where the gift
+// window's tier countdowns show, their texts counting down once a second: what a countdown over
+// the page costs GTK by itself. The goal with the gift window open is the client against 1.2x the
+// bare program plus that cost (the ticking program less the bare one).
+//
 // Run: tests/support/with-keyring tests/support/with-display build/dev/bench/program/signed_in_idle_bench
 #include <benchmark/benchmark.h>
 #include <glib.h>
@@ -63,6 +68,9 @@ constexpr double kSettle = 8;
 constexpr double kIdle = 15;
 constexpr double kMeasure = 30;
 constexpr const char* kPhone = "13800138000";
+// The gift window's countdown caption on the gold privilege page (landscape, window points), and a
+// second of its size below it: the bare program's ticking labels.
+constexpr const char* kTickingLabels[] = {"375,82,198,26", "375,108,198,26"};
 
 // The props server offers only the gold privilege (menu 4): two tiers counting down to their
 // refresh, well past the measured windows, and nothing the scheduler would show by itself.
@@ -95,7 +103,7 @@ struct Step {
 
 // The measured CPU of both programs over one window.
 struct Window {
-    double seconds = 0, client = 0, bare = 0;
+    double seconds = 0, client = 0, bare = 0, ticking = 0;
     long frames = 0;  // drawn by the client's window
 };
 
@@ -117,7 +125,8 @@ void countFrames() {
 
 class Run {
 public:
-    Run(int port, pid_t sim, pid_t bare) : port_(port), simPid_(sim), barePid_(bare) {}
+    Run(int port, pid_t sim, pid_t bare, pid_t ticking)
+        : port_(port), simPid_(sim), barePid_(bare), tickingPid_(ticking) {}
 
     std::vector<Step> steps();
     void start();
@@ -188,7 +197,7 @@ private:
         double total = atStart ? 0 : bench::ownCpuSeconds();
         for (pid_t pid : bench::processTree(getpid())) {
             if (pid == getpid() || bench::parentOf(std::to_string(pid)) != getpid() || pid == barePid_ ||
-                pid == simPid_) {
+                pid == tickingPid_ || pid == simPid_) {
                 continue;
             }
             auto& tree = helpers_.try_emplace(pid, pid).first->second;
@@ -206,11 +215,13 @@ private:
             std::function<void()> then;
             double wall0, client0;
             long frames0;
-            bench::TreeCpu bare;
+            bench::TreeCpu bare, ticking;
         };
         countFrames();
-        auto* p = new Pending{this, &into, std::move(then), 0, 0, gFrames, bench::TreeCpu(barePid_)};
+        auto* p = new Pending{this, &into,   std::move(then),          0,
+                              0,    gFrames, bench::TreeCpu(barePid_), bench::TreeCpu(tickingPid_)};
         p->bare.reset();
+        p->ticking.reset();
         p->client0 = clientSeconds(true);
         p->wall0 = bench::wallSeconds();
         g_timeout_add(
@@ -222,6 +233,8 @@ private:
                 q->into->client = q->run->clientSeconds(false) - q->client0;
                 q->bare.sample();
                 q->into->bare = q->bare.seconds();
+                q->ticking.sample();
+                q->into->ticking = q->ticking.seconds();
                 auto next = std::move(q->then);
                 delete q;
                 next();
@@ -244,7 +257,7 @@ private:
     gboolean poll();
 
     int port_;
-    pid_t simPid_, barePid_;
+    pid_t simPid_, barePid_, tickingPid_;
     test::UiDriver ui_;
     std::vector<Step> steps_;
     std::size_t next_ = 0;
@@ -331,6 +344,15 @@ gboolean Run::poll() {
                     return;
                 }
                 after(kSettle, [this] {
+                    // Where the countdowns show, for the bare program's ticking labels.
+                    for (const auto& caption : ui_.findAll([](const plat::View& v) {
+                             return test::UiDriver::isVisible(v) && test::UiDriver::textOf(v).starts_with("倒计时");
+                         })) {
+                        const plat::Rect f = test::UiDriver::screenFrame(*caption);
+                        std::printf("countdown \"%s\" at %.0f,%.0f,%.0f,%.0f\n",
+                                    test::UiDriver::textOf(*caption).c_str(), f.origin.x, f.origin.y, f.size.width,
+                                    f.size.height);
+                    }
                     measure(kMeasure, giftWindow, [this] {
                         done_ = true;
                         plat::Application::shared().exit(0);
@@ -380,13 +402,21 @@ void BM_SignedInIdle(benchmark::State& state) {
         }
     }
     bench::ChildProgram bare({BARE_WEBKIT, "--url", page + "?by=bare", "--size", size}, (home / "bare.log").string());
+    std::vector<std::string> tickingArgs{BARE_WEBKIT, "--url", page + "?by=bare-ticking", "--size", size};
+    for (const char* label : kTickingLabels)
+        tickingArgs.insert(tickingArgs.end(), {"--tick-label", label});
+    bench::ChildProgram ticking(tickingArgs, (home / "bare-ticking.log").string());
 
     if (!bare.waitForLine("loaded", 60s)) {
         state.SkipWithError("the bare program did not load the page");
         return;
     }
+    if (!ticking.waitForLine("loaded", 60s)) {
+        state.SkipWithError("the bare program with ticking labels did not load the page");
+        return;
+    }
     for (auto _ : state) {
-        Run run(port, sim.pid(), bare.pid());
+        Run run(port, sim.pid(), bare.pid(), ticking.pid());
         plat::shell::ShellOptions options;
         options.exitAfter = 115;  // a last guard
         plat::shell::runShell(options, [&](plat::shell::ShellWindow&) {
@@ -404,17 +434,27 @@ void BM_SignedInIdle(benchmark::State& state) {
         }
         const auto report = [&](const char* name, const Window& w) {
             const double client = 100 * w.client / w.seconds, barePct = 100 * w.bare / w.seconds;
+            const double tickingPct = 100 * w.ticking / w.seconds;
             state.counters[std::string(name) + "_client_pct"] = client;
             state.counters[std::string(name) + "_bare_pct"] = barePct;
+            state.counters[std::string(name) + "_ticking_pct"] = tickingPct;
             state.counters[std::string(name) + "_ratio"] = client / barePct;
             state.counters[std::string(name) + "_client_fps"] = static_cast<double>(w.frames) / w.seconds;
             std::printf(
-                "%-12s over %.1f s: client %.3f %% of a core (%.1f ms, %ld frames), bare %.3f %% (%.1f ms); "
-                "client/bare %.2fx\n",
-                name, w.seconds, client, w.client * 1e3, w.frames, barePct, w.bare * 1e3, client / barePct);
+                "%-12s over %.1f s: client %.3f %% of a core (%.1f ms, %ld frames), bare %.3f %% (%.1f ms), "
+                "bare with ticking labels %.3f %% (%.1f ms); client/bare %.2fx\n",
+                name, w.seconds, client, w.client * 1e3, w.frames, barePct, w.bare * 1e3, tickingPct, w.ticking * 1e3,
+                client / barePct);
         };
         report("signed_in", run.signedIn);
         report("gift_window", run.giftWindow);
+        // The goal: 1.2x the bare program plus the countdowns' own cost, as the ticking labels cost it.
+        const Window& g = run.giftWindow;
+        const double goal = 1.2 * g.bare + (g.ticking - g.bare);
+        state.counters["gift_window_goal_ratio"] = g.client / goal;
+        std::printf(
+            "gift_window  countdowns' own cost %.1f ms; client / (1.2 x bare + that) = %.1f / %.1f ms = %.2fx\n",
+            (g.ticking - g.bare) * 1e3, g.client * 1e3, goal * 1e3, g.client / goal);
         state.SetIterationTime(run.signedIn.seconds + run.giftWindow.seconds);
     }
     std::printf("logs in %s\n", home.c_str());

@@ -6,6 +6,10 @@
 //   bare-webkit --url URL --bridge [--size WxH]   as above, then for each "round" line on stdin
 //                                                  runs the bridge page's round trips and prints
 //                                                  "median_us p99_us"; "quit" ends it
+//   bare-webkit ... --tick-label X,Y,W,H           also a GtkLabel over the page at X,Y (window
+//                                                  points), W x H, whose text counts down once a
+//                                                  second ("HH:MM:SS"), as a countdown over the
+//                                                  page would; may be given more than once
 //
 // The bridge handler is what a bare program would write: the body's text, the answer built with
 // printf and evaluated without asking for its result.
@@ -24,6 +28,13 @@
 
 namespace {
 
+// A countdown label over the page and the seconds it shows.
+struct Ticking {
+    int x = 0, y = 0, width = 0, height = 0;
+    long remaining = 0;
+    GtkWidget* label = nullptr;
+};
+
 struct Bare {
     std::string url;
     int width = 360, height = 640;
@@ -32,6 +43,7 @@ struct Bare {
     WebKitWebView* view = nullptr;
     std::vector<std::chrono::steady_clock::time_point> arrivals;
     std::string input;
+    std::vector<Ticking> ticking;
 };
 
 void say(const std::string& line) {
@@ -53,6 +65,45 @@ void onMessage(WebKitUserContentManager*, JSCValue* value, gpointer data) {
     webkit_web_view_evaluate_javascript(bare->view, script, -1, nullptr, nullptr, nullptr, nullptr, nullptr);
     g_free(script);
     g_free(text);
+}
+
+std::string countdownText(long seconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%02ld:%02ld:%02ld", seconds / 3600, seconds / 60 % 60, seconds % 60);
+    return text;
+}
+
+gboolean onTick(gpointer data) {
+    for (auto& t : static_cast<Bare*>(data)->ticking) {
+        if (t.remaining > 0) --t.remaining;
+        gtk_label_set_text(GTK_LABEL(t.label), countdownText(t.remaining).c_str());
+    }
+    return G_SOURCE_CONTINUE;
+}
+
+// The labels over the page, in the countdown's colour and size, right-aligned as the game's are.
+GtkWidget* withTickingLabels(Bare* bare, GtkWidget* page) {
+    GtkWidget* overlay = gtk_overlay_new();
+    gtk_overlay_set_child(GTK_OVERLAY(overlay), page);
+    GtkCssProvider* css = gtk_css_provider_new();
+    gtk_css_provider_load_from_data(css, "label.ticking { font-size: 10pt; color: rgb(235, 46, 20); }", -1);
+    gtk_style_context_add_provider_for_display(gdk_display_get_default(), GTK_STYLE_PROVIDER(css),
+                                               GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    g_object_unref(css);
+    for (auto& t : bare->ticking) {
+        t.label = gtk_label_new(countdownText(t.remaining).c_str());
+        gtk_widget_add_css_class(t.label, "ticking");
+        gtk_label_set_xalign(GTK_LABEL(t.label), 1);
+        gtk_widget_set_halign(t.label, GTK_ALIGN_START);
+        gtk_widget_set_valign(t.label, GTK_ALIGN_START);
+        gtk_widget_set_margin_start(t.label, t.x);
+        gtk_widget_set_margin_top(t.label, t.y);
+        gtk_widget_set_size_request(t.label, t.width, t.height);
+        gtk_widget_set_can_target(t.label, FALSE);
+        gtk_overlay_add_overlay(GTK_OVERLAY(overlay), t.label);
+    }
+    g_timeout_add(1000, onTick, bare);
+    return overlay;
 }
 
 gboolean onInput(gint fd, GIOCondition, gpointer data) {
@@ -90,7 +141,8 @@ void onActivate(GtkApplication* app, gpointer data) {
     }
     bare->view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", manager, nullptr));
     g_object_unref(manager);
-    gtk_window_set_child(GTK_WINDOW(window), GTK_WIDGET(bare->view));
+    GtkWidget* page = GTK_WIDGET(bare->view);
+    gtk_window_set_child(GTK_WINDOW(window), bare->ticking.empty() ? page : withTickingLabels(bare, page));
     g_signal_connect(bare->view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer) {
                          if (event == WEBKIT_LOAD_FINISHED) say("loaded");
                      }),
@@ -112,6 +164,12 @@ int main(int argc, char** argv) {
             if (std::sscanf(argv[++i], "%dx%d", &bare.width, &bare.height) != 2) return 2;
         } else if (arg == "--bridge") {
             bare.bridge = true;
+        } else if (arg == "--tick-label" && i + 1 < argc) {
+            Ticking t;
+            if (std::sscanf(argv[++i], "%d,%d,%d,%d", &t.x, &t.y, &t.width, &t.height) != 4) return 2;
+            // Two tiers' refresh times, an hour and two from now: none ends in a run.
+            t.remaining = bare.ticking.empty() ? 3661 : 7245;
+            bare.ticking.push_back(t);
         } else {
             std::fprintf(stderr, "bare-webkit: unknown argument %s\n", arg.c_str());
             return 2;

@@ -232,7 +232,8 @@ void LayerCanvas::dropTiles() {
 }
 
 bool LayerCanvas::paint(int width, int height, int scale, const std::vector<WebViewRect>& holes,
-                        const std::function<cairo_t*()>& straight) {
+                        const std::function<cairo_t*()>& straight, bool* changed) {
+    ahead_.reset();
     auto& app = Application::shared();
     app.layoutIfNeeded();
     const auto windows = app.windows();
@@ -257,7 +258,7 @@ bool LayerCanvas::paint(int width, int height, int scale, const std::vector<WebV
         changes_->addWindow(*window);
     cairo_region_t* repaint = changes_->finish();
     share_ = changes_->lastShare();
-    if (!repaint && wholeLast_) {
+    if (!repaint && wholeLast_ && straight) {
         // The window changes all over frame after frame: painted straight into the frame, as
         // cheap as before; the kept surface is painted whole again once changes are local.
         keptValid_ = false;
@@ -272,6 +273,28 @@ bool LayerCanvas::paint(int width, int height, int scale, const std::vector<WebV
         cairo_region_destroy(repaint);
         repaint = nullptr;
         share_ = 1;
+    }
+    // What the region's box held, to tell whether repainting it changed anything (a small box only:
+    // a large one changed something).
+    cairo_rectangle_int_t box{0, 0, 0, 0};
+    std::vector<unsigned char> before;
+    const int stride = cairo_image_surface_get_stride(kept_);
+    unsigned char* const pixels = cairo_image_surface_get_data(kept_);
+    if (changed && repaint) {
+        cairo_region_get_extents(repaint, &box);
+        const int x0 = std::clamp(box.x, 0, w), y0 = std::clamp(box.y, 0, h);
+        const int x1 = std::clamp(box.x + box.width, 0, w), y1 = std::clamp(box.y + box.height, 0, h);
+        box = {x0, y0, x1 - x0, y1 - y0};
+        if (static_cast<double>(box.width) * box.height <= 0.25 * w * h) {
+            before.resize(static_cast<std::size_t>(box.width) * 4 * static_cast<std::size_t>(box.height));
+            for (int row = 0; row < box.height; ++row)
+                std::memcpy(
+                    before.data() + static_cast<std::size_t>(row) * box.width * 4,
+                    pixels + static_cast<std::size_t>(box.y + row) * stride + static_cast<std::size_t>(box.x) * 4,
+                    static_cast<std::size_t>(box.width) * 4);
+        } else {
+            box = {0, 0, 0, 0};
+        }
     }
     for (;;) {
         cairo_t* k = cairo_create(kept_);
@@ -289,12 +312,36 @@ bool LayerCanvas::paint(int width, int height, int scale, const std::vector<WebV
         repaint = nullptr;
         share_ = 1;
     }
+    cairo_surface_flush(kept_);
+    bool same = false;
+    if (changed && repaint) {
+        same = box.width == 0 || box.height == 0 ? cairo_region_is_empty(repaint) : !before.empty();
+        for (int row = 0; same && row < box.height; ++row) {
+            same = std::memcmp(
+                       before.data() + static_cast<std::size_t>(row) * box.width * 4,
+                       pixels + static_cast<std::size_t>(box.y + row) * stride + static_cast<std::size_t>(box.x) * 4,
+                       static_cast<std::size_t>(box.width) * 4) == 0;
+        }
+    }
+    if (changed) *changed = !same;
     wholeLast_ = !repaint;
     keptValid_ = true;
-    markTiles(repaint);
+    // Tiles whose pixels are the same stay the same nodes: GTK redraws nothing for them.
+    if (!same) markTiles(repaint);
     if (repaint) cairo_region_destroy(repaint);
-    cairo_surface_flush(kept_);
     return true;
+}
+
+bool LayerCanvas::paintAhead(int width, int height, int scale, const std::vector<WebViewRect>& holes) {
+    const int w = std::max(1, width * scale), h = std::max(1, height * scale);
+    if (!kept_ || !keptValid_ || tiles_.empty() || cairo_image_surface_get_width(kept_) != w ||
+        cairo_image_surface_get_height(kept_) != h) {
+        return true;
+    }
+    bool changed = true;
+    paint(width, height, scale, holes, nullptr, &changed);
+    ahead_ = Ahead{width, height, scale, holes, displayGeneration()};
+    return changed;
 }
 
 void LayerCanvas::draw(cairo_t* cr, int width, int height, int scale, const std::vector<WebViewRect>& holes) {
@@ -331,10 +378,15 @@ void LayerCanvas::snapshot(GtkSnapshot* snapshot, int width, int height, int sca
                            const std::vector<WebViewRect>& holes) {
     cairo_t* cr = nullptr;
     const graphene_rect_t bounds = GRAPHENE_RECT_INIT(0, 0, static_cast<float>(width), static_cast<float>(height));
-    const bool kept = paint(width, height, scale, holes, [&] {
-        cr = gtk_snapshot_append_cairo(snapshot, &bounds);
-        return cr;
-    });
+    // Painted ahead for this very frame: nothing changed since.
+    const bool painted = ahead_ && ahead_->width == width && ahead_->height == height && ahead_->scale == scale &&
+                         ahead_->holes == holes && ahead_->generation == displayGeneration() &&
+                         !needsContinuousRedraw();
+    const bool kept = painted || paint(width, height, scale, holes, [&] {
+                          cr = gtk_snapshot_append_cairo(snapshot, &bounds);
+                          return cr;
+                      });
+    ahead_.reset();
     if (cr) cairo_destroy(cr);
     if (!kept) return;
     const int w = cairo_image_surface_get_width(kept_), h = cairo_image_surface_get_height(kept_);
@@ -455,6 +507,7 @@ struct PlatPaintedLayer {
     bool pageBlursKept;  // pageBlurs was given to GTK again
     std::function<void()>* beforeRefresh;
     std::uint64_t paintedGeneration;
+    bool framePending;                 // a frame was asked for and not drawn yet
     guint tick;                        // while something animates
     plat::shell::LayerCanvas* canvas;  // the pixels kept between frames
 };
@@ -529,8 +582,26 @@ bool drawsWithCairo(GtkWidget* widget) {
     return renderer && GSK_IS_CAIRO_RENDERER(renderer);
 }
 
+// The pages' size and where blur views lie over them (clips in window points, each with its alpha).
+std::vector<double> pageBlurPieces(PlatPaintedLayer* self, const std::vector<plat::WebViewRect>& holes) {
+    const double width = gdk_paintable_get_intrinsic_width(self->pages);
+    const double height = gdk_paintable_get_intrinsic_height(self->pages);
+    std::vector<double> pieces{width, height};
+    for (const auto& blur : plat::shell::blursOverPages(holes)) {
+        for (const auto& hole : holes) {
+            const double x0 = std::max(blur.frame.x, hole.x), y0 = std::max(blur.frame.y, hole.y);
+            const double x1 = std::min(blur.frame.x + blur.frame.width, hole.x + hole.width);
+            const double y1 = std::min(blur.frame.y + blur.frame.height, hole.y + hole.height);
+            if (x1 <= x0 || y1 <= y0) continue;
+            pieces.insert(pieces.end(), {x0, y0, x1 - x0, y1 - y0, blur.alpha});
+        }
+    }
+    return pieces;
+}
+
 void layerSnapshot(GtkWidget* widget, GtkSnapshot* snapshot) {
     auto* self = asLayer(widget);
+    self->framePending = false;
     *self->paintedHoles = holesOf(self);
     self->blursPages = false;
     if (self->pages && plat::shell::layerHasContent()) {
@@ -538,16 +609,7 @@ void layerSnapshot(GtkWidget* widget, GtkSnapshot* snapshot) {
         // the pages themselves, blurred where a blur view lies over them.
         const double width = gdk_paintable_get_intrinsic_width(self->pages);
         const double height = gdk_paintable_get_intrinsic_height(self->pages);
-        std::vector<double> pieces{width, height};
-        for (const auto& blur : plat::shell::blursOverPages(*self->paintedHoles)) {
-            for (const auto& hole : *self->paintedHoles) {
-                const double x0 = std::max(blur.frame.x, hole.x), y0 = std::max(blur.frame.y, hole.y);
-                const double x1 = std::min(blur.frame.x + blur.frame.width, hole.x + hole.width);
-                const double y1 = std::min(blur.frame.y + blur.frame.height, hole.y + hole.height);
-                if (x1 <= x0 || y1 <= y0) continue;
-                pieces.insert(pieces.end(), {x0, y0, x1 - x0, y1 - y0, blur.alpha});
-            }
-        }
+        std::vector<double> pieces = pageBlurPieces(self, *self->paintedHoles);
         if (pieces.size() > 2) {
             if (!self->pageBlurs || self->pagesChanged || pieces != *self->pageBlursKey) {
                 dropPageBlurs(self);
@@ -632,6 +694,7 @@ static void plat_painted_layer_init(PlatPaintedLayer* self) {
     self->pagesChanged = false;
     self->beforeRefresh = new std::function<void()>();
     self->paintedGeneration = 0;
+    self->framePending = false;
     self->tick = 0;
     self->canvas = new plat::shell::LayerCanvas();
     if (liveLayers().empty()) plat::setDisplayChangeObserver(queueRefresh);
@@ -664,13 +727,35 @@ void paintedLayerSetBeforeRefresh(GtkWidget* widget, std::function<void()> befor
     *asLayer(widget)->beforeRefresh = std::move(beforeRefresh);
 }
 
+namespace {
+
+// A change of the tree painted before GTK is asked for a frame: whether the window shows anything
+// new (the layer's pixels, or the pages' blurs).
+bool paintedAheadChanges(PlatPaintedLayer* self, const std::vector<WebViewRect>& holes) {
+    GtkWidget* widget = GTK_WIDGET(self);
+    if (!gtk_widget_get_mapped(widget) || !layerHasContent()) return true;
+    const bool changed = self->canvas->paintAhead(gtk_widget_get_width(widget), gtk_widget_get_height(widget),
+                                                  std::max(1, gtk_widget_get_scale_factor(widget)), holes);
+    // After painting: what the paint's own layout changed is in this frame.
+    self->paintedGeneration = displayGeneration();
+    if (changed || !self->pages) return changed;
+    const auto pieces = pageBlurPieces(self, holes);
+    return pieces.size() > 2 ? !self->blursPages || pieces != *self->pageBlursKey : self->blursPages;
+}
+
+}  // namespace
+
 void paintedLayerRefresh(GtkWidget* widget) {
     auto* self = asLayer(widget);
     if (*self->beforeRefresh) (*self->beforeRefresh)();
     syncNodes(Application::shared().windows());
     gtk_widget_set_can_target(widget, layerHasContent());
     const bool animating = needsContinuousRedraw();
-    if (self->paintedGeneration != displayGeneration() || animating || holesOf(self) != *self->paintedHoles) {
+    const auto holes = holesOf(self);
+    // A change while a frame is on its way waits for that frame: at most one paint a frame.
+    if (animating || holes != *self->paintedHoles ||
+        (self->paintedGeneration != displayGeneration() && (self->framePending || paintedAheadChanges(self, holes)))) {
+        self->framePending = true;
         gtk_widget_queue_draw(widget);
     }
     if (animating && !self->tick) self->tick = gtk_widget_add_tick_callback(widget, layerTick, nullptr, nullptr);

@@ -14,8 +14,10 @@
 #include <cairo.h>
 #include <gtk/gtk.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/web/web_view.h"
@@ -60,6 +62,11 @@ public:
     void draw(cairo_t* cr, int width, int height, int scale, const std::vector<WebViewRect>& holes);
     // The same frame appended to a widget's snapshot (points) as the surface's tiles.
     void snapshot(GtkSnapshot* snapshot, int width, int height, int scale, const std::vector<WebViewRect>& holes);
+    // Paints what changed into the kept surface before a frame is asked for, when the surface holds
+    // the last frame at this size and scale: false when no pixel of it changed (a label given its
+    // own text again), so the window needs no frame. The next snapshot of the same tree paints
+    // nothing again.
+    bool paintAhead(int width, int height, int scale, const std::vector<WebViewRect>& holes);
     // The kept surface (device pixels) and the share of it the last frame painted again (0 to 1).
     cairo_surface_t* surface() const { return kept_; }
     double lastShare() const { return share_; }
@@ -67,8 +74,10 @@ public:
 private:
     static constexpr int kTile = 256;  // device pixels
     // Paints the frame into the kept surface (true), or straight onto `straight()` (false).
+    // Without `straight` the frame goes into the kept surface whatever it changes; with `changed`,
+    // it tells whether the repaint changed any pixel there.
     bool paint(int width, int height, int scale, const std::vector<WebViewRect>& holes,
-               const std::function<cairo_t*()>& straight);
+               const std::function<cairo_t*()>& straight, bool* changed = nullptr);
     void markTiles(const cairo_region_t* repaint);
     void dropTiles();
 
@@ -78,6 +87,13 @@ private:
     double share_ = 1;
     bool wholeLast_ = false;  // the last frame changed the whole window
     bool keptValid_ = false;  // the kept surface holds the last frame
+    // What paintAhead painted for (size, scale, holes, the tree's display generation after it).
+    struct Ahead {
+        int width, height, scale;
+        std::vector<WebViewRect> holes;
+        std::uint64_t generation;
+    };
+    std::optional<Ahead> ahead_;
 };
 
 // Whether the layer takes a pointer event at a point (screen points).

@@ -16,12 +16,11 @@ void Label::contentChanged() {
     setNeedsDisplay();
 }
 
-void Label::setText(std::string text) {
-    content_ = AttributedString(std::move(text));
-    contentChanged();
-}
+void Label::setText(std::string text) { setAttributedText(AttributedString(std::move(text))); }
 
 void Label::setAttributedText(AttributedString text) {
+    // The same text again (a countdown's caption between its minutes) shows nothing new.
+    if (text == content_) return;
     content_ = std::move(text);
     contentChanged();
 }

@@ -332,6 +332,87 @@ TEST_F(PaintedLayerTest, RepaintingWhatChangedGivesTheWholeFramesPixels) {
     EXPECT_TRUE(shown.pixels() == whole.pixels());
 }
 
+// A countdown over a panel, ticking as the layer meets it before GTK's frame: a tick that gives the
+// label its own text again changes no pixel, so the canvas asks for no frame and GTK gets the same
+// tiles; a tick that changes the text renews only the tile under it. Every frame keeps the pixels
+// of a whole repaint.
+TEST_F(PaintedLayerTest, TicksThatChangeNoPixelAskForNoFrame) {
+    g_type_ensure(GSK_TYPE_CAIRO_NODE);  // no display here
+    auto panel = window(window_level::Normal, Color::rgb255(250, 220, 120));
+    auto countdown = std::make_shared<Label>(Rect{150, 100, 80, 20});  // within the top-right tile
+    countdown->setTextColor(Color::rgb255(235, 46, 20));
+    panel->addSubview(countdown);
+    auto tucked = std::make_shared<View>(Rect{10, 10, 30, 30});
+    tucked->setBackgroundColor(Color::black());
+    tucked->setHidden(true);
+    panel->addSubview(tucked);
+
+    LayerCanvas canvas;
+    Surface whole;
+    const std::vector<WebViewRect> none;
+    std::vector<GskRenderNode*> tiles;  // the last frame's, held
+    const auto frame = [&] {
+        GtkSnapshot* snapshot = gtk_snapshot_new();
+        canvas.snapshot(snapshot, int(kW), int(kH), kScale, none);
+        GskRenderNode* node = gtk_snapshot_free_to_node(snapshot);
+        std::vector<GskRenderNode*> now;
+        for (guint i = 0; node && i < gsk_container_node_get_n_children(node); ++i)
+            now.push_back(gsk_render_node_ref(gsk_container_node_get_child(node, i)));
+        if (node) gsk_render_node_unref(node);
+        std::swap(tiles, now);
+        for (GskRenderNode* t : now)
+            gsk_render_node_unref(t);
+        paintWhole(whole, none);
+    };
+    const auto keptIsWhole = [&] {
+        cairo_surface_t* kept = canvas.surface();
+        const unsigned char* d = cairo_image_surface_get_data(kept);
+        return std::vector<unsigned char>(d, d + static_cast<std::size_t>(cairo_image_surface_get_stride(kept)) *
+                                                     cairo_image_surface_get_height(kept)) == whole.pixels();
+    };
+    // Both texts painted often enough to come from their kept bitmaps.
+    for (const char* text : {"00:59:59", "01:00:00"}) {
+        countdown->setText(text);
+        for (int i = 0; i < 2; ++i)
+            frame();
+    }
+    ASSERT_EQ(tiles.size(), 4u);
+    ASSERT_TRUE(keptIsWhole());
+
+    const struct {
+        const char* name;
+        std::function<void()> tick;
+        bool changes;
+        unsigned renewed;  // tiles made anew, one bit each (row by row)
+    } ticks[] = {
+        {"the same text again", [&] { countdown->setText("01:00:00"); }, false, 0},
+        {"a new text", [&] { countdown->setText("00:59:59"); }, true, 0b0010},
+        {"that text again", [&] { countdown->setText("00:59:59"); }, false, 0},
+        {"its colour set again", [&] { countdown->setTextColor(Color::rgb255(235, 46, 20)); }, false, 0},
+        {"a hidden view recoloured", [&] { tucked->setBackgroundColor(Color::whiteColor()); }, false, 0},
+        {"the earlier text", [&] { countdown->setText("01:00:00"); }, true, 0b0010},
+        {"the hidden view shown", [&] { tucked->setHidden(false); }, true, 0b0001},
+        {"the panel recoloured", [&] { panel->setBackgroundColor(Color::rgb255(200, 220, 250)); }, true, 0b1111},
+    };
+    for (const auto& tick : ticks) {
+        SCOPED_TRACE(tick.name);
+        const auto before = tiles;
+        for (GskRenderNode* t : before)
+            gsk_render_node_ref(t);
+        tick.tick();
+        EXPECT_EQ(canvas.paintAhead(int(kW), int(kH), kScale, none), tick.changes);
+        frame();
+        EXPECT_TRUE(keptIsWhole());
+        ASSERT_EQ(tiles.size(), before.size());
+        for (std::size_t i = 0; i < tiles.size(); ++i)
+            EXPECT_EQ(tiles[i] != before[i], ((tick.renewed >> i) & 1) != 0) << "tile " << i;
+        for (GskRenderNode* t : before)
+            gsk_render_node_unref(t);
+    }
+    for (GskRenderNode* t : tiles)
+        gsk_render_node_unref(t);
+}
+
 // The pages' blur handed to GTK's cairo renderer as pixels drawn once: a frame (whole, or only its
 // damage) drawn with them has the bytes it has with the blur node itself.
 TEST(DrawnNodeTest, GivesTheBytesOfTheNodeItDraws) {

@@ -4,6 +4,7 @@
 
 #include "platform/ui/activity_indicator.h"
 #include "platform/ui/application.h"
+#include "platform/ui/label.h"
 #include "platform/ui/text_input.h"
 #include "platform/ui/window.h"
 
@@ -34,6 +35,9 @@ TEST_F(ChangeSignals, ShownChangesAreHeardAndAStillTreeIsQuiet) {
     window->addSubview(view);
     auto spinner = std::make_shared<ActivityIndicatorView>(ActivityIndicatorStyle::Gray);
     window->addSubview(spinner);
+    auto caption = std::make_shared<Label>(Rect{10, 120, 200, 20});
+    caption->setText("01:00:00");
+    window->addSubview(caption);
     Application::shared().layoutIfNeeded();
     EXPECT_GT(displayChanges, 0);
 
@@ -56,6 +60,10 @@ TEST_F(ChangeSignals, ShownChangesAreHeardAndAStillTreeIsQuiet) {
          },
          true, false},
         {"a colour", [&] { view->setBackgroundColor(Color::blue()); }, true, false},
+        {"a caption's new text", [&] { caption->setText("00:59:59"); }, true, false},
+        {"the same text again", [&] { caption->setText("00:59:59"); }, false, false},
+        {"the same text with attributes", [&] { caption->setAttributedText(AttributedString("00:59:59")); }, false,
+         false},
         {"the spinner starts", [&] { spinner->startAnimating(); }, true, true},
         {"the spinner stops", [&] { spinner->stopAnimating(); }, true, false},
         {"the stopped spinner stops again", [&] { spinner->stopAnimating(); }, false, false},
