@@ -2,7 +2,6 @@
 
 #include "kit/scaling.h"
 #include "platform/dispatch/clock.h"
-#include "platform/dispatch/queue.h"
 #include "platform/dispatch/run_loop.h"
 #include "platform/dispatch/thread_check.h"
 #include "platform/ui/color.h"
@@ -100,10 +99,7 @@ void KXTurnTableGiftView::binData(PrizeList prizes, long type) {
     // The shadow sits 1 below, as on every other confirm of the mall: at the default 3 above,
     // the light copy reads as a second, blurred caption.
     sureBtn()->setAttributedTitle(kxjh_pop::caption(text, 14 * kxjh_pop::scale()));
-    auto art = plat::Image::named(type == kBugTurnTable ? kBugTableArt : kTableArt);
-    backBg()->setImage(art);
-    // The panel's art is decoded off the main queue while the pop-up waits for its first frame.
-    if (art) plat::DispatchQueue::global().async([art] { art->bitmap(); });
+    backBg()->setImage(plat::Image::named(type == kBugTurnTable ? kBugTableArt : kTableArt));
     dataArrM_ = prizes ? std::move(prizes) : std::make_shared<KXJHItemsList>();
     collectionView()->reloadData();
 }
