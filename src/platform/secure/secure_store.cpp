@@ -18,6 +18,12 @@ std::atomic<std::chrono::milliseconds::rep> g_timeoutMs{5000};
 // libsecret's shared service object is not meant for racing first uses from several threads, and
 // keychain calls are rare: one at a time.
 std::mutex g_callMutex;
+std::atomic<void (*)()> g_callHook{nullptr};
+
+std::unique_lock<std::mutex> enterCall() {
+    if (auto hook = g_callHook.load()) hook();
+    return std::unique_lock(g_callMutex);
+}
 
 const SecretSchema* schema() {
     static const SecretSchema s = [] {
@@ -91,7 +97,7 @@ Error notFound() { return Error{static_cast<int>(SecureStoreError::NotFound), "s
 
 Result<std::vector<std::uint8_t>> SecureStore::read(std::string_view service, std::string_view account) {
     const std::string s(service), a(account);
-    std::lock_guard call(g_callMutex);
+    const auto call = enterCall();
     Deadline deadline(timeout());
     GError* error = nullptr;
     SecretValue* value = secret_password_lookup_binary_sync(schema(), deadline.cancellable(), &error, "service",
@@ -120,7 +126,7 @@ Status SecureStore::replace(std::string_view service, std::string_view account, 
     // SecretValue copies the bytes into non-pageable memory and wipes them when released.
     SecretValue* secret =
         secret_value_new(reinterpret_cast<const gchar*>(value.data()), static_cast<gssize>(value.size()), kContentType);
-    std::lock_guard call(g_callMutex);
+    const auto call = enterCall();
     Deadline deadline(timeout());
     GError* error = nullptr;
     const gboolean stored = secret_password_store_binary_sync(schema(), SECRET_COLLECTION_DEFAULT, label.c_str(),
@@ -138,7 +144,7 @@ Status SecureStore::replaceText(std::string_view service, std::string_view accou
 
 Status SecureStore::remove(std::string_view service, std::string_view account) {
     const std::string s(service), a(account);
-    std::lock_guard call(g_callMutex);
+    const auto call = enterCall();
     Deadline deadline(timeout());
     GError* error = nullptr;
     const gboolean removed = secret_password_clear_sync(schema(), deadline.cancellable(), &error, "service", s.c_str(),
@@ -149,6 +155,8 @@ Status SecureStore::remove(std::string_view service, std::string_view account) {
 }
 
 void SecureStore::setTimeout(std::chrono::milliseconds timeout) { g_timeoutMs.store(timeout.count()); }
+
+void SecureStore::setCallHookForTesting(void (*hook)()) { g_callHook.store(hook); }
 
 std::chrono::milliseconds SecureStore::timeout() { return std::chrono::milliseconds(g_timeoutMs.load()); }
 

@@ -41,6 +41,8 @@ public:
     // Bound of each call (default 5 s).
     static void setTimeout(std::chrono::milliseconds timeout);
     static std::chrono::milliseconds timeout();
+    // Tests: run at the start of every call, on the calling thread; null for none.
+    static void setCallHookForTesting(void (*hook)());
 };
 
 inline bool isSecureStoreError(const Error& error, SecureStoreError code) {

@@ -10,7 +10,10 @@ KXJHOnceTicket::~KXJHOnceTicket() { end(); }
 
 void KXJHOnceTicket::end() {
     if (ended_.exchange(true)) return;
-    plat::DispatchQueue::main().asyncUnlessCurrent([gate = gate_, key = key_] {
+    // Always by a block of its own, even on the main queue: a reply handled off it can drop its copy
+    // while the tapping block still holds the last one, with its toast queued behind that block;
+    // opening at once would let the next tap send again before the player is told of the answer.
+    plat::DispatchQueue::main().async([gate = gate_, key = key_] {
         if (auto self = gate.lock()) self->open(key);
     });
 }

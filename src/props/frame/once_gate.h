@@ -22,7 +22,8 @@ public:
     KXJHOnceTicket(const KXJHOnceTicket&) = delete;
     KXJHOnceTicket& operator=(const KXJHOnceTicket&) = delete;
 
-    // Opens the key again (on the main queue); only the first call counts.
+    // Opens the key again by a block on the main queue, behind what is queued there already; only
+    // the first call counts.
     void end();
 
 private:

@@ -1,14 +1,15 @@
 // The sign-in window over a keyring that is locked, as on a desktop whose keyring was never
 // unlocked: every secure-store call then takes up to its whole time-out and stores nothing. The
-// sign-in still ends with the sub-account, and no turn of the main queue waits for the keyring.
+// sign-in still ends with the sub-account, and no secure-store call runs on the main thread.
 // A binary of its own: the keyring stays locked for the rest of the process.
 #include <gio/gio.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <string>
 
+#include "platform/dispatch/run_loop.h"
 #include "platform/secure/secure_store.h"
 #include "support/ui_driver.h"
 #include "window_fixture.h"
@@ -19,11 +20,13 @@ using namespace std::chrono_literals;
 using window_test::kSubAccount;
 using window_test::WindowTest;
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr auto kLongestTurn = 1000ms;  // sanitizers run the same work several times slower
-#else
-constexpr auto kLongestTurn = 100ms;
-#endif
+// Every secure-store call of the sign-in, and those made on the main thread.
+std::atomic<int> storeCalls{0};
+std::atomic<int> storeCallsOnMain{0};
+void countStoreCall() {
+    ++storeCalls;
+    if (plat::MainRunLoop::isMainThread()) ++storeCallsOnMain;
+}
 
 void lockDefaultKeyring() {
     GError* error = nullptr;
@@ -42,17 +45,14 @@ void lockDefaultKeyring() {
 TEST_F(WindowTest, LockedKeyringNeverHoldsTheMainQueue) {
     lockDefaultKeyring();
     const auto timeout = plat::SecureStore::timeout();
-    // Long enough that a call waiting on the main queue would show.
+    // A locked call ends within its time-out; a short one keeps the test short.
     plat::SecureStore::setTimeout(1s);
-    const auto started = std::chrono::steady_clock::now();
-    const bool locked = !plat::SecureStore::replaceText("probe", "probe", "x").ok();
-    const auto oneCall = std::chrono::steady_clock::now() - started;
-    ASSERT_TRUE(locked) << "the keyring is still unlocked";
+    ASSERT_FALSE(plat::SecureStore::replaceText("probe", "probe", "x").ok()) << "the keyring is still unlocked";
 
     editAccount([](plat::Json& account) { account["notices"] = plat::Json::array(); });
     open();
     env.advance(1s);
-    env.resetLongestMainTurn();
+    plat::SecureStore::setCallHookForTesting(&countStoreCall);
     auto page = vc->phoneView();
     ui.tap(*page->phoneF());
     test::UiDriver::type("13800138000");
@@ -67,12 +67,9 @@ TEST_F(WindowTest, LockedKeyringNeverHoldsTheMainQueue) {
     passGatesAndPick();
     ASSERT_EQ(successes.size(), 1u);
     EXPECT_EQ(successes[0], kSubAccount);
-    // A call waiting on the main queue would hold a turn about as long as the call itself; a loaded
-    // machine stretches ordinary turns, so the bound grows with the call's measured time.
-    const auto bound = std::max<std::chrono::steady_clock::duration>(kLongestTurn, oneCall / 2);
-    EXPECT_LT(env.longestMainTurn(), bound)
-        << "one secure-store call on the locked keyring took "
-        << std::chrono::duration_cast<std::chrono::milliseconds>(oneCall).count() << " ms";
+    plat::SecureStore::setCallHookForTesting(nullptr);
+    EXPECT_GT(storeCalls.load(), 0) << "the sign-in stores its token and password";
+    EXPECT_EQ(storeCallsOnMain.load(), 0) << "a secure-store call on the main thread holds a frame for its whole time";
     plat::SecureStore::setTimeout(timeout);
 }
 

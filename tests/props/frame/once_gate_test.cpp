@@ -40,6 +40,20 @@ TEST_F(OnceGate, AKeyIsRefusedUntilItsTicketEndsOnce) {
     EXPECT_TRUE(gate_->isIdle());
 }
 
+TEST_F(OnceGate, AKeyOpensOnlyBehindWhatTheAnswerQueuedForThePlayer) {
+    // A fast refusal: handled on the transport's queue, which queues its toast and drops its copy
+    // while the tapping block still holds the last one.
+    auto ticket = gate_->begin("claim");
+    std::vector<std::string> told;
+    plat::DispatchQueue::main().async([&] { told.push_back(gate_->isPending("claim") ? "pending" : "open"); });
+    ticket.reset();
+    EXPECT_FALSE(gate_->begin("claim")) << "a tap before the player is told sends nothing";
+    ASSERT_TRUE(env.runUntilIdle());
+    EXPECT_EQ(told, std::vector<std::string>{"pending"});
+    EXPECT_EQ(opened_, std::vector<std::string>{"claim"});
+    EXPECT_TRUE(gate_->begin("claim")) << "the next tap after it sends";
+}
+
 TEST_F(OnceGate, ARequestThatDropsItsBlocksStillOpensTheKey) {
     // The request's blocks hold the only copies and go on another queue without being called.
     auto ticket = gate_->begin();

@@ -49,6 +49,7 @@ protected:
         EXPECT_EQ(claim->param("menu_id"), "6");
         EXPECT_EQ(overlay_->toasts(), std::vector<std::string>{"领取成功"});
         EXPECT_EQ(count("/getprop/cumulative"), claimsSent_);
+        ASSERT_TRUE(env.runUntilIdle()) << "the player taps again on a settled page";
     }
     std::size_t claimsSent_ = 0;
 };
