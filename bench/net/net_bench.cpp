@@ -11,6 +11,7 @@
 //   SessionDelegateQueue   a session delivering on its delegate queue (the channel/props POST path)
 //   SessionMainQueue       a session delivering on the main queue (the account path)
 //   SessionInFlight/N      N requests kept in flight on one session: requests per second
+//   IdleAfterRequest       wake-ups per second of an idle process after one request
 //   HopOnly/*              the hop alone: post to the queue from another thread, run there
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
@@ -264,6 +265,26 @@ void SessionMainQueue(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(SessionMainQueue)->UseRealTime();
+
+// An idle program's network thread: after one request, how often a thread of the process wakes
+// while nothing is in flight (the benchmark's own sleep of each iteration not counted).
+void IdleAfterRequest(benchmark::State& state) {
+    simulator();
+    auto session = plat::URLSession::create({}, "bench");
+    const auto signal = std::make_shared<Signal>();
+    session->send(formPost(), [signal](plat::URLResult result) { signal->fire(result.ok()); });
+    if (!signal->wait()) state.SkipWithError("request failed");
+    constexpr auto kIdle = std::chrono::milliseconds(2500);
+    long wakeups = 0;
+    for (auto _ : state) {
+        const long before = processUsage().sleeps;
+        std::this_thread::sleep_for(kIdle);
+        wakeups += processUsage().sleeps - before - 1;
+    }
+    const double seconds = std::chrono::duration<double>(kIdle).count() * static_cast<double>(state.iterations());
+    state.counters["idle_wakeups_per_s"] = static_cast<double>(wakeups) / seconds;
+}
+BENCHMARK(IdleAfterRequest)->Iterations(2)->UseRealTime();
 
 void SessionInFlight(benchmark::State& state) {
     simulator();

@@ -23,6 +23,7 @@ namespace plat::net_detail {
 namespace {
 
 constexpr long kMaxRedirects = 16;
+constexpr int kIdlePollMs = 24 * 60 * 60 * 1000;  // a day: in effect until woken
 
 URLError makeError(URLErrorCode code, const std::string& url, std::string_view detail = {}) {
     URLError error;
@@ -319,8 +320,11 @@ struct NetworkEngine::Impl {
                 if (!inbox.empty()) continue;
                 sleeping = true;
             }
+            // With nothing in flight no timer of curl's is due: sleep until a request, a cancel or
+            // the end wakes the thread, instead of waking an idle program once a second.
+            const int timeoutMs = active.empty() ? kIdlePollMs : 1000;
             curl_waitfd extra{wakeFd, CURL_WAIT_POLLIN, 0};
-            curl_multi_poll(multi, wakeFd >= 0 ? &extra : nullptr, wakeFd >= 0 ? 1 : 0, 1000, nullptr);
+            curl_multi_poll(multi, wakeFd >= 0 ? &extra : nullptr, wakeFd >= 0 ? 1 : 0, timeoutMs, nullptr);
             {
                 std::lock_guard lock(mutex);
                 sleeping = false;
