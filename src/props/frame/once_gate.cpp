@@ -6,16 +6,23 @@
 KXJHOnceTicket::KXJHOnceTicket(std::weak_ptr<KXJHOnceGate> gate, std::string key)
     : gate_(std::move(gate)), key_(std::move(key)) {}
 
-KXJHOnceTicket::~KXJHOnceTicket() { end(); }
+// The last copy going means the request dropped its blocks (a refusal the transport told, a lost
+// answer): the tapping block may hold that copy while the answer's toast waits on the main queue,
+// so the key opens behind what is queued there, never before the player is told.
+KXJHOnceTicket::~KXJHOnceTicket() { finish(true); }
 
-void KXJHOnceTicket::end() {
+void KXJHOnceTicket::end() { finish(false); }
+
+void KXJHOnceTicket::finish(bool behindQueued) {
     if (ended_.exchange(true)) return;
-    // Always by a block of its own, even on the main queue: a reply handled off it can drop its copy
-    // while the tapping block still holds the last one, with its toast queued behind that block;
-    // opening at once would let the next tap send again before the player is told of the answer.
-    plat::DispatchQueue::main().async([gate = gate_, key = key_] {
+    auto open = [gate = gate_, key = key_] {
         if (auto self = gate.lock()) self->open(key);
-    });
+    };
+    if (behindQueued) {
+        plat::DispatchQueue::main().async(std::move(open));
+    } else {
+        plat::DispatchQueue::main().asyncUnlessCurrent(std::move(open));
+    }
 }
 
 std::shared_ptr<KXJHOnceGate> KXJHOnceGate::create() { return std::shared_ptr<KXJHOnceGate>(new KXJHOnceGate()); }

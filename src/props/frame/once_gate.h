@@ -22,11 +22,13 @@ public:
     KXJHOnceTicket(const KXJHOnceTicket&) = delete;
     KXJHOnceTicket& operator=(const KXJHOnceTicket&) = delete;
 
-    // Opens the key again by a block on the main queue, behind what is queued there already; only
-    // the first call counts.
+    // Opens the key again (on the main queue: at once when called there, as the answer's own
+    // block does once it has told the player); only the first call counts.
     void end();
 
 private:
+    void finish(bool behindQueued);
+
     std::weak_ptr<KXJHOnceGate> gate_;
     std::string key_;
     std::atomic<bool> ended_{false};
