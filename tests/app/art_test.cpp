@@ -16,7 +16,7 @@
 #include "platform/render/render.h"
 #include "platform/ui/image.h"
 
-namespace {
+namespace art_test {
 
 namespace fs = std::filesystem;
 
@@ -195,4 +195,4 @@ TEST_F(Art, PicturesAreTheirSourcesRendered) {
     EXPECT_GT(pictures, 200);
 }
 
-}  // namespace
+}  // namespace art_test

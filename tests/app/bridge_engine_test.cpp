@@ -12,7 +12,7 @@
 #include "support/channel_world.h"
 #include "support/webkit_fixture.h"
 
-namespace {
+namespace bridge_engine_test {
 
 using plat::shell::testing::Engine;
 
@@ -143,4 +143,4 @@ TEST_F(BridgeEngineTest, PayNotifiesArriveWithTheirTextsUnchanged) {
     EXPECT_EQ(received[2], (plat::Json{{"action", "uploadGameRoleInfo"}, {"data", ""}}));
 }
 
-}  // namespace
+}  // namespace bridge_engine_test

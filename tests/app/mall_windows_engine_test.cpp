@@ -32,7 +32,7 @@
 #include "support/ui_driver.h"
 #include "support/webkit_fixture.h"
 
-namespace {
+namespace mall_windows_engine_test {
 
 using plat::shell::testing::Engine;
 
@@ -221,4 +221,4 @@ TEST_F(MallWindowsEngineTest, EachStoreOpensItsWindowSellsAPackAndClosesForTheSc
     EXPECT_EQ(sheets.size(), 3u);
 }
 
-}  // namespace
+}  // namespace mall_windows_engine_test

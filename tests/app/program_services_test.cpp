@@ -26,7 +26,7 @@
 #include "support/test_env.h"
 #include "support/ui_driver.h"
 
-namespace {
+namespace program_services_test {
 
 class ProgramServicesTest : public test::EnvTest {
 protected:
@@ -153,4 +153,4 @@ TEST_F(ProgramServicesTest, ErrorToastShowsOnScreenAndGoes) {
     EXPECT_EQ(ui.findByText("role_id为空"), nullptr);
 }
 
-}  // namespace
+}  // namespace program_services_test

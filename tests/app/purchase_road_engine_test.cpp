@@ -24,7 +24,7 @@
 #include "support/temp_dir.h"
 #include "support/webkit_fixture.h"
 
-namespace {
+namespace purchase_road_engine_test {
 
 using plat::shell::testing::Engine;
 
@@ -196,4 +196,4 @@ TEST_F(PurchaseRoadEngineTest, SignInRoleReportBothPayRoutesAndSignOut) {
                                                        "/order/index", "/order/index"}));
 }
 
-}  // namespace
+}  // namespace purchase_road_engine_test

@@ -22,7 +22,7 @@
 #include "support/test_paths.h"
 #include "support/webkit_fixture.h"
 
-namespace {
+namespace start_page_engine_test {
 
 using namespace std::chrono_literals;
 using plat::shell::testing::Engine;
@@ -291,4 +291,4 @@ TEST(StartPageEngine, TheDemoPageFitsAPortraitPhone) {
     EXPECT_EQ(cut, plat::Json("[]"));
 }
 
-}  // namespace
+}  // namespace start_page_engine_test

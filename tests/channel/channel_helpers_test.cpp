@@ -12,7 +12,7 @@
 #include "platform/foundation/settings.h"
 #include "support/temp_dir.h"
 
-namespace {
+namespace channel_helpers_test {
 
 TEST(ChannelHelpers, DeviceModelTableKeepsItsOddNamesAndPassesUnknownIdsThrough) {
     const std::vector<std::pair<std::string, std::string>> cases = {
@@ -261,4 +261,4 @@ TEST(ChannelSettings, ServerAddressesMustBeHttpsExceptOnLoopback) {
     }
 }
 
-}  // namespace
+}  // namespace channel_helpers_test

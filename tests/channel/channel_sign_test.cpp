@@ -7,7 +7,7 @@
 #include "channel/channel_sign.h"
 #include "channel_server.h"
 
-namespace {
+namespace channel_sign_test {
 
 constexpr const char* kKey = "0123456789abcdef0123456789abcdef";
 
@@ -99,4 +99,4 @@ TEST(ChannelSignTest, TheSimulatorAcceptsWhatTheClientSigns) {
     EXPECT_FALSE(opsim::channelSignatureMatches(asRequest(tampered), orderOrder, kKey));
 }
 
-}  // namespace
+}  // namespace channel_sign_test

@@ -14,7 +14,7 @@
 #include "support/channel_world.h"
 #include "support/test_env.h"
 
-namespace {
+namespace core_entity_test {
 
 using FakeTransport = test::FakeChannelTransport;
 using RecordingAdapter = test::RecordingLightChannel;
@@ -206,4 +206,4 @@ TEST_F(CoreEntityTest, GuardsDropRepeatsUntilTheirDelayHasPassed) {
     EXPECT_EQ(flows->calls.size(), 2u);
 }
 
-}  // namespace
+}  // namespace core_entity_test

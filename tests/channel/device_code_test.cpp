@@ -6,7 +6,7 @@
 #include "platform/secure/secure_store.h"
 #include "support/test_env.h"
 
-namespace {
+namespace device_code_test {
 
 class DeviceCodeTest : public ::testing::Test {
 protected:
@@ -65,4 +65,4 @@ TEST_F(DeviceCodeTest, KeychainIdentifierIsMadeOnceAndKept) {
     EXPECT_FALSE(KXJHKeyChain::getDataWithServiceDomain(kKXJHUUIDServiceDomainItem).has_value());
 }
 
-}  // namespace
+}  // namespace device_code_test

@@ -3,7 +3,7 @@
 
 #include "channel/init_notice.h"
 
-namespace {
+namespace init_notice_test {
 
 plat::Json replyWith(plat::Json notice) { return {{"code", 200}, {"data", {{"notice_data", std::move(notice)}}}}; }
 
@@ -63,4 +63,4 @@ TEST(InitNotice, PageMessagesOpenOnlyAnHttpLinkOfOpenurl) {
     EXPECT_EQ(KXJHNoticeURLToOpen("not json"), std::nullopt);
 }
 
-}  // namespace
+}  // namespace init_notice_test

@@ -15,7 +15,7 @@
 #include "support/operator_sim_fixture.h"
 #include "support/test_env.h"
 
-namespace {
+namespace init_server_test {
 
 class InitServerTest : public test::EnvTest {
 protected:
@@ -105,4 +105,4 @@ TEST_F(InitServerTest, RequestsWithoutIdentityHeadersAreRefusedBySimulator) {
     EXPECT_EQ(opsim::channelIdentityProblem(bare), std::string("missing header gameId"));
 }
 
-}  // namespace
+}  // namespace init_server_test

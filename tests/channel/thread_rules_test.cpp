@@ -7,7 +7,7 @@
 #include "channel/core_entity.h"
 #include "platform/ui/view.h"
 
-namespace {
+namespace thread_rules_test {
 
 template <class F>
 void onAnotherThread(F f) {
@@ -24,4 +24,4 @@ TEST(ThreadRulesDeathTest, MainQueueOnlyEntryPointsAbortElsewhere) {
     std::make_shared<plat::View>()->addSubview(std::make_shared<plat::View>());
 }
 
-}  // namespace
+}  // namespace thread_rules_test

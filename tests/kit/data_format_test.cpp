@@ -10,7 +10,7 @@
 #include "kit/data_format.h"
 #include "support/temp_dir.h"
 
-namespace {
+namespace data_format_test {
 
 static_assert(std::is_same_v<KXJHDataFormat, KXJHVeyDataFormat>, "one implementation serves both names");
 
@@ -133,4 +133,4 @@ TEST_F(GameIdTest, ReadsTheConfiguredIdOrGivesEmptyText) {
     EXPECT_EQ(KXJHVeyDataFormat::KXJHGetGameID(), "");
 }
 
-}  // namespace
+}  // namespace data_format_test

@@ -3,7 +3,7 @@
 
 #include "kit/detect_param.h"
 
-namespace {
+namespace detect_param_test {
 
 KXJSuperRoleModel fullRole() {
     return plat::modelFromJson<KXJSuperRoleModel>(plat::Json::parse(
@@ -88,4 +88,4 @@ TEST(DetectParam, OrderChecksAndDefault) {
     EXPECT_EQ(order.remark, "");
 }
 
-}  // namespace
+}  // namespace detect_param_test

@@ -3,7 +3,7 @@
 
 #include "kit/fnu_safe.h"
 
-namespace {
+namespace fnu_safe_test {
 
 plat::Json J(const char* text) { return plat::Json::parse(text); }
 
@@ -110,4 +110,4 @@ TEST(FnuSafe, TextUtilities) {
     EXPECT_EQ(fnu_getStringFromData(fnu_convertToData("中")), "中");
 }
 
-}  // namespace
+}  // namespace fnu_safe_test

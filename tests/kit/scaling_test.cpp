@@ -10,7 +10,7 @@
 #include "support/test_env.h"
 #include "support/ui_driver.h"
 
-namespace {
+namespace scaling_test {
 
 using namespace plat;
 
@@ -89,4 +89,4 @@ TEST_F(Scaling, RuleOnTheProductsScreens) {
     EXPECT_NEAR(scaling::landscapeBox({812, 375}).origin.x, 72.5, 1e-9);
 }
 
-}  // namespace
+}  // namespace scaling_test

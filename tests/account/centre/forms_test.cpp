@@ -12,7 +12,7 @@
 #include "account/kit/view_extension.h"
 #include "centre_fixture.h"
 
-namespace {
+namespace forms_test {
 
 class FormsTest : public centre_test::CentreTest {
 protected:
@@ -240,4 +240,4 @@ TEST_F(FormsTest, TransportFailureShowsServerError) {
     EXPECT_EQ(form->superview(), cover);
 }
 
-}  // namespace
+}  // namespace forms_test

@@ -16,7 +16,7 @@
 #include "platform/crypto/md5.h"
 #include "platform/net/form_encoding.h"
 
-namespace {
+namespace centre_frame_test {
 
 using centre_test::CentreTest;
 
@@ -324,4 +324,4 @@ TEST_F(CentreTest, AWebPageWithoutAnAddressLoadsNothing) {
     EXPECT_EQ(page->navigationItem().title, "");
 }
 
-}  // namespace
+}  // namespace centre_frame_test

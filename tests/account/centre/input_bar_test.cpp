@@ -13,7 +13,7 @@
 #include "support/test_env.h"
 #include "support/ui_driver.h"
 
-namespace {
+namespace input_bar_test {
 
 using plat::TextRange;
 
@@ -207,4 +207,4 @@ TEST_F(InputBar, ReturnSendsWithoutALineBreakAndClearTextCollapses) {
     EXPECT_EQ(bar->keyboardType(), TNInputView::kKeyboardNone);
 }
 
-}  // namespace
+}  // namespace input_bar_test

@@ -9,7 +9,7 @@
 #include "reviews_fixture.h"
 #include "support/screen_catalogue.h"
 
-namespace {
+namespace reviews_screens_test {
 
 using test::ScreenCatalogue;
 constexpr auto kPortrait = plat::InterfaceOrientation::Portrait;
@@ -78,4 +78,4 @@ TEST_F(ReviewsScreens, GuidesAndReviews) {
     write("TNPingTwoVC", "thread");
 }
 
-}  // namespace
+}  // namespace reviews_screens_test

@@ -9,7 +9,7 @@
 #include "platform/ui/screen.h"
 #include "reviews_fixture.h"
 
-namespace {
+namespace reviews_test {
 
 using centre_test::ReviewsTest;
 using plat::Json;
@@ -328,4 +328,4 @@ TEST_F(ReviewsTest, BannerAndPayBadgeOpenTheirPages) {
     EXPECT_EQ(web->name(), "用户头衔等级说明");
 }
 
-}  // namespace
+}  // namespace reviews_test

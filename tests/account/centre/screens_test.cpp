@@ -13,7 +13,7 @@
 #include "centre_fixture.h"
 #include "support/screen_catalogue.h"
 
-namespace {
+namespace screens_test {
 
 using test::ScreenCatalogue;
 constexpr auto kPortrait = plat::InterfaceOrientation::Portrait;
@@ -96,4 +96,4 @@ TEST_F(CentreScreens, FormsOnTheirCover) {
     }
 }
 
-}  // namespace
+}  // namespace screens_test

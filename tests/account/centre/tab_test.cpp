@@ -7,7 +7,7 @@
 #include "platform/ui/application.h"
 #include "support/test_env.h"
 
-namespace {
+namespace tab_test {
 
 using plat::Color;
 
@@ -85,4 +85,4 @@ TEST(LabelHeightTest, WrapsAtTheWidth) {
     EXPECT_EQ(UIViewLabelHeight::getLabelHeightByWidth(100, "", font), 0);
 }
 
-}  // namespace
+}  // namespace tab_test

@@ -18,7 +18,7 @@
 #include "account/signin/tn_sub_view.h"
 #include "platform/ui/alert_controller.h"
 
-namespace {
+namespace user_page_test {
 
 class UserPageTest : public signin_test::SignInTest {
 protected:
@@ -369,4 +369,4 @@ TEST_F(SubNamePageTest, RenameAndAdd) {
     EXPECT_EQ(page->dataSource().back().nickname, "新号");
 }
 
-}  // namespace
+}  // namespace user_page_test

@@ -7,7 +7,7 @@
 #include "support/screen_catalogue.h"
 #include "wallet_fixture.h"
 
-namespace {
+namespace wallet_screens_test {
 
 using test::ScreenCatalogue;
 constexpr auto kPortrait = plat::InterfaceOrientation::Portrait;
@@ -86,4 +86,4 @@ TEST_F(WalletScreens, Ledgers) {
     }
 }
 
-}  // namespace
+}  // namespace wallet_screens_test

@@ -12,7 +12,7 @@
 #include "platform/ui/application.h"
 #include "wallet_fixture.h"
 
-namespace {
+namespace wallet_test {
 
 using centre_test::WalletTest;
 using plat::Json;
@@ -618,4 +618,4 @@ TEST_F(WalletTest, BookingRowsAndTaps) {
     EXPECT_EQ(field(requestsTo("Sdkhome/mybookinglist")[0], "pagecode"), "1");
 }
 
-}  // namespace
+}  // namespace wallet_test

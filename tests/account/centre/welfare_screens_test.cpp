@@ -8,7 +8,7 @@
 #include "support/screen_catalogue.h"
 #include "welfare_fixture.h"
 
-namespace {
+namespace welfare_screens_test {
 
 using test::ScreenCatalogue;
 constexpr auto kPortrait = plat::InterfaceOrientation::Portrait;
@@ -63,4 +63,4 @@ TEST_F(WelfareScreens, ActivityListEmpty) {
     write("activity-empty");
 }
 
-}  // namespace
+}  // namespace welfare_screens_test

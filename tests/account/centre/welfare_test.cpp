@@ -10,7 +10,7 @@
 #include "platform/ui/application.h"
 #include "welfare_fixture.h"
 
-namespace {
+namespace centre_welfare_test {
 
 using centre_test::WelfareTest;
 using plat::Json;
@@ -430,4 +430,4 @@ TEST_F(WelfareTest, ServerOpeningsPageToTheEnd) {
     EXPECT_TRUE(page->dataSource().empty());
 }
 
-}  // namespace
+}  // namespace centre_welfare_test

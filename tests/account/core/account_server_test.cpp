@@ -4,7 +4,7 @@
 
 #include "account_sim_fixture.h"
 
-namespace {
+namespace account_server_test {
 
 using plat::Json;
 
@@ -98,4 +98,4 @@ TEST_F(AccountServerTest, BodiesThatAreNotInTheCodingAreRefused) {
     EXPECT_EQ(sim_->requests().back().route, "/sdkapicoupon2/login/dologin");
 }
 
-}  // namespace
+}  // namespace account_server_test

@@ -14,7 +14,7 @@
 #include "platform/crypto/gzip.h"
 #include "platform/foundation/settings.h"
 
-namespace {
+namespace decode_gzip_base64_test {
 
 AccountScrambleTable plainTable() {
     plat::Json entries = plat::Json::array();
@@ -219,4 +219,4 @@ TEST(AccountSettings, ResourceSettingsLoadAndBaseAddressesAreChecked) {
     EXPECT_FALSE(AccountSettings::fromJson(document).ok());
 }
 
-}  // namespace
+}  // namespace decode_gzip_base64_test

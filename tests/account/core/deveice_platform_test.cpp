@@ -5,7 +5,7 @@
 
 #include "account/core/deveice_platform.h"
 
-namespace {
+namespace deveice_platform_test {
 
 TEST(DeveicePlatform, MachineNamesToModelNames) {
     const struct {
@@ -42,4 +42,4 @@ TEST(DeveicePlatform, MachineNamesToModelNames) {
     EXPECT_EQ(DeveicePlatform::platform(), DeveicePlatform::platformForMachine(name.machine));
 }
 
-}  // namespace
+}  // namespace deveice_platform_test

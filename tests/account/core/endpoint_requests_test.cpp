@@ -14,7 +14,7 @@
 #include "account/core/tn_pay_api.h"
 #include "account_sim_fixture.h"
 
-namespace {
+namespace endpoint_requests_test {
 
 using plat::Json;
 using Keys = std::vector<std::string>;
@@ -175,4 +175,4 @@ TEST_F(EndpointRequestsTest, EveryEndpointArrivesWithItsPathTransportAndKeys) {
     EXPECT_EQ(fromRequestSets, cases.size());
 }
 
-}  // namespace
+}  // namespace endpoint_requests_test

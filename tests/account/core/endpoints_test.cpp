@@ -6,7 +6,7 @@
 
 #include "account/core/account_endpoints.h"
 
-namespace {
+namespace endpoints_test {
 
 TEST(AccountEndpoints, SixtyTwoUniquePathsWithoutLeadingSlash) {
     std::set<std::string_view> paths;
@@ -56,4 +56,4 @@ TEST(AccountEndpoints, TransportsAndKeysOfSampleEndpoints) {
     EXPECT_EQ(findAccountEndpoint(account_path::kCard)->answer, AccountAnswerShape::BareList);
 }
 
-}  // namespace
+}  // namespace endpoints_test

@@ -16,7 +16,7 @@
 #include "platform/secure/secure_store.h"
 #include "support/account_world.h"
 
-namespace {
+namespace share_vale_test {
 
 namespace fs = std::filesystem;
 
@@ -173,4 +173,4 @@ TEST_F(ShareValeTest, TheSharedInstanceIsCreatedOnceAcrossThreads) {
         EXPECT_EQ(s, seen[0]);
 }
 
-}  // namespace
+}  // namespace share_vale_test

@@ -4,7 +4,7 @@
 
 #include "account/core/tn_base_response.h"
 
-namespace {
+namespace tn_base_response_test {
 
 using plat::Json;
 
@@ -137,4 +137,4 @@ TEST(AnswerModels, ListsInsideModels) {
     EXPECT_EQ(ways->data[1]->mesage, "微信");
 }
 
-}  // namespace
+}  // namespace tn_base_response_test

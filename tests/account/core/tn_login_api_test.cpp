@@ -6,7 +6,7 @@
 #include "account_sim_fixture.h"
 #include "support/account_outcome.h"
 
-namespace {
+namespace tn_login_api_test {
 
 using plat::Json;
 using Keys = std::vector<std::string>;
@@ -371,4 +371,4 @@ TEST_F(TNLoginAPITest, SavedAccountsKeepTheLatestPairLast) {
               Json::array({{{"userName", "b"}, {"passWord", "2"}}, {{"userName", "a"}, {"passWord", "3"}}}));
 }
 
-}  // namespace
+}  // namespace tn_login_api_test

@@ -5,7 +5,7 @@
 #include "account_sim_fixture.h"
 #include "support/account_outcome.h"
 
-namespace {
+namespace tn_pay_api_test {
 
 using plat::Json;
 using Keys = std::vector<std::string>;
@@ -348,4 +348,4 @@ TEST_F(TNPayAPITest, TransportFailureTexts) {
     EXPECT_EQ(detail.message, "无法连接服务器");
 }
 
-}  // namespace
+}  // namespace tn_pay_api_test

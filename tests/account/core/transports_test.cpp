@@ -7,7 +7,7 @@
 #include "platform/crypto/gzip.h"
 #include "platform/dispatch/queue.h"
 
-namespace {
+namespace transports_test {
 
 using plat::Json;
 
@@ -264,4 +264,4 @@ TEST_F(AccountTransportTest, OlderScrambledPostFailuresAndItsSharedInstance) {
     EXPECT_EQ(sim_->requestCount(), 0u);
 }
 
-}  // namespace
+}  // namespace transports_test

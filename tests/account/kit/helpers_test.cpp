@@ -25,7 +25,7 @@
 #include "support/test_paths.h"
 #include "support/ui_driver.h"
 
-namespace {
+namespace helpers_test {
 
 namespace S = NSStringURLEncode;
 
@@ -427,4 +427,4 @@ TEST(AccountLog, DescriptionsOfCollections) {
         EXPECT_EQ(plat::describe(row.value), row.text);
 }
 
-}  // namespace
+}  // namespace helpers_test

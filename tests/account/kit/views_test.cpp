@@ -27,7 +27,7 @@
 #include "support/test_env.h"
 #include "support/ui_driver.h"
 
-namespace {
+namespace views_test {
 
 using plat::Rect;
 
@@ -557,4 +557,4 @@ TEST(DERIRRegistry, MakesRegisteredScenesAndNibsByName) {
     EXPECT_FALSE(UIViewExtension::ViewFromXib<WrongNib>());
 }
 
-}  // namespace
+}  // namespace views_test

@@ -10,7 +10,7 @@
 #include "support/test_env.h"
 #include "support/ui_driver.h"
 
-namespace {
+namespace base_nav_test {
 
 class BaseNav : public ::testing::Test {
 protected:
@@ -75,4 +75,4 @@ TEST_F(BaseNav, FullWidthPanPopsOnceFarEnough) {
     }
 }
 
-}  // namespace
+}  // namespace base_nav_test

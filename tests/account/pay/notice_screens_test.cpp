@@ -9,7 +9,7 @@
 #include "support/recording_web_view.h"
 #include "support/screen_catalogue.h"
 
-namespace {
+namespace notice_screens_test {
 
 using test::ScreenCatalogue;
 
@@ -85,4 +85,4 @@ TEST_P(NoticeScreens, WebPayPageWhileItLoads) {
 INSTANTIATE_TEST_SUITE_P(Orientations, NoticeScreens, ::testing::ValuesIn(ScreenCatalogue::orientations()),
                          [](const auto& param) { return ScreenCatalogue::orientationName(param.param); });
 
-}  // namespace
+}  // namespace notice_screens_test

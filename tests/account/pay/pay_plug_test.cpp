@@ -13,7 +13,7 @@
 #include "platform/ui/application.h"
 #include "support/test_env.h"
 
-namespace {
+namespace pay_plug_test {
 
 struct Outcome {
     unsigned payWay;
@@ -155,4 +155,4 @@ TEST_F(PayPlug, AnotherPayWayStoresTheBlockAndStartsNothing) {
     EXPECT_TRUE(TNPayPlug::sharedInstance().hasPendingBlock());
 }
 
-}  // namespace
+}  // namespace pay_plug_test

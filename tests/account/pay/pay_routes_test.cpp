@@ -14,7 +14,7 @@
 #include "platform/dispatch/queue.h"
 #include "support/recording_web_view.h"
 
-namespace {
+namespace pay_routes_test {
 
 using namespace TNPayPrice;
 using pay_test::kAllWays;
@@ -406,4 +406,4 @@ TEST_F(PayPoll, BecomingActiveReturnsThePage) {
     EXPECT_EQ(polls(), 1u);
 }
 
-}  // namespace
+}  // namespace pay_routes_test

@@ -7,7 +7,7 @@
 #include "pay_sheet_fixture.h"
 #include "platform/ui/progress_hud.h"
 
-namespace {
+namespace pay_sheet_test {
 
 using namespace TNPayPrice;
 using pay_test::kAllWays;
@@ -359,4 +359,4 @@ TEST_F(VoucherPicker, TheBoxLinkOpensTheBoxAddressAndCloses) {
     plat::Application::shared().unregisterURLHandler("https");
 }
 
-}  // namespace
+}  // namespace pay_sheet_test

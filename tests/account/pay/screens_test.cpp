@@ -8,7 +8,7 @@
 #include "screen_checks.h"
 #include "support/screen_catalogue.h"
 
-namespace {
+namespace screens_test {
 
 using test::ScreenCatalogue;
 using namespace TNPayPrice;
@@ -113,4 +113,4 @@ TEST_P(PayScreens, VoucherPicker) {
 INSTANTIATE_TEST_SUITE_P(Orientations, PayScreens, ::testing::ValuesIn(ScreenCatalogue::orientations()),
                          [](const auto& param) { return ScreenCatalogue::orientationName(param.param); });
 
-}  // namespace
+}  // namespace screens_test

@@ -7,7 +7,7 @@
 #include "support/screen_catalogue.h"
 #include "top_up_fixture.h"
 
-namespace {
+namespace top_up_screens_test {
 
 using test::ScreenCatalogue;
 constexpr auto kPortrait = plat::InterfaceOrientation::Portrait;
@@ -48,4 +48,4 @@ TEST_F(TopUpScreens, ThePage) {
     write("invalid-amount");
 }
 
-}  // namespace
+}  // namespace top_up_screens_test

@@ -5,7 +5,7 @@
 
 #include "top_up_fixture.h"
 
-namespace {
+namespace pay_top_up_test {
 
 using namespace top_up_test;
 class TopUp : public TopUpTest {};
@@ -218,4 +218,4 @@ TEST_F(TopUp, ThePersonalPagesBalanceOpensIt) {
     waitUntil([&] { return page->ptbL()->text() == "120"; }, "balance");
 }
 
-}  // namespace
+}  // namespace pay_top_up_test

@@ -14,7 +14,7 @@
 #include "support/ui_driver.h"
 #include "window_fixture.h"
 
-namespace {
+namespace locked_keyring_test {
 
 using namespace std::chrono_literals;
 using window_test::kSubAccount;
@@ -73,4 +73,4 @@ TEST_F(WindowTest, LockedKeyringNeverHoldsTheMainQueue) {
     plat::SecureStore::setTimeout(timeout);
 }
 
-}  // namespace
+}  // namespace locked_keyring_test

@@ -11,7 +11,7 @@
 #include "support/ui_driver.h"
 #include "window_fixture.h"
 
-namespace {
+namespace signinwindow_window_test {
 
 using window_test::kSubAccount;
 using window_test::Success;
@@ -246,4 +246,4 @@ TEST_F(WindowTest, RegistrationScreenshotHidesThePasswordAndNeverStopsTheSignIn)
     EXPECT_EQ(files[0].substr(files[0].size() - 4), ".png");
 }
 
-}  // namespace
+}  // namespace signinwindow_window_test

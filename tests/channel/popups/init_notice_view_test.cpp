@@ -12,7 +12,7 @@
 #include "support/test_env.h"
 #include "support/ui_driver.h"
 
-namespace {
+namespace init_notice_view_test {
 
 using plat::InterfaceOrientation;
 
@@ -209,4 +209,4 @@ TEST_F(InitNoticeViewTest, PageLoadsItsAddressAndItsMessagesOpenOnlyOpenurlWithA
     EXPECT_EQ(page->prompt("p", "d")->promptText, std::optional<std::string>(""));
 }
 
-}  // namespace
+}  // namespace init_notice_view_test

@@ -6,7 +6,7 @@
 #include "platform/crypto/md5.h"
 #include "platform/net/form_encoding.h"
 
-namespace {
+namespace pay_rules_test {
 
 const KXJHPayPageSettings kSettings{"https://sdk.game.test/channel",
                                     "https://wx.pay.test/cgi-bin/mmpayweb-bin/checkmweb",
@@ -91,4 +91,4 @@ TEST(PayRulesTest, NavigationRules) {
     }
 }
 
-}  // namespace
+}  // namespace pay_rules_test

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace base64_test {
 
 std::string text(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
 
@@ -117,4 +117,4 @@ TEST(Base64, RoundTripOfEveryLengthAndByteValue) {
     }
 }
 
-}  // namespace
+}  // namespace base64_test

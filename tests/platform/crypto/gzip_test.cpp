@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace gzip_test {
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -149,4 +149,4 @@ TEST(Gzip, ThreadsUseTheirOwnStreams) {
         EXPECT_EQ(f, 0);
 }
 
-}  // namespace
+}  // namespace gzip_test

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace md5_test {
 
 struct Md5Case {
     std::string input;
@@ -71,4 +71,4 @@ TEST(Md5, ConcurrentThreadsGetTheirOwnContext) {
         EXPECT_EQ(f, 0);
 }
 
-}  // namespace
+}  // namespace md5_test

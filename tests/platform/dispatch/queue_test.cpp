@@ -12,7 +12,7 @@
 #include "recorder.h"
 #include "support/test_env.h"
 
-namespace {
+namespace queue_test {
 
 using namespace std::chrono_literals;
 using dispatch_test::Recorder;
@@ -516,4 +516,4 @@ TEST(DispatchShutdown, NullQueueDropsWorkAndSyncRunsInline) {
     EXPECT_EQ(none.sync([] { return 3; }), 3);
 }
 
-}  // namespace
+}  // namespace queue_test

@@ -11,7 +11,7 @@
 #include "platform/dispatch/dispatch.h"
 #include "platform/dispatch/driver.h"
 
-namespace {
+namespace run_loop_test {
 
 using namespace std::chrono_literals;
 using plat::DispatchQueue;
@@ -137,4 +137,4 @@ TEST_F(RealClockLoop, BackgroundTimersTickUnderTheRealClock) {
     timer->cancel();
 }
 
-}  // namespace
+}  // namespace run_loop_test

@@ -8,7 +8,7 @@
 
 #include "platform/dispatch/dispatch.h"
 
-namespace {
+namespace shutdown_test {
 
 using namespace std::chrono_literals;
 using plat::DispatchQueue;
@@ -55,4 +55,4 @@ TEST(ShutdownDispatch, DestroysPendingWorkAndDropsWorkPostedAfterwards) {
     EXPECT_EQ(ran, 0);
 }
 
-}  // namespace
+}  // namespace shutdown_test

@@ -12,7 +12,7 @@
 #include "recorder.h"
 #include "support/test_env.h"
 
-namespace {
+namespace test_env_test {
 
 using namespace std::chrono_literals;
 using dispatch_test::Recorder;
@@ -164,4 +164,4 @@ TEST(SecondsHelper, RoundsToTheNearestNanosecond) {
     EXPECT_DOUBLE_EQ(plat::toSeconds(seconds(2.5)), 2.5);
 }
 
-}  // namespace
+}  // namespace test_env_test

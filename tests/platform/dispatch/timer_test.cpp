@@ -12,7 +12,7 @@
 #include "recorder.h"
 #include "support/test_env.h"
 
-namespace {
+namespace timer_test {
 
 using namespace std::chrono_literals;
 using dispatch_test::Recorder;
@@ -457,4 +457,4 @@ TEST_F(TimerTest, PerformKeepsWhatItCapturesAlive) {
     EXPECT_TRUE(watch.expired());
 }
 
-}  // namespace
+}  // namespace timer_test

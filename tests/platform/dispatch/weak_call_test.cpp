@@ -7,7 +7,7 @@
 #include "platform/dispatch/weak_call.h"
 #include "support/test_env.h"
 
-namespace {
+namespace weak_call_test {
 
 struct Owner {
     int taps = 0;
@@ -75,4 +75,4 @@ TEST(WeakCall, FromInsideTheOwnerTypedAsItsClass) {
     EXPECT_EQ(onStack.taps, 0);
 }
 
-}  // namespace
+}  // namespace weak_call_test

@@ -9,7 +9,7 @@
 #include "support/bad_plist.h"
 #include "support/temp_dir.h"
 
-namespace {
+namespace bundle_test {
 
 using plat::Bundle;
 using plat::Json;
@@ -135,4 +135,4 @@ TEST(MainBundle, IsTheResourcesFolderOrTheEnvironmentsChoice) {
     if (!saved.empty()) ::setenv("GAME_RESOURCES_DIR", saved.c_str(), 1);
 }
 
-}  // namespace
+}  // namespace bundle_test

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-namespace {
+namespace date_test {
 
 using plat::Date;
 using plat::DateComponents;
@@ -149,4 +149,4 @@ TEST(Date, ComponentsOutOfRangeGiveNothing) {
     EXPECT_FALSE(local(2024, 1, 1).adding({.years = 2000000000}).has_value());
 }
 
-}  // namespace
+}  // namespace date_test

@@ -4,7 +4,7 @@
 
 #include "platform/foundation/dcheck.h"
 
-namespace {
+namespace dcheck_test {
 
 #if GAME_DCHECK_IS_ON
 
@@ -34,4 +34,4 @@ TEST(DCheck, TheOptimisedBuildNeverRunsTheCondition) {
 
 #endif
 
-}  // namespace
+}  // namespace dcheck_test

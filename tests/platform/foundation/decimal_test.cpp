@@ -5,7 +5,7 @@
 #include <string>
 #include <type_traits>
 
-namespace {
+namespace decimal_test {
 
 using plat::Decimal;
 using plat::RoundingMode;
@@ -205,7 +205,7 @@ TEST(Decimal, FixedTextAndConversions) {
     EXPECT_EQ(Decimal::fromScaled(841, 2)->toString(), "8.41");
 }
 
-}  // namespace
+}  // namespace decimal_test
 
 static_assert(std::is_convertible_v<int, plat::Decimal>);
 static_assert(std::is_convertible_v<std::uint64_t, plat::Decimal>);

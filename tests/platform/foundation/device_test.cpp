@@ -12,7 +12,7 @@
 #include <fstream>
 #include <string>
 
-namespace {
+namespace device_test {
 
 class DeviceTest : public ::testing::Test {
 protected:
@@ -117,4 +117,4 @@ TEST_F(DeviceTest, FileDatesOfRelativeAndMissingPaths) {
     std::filesystem::remove_all(dir);
 }
 
-}  // namespace
+}  // namespace device_test

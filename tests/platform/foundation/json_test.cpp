@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-namespace {
+namespace json_test {
 
 using plat::Json;
 
@@ -437,4 +437,4 @@ TEST(JsonRead, IntegerValueIsDefinedForEveryValue) {
     EXPECT_EQ(plat::textIntegerValue("  -7 apples"), -7);
 }
 
-}  // namespace
+}  // namespace json_test

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace log_test {
 
 TEST(Log, AddressesKeepSchemeHostAndPathOnly) {
     const struct {
@@ -20,4 +20,4 @@ TEST(Log, AddressesKeepSchemeHostAndPathOnly) {
         EXPECT_EQ(plat::addressForLog(c.url), c.logged) << c.url;
 }
 
-}  // namespace
+}  // namespace log_test

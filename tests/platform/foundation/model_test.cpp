@@ -95,7 +95,7 @@ constexpr auto platModelFields(std::type_identity<Renamed>) {
 
 }  // namespace fixtures
 
-namespace {
+namespace model_test {
 
 using namespace fixtures;
 using plat::Json;
@@ -261,4 +261,4 @@ TEST(Model, WritesBackToJson) {
     EXPECT_EQ(plat::modelToJson(Renamed{"x"}), parsed(R"({"v": "x"})"));
 }
 
-}  // namespace
+}  // namespace model_test

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace notification_center_test {
 
 using plat::Notification;
 using plat::NotificationCenter;
@@ -174,4 +174,4 @@ TEST(NotificationCenter, ConcurrentPostsAddsAndRemoves) {
     EXPECT_EQ(center.observerCount(), 1u);
 }
 
-}  // namespace
+}  // namespace notification_center_test

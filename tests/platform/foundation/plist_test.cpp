@@ -10,7 +10,7 @@
 #include "support/bad_plist.h"
 #include "support/temp_dir.h"
 
-namespace {
+namespace plist_test {
 
 using plat::Json;
 using plat::PlistFormat;
@@ -237,4 +237,4 @@ TEST(Plist, MissingFileIsAnError) {
     EXPECT_FALSE(result.ok());
 }
 
-}  // namespace
+}  // namespace plist_test

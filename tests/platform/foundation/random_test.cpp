@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-namespace {
+namespace random_test {
 
 TEST(Random, UniformStaysInRangeWithoutBias) {
     EXPECT_EQ(plat::randomUniform(0), 0u);
@@ -69,4 +69,4 @@ TEST(Random, UuidTextsAreVersion4UpperCaseAndUnique) {
     EXPECT_EQ(seen.size(), 1000u);
 }
 
-}  // namespace
+}  // namespace random_test

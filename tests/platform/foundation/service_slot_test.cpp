@@ -9,7 +9,7 @@
 
 #include "platform/foundation/service_slot.h"
 
-namespace {
+namespace service_slot_test {
 
 struct Greeter {
     virtual ~Greeter() = default;
@@ -59,4 +59,4 @@ TEST(ServiceSlotTest, InstallResetAndOverride) {
     EXPECT_TRUE(onStandIn("test block"));
 }
 
-}  // namespace
+}  // namespace service_slot_test

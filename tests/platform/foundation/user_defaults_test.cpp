@@ -19,7 +19,7 @@
 #include "support/bad_plist.h"
 #include "support/temp_dir.h"
 
-namespace {
+namespace user_defaults_test {
 
 using plat::Json;
 using plat::UserDefaults;
@@ -279,4 +279,4 @@ TEST_F(UserDefaultsTest, StandardStoreCanBeRepointedForTests) {
     EXPECT_EQ(shared.arrayForKey("kPopViewMenu"), Json::array());
 }
 
-}  // namespace
+}  // namespace user_defaults_test

@@ -15,7 +15,7 @@
 #include "support/operator_sim_fixture.h"
 #include "support/test_env.h"
 
-namespace {
+namespace url_cache_test {
 
 using namespace std::chrono_literals;
 using plat::URLCache;
@@ -378,4 +378,4 @@ TEST_F(URLCacheTest, SharedCacheCanBeReplaced) {
     EXPECT_NE(URLCache::shared(), installed);
 }
 
-}  // namespace
+}  // namespace url_cache_test

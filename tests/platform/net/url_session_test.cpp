@@ -16,7 +16,7 @@
 #include "support/operator_sim_fixture.h"
 #include "support/test_env.h"
 
-namespace {
+namespace url_session_test {
 
 using namespace std::chrono_literals;
 using opsim::Fault;
@@ -577,4 +577,4 @@ TEST(URLSessionDelegateQueue, ASlowCompletionHoldsUpNoOtherTransfer) {
     EXPECT_TRUE(otherSeenInTime) << "the other reply waited for the slow completion";
 }
 
-}  // namespace
+}  // namespace url_session_test

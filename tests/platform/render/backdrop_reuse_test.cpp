@@ -20,7 +20,7 @@
 #include "support/test_env.h"
 #include "support/ui_driver.h"
 
-namespace {
+namespace backdrop_reuse_test {
 
 using namespace plat;
 
@@ -235,4 +235,4 @@ TEST_P(BackdropReuse, ClockDrawnViewsAndScaleAreNeverTakenForUnchanged) {
 INSTANTIATE_TEST_SUITE_P(Blur, BackdropReuse, ::testing::Bool(),
                          [](const auto& instance) { return instance.param ? "WithContent" : "Bare"; });
 
-}  // namespace
+}  // namespace backdrop_reuse_test

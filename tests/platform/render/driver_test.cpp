@@ -11,7 +11,7 @@
 #include "support/test_env.h"
 #include "support/ui_driver.h"
 
-namespace {
+namespace driver_test {
 
 using namespace plat;
 
@@ -94,4 +94,4 @@ TEST_F(DriverTest, DragMovesAButtonThatFollowsTheFinger) {
     EXPECT_TRUE(std::filesystem::exists(path));
 }
 
-}  // namespace
+}  // namespace driver_test

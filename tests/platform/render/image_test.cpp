@@ -19,7 +19,7 @@
 #include "support/test_env.h"
 #include "support/ui_driver.h"
 
-namespace {
+namespace image_test {
 
 using namespace plat;
 namespace fs = std::filesystem;
@@ -372,4 +372,4 @@ TEST_F(ImageTest, MemoryCacheDropsTheLeastRecentlyUsed) {
     EXPECT_NE(ImageLoader::shared().memoryCachedImage("https://x/3"), nullptr);
 }
 
-}  // namespace
+}  // namespace image_test

@@ -11,7 +11,7 @@
 #include "support/test_env.h"
 #include "support/ui_driver.h"
 
-namespace {
+namespace navigation_picture_test {
 
 using namespace plat;
 
@@ -81,4 +81,4 @@ TEST(NavigationPicture, TableUnderAnAlert) {
     Application::shared().resetForTesting();
 }
 
-}  // namespace
+}  // namespace navigation_picture_test

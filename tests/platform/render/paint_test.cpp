@@ -19,7 +19,7 @@
 #include "support/test_env.h"
 #include "support/ui_driver.h"
 
-namespace {
+namespace paint_test {
 
 using namespace plat;
 
@@ -442,4 +442,4 @@ TEST_F(PaintTest, StretchedAndTiledArtKeepsItsCaps) {
     EXPECT_GT(png.at(45, 30).b, 200);
 }
 
-}  // namespace
+}  // namespace paint_test

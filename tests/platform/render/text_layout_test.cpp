@@ -12,7 +12,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/text_engine.h"
 
-namespace {
+namespace text_layout_test {
 
 using namespace plat;
 
@@ -328,4 +328,4 @@ TEST_F(TextLayoutTest, ButtonStatesFallBackToNormal) {
     EXPECT_EQ(b.titleLabel().text(), "已购买");
 }
 
-}  // namespace
+}  // namespace text_layout_test

@@ -11,7 +11,7 @@
 #include "platform/dispatch/dispatch.h"
 
 namespace plat::shell {
-namespace {
+namespace main_loop_glib_test {
 
 using namespace std::chrono_literals;
 
@@ -99,5 +99,5 @@ TEST_F(MainQueueInGLib, VirtualClockStepsFireDelayedTasks) {
     Clock::uninstallVirtual();
 }
 
-}  // namespace
+}  // namespace main_loop_glib_test
 }  // namespace plat::shell

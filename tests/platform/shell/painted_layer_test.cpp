@@ -29,7 +29,7 @@
 #include "support/ui_driver.h"
 
 namespace plat::shell {
-namespace {
+namespace painted_layer_test {
 
 constexpr double kW = 240, kH = 160;
 constexpr int kScale = 2;
@@ -491,5 +491,5 @@ TEST(DrawnNodeTest, GivesTheBytesOfTheNodeItDraws) {
     gsk_render_node_unref(blurs);
 }
 
-}  // namespace
+}  // namespace painted_layer_test
 }  // namespace plat::shell

@@ -9,7 +9,7 @@
 #include "platform/web/script_literal.h"
 
 namespace plat {
-namespace {
+namespace script_literal_engine_test {
 
 class ScriptEngine {
 public:
@@ -105,5 +105,5 @@ TEST(ScriptLiteralInEngine, RandomTextsArriveExactly) {
     }
 }
 
-}  // namespace
+}  // namespace script_literal_engine_test
 }  // namespace plat

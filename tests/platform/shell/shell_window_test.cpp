@@ -28,7 +28,7 @@
 #include "support/webkit_fixture.h"
 
 namespace plat::shell {
-namespace {
+namespace shell_window_test {
 
 using testing::Engine;
 
@@ -284,11 +284,11 @@ TEST(ShellOptionsTest, ReadsTheRunOptionsAndRefusesBadOnes) {
     }
 }
 
-}  // namespace
+}  // namespace shell_window_test
 }  // namespace plat::shell
 
 namespace plat::shell {
-namespace {
+namespace shell_window_test {
 
 TEST_F(ShellWindowTest, NormalLevelViewOverAWebViewNodeIsPaintedAndTakesClicks) {
     // The game's layout: a normal-level window whose page sits in a node, a view under the node
@@ -337,11 +337,11 @@ TEST_F(ShellWindowTest, NormalLevelViewOverAWebViewNodeIsPaintedAndTakesClicks) 
     EXPECT_FALSE(gtk_widget_get_visible(webKitWidget()));
 }
 
-}  // namespace
+}  // namespace shell_window_test
 }  // namespace plat::shell
 
 namespace plat::shell {
-namespace {
+namespace shell_window_test {
 
 // Nothing polls the tree: the layer hears of each change and puts the engine view where its node
 // went, with no refresh asked for.
@@ -398,11 +398,11 @@ TEST_F(ShellWindowTest, KeysFollowTheTreesTextFocusAsItChanges) {
     EXPECT_FALSE(shell_->routesKeysToText());
 }
 
-}  // namespace
+}  // namespace shell_window_test
 }  // namespace plat::shell
 
 namespace plat::shell {
-namespace {
+namespace shell_window_test {
 
 // Red of a pixel of a texture the shell's window renders to (the live frame: pages beneath, the
 // painted layer over them).
@@ -563,5 +563,5 @@ TEST_F(ShellWindowTest, TicksOverABlurredPageBlurNothingAnew) {
         "the new page is blurred"));
 }
 
-}  // namespace
+}  // namespace shell_window_test
 }  // namespace plat::shell

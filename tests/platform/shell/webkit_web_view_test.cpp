@@ -14,7 +14,7 @@
 #include "support/webkit_fixture.h"
 
 namespace plat::shell {
-namespace {
+namespace webkit_web_view_test {
 
 using testing::Engine;
 using namespace std::chrono_literals;
@@ -511,5 +511,5 @@ TEST_F(WebKitWebViewTest, ViewGoneWithWorkPendingIsHarmless) {
     EXPECT_EQ(evaluate("document.body.textContent").value(), Json("still here"));
 }
 
-}  // namespace
+}  // namespace webkit_web_view_test
 }  // namespace plat::shell

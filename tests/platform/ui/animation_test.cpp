@@ -10,7 +10,7 @@
 #include "platform/ui/view.h"
 #include "support/test_env.h"
 
-namespace {
+namespace animation_test {
 
 using namespace plat;
 
@@ -200,9 +200,9 @@ TEST_F(Animations, TestSwitchCompletesAtOnceWithCompletionsInOrder) {
     EXPECT_EQ(Animator::shared().activeCount(), 1u);
 }
 
-}  // namespace
+}  // namespace animation_test
 
-namespace {
+namespace animation_test {
 
 TEST_F(Animations, AViewThatGoesAwayEndsItsAnimations) {
     auto doomed = std::make_shared<plat::View>(plat::Rect{0, 0, 10, 10});
@@ -224,4 +224,4 @@ TEST_F(Animations, AViewThatGoesAwayEndsItsAnimations) {
     EXPECT_TRUE(fresh->layer().animationKeys().empty());
 }
 
-}  // namespace
+}  // namespace animation_test

@@ -9,7 +9,7 @@
 #include "platform/ui/window.h"
 #include "support/test_env.h"
 
-namespace {
+namespace application_test {
 
 using namespace plat;
 
@@ -286,4 +286,4 @@ TEST_F(App, LayoutPassRunsOnTheMainQueue) {
     EXPECT_EQ(v->passes, 2);  // coalesced into one pass
 }
 
-}  // namespace
+}  // namespace application_test

@@ -8,7 +8,7 @@
 #include "platform/ui/text_input.h"
 #include "platform/ui/window.h"
 
-namespace {
+namespace change_signals_test {
 
 using namespace plat;
 
@@ -104,4 +104,4 @@ TEST_F(ChangeSignals, FocusChangesAreHeardOncePerChange) {
     EXPECT_EQ(TextInput::focused(), nullptr);
 }
 
-}  // namespace
+}  // namespace change_signals_test

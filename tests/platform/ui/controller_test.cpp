@@ -15,7 +15,7 @@
 #include "support/test_env.h"
 #include "support/ui_driver.h"
 
-namespace {
+namespace controller_test {
 
 using namespace plat;
 using Log = std::vector<std::string>;
@@ -464,4 +464,4 @@ TEST_F(Controllers, AlertTextFieldsTakeTypedText) {
     EXPECT_EQ(typed, "玩家一");
 }
 
-}  // namespace
+}  // namespace controller_test

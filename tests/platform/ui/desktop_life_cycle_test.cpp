@@ -8,7 +8,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/desktop_life_cycle.h"
 
-namespace {
+namespace desktop_life_cycle_test {
 
 class RecordingDelegate : public plat::ApplicationDelegate {
 public:
@@ -96,4 +96,4 @@ TEST(DesktopLifeCycleTest, ShellEventsBecomeApplicationEvents) {
     }
 }
 
-}  // namespace
+}  // namespace desktop_life_cycle_test

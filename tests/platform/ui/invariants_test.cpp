@@ -9,7 +9,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/view.h"
 
-namespace {
+namespace invariants_test {
 
 using namespace plat;
 
@@ -66,4 +66,4 @@ TEST_F(Invariants, TheOptimisedBuildKeepsItsFallbacks) {
 
 #endif
 
-}  // namespace
+}  // namespace invariants_test

@@ -10,7 +10,7 @@
 #include "support/test_env.h"
 #include "support/ui_driver.h"
 
-namespace {
+namespace list_test {
 
 using namespace plat;
 
@@ -317,4 +317,4 @@ TEST_F(Lists, ScrollViewDragsPagesAndStopsAtEdges) {
     EXPECT_DOUBLE_EQ(scroll->contentOffset().y, 0) << "no vertical movement without vertical content";
 }
 
-}  // namespace
+}  // namespace list_test

@@ -9,7 +9,7 @@
 #include "support/test_env.h"
 #include "support/ui_driver.h"
 
-namespace {
+namespace progress_hud_test {
 
 using namespace plat;
 
@@ -89,4 +89,4 @@ TEST_F(Overlay, MessagesAndToastsLeaveOnTheClock) {
     EXPECT_EQ(toast->superviewPtr(), nullptr);
 }
 
-}  // namespace
+}  // namespace progress_hud_test

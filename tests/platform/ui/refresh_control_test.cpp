@@ -10,7 +10,7 @@
 #include "support/test_env.h"
 #include "support/ui_driver.h"
 
-namespace {
+namespace refresh_control_test {
 
 using namespace plat;
 
@@ -215,4 +215,4 @@ TEST_F(RefreshControl, ASidewaysDragOnAListPagesItsPagerWhichReportsTheEnd) {
     EXPECT_EQ(ends->decelerated, 1);
 }
 
-}  // namespace
+}  // namespace refresh_control_test

@@ -10,7 +10,7 @@
 #include "support/test_env.h"
 #include "support/ui_driver.h"
 
-namespace {
+namespace text_input_test {
 
 using namespace plat;
 
@@ -214,4 +214,4 @@ TEST_F(TextInputs, TextViewEditsAtTheCaretHoldsACompositionAndCarriesItsOwnInput
     EXPECT_EQ(keyboard.back(), kKeyboardWillHideNotification);
 }
 
-}  // namespace
+}  // namespace text_input_test

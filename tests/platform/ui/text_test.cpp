@@ -5,7 +5,7 @@
 #include "platform/ui/text.h"
 #include "platform/ui/text_engine.h"
 
-namespace {
+namespace text_test {
 
 using namespace plat;
 
@@ -181,4 +181,4 @@ TEST(Colors, FromTriplesAndHex) {
     EXPECT_DOUBLE_EQ(Color::black().withAlpha(0.3).a(), 0.3);
 }
 
-}  // namespace
+}  // namespace text_test

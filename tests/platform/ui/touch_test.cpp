@@ -12,7 +12,7 @@
 #include "platform/ui/window.h"
 #include "support/test_env.h"
 
-namespace {
+namespace touch_test {
 
 using namespace plat;
 namespace ev = control_event;
@@ -339,4 +339,4 @@ TEST_F(Touches, RemovingTheTouchedViewMidTouchIsSafe) {
     EXPECT_EQ(app.activeTouchCount(), 0u);
 }
 
-}  // namespace
+}  // namespace touch_test

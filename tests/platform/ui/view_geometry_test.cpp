@@ -12,7 +12,7 @@
 #include "platform/ui/view.h"
 #include "platform/ui/window.h"
 
-namespace {
+namespace view_geometry_test {
 
 using namespace plat;
 constexpr double kPi = std::numbers::pi;
@@ -332,4 +332,4 @@ TEST_F(ViewGeometry, ContentModeRectangles) {
     EXPECT_EQ(contentModeRect(ContentMode::BottomRight, box, image), (Rect{80, 30, 20, 20}));
 }
 
-}  // namespace
+}  // namespace view_geometry_test

@@ -6,7 +6,7 @@
 #include "platform/ui/window.h"
 #include "support/recording_web_view.h"
 
-namespace {
+namespace web_view_node_test {
 
 using namespace plat;
 
@@ -74,4 +74,4 @@ TEST_F(WebViewNodeTest, HiddenUnlessEffectivelyShown) {
     }
 }
 
-}  // namespace
+}  // namespace web_view_node_test

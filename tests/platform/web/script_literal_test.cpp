@@ -5,7 +5,7 @@
 #include <string>
 
 namespace plat {
-namespace {
+namespace script_literal_test {
 
 struct Case {
     const char* name;
@@ -53,5 +53,5 @@ TEST(ScriptLiteral, BuildsTheLiteralAndTheCall) {
               R"(CallbackFromIOS('{"action":"goPay"}'))");
 }
 
-}  // namespace
+}  // namespace script_literal_test
 }  // namespace plat

@@ -9,7 +9,7 @@
 #include "support/recording_web_view.h"
 
 namespace plat {
-namespace {
+namespace web_view_test {
 
 using ::test::RecordingWebView;
 using ::test::RecordingWebViewFactory;
@@ -302,5 +302,5 @@ TEST(WebRequest, HeaderNamesIgnoreCaseAndSetReplacesEveryField) {
     EXPECT_FALSE(request.header("Accept").has_value());
 }
 
-}  // namespace
+}  // namespace web_view_test
 }  // namespace plat

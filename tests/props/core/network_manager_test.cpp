@@ -15,7 +15,7 @@
 #include "support/props_world.h"
 #include "support/test_env.h"
 
-namespace {
+namespace network_manager_test {
 
 // Records the overlay calls; every call must come on the main queue.
 class RecordingOverlay final : public KXJHOverlay {
@@ -185,4 +185,4 @@ TEST_F(PropsTransportTest, TransportFailuresGiveTheirTexts) {
     EXPECT_EQ(KXJHNetworkManager::showErrorInfoWithStatusCode(404), "网络请求发生未知错误，请稍后再试！");
 }
 
-}  // namespace
+}  // namespace network_manager_test

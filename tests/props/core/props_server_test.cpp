@@ -18,7 +18,7 @@
 #include "support/props_world.h"
 #include "support/test_env.h"
 
-namespace {
+namespace props_server_test {
 
 KXJSuperRoleModel role() {
     return plat::modelFromJson<KXJSuperRoleModel>(plat::Json::parse(
@@ -136,4 +136,4 @@ TEST_F(PropsServerTest, ItemIconsAreServedWhereTheItemsPointTo) {
     }
 }
 
-}  // namespace
+}  // namespace props_server_test

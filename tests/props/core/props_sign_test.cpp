@@ -9,7 +9,7 @@
 #include "props/core/props_sign.h"
 #include "support/temp_dir.h"
 
-namespace {
+namespace props_sign_test {
 
 constexpr const char* kKey = "0123456789abcdef0123456789abcdef";
 
@@ -244,4 +244,4 @@ TEST(PropsSettings, ServerAddressMustBeHttpsExceptOnLoopback) {
     }
 }
 
-}  // namespace
+}  // namespace props_sign_test

@@ -26,7 +26,7 @@
 #include "support/props_world.h"
 #include "support/test_env.h"
 
-namespace {
+namespace scheduler_test {
 
 plat::Json J(const char* text) { return plat::Json::parse(text); }
 
@@ -414,4 +414,4 @@ TEST_F(SchedulerTest, LuckyGiftLayoutFollowsTheOrientation) {
     }
 }
 
-}  // namespace
+}  // namespace scheduler_test

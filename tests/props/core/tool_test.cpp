@@ -9,7 +9,7 @@
 #include "props/core/tool.h"
 #include "support/props_world.h"
 
-namespace {
+namespace tool_test {
 
 plat::Json J(const char* text) { return plat::Json::parse(text); }
 
@@ -195,4 +195,4 @@ TEST_F(BootReplyTest, FirstReportingBootStartsTimersAndObservesOnce) {
     EXPECT_EQ(tool().islogout, "1");
 }
 
-}  // namespace
+}  // namespace tool_test

@@ -11,7 +11,7 @@
 #include "support/frame_fixture.h"
 
 namespace frame_test {
-namespace {
+namespace base_cells_test {
 
 using Piece = KXJHActivityPageCell::Piece;
 
@@ -217,5 +217,5 @@ TEST_F(BaseCells, ACountdownUnderThePagePrefixRefreshesThePageWhenItEnds) {
     KXJHCountdown::resetForTesting();
 }
 
-}  // namespace
+}  // namespace base_cells_test
 }  // namespace frame_test

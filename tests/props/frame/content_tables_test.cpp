@@ -9,7 +9,7 @@
 #include "support/frame_fixture.h"
 
 namespace frame_test {
-namespace {
+namespace content_tables_test {
 
 using Group = KXJHPageGroup;
 
@@ -276,5 +276,5 @@ TEST_F(ContentTables, RowHeightIsTheTablesWhateverThePage) {
     }
 }
 
-}  // namespace
+}  // namespace content_tables_test
 }  // namespace frame_test

@@ -13,7 +13,7 @@
 #include "support/screen_catalogue.h"
 
 namespace frame_test {
-namespace {
+namespace pop_screens_test {
 
 using test::ScreenCatalogue;
 
@@ -109,5 +109,5 @@ TEST_P(PopScreens, Prizes) {
 INSTANTIATE_TEST_SUITE_P(Orientations, PopScreens, ::testing::ValuesIn(ScreenCatalogue::orientations()),
                          [](const auto& instance) { return ScreenCatalogue::orientationName(instance.param); });
 
-}  // namespace
+}  // namespace pop_screens_test
 }  // namespace frame_test

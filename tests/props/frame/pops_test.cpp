@@ -18,7 +18,7 @@
 #include "support/frame_fixture.h"
 
 namespace frame_test {
-namespace {
+namespace pops_test {
 
 using Orientation = plat::InterfaceOrientation;
 
@@ -381,5 +381,5 @@ TEST_F(Pops, FrameFactoryMakesTheNoticeAndPassesTheRestOn) {
     KXJHPropsViewFactory::resetForTesting();
 }
 
-}  // namespace
+}  // namespace pops_test
 }  // namespace frame_test

@@ -13,7 +13,7 @@
 #include "support/screen_catalogue.h"
 
 namespace frame_test {
-namespace {
+namespace screens_test {
 
 using test::ScreenCatalogue;
 
@@ -158,5 +158,5 @@ TEST_P(FrameScreens, TilesAndTooltip) {
 INSTANTIATE_TEST_SUITE_P(Orientations, FrameScreens, ::testing::ValuesIn(ScreenCatalogue::orientations()),
                          [](const auto& instance) { return ScreenCatalogue::orientationName(instance.param); });
 
-}  // namespace
+}  // namespace screens_test
 }  // namespace frame_test

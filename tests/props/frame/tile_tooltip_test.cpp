@@ -17,7 +17,7 @@
 #include "support/frame_fixture.h"
 
 namespace frame_test {
-namespace {
+namespace tile_tooltip_test {
 
 constexpr double kWide = 414.0 / 375;  // both factors of the 16:9 phone
 
@@ -299,5 +299,5 @@ TEST_F(TileTooltip, PortraitWithoutTheWindowShowsNothing) {
     EXPECT_EQ(KXFloatTipView::portraitHost("KXJHPorPropsGiftsView"), b);
 }
 
-}  // namespace
+}  // namespace tile_tooltip_test
 }  // namespace frame_test

@@ -3,7 +3,7 @@
 #include "requests_fixture.h"
 
 namespace props_requests_test {
-namespace {
+namespace activities_sim_test {
 
 class ActivitiesSimTest : public PropsRequestsTest {
 protected:
@@ -185,5 +185,5 @@ TEST_F(ActivitiesSimTest, EverySignedEndpointRefusesABadSignature) {
               0u);
 }
 
-}  // namespace
+}  // namespace activities_sim_test
 }  // namespace props_requests_test

@@ -3,7 +3,7 @@
 #include "requests_fixture.h"
 
 namespace props_requests_test {
-namespace {
+namespace activity_data_test {
 
 class ActivityDataTest : public PropsRequestsTest {
 protected:
@@ -125,5 +125,5 @@ TEST_F(ActivityDataTest, AnAnswerAfterTheViewModelHasGoneStoresNothing) {
     EXPECT_EQ(o.value, "gone");
 }
 
-}  // namespace
+}  // namespace activity_data_test
 }  // namespace props_requests_test

@@ -6,7 +6,7 @@
 #include "requests_fixture.h"
 
 namespace props_requests_test {
-namespace {
+namespace requests_wire_test {
 
 // The parameters a row must have sent: the signed set rebuilt with the received nonce, or the
 // unsigned ones, and nothing else.
@@ -101,5 +101,5 @@ TEST_F(PropsRequestsTest, TransportFailuresReachTheFailureBlockWithTheTransportT
     }
 }
 
-}  // namespace
+}  // namespace requests_wire_test
 }  // namespace props_requests_test

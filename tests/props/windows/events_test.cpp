@@ -9,7 +9,7 @@
 #include "props/menus/gifts_menu.h"
 
 namespace windows_test {
-namespace {
+namespace events_test {
 
 plat::Json pack(const char* goodId, const char* remarks, const char* title, const char* money) {
     plat::Json d = plat::Json::object();
@@ -397,5 +397,5 @@ TEST_F(WindowEvents, TheFactoryMakesTheSixWindows) {
     EXPECT_EQ(factory.makeNoSetPopView()->propsView()->className(), kxjh_views::kNoSetPop);
 }
 
-}  // namespace
+}  // namespace events_test
 }  // namespace windows_test

@@ -8,7 +8,7 @@
 #include "support/windows_fixture.h"
 
 namespace windows_test {
-namespace {
+namespace hostile_test {
 
 constexpr std::size_t kMany = 100000;
 const std::string kLongName(40000, 'a');
@@ -103,5 +103,5 @@ TEST_F(HostileReplies, ALongNameOrAHundredThousandEntriesNeverHoldTheMainQueue) 
     }
 }
 
-}  // namespace
+}  // namespace hostile_test
 }  // namespace windows_test

@@ -5,7 +5,7 @@
 
 #include "props/activities/coinmall/coin_mall_logic.h"
 
-namespace {
+namespace coin_mall_logic_test {
 
 struct Row {
     const char* name;
@@ -36,4 +36,4 @@ TEST(CoinMallLogic, SlotFillAndTap) {
     }
 }
 
-}  // namespace
+}  // namespace coin_mall_logic_test

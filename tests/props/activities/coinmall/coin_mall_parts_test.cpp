@@ -20,7 +20,7 @@
 #include "support/frame_fixture.h"
 
 namespace coin_mall_test {
-namespace {
+namespace coin_mall_parts_test {
 
 using Orientation = plat::InterfaceOrientation;
 using kxjh_coin_mall::kProgressStep;
@@ -273,5 +273,5 @@ TEST_F(ExchangePop, ClosingDropsAConfirmStillWaiting) {
     EXPECT_EQ(closes, 1);
 }
 
-}  // namespace
+}  // namespace coin_mall_parts_test
 }  // namespace coin_mall_test

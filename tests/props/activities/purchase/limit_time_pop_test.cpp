@@ -11,7 +11,7 @@
 #include "support/frame_fixture.h"
 #include "support/props_world.h"
 
-namespace {
+namespace limit_time_pop_test {
 
 std::string pending() {
     std::string out;
@@ -171,4 +171,4 @@ INSTANTIATE_TEST_SUITE_P(Orientations, LimitTimePopTest,
                          ::testing::Values(plat::InterfaceOrientation::LandscapeRight,
                                            plat::InterfaceOrientation::Portrait));
 
-}  // namespace
+}  // namespace limit_time_pop_test

@@ -6,7 +6,7 @@
 #include "support/screen_catalogue.h"
 
 namespace purchase_test {
-namespace {
+namespace pack_list_screens_test {
 
 using test::ScreenCatalogue;
 
@@ -73,5 +73,5 @@ TEST_F(PackListScreens, PagesAndAdvert) {
     }
 }
 
-}  // namespace
+}  // namespace pack_list_screens_test
 }  // namespace purchase_test

@@ -4,7 +4,7 @@
 #include "pack_list_fixture.h"
 
 namespace purchase_test {
-namespace {
+namespace pack_list_test {
 
 std::string titleOf(const plat::Button& button) {
     const auto attributed = button.currentAttributedTitle();
@@ -142,5 +142,5 @@ TEST_F(PackListTest, AnEmptyListShowsEachPagesNotice) {
     }
 }
 
-}  // namespace
+}  // namespace pack_list_test
 }  // namespace purchase_test

@@ -13,7 +13,7 @@
 #include "props/windows/windows_factory.h"
 #include "support/frame_fixture.h"
 
-namespace {
+namespace pack_rows_test {
 
 std::shared_ptr<List> pack(const char* id, const char* name, std::int64_t lostTime, std::int64_t isBuy = 0) {
     auto p = std::make_shared<List>();
@@ -166,4 +166,4 @@ INSTANTIATE_TEST_SUITE_P(Orientations, PackRowsTest,
                          ::testing::Values(plat::InterfaceOrientation::LandscapeRight,
                                            plat::InterfaceOrientation::Portrait));
 
-}  // namespace
+}  // namespace pack_rows_test

@@ -6,7 +6,7 @@
 #include "support/screen_catalogue.h"
 
 namespace purchase_test {
-namespace {
+namespace screens_test {
 
 using test::ScreenCatalogue;
 
@@ -67,5 +67,5 @@ TEST_F(TimeLimitScreens, PagePickerAndAdvert) {
     }
 }
 
-}  // namespace
+}  // namespace screens_test
 }  // namespace purchase_test

@@ -8,7 +8,7 @@
 #include "props/frame/float_tip_view.h"
 
 namespace purchase_test {
-namespace {
+namespace time_limit_test {
 
 std::vector<long> tagsOf(const std::vector<std::shared_ptr<KXJHFixButton>>& tiles) {
     std::vector<long> tags;
@@ -193,5 +193,5 @@ TEST_F(TimeLimitTest, AnEmptyListShowsTheEndedNoticeAndArmsNothing) {
     EXPECT_TRUE(KXJHCountdown::shareInstance().timerDictionary().empty());
 }
 
-}  // namespace
+}  // namespace time_limit_test
 }  // namespace purchase_test

@@ -7,7 +7,7 @@
 #include <functional>
 
 namespace turntable_test {
-namespace {
+namespace bug_turntable_pages_test {
 
 constexpr Form kForms[] = {Form::Mall, Form::PorMall};
 
@@ -397,5 +397,5 @@ TEST_F(BugTurntablePages, TooltipsOfTheRarePrizeAndTheTiles) {
     }
 }
 
-}  // namespace
+}  // namespace bug_turntable_pages_test
 }  // namespace turntable_test

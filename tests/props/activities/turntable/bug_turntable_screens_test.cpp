@@ -7,7 +7,7 @@
 #include "support/screen_catalogue.h"
 
 namespace turntable_test {
-namespace {
+namespace bug_turntable_screens_test {
 
 using test::ScreenCatalogue;
 
@@ -91,5 +91,5 @@ TEST_F(BugTurntableScreens, BothOrientations) {
     paint<KXPorBugTurnTableCell>(Form::PorMall);
 }
 
-}  // namespace
+}  // namespace bug_turntable_screens_test
 }  // namespace turntable_test

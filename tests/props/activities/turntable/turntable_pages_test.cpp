@@ -7,7 +7,7 @@
 #include <numbers>
 
 namespace turntable_test {
-namespace {
+namespace turntable_pages_test {
 
 constexpr auto kTick = std::chrono::milliseconds(60);
 
@@ -418,5 +418,5 @@ TEST_F(TurntablePages, AWalkEndsWithItsPopUpEvenAfterTheWindowClosed) {
     EXPECT_TRUE(p->drawsLive());
 }
 
-}  // namespace
+}  // namespace turntable_pages_test
 }  // namespace turntable_test

@@ -6,7 +6,7 @@
 #include "support/screen_catalogue.h"
 
 namespace turntable_test {
-namespace {
+namespace turntable_screens_test {
 
 using test::ScreenCatalogue;
 
@@ -77,5 +77,5 @@ TEST_F(TurntableScreens, SuperTurntable) {
     paint<KXPorSuperTurnTableCell>(Form::PorMall, "13");
 }
 
-}  // namespace
+}  // namespace turntable_screens_test
 }  // namespace turntable_test

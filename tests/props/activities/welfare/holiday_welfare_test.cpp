@@ -7,7 +7,7 @@
 #include "kit/scaling.h"
 
 namespace welfare_test {
-namespace {
+namespace holiday_welfare_test {
 
 class HolidayWelfare : public WelfareTest {
 protected:
@@ -141,5 +141,5 @@ TEST_F(HolidayWelfare, ATileRebindKeepsOnlyItsNewItemsAndTooltipsStayInTheirHost
     }
 }
 
-}  // namespace
+}  // namespace holiday_welfare_test
 }  // namespace welfare_test

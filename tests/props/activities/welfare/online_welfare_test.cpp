@@ -6,7 +6,7 @@
 #include "kit/scaling.h"
 
 namespace welfare_test {
-namespace {
+namespace online_welfare_test {
 
 using Page = KXJHOnlineWelfarePage<KXRightViewCell>;
 using PorPage = KXJHOnlineWelfarePage<KXPorContentGiftCell>;
@@ -212,5 +212,5 @@ TEST_F(OnlineWelfare, APortraitRowWithNoGiftWindowShowsNoTooltip) {
     EXPECT_TRUE(ui.findAllOfClass<KXFloatTipView>().empty());
 }
 
-}  // namespace
+}  // namespace online_welfare_test
 }  // namespace welfare_test
