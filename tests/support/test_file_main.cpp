@@ -13,39 +13,39 @@
 namespace {
 
 // GoogleTest's own filter syntax: patterns with '*' and '?', ':'-separated, negatives after '-'.
-bool glob_matches(const char* pattern, const char* end, const char* name) {
+bool globMatches(const char* pattern, const char* end, const char* name) {
     if (pattern == end) return *name == '\0';
     if (*pattern == '*') {
         for (const char* rest = name;; ++rest) {
-            if (glob_matches(pattern + 1, end, rest)) return true;
+            if (globMatches(pattern + 1, end, rest)) return true;
             if (*rest == '\0') return false;
         }
     }
     if (*name == '\0') return false;
-    return (*pattern == '?' || *pattern == *name) && glob_matches(pattern + 1, end, name + 1);
+    return (*pattern == '?' || *pattern == *name) && globMatches(pattern + 1, end, name + 1);
 }
 
-bool any_matches(std::string_view patterns, const std::string& name) {
+bool anyMatches(std::string_view patterns, const std::string& name) {
     while (true) {
         const auto colon = patterns.find(':');
         const auto pattern = patterns.substr(0, colon);
-        if (glob_matches(pattern.data(), pattern.data() + pattern.size(), name.c_str())) return true;
+        if (globMatches(pattern.data(), pattern.data() + pattern.size(), name.c_str())) return true;
         if (colon == std::string_view::npos) return false;
         patterns.remove_prefix(colon + 1);
     }
 }
 
 // A filter given by hand narrows the file's tests further.
-bool hand_filter_keeps(const std::string& filter, const std::string& name) {
+bool handFilterKeeps(const std::string& filter, const std::string& name) {
     const auto dash = filter.find('-');
     const std::string_view positive =
         dash == std::string::npos ? std::string_view(filter) : std::string_view(filter).substr(0, dash);
     const std::string_view negative =
         dash == std::string::npos ? std::string_view() : std::string_view(filter).substr(dash + 1);
-    return (positive.empty() || any_matches(positive, name)) && (negative.empty() || !any_matches(negative, name));
+    return (positive.empty() || anyMatches(positive, name)) && (negative.empty() || !anyMatches(negative, name));
 }
 
-bool file_is(std::string_view path, std::string_view file) {
+bool fileIs(std::string_view path, std::string_view file) {
     if (path.size() < file.size() || path.substr(path.size() - file.size()) != file) return false;
     return path.size() == file.size() || path[path.size() - file.size() - 1] == '/';
 }
@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
     }
     if (files.empty()) return RUN_ALL_TESTS();
 
-    const std::string hand_filter = GTEST_FLAG_GET(filter);
+    const std::string handFilter = GTEST_FLAG_GET(filter);
     std::string filter;
     bool found = false;
     const testing::UnitTest& unit = *testing::UnitTest::GetInstance();
@@ -76,11 +76,11 @@ int main(int argc, char** argv) {
             const testing::TestInfo& info = *suite.GetTestInfo(t);
             bool ours = false;
             for (const auto& file : files)
-                ours = ours || file_is(info.file(), file);
+                ours = ours || fileIs(info.file(), file);
             if (!ours) continue;
             found = true;
             const std::string name = std::string(info.test_suite_name()) + "." + info.name();
-            if (!hand_filter_keeps(hand_filter, name)) continue;
+            if (!handFilterKeeps(handFilter, name)) continue;
             filter += filter.empty() ? name : ":" + name;
         }
     }
