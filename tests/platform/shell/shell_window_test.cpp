@@ -537,9 +537,13 @@ TEST_F(ShellWindowTest, TicksOverABlurredPageBlurNothingAnew) {
         if (GskRenderNode* drawn = gtk_snapshot_free_to_node(snapshot)) gsk_render_node_unref(drawn);
         g_object_unref(paintable);
     };
-    // Let the page's first frames and the texts' first paints settle.
-    for (int i = 0; i < 3; ++i)
+    // Let the page's first frames and the texts' first paints settle: a page that draws late is
+    // blurred anew, so until two frames in a row blur nothing new.
+    for (int i = 0, still = 0; i < 30 && still < 2; ++i) {
+        const auto made = pageBlursMade();
         frame();
+        still = pageBlursMade() == made ? still + 1 : 0;
+    }
 
     const auto pageBlurs = pageBlursMade();
     const auto backdrops = render::backdropsBlurred();
