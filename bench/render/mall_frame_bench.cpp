@@ -13,9 +13,11 @@
 // changed and copied into the node. Over the "changed_frames" in which anything changed:
 // "repainted_share" (the mean share of the window repainted), "changed_frame_ms" and
 // "changed_frame_cpu_ms", and the same frames painted whole as before ("whole_frame_ms",
-// "whole_frame_cpu_ms"; "blurs" and "whole_blurs": backdrops blurred anew in them). Also reported per screen, in the
-// same run: the still tree's frame painted whole ("full_frame_ms"), the paint alone into an image surface ("paint_ms")
-// and the renderer's empty frame of the same size ("bare_frame_ms", what any program pays).
+// "whole_frame_cpu_ms"; "blurs" and "whole_blurs": backdrops blurred anew in them). Frames after the animation a
+// screen was built for (the turntable's prize pop-up opening when the walk ends) are counted apart: "after_frames",
+// the first one's CPU ("after_first_frame_cpu_ms", an opening) and the worst of the rest. Also reported per screen, in
+// the same run: the still tree's frame painted whole ("full_frame_ms"), the paint alone into an image surface
+// ("paint_ms") and the renderer's empty frame of the same size ("bare_frame_ms", what any program pays).
 //
 // Open/*: opening the gift window on the privilege page as the props façade opens it, each open a
 // fresh world (artwork decoded anew): the main thread's CPU while it builds the window
@@ -66,6 +68,9 @@ struct Screen {
     virtual void end() = 0;
     // One frame's time on the virtual clock.
     virtual void step() = 0;
+    // Whether the screen still shows the animation it was built for; later frames (a pop-up that
+    // opens when it ends) are counted apart.
+    virtual bool animating() { return true; }
     int views = 0;
 };
 
@@ -114,6 +119,8 @@ struct TurntableScreen : Held<turntable_test::TurntableTest> {
         env.advance(std::chrono::milliseconds(60 * 11));  // half way round
         ui.layout();
     }
+    // The walk ends with the prize pop-up opening over the page.
+    bool animating() override { return prizePops().empty(); }
 };
 
 struct TapGameScreen : Held<tap_game_test::TapGameTest> {
@@ -190,6 +197,11 @@ void renderScaled(GskRenderer* renderer, GskRenderNode* node, float width, float
 
 double threadCpuMs();
 
+// Monotonic seconds, to match a profile's samples (perf record -k mono).
+double monotonic(std::chrono::steady_clock::time_point t) {
+    return std::chrono::duration<double>(t.time_since_epoch()).count();
+}
+
 // Mean milliseconds of `n` runs of `f`.
 double meanMs(int n, const std::function<void()>& f) {
     const auto t0 = std::chrono::steady_clock::now();
@@ -220,9 +232,7 @@ void BM_Screen(benchmark::State& state, const std::function<std::unique_ptr<Scre
     plat::shell::LayerCanvas canvas;
     const auto changed = [&] {
         GtkSnapshot* snapshot = gtk_snapshot_new();
-        cairo_t* cr = gtk_snapshot_append_cairo(snapshot, &area);
-        canvas.draw(cr, static_cast<int>(w), static_cast<int>(h), kScale, {});
-        cairo_destroy(cr);
+        canvas.snapshot(snapshot, static_cast<int>(w), static_cast<int>(h), kScale, {});
         GskRenderNode* node = gtk_snapshot_free_to_node(snapshot);
         renderScaled(renderer, node, w, h);
         gsk_render_node_unref(node);
@@ -233,6 +243,7 @@ void BM_Screen(benchmark::State& state, const std::function<std::unique_ptr<Scre
     double share = 0, changedMs = 0, changedCpuMs = 0, wholeMs = 0, wholeCpuMs = 0, blurs = 0, wholeBlurs = 0;
     int changedFrames = 0, index = 0;
     std::vector<double> changedCpu;  // per changed frame
+    std::vector<double> afterCpu;    // per changed frame once the animation ended
     // MALL_FRAME_EACH=1 lists each changed frame: its CPU, share of the window and fresh blurs.
     const bool each = std::getenv("MALL_FRAME_EACH") != nullptr;
     for (auto _ : state) {
@@ -246,21 +257,23 @@ void BM_Screen(benchmark::State& state, const std::function<std::unique_ptr<Scre
         const std::uint64_t blurred = plat::render::backdropsBlurred();
         changed();
         blurs += static_cast<double>(plat::render::backdropsBlurred() - blurred);
-        if (canvas.lastShare() > 0) {
+        if (canvas.lastShare() > 0 && !screen->animating()) {
+            afterCpu.push_back(threadCpuMs() - cpu0);
+            if (each)
+                std::printf("  frame %d (after): %.2f ms CPU, %.1f %% of the window (%.6f to %.6f s)\n", index,
+                            afterCpu.back(), 100 * canvas.lastShare(), monotonic(t0),
+                            monotonic(std::chrono::steady_clock::now()));
+        } else if (canvas.lastShare() > 0) {
             changedMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
             changedCpu.push_back(threadCpuMs() - cpu0);
             changedCpuMs += changedCpu.back();
             share += canvas.lastShare();
             ++changedFrames;
             if (each) {
-                // Monotonic seconds, to match a profile's samples (perf record -k mono).
-                const auto at = [](std::chrono::steady_clock::time_point t) {
-                    return std::chrono::duration<double>(t.time_since_epoch()).count();
-                };
                 std::printf("  frame %d: %.2f ms CPU, %.1f %% of the window, %d fresh blurs (%.6f to %.6f s)\n", index,
                             changedCpu.back(), 100 * canvas.lastShare(),
-                            static_cast<int>(plat::render::backdropsBlurred() - blurred), at(t0),
-                            at(std::chrono::steady_clock::now()));
+                            static_cast<int>(plat::render::backdropsBlurred() - blurred), monotonic(t0),
+                            monotonic(std::chrono::steady_clock::now()));
             }
             // The same frame painted whole, as before.
             state.PauseTiming();
@@ -287,6 +300,13 @@ void BM_Screen(benchmark::State& state, const std::function<std::unique_ptr<Scre
     std::sort(changedCpu.begin(), changedCpu.end());
     state.counters["changed_frame_cpu_median_ms"] = changedCpu.empty() ? 0 : changedCpu[changedCpu.size() / 2];
     state.counters["changed_frame_cpu_worst_ms"] = changedCpu.empty() ? 0 : changedCpu.back();
+    // After the animation: the first frame (a pop-up's opening) and the worst of the rest.
+    if (!afterCpu.empty()) {
+        state.counters["after_frames"] = static_cast<double>(afterCpu.size());
+        state.counters["after_first_frame_cpu_ms"] = afterCpu.front();
+        state.counters["after_rest_worst_cpu_ms"] =
+            afterCpu.size() > 1 ? *std::max_element(afterCpu.begin() + 1, afterCpu.end()) : 0;
+    }
     state.counters["full_frame_ms"] = meanMs(static_cast<int>(state.iterations()), frame);
 
     cairo_surface_t* surface =

@@ -104,6 +104,12 @@ void KXTurnTableGiftView::binData(PrizeList prizes, long type) {
     collectionView()->reloadData();
 }
 
+void KXTurnTableGiftView::prepareArt(long type) {
+    PLAT_REQUIRE_MAIN_THREAD();
+    for (const char* art : {type == kBugTurnTable ? kBugTableArt : kTableArt, kxjh_pop::kCloseArt, kxjh_pop::kSureArt})
+        if (auto image = plat::Image::named(art)) image->bitmap();
+}
+
 void KXTurnTableGiftView::show() {
     PLAT_REQUIRE_MAIN_THREAD();
     presenter_.show(shared_from_this(), kxjh_pop::scaled({0, 0, 360, 286}).size);

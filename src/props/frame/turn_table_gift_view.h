@@ -54,6 +54,8 @@ public:
     void drawIt();
     // Sets `type`, the caption and the panel art, keeps `prizes` (not a copy) and reloads the grid.
     void binData(PrizeList prizes, long type);
+    // Decodes the art a pop-up of `type` shows (once a process), so that it opens without it.
+    static void prepareArt(long type);
     void setCloseBlock(std::function<void()> block) { closeBlock_ = std::move(block); }
     void setMoreBlock(std::function<void()> block) { moreBlock_ = std::move(block); }
     void show();

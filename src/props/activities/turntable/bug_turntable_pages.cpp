@@ -30,6 +30,7 @@ constexpr const char* kClaimOffArt = "ZIDUDIRE.bundle/mall/btn_buggift_disable";
 constexpr double kTipBottom = 367;
 constexpr double kTipRight = 55;
 constexpr double kRowHeight = 25;
+constexpr long kPopType = 15;  // the prize pop-up's bug-turntable form
 
 std::shared_ptr<plat::ImageView> art(const char* name, bool touches = false) {
     auto view = std::make_shared<plat::ImageView>(plat::Image::named(name));
@@ -383,6 +384,9 @@ void KXJHBugTurntablePage<Base>::lotteryAction() {
     // The walk holds the page: it ends with its event and pop-up even after the window closed.
     auto self = std::static_pointer_cast<KXJHBugTurntablePage>(this->shared_from_this());
     ring_->lotteryActionWithStopTime(KXJHTurntableRing::kStopBug, [self] { self->endOfWalk(); });
+    // The wheel's first step is a tick away: the prize pop-up's art is decoded now rather than
+    // when it opens.
+    KXTurnTableGiftView::prepareArt(kPopType);
 }
 
 template <class Base>
@@ -395,7 +399,7 @@ void KXJHBugTurntablePage<Base>::endOfWalk() {
     }
     auto pop = KXTurnTableGiftView::create();
     popView_ = pop;
-    pop->binData(ring_->tempGiftArray, 15);
+    pop->binData(ring_->tempGiftArray, kPopType);
     std::weak_ptr<plat::View> weak = this->weak_from_this();
     pop->setCloseBlock([weak] {
         auto self = std::static_pointer_cast<KXJHBugTurntablePage>(weak.lock());

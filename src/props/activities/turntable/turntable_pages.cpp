@@ -405,6 +405,9 @@ void KXJHTurntablePage<Base>::lotteryActionWithStopTime(std::int32_t stop) {
     // The walk holds the page: it ends with its event and pop-up even after the window closed.
     auto self = std::static_pointer_cast<KXJHTurntablePage>(this->shared_from_this());
     ring_->lotteryActionWithStopTime(stop, [self] { self->endOfWalk(); });
+    // The wheel's first step is a tick away: the prize pop-up's art is decoded now rather than
+    // when it opens.
+    KXTurnTableGiftView::prepareArt(kind_.popType);
 }
 
 template <class Base>
