@@ -532,6 +532,7 @@ std::vector<PlatPaintedLayer*>& liveLayers() {
 }
 std::atomic<bool> gRefreshQueued{false};
 std::atomic<std::uint64_t> gPageBlursMade{0};
+std::atomic<std::uint64_t> gPagesDrawn{0};
 
 gboolean refreshLayers(gpointer) {
     gRefreshQueued.store(false);
@@ -714,6 +715,7 @@ GtkWidget* paintedLayerNew(ShownFramesSource frames, GtkWidget* pages) {
         // A page that draws anew changes what the blur over it shows.
         g_signal_connect_object(self->pages, "invalidate-contents", G_CALLBACK(+[](GdkPaintable*, gpointer p) {
                                     asLayer(p)->pagesChanged = true;
+                                    gPagesDrawn.fetch_add(1, std::memory_order_relaxed);
                                     if (asLayer(p)->blursPages) gtk_widget_queue_draw(GTK_WIDGET(p));
                                 }),
                                 self, GConnectFlags(0));
@@ -722,6 +724,8 @@ GtkWidget* paintedLayerNew(ShownFramesSource frames, GtkWidget* pages) {
 }
 
 std::uint64_t pageBlursMade() { return gPageBlursMade.load(std::memory_order_relaxed); }
+
+std::uint64_t pagesDrawnAnew() { return gPagesDrawn.load(std::memory_order_relaxed); }
 
 void paintedLayerSetBeforeRefresh(GtkWidget* widget, std::function<void()> beforeRefresh) {
     *asLayer(widget)->beforeRefresh = std::move(beforeRefresh);

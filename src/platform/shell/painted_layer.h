@@ -113,6 +113,8 @@ GskRenderNode* drawnNode(GskRenderNode* node, int scale);
 
 // How many times a layer has blurred the pages anew for GTK (tests tell reuse by it).
 std::uint64_t pageBlursMade();
+// How many times the pages under a layer have drawn anew (tests tell a page's late frame by it).
+std::uint64_t pagesDrawnAnew();
 
 // Runs before every refresh of the layer (the window follows its controllers' orientation there).
 void paintedLayerSetBeforeRefresh(GtkWidget* layer, std::function<void()> beforeRefresh);

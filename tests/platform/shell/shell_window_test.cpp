@@ -537,8 +537,7 @@ TEST_F(ShellWindowTest, TicksOverABlurredPageBlurNothingAnew) {
         if (GskRenderNode* drawn = gtk_snapshot_free_to_node(snapshot)) gsk_render_node_unref(drawn);
         g_object_unref(paintable);
     };
-    // Let the page's first frames and the texts' first paints settle: a page that draws late is
-    // blurred anew, so until two frames in a row blur nothing new.
+    // Let the page's first frames and the texts' first paints settle.
     for (int i = 0, still = 0; i < 30 && still < 2; ++i) {
         const auto made = pageBlursMade();
         frame();
@@ -547,12 +546,22 @@ TEST_F(ShellWindowTest, TicksOverABlurredPageBlurNothingAnew) {
 
     const auto pageBlurs = pageBlursMade();
     const auto backdrops = render::backdropsBlurred();
-    for (int tick = 1; tick <= 3; ++tick) {
+    // A page that still draws a late frame is blurred anew, rightly: only ticks over a page that
+    // drew nothing since the last frame are held to blurring nothing.
+    int quiet = 0;
+    auto drawn = pagesDrawnAnew();
+    for (int tick = 1; tick <= 30 && quiet < 3; ++tick) {
         const auto made = pageBlursMade();
-        countdown->setText("00:59:5" + std::to_string(10 - tick));
+        countdown->setText("00:59:" + std::to_string(60 - tick));
         frame();
+        const auto now = pagesDrawnAnew();
+        const bool pageDrew = now != drawn;
+        drawn = now;
+        if (pageDrew) continue;
+        ++quiet;
         ASSERT_EQ(pageBlursMade(), made) << "tick " << tick;
     }
+    ASSERT_EQ(quiet, 3) << "the page kept drawing";
     EXPECT_EQ(render::backdropsBlurred(), backdrops) << "the tree's blurred backdrop is kept";
 
     const int before = finished_->count;
