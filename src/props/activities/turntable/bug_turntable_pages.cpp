@@ -384,9 +384,6 @@ void KXJHBugTurntablePage<Base>::lotteryAction() {
     // The walk holds the page: it ends with its event and pop-up even after the window closed.
     auto self = std::static_pointer_cast<KXJHBugTurntablePage>(this->shared_from_this());
     ring_->lotteryActionWithStopTime(KXJHTurntableRing::kStopBug, [self] { self->endOfWalk(); });
-    // The wheel's first step is a tick away: the prize pop-up's art is decoded now rather than
-    // when it opens.
-    KXTurnTableGiftView::prepareArt(kPopType);
 }
 
 template <class Base>
