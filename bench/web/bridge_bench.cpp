@@ -18,16 +18,17 @@
 // Run: tests/support/with-display build/dev/bench/web/web_bridge_bench
 #include <benchmark/benchmark.h>
 #include <gtk/gtk.h>
+#include <httplib.h>
 
 #include <chrono>
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/page/view_controller.h"
 #include "channel/channel_settings.h"
-#include "platform/net/form_encoding.h"
 #include "platform/render/render.h"
 #include "platform/shell/main_loop_glib.h"
 #include "platform/shell/shell_window.h"
@@ -45,8 +46,37 @@ using namespace bench::bridge;
 constexpr auto kWatchdog = std::chrono::seconds(60);
 constexpr int kRounds = 41;
 
-// The page as an address both programs load the same way.
-std::string pageAddress() { return "data:text/html;charset=utf-8," + plat::formEncode(kPage); }
+// The page as an address both programs load the same way, served on loopback by this process (the
+// client takes a plain http start page only from a loopback host).
+class PageServer {
+public:
+    PageServer() {
+        server_.Get("/bridge", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content(kPage, "text/html; charset=utf-8");
+        });
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        while (!server_.is_running())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~PageServer() {
+        server_.stop();
+        thread_.join();
+    }
+    PageServer(const PageServer&) = delete;
+    PageServer& operator=(const PageServer&) = delete;
+    std::string address() const { return "http://127.0.0.1:" + std::to_string(port_) + "/bridge"; }
+
+private:
+    httplib::Server server_;
+    std::thread thread_;
+    int port_ = 0;
+};
+
+std::string pageAddress() {
+    static PageServer server;
+    return server.address();
+}
 
 // Counts arrivals and hands each message to the controller, then has it answer.
 class Relay : public plat::ScriptMessageHandler {
