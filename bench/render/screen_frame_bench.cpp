@@ -1,12 +1,13 @@
 // One frame of the painted layer on the busiest screens the client has today, the whole path GTK
-// takes for it: the layer's snapshot (surface cleared, tree painted, the page's place cleared)
-// recorded into a cairo node, then rendered at scale 2 by the renderer GTK picked for the window
-// (the upload of the painted pixels to GTK included). The mall windows do not exist yet; the
+// takes for it: the layer's snapshot (its kept pixels repainted where the tree changed since the
+// last frame, given as tiles), then rendered at scale 2 by the renderer GTK picked for the window
+// (the upload of the painted pixels to GTK included); "repainted_share" is the mean share of the
+// window painted again a frame. The mall windows do not exist yet; the
 // busiest screens are the game screen (page node, spinner) under the consent dialog or the pay
 // sheet, each on the channel's blurred backdrop. Target: under 4 ms per frame at scale 2.
 //
-// Also reported: the renderer's cost of an empty frame of the same size (its baseline), and the paint
-// alone into an image surface at scale 2 (clear included). The renderer is the one GTK picks for a
+// Also reported: the renderer's cost of an empty frame of the same size (its baseline), and the whole
+// tree's paint alone into an image surface at scale 2 (clear included). The renderer is the one GTK picks for a
 // window (under Xvfb: GL on the software rasteriser); GSK_RENDERER=cairo runs the path with GTK's
 // cairo renderer.
 //
@@ -124,16 +125,19 @@ void BM_LayerFrame(benchmark::State& state, GameScreen (*make)()) {
     GameScreen screen = make();
     const Rect bounds = plat::Screen::main().bounds();
     const float w = static_cast<float>(bounds.size.width), h = static_cast<float>(bounds.size.height);
-    const graphene_rect_t area = GRAPHENE_RECT_INIT(0, 0, w, h);
+    // Through the layer's kept pixels, as the window paints: what changed since the last frame (the
+    // spinner behind the blur) is painted again, and the tiles go to the renderer.
+    shell::LayerCanvas canvas;
+    double share = 0;
     for (auto _ : state) {
         GtkSnapshot* snapshot = gtk_snapshot_new();
-        cairo_t* cr = gtk_snapshot_append_cairo(snapshot, &area);
-        shell::paintLayer(cr, screen.holes);
-        cairo_destroy(cr);
+        canvas.snapshot(snapshot, static_cast<int>(w), static_cast<int>(h), kScale, screen.holes);
+        share += canvas.lastShare();
         GskRenderNode* node = gtk_snapshot_free_to_node(snapshot);
         renderScaled(renderer, node, w, h);
         gsk_render_node_unref(node);
     }
+    state.counters["repainted_share"] = share / static_cast<double>(state.iterations());
     state.counters["views"] = screen.views;
 }
 BENCHMARK_CAPTURE(BM_LayerFrame, consent_over_game, consentScreen)->Unit(benchmark::kMillisecond);
