@@ -3,10 +3,11 @@
 // through its walk, the tap game while tapping, the lucky-card flop while the cards turn, the coin
 // mall with its animated tiles, and the user centre's voucher list. Each screen is built as the
 // screen catalogue builds it (the same fixtures, the simulator's props and account servers in this
-// process, the virtual clock held at the moment pictured), then drawn as GTK draws a frame: the
-// layer's snapshot (surface cleared, tree painted) recorded into a cairo node and rendered at scale
-// 2 by the renderer GTK picked for the window, the upload included. Goal: 4 ms a frame with GTK's
-// cairo renderer (GSK_RENDERER=cairo); the GL figure is reported beside it.
+// process, the virtual clock held at the moment pictured), then drawn as GTK draws a window's frame:
+// the layer's snapshot (its kept pixels as tiles) rendered at scale 2 by the renderer GTK picked for
+// the window, over the damage (the tiles that are new nodes since the last frame) into a fresh
+// texture, the upload included. Goal: 4 ms a frame with GTK's cairo renderer (GSK_RENDERER=cairo);
+// the GL figure is reported beside it.
 //
 // Each screen's frames are its animation frames as the layer paints them now: the virtual clock
 // moves a frame (16 ms) between frames, the layer's kept surface is repainted only where the tree
@@ -40,6 +41,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "account/centre/loopback_fetcher.h"
@@ -184,8 +186,10 @@ GskRenderer* windowRenderer() {
     return renderer;
 }
 
-void renderScaled(GskRenderer* renderer, GskRenderNode* node, float width, float height) {
-    const graphene_rect_t viewport = GRAPHENE_RECT_INIT(0, 0, width * kScale, height * kScale);
+void renderScaled(GskRenderer* renderer, GskRenderNode* node, float width, float height,
+                  const graphene_rect_t* damage = nullptr) {
+    graphene_rect_t viewport = GRAPHENE_RECT_INIT(0, 0, width * kScale, height * kScale);
+    if (damage) graphene_rect_scale(damage, kScale, kScale, &viewport);
     GskTransform* scale = gsk_transform_scale(nullptr, kScale, kScale);
     GskRenderNode* scaled = gsk_transform_node_new(node, scale);
     GdkTexture* texture = gsk_renderer_render_texture(renderer, scaled, &viewport);
@@ -230,12 +234,36 @@ void BM_Screen(benchmark::State& state, const std::function<std::unique_ptr<Scre
         gsk_render_node_unref(node);
     };
     plat::shell::LayerCanvas canvas;
+    // A window's frame draws only GTK's damage: the tiles that are new nodes since the last frame.
+    std::vector<GskRenderNode*> lastTiles;
     const auto changed = [&] {
         GtkSnapshot* snapshot = gtk_snapshot_new();
         canvas.snapshot(snapshot, static_cast<int>(w), static_cast<int>(h), kScale, {});
         GskRenderNode* node = gtk_snapshot_free_to_node(snapshot);
-        renderScaled(renderer, node, w, h);
-        gsk_render_node_unref(node);
+        std::vector<GskRenderNode*> tiles;
+        if (node && gsk_render_node_get_node_type(node) == GSK_CONTAINER_NODE) {
+            for (guint i = 0; i < gsk_container_node_get_n_children(node); ++i)
+                tiles.push_back(gsk_render_node_ref(gsk_container_node_get_child(node, i)));
+        }
+        std::optional<graphene_rect_t> damage;
+        if (!tiles.empty() && tiles.size() == lastTiles.size()) {
+            for (std::size_t i = 0; i < tiles.size(); ++i) {
+                if (tiles[i] == lastTiles[i]) continue;
+                graphene_rect_t b;
+                gsk_render_node_get_bounds(tiles[i], &b);
+                if (damage)
+                    graphene_rect_union(&*damage, &b, &*damage);
+                else
+                    damage = b;
+            }
+            if (damage) renderScaled(renderer, node, w, h, &*damage);
+        } else if (node) {
+            renderScaled(renderer, node, w, h);
+        }
+        for (GskRenderNode* t : lastTiles)
+            gsk_render_node_unref(t);
+        lastTiles = std::move(tiles);
+        if (node) gsk_render_node_unref(node);
     };
     // The first frames are painted whole (and settle the texts).
     changed();
@@ -326,6 +354,8 @@ void BM_Screen(benchmark::State& state, const std::function<std::unique_ptr<Scre
         gsk_render_node_unref(node);
     });
     state.counters["views"] = screen->views;
+    for (GskRenderNode* t : lastTiles)
+        gsk_render_node_unref(t);
     screen->end();
 }
 
