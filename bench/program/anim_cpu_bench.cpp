@@ -21,6 +21,7 @@
 // frame benchmarks.
 //
 // Run: tests/support/with-display build/dev/bench/program/anim_cpu_bench
+// ANIM_CPU_SCENES=list (a comma-separated list of scene names) runs only those scenes, for profiling.
 #include <benchmark/benchmark.h>
 #include <gtk/gtk.h>
 
@@ -31,6 +32,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "account/centre/loopback_fetcher.h"
 #include "account/centre/wallet_fixture.h"
@@ -57,6 +59,14 @@ const bool environmentSet = [] {
     setenv("NO_AT_BRIDGE", "1", 0);
     return true;
 }();
+
+// Whether the scene runs in this run (ANIM_CPU_SCENES, all when unset).
+bool runs(const char* name) {
+    const char* only = std::getenv("ANIM_CPU_SCENES");
+    if (!only) return true;
+    const std::string list = std::string(",") + only + ",";
+    return list.find(std::string(",") + name + ",") != std::string::npos;
+}
 
 double threadCpuSeconds() {
     timespec t{};
@@ -305,19 +315,19 @@ void BM_AnimationCpu(benchmark::State& state) {
         const Figures bareBefore = runBaseline(landscape);
         Figures turntable, tapGame, list;
         int draws = 0, taps = 0;
-        {
+        if (runs("turntable")) {
             TurntableScene scene;
             turntable = runScene(scene);
             draws = scene.draws;
             scene.end();
         }
-        {
+        if (runs("tap_game")) {
             TapGameScene scene;
             tapGame = runScene(scene);
             taps = scene.taps;
             scene.end();
         }
-        {
+        if (runs("list")) {
             ListScene scene;
             list = runScene(scene);
             scene.end();
@@ -330,9 +340,9 @@ void BM_AnimationCpu(benchmark::State& state) {
         bare.seconds = bareBefore.seconds + bareAfter.seconds;
         std::printf("bare      CPU %6.2f %% of a core (before %.2f %%, after %.2f %%), %5.1f frames/s\n", bare.cpuPct,
                     bareBefore.cpuPct, bareAfter.cpuPct, bare.fps);
-        report(state, "turntable", turntable, bare);
-        report(state, "tap_game", tapGame, bare);
-        report(state, "list", list, bare);
+        if (runs("turntable")) report(state, "turntable", turntable, bare);
+        if (runs("tap_game")) report(state, "tap_game", tapGame, bare);
+        if (runs("list")) report(state, "list", list, bare);
         std::printf("turntable: %d five-draws; tap game: %d taps\n", draws, taps);
         state.counters["bare_cpu_pct"] = bare.cpuPct;
         state.counters["bare_fps"] = bare.fps;

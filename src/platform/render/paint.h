@@ -93,11 +93,15 @@ public:
     void forget();
     // The share of the surface the last finished frame repaints (0 to 1).
     double lastShare() const { return share_; }
+    // The box of what the last finished frame changed (device pixels), also when finish() gave the
+    // whole surface for a region covering most of it; the whole surface after a whole frame.
+    cairo_rectangle_int_t lastExtents() const { return extents_; }
 
 private:
     struct State;
     std::unique_ptr<State> state_;
     double share_ = 1;
+    cairo_rectangle_int_t extents_{0, 0, 0, 0};
 };
 
 // How many backdrops have been blurred in this process (tests and benchmarks tell reuse by it).

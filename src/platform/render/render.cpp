@@ -1782,6 +1782,14 @@ cairo_region_t* ChangedRegion::finish() {
     // With backdrops put back, what costs is what is painted from the bottom.
     const double fromBottom = s.rings.empty() ? painted : areaOf(first);
     tStaged.reset();
+    if (s.whole) {
+        extents_ = {0, 0, s.width, s.height};
+    } else {
+        cairo_rectangle_int_t e;
+        cairo_region_get_extents(s.region, &e);
+        const int x0 = std::clamp(e.x, 0, s.width), y0 = std::clamp(e.y, 0, s.height);
+        extents_ = {x0, y0, std::clamp(e.x + e.width, 0, s.width) - x0, std::clamp(e.y + e.height, 0, s.height) - y0};
+    }
     if (s.whole || area <= 0 || fromBottom > area * 2 / 3) {
         cairo_region_destroy(first);
         share_ = 1;

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "platform/render/paint.h"
+#include "platform/shell/shm_hold.h"
 #include "platform/ui/application.h"
 #include "platform/ui/visual_effect_view.h"
 #include "platform/ui/web_view_node.h"
@@ -229,10 +230,11 @@ void LayerCanvas::dropTiles() {
     for (GskRenderNode* t : tiles_)
         if (t) gsk_render_node_unref(t);
     tiles_.clear();
+    stale_.clear();
 }
 
 bool LayerCanvas::paint(int width, int height, int scale, const std::vector<WebViewRect>& holes,
-                        const std::function<cairo_t*()>& straight, bool* changed) {
+                        const Straight& straight, bool* changed) {
     ahead_.reset();
     auto& app = Application::shared();
     app.layoutIfNeeded();
@@ -260,9 +262,10 @@ bool LayerCanvas::paint(int width, int height, int scale, const std::vector<WebV
     share_ = changes_->lastShare();
     if (!repaint && wholeLast_ && straight) {
         // The window changes all over frame after frame: painted straight into the frame, as
-        // cheap as before; the kept surface is painted whole again once changes are local.
+        // cheap as before; the kept surface is painted whole again once changes are local. Tiles
+        // nothing changed in since stay as they are.
         keptValid_ = false;
-        cairo_t* cr = straight();
+        cairo_t* cr = straight(staleBand(changes_->lastExtents()));
         render::Frame frame(cr);
         frame.note(-1);
         paintLayerFrame(cr, holes, windows, nullptr, frame);
@@ -326,6 +329,7 @@ bool LayerCanvas::paint(int width, int height, int scale, const std::vector<WebV
     if (changed) *changed = !same;
     wholeLast_ = !repaint;
     keptValid_ = true;
+    std::fill(stale_.begin(), stale_.end(), 0);
     // Tiles whose pixels are the same stay the same nodes: GTK redraws nothing for them.
     if (!same) markTiles(repaint);
     if (repaint) cairo_region_destroy(repaint);
@@ -345,7 +349,7 @@ bool LayerCanvas::paintAhead(int width, int height, int scale, const std::vector
 }
 
 void LayerCanvas::draw(cairo_t* cr, int width, int height, int scale, const std::vector<WebViewRect>& holes) {
-    if (!paint(width, height, scale, holes, [cr] { return cr; })) return;
+    if (!paint(width, height, scale, holes, [cr](const cairo_rectangle_int_t&) { return cr; })) return;
     cairo_save(cr);
     cairo_scale(cr, 1.0 / scale, 1.0 / scale);
     cairo_set_source_surface(cr, kept_, 0, 0);
@@ -360,6 +364,7 @@ void LayerCanvas::markTiles(const cairo_region_t* repaint) {
     if (tiles_.size() != static_cast<std::size_t>(cols * rows)) {
         dropTiles();
         tiles_.assign(static_cast<std::size_t>(cols * rows), nullptr);
+        stale_.assign(tiles_.size(), 0);
     }
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < cols; ++c) {
@@ -374,21 +379,58 @@ void LayerCanvas::markTiles(const cairo_region_t* repaint) {
     }
 }
 
+cairo_rectangle_int_t LayerCanvas::staleBand(const cairo_rectangle_int_t& changed) {
+    const int w = cairo_image_surface_get_width(kept_), h = cairo_image_surface_get_height(kept_);
+    const int cols = (w + kTile - 1) / kTile, rows = (h + kTile - 1) / kTile;
+    if (tiles_.size() != static_cast<std::size_t>(cols * rows)) {
+        // No tiles of this size yet: nothing of the kept surface is known to be shown.
+        dropTiles();
+        tiles_.assign(static_cast<std::size_t>(cols * rows), nullptr);
+        stale_.assign(tiles_.size(), 1);
+    }
+    int x0 = w, y0 = h, x1 = 0, y1 = 0;
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < cols; ++c) {
+            const std::size_t i = static_cast<std::size_t>(r * cols + c);
+            const int x = c * kTile, y = r * kTile;
+            const int tx1 = std::min(w, x + kTile), ty1 = std::min(h, y + kTile);
+            if (changed.width > 0 && changed.height > 0 && changed.x < tx1 && x < changed.x + changed.width &&
+                changed.y < ty1 && y < changed.y + changed.height) {
+                stale_[i] = 1;
+                if (tiles_[i]) gsk_render_node_unref(tiles_[i]);
+                tiles_[i] = nullptr;
+            }
+            if (!stale_[i]) continue;
+            x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, tx1), y1 = std::max(y1, ty1);
+        }
+    }
+    if (x1 <= x0 || y1 <= y0) {
+        // Nothing stale: the frame is still painted straight, over no kept tile.
+        std::fill(stale_.begin(), stale_.end(), 1);
+        return {0, 0, w, h};
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
 void LayerCanvas::snapshot(GtkSnapshot* snapshot, int width, int height, int scale,
                            const std::vector<WebViewRect>& holes) {
     cairo_t* cr = nullptr;
-    const graphene_rect_t bounds = GRAPHENE_RECT_INIT(0, 0, static_cast<float>(width), static_cast<float>(height));
+    cairo_rectangle_int_t band{0, 0, 0, 0};
     // Painted ahead for this very frame: nothing changed since.
     const bool painted = ahead_ && ahead_->width == width && ahead_->height == height && ahead_->scale == scale &&
                          ahead_->holes == holes && ahead_->generation == displayGeneration() &&
                          !needsContinuousRedraw();
-    const bool kept = painted || paint(width, height, scale, holes, [&] {
-                          cr = gtk_snapshot_append_cairo(snapshot, &bounds);
+    const bool kept = painted || paint(width, height, scale, holes, [&](const cairo_rectangle_int_t& b) {
+                          // Only the stale tiles' band: GTK's damage, and its copy to the display,
+                          // leave the kept tiles around it out.
+                          band = b;
+                          const graphene_rect_t at = GRAPHENE_RECT_INIT(
+                              float(b.x) / scale, float(b.y) / scale, float(b.width) / scale, float(b.height) / scale);
+                          cr = gtk_snapshot_append_cairo(snapshot, &at);
                           return cr;
                       });
     ahead_.reset();
     if (cr) cairo_destroy(cr);
-    if (!kept) return;
     const int w = cairo_image_surface_get_width(kept_), h = cairo_image_surface_get_height(kept_);
     const int stride = cairo_image_surface_get_stride(kept_);
     const unsigned char* pixels = cairo_image_surface_get_data(kept_);
@@ -397,6 +439,9 @@ void LayerCanvas::snapshot(GtkSnapshot* snapshot, int width, int height, int sca
         for (int c = 0; c < cols; ++c) {
             const int x = c * kTile, y = r * kTile;
             const int tw = std::min(kTile, w - x), th = std::min(kTile, h - y);
+            // Inside a straight frame's band the band's node draws it (its pixels may be kept).
+            if (!kept && x >= band.x && y >= band.y && x + tw <= band.x + band.width && y + th <= band.y + band.height)
+                continue;
             GskRenderNode*& tile = tiles_[static_cast<std::size_t>(r * cols + c)];
             if (!tile) {
                 // A copy of the tile's pixels drawn by a cairo node: GTK's cairo renderer composites
@@ -510,6 +555,12 @@ struct PlatPaintedLayer {
     bool framePending;                 // a frame was asked for and not drawn yet
     guint tick;                        // while something animates
     plat::shell::LayerCanvas* canvas;  // the pixels kept between frames
+    // Holds a block of cairo's shared memory with the X server as big as the window, so that the
+    // pool it lies in outlives each frame: GTK's cairo drawing takes a window-sized block of shared
+    // memory every frame, and a pool with nothing left in it is given back, so every frame faulted
+    // in fresh pages. Null where GTK does not draw with cairo on X11.
+    cairo_surface_t* shmHold;
+    long shmHoldPixels;
 };
 
 struct PlatPaintedLayerClass {
@@ -583,6 +634,26 @@ bool drawsWithCairo(GtkWidget* widget) {
     return renderer && GSK_IS_CAIRO_RENDERER(renderer);
 }
 
+void dropShmHold(PlatPaintedLayer* self) {
+    if (self->shmHold) cairo_surface_destroy(self->shmHold);
+    self->shmHold = nullptr;
+    self->shmHoldPixels = 0;
+}
+
+// Keeps a block of cairo's shared memory as big as the window (see shmHold): the pool cairo makes
+// for it holds several such blocks, and GTK's frames take theirs from it, the same pages each time.
+void holdShm(PlatPaintedLayer* self, GtkWidget* widget) {
+    GtkNative* native = gtk_widget_get_native(widget);
+    GdkSurface* surface = native ? gtk_native_get_surface(native) : nullptr;
+    if (!surface || !drawsWithCairo(widget)) return;
+    const int scale = gdk_surface_get_scale_factor(surface);
+    const int w = gdk_surface_get_width(surface) * scale, h = gdk_surface_get_height(surface) * scale;
+    if (w <= 0 || h <= 0 || static_cast<long>(w) * h <= self->shmHoldPixels) return;
+    dropShmHold(self);
+    self->shmHoldPixels = static_cast<long>(w) * h;
+    self->shmHold = plat::shell::sharedMemoryImage(surface, w, h);
+}
+
 // The pages' size and where blur views lie over them (clips in window points, each with its alpha).
 std::vector<double> pageBlurPieces(PlatPaintedLayer* self, const std::vector<plat::WebViewRect>& holes) {
     const double width = gdk_paintable_get_intrinsic_width(self->pages);
@@ -641,6 +712,7 @@ void layerSnapshot(GtkWidget* widget, GtkSnapshot* snapshot) {
     }
     if (!self->blursPages) dropPageBlurs(self);
     if (plat::shell::layerHasContent()) {
+        holdShm(self, widget);
         self->canvas->snapshot(snapshot, gtk_widget_get_width(widget), gtk_widget_get_height(widget),
                                std::max(1, gtk_widget_get_scale_factor(widget)), *self->paintedHoles);
     }
@@ -671,6 +743,7 @@ void layerFinalize(GObject* object) {
     delete self->pageBlursKey;
     delete self->beforeRefresh;
     delete self->canvas;
+    dropShmHold(self);
     G_OBJECT_CLASS(plat_painted_layer_parent_class)->finalize(object);
 }
 
@@ -698,6 +771,8 @@ static void plat_painted_layer_init(PlatPaintedLayer* self) {
     self->framePending = false;
     self->tick = 0;
     self->canvas = new plat::shell::LayerCanvas();
+    self->shmHold = nullptr;
+    self->shmHoldPixels = 0;
     if (liveLayers().empty()) plat::setDisplayChangeObserver(queueRefresh);
     liveLayers().push_back(self);
     // Nothing is shown yet: until the tree shows a window, every click belongs to the page.

@@ -51,7 +51,9 @@ void paintLayer(cairo_t* cr, const std::vector<WebViewRect>& holes);
 // when most of it changed), then copies the surface onto `cr`; while frame after frame changes most
 // of it, frames are painted straight onto `cr`. The pixels are those of paintLayer. On screen the
 // surface goes to GTK as tiles, each a node that stays the same object while its pixels do, so
-// GTK redraws and copies to the display only the tiles that changed.
+// GTK redraws and copies to the display only the tiles that changed. A frame painted straight
+// covers only the band of tiles changed since the surface was last painted; the tiles outside it
+// stay the same nodes (a scrolled list under a still title changes no tile of the title).
 class LayerCanvas {
 public:
     LayerCanvas();
@@ -73,16 +75,21 @@ public:
 
 private:
     static constexpr int kTile = 256;  // device pixels
-    // Paints the frame into the kept surface (true), or straight onto `straight()` (false).
-    // Without `straight` the frame goes into the kept surface whatever it changes; with `changed`,
-    // it tells whether the repaint changed any pixel there.
-    bool paint(int width, int height, int scale, const std::vector<WebViewRect>& holes,
-               const std::function<cairo_t*()>& straight, bool* changed = nullptr);
+    // Paints the frame into the kept surface (true), or straight onto `straight(band)` (false), where
+    // `band` (device pixels) holds every tile whose kept pixels are not the frame's: what is drawn
+    // there must come from the straight paint. Without `straight` the frame goes into the kept
+    // surface whatever it changes; with `changed`, it tells whether the repaint changed any pixel there.
+    using Straight = std::function<cairo_t*(const cairo_rectangle_int_t& band)>;
+    bool paint(int width, int height, int scale, const std::vector<WebViewRect>& holes, const Straight& straight,
+               bool* changed = nullptr);
     void markTiles(const cairo_region_t* repaint);
+    // Tiles meeting `changed` (device pixels) lose their nodes and go stale; the box of every stale tile.
+    cairo_rectangle_int_t staleBand(const cairo_rectangle_int_t& changed);
     void dropTiles();
 
     cairo_surface_t* kept_ = nullptr;
     std::vector<GskRenderNode*> tiles_;  // row by row; null where the pixels changed since
+    std::vector<char> stale_;            // the kept surface misses frames painted straight there
     std::unique_ptr<render::ChangedRegion> changes_;
     double share_ = 1;
     bool wholeLast_ = false;  // the last frame changed the whole window

@@ -6,6 +6,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -411,6 +412,161 @@ TEST_F(PaintedLayerTest, TicksThatChangeNoPixelAskForNoFrame) {
     }
     for (GskRenderNode* t : tiles)
         gsk_render_node_unref(t);
+}
+
+// A list scrolled under a still title, frame after frame: once the scroll changes most of the window
+// two frames running, frames are painted straight, over only the band of tiles the changes meet
+// since the kept surface was last painted; the title's tiles stay the same nodes, so GTK damages and
+// copies only the band. A change that meets the title takes its tiles into the band until the
+// changes are local again and the kept surface is painted whole. Drawn as GTK draws the frame,
+// the kept tiles have the pixels of a whole repaint.
+TEST_F(PaintedLayerTest, StraightFramesKeepTheTilesOutsideTheirBand) {
+    g_type_ensure(GSK_TYPE_CAIRO_NODE);  // no display here
+    constexpr double kTall = 480;        // 480 x 960 pixels: tiles in 2 columns and 4 rows
+    test::UiDriver::setScreen({kW, kTall}, kScale, InterfaceOrientation::Portrait);
+    auto screen = std::make_shared<Window>(Rect{0, 0, kW, kTall});
+    screen->setBackgroundColor(Color::whiteColor());
+    screen->makeKeyAndVisible();
+    auto title = std::make_shared<View>(Rect{0, 0, kW, 128});  // the top row of tiles
+    title->setBackgroundColor(Color::rgb255(250, 220, 120));
+    screen->addSubview(title);
+    auto mark = std::make_shared<View>(Rect{20, 40, 60, 40});
+    mark->setBackgroundColor(Color::rgb255(235, 46, 20));
+    mark->layer().setCornerRadius(6);
+    title->addSubview(mark);
+    auto list = std::make_shared<ScrollView>(Rect{0, 136, kW, kTall - 136});
+    list->setContentSize({kW, 1200});
+    list->setClipsToBounds(true);
+    screen->addSubview(list);
+    for (int i = 0; i < 20; ++i) {
+        auto row = std::make_shared<View>(Rect{8, 60.0 * i + 4, kW - 16, 52});
+        row->setBackgroundColor(Color::rgb255(200, 240 - 9 * i, 255 - 6 * i));
+        row->layer().setCornerRadius(5);
+        list->addSubview(row);
+    }
+
+    LayerCanvas canvas;
+    const std::vector<WebViewRect> none;
+    cairo_surface_t* drawn = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(kW) * kScale, int(kTall) * kScale);
+    cairo_surface_set_device_scale(drawn, kScale, kScale);
+    cairo_surface_t* whole = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(kW) * kScale, int(kTall) * kScale);
+    const auto bytes = [](cairo_surface_t* s) {
+        cairo_surface_flush(s);
+        const unsigned char* d = cairo_image_surface_get_data(s);
+        return std::vector<unsigned char>(
+            d, d + static_cast<std::size_t>(cairo_image_surface_get_stride(s)) * cairo_image_surface_get_height(s));
+    };
+    struct Shown {
+        std::vector<GskRenderNode*> nodes;  // held
+        std::vector<graphene_rect_t> bounds;
+    };
+    Shown last;
+    const auto frame = [&] {
+        GtkSnapshot* snapshot = gtk_snapshot_new();
+        canvas.snapshot(snapshot, int(kW), int(kTall), kScale, none);
+        GskRenderNode* node = gtk_snapshot_free_to_node(snapshot);
+        cairo_t* cr = cairo_create(drawn);  // scaled as GTK's frames are
+        cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+        cairo_paint(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+        gsk_render_node_draw(node, cr);
+        cairo_destroy(cr);
+        Shown now;
+        const bool container = gsk_render_node_get_node_type(node) == GSK_CONTAINER_NODE;
+        for (guint i = 0; i < (container ? gsk_container_node_get_n_children(node) : 1u); ++i) {
+            GskRenderNode* child = container ? gsk_container_node_get_child(node, i) : node;
+            now.nodes.push_back(gsk_render_node_ref(child));
+            graphene_rect_t b;
+            gsk_render_node_get_bounds(child, &b);
+            now.bounds.push_back(b);
+        }
+        gsk_render_node_unref(node);
+        cr = cairo_create(whole);
+        cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+        cairo_paint(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+        cairo_scale(cr, kScale, kScale);
+        paintLayer(cr, none);
+        cairo_destroy(cr);
+        std::swap(last, now);
+        return now;  // the frame before
+    };
+    double offset = 0;
+    const auto scroll = [&] {
+        offset += 7;  // not a whole tile: every row moves
+        list->setContentOffset({0, offset});
+    };
+    frame();
+    frame();
+
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        double bandTop;  // points; -1: no band, the frame is the kept tiles; 0: the whole window
+        bool titleKept;  // the title's two tiles are the last frame's nodes
+    } steps[] = {
+        {"nothing", [] {}, -1, true},
+        {"the list scrolls (painted whole, kept)", scroll, -1, false},
+        {"it scrolls on (straight, the rows' band)", scroll, 128, true},
+        {"and on", scroll, 128, true},
+        {"and on", scroll, 128, true},
+        {"the title's mark recoloured as it scrolls",
+         [&] {
+             scroll();
+             mark->setBackgroundColor(Color::rgb255(20, 120, 235));
+         },
+         0, false},
+        {"it scrolls on (the title's tiles stay stale)", scroll, 0, false},
+        {"the list stops, the title's mark moves (painted whole, kept)",
+         [&] {
+             mark->setCenter({120, 60});
+         },
+         -1, false},
+        {"nothing", [] {}, -1, true},
+        {"the list scrolls again (painted whole, kept)", scroll, -1, false},
+        {"it scrolls on", scroll, 128, true},
+        {"and on", scroll, 128, true},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        const Shown before = frame();
+        // Kept tiles hold the whole repaint's pixels; a band is painted straight, as GTK drew it before.
+        const std::size_t above = static_cast<std::size_t>(step.bandTop < 0 ? kTall : step.bandTop) * kScale *
+                                  static_cast<std::size_t>(cairo_image_surface_get_stride(drawn));
+        const auto drawnBytes = bytes(drawn), wholeBytes = bytes(whole);
+        EXPECT_TRUE(std::equal(drawnBytes.begin(), drawnBytes.begin() + above, wholeBytes.begin()));
+        std::size_t tiles = 0, kept = 0;
+        std::vector<graphene_rect_t> bands;
+        for (std::size_t i = 0; i < last.nodes.size(); ++i) {
+            const graphene_rect_t& b = last.bounds[i];
+            if (b.size.width > 128 || b.size.height > 128) {
+                bands.push_back(b);
+                continue;
+            }
+            ++tiles;
+            if (b.origin.y == 0 &&
+                std::find(before.nodes.begin(), before.nodes.end(), last.nodes[i]) != before.nodes.end())
+                ++kept;
+        }
+        if (step.bandTop < 0) {
+            EXPECT_TRUE(bands.empty());
+            EXPECT_EQ(tiles, 8u);
+        } else {
+            ASSERT_EQ(bands.size(), 1u);
+            EXPECT_EQ(bands[0].origin.y, step.bandTop);
+            EXPECT_EQ(bands[0].origin.y + bands[0].size.height, kTall);
+            EXPECT_EQ(bands[0].size.width, kW);
+            EXPECT_EQ(tiles, step.bandTop == 0 ? 0u : 2u);
+        }
+        EXPECT_EQ(kept, step.titleKept ? 2u : 0u);
+        for (GskRenderNode* n : before.nodes)
+            gsk_render_node_unref(n);
+    }
+    for (GskRenderNode* n : last.nodes)
+        gsk_render_node_unref(n);
+    cairo_surface_destroy(drawn);
+    cairo_surface_destroy(whole);
 }
 
 // The pages' blur handed to GTK's cairo renderer as pixels drawn once: a frame (whole, or only its
