@@ -10,7 +10,8 @@
 //   EngineNoHop            the network thread, completion run on that thread (no queue hop)
 //   SessionDelegateQueue   a session delivering on its delegate queue (the channel/props POST path)
 //   SessionMainQueue       a session delivering on the main queue (the account path)
-//   SessionInFlight/N      N requests kept in flight on one session: requests per second
+//   SessionInFlight/N      N requests kept in flight on one session, each completion sending the
+//                          next: requests per second
 //   IdleAfterRequest       wake-ups per second of an idle process after one request
 //   HopOnly/*              the hop alone: post to the queue from another thread, run there
 #include <benchmark/benchmark.h>
@@ -19,6 +20,7 @@
 #include <stdlib.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -286,37 +288,55 @@ void IdleAfterRequest(benchmark::State& state) {
 }
 BENCHMARK(IdleAfterRequest)->Iterations(2)->UseRealTime();
 
+// Each completion sends the next request itself while the run allows more, as the multi
+// interface's loop refills its pool on its own thread; the benchmark thread only hands out
+// batches of N and wakes once a batch, not once a request.
 void SessionInFlight(benchmark::State& state) {
     simulator();
     const int inFlight = static_cast<int>(state.range(0));
     auto session = plat::URLSession::create({}, "bench-many");
     std::mutex mutex;
     std::condition_variable cv;
-    int running = 0;
+    std::int64_t allowed = 0;
+    std::int64_t sent = 0;
+    std::int64_t done = 0;
+    std::int64_t wakeAt = 0;
     std::atomic<int> failures{0};
     std::string firstError;
     std::function<void()> sendOne;
     sendOne = [&] {
         session->send(formPost(), [&](plat::URLResult result) {
             if (!result.ok() && failures.fetch_add(1) == 0) firstError = result.error->message;
-            std::unique_lock lock(mutex);
-            // The last one notifies under the lock: the waiter may return and end the benchmark.
-            if (--running > 0) lock.unlock();
-            cv.notify_one();
+            bool more = false;
+            {
+                // Notified under the lock: the waiter may return and end the benchmark.
+                std::lock_guard lock(mutex);
+                ++done;
+                more = sent < allowed;
+                if (more) ++sent;
+                if (done >= wakeAt) cv.notify_one();
+            }
+            if (more) sendOne();
         });
     };
-    std::int64_t sent = 0;
     const CpuMeter cpu;
-    for (auto _ : state) {
+    while (state.KeepRunningBatch(inFlight)) {
+        std::int64_t toSend = 0;
+        {
+            std::lock_guard lock(mutex);
+            allowed += inFlight;
+            toSend = std::min(allowed - sent, inFlight - (sent - done));
+            sent += toSend;
+            wakeAt = allowed - inFlight;  // the next batch is handed out while this one runs
+        }
+        for (std::int64_t i = 0; i < toSend; ++i)
+            sendOne();
         std::unique_lock lock(mutex);
-        cv.wait(lock, [&] { return running < inFlight; });
-        ++running;
-        ++sent;
-        lock.unlock();
-        sendOne();
+        cv.wait(lock, [&] { return done >= wakeAt; });
     }
     std::unique_lock lock(mutex);
-    cv.wait(lock, [&] { return running == 0; });
+    wakeAt = allowed;
+    cv.wait(lock, [&] { return done == allowed; });
     if (failures.load() > 0) state.SkipWithError(("requests failed: " + firstError).c_str());
     cpu.report(state, sent);
     state.SetItemsProcessed(sent);
