@@ -4,7 +4,9 @@
 // threads), so it is the client's own cost without the server's; "sleeps" is how often one of
 // its threads went to sleep per request (each costs a wake-up, the expensive part on loopback).
 //
-//   CurlEasyBaseline       libcurl alone on the calling thread (the floor: loopback + server)
+//   CurlEasyBaseline       libcurl alone on the calling thread (the floor: loopback + server);
+//                          like the session it encodes the form and reads the header fields
+//                          for each request
 //   CurlMultiInFlight/N    libcurl's multi interface alone on the calling thread, N requests kept
 //                          in flight on its connection pool (the baseline of SessionInFlight/N)
 //   EngineNoHop            the network thread, completion run on that thread (no queue hop)
@@ -25,7 +27,9 @@
 #include <condition_variable>
 #include <mutex>
 #include <semaphore>
+#include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "operator_sim.h"
@@ -114,16 +118,33 @@ void runMainUntil(const std::function<bool()>& done) {
     }
 }
 
+// The reply's header fields as the session hands them over: the baselines read them too, so that
+// both sides do the same work with a reply.
+using HeaderFields = std::vector<std::pair<std::string, std::string>>;
+HeaderFields readHeaderFields(CURL* easy) {
+    HeaderFields fields;
+    for (curl_header* h = curl_easy_nextheader(easy, CURLH_HEADER, -1, nullptr); h != nullptr;
+         h = curl_easy_nextheader(easy, CURLH_HEADER, -1, h)) {
+        fields.emplace_back(h->name, h->value);
+    }
+    return fields;
+}
+
+// The form body is encoded for each request, as the session's callers do.
+void setFormBody(CURL* easy, std::string& body) {
+    body = plat::formText(kFields);
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDS, body.c_str());
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+}
+
 void CurlEasyBaseline(benchmark::State& state) {
     simulator();
     const std::string url = address();
-    const std::string body = plat::formText(kFields);
+    std::string body;
     CURL* easy = curl_easy_init();
     std::string reply;
     curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_POSTFIELDS, body.c_str());
-    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &reply);
     curl_easy_setopt(
@@ -134,7 +155,10 @@ void CurlEasyBaseline(benchmark::State& state) {
     const CpuMeter cpu;
     for (auto _ : state) {
         reply.clear();
+        setFormBody(easy, body);
         if (curl_easy_perform(easy) != CURLE_OK) state.SkipWithError("request failed");
+        HeaderFields fields = readHeaderFields(easy);
+        benchmark::DoNotOptimize(fields);
         benchmark::DoNotOptimize(reply);
     }
     curl_easy_cleanup(easy);
@@ -147,10 +171,10 @@ void CurlMultiInFlight(benchmark::State& state) {
     simulator();
     const int inFlight = static_cast<int>(state.range(0));
     const std::string url = address();
-    const std::string body = plat::formText(kFields);
     CURLM* multi = curl_multi_init();
     struct Easy {
         CURL* handle = nullptr;
+        std::string body;
         std::string reply;
     };
     std::vector<Easy> easies(static_cast<std::size_t>(inFlight));
@@ -159,8 +183,6 @@ void CurlMultiInFlight(benchmark::State& state) {
         e.handle = curl_easy_init();
         curl_easy_setopt(e.handle, CURLOPT_URL, url.c_str());
         curl_easy_setopt(e.handle, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(e.handle, CURLOPT_POSTFIELDS, body.c_str());
-        curl_easy_setopt(e.handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
         curl_easy_setopt(e.handle, CURLOPT_ACCEPT_ENCODING, "");
         curl_easy_setopt(e.handle, CURLOPT_PRIVATE, &e);
         curl_easy_setopt(e.handle, CURLOPT_WRITEDATA, &e.reply);
@@ -181,6 +203,8 @@ void CurlMultiInFlight(benchmark::State& state) {
             failures += m->data.result != CURLE_OK;
             Easy* e = nullptr;
             curl_easy_getinfo(m->easy_handle, CURLINFO_PRIVATE, &e);
+            HeaderFields fields = readHeaderFields(m->easy_handle);
+            benchmark::DoNotOptimize(fields);
             curl_multi_remove_handle(multi, m->easy_handle);
             idle.push_back(e);
         }
@@ -196,6 +220,7 @@ void CurlMultiInFlight(benchmark::State& state) {
         Easy* e = idle.back();
         idle.pop_back();
         e->reply.clear();
+        setFormBody(e->handle, e->body);
         curl_multi_add_handle(multi, e->handle);
         ++sent;
     }
