@@ -1,7 +1,6 @@
 #include "platform/net/network_engine.h"
 
 #include <curl/curl.h>
-#include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -222,11 +221,6 @@ struct NetworkEngine::Impl {
     std::string noProxy = noProxyList();
     std::thread thread;
     int wakeFd = -1;  // an eventfd the thread's poll also waits on
-    // The sockets curl asks to watch, with the wake-up among them. curl is driven per ready
-    // socket (curl_multi_socket_action): a pass touches only the transfers whose socket is ready,
-    // where curl_multi_perform checks every transfer's socket with a poll of its own each pass.
-    int epollFd = -1;
-    std::optional<std::chrono::steady_clock::time_point> curlTimer;  // when curl wants to be called
 
     std::mutex mutex;
     std::vector<Command> inbox;
@@ -255,23 +249,7 @@ struct NetworkEngine::Impl {
         curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
         wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
         if (wakeFd < 0) logError("net", "eventfd failed: the network thread falls back to curl's wake-up");
-        if (wakeFd >= 0) epollFd = ::epoll_create1(EPOLL_CLOEXEC);
-        epoll_event wakeEvent{};
-        wakeEvent.events = EPOLLIN;
-        wakeEvent.data.fd = wakeFd;
-        if (epollFd >= 0 && ::epoll_ctl(epollFd, EPOLL_CTL_ADD, wakeFd, &wakeEvent) != 0) {
-            ::close(epollFd);
-            epollFd = -1;
-        }
-        if (epollFd >= 0) {
-            curl_multi_setopt(multi, CURLMOPT_SOCKETFUNCTION, &Impl::watchSocket);
-            curl_multi_setopt(multi, CURLMOPT_SOCKETDATA, this);
-            curl_multi_setopt(multi, CURLMOPT_TIMERFUNCTION, &Impl::setCurlTimer);
-            curl_multi_setopt(multi, CURLMOPT_TIMERDATA, this);
-        } else {
-            logError("net", "epoll failed: the network thread polls every transfer each pass");
-        }
-        thread = std::thread([this] { epollFd >= 0 ? runOnSockets() : run(); });
+        thread = std::thread([this] { run(); });
     }
 
     ~Impl() {
@@ -279,94 +257,6 @@ struct NetworkEngine::Impl {
         curl_multi_cleanup(multi);
         curl_share_cleanup(share);
         if (wakeFd >= 0) ::close(wakeFd);
-        if (epollFd >= 0) ::close(epollFd);
-    }
-
-    static int watchSocket(CURL*, curl_socket_t socket, int what, void* user, void*) {
-        auto* self = static_cast<Impl*>(user);
-        if (what == CURL_POLL_REMOVE) {
-            ::epoll_ctl(self->epollFd, EPOLL_CTL_DEL, socket, nullptr);
-            return 0;
-        }
-        epoll_event event{};
-        event.events = ((what & CURL_POLL_IN) != 0 ? EPOLLIN : 0U) | ((what & CURL_POLL_OUT) != 0 ? EPOLLOUT : 0U);
-        event.data.fd = socket;
-        if (::epoll_ctl(self->epollFd, EPOLL_CTL_MOD, socket, &event) != 0 && errno == ENOENT) {
-            ::epoll_ctl(self->epollFd, EPOLL_CTL_ADD, socket, &event);
-        }
-        return 0;
-    }
-
-    static int setCurlTimer(CURLM*, long timeoutMs, void* user) {
-        auto* self = static_cast<Impl*>(user);
-        if (timeoutMs < 0) {
-            self->curlTimer.reset();
-        } else {
-            self->curlTimer = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        }
-        return 0;
-    }
-
-    // The loop on curl's socket interface: commands, curl's timer when due, finished transfers,
-    // then a sleep until a socket is ready, curl's timer is due or a post wakes the thread.
-    void runOnSockets() {
-        constexpr int kEvents = 64;
-        epoll_event events[kEvents];
-        int running = 0;
-        while (true) {
-            {
-                std::lock_guard lock(mutex);
-                if (stopped) break;
-                taken.swap(inbox);
-            }
-            for (auto& command : taken) {
-                if (command.cancel) {
-                    cancelTransfer(command.id);
-                } else {
-                    startTransfer(std::move(command.job));
-                }
-            }
-            taken.clear();
-            if (curlTimer && *curlTimer <= std::chrono::steady_clock::now()) {
-                curlTimer.reset();
-                curl_multi_socket_action(multi, CURL_SOCKET_TIMEOUT, 0, &running);
-            }
-            collectDone();
-            {
-                std::lock_guard lock(mutex);
-                if (stopped) break;
-                if (!inbox.empty()) continue;
-                sleeping = true;
-            }
-            // With no timer of curl's set, nothing is due: sleep until a socket, a request, a
-            // cancel or the end wakes the thread.
-            int timeoutMs = -1;
-            if (curlTimer) {
-                const auto left =
-                    std::chrono::ceil<std::chrono::milliseconds>(*curlTimer - std::chrono::steady_clock::now());
-                timeoutMs = static_cast<int>(std::clamp<std::int64_t>(left.count(), 0, kIdlePollMs));
-            }
-            const int ready = ::epoll_wait(epollFd, events, kEvents, timeoutMs);
-            {
-                std::lock_guard lock(mutex);
-                sleeping = false;
-                wakeWritten = false;
-            }
-            for (int i = 0; i < ready; ++i) {
-                const int fd = events[i].data.fd;
-                if (fd == wakeFd) {
-                    std::uint64_t count;
-                    (void)!::read(wakeFd, &count, sizeof count);
-                    continue;
-                }
-                const std::uint32_t ev = events[i].events;
-                const int mask = ((ev & EPOLLIN) != 0 ? CURL_CSELECT_IN : 0) |
-                                 ((ev & EPOLLOUT) != 0 ? CURL_CSELECT_OUT : 0) |
-                                 ((ev & (EPOLLERR | EPOLLHUP)) != 0 ? CURL_CSELECT_ERR : 0);
-                curl_multi_socket_action(multi, fd, mask, &running);
-            }
-        }
-        dropAll();
     }
 
     void stop() {
@@ -447,11 +337,7 @@ struct NetworkEngine::Impl {
                 (void)!::read(wakeFd, &count, sizeof count);
             }
         }
-        dropAll();
-    }
-
-    // Dropped without completions: the program is ending.
-    void dropAll() {
+        // Dropped without completions: the program is ending.
         for (auto& [id, transfer] : active)
             curl_multi_remove_handle(multi, transfer->easy);
         active.clear();
