@@ -4,13 +4,16 @@
 // threads), so it is the client's own cost without the server's; "sleeps" is how often one of
 // its threads went to sleep per request (each costs a wake-up, the expensive part on loopback).
 //
-//   CurlEasyBaseline       libcurl alone on the calling thread (the floor: loopback + server)
+//   CurlEasyBaseline       libcurl alone on the calling thread (the floor: loopback + server);
+//                          like the session it encodes the form and reads the header fields
+//                          for each request
 //   CurlMultiInFlight/N    libcurl's multi interface alone on the calling thread, N requests kept
 //                          in flight on its connection pool (the baseline of SessionInFlight/N)
 //   EngineNoHop            the network thread, completion run on that thread (no queue hop)
 //   SessionDelegateQueue   a session delivering on its delegate queue (the channel/props POST path)
 //   SessionMainQueue       a session delivering on the main queue (the account path)
-//   SessionInFlight/N      N requests kept in flight on one session: requests per second
+//   SessionInFlight/N      N requests kept in flight on one session, each completion sending the
+//                          next: requests per second
 //   IdleAfterRequest       wake-ups per second of an idle process after one request
 //   HopOnly/*              the hop alone: post to the queue from another thread, run there
 #include <benchmark/benchmark.h>
@@ -19,11 +22,14 @@
 #include <stdlib.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <semaphore>
+#include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "operator_sim.h"
@@ -112,16 +118,33 @@ void runMainUntil(const std::function<bool()>& done) {
     }
 }
 
+// The reply's header fields as the session hands them over: the baselines read them too, so that
+// both sides do the same work with a reply.
+using HeaderFields = std::vector<std::pair<std::string, std::string>>;
+HeaderFields readHeaderFields(CURL* easy) {
+    HeaderFields fields;
+    for (curl_header* h = curl_easy_nextheader(easy, CURLH_HEADER, -1, nullptr); h != nullptr;
+         h = curl_easy_nextheader(easy, CURLH_HEADER, -1, h)) {
+        fields.emplace_back(h->name, h->value);
+    }
+    return fields;
+}
+
+// The form body is encoded for each request, as the session's callers do.
+void setFormBody(CURL* easy, std::string& body) {
+    body = plat::formText(kFields);
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDS, body.c_str());
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+}
+
 void CurlEasyBaseline(benchmark::State& state) {
     simulator();
     const std::string url = address();
-    const std::string body = plat::formText(kFields);
+    std::string body;
     CURL* easy = curl_easy_init();
     std::string reply;
     curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_POSTFIELDS, body.c_str());
-    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &reply);
     curl_easy_setopt(
@@ -132,7 +155,10 @@ void CurlEasyBaseline(benchmark::State& state) {
     const CpuMeter cpu;
     for (auto _ : state) {
         reply.clear();
+        setFormBody(easy, body);
         if (curl_easy_perform(easy) != CURLE_OK) state.SkipWithError("request failed");
+        HeaderFields fields = readHeaderFields(easy);
+        benchmark::DoNotOptimize(fields);
         benchmark::DoNotOptimize(reply);
     }
     curl_easy_cleanup(easy);
@@ -145,10 +171,10 @@ void CurlMultiInFlight(benchmark::State& state) {
     simulator();
     const int inFlight = static_cast<int>(state.range(0));
     const std::string url = address();
-    const std::string body = plat::formText(kFields);
     CURLM* multi = curl_multi_init();
     struct Easy {
         CURL* handle = nullptr;
+        std::string body;
         std::string reply;
     };
     std::vector<Easy> easies(static_cast<std::size_t>(inFlight));
@@ -157,8 +183,6 @@ void CurlMultiInFlight(benchmark::State& state) {
         e.handle = curl_easy_init();
         curl_easy_setopt(e.handle, CURLOPT_URL, url.c_str());
         curl_easy_setopt(e.handle, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(e.handle, CURLOPT_POSTFIELDS, body.c_str());
-        curl_easy_setopt(e.handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
         curl_easy_setopt(e.handle, CURLOPT_ACCEPT_ENCODING, "");
         curl_easy_setopt(e.handle, CURLOPT_PRIVATE, &e);
         curl_easy_setopt(e.handle, CURLOPT_WRITEDATA, &e.reply);
@@ -179,6 +203,8 @@ void CurlMultiInFlight(benchmark::State& state) {
             failures += m->data.result != CURLE_OK;
             Easy* e = nullptr;
             curl_easy_getinfo(m->easy_handle, CURLINFO_PRIVATE, &e);
+            HeaderFields fields = readHeaderFields(m->easy_handle);
+            benchmark::DoNotOptimize(fields);
             curl_multi_remove_handle(multi, m->easy_handle);
             idle.push_back(e);
         }
@@ -194,6 +220,7 @@ void CurlMultiInFlight(benchmark::State& state) {
         Easy* e = idle.back();
         idle.pop_back();
         e->reply.clear();
+        setFormBody(e->handle, e->body);
         curl_multi_add_handle(multi, e->handle);
         ++sent;
     }
@@ -286,37 +313,55 @@ void IdleAfterRequest(benchmark::State& state) {
 }
 BENCHMARK(IdleAfterRequest)->Iterations(2)->UseRealTime();
 
+// Each completion sends the next request itself while the run allows more, as the multi
+// interface's loop refills its pool on its own thread; the benchmark thread only hands out
+// batches of N and wakes once a batch, not once a request.
 void SessionInFlight(benchmark::State& state) {
     simulator();
     const int inFlight = static_cast<int>(state.range(0));
     auto session = plat::URLSession::create({}, "bench-many");
     std::mutex mutex;
     std::condition_variable cv;
-    int running = 0;
+    std::int64_t allowed = 0;
+    std::int64_t sent = 0;
+    std::int64_t done = 0;
+    std::int64_t wakeAt = 0;
     std::atomic<int> failures{0};
     std::string firstError;
     std::function<void()> sendOne;
     sendOne = [&] {
         session->send(formPost(), [&](plat::URLResult result) {
             if (!result.ok() && failures.fetch_add(1) == 0) firstError = result.error->message;
-            std::unique_lock lock(mutex);
-            // The last one notifies under the lock: the waiter may return and end the benchmark.
-            if (--running > 0) lock.unlock();
-            cv.notify_one();
+            bool more = false;
+            {
+                // Notified under the lock: the waiter may return and end the benchmark.
+                std::lock_guard lock(mutex);
+                ++done;
+                more = sent < allowed;
+                if (more) ++sent;
+                if (done >= wakeAt) cv.notify_one();
+            }
+            if (more) sendOne();
         });
     };
-    std::int64_t sent = 0;
     const CpuMeter cpu;
-    for (auto _ : state) {
+    while (state.KeepRunningBatch(inFlight)) {
+        std::int64_t toSend = 0;
+        {
+            std::lock_guard lock(mutex);
+            allowed += inFlight;
+            toSend = std::min(allowed - sent, inFlight - (sent - done));
+            sent += toSend;
+            wakeAt = allowed - inFlight;  // the next batch is handed out while this one runs
+        }
+        for (std::int64_t i = 0; i < toSend; ++i)
+            sendOne();
         std::unique_lock lock(mutex);
-        cv.wait(lock, [&] { return running < inFlight; });
-        ++running;
-        ++sent;
-        lock.unlock();
-        sendOne();
+        cv.wait(lock, [&] { return done >= wakeAt; });
     }
     std::unique_lock lock(mutex);
-    cv.wait(lock, [&] { return running == 0; });
+    wakeAt = allowed;
+    cv.wait(lock, [&] { return done == allowed; });
     if (failures.load() > 0) state.SkipWithError(("requests failed: " + firstError).c_str());
     cpu.report(state, sent);
     state.SetItemsProcessed(sent);

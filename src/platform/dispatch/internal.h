@@ -184,8 +184,10 @@ public:
     void async(Task task, bool barrier);
     void sync(const Task& block, bool barrier);
 
-    // Runs one item on the calling pool thread (with this queue current).
+    // Runs one item on the calling pool thread (with this queue current); a serial queue's items
+    // queued behind it follow on the same thread, up to kSerialDrainLimit in all.
     void runJob(QueueItem item);
+    static constexpr int kSerialDrainLimit = 32;
     // Destroys a job that never started, keeping the queue's bookkeeping right.
     void discardJob(QueueItem item);
     // Destroys every queued item that is not a waiting `sync`. Returns how many.
@@ -198,6 +200,8 @@ public:
     bool runHereIfIdle(void (*run)(void*), void* context);
 
 private:
+    // Takes the next queued task for the thread that still holds this serial queue.
+    bool takeNext(QueueItem& item);
     bool exclusive(const QueueItem& item) const { return kind_ == DispatchQueue::Kind::Serial || item.barrier; }
     void pumpLocked();
     void finished(bool exclusive);

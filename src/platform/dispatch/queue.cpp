@@ -130,14 +130,33 @@ void QueueImpl::finished(bool wasExclusive) {
 }
 
 void QueueImpl::runJob(QueueItem item) {
-    const bool ex = exclusive(item);
-    {
-        CurrentQueueScope scope(this);
-        item.task();
-        item.task = nullptr;  // what the task captured goes while the queue is still held
+    for (int ran = 1;; ++ran) {
+        const bool ex = exclusive(item);
+        {
+            CurrentQueueScope scope(this);
+            item.task();
+            item.task = nullptr;  // what the task captured goes while the queue is still held
+        }
+        // A serial queue's next task runs on this thread while it still holds the queue: handing
+        // each one back to the pool would wake another pool thread per task. Bounded, so that a
+        // busy queue still gives the thread back to the others now and then.
+        if (kind_ == DispatchQueue::Kind::Serial && ran < kSerialDrainLimit && takeNext(item)) {
+            activity().backgroundDone();
+            continue;
+        }
+        if (kind_ != DispatchQueue::Kind::Global) finished(ex);
+        activity().backgroundDone();
+        return;
     }
-    if (kind_ != DispatchQueue::Kind::Global) finished(ex);
-    activity().backgroundDone();
+}
+
+bool QueueImpl::takeNext(QueueItem& item) {
+    std::lock_guard lock(mutex_);
+    // A waiting sync takes its turn on its own thread; after shutdown what is left is discarded.
+    if (pending_.empty() || pending_.front().waiter != nullptr || isShutDown()) return false;
+    item = std::move(pending_.front());
+    pending_.pop_front();
+    return true;
 }
 
 bool QueueImpl::runHereIfIdle(void (*run)(void*), void* context) {

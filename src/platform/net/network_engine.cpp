@@ -107,7 +107,7 @@ std::string noProxyList() {
 
 struct Transfer {
     TransferJob job;
-    URLRequest sent;  // the request on the wire (with validators when revalidating)
+    std::optional<URLRequest> revalidation;  // the request with the cache's validators added
     bool revalidating = false;
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
@@ -128,6 +128,8 @@ struct Transfer {
         if (easy != nullptr) curl_easy_cleanup(easy);
         curl_slist_free_all(headers);
     }
+    // The request on the wire; a copy only when revalidating.
+    const URLRequest& sent() const { return revalidation ? *revalidation : job.request; }
     // Hands the handle back (to be reset and used again) instead of cleaning it up.
     CURL* releaseEasy() { return std::exchange(easy, nullptr); }
 };
@@ -169,7 +171,7 @@ size_t readHeaderField(char* data, size_t size, size_t count, void* user) {
     }
     transfer->redirecting = true;
     // curl turns a POST into a GET on these, which may then be repeated like any GET.
-    if (status != 307 && status != 308 && transfer->sent.method == "POST") transfer->repeatable = true;
+    if (status != 307 && status != 308 && transfer->sent().method == "POST") transfer->repeatable = true;
     return length;
 }
 
@@ -382,7 +384,6 @@ struct NetworkEngine::Impl {
             return;
         }
         auto transfer = std::make_unique<Transfer>();
-        transfer->sent = request;
         const bool isGet = request.method == "GET";
         if (isGet && !job.cache && request.cachePolicy == URLCachePolicy::ReturnCacheDataDontLoad) {
             deliver(job, failure(makeError(URLErrorCode::ResourceUnavailable, request.url, "no cache")));
@@ -400,7 +401,8 @@ struct NetworkEngine::Impl {
             }
             if (lookup.freshness == URLCache::Freshness::Stale &&
                 (!lookup.etag.empty() || !lookup.lastModified.empty())) {
-                URLCache::addValidators(transfer->sent, lookup);
+                transfer->revalidation = request;
+                URLCache::addValidators(*transfer->revalidation, lookup);
                 transfer->revalidating = true;
             }
         }
@@ -408,12 +410,12 @@ struct NetworkEngine::Impl {
         transfer->cap = transfer->job.maxBodyBytes;
         if (!configure(*transfer)) {
             deliver(transfer->job,
-                    failure(makeError(URLErrorCode::Unknown, transfer->sent.url, "cannot set up the transfer")));
+                    failure(makeError(URLErrorCode::Unknown, transfer->sent().url, "cannot set up the transfer")));
             return;
         }
         if (curl_multi_add_handle(multi, transfer->easy) != CURLM_OK) {
             deliver(transfer->job,
-                    failure(makeError(URLErrorCode::Unknown, transfer->sent.url, "cannot start the transfer")));
+                    failure(makeError(URLErrorCode::Unknown, transfer->sent().url, "cannot start the transfer")));
             return;
         }
         const std::uint64_t id = transfer->job.id;
@@ -424,7 +426,7 @@ struct NetworkEngine::Impl {
         t.easy = takeHandle();
         if (t.easy == nullptr) return false;
         CURL* e = t.easy;
-        const URLRequest& r = t.sent;
+        const URLRequest& r = t.sent();
         curl_easy_setopt(e, CURLOPT_URL, r.url.c_str());
         curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
         curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorBuffer);
@@ -496,7 +498,7 @@ struct NetworkEngine::Impl {
         std::unique_ptr<Transfer> transfer = std::move(it->second);
         active.erase(it);
         curl_multi_remove_handle(multi, transfer->easy);
-        deliver(transfer->job, failure(makeError(URLErrorCode::Cancelled, transfer->sent.url)));
+        deliver(transfer->job, failure(makeError(URLErrorCode::Cancelled, transfer->sent().url)));
     }
 
     void collectDone() {

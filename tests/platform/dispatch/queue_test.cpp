@@ -1,9 +1,11 @@
 // The ordering contract of the queues: FIFO, delays, barriers, sync, what runs where, shutdown.
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <ostream>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -162,6 +164,57 @@ TEST_F(QueueTest, SerialQueueRunsOneTaskAtATimeInOrder) {
     ASSERT_EQ(seen.size(), 200u);
     for (int i = 0; i < 200; ++i)
         ASSERT_EQ(seen[i], i);
+}
+
+// A serial queue's backlog is run by the pool thread that holds the queue, one task after the
+// other, and handed back to the pool after a bounded run: order, exclusion and a sync's turn stay.
+TEST_F(QueueTest, SerialBacklogRunsInOrderPastTheDrainBoundWithSyncTakingItsTurn) {
+    const auto queue = DispatchQueue::serial("test.backlog");
+    const auto other = DispatchQueue::serial("test.other");
+    std::atomic<int> inside{0};
+    std::atomic<bool> overlapped{false};
+    std::vector<int> seen;  // touched only by the serial queue's tasks
+    auto task = [&](int i) {
+        return [&, i] {
+            if (inside.fetch_add(1) != 0) overlapped = true;
+            seen.push_back(i);
+            inside.fetch_sub(1);
+        };
+    };
+    Gate started, release;
+    queue.async([&] {
+        started.open();
+        ASSERT_TRUE(release.wait());
+    });
+    ASSERT_TRUE(started.wait());
+    constexpr int kBacklog = 105;  // several of the pool thread's bounded runs
+    for (int i = 0; i < kBacklog; ++i) {
+        // Some tasks queue more behind the backlog from inside it.
+        if (i % 10 == 0) {
+            queue.async([&, i] {
+                task(i)();
+                queue.async(task(1000 + i));
+            });
+        } else {
+            queue.async(task(i));
+        }
+    }
+    // Another queue's task waits on this one while it drains: it gets its turn after the backlog.
+    std::atomic<int> seenBySync{-1};
+    other.async([&] { seenBySync = queue.sync([&] { return static_cast<int>(seen.size()); }); });
+    release.open();
+    ASSERT_TRUE(env.runUntilIdle());
+    EXPECT_FALSE(overlapped);
+    EXPECT_GE(seenBySync.load(), kBacklog);
+    std::vector<int> expected;
+    for (int i = 0; i < kBacklog; ++i)
+        expected.push_back(i);
+    for (int i = 0; i < kBacklog; i += 10)
+        expected.push_back(1000 + i);
+    ASSERT_EQ(seen.size(), expected.size());
+    // The backlog in its order, then what it queued, in that order.
+    EXPECT_TRUE(std::equal(expected.begin(), expected.begin() + kBacklog, seen.begin()));
+    EXPECT_TRUE(std::equal(expected.begin() + kBacklog, expected.end(), seen.begin() + kBacklog));
 }
 
 // ---- What runs where ----------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -531,6 +532,86 @@ TEST(URLSessionDelegateQueue, CompletionsRunAsTheQueuesTasksInOrderAndNeverNeste
     for (const auto& e : order)
         if (e.starts_with("reply 1") && e.size() == 8) chain.push_back(e);
     EXPECT_EQ(chain, (std::vector<std::string>{"reply 10", "reply 11", "reply 12", "reply 13", "reply 14"}));
+    session->invalidateAndCancel();
+    env.runUntilIdle();
+}
+
+// Replies that arrive while the delegate queue is busy wait behind it and then run one after the
+// other on the thread that holds the queue: each once, never nested, and a task cancelled among
+// them (from the test, or from one of those completions) ends once with Cancelled.
+TEST(URLSessionDelegateQueue, RepliesWaitingBehindABusyQueueRunOnceEachWithCancelsAmongThem) {
+    test::TestEnv env;
+    test::OperatorSimServer server;
+    server->route("channel", "POST", "/echo", echo);
+    server->route("channel", "POST", "/silent", echo);
+    server->addFault(Fault::noAnswer("/channel/silent"));
+    auto session = plat::URLSession::create({}, "backlog");
+    const auto queue = session->delegateQueue();
+    auto post = [&](const char* path, int i) {
+        return URLRequest::formPost(server.url(path), {{"i", std::to_string(i)}}, 60s);
+    };
+    std::mutex mutex;
+    std::map<int, std::vector<std::string>> ends;  // request → what each call of its completion saw
+    std::atomic<int> inside{0};
+    std::atomic<int> faults{0};
+    auto completion = [&](int i, std::function<void()> then = {}) {
+        return [&, i, then](plat::URLResult result) {
+            if (inside.fetch_add(1) != 0 || !queue.isCurrent()) ++faults;
+            {
+                std::lock_guard lock(mutex);
+                ends[i].push_back(result.ok()
+                                      ? plat::stringAt(*plat::parseJson(result.response->body), "data.i").value_or("")
+                                      : std::string(describeURLErrorCode(result.error->code)));
+            }
+            if (then) then();
+            inside.fetch_sub(1);
+        };
+    };
+
+    std::mutex gateMutex;
+    std::condition_variable gate;
+    bool started = false, released = false;
+    queue.async([&] {
+        std::unique_lock lock(gateMutex);
+        started = true;
+        gate.notify_all();
+        gate.wait_for(lock, 10s, [&] { return released; });
+    });
+    {
+        std::unique_lock lock(gateMutex);
+        ASSERT_TRUE(gate.wait_for(lock, 10s, [&] { return started; }));
+    }
+    auto silentFromTest = session->dataTask(post("/channel/silent", 100), completion(100));
+    auto silentFromCompletion = session->dataTask(post("/channel/silent", 101), completion(101));
+    silentFromTest->resume();
+    silentFromCompletion->resume();
+    ASSERT_TRUE(server->waitForRequests(2, 10s));
+    constexpr int kReplies = 8;
+    for (int i = 0; i < kReplies; ++i) {
+        session->send(post("/channel/echo", i), completion(i, [&, i] {
+                          if (i == 3) silentFromCompletion->cancel();
+                      }));
+    }
+    ASSERT_TRUE(server->waitForRequests(2 + kReplies, 10s));
+    silentFromTest->cancel();
+    {
+        std::lock_guard lock(gateMutex);
+        released = true;
+    }
+    gate.notify_all();
+    ASSERT_TRUE(env.runUntil(
+        [&] {
+            std::lock_guard lock(mutex);
+            return ends.size() == static_cast<std::size_t>(kReplies) + 2;
+        },
+        1h, "every completion"));
+    env.runUntilIdle();
+    EXPECT_EQ(faults, 0);
+    const std::string cancelled(describeURLErrorCode(URLErrorCode::Cancelled));
+    EXPECT_EQ(ends[100], std::vector<std::string>{cancelled});
+    EXPECT_EQ(ends[101], std::vector<std::string>{cancelled});
+    for (int i = 0; i < kReplies; ++i)
+        EXPECT_EQ(ends[i], std::vector<std::string>{std::to_string(i)}) << "request " << i;
     session->invalidateAndCancel();
     env.runUntilIdle();
 }
