@@ -223,14 +223,43 @@ LayerCanvas::LayerCanvas() : changes_(std::make_unique<render::ChangedRegion>())
 
 LayerCanvas::~LayerCanvas() {
     dropTiles();
+    for (const Spare& spare : spares_)
+        cairo_surface_destroy(spare.surface);
     if (kept_) cairo_surface_destroy(kept_);
 }
 
 void LayerCanvas::dropTiles() {
-    for (GskRenderNode* t : tiles_)
-        if (t) gsk_render_node_unref(t);
+    for (std::size_t i = 0; i < tiles_.size(); ++i)
+        releaseTile(i);
     tiles_.clear();
+    tileSurfaces_.clear();
     stale_.clear();
+}
+
+void LayerCanvas::releaseTile(std::size_t i) {
+    if (i < tiles_.size() && tiles_[i]) {
+        gsk_render_node_unref(tiles_[i]);
+        tiles_[i] = nullptr;
+    }
+    if (i < tileSurfaces_.size() && tileSurfaces_[i]) {
+        spares_.push_back({tileSurfaces_[i], snapshots_});
+        tileSurfaces_[i] = nullptr;
+    }
+}
+
+cairo_surface_t* LayerCanvas::tileSurface(int w, int h) {
+    // Two snapshots on, GTK has drawn a frame without the tile's old node and dropped it.
+    constexpr std::uint64_t kFramesHeld = 2;
+    for (std::size_t i = 0; i < spares_.size(); ++i) {
+        cairo_surface_t* s = spares_[i].surface;
+        if (snapshots_ - spares_[i].freedAt < kFramesHeld || cairo_image_surface_get_width(s) != w ||
+            cairo_image_surface_get_height(s) != h) {
+            continue;
+        }
+        spares_.erase(spares_.begin() + static_cast<std::ptrdiff_t>(i));
+        return s;
+    }
+    return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
 }
 
 bool LayerCanvas::paint(int width, int height, int scale, const std::vector<WebViewRect>& holes,
@@ -364,17 +393,17 @@ void LayerCanvas::markTiles(const cairo_region_t* repaint) {
     if (tiles_.size() != static_cast<std::size_t>(cols * rows)) {
         dropTiles();
         tiles_.assign(static_cast<std::size_t>(cols * rows), nullptr);
+        tileSurfaces_.assign(tiles_.size(), nullptr);
         stale_.assign(tiles_.size(), 0);
     }
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < cols; ++c) {
-            GskRenderNode*& tile = tiles_[static_cast<std::size_t>(r * cols + c)];
-            if (!tile) continue;
+            const auto i = static_cast<std::size_t>(r * cols + c);
+            if (!tiles_[i]) continue;
             const cairo_rectangle_int_t box{c * kTile, r * kTile, std::min(kTile, w - c * kTile),
                                             std::min(kTile, h - r * kTile)};
             if (repaint && cairo_region_contains_rectangle(repaint, &box) == CAIRO_REGION_OVERLAP_OUT) continue;
-            gsk_render_node_unref(tile);
-            tile = nullptr;
+            releaseTile(i);
         }
     }
 }
@@ -386,6 +415,7 @@ cairo_rectangle_int_t LayerCanvas::staleBand(const cairo_rectangle_int_t& change
         // No tiles of this size yet: nothing of the kept surface is known to be shown.
         dropTiles();
         tiles_.assign(static_cast<std::size_t>(cols * rows), nullptr);
+        tileSurfaces_.assign(tiles_.size(), nullptr);
         stale_.assign(tiles_.size(), 1);
     }
     int x0 = w, y0 = h, x1 = 0, y1 = 0;
@@ -397,8 +427,7 @@ cairo_rectangle_int_t LayerCanvas::staleBand(const cairo_rectangle_int_t& change
             if (changed.width > 0 && changed.height > 0 && changed.x < tx1 && x < changed.x + changed.width &&
                 changed.y < ty1 && y < changed.y + changed.height) {
                 stale_[i] = 1;
-                if (tiles_[i]) gsk_render_node_unref(tiles_[i]);
-                tiles_[i] = nullptr;
+                releaseTile(i);
             }
             if (!stale_[i]) continue;
             x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, tx1), y1 = std::max(y1, ty1);
@@ -414,6 +443,7 @@ cairo_rectangle_int_t LayerCanvas::staleBand(const cairo_rectangle_int_t& change
 
 void LayerCanvas::snapshot(GtkSnapshot* snapshot, int width, int height, int scale,
                            const std::vector<WebViewRect>& holes) {
+    ++snapshots_;
     cairo_t* cr = nullptr;
     cairo_rectangle_int_t band{0, 0, 0, 0};
     // Painted ahead for this very frame: nothing changed since.
@@ -442,12 +472,14 @@ void LayerCanvas::snapshot(GtkSnapshot* snapshot, int width, int height, int sca
             // Inside a straight frame's band the band's node draws it (its pixels may be kept).
             if (!kept && x >= band.x && y >= band.y && x + tw <= band.x + band.width && y + th <= band.y + band.height)
                 continue;
-            GskRenderNode*& tile = tiles_[static_cast<std::size_t>(r * cols + c)];
+            const auto i = static_cast<std::size_t>(r * cols + c);
+            GskRenderNode*& tile = tiles_[i];
             if (!tile) {
                 // A copy of the tile's pixels drawn by a cairo node: GTK's cairo renderer composites
                 // only what its damage needs of it, where a texture would be converted whole every
-                // frame, changed or not.
-                cairo_surface_t* copy = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, tw, th);
+                // frame, changed or not. Flushed first: a recording still showing the surface keeps
+                // its own copy.
+                cairo_surface_t* copy = tileSurface(tw, th);
                 cairo_surface_flush(copy);
                 unsigned char* bytes = cairo_image_surface_get_data(copy);
                 const int copyStride = cairo_image_surface_get_stride(copy);
@@ -465,10 +497,17 @@ void LayerCanvas::snapshot(GtkSnapshot* snapshot, int width, int height, int sca
                 cairo_set_source_surface(draw, copy, 0, 0);
                 cairo_paint(draw);
                 cairo_destroy(draw);
-                cairo_surface_destroy(copy);
+                tileSurfaces_[i] = copy;
             }
             gtk_snapshot_append_node(snapshot, tile);
         }
+    }
+    // Spares beyond a window's worth of tiles, or unused for about a second, are given back.
+    constexpr std::uint64_t kSpareFrames = 60;
+    while (!spares_.empty() &&
+           (spares_.size() > tiles_.size() || snapshots_ - spares_.front().freedAt > kSpareFrames)) {
+        cairo_surface_destroy(spares_.front().surface);
+        spares_.erase(spares_.begin());
     }
 }
 

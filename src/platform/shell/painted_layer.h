@@ -86,10 +86,25 @@ private:
     // Tiles meeting `changed` (device pixels) lose their nodes and go stale; the box of every stale tile.
     cairo_rectangle_int_t staleBand(const cairo_rectangle_int_t& changed);
     void dropTiles();
+    // Lets tile `i` go: its node is unreferenced and its pixels' surface waits to be used again.
+    void releaseTile(std::size_t i);
+    // A surface of `w` x `h` for a tile's pixels: one a tile let go a few frames ago, or a new one.
+    cairo_surface_t* tileSurface(int w, int h);
 
     cairo_surface_t* kept_ = nullptr;
     std::vector<GskRenderNode*> tiles_;  // row by row; null where the pixels changed since
-    std::vector<char> stale_;            // the kept surface misses frames painted straight there
+    // The surface each tile's node draws. A tile's node may outlive it in GTK's last frame, so a
+    // surface let go is used again only a few snapshots later (and cairo copies it for a recording
+    // that still shows it before it is written); reusing it spares a fresh allocation, its page
+    // faults and the copy cairo makes of a drawn surface destroyed under a live recording.
+    std::vector<cairo_surface_t*> tileSurfaces_;
+    struct Spare {
+        cairo_surface_t* surface;
+        std::uint64_t freedAt;  // snapshots_ when it was let go
+    };
+    std::vector<Spare> spares_;
+    std::uint64_t snapshots_ = 0;
+    std::vector<char> stale_;  // the kept surface misses frames painted straight there
     std::unique_ptr<render::ChangedRegion> changes_;
     double share_ = 1;
     bool wholeLast_ = false;  // the last frame changed the whole window

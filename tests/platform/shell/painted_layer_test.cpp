@@ -569,6 +569,44 @@ TEST_F(PaintedLayerTest, StraightFramesKeepTheTilesOutsideTheirBand) {
     cairo_surface_destroy(whole);
 }
 
+// A tile's pixels live in a surface the layer uses again for a later tile: a frame's node held past
+// it (as GTK holds its last frame) still draws that frame's pixels, and each new frame shows its own.
+TEST_F(PaintedLayerTest, ANodeHeldPastItsFrameKeepsItsPixels) {
+    g_type_ensure(GSK_TYPE_CAIRO_NODE);  // no display here
+    auto screen = window(window_level::Normal, Color::whiteColor());
+    auto box = std::make_shared<View>(Rect{20, 20, 40, 40});
+    screen->addSubview(box);
+    LayerCanvas canvas;
+    const std::vector<WebViewRect> none;
+    const auto snap = [&] {
+        GtkSnapshot* snapshot = gtk_snapshot_new();
+        canvas.snapshot(snapshot, int(kW), int(kH), kScale, none);
+        return gtk_snapshot_free_to_node(snapshot);
+    };
+    const auto drawn = [](GskRenderNode* node) {
+        Surface s;
+        cairo_surface_set_device_scale(s.surface, kScale, kScale);
+        cairo_t* cr = cairo_create(s.surface);
+        gsk_render_node_draw(node, cr);
+        cairo_destroy(cr);
+        cairo_surface_set_device_scale(s.surface, 1, 1);
+        return s.pixels();
+    };
+    std::vector<std::pair<GskRenderNode*, std::vector<unsigned char>>> held;
+    for (int i = 0; i < 8; ++i) {
+        box->setBackgroundColor(Color::rgb255(30 * i, 200 - 20 * i, 90));
+        GskRenderNode* node = snap();
+        Surface whole;
+        paintWhole(whole, none);
+        EXPECT_EQ(drawn(node), whole.pixels()) << "frame " << i;
+        held.emplace_back(node, drawn(node));
+    }
+    for (std::size_t i = 0; i < held.size(); ++i) {
+        EXPECT_EQ(drawn(held[i].first), held[i].second) << "frame " << i << " drawn again";
+        gsk_render_node_unref(held[i].first);
+    }
+}
+
 // The pages' blur handed to GTK's cairo renderer as pixels drawn once: a frame (whole, or only its
 // damage) drawn with them has the bytes it has with the blur node itself.
 TEST(DrawnNodeTest, GivesTheBytesOfTheNodeItDraws) {
