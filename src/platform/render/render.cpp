@@ -1142,8 +1142,11 @@ Frame::Frame(cairo_t* cr, const cairo_region_t* repaint) : outer_(tRecord), reco
     static std::atomic<std::uint64_t> serials{0};
     record_->serial = serials.fetch_add(1, std::memory_order_relaxed) + 1;
     record_->previous = reinterpret_cast<std::uintptr_t>(cairo_surface_get_user_data(target, &lastFrameKey));
-    cairo_surface_set_user_data(target, &lastFrameKey, reinterpret_cast<void*>(std::uintptr_t(record_->serial)),
-                                nullptr);
+    // The serial itself is the datum (never dereferenced).
+    cairo_surface_set_user_data(
+        target, &lastFrameKey,
+        reinterpret_cast<void*>(std::uintptr_t(record_->serial)),  // NOLINT(performance-no-int-to-ptr)
+        nullptr);
     double x0 = 0, y0 = 0, x1 = 0, y1 = 0, dx = 0, dy = 0, sx = 1, sy = 1;
     if (cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_IMAGE) {
         x1 = cairo_image_surface_get_width(target), y1 = cairo_image_surface_get_height(target);

@@ -312,7 +312,7 @@ bool LayerCanvas::paint(int width, int height, int scale, const std::vector<WebV
     std::vector<unsigned char> before;
     const int stride = cairo_image_surface_get_stride(kept_);
     unsigned char* const pixels = cairo_image_surface_get_data(kept_);
-    if (changed && repaint) {
+    if (changed != nullptr && repaint) {
         cairo_region_get_extents(repaint, &box);
         const int x0 = std::clamp(box.x, 0, w), y0 = std::clamp(box.y, 0, h);
         const int x1 = std::clamp(box.x + box.width, 0, w), y1 = std::clamp(box.y + box.height, 0, h);
@@ -346,7 +346,7 @@ bool LayerCanvas::paint(int width, int height, int scale, const std::vector<WebV
     }
     cairo_surface_flush(kept_);
     bool same = false;
-    if (changed && repaint) {
+    if (changed != nullptr && repaint) {
         same = box.width == 0 || box.height == 0 ? cairo_region_is_empty(repaint) : !before.empty();
         for (int row = 0; same && row < box.height; ++row) {
             same = std::memcmp(
