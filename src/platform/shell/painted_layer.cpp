@@ -236,6 +236,13 @@ void LayerCanvas::dropTiles() {
     stale_.clear();
 }
 
+void LayerCanvas::resetTiles(std::size_t count, char stale) {
+    dropTiles();
+    tiles_.assign(count, nullptr);
+    tileSurfaces_.assign(count, nullptr);
+    stale_.assign(count, stale);
+}
+
 void LayerCanvas::releaseTile(std::size_t i) {
     if (i < tiles_.size() && tiles_[i]) {
         gsk_render_node_unref(tiles_[i]);
@@ -390,12 +397,7 @@ void LayerCanvas::draw(cairo_t* cr, int width, int height, int scale, const std:
 void LayerCanvas::markTiles(const cairo_region_t* repaint) {
     const int w = cairo_image_surface_get_width(kept_), h = cairo_image_surface_get_height(kept_);
     const int cols = (w + kTile - 1) / kTile, rows = (h + kTile - 1) / kTile;
-    if (tiles_.size() != static_cast<std::size_t>(cols * rows)) {
-        dropTiles();
-        tiles_.assign(static_cast<std::size_t>(cols * rows), nullptr);
-        tileSurfaces_.assign(tiles_.size(), nullptr);
-        stale_.assign(tiles_.size(), 0);
-    }
+    if (tiles_.size() != static_cast<std::size_t>(cols * rows)) resetTiles(static_cast<std::size_t>(cols * rows), 0);
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < cols; ++c) {
             const auto i = static_cast<std::size_t>(r * cols + c);
@@ -411,13 +413,8 @@ void LayerCanvas::markTiles(const cairo_region_t* repaint) {
 cairo_rectangle_int_t LayerCanvas::staleBand(const cairo_rectangle_int_t& changed) {
     const int w = cairo_image_surface_get_width(kept_), h = cairo_image_surface_get_height(kept_);
     const int cols = (w + kTile - 1) / kTile, rows = (h + kTile - 1) / kTile;
-    if (tiles_.size() != static_cast<std::size_t>(cols * rows)) {
-        // No tiles of this size yet: nothing of the kept surface is known to be shown.
-        dropTiles();
-        tiles_.assign(static_cast<std::size_t>(cols * rows), nullptr);
-        tileSurfaces_.assign(tiles_.size(), nullptr);
-        stale_.assign(tiles_.size(), 1);
-    }
+    // No tiles of this size yet: nothing of the kept surface is known to be shown.
+    if (tiles_.size() != static_cast<std::size_t>(cols * rows)) resetTiles(static_cast<std::size_t>(cols * rows), 1);
     int x0 = w, y0 = h, x1 = 0, y1 = 0;
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < cols; ++c) {

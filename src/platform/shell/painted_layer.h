@@ -86,6 +86,8 @@ private:
     // Tiles meeting `changed` (device pixels) lose their nodes and go stale; the box of every stale tile.
     cairo_rectangle_int_t staleBand(const cairo_rectangle_int_t& changed);
     void dropTiles();
+    // `count` tiles without nodes, each marked `stale`.
+    void resetTiles(std::size_t count, char stale);
     // Lets tile `i` go: its node is unreferenced and its pixels' surface waits to be used again.
     void releaseTile(std::size_t i);
     // A surface of `w` x `h` for a tile's pixels: one a tile let go a few frames ago, or a new one.

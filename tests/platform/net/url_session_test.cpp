@@ -105,6 +105,37 @@ INSTANTIATE_TEST_SUITE_P(Delivery, URLSessionTest, testing::Values(URLDelivery::
                                                                              : std::string("DelegateQueue");
                          });
 
+// Keeps a queue busy with a task of its own until released, so that what is queued meanwhile waits
+// behind it; `then` runs in that task once released.
+class HeldQueue {
+public:
+    bool hold(const plat::DispatchQueue& queue, std::function<void()> then = {}) {
+        queue.async([this, then = std::move(then)] {
+            {
+                std::unique_lock lock(mutex_);
+                started_ = true;
+                gate_.notify_all();
+                gate_.wait_for(lock, 10s, [&] { return released_; });
+            }
+            if (then) then();
+        });
+        std::unique_lock lock(mutex_);
+        return gate_.wait_for(lock, 10s, [&] { return started_; });
+    }
+    void release() {
+        {
+            std::lock_guard lock(mutex_);
+            released_ = true;
+        }
+        gate_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable gate_;
+    bool started_ = false, released_ = false;
+};
+
 struct TransportCase {
     const char* name;
     std::function<std::optional<Fault>(const std::string& path)> fault = {};
@@ -493,28 +524,12 @@ TEST(URLSessionDelegateQueue, CompletionsRunAsTheQueuesTasksInOrderAndNeverNeste
     };
 
     // Replies that come while the queue runs a task of its own wait behind it.
-    std::mutex gateMutex;
-    std::condition_variable gate;
-    bool started = false, released = false;
-    queue.async([&] {
-        std::unique_lock lock(gateMutex);
-        started = true;
-        gate.notify_all();
-        gate.wait_for(lock, 10s, [&] { return released; });
-        note("queue task");
-    });
-    {
-        std::unique_lock lock(gateMutex);
-        ASSERT_TRUE(gate.wait_for(lock, 10s, [&] { return started; }));
-    }
+    HeldQueue held;
+    ASSERT_TRUE(held.hold(queue, [&] { note("queue task"); }));
     for (int i = 0; i < 3; ++i)
         sendChain(i);
     ASSERT_TRUE(server->waitForRequests(3, 10s));
-    {
-        std::lock_guard lock(gateMutex);
-        released = true;
-    }
-    gate.notify_all();
+    held.release();
     auto count = [&](const std::string& prefix) {
         std::lock_guard lock(mutex);
         return std::count_if(order.begin(), order.end(), [&](auto& e) { return e.starts_with(prefix); });
@@ -568,19 +583,8 @@ TEST(URLSessionDelegateQueue, RepliesWaitingBehindABusyQueueRunOnceEachWithCance
         };
     };
 
-    std::mutex gateMutex;
-    std::condition_variable gate;
-    bool started = false, released = false;
-    queue.async([&] {
-        std::unique_lock lock(gateMutex);
-        started = true;
-        gate.notify_all();
-        gate.wait_for(lock, 10s, [&] { return released; });
-    });
-    {
-        std::unique_lock lock(gateMutex);
-        ASSERT_TRUE(gate.wait_for(lock, 10s, [&] { return started; }));
-    }
+    HeldQueue held;
+    ASSERT_TRUE(held.hold(queue));
     auto silentFromTest = session->dataTask(post("/channel/silent", 100), completion(100));
     auto silentFromCompletion = session->dataTask(post("/channel/silent", 101), completion(101));
     silentFromTest->resume();
@@ -594,11 +598,7 @@ TEST(URLSessionDelegateQueue, RepliesWaitingBehindABusyQueueRunOnceEachWithCance
     }
     ASSERT_TRUE(server->waitForRequests(2 + kReplies, 10s));
     silentFromTest->cancel();
-    {
-        std::lock_guard lock(gateMutex);
-        released = true;
-    }
-    gate.notify_all();
+    held.release();
     ASSERT_TRUE(env.runUntil(
         [&] {
             std::lock_guard lock(mutex);
