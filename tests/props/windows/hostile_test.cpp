@@ -95,7 +95,8 @@ TEST_F(HostileReplies, ALongNameOrAHundredThousandEntriesNeverHoldTheMainQueue) 
         const std::size_t replies = count("/newmenu/index") - loadsBefore;  // the window loads twice on opening
         EXPECT_EQ(occurrences(log, "a list of " + std::to_string(kMany + 1) + " entries is cut to 500"),
                   c.cutLists * replies)
-            << "one line per list of each reply";
+            << "one line per list of each reply; the log:\n"
+            << log.substr(0, 4000);
         std::printf("%s: longest main-queue turn %.1f ms\n", c.what,
                     std::chrono::duration<double, std::milli>(longest).count());
         window_.reset();
