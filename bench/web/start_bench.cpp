@@ -64,7 +64,8 @@ void BM_ColdStartToPaintedPage(benchmark::State& state) {
     // Seconds from launch to the painted page; negative when it never came.
     const auto start = [&](bool client, int run) {
         const std::string tag = (client ? "client" : "bare") + std::to_string(run);
-        const fs::path home = bench::privateHome("start-bench/" + tag);
+        // Inside the run's folder, whose path the benchmark prints with the logs.
+        const fs::path home = bench::privateHome(root.filename().string() + "/" + tag);
         bench::writeClientSettings(GAME_SOURCE_ROOT, home / "config", port, false);
         bench::simControl(port, "DELETE", "/__sim/requests");
         const auto launched = std::chrono::steady_clock::now();

@@ -244,11 +244,11 @@ void LayerCanvas::resetTiles(std::size_t count, char stale) {
 }
 
 void LayerCanvas::releaseTile(std::size_t i) {
-    if (i < tiles_.size() && tiles_[i]) {
+    if (tiles_[i]) {
         gsk_render_node_unref(tiles_[i]);
         tiles_[i] = nullptr;
     }
-    if (i < tileSurfaces_.size() && tileSurfaces_[i]) {
+    if (tileSurfaces_[i]) {
         spares_.push_back({tileSurfaces_[i], snapshots_});
         tileSurfaces_[i] = nullptr;
     }
@@ -393,42 +393,42 @@ void LayerCanvas::draw(cairo_t* cr, int width, int height, int scale, const std:
     cairo_restore(cr);
 }
 
+std::vector<cairo_rectangle_int_t> LayerCanvas::tileBoxes() const {
+    const int w = cairo_image_surface_get_width(kept_), h = cairo_image_surface_get_height(kept_);
+    std::vector<cairo_rectangle_int_t> boxes;
+    for (int y = 0; y < h; y += kTile)
+        for (int x = 0; x < w; x += kTile)
+            boxes.push_back({x, y, std::min(kTile, w - x), std::min(kTile, h - y)});
+    return boxes;
+}
+
 // The tiles a repaint touched lose their texture (all of them after a whole frame).
 void LayerCanvas::markTiles(const cairo_region_t* repaint) {
-    const int w = cairo_image_surface_get_width(kept_), h = cairo_image_surface_get_height(kept_);
-    const int cols = (w + kTile - 1) / kTile, rows = (h + kTile - 1) / kTile;
-    if (tiles_.size() != static_cast<std::size_t>(cols * rows)) resetTiles(static_cast<std::size_t>(cols * rows), 0);
-    for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < cols; ++c) {
-            const auto i = static_cast<std::size_t>(r * cols + c);
-            if (!tiles_[i]) continue;
-            const cairo_rectangle_int_t box{c * kTile, r * kTile, std::min(kTile, w - c * kTile),
-                                            std::min(kTile, h - r * kTile)};
-            if (repaint && cairo_region_contains_rectangle(repaint, &box) == CAIRO_REGION_OVERLAP_OUT) continue;
-            releaseTile(i);
-        }
+    const auto boxes = tileBoxes();
+    if (tiles_.size() != boxes.size()) resetTiles(boxes.size(), 0);
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        if (!tiles_[i]) continue;
+        if (repaint && cairo_region_contains_rectangle(repaint, &boxes[i]) == CAIRO_REGION_OVERLAP_OUT) continue;
+        releaseTile(i);
     }
 }
 
 cairo_rectangle_int_t LayerCanvas::staleBand(const cairo_rectangle_int_t& changed) {
     const int w = cairo_image_surface_get_width(kept_), h = cairo_image_surface_get_height(kept_);
-    const int cols = (w + kTile - 1) / kTile, rows = (h + kTile - 1) / kTile;
+    const auto boxes = tileBoxes();
     // No tiles of this size yet: nothing of the kept surface is known to be shown.
-    if (tiles_.size() != static_cast<std::size_t>(cols * rows)) resetTiles(static_cast<std::size_t>(cols * rows), 1);
+    if (tiles_.size() != boxes.size()) resetTiles(boxes.size(), 1);
     int x0 = w, y0 = h, x1 = 0, y1 = 0;
-    for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < cols; ++c) {
-            const std::size_t i = static_cast<std::size_t>(r * cols + c);
-            const int x = c * kTile, y = r * kTile;
-            const int tx1 = std::min(w, x + kTile), ty1 = std::min(h, y + kTile);
-            if (changed.width > 0 && changed.height > 0 && changed.x < tx1 && x < changed.x + changed.width &&
-                changed.y < ty1 && y < changed.y + changed.height) {
-                stale_[i] = 1;
-                releaseTile(i);
-            }
-            if (!stale_[i]) continue;
-            x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, tx1), y1 = std::max(y1, ty1);
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        const cairo_rectangle_int_t& b = boxes[i];
+        if (changed.width > 0 && changed.height > 0 && changed.x < b.x + b.width && b.x < changed.x + changed.width &&
+            changed.y < b.y + b.height && b.y < changed.y + changed.height) {
+            stale_[i] = 1;
+            releaseTile(i);
         }
+        if (!stale_[i]) continue;
+        x0 = std::min(x0, b.x), y0 = std::min(y0, b.y);
+        x1 = std::max(x1, b.x + b.width), y1 = std::max(y1, b.y + b.height);
     }
     if (x1 <= x0 || y1 <= y0) {
         // Nothing stale: the frame is still painted straight, over no kept tile.
@@ -458,46 +458,41 @@ void LayerCanvas::snapshot(GtkSnapshot* snapshot, int width, int height, int sca
                       });
     ahead_.reset();
     if (cr) cairo_destroy(cr);
-    const int w = cairo_image_surface_get_width(kept_), h = cairo_image_surface_get_height(kept_);
     const int stride = cairo_image_surface_get_stride(kept_);
     const unsigned char* pixels = cairo_image_surface_get_data(kept_);
-    const int cols = (w + kTile - 1) / kTile, rows = (h + kTile - 1) / kTile;
-    for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < cols; ++c) {
-            const int x = c * kTile, y = r * kTile;
-            const int tw = std::min(kTile, w - x), th = std::min(kTile, h - y);
-            // Inside a straight frame's band the band's node draws it (its pixels may be kept).
-            if (!kept && x >= band.x && y >= band.y && x + tw <= band.x + band.width && y + th <= band.y + band.height)
-                continue;
-            const auto i = static_cast<std::size_t>(r * cols + c);
-            GskRenderNode*& tile = tiles_[i];
-            if (!tile) {
-                // A copy of the tile's pixels drawn by a cairo node: GTK's cairo renderer composites
-                // only what its damage needs of it, where a texture would be converted whole every
-                // frame, changed or not. Flushed first: a recording still showing the surface keeps
-                // its own copy.
-                cairo_surface_t* copy = tileSurface(tw, th);
-                cairo_surface_flush(copy);
-                unsigned char* bytes = cairo_image_surface_get_data(copy);
-                const int copyStride = cairo_image_surface_get_stride(copy);
-                for (int row = 0; row < th; ++row)
-                    std::memcpy(bytes + static_cast<std::size_t>(row) * copyStride,
-                                pixels + static_cast<std::size_t>(y + row) * stride + static_cast<std::size_t>(x) * 4,
-                                static_cast<std::size_t>(tw) * 4);
-                cairo_surface_mark_dirty(copy);
-                const graphene_rect_t at =
-                    GRAPHENE_RECT_INIT(float(x) / scale, float(y) / scale, float(tw) / scale, float(th) / scale);
-                tile = gsk_cairo_node_new(&at);
-                cairo_t* draw = gsk_cairo_node_get_draw_context(tile);
-                cairo_translate(draw, double(x) / scale, double(y) / scale);
-                cairo_scale(draw, 1.0 / scale, 1.0 / scale);
-                cairo_set_source_surface(draw, copy, 0, 0);
-                cairo_paint(draw);
-                cairo_destroy(draw);
-                tileSurfaces_[i] = copy;
-            }
-            gtk_snapshot_append_node(snapshot, tile);
+    const auto boxes = tileBoxes();
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        const auto [x, y, tw, th] = boxes[i];
+        // Inside a straight frame's band the band's node draws it (its pixels may be kept).
+        if (!kept && x >= band.x && y >= band.y && x + tw <= band.x + band.width && y + th <= band.y + band.height)
+            continue;
+        GskRenderNode*& tile = tiles_[i];
+        if (!tile) {
+            // A copy of the tile's pixels drawn by a cairo node: GTK's cairo renderer composites
+            // only what its damage needs of it, where a texture would be converted whole every
+            // frame, changed or not. Flushed first: a recording still showing the surface keeps
+            // its own copy.
+            cairo_surface_t* copy = tileSurface(tw, th);
+            cairo_surface_flush(copy);
+            unsigned char* bytes = cairo_image_surface_get_data(copy);
+            const int copyStride = cairo_image_surface_get_stride(copy);
+            for (int row = 0; row < th; ++row)
+                std::memcpy(bytes + static_cast<std::size_t>(row) * copyStride,
+                            pixels + static_cast<std::size_t>(y + row) * stride + static_cast<std::size_t>(x) * 4,
+                            static_cast<std::size_t>(tw) * 4);
+            cairo_surface_mark_dirty(copy);
+            const graphene_rect_t at =
+                GRAPHENE_RECT_INIT(float(x) / scale, float(y) / scale, float(tw) / scale, float(th) / scale);
+            tile = gsk_cairo_node_new(&at);
+            cairo_t* draw = gsk_cairo_node_get_draw_context(tile);
+            cairo_translate(draw, double(x) / scale, double(y) / scale);
+            cairo_scale(draw, 1.0 / scale, 1.0 / scale);
+            cairo_set_source_surface(draw, copy, 0, 0);
+            cairo_paint(draw);
+            cairo_destroy(draw);
+            tileSurfaces_[i] = copy;
         }
+        gtk_snapshot_append_node(snapshot, tile);
     }
     // Spares beyond a window's worth of tiles, or unused for about a second, are given back.
     constexpr std::uint64_t kSpareFrames = 60;

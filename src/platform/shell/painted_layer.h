@@ -82,6 +82,8 @@ private:
     using Straight = std::function<cairo_t*(const cairo_rectangle_int_t& band)>;
     bool paint(int width, int height, int scale, const std::vector<WebViewRect>& holes, const Straight& straight,
                bool* changed = nullptr);
+    // The kept surface's tiles (device pixels), row by row.
+    std::vector<cairo_rectangle_int_t> tileBoxes() const;
     void markTiles(const cairo_region_t* repaint);
     // Tiles meeting `changed` (device pixels) lose their nodes and go stale; the box of every stale tile.
     cairo_rectangle_int_t staleBand(const cairo_rectangle_int_t& changed);

@@ -51,6 +51,12 @@ opsim::SimReply echo(const opsim::SimRequest& request, plat::Json&) {
     return opsim::SimReply::json({{"code", 200}, {"msg", "ok"}, {"data", params}});
 }
 
+// "/channel/silent": routed, but the server never answers it.
+void routeSilent(test::OperatorSimServer& server) {
+    server->route("channel", "POST", "/silent", echo);
+    server->addFault(Fault::noAnswer("/channel/silent"));
+}
+
 class URLSessionTest : public test::EnvTest, public testing::WithParamInterface<URLDelivery> {
 protected:
     void SetUp() override {
@@ -195,8 +201,7 @@ TEST_P(URLSessionTest, TransportCasesReachTheRightQueueWithTheRightCodeWithoutBl
 
     // A request whose server never answers, with a long time-out, goes first and stays open
     // through the whole table: it must not hold anything up.
-    server->route("channel", "POST", "/silent", echo);
-    server->addFault(Fault::noAnswer("/channel/silent"));
+    routeSilent(server);
     auto silent = send(URLRequest::formPost(server.url("/channel/silent"), {{"k", "v"}}, 60s));
 
     test::RefusedPort refused;
@@ -558,8 +563,7 @@ TEST(URLSessionDelegateQueue, RepliesWaitingBehindABusyQueueRunOnceEachWithCance
     test::TestEnv env;
     test::OperatorSimServer server;
     server->route("channel", "POST", "/echo", echo);
-    server->route("channel", "POST", "/silent", echo);
-    server->addFault(Fault::noAnswer("/channel/silent"));
+    routeSilent(server);
     auto session = plat::URLSession::create({}, "backlog");
     const auto queue = session->delegateQueue();
     auto post = [&](const char* path, int i) {
@@ -622,8 +626,7 @@ TEST(URLSessionDelegateQueue, ASlowCompletionHoldsUpNoOtherTransfer) {
     test::TestEnv env;
     test::OperatorSimServer server;
     server->route("channel", "POST", "/echo", echo);
-    server->route("channel", "POST", "/silent", echo);
-    server->addFault(Fault::noAnswer("/channel/silent"));
+    routeSilent(server);
     auto slow = plat::URLSession::create({}, "slow");
     auto other = plat::URLSession::create({}, "other");
     auto post = [&](const char* path) { return URLRequest::formPost(server.url(path), {{"k", "v"}}, 60s); };
