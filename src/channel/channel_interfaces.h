@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "kit/purchase.h"
 #include "platform/foundation/json.h"
 #include "props/core/props_facade.h"
 
@@ -60,6 +61,8 @@ struct KXJHChannelOrderInfo {
     std::string remark;
     plat::Json responseObject;  // the "/order/index" reply
     plat::Json params;          // the "/order/index" request's parameters
+    // Held by the sheet's result blocks: the purchase stays pending until the sheet lets them go.
+    std::shared_ptr<KXJHPurchase> purchase;
 };
 
 // What the channel core asks of the account adapter `libKXJHLightChannel`.

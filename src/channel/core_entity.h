@@ -97,7 +97,13 @@ public:
 
     // ---- Role report and order (core_order.cpp) ----
     void kxjh_superRoleUpdate(const std::string& roleText);
-    void kxjh_superOrder(const std::string& orderText);
+    // `ended` hears once when the purchase is over (see KXJHPurchase). While one is pending (its
+    // channel order in flight or its sheet open) a new order is refused before anything is sent.
+    void kxjh_superOrder(const std::string& orderText, KXJHPurchase::Ended ended = {});
+    // Told when an order is refused because another purchase is pending.
+    static constexpr const char* kPurchaseBusyText = "已有订单正在支付，请稍后再试";
+    // Told when the channel order's answer is lost and the transport has no text of its own.
+    static constexpr const char* kOrderFailedText = "下单失败，请稍后重试";
 
     // ---- Sign-out, mall openers, age badge (core_signout.cpp) ----
     void kxjh_logout();
@@ -119,7 +125,7 @@ public:
     void kxjhChannel_getPaySuccessCallBack(const plat::Json& dic) override;
     void kxjhChannel_getPayFailCallBack(const plat::Json& dic) override;
     void kxjhChannel_logOutCallBack(const std::string& status) override;
-    void props_order(const std::string& orderText) override;
+    void props_order(const std::string& orderText, KXJHPurchase::Ended ended) override;
     void props_rechargeCallBack(const std::string& text) override;
 
     // ---- State (main queue) ----
@@ -158,9 +164,10 @@ private:
     void presentSignInErrorAlert(const std::string& message);
     void sendSignInAnswer(const std::string& superUserId, const std::string& token);
     void handleRoleReply(const plat::Json& reply, KXJSuperRoleModel role, const plat::Json& params);
-    void handleOrderReply(const plat::Json& reply, KXJVeyPayModel order, const plat::Json& params);
+    void handleOrderReply(const plat::Json& reply, KXJVeyPayModel order, const plat::Json& params,
+                          const std::shared_ptr<KXJHPurchase>& purchase);
     void routeOrder(const KXJVeyPayModel& order, const std::string& extendStatus, const plat::Json& reply,
-                    const plat::Json& params);
+                    const plat::Json& params, const std::shared_ptr<KXJHPurchase>& purchase);
     void clearSignInState();
     void takeAccountPayResult(bool paid, const plat::Json& dic);
     void reportPay(bool paid, const plat::Json& payResult);
@@ -176,6 +183,8 @@ private:
     // Pay results of the orders handed to the account pay sheet, by channel order id, captured
     // when each was routed (the newest last; a few are kept).
     std::deque<std::pair<std::string, plat::Json>> accountPayResults_;
+    // The purchase under way, pending until it ends or nothing that may end it holds it.
+    std::weak_ptr<KXJHPurchase> purchase_;
     // Moves on at every sign-out; replies to requests sent before it are dropped. Read on the
     // reply queue, hence atomic.
     std::atomic<unsigned> signInGeneration_{0};

@@ -2,6 +2,7 @@
 // the props façade and the account service, and the routing of an accepted order to the channel
 // web pay sheet or the account pay sheet, with the pay results for the host.
 #include <algorithm>
+#include <mutex>
 
 #include "channel/channel_settings.h"
 #include "channel/channel_sign.h"
@@ -28,6 +29,21 @@ plat::Json parseObject(const std::string& text) {
 }
 
 std::string text(const std::optional<std::string>& value) { return value.value_or(""); }
+
+// The purchase as the channel order's blocks hold it: taken by the first of them to run, so a
+// transport that keeps its blocks (or calls one twice) cannot hold the purchase open.
+class HeldPurchase {
+public:
+    explicit HeldPurchase(std::shared_ptr<KXJHPurchase> purchase) : purchase_(std::move(purchase)) {}
+    std::shared_ptr<KXJHPurchase> take() {
+        std::lock_guard lock(mutex_);
+        return std::move(purchase_);
+    }
+
+private:
+    std::mutex mutex_;
+    std::shared_ptr<KXJHPurchase> purchase_;
+};
 
 }  // namespace
 
@@ -103,16 +119,26 @@ void ZIRCoreEntity::kxjhChannel_getUpdateRoleCallBack(const plat::Json&) {
 
 // ---- Order ------------------------------------------------------------------------------------------
 
-void ZIRCoreEntity::props_order(const std::string& orderText) {
+void ZIRCoreEntity::props_order(const std::string& orderText, KXJHPurchase::Ended ended) {
     std::weak_ptr<ZIRCoreEntity> weak = weak_from_this();
     plat::DispatchQueue::main().asyncUnlessCurrent(
-        plat::weakly(weak, [orderText](ZIRCoreEntity& self) { self.kxjh_superOrder(orderText); }));
+        plat::weakly(weak, [orderText, ended](ZIRCoreEntity& self) { self.kxjh_superOrder(orderText, ended); }));
 }
 
-void ZIRCoreEntity::kxjh_superOrder(const std::string& orderText) {
+void ZIRCoreEntity::kxjh_superOrder(const std::string& orderText, KXJHPurchase::Ended ended) {
     PLAT_REQUIRE_MAIN_THREAD();
+    // Every return below that sends nothing ends the purchase as this holder goes.
+    auto purchase = KXJHPurchase::make(std::move(ended));
     if (!enterGuard(&ZIRCoreEntity::isPayData, std::chrono::seconds(1))) return;
     observeAction("order", orderText);
+    if (auto pending = purchase_.lock(); pending && !pending->isEnded()) {
+        // A second channel order now would stay unpaid: the open sheet refuses it anyway.
+        plat::logWarning("channel", "an order arrived while another purchase is under way; refused");
+        KXJHShowErrorToast(kPurchaseBusyText);
+        const auto refused = plat::modelFromJson<KXJVeyPayModel>(parseObject(orderText));
+        reportPay(false, {{"order_id", ""}, {"cpOrder", text(refused.game_order_sn)}});
+        return;
+    }
 
     auto order = plat::modelFromJson<KXJVeyPayModel>(parseObject(orderText));
     const KXJSuperRoleModel role = roleModel.value_or(KXJSuperRoleModel{});
@@ -134,43 +160,60 @@ void ZIRCoreEntity::kxjh_superOrder(const std::string& orderText) {
     const plat::Json params =
         SKXJHOrderParams(order, role, SKXJHNetworkManager::packageName(), super_user_id,
                          KXJHVeyDataFormat::KXJHMD5GetRandomStr(), SKXJHChannelSettings::current().signKey);
+    purchase_ = purchase;
+    auto held = std::make_shared<HeldPurchase>(std::move(purchase));
     std::weak_ptr<ZIRCoreEntity> weak = weak_from_this();
     const unsigned generation = signInGeneration_.load();
     channel->post(
         lightChannel()->orderUrl(), params,
-        [weak, order, params, generation](const plat::Json& reply) {
-            plat::onMainIfAlive(weak, [order, params, reply, generation](ZIRCoreEntity& self) {
+        [weak, order, params, generation, held](const plat::Json& reply) {
+            auto taken = held->take();
+            if (!taken) return;
+            plat::onMainIfAlive(weak, [order, params, reply, generation, purchase = taken](ZIRCoreEntity& self) {
                 // An order answered after a sign-out is not paid for the next player.
                 if (generation != self.signInGeneration_.load()) {
                     plat::logInfo("channel", "order answered after sign-out; dropped");
                     return;
                 }
-                self.handleOrderReply(reply, order, params);
+                self.handleOrderReply(reply, order, params, purchase);
             });
         },
-        [](const std::string& failure) { plat::logWarning("channel", "/order/index failed: " + failure); });
+        [held](const std::string& failure) {
+            auto taken = held->take();
+            if (!taken) return;
+            plat::logWarning("channel", "/order/index failed: " + failure);
+            // The order may exist on the server: the player is told, and the mall shows it again.
+            plat::DispatchQueue::main().asyncUnlessCurrent([taken, failure] {
+                KXJHShowErrorToast(KXJHVeyDataFormat::isBlankString(failure) ? kOrderFailedText : failure);
+                taken->end(true);
+            });
+        });
 }
 
-void ZIRCoreEntity::handleOrderReply(const plat::Json& reply, KXJVeyPayModel order, const plat::Json& params) {
+void ZIRCoreEntity::handleOrderReply(const plat::Json& reply, KXJVeyPayModel order, const plat::Json& params,
+                                     const std::shared_ptr<KXJHPurchase>& purchase) {
     order.superOrderID = plat::describeAt(reply, "data.order_id");
     payModel = order;
     const std::string code = plat::describeAt(reply, "code");
     if (code == "200") {
         if (KXJHVeyDataFormat::isBlankString(order.superOrderID)) {
             plat::logWarning("channel", "/order/index answered 200 without an order id");
-            KXJHShowErrorToast("下单失败，请稍后重试");
+            KXJHShowErrorToast(kOrderFailedText);
+            purchase->end(true);
             return;
         }
-        routeOrder(order, plat::describeAt(reply, "data.extend_status"), reply, params);
+        routeOrder(order, plat::describeAt(reply, "data.extend_status"), reply, params, purchase);
         return;
     }
-    // For a "400" the transport has shown the message already; the order shows it too.
+    // For a "400" the transport has shown the message already; the order shows it too. An answer
+    // that is no reply at all (a server error's page) is lost: the mall reloads.
     const std::string msg = plat::describeAt(reply, "msg");
-    KXJHShowErrorToast(KXJHVeyDataFormat::isBlankString(msg) ? "下单失败，请稍后重试" : msg);
+    KXJHShowErrorToast(KXJHVeyDataFormat::isBlankString(msg) ? kOrderFailedText : msg);
+    purchase->end(!reply.is_object() || plat::findKey(reply, "code") == nullptr);
 }
 
 void ZIRCoreEntity::routeOrder(const KXJVeyPayModel& order, const std::string& extendStatus, const plat::Json& reply,
-                               const plat::Json& params) {
+                               const plat::Json& params, const std::shared_ptr<KXJHPurchase>& purchase) {
     const std::string orderId = text(order.superOrderID);
     // The ids travel with the order from here on, whatever is ordered later.
     const plat::Json payResult = {{"order_id", orderId}, {"cpOrder", text(order.game_order_sn)}};
@@ -182,10 +225,13 @@ void ZIRCoreEntity::routeOrder(const KXJVeyPayModel& order, const std::string& e
             return;
         }
         std::weak_ptr<ZIRCoreEntity> weak = weak_from_this();
-        present(text(order.good_name), text(order.money), orderId, [weak, payResult](const std::string& result) {
-            plat::onMainIfAlive(
-                weak, [payResult, paid = result == "1"](ZIRCoreEntity& self) { self.reportPay(paid, payResult); });
-        });
+        // The sheet holds the purchase until it reports or goes.
+        present(
+            text(order.good_name), text(order.money), orderId, [weak, payResult, purchase](const std::string& result) {
+                plat::onMainIfAlive(
+                    weak, [payResult, paid = result == "1"](ZIRCoreEntity& self) { self.reportPay(paid, payResult); });
+                purchase->end();
+            });
         return;
     }
 
@@ -206,6 +252,7 @@ void ZIRCoreEntity::routeOrder(const KXJVeyPayModel& order, const std::string& e
     info.powerValue = text(role.power_value);
     info.params = params;
     info.responseObject = reply;
+    info.purchase = purchase;
     lightChannel()->kxjhChannel_superOrder(info);
 }
 

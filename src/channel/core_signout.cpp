@@ -44,6 +44,8 @@ void ZIRCoreEntity::clearSignInState() {
     roleModel.reset();
     payModel.reset();
     roleLevel.reset();
+    // The next player's orders do not wait on this one's purchase.
+    purchase_.reset();
     ++signInGeneration_;
 }
 

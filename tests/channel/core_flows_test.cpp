@@ -516,15 +516,77 @@ TEST_F(CoreFlowsTest, OrderIsSignedWithTheLastRoleAndPaidOnTheWebSheet) {
     EXPECT_EQ(core->payModel->superOrderID, "CO1");
     EXPECT_TRUE(adapter->orders.empty());
 
+    // While that sheet is open, a second order is refused before any channel order is made.
+    EXPECT_FALSE(order(orderText("cp2"), reply(200, {{"order_id", "CO2"}, {"extend_status", 1}})));
+    EXPECT_EQ(overlay->toasts().back(), ZIRCoreEntity::kPurchaseBusyText);
+    sheets[0].done("1");
+    env.runUntilIdle();
     ASSERT_TRUE(order(orderText("cp2"), reply(200, {{"order_id", "CO2"}, {"extend_status", 1}})));
     ASSERT_EQ(sheets.size(), 2u);
     sheets[1].done("0");
-    sheets[0].done("1");  // the earlier sheet answers last, with its own ids
     env.runUntilIdle();
-    ASSERT_EQ(host->names(), (std::vector<std::string>{"login", "role", "payFailed", "paid"}));
-    EXPECT_EQ(host->reports[2].value, (plat::Json{{"order_id", "CO2"}, {"cpOrder", "cp2"}}));
+    ASSERT_EQ(host->names(), (std::vector<std::string>{"login", "role", "payFailed", "paid", "payFailed"}));
+    EXPECT_EQ(host->reports[2].value, (plat::Json{{"order_id", ""}, {"cpOrder", "cp2"}}));
     EXPECT_EQ(host->reports[3].value, (plat::Json{{"order_id", "CO1"}, {"cpOrder", "cp1"}}));
+    EXPECT_EQ(host->reports[4].value, (plat::Json{{"order_id", "CO2"}, {"cpOrder", "cp2"}}));
     EXPECT_EQ(props->callList(), (std::vector<std::string>{"role", "paid"}));
+}
+
+// A purchase is under way from its order until its sheet lets it go: an order meanwhile, from
+// the page or the mall, is refused before the channel order and ends at once; the mall hears
+// when its purchase ends, and whether its channel order was lost.
+TEST_F(CoreFlowsTest, OnePurchaseAtATimeAndALostChannelOrderIsTold) {
+    signIn();
+    reportRole();
+    auto delegate = props->delegate.lock();
+    ASSERT_NE(delegate, nullptr);
+    std::vector<std::string> ended;
+    auto recordEnd = [&](const std::string& name) {
+        return [&ended, name](bool lost) { ended.push_back(name + (lost ? " lost" : " ended")); };
+    };
+    adapter->holdPurchases = true;
+    delegate->props_order(orderText("mall-1"), recordEnd("mall-1"));
+    env.runUntilIdle();
+    const std::size_t sent = transport->count();
+    env.advance(std::chrono::seconds(2));
+    core->kxjh_superOrder(orderText("page-1"));  // the channel order is still in flight
+    env.runUntilIdle();
+    EXPECT_EQ(transport->count(), sent);
+    transport->answerLast(reply(200, {{"order_id", "CO1"}, {"extend_status", "0"}}));
+    env.runUntilIdle();
+    ASSERT_EQ(adapter->orders.size(), 1u);
+    env.advance(std::chrono::seconds(2));
+    delegate->props_order(orderText("mall-2"), recordEnd("mall-2"));  // the sheet is open
+    env.runUntilIdle();
+    EXPECT_EQ(transport->count(), sent);
+    EXPECT_EQ(ended, std::vector<std::string>{"mall-2 ended"});
+    EXPECT_EQ(overlay->toasts().back(), ZIRCoreEntity::kPurchaseBusyText);
+    adapter->orders.clear();  // the sheet closes
+    env.runUntilIdle();
+    EXPECT_EQ(ended, (std::vector<std::string>{"mall-2 ended", "mall-1 ended"}));
+
+    // Lost: a transport failure (with its text, or ours), or an answer that is no reply at all.
+    struct Loss {
+        const char* name;
+        std::function<void()> lose;
+        const char* told;
+    };
+    const Loss losses[] = {
+        {"timed out", [&] { transport->fail(transport->count() - 1, "请求超时"); }, "请求超时"},
+        {"no text", [&] { transport->fail(transport->count() - 1, ""); }, ZIRCoreEntity::kOrderFailedText},
+        {"not JSON", [&] { transport->answerLast(nullptr); }, ZIRCoreEntity::kOrderFailedText},
+    };
+    for (const auto& loss : losses) {
+        SCOPED_TRACE(loss.name);
+        ended.clear();
+        env.advance(std::chrono::seconds(2));
+        delegate->props_order(orderText("mall-3"), recordEnd("mall-3"));
+        env.runUntilIdle();
+        loss.lose();
+        env.runUntilIdle();
+        EXPECT_EQ(overlay->toasts().back(), loss.told);
+        EXPECT_EQ(ended, std::vector<std::string>{"mall-3 lost"});
+    }
 }
 
 TEST_F(CoreFlowsTest, AccountSheetResultsKeepTheIdsOfTheirOwnOrder) {
@@ -549,6 +611,7 @@ TEST_F(CoreFlowsTest, AccountSheetResultsKeepTheIdsOfTheirOwnOrder) {
 
     // A later order, paid elsewhere, must not lend its ids to A's result.
     ASSERT_TRUE(order(orderText("cpB"), reply(200, {{"order_id", "CO2"}, {"extend_status", "1"}})));
+    sheets.clear();  // its channel sheet closes unpaid
     adapter->reportPay(true);
     env.runUntilIdle();
     ASSERT_EQ(host->reports.back().name, "paid");
@@ -633,7 +696,7 @@ TEST_F(CoreFlowsTest, MallOrdersArePaidLikePageOrders) {
     reportRole();
     auto delegate = props->delegate.lock();
     ASSERT_NE(delegate, nullptr);
-    delegate->props_order(orderText("mall-1"));
+    delegate->props_order(orderText("mall-1"), {});
     env.runUntilIdle();
     EXPECT_EQ(plat::describeAt(transport->last().params, "game_order_sn"), "mall-1");
     delegate->props_rechargeCallBack("openChargeView");

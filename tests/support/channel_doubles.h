@@ -90,10 +90,14 @@ public:
         roles.push_back(role);
         report([](KXJHLightChannelDelegate& d) { d.kxjhChannel_getUpdateRoleCallBack({{"status", "success"}}); });
     }
+    // The recorded order lets its purchase go, as a sheet that closed; `holdPurchases` keeps it
+    // pending, as a sheet still open.
     void kxjhChannel_superOrder(const KXJHChannelOrderInfo& order) override {
         events.push_back("order");
         orders.push_back(order);
+        if (!holdPurchases) orders.back().purchase.reset();
     }
+    bool holdPurchases = false;
     void kxjhChannel_logout() override {
         events.push_back("logout");
         if (auto d = delegate.lock()) d->kxjhChannel_logOutCallBack("success");

@@ -49,7 +49,17 @@ using menus_test::items;
 
 class RecordingDelegate final : public KXPropsSDKDelegate {
 public:
-    void props_order(const std::string& text) override { orders.push_back(text); }
+    // Each purchase ends as it arrives, unless a test holds it as an open sheet would.
+    void props_order(const std::string& text, KXJHPurchase::Ended ended) override {
+        orders.push_back(text);
+        if (holdPurchases) {
+            held.push_back(std::move(ended));
+        } else if (ended) {
+            ended(false);
+        }
+    }
+    bool holdPurchases = false;
+    std::vector<KXJHPurchase::Ended> held;
     void props_rechargeCallBack(const std::string& text) override { recharges.push_back(text); }
     std::vector<std::string> orders;
     std::vector<std::string> recharges;

@@ -18,6 +18,9 @@ inline constexpr std::string_view kAccountTransportFailureCode = "501";
 // one, the answer's status as sent (text or number) or "501".
 using AccountFailed = std::function<void(std::optional<std::string> message)>;
 using AccountFailedWithCode = std::function<void(std::optional<std::string> message, plat::Json code)>;
+// A request that charges on the server went out and no readable answer came back: whether it was
+// charged is for the server to say.
+using AccountOutcomeUnknown = std::function<void()>;
 
 // A request's transport-failure handler: `failed`, when there is one, with `text` (and, for the
 // requests that pass a code, "501").

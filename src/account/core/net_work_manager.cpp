@@ -1,5 +1,6 @@
 #include "account/core/net_work_manager.h"
 
+#include <atomic>
 #include <mutex>
 
 #include "account/core/account_settings.h"
@@ -15,6 +16,7 @@ plat::ServiceSlot<std::shared_ptr<NetWorkManager>> gShared{
     "scrambled account transport", [] { return std::make_shared<NetWorkManager>(); }, plat::StandIn::RealDefault};
 
 constexpr auto kTimeout = std::chrono::seconds(10);
+std::atomic<std::int64_t> timeoutMs{std::chrono::duration_cast<std::chrono::milliseconds>(kTimeout).count()};
 
 }  // namespace
 
@@ -23,6 +25,7 @@ plat::URLError accountLocalFailure(std::string address, std::string message) {
     error.code = plat::URLErrorCode::CannotDecodeRawData;
     error.message = std::move(message);
     error.url = std::move(address);
+    error.nothingSent = true;
     return error;
 }
 
@@ -40,6 +43,10 @@ std::shared_ptr<NetWorkManager> NetWorkManager::sharedInstance() { return gShare
 
 void NetWorkManager::resetForTesting() { gShared.reset(); }
 
+void NetWorkManager::setTimeoutForTesting(std::optional<plat::Duration> timeout) {
+    timeoutMs = std::chrono::duration_cast<std::chrono::milliseconds>(timeout.value_or(kTimeout)).count();
+}
+
 void NetWorkManager::PostCouponURL(std::string_view path, const plat::Json& parameters, Success success,
                                    Failure failure) {
     POST(AccountSettings::current().baseAddress + std::string(path), parameters, std::move(success),
@@ -54,7 +61,7 @@ plat::Result<plat::URLRequest> scrambledAccountRequest(const std::string& addres
     auto body = DecodeGzipBase64::codingJSON(parameters);
     if (!body) return plat::Error{2, "the parameters cannot be coded"};
     plat::URLRequest request(address, "POST");
-    request.timeout = kTimeout;
+    request.timeout = std::chrono::milliseconds(timeoutMs.load());
     request.cachePolicy = plat::URLCachePolicy::ReloadIgnoringLocalCacheData;
     request.setValue("text/html", "Content-Type");
     request.body = std::move(*body);

@@ -22,6 +22,8 @@ public:
 
     static std::shared_ptr<NetWorkManager> sharedInstance();
     static void resetForTesting();
+    // A scrambled request gives up after 10 s on the loader's real clock; tests shorten the wait.
+    static void setTimeoutForTesting(std::optional<plat::Duration> timeout);
 
     // Posts to the account base address followed by `path`.
     void PostCouponURL(std::string_view path, const plat::Json& parameters, Success success, Failure failure);

@@ -84,17 +84,26 @@ std::shared_ptr<NotifyServer> notifyFromZbc(const std::optional<plat::Json>& ans
 
 template <class Model>
 void postBalanceOrder(std::string_view path, const Params& params, std::function<void(std::shared_ptr<Model>)> success,
-                      AccountFailedWithCode failed) {
+                      AccountFailedWithCode failed, AccountOutcomeUnknown unknown) {
+    const auto transportFailed = transportFailure(failed, kAccountServerErrorText);
     NetWorkManager::sharedInstance()->PostCouponURL(
         path, params.json(),
-        [success, failed](std::optional<plat::Json> answer) {
-            if (status(answer, "z") == 1) {
+        [success, failed, unknown](std::optional<plat::Json> answer) {
+            if (!answer && unknown) {
+                unknown();
+            } else if (status(answer, "z") == 1) {
                 if (success) success(Model::responseWithDic(account_request::object(answer)));
             } else if (failed) {
                 failed(message(answer, "c"), value(answer, "z"));
             }
         },
-        transportFailure(failed, kAccountServerErrorText));
+        [transportFailed, unknown](plat::URLError error) {
+            if (unknown && plat::mayHaveReachedServer(error)) {
+                unknown();
+            } else {
+                transportFailed(std::move(error));
+            }
+        });
 }
 
 // Queries fill absent values with the empty text.
@@ -191,21 +200,22 @@ void TNPayAPI::doWxPayWithMoney(const TNPayOrder& order, const std::string& url,
 }
 
 void TNPayAPI::doPtbPayWithMoney(const TNPayOrder& order, std::function<void(std::shared_ptr<PtbPay>)> success,
-                                 AccountFailedWithCode failed) {
-    postBalanceOrder<PtbPay>(p::kPtbPay, balanceOrderParams(order, "ptb", true), std::move(success), std::move(failed));
+                                 AccountFailedWithCode failed, AccountOutcomeUnknown unknown) {
+    postBalanceOrder<PtbPay>(p::kPtbPay, balanceOrderParams(order, "ptb", true), std::move(success), std::move(failed),
+                             std::move(unknown));
 }
 
 void TNPayAPI::doDjqPayWithMoney(const TNPayOrder& order, std::function<void(std::shared_ptr<DiscountPayWay>)> success,
-                                 AccountFailedWithCode failed) {
+                                 AccountFailedWithCode failed, AccountOutcomeUnknown unknown) {
     postBalanceOrder<DiscountPayWay>(p::kDjqPay, balanceOrderParams(order, "djq", false), std::move(success),
-                                     std::move(failed));
+                                     std::move(failed), std::move(unknown));
 }
 
 void TNPayAPI::doStarsPayWithMoney(const TNPayOrder& order,
                                    std::function<void(std::shared_ptr<DiscountPayWay>)> success,
-                                   AccountFailedWithCode failed) {
+                                   AccountFailedWithCode failed, AccountOutcomeUnknown unknown) {
     postBalanceOrder<DiscountPayWay>(p::kStarCoinPay, balanceOrderParams(order, "xb", false), std::move(success),
-                                     std::move(failed));
+                                     std::move(failed), std::move(unknown));
 }
 
 void TNPayAPI::doBuyPtbByAlipayWithMoney(const std::string& amount,

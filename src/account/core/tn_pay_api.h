@@ -29,13 +29,17 @@ struct TNPayAPI {
     // `url`: "wxh5/h5pay" or "Wxh5other/h5pay".
     static void doWxPayWithMoney(const TNPayOrder& order, const std::string& url,
                                  std::function<void(std::shared_ptr<NotifyServer>)> success, AccountFailed failed);
+    // The balance orders charge on the server at once, and carry no order number the server could
+    // refuse a repeat by. So an answer that never came, or came unreadable, after the request went
+    // out is not a failure: `unknown` runs (`failed` when none is given). A request that never
+    // left fails with "服务器错误", "501".
     static void doPtbPayWithMoney(const TNPayOrder& order, std::function<void(std::shared_ptr<PtbPay>)> success,
-                                  AccountFailedWithCode failed);
+                                  AccountFailedWithCode failed, AccountOutcomeUnknown unknown = {});
     static void doDjqPayWithMoney(const TNPayOrder& order, std::function<void(std::shared_ptr<DiscountPayWay>)> success,
-                                  AccountFailedWithCode failed);
+                                  AccountFailedWithCode failed, AccountOutcomeUnknown unknown = {});
     static void doStarsPayWithMoney(const TNPayOrder& order,
                                     std::function<void(std::shared_ptr<DiscountPayWay>)> success,
-                                    AccountFailedWithCode failed);
+                                    AccountFailedWithCode failed, AccountOutcomeUnknown unknown = {});
 
     static void doBuyPtbByAlipayWithMoney(const std::string& amount,
                                           std::function<void(std::shared_ptr<AlipayInfo>)> success,

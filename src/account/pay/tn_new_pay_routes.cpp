@@ -9,6 +9,9 @@
 //   the player's last payment went through, as the server defines it, so a confirmation is not
 //   bound to this order (an earlier paid order confirms it too), and a payment made after the 31
 //   requests is reported as a failure.
+// - A coin, voucher or star-coin order whose answer was lost (or unreadable) after it went out is
+//   neither failed nor offered again: the server may have charged. The order's own check polls
+//   like a web checkout and reports once: success when confirmed, failure when the poll runs out.
 #include "account/centre/user_centre.h"
 #include "account/core/account_endpoints.h"
 #include "account/core/account_settings.h"
@@ -90,13 +93,57 @@ void markPaid(TNPayNoticeView& notice) {
     notice.statusL()->setText("支付成功");
 }
 
+// The notice's waiting state: reported as failure unless the poll confirms.
+void markWaiting(TNPayNoticeView& notice) {
+    TNPayError error;
+    error.domain = "支付失败";
+    error.code = 1;
+    notice.setPayError(error);
+    notice.setPayStatus("支付失败");
+    notice.statusL()->setText("支付中...");
+}
+
+// The pay-result poll: "Pay/getUserSuccess" about the player's last payment, at once and then
+// every 2 s. 30 down to 0 asks, -1 runs out: 31 requests, and the tick at 62 s calls `ranOut`.
+// `confirmed` runs for an answer "z" "1". Both run on the main queue; cancelling the timer stops
+// the asking (an answer already on its way still arrives).
+std::shared_ptr<plat::DispatchTimer> startPayResultPoll(std::shared_ptr<NetWorkManager> manager,
+                                                        std::function<void()> confirmed, std::function<void()> ranOut) {
+    auto remaining = std::make_shared<int>(30);
+    auto timer = plat::DispatchTimer::create(plat::DispatchQueue::main());
+    timer->setTimer(plat::Duration::zero(), plat::seconds(2), plat::Duration::zero());
+    timer->setEventHandler([remaining, manager, confirmed, ranOut] {
+        if (*remaining < 0) {
+            ranOut();
+            return;
+        }
+        plat::Json parameters = plat::Json::object();
+        if (auto user = ShareVale::sharedInstance()->userName()) parameters["z"] = *user;
+        manager->POST(
+            AccountSettings::current().baseAddress + std::string(account_path::kPayResult), parameters,
+            [confirmed](std::optional<plat::Json> answer) {
+                if (answer && plat::describe(plat::findKey(*answer, "z")) == "1") confirmed();
+            },
+            [](plat::URLError error) { plat::logInfo("TNNewPayVC", "error = " + error.message); });
+        --*remaining;
+    });
+    timer->resume();
+    return timer;
+}
+
 std::string coinText(const std::string& amount) { return std::to_string(coinPrice(amount).value_or(0)); }
+
+// A failure told to the player: a refusal without a readable message still says something.
+void tellFailure(const std::optional<std::string>& text, const std::shared_ptr<plat::View>& view) {
+    const bool readable = text && !text->empty();
+    DWOMessage::showMessage(readable ? *text : std::string(TNNewPayVC::kFailureText), view);
+}
 
 // Coin, voucher and star-coin orders: paid at once from a balance.
 template <class Model>
 void payFromBalance(const std::weak_ptr<plat::ViewController>& weak, const RouteResult& result, const TNPayOrder& order,
                     void (*request)(const TNPayOrder&, std::function<void(std::shared_ptr<Model>)>,
-                                    AccountFailedWithCode)) {
+                                    AccountFailedWithCode, AccountOutcomeUnknown)) {
     request(
         order,
         [weak, result](std::shared_ptr<Model> answer) {
@@ -106,10 +153,14 @@ void payFromBalance(const std::weak_ptr<plat::ViewController>& weak, const Route
         },
         [weak, result](std::optional<std::string> message, plat::Json code) {
             if (auto sheet = shownSheet(weak)) {
-                DWOMessage::showMessage(message, sheet->view());
+                tellFailure(message, sheet->view());
                 sheet->payBtn()->setEnabled(true);
             }
             result.fail(message.value_or(""), textOf(code));
+        },
+        [weak, result] {
+            auto check = TNPayOutcomeCheck::start(result.success, result.faild, result.money, weak);
+            if (auto sheet = shownSheet(weak)) sheet->awaitPayOutcome(check);
         });
 }
 
@@ -124,7 +175,7 @@ void pageOrderFailed(const std::weak_ptr<plat::ViewController>& weak, const Rout
         if (sheet) sheet->payWithFree();
         return;
     }
-    if (sheet) DWOMessage::showMessage(text, sheet->view());
+    if (sheet) tellFailure(text, sheet->view());
     result.fail("无法通知服务器", "3");
 }
 
@@ -267,15 +318,66 @@ void TNNewPayVC::webPayPageReturned(TNWebPayVC& page) {
         nav->popViewControllerAnimated(true);
     // Every return starts from failure, even after the poll confirmed an earlier return; the
     // restarted poll confirms again when the server still reports the last payment as paid.
-    auto notice = noticeView();
-    TNPayError error;
-    error.domain = "支付失败";
-    error.code = 1;
-    notice->setPayError(error);
-    notice->setPayStatus("支付失败");
-    notice->statusL()->setText("支付中...");
+    markWaiting(*noticeView());
     showNotice();
     loadTimer();
+}
+
+// ---- an unsettled balance order ----
+
+std::shared_ptr<TNPayOutcomeCheck> TNPayOutcomeCheck::start(TNPaySheetOrder::Success success,
+                                                            TNPaySheetOrder::Failure failure, std::string money,
+                                                            std::weak_ptr<plat::ViewController> sheet) {
+    PLAT_REQUIRE_MAIN_THREAD();
+    std::shared_ptr<TNPayOutcomeCheck> check(new TNPayOutcomeCheck());
+    check->success_ = std::move(success);
+    check->failure_ = std::move(failure);
+    check->money_ = std::move(money);
+    check->sheet_ = std::move(sheet);
+    check->keepAlive_ = check;
+    std::weak_ptr<TNPayOutcomeCheck> weak = check;
+    check->poll_ = startPayResultPoll(
+        NetWorkManager::sharedInstance(),
+        [weak] {
+            if (auto me = weak.lock()) me->settle(true);
+        },
+        [weak] {
+            if (auto me = weak.lock()) me->settle(false);
+        });
+    return check;
+}
+
+void TNPayOutcomeCheck::settle(bool paid) {
+    if (settled_) return;
+    settled_ = true;
+    poll_->cancel();
+    poll_.reset();
+    auto keep = std::move(keepAlive_);
+    if (auto sheet = shownSheet(sheet_)) std::static_pointer_cast<TNNewPayVC>(sheet)->payOutcomeSettled(paid);
+    if (paid) {
+        if (success_) success_("支付成功", money_);
+    } else if (failure_) {
+        failure_("支付失败", "1", money_);
+    }
+}
+
+void TNNewPayVC::awaitPayOutcome(const std::shared_ptr<TNPayOutcomeCheck>& check) {
+    PLAT_REQUIRE_MAIN_THREAD();
+    payOutcome_ = check;
+    markWaiting(*noticeView());
+    showNotice();
+    reloadBalances();
+}
+
+void TNNewPayVC::payOutcomeSettled(bool paid) {
+    PLAT_REQUIRE_MAIN_THREAD();
+    auto notice = noticeView();
+    if (paid) {
+        markPaid(*notice);
+    } else {
+        notice->statusL()->setText("支付失败");
+    }
+    reloadBalances();
 }
 
 // ---- the notice ----
@@ -298,8 +400,11 @@ const std::shared_ptr<TNPayNoticeView>& TNNewPayVC::noticeView() {
             auto self = lockSheet(weak);
             if (!self) return;
             const RouteResult result = RouteResult::of(self->order_);
+            // An unsettled balance order reports through its own check, once.
+            const bool checked = self->payOutcome_ != nullptr;
             if (self->coverView_) self->coverView_->removeFromSuperview();
             self->popAction();
+            if (checked) return;
             if (error) {
                 result.fail(status, "1");
             } else {
@@ -343,33 +448,19 @@ void TNNewPayVC::payWithFree() {
 void TNNewPayVC::loadTimer() {
     PLAT_REQUIRE_MAIN_THREAD();
     pause();
-    // 30 down to 0 asks, -1 stops: 31 requests, 2 s apart, the first at once.
-    auto remaining = std::make_shared<int>(30);
-    timer_ = plat::DispatchTimer::create(plat::DispatchQueue::main());
-    timer_->setTimer(plat::Duration::zero(), plat::seconds(2), plat::Duration::zero());
+    if (!manager_) manager_ = NetWorkManager::sharedInstance();
     std::weak_ptr<plat::ViewController> weak = weak_from_this();
-    timer_->setEventHandler([weak, remaining] {
-        auto self = lockSheet(weak);
-        if (!self) return;
-        if (*remaining < 0) {
-            self->pause();
-            return;
-        }
-        if (!self->manager_) self->manager_ = NetWorkManager::sharedInstance();
-        plat::Json parameters = plat::Json::object();
-        if (auto user = ShareVale::sharedInstance()->userName()) parameters["z"] = *user;
-        self->manager_->POST(
-            AccountSettings::current().baseAddress + std::string(account_path::kPayResult), parameters,
-            [weak](std::optional<plat::Json> answer) {
-                auto sheet = lockSheet(weak);
-                if (!sheet || !answer || plat::describe(plat::findKey(*answer, "z")) != "1") return;
-                markPaid(*sheet->noticeView());
-                sheet->pause();
-            },
-            [](plat::URLError error) { plat::logInfo("TNNewPayVC", "error = " + error.message); });
-        --*remaining;
-    });
-    timer_->resume();
+    timer_ = startPayResultPoll(
+        manager_,
+        [weak] {
+            auto sheet = lockSheet(weak);
+            if (!sheet) return;
+            markPaid(*sheet->noticeView());
+            sheet->pause();
+        },
+        [weak] {
+            if (auto sheet = lockSheet(weak)) sheet->pause();
+        });
 }
 
 void TNNewPayVC::pause() {

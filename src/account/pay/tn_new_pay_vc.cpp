@@ -483,9 +483,10 @@ void TNNewPayVC::showPrice(unsigned style) {
     view()->setNeedsLayout();
 }
 
-void TNNewPayVC::loadNewData() {
-    PLAT_REQUIRE_MAIN_THREAD();
-    plat::ProgressHUD::showHUDAddedTo(*view(), true);
+namespace {
+
+// "pay/getPayWayios": the ways this player may use, the balances and the discount.
+void askPayWays(NetWorkManager::Success success, NetWorkManager::Failure failure) {
     auto store = ShareVale::sharedInstance();
     const plat::Json parameters = account_request::Params()
                                       .put("zz", store->userName())
@@ -494,38 +495,60 @@ void TNNewPayVC::loadNewData() {
                                       .put("bb", store->chanelid())
                                       .put("os", "ios")
                                       .json();
+    NetWorkManager::sharedInstance()->PostCouponURL("pay/getPayWayios", parameters, std::move(success),
+                                                    std::move(failure));
+}
+
+bool payWaysAccepted(const plat::Json& reply) { return plat::asInt64(plat::findKey(reply, "code")).value_or(0) == 1; }
+
+}  // namespace
+
+void TNNewPayVC::loadNewData() {
+    PLAT_REQUIRE_MAIN_THREAD();
+    plat::ProgressHUD::showHUDAddedTo(*view(), true);
     auto weak = plat::weakFrom(*this);
-    NetWorkManager::sharedInstance()->PostCouponURL(
-        "pay/getPayWayios", parameters,
-        plat::weakly(weak,
-                     [](TNNewPayVC& self, std::optional<plat::Json> answer) {
-                         plat::ProgressHUD::hideHUDForView(*self.view(), true);
-                         const plat::Json reply = answer.value_or(plat::Json::object());
-                         if (plat::asInt64(plat::findKey(reply, "code")).value_or(0) != 1) {
-                             DWOMessage::showMessage(plat::stringAt(reply, "msg"), self.view());
-                             return;
-                         }
-                         const auto offer = TNPayPrice::readPayWays(plat::arrayAt(reply, "data"));
-                         self.firstSelected_ = offer.firstSelected;
-                         self.remainPtbL_->setText("（余额:" + TNPayPrice::balanceText(plat::findKey(reply, "ttb"), 0) +
-                                                   "平台币）");
-                         self.remainDjqL_->setText("（余额:" + TNPayPrice::balanceText(plat::findKey(reply, "djq"), 2) +
-                                                   "元）");
-                         self.remainXinL_->setText(
-                             "（余额:" + TNPayPrice::balanceText(plat::findKey(reply, "xingbi"), 2) + "元）");
-                         self.discount_ = TNPayPrice::discountFrom(plat::findKey(reply, "discount"));
-                         if (offer.offered.count(TNPayPrice::kStyleGFAlipay)) self.isAlipayTwo_ = offer.isAlipayTwo;
-                         if (offer.offered.count(TNPayPrice::kStyleGFWx)) self.isWxpayTwo_ = offer.isWxpayTwo;
-                         for (auto& row : self.rows_) {
-                             if (!offer.offered.count(row.style)) row.height = 0;
-                         }
-                         self.initUI();
-                         self.setPayStyle(self.firstSelected_);
-                     }),
-        plat::weakly(weak, [](TNNewPayVC& self, plat::URLError) {
-            plat::ProgressHUD::hideHUDForView(*self.view(), true);
-            self.setPayStyle(TNPayPrice::kStyleAlipayH5);
-        }));
+    askPayWays(plat::weakly(weak,
+                            [](TNNewPayVC& self, std::optional<plat::Json> answer) {
+                                plat::ProgressHUD::hideHUDForView(*self.view(), true);
+                                const plat::Json reply = answer.value_or(plat::Json::object());
+                                if (!payWaysAccepted(reply)) {
+                                    DWOMessage::showMessage(plat::stringAt(reply, "msg"), self.view());
+                                    return;
+                                }
+                                const auto offer = TNPayPrice::readPayWays(plat::arrayAt(reply, "data"));
+                                self.firstSelected_ = offer.firstSelected;
+                                self.showBalances(reply);
+                                self.discount_ = TNPayPrice::discountFrom(plat::findKey(reply, "discount"));
+                                if (offer.offered.count(TNPayPrice::kStyleGFAlipay))
+                                    self.isAlipayTwo_ = offer.isAlipayTwo;
+                                if (offer.offered.count(TNPayPrice::kStyleGFWx)) self.isWxpayTwo_ = offer.isWxpayTwo;
+                                for (auto& row : self.rows_) {
+                                    if (!offer.offered.count(row.style)) row.height = 0;
+                                }
+                                self.initUI();
+                                self.setPayStyle(self.firstSelected_);
+                            }),
+               plat::weakly(weak, [](TNNewPayVC& self, plat::URLError) {
+                   plat::ProgressHUD::hideHUDForView(*self.view(), true);
+                   self.setPayStyle(TNPayPrice::kStyleAlipayH5);
+               }));
+}
+
+void TNNewPayVC::showBalances(const plat::Json& reply) {
+    remainPtbL_->setText("（余额:" + TNPayPrice::balanceText(plat::findKey(reply, "ttb"), 0) + "平台币）");
+    remainDjqL_->setText("（余额:" + TNPayPrice::balanceText(plat::findKey(reply, "djq"), 2) + "元）");
+    remainXinL_->setText("（余额:" + TNPayPrice::balanceText(plat::findKey(reply, "xingbi"), 2) + "元）");
+}
+
+void TNNewPayVC::reloadBalances() {
+    PLAT_REQUIRE_MAIN_THREAD();
+    // Only the balances: the ways and the price the player chose stay as they are.
+    auto weak = plat::weakFrom(*this);
+    askPayWays(plat::weakly(weak,
+                            [](TNNewPayVC& self, std::optional<plat::Json> answer) {
+                                if (answer && payWaysAccepted(*answer)) self.showBalances(*answer);
+                            }),
+               [](plat::URLError error) { plat::logInfo("TNNewPayVC", "balances not read again: " + error.message); });
 }
 
 // ---- selection ----
@@ -613,6 +636,9 @@ void TNNewPayVC::applyCoupon(const TNCouponsModel& model) {
 void TNNewPayVC::doPay() {
     PLAT_REQUIRE_MAIN_THREAD();
     if (!TNPayPrice::isSelectableStyle(payStyle_)) return;
+    // A press that still reaches the action while an order runs, or while a lost answer is being
+    // settled, must not charge a second time.
+    if (!payBtn_->isEnabled() || payOutcome_) return;
     startPayRoute(payStyle_);
 }
 

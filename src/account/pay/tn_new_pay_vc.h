@@ -23,6 +23,7 @@
 #include "platform/ui/scroll_view.h"
 
 class TNPayNoticeView;
+class TNPayOutcomeCheck;
 class TNWebPayVC;
 
 // The navigation controller that wraps only the pay sheet: white bar, rotation as its top page.
@@ -65,6 +66,8 @@ public:
     // An order that arrives while a sheet is open is refused with this text; nothing is stored.
     static constexpr const char* kBusyText = "已有订单正在支付，请稍后再试";
     static constexpr const char* kBusyCode = "-1";
+    // Told for a refusal whose message is empty or unreadable.
+    static constexpr const char* kFailureText = "支付失败";
 
     // The sheet's scenes and the picker's cell nib, registered once.
     static void registerScenes();
@@ -89,6 +92,8 @@ public:
     std::string calculateMoney(const std::string& money, const std::string& money1, const std::string& way) const;
     void initUI();
     void loadNewData();
+    // Reads the balances again ("pay/getPayWayios") and shows them; nothing else changes.
+    void reloadBalances();
     void setPayStyle(unsigned payStyle);
     void setPayViewWithPayStyle(unsigned payStyle, const std::shared_ptr<plat::Button>& currentBtn);
     void goToCoupons();
@@ -107,6 +112,12 @@ public:
     void goToXinPay();
     // What a web pay page's return runs: the page goes, the notice shows "支付中..." and the poll starts.
     void webPayPageReturned(TNWebPayVC& page);
+    // A balance order that went out without a readable answer: the notice waits ("支付中...") on
+    // `check`, which settles the order; the balances are read again. The pay button stays off.
+    void awaitPayOutcome(const std::shared_ptr<TNPayOutcomeCheck>& check);
+    // The check settled: the notice tells it and the balances are read again.
+    void payOutcomeSettled(bool paid);
+    const std::shared_ptr<TNPayOutcomeCheck>& payOutcome() const { return payOutcome_; }
 
     // The result notice and the pay-result poll.
     void payWithFree();
@@ -170,6 +181,7 @@ private:
         double height = kRowHeight;            // the row's height constraint
     };
     void buildRows();
+    void showBalances(const plat::Json& reply);
     void showPrice(unsigned style);
     // The two payable amounts from the order amount, the voucher and the discount.
     void reprice();
@@ -200,4 +212,29 @@ private:
     std::shared_ptr<plat::View> coverView_;
     std::shared_ptr<plat::DispatchTimer> timer_;
     std::shared_ptr<NetWorkManager> manager_;
+    // The unsettled balance order the notice waits on; it reports its own result.
+    std::shared_ptr<TNPayOutcomeCheck> payOutcome_;
+};
+
+// A balance order that went out without a readable answer. It lives with its order, not the
+// sheet: the pay-result poll settles it, and it reports exactly one result, success
+// ("支付成功") when the server confirms and failure ("支付失败", "1") when the poll runs out. The
+// sheet, while it is on screen, shows what it waits for.
+class TNPayOutcomeCheck : public std::enable_shared_from_this<TNPayOutcomeCheck> {
+public:
+    static std::shared_ptr<TNPayOutcomeCheck> start(TNPaySheetOrder::Success success, TNPaySheetOrder::Failure failure,
+                                                    std::string money, std::weak_ptr<plat::ViewController> sheet);
+    bool isSettled() const { return settled_; }
+
+private:
+    TNPayOutcomeCheck() = default;
+    void settle(bool paid);
+
+    TNPaySheetOrder::Success success_;
+    TNPaySheetOrder::Failure failure_;
+    std::string money_;
+    std::weak_ptr<plat::ViewController> sheet_;
+    std::shared_ptr<plat::DispatchTimer> poll_;
+    std::shared_ptr<TNPayOutcomeCheck> keepAlive_;  // until settled
+    bool settled_ = false;
 };

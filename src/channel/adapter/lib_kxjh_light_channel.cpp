@@ -73,12 +73,13 @@ void libKXJHLightChannel::kxjhChannel_superOrder(const KXJHChannelOrderInfo& ord
     plat::Json dic = statusSuccess();
     dic["order_id"] = order.gameOrderSn;
     auto delegate = delegate_;
+    // The sheet's blocks hold the purchase: it ends when the sheet lets them go.
     DvlSDK::loadToPayVCWithroleid(
         order.roleId, order.payMoney, order.serviceId, order.goodName, order.goodName, order.gameOrderSn,
-        [delegate, dic](const std::string&, const std::string&) {
+        [delegate, dic, purchase = order.purchase](const std::string&, const std::string&) {
             reportLater(delegate, [dic](KXJHLightChannelDelegate& d) { d.kxjhChannel_getPaySuccessCallBack(dic); });
         },
-        [delegate, dic](const std::string&, std::int64_t, const std::string&) {
+        [delegate, dic, purchase = order.purchase](const std::string&, std::int64_t, const std::string&) {
             reportLater(delegate, [dic](KXJHLightChannelDelegate& d) { d.kxjhChannel_getPayFailCallBack(dic); });
         });
 }

@@ -545,7 +545,11 @@ struct NetworkEngine::Impl {
             const bool online = !needsOnlineCheck || isLoopback(t) || hasNetworkInterface();
             const URLErrorCode mapped = urlErrorCodeForTransfer(code, osErrno, online);
             const std::string detail = t.errorBuffer[0] != '\0' ? std::string(t.errorBuffer) : curl_easy_strerror(code);
-            return failure(makeError(mapped, request.url, detail));
+            URLError error = makeError(mapped, request.url, detail);
+            long requestBytes = 0;
+            curl_easy_getinfo(t.easy, CURLINFO_REQUEST_SIZE, &requestBytes);
+            error.nothingSent = requestBytes == 0;
+            return failure(std::move(error));
         }
         URLResponse response;
         long status = 0;

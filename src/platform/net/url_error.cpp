@@ -9,6 +9,20 @@
 
 namespace plat {
 
+bool mayHaveReachedServer(const URLError& error) {
+    if (error.nothingSent) return false;
+    switch (error.code) {
+        case URLErrorCode::BadURL:
+        case URLErrorCode::UnsupportedURL:
+        case URLErrorCode::CannotFindHost:
+        case URLErrorCode::CannotConnectToHost:
+        case URLErrorCode::ResourceUnavailable:
+            return false;
+        default:
+            return true;
+    }
+}
+
 std::string_view describeURLErrorCode(URLErrorCode code) {
     switch (code) {
         case URLErrorCode::Unknown:

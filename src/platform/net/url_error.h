@@ -33,11 +33,18 @@ struct URLError {
     std::string message;
     // The address of the request that failed.
     std::string url;
+    // The transfer failed before a byte of the request went out.
+    bool nothingSent = false;
 
     int value() const { return static_cast<int>(code); }
 };
 
 // A short English name of a code ("timed out"), for logs and messages.
 std::string_view describeURLErrorCode(URLErrorCode code);
+
+// Whether the server may have received the request: false only for failures that come before a
+// byte of it is sent (the address, the host lookup, the connection). A
+// request that changes state on the server and fails otherwise has an unknown outcome.
+bool mayHaveReachedServer(const URLError& error);
 
 }  // namespace plat

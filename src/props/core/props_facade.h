@@ -4,14 +4,16 @@
 #include <memory>
 #include <string>
 
+#include "kit/purchase.h"
 #include "kit/role_model.h"
 
 // The props façade's delegate (the channel core).
 class KXPropsSDKDelegate {
 public:
     virtual ~KXPropsSDKDelegate() = default;
-    // A mall window hands over a props order text to be paid.
-    virtual void props_order(const std::string& orderText) = 0;
+    // A mall window hands over a props order text to be paid; `ended` hears once when the
+    // purchase is over (paid, refused, failed, its sheet closed, or never started).
+    virtual void props_order(const std::string& orderText, KXJHPurchase::Ended ended) = 0;
     // A mall window closed so that the player can recharge ("openChargeView").
     virtual void props_rechargeCallBack(const std::string& text) = 0;
 };

@@ -339,9 +339,13 @@ void KXJHActivityPageCell::claimDayGift(const std::string& menuId, std::optional
                 self->sendEvent(kxjh_cell_event::kRefresh, menuId);
             });
         },
-        [ticket](const std::optional<std::string>& text) {
-            ticket->end();
-            KXJHShowErrorToast(KXJHFailureText(text));
+        [weak, menuId, ticket](const std::optional<std::string>& text) {
+            // Lost or refused, the gift may have been recorded: the entry shows what the server holds.
+            plat::DispatchQueue::main().asyncUnlessCurrent([weak, menuId, ticket, told = KXJHFailureText(text)] {
+                KXJHShowErrorToast(told);
+                if (auto self = weak.lock()) self->sendEvent(kxjh_cell_event::kRefresh, menuId);
+                ticket->end();
+            });
         });
 }
 

@@ -184,11 +184,13 @@ void KXPropsSDK::display(const std::string& type, int menuId, const KXJHMenuList
     open_[slot] = true;
 }
 
-void KXPropsSDK::props_order(const std::string& orderText) {
+void KXPropsSDK::props_order(const std::string& orderText, KXJHPurchase::Ended ended) {
     std::weak_ptr<KXPropsSDK> weak = weak_from_this();
-    plat::DispatchQueue::main().asyncUnlessCurrent(plat::weakly(weak, [orderText](KXPropsSDK& self) {
+    // A block dropped here (no delegate, the façade gone) drops `ended` with it; the caller's
+    // gate opens when its own hold goes.
+    plat::DispatchQueue::main().asyncUnlessCurrent(plat::weakly(weak, [orderText, ended](KXPropsSDK& self) {
         if (auto delegate = self.delegate_.lock()) {
-            delegate->props_order(orderText);
+            delegate->props_order(orderText, ended);
         } else {
             plat::logWarning("props", "a props order arrived with no delegate to pay it");
         }

@@ -44,7 +44,7 @@ public:
     void props_setStartListener(std::weak_ptr<KXPropsSDKDelegate> delegate) { setDelegate(std::move(delegate)); }
 
     // A mall window hands a props order text over to be paid (any queue; main-queue delivery).
-    void props_order(const std::string& orderText);
+    void props_order(const std::string& orderText, KXJHPurchase::Ended ended = {});
 
     // The scheduler's opener: 15 opens the props mall at 15, anything else the discount window.
     void openMenuid(int menuId);

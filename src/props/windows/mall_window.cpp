@@ -226,10 +226,9 @@ void KXJHMallWindow::orderPack(const std::string& menuId, const std::string& goo
     auto role = std::make_shared<KXJSuperRoleModel>(userInfo_ ? *userInfo_ : KXJSuperRoleModel{});
     viewModel()->commonChargeWithMenuID(
         menuId, goodId, remark, *role,
-        [role, goodId, name, money, ticket](const plat::Json& answer) {
-            ticket->end();
+        [role, goodId, name, money, ended = purchaseEnded(ticket)](const plat::Json& answer) {
             chargeWithOrderID(fnu_safeStringForKeyPath(answer, "order_id"), fnu_safeStringForKeyPath(answer, "remark"),
-                              goodId, name, money, role);
+                              goodId, name, money, role, ended);
         },
         orderFailed(ticket));
 }
@@ -245,10 +244,9 @@ void KXJHMallWindow::orderTier(const std::string& menuId, const RPList& tier) {
     auto role = std::make_shared<KXJSuperRoleModel>(userInfo_ ? *userInfo_ : KXJSuperRoleModel{});
     viewModel()->postInfiniteOrderMenuID(
         menuId, tier, *role,
-        [role, tier, ticket](const plat::Json& answer) {
-            ticket->end();
+        [role, tier, ended = purchaseEnded(ticket)](const plat::Json& answer) {
             chargeWithOrderID(fnu_safeStringForKeyPath(answer, "order_id"), fnu_safeStringForKeyPath(answer, "remark"),
-                              tier, role);
+                              tier, role, ended);
         },
         orderFailed(ticket));
 }
@@ -266,18 +264,28 @@ KXJHFailureBlock KXJHMallWindow::orderFailed(std::shared_ptr<KXJHOnceTicket> tic
     };
 }
 
+KXJHPurchase::Ended KXJHMallWindow::purchaseEnded(std::shared_ptr<KXJHOnceTicket> ticket) {
+    std::weak_ptr<KXJHMallWindow> weak = weakSelf();
+    // Dropped without a call (the purchase never reached the channel core), the ticket's last copy
+    // opens the gate by itself.
+    return [weak, ticket = std::move(ticket)](bool lost) {
+        if (auto self = weak.lock(); lost && self && !self->closed_) self->refreshData();
+        ticket->end();
+    };
+}
+
 void KXJHMallWindow::chargeWithOrderID(const std::string& orderId, const std::string& remark, const RPList& tier,
-                                       const std::shared_ptr<KXJSuperRoleModel>& role) {
-    chargeWithOrderID(orderId, remark, tier.ID, tier.title, tier.money, role);
+                                       const std::shared_ptr<KXJSuperRoleModel>& role, KXJHPurchase::Ended ended) {
+    chargeWithOrderID(orderId, remark, tier.ID, tier.title, tier.money, role, std::move(ended));
 }
 
 void KXJHMallWindow::chargeWithOrderID(const std::string& orderId, const std::string& remark, const std::string& goodId,
                                        const std::string& goodName, const std::string& money,
-                                       const std::shared_ptr<KXJSuperRoleModel>& role) {
+                                       const std::shared_ptr<KXJSuperRoleModel>& role, KXJHPurchase::Ended ended) {
     KXJHPropsOrder order{orderId, remark, goodId, goodName, money};
     // The answer comes on the transport's queue; the text is built and handed over on the main
     // queue. A window closed meanwhile still pays what the player bought.
-    plat::DispatchQueue::main().asyncUnlessCurrent([order = std::move(order), role] {
-        KXPropsSDK::sharedInstance()->props_order(KXJHPropsOrderText(order, *role));
+    plat::DispatchQueue::main().asyncUnlessCurrent([order = std::move(order), role, ended = std::move(ended)] {
+        KXPropsSDK::sharedInstance()->props_order(KXJHPropsOrderText(order, *role), ended);
     });
 }

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "kit/purchase.h"
 #include "kit/role_model.h"
 #include "platform/foundation/json.h"
 #include "platform/foundation/notification_center.h"
@@ -124,8 +125,9 @@ protected:
     // Event 1: load now, give the menu its list again 1.0 s later (which loads once more).
     void refreshEvent(long tier);
     // Asks the props server for an order and hands the text to the props façade on the main
-    // queue. An order without a good id is not sent, nor one while the window's last order is
-    // unanswered; a refused or lost order is told and the entry reloads.
+    // queue. An order without a good id is not sent, nor one while the window's last purchase is
+    // under way (from the tap until the purchase ends: paid, refused, failed, its sheet closed or
+    // never started); a refused or lost order is told and the entry reloads.
     void orderPack(const std::string& menuId, const std::string& goodId, const std::string& remark,
                    const std::string& name, const std::string& money);
     void orderTier(const std::string& menuId, const RPList& tier);
@@ -137,12 +139,15 @@ protected:
 
 private:
     // Builds the props order text and hands it to the props façade on the main queue.
+    // `ended` hears when the purchase is over.
     static void chargeWithOrderID(const std::string& orderId, const std::string& remark, const std::string& goodId,
                                   const std::string& goodName, const std::string& money,
-                                  const std::shared_ptr<KXJSuperRoleModel>& role);
+                                  const std::shared_ptr<KXJSuperRoleModel>& role, KXJHPurchase::Ended ended);
     static void chargeWithOrderID(const std::string& orderId, const std::string& remark, const RPList& tier,
-                                  const std::shared_ptr<KXJSuperRoleModel>& role);
+                                  const std::shared_ptr<KXJSuperRoleModel>& role, KXJHPurchase::Ended ended);
     KXJHFailureBlock orderFailed(std::shared_ptr<KXJHOnceTicket> ticket);
+    // The window's gate opens when the purchase ends; a lost channel order reloads the entry.
+    KXJHPurchase::Ended purchaseEnded(std::shared_ptr<KXJHOnceTicket> ticket);
 
     bool landscape_;
     std::shared_ptr<KXJSuperRoleModel> userInfo_;

@@ -147,7 +147,8 @@ TEST_F(TNPayAPITest, BalanceOrdersPayFromTheirBalance) {
     // Voucher and star-coin orders differ only in path and z.
     struct Case {
         const char* name;
-        void (*start)(const TNPayOrder&, std::function<void(std::shared_ptr<DiscountPayWay>)>, AccountFailedWithCode);
+        void (*start)(const TNPayOrder&, std::function<void(std::shared_ptr<DiscountPayWay>)>, AccountFailedWithCode,
+                      AccountOutcomeUnknown);
         const char* z;
         const char* balanceKey;
         const char* after;
@@ -159,13 +160,12 @@ TEST_F(TNPayAPITest, BalanceOrdersPayFromTheirBalance) {
         std::shared_ptr<DiscountPayWay> paid;
         auto withDiscount = order(c.name == std::string("voucher") ? "6.00" : "5.00",
                                   c.name == std::string("voucher") ? "6.00" : "5.00");
-        c.start(
-            withDiscount,
-            [&](std::shared_ptr<DiscountPayWay> d) {
-                r.done = r.succeeded = true;
-                paid = std::move(d);
-            },
-            failedWithCode(r));
+        c.start(withDiscount,
+                [&](std::shared_ptr<DiscountPayWay> d) {
+                    r.done = r.succeeded = true;
+                    paid = std::move(d);
+                },
+                failedWithCode(r), {});
         waitFor(r.done);
         ASSERT_TRUE(r.succeeded) << r.message.value_or("(null)");
         EXPECT_EQ(lastParams()["z"], c.z);

@@ -42,22 +42,6 @@ protected:
         AlipayClient::slot().reset();
     }
 
-    // Opens the sheet with blocks that write what they hear into `outcomes`.
-    std::shared_ptr<TNNewPayVC> openRecording(const std::string& amount, const plat::Json& ways = kAllWays,
-                                              const plat::Json& discount = "0.85") {
-        setOffer(ways, discount);
-        TNNewPayVC::loadToPayVCWithroleid(
-            "r1", "s1", amount, "CP-1", "60元宝", "六十元宝",
-            [this](const std::string& message, const std::string& money) {
-                outcomes.push_back("success|" + message + "|" + money);
-            },
-            [this](const std::string& message, const std::string& code, const std::string& money) {
-                outcomes.push_back("failure|" + message + "|" + code + "|" + money);
-            });
-        env.runUntil([&] { return openSheet() && !openSheet()->remainPtbL()->text().empty(); },
-                     std::chrono::seconds(30), "pay-way answer");
-        return openSheet();
-    }
     // The wallet answers every order with `status`.
     void installWallet(const std::string& status) {
         plat::Application::shared().registerURLHandler(
@@ -70,32 +54,16 @@ protected:
                 return true;
             }});
     }
-    std::vector<opsim::SimRequest> requestsTo(const std::string& route) {
-        std::vector<opsim::SimRequest> out;
-        for (auto& request : sim_->requests()) {
-            if (request.route == route) out.push_back(std::move(request));
-        }
-        return out;
-    }
     std::size_t polls() { return requestsTo(kPollRoute).size(); }
     std::shared_ptr<TNWebPayVC> webPage() const {
         auto nav = std::dynamic_pointer_cast<TNBaseNav>(root ? root->presentedViewController() : nullptr);
         return nav ? std::dynamic_pointer_cast<TNWebPayVC>(nav->topViewController()) : nullptr;
-    }
-    // The sheet's notice while it is on the window, else null.
-    std::shared_ptr<TNPayNoticeView> shownNotice() const {
-        auto notice = std::dynamic_pointer_cast<TNPayNoticeView>(
-            ui.findByAccessibilityId(TNPayNoticeView::kCancelAccessibilityId)
-                ? ui.findByAccessibilityId(TNPayNoticeView::kCancelAccessibilityId)->superview()
-                : nullptr);
-        return notice && notice->window() ? notice : nullptr;
     }
     void waitUntil(const std::function<bool()>& done, const char* what) {
         env.runUntil(done, std::chrono::seconds(30), what);
     }
 
     test::RecordingWebViewFactory webViews;
-    std::vector<std::string> outcomes;
     std::vector<std::string> opened;
 };
 

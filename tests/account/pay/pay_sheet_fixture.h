@@ -6,11 +6,13 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "account/core/account_sim_fixture.h"
 #include "account/helper/dwo_helper_btn.h"
 #include "account/kit/dwo_message.h"
 #include "account/pay/tn_new_pay_vc.h"
+#include "account/pay/tn_pay_notice_view.h"
 #include "platform/ui/animation.h"
 #include "platform/ui/application.h"
 #include "platform/ui/screen.h"
@@ -83,10 +85,42 @@ protected:
         model.av = "1";
         return model;
     }
+    // Opens the sheet with blocks that write what they hear into `outcomes`.
+    std::shared_ptr<TNNewPayVC> openRecording(const std::string& amount, const plat::Json& ways = kAllWays,
+                                              const plat::Json& discount = "0.85") {
+        setOffer(ways, discount);
+        TNNewPayVC::loadToPayVCWithroleid(
+            "r1", "s1", amount, "CP-1", "60元宝", "六十元宝",
+            [this](const std::string& message, const std::string& money) {
+                outcomes.push_back("success|" + message + "|" + money);
+            },
+            [this](const std::string& message, const std::string& code, const std::string& money) {
+                outcomes.push_back("failure|" + message + "|" + code + "|" + money);
+            });
+        env.runUntil([&] { return openSheet() && !openSheet()->remainPtbL()->text().empty(); },
+                     std::chrono::seconds(30), "pay-way answer");
+        return openSheet();
+    }
+    std::vector<opsim::SimRequest> requestsTo(const std::string& route) {
+        std::vector<opsim::SimRequest> out;
+        for (auto& request : sim_->requests()) {
+            if (request.route == route) out.push_back(std::move(request));
+        }
+        return out;
+    }
+    // The sheet's notice while it is on the window, else null.
+    std::shared_ptr<TNPayNoticeView> shownNotice() const {
+        auto notice = std::dynamic_pointer_cast<TNPayNoticeView>(
+            ui.findByAccessibilityId(TNPayNoticeView::kCancelAccessibilityId)
+                ? ui.findByAccessibilityId(TNPayNoticeView::kCancelAccessibilityId)->superview()
+                : nullptr);
+        return notice && notice->window() ? notice : nullptr;
+    }
     std::string price() const { return openSheet()->realMoneyL()->text(); }
     std::string discountText() const { return openSheet()->discountL()->text(); }
 
     test::UiDriver ui;
+    std::vector<std::string> outcomes;
     std::shared_ptr<plat::Window> window;
     std::shared_ptr<plat::ViewController> root;
 };

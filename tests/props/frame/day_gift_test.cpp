@@ -103,7 +103,9 @@ TEST_F(DayGift, AClaimIsToldTakenAndRefreshesThePage) {
     EXPECT_FALSE(button->isUserInteractionEnabled());
 }
 
-TEST_F(DayGift, ARefusedOrFailedClaimSendsNothing) {
+// A refused claim is told; a lost one is told and reloads the entry, so a gift the server
+// recorded no longer looks claimable. No reward is shown.
+TEST_F(DayGift, ARefusedClaimIsToldAndALostOneReloadsTheEntry) {
     auto page = showPage(0);
     ASSERT_TRUE(page);
     tapAndSettle(*page);
@@ -116,7 +118,7 @@ TEST_F(DayGift, ARefusedOrFailedClaimSendsNothing) {
     overlay_->clear();
     events_.clear();
 
-    // Claimed already today: the server refuses; its text is told, no event, art unchanged.
+    // Claimed already today: the server refuses; the transport tells its text, no event, art unchanged.
     auto again = showPage(0);
     ASSERT_TRUE(again);
     tapAndSettle(*again);
@@ -126,13 +128,21 @@ TEST_F(DayGift, ARefusedOrFailedClaimSendsNothing) {
     EXPECT_FALSE(ui.findOfClass<KXCommonGiftView>());
     EXPECT_TRUE(again->dayGiftImage()->isEnabled());
 
-    // The server is gone (a page instead of an answer): told as lost, nothing else changes.
-    overlay_->clear();
-    sim_->addFault(opsim::Fault::httpStatus("/props/getprop/daymenu", 500));
-    tapAndSettle(*again);
-    EXPECT_TRUE(events_.empty());
-    EXPECT_EQ(overlay_->toasts(), std::vector<std::string>{kKXJHGenericFailureText});
-    EXPECT_TRUE(again->dayGiftImage()->isEnabled());
+    // The answer is lost (a page instead of it, or the connection dropped after the server
+    // recorded the claim): told as lost, and the entry reloads.
+    const std::vector<std::pair<long, std::string>> reload{{1, "8"}};
+    for (auto fault : {opsim::Fault::httpStatus("/props/getprop/daymenu", 500),
+                       opsim::Fault::dropConnection("/props/getprop/daymenu")}) {
+        overlay_->clear();
+        events_.clear();
+        fault.times = 1;
+        sim_->addFault(fault);
+        tapAndSettle(*again);
+        EXPECT_EQ(events_, reload);
+        ASSERT_EQ(overlay_->toasts().size(), 1u);
+        EXPECT_FALSE(overlay_->toasts()[0].empty());
+        EXPECT_FALSE(ui.findOfClass<KXCommonGiftView>());
+    }
 }
 
 TEST_F(DayGift, AnEmptyGiftIsNoClaimAndASecondTapWaitsForTheAnswer) {

@@ -42,7 +42,7 @@ using ToastRecorder = test::RecordingOverlay;
 
 class DelegateRecorder final : public KXPropsSDKDelegate {
 public:
-    void props_order(const std::string& text) override {
+    void props_order(const std::string& text, KXJHPurchase::Ended) override {
         orders.push_back(text);
         onMain = onMain && plat::DispatchQueue::main().isCurrent();
     }

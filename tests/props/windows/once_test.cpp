@@ -157,5 +157,38 @@ TEST_F(WindowOnce, ALostOrderIsToldAndReloadsBeforeTheNextTapCanOrder) {
     }
 }
 
+// The gate covers the whole purchase, not only the props order: taps 80 ms and 1.3 s after the
+// first, while the channel core still holds the purchase (its order in flight or its sheet open),
+// send nothing. The purchase's end opens the gate; a lost channel order reloads the entry first.
+TEST_F(WindowOnce, TapsWhileThePurchaseIsUnderWaySendNothing) {
+    delegate_->holdPurchases = true;
+    open(Form::Gifts, {"18"});
+    const KXJHCellEventData data = pack("g18", "大额一", "648");
+    const std::size_t before = count("/neworder/index");
+    send(0, data);
+    ASSERT_TRUE(env.runUntil([&] { return delegate_->orders.size() == 1; }, std::chrono::seconds(30), "handed over"));
+    for (const auto later : {std::chrono::milliseconds(80), std::chrono::milliseconds(1220)}) {
+        env.advance(later);
+        send(0, data);
+        ASSERT_TRUE(env.runUntilIdle());
+    }
+    EXPECT_EQ(count("/neworder/index"), before + 1);
+    EXPECT_EQ(delegate_->orders.size(), 1u);
+    EXPECT_TRUE(window_->isOrdering());
+
+    const std::size_t loads = count("/newmenu/index");
+    delegate_->held.at(0)(true);  // the channel order was lost
+    ASSERT_TRUE(env.runUntil([&] { return count("/newmenu/index") > loads; }, std::chrono::seconds(30), "reload"));
+    EXPECT_FALSE(window_->isOrdering());
+    send(0, data);
+    ASSERT_TRUE(env.runUntil([&] { return delegate_->orders.size() == 2; }, std::chrono::seconds(30), "again"));
+    EXPECT_EQ(count("/neworder/index"), before + 2);
+
+    // A purchase the core lets go of without a word (its sheet closed) opens the gate too.
+    delegate_->held.clear();
+    ASSERT_TRUE(env.runUntilIdle());
+    EXPECT_FALSE(window_->isOrdering());
+}
+
 }  // namespace
 }  // namespace windows_test

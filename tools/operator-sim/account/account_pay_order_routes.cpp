@@ -39,6 +39,9 @@ Json pageOrder(const Json& params, Json& account, const PageOrderKeys& keys, con
 
 // Coin, voucher and star-coin orders: paid at once from a balance.
 Json balanceOrder(const Json& params, Json& account, const char* balanceKey, const char* way) {
+    // A scripted refusal, as the server may write it (without a message, say).
+    if (const Json* refusal = plat::findKey(account, "balanceOrderRefusal"); refusal && refusal->is_object())
+        return *refusal;
     const std::string name = str(params, "f");
     Json* user = findAccountUser(account, name);
     if (user == nullptr) return {{"z", -1}, {"c", "账号不存在"}};
