@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "kit/json_transport.h"
 #include "platform/dispatch/queue.h"
 #include "support/windows_fixture.h"
 
@@ -57,7 +58,19 @@ std::size_t occurrences(const std::string& text, const std::string& part) {
     return n;
 }
 
-class HostileReplies : public WindowsTest {};
+class HostileReplies : public WindowsTest {
+protected:
+    // Serving and reading a reply of 100,000 entries may take the simulator past the transport's
+    // 3 s on a loaded machine; a time-out here would lose a reply, not test the bound.
+    void SetUp() override {
+        WindowsTest::SetUp();
+        KXJHJsonTransport::setTimeoutForTesting(std::chrono::seconds(120));
+    }
+    void TearDown() override {
+        KXJHJsonTransport::setTimeoutForTesting(std::nullopt);
+        WindowsTest::TearDown();
+    }
+};
 
 TEST_F(HostileReplies, ALongNameOrAHundredThousandEntriesNeverHoldTheMainQueue) {
     const struct {
