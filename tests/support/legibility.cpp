@@ -30,9 +30,7 @@ constexpr CaptionedArt kCaptionedArt[] = {
 };
 
 double channel(float c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); }
-double luminance(const float* c) {
-    return 0.2126 * channel(c[0]) + 0.7152 * channel(c[1]) + 0.0722 * channel(c[2]);
-}
+double luminance(const float* c) { return 0.2126 * channel(c[0]) + 0.7152 * channel(c[1]) + 0.0722 * channel(c[2]); }
 
 std::string hex(const float* c) {
     char out[8];
@@ -130,7 +128,8 @@ Legibility readLegibility() {
         for (std::size_t i = 0; i < n; ++i) {
             ratios[i] = contrastRatio(painted.ink[i].data(), painted.under[i].data());
             for (int c = 0; c < 3; ++c)
-                ink[c] += painted.ink[i][c] / static_cast<float>(n), under[c] += painted.under[i][c] / static_cast<float>(n);
+                ink[c] += painted.ink[i][c] / static_cast<float>(n),
+                    under[c] += painted.under[i][c] / static_cast<float>(n);
         }
         // Nine pixels in ten: a stray mark in the box does not decide, a half-covered text does.
         auto tenth = ratios.begin() + static_cast<std::ptrdiff_t>(n / 10);

@@ -20,7 +20,7 @@ struct TextContrast {
 };
 
 struct Legibility {
-    std::vector<TextContrast> texts;  // every text run painted, worst first
+    std::vector<TextContrast> texts;     // every text run painted, worst first
     std::vector<std::string> faults;     // texts under 3:1 (not excepted), captionless image-only buttons
     std::vector<std::string> tolerated;  // texts under 3:1 that the exceptions list
 };

@@ -485,11 +485,13 @@ def button(s, w, h, state="normal", words=None, tone="gold"):
     r = min(h / 2, w / 2)
     tones = {"gold": (M["gold1"], M["gold2"], M["gold3"], M["gold4"]), "red": (M["red1"], M["red2"], M["red3"], M["red3"]),
              "amber": ("#FFF5C8", "#FFDE6E", "#F6BC45", "#B5741A"),
-             "grey": (M["grey0"], M["grey1"], M["grey2"], M["grey3"]), "green": (M["green1"], M["green2"], M["green3"], M["green3"])}
+             "orange": ("#D9822A", "#B35A10", "#8E440A", "#5E2A04"),
+             "grey": ("#F4F4F4", "#D9D9D9", "#BDBDBD", M["grey2"]), "green": (M["green1"], M["green2"], M["green3"], M["green3"])}
     c = tones["grey" if state == "disabled" else tone]
     s.rect(0, h * 0.08, w, h * 0.92, r, c[3])
     s.rect(0, 0, w, h * 0.9, r, s.grad([(0, c[0]), (0.55, c[1]), (1, c[2])]))
-    s.rect(r * 0.5, h * 0.08, w - r, h * 0.32, h * 0.16, s.grad([(0, "#FFFFFF", 0.55), (1, "#FFFFFF", 0.05)]))
+    shine = 0.3 if tone in ("orange", "red") else 0.55  # white captions lie on the deep ones
+    s.rect(r * 0.5, h * 0.08, w - r, h * 0.32, h * 0.16, s.grad([(0, "#FFFFFF", shine), (1, "#FFFFFF", 0.05)]))
     if words:
         fg = "#FFFFFF"
         n = sum(1 if ord(ch) > 255 else 0.6 for ch in words)
@@ -1051,7 +1053,8 @@ def draw(bundle, path, w, h):
         button(s, w, h, "normal", "确定", "red")
     elif low.startswith(("btn_", "online_btn", "time_btn")) or low == "infinite_sure":
         off = "disable" in low
-        tone = "red" if low in ("infinite_sure", "btn_luck") else "gold"
+        # deep orange where the screens write white captions, light gold where they write brown ones
+        tone = "red" if low in ("infinite_sure", "btn_luck") else "orange" if low.startswith(("time_btn", "online_btn")) else "gold"
         button(s, w, h, "disabled" if off else "normal", None, tone)
     elif low in CAPTIONS:
         ribbon(s, w, h, CAPTIONS[low], "red" if "title" in low else "gold")

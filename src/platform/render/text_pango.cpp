@@ -659,9 +659,9 @@ void PangoTextLayout::probe(CairoGraphics& g, Point origin, TextProbe& out) cons
         if (!r.attachment || !a.attachment->image) continue;
         Size sz = a.attachment->bounds.size;
         if (sz.width <= 0 || sz.height <= 0) sz = a.attachment->image->size();
-        g.drawImage(*a.attachment->image, {origin.x + r.x + a.attachment->bounds.origin.x,
-                                           origin.y + l.baseline - a.attachment->bounds.origin.y - sz.height,
-                                           sz.width, sz.height});
+        g.drawImage(*a.attachment->image,
+                    {origin.x + r.x + a.attachment->bounds.origin.x,
+                     origin.y + l.baseline - a.attachment->bounds.origin.y - sz.height, sz.width, sz.height});
     }
     cairo_surface_t* screen = cairo_get_target(cr);
     cairo_surface_t* local = cairo_get_group_target(cr);
@@ -697,8 +697,12 @@ void PangoTextLayout::probe(CairoGraphics& g, Point origin, TextProbe& out) cons
         }
     };
     auto pixelsOf = [](cairo_surface_t* s) {
-        Pixels p{cairo_image_surface_get_data(s), cairo_image_surface_get_width(s), cairo_image_surface_get_height(s),
-                 cairo_image_surface_get_stride(s), 0, 0};
+        Pixels p{cairo_image_surface_get_data(s),
+                 cairo_image_surface_get_width(s),
+                 cairo_image_surface_get_height(s),
+                 cairo_image_surface_get_stride(s),
+                 0,
+                 0};
         cairo_surface_get_device_offset(s, &p.dx, &p.dy);
         return p;
     };
@@ -716,7 +720,8 @@ void PangoTextLayout::probe(CairoGraphics& g, Point origin, TextProbe& out) cons
         PangoRectangle ink;
         pango_glyph_string_extents(r.glyphs->glyphs, r.glyphs->item->analysis.font, &ink, nullptr);
         if (ink.width <= 0 || ink.height <= 0) continue;  // blanks
-        const double x = origin.x + r.x + pt(ink.x), y = origin.y + l.baseline - a.baselineOffset.value_or(0) + pt(ink.y);
+        const double x = origin.x + r.x + pt(ink.x),
+                     y = origin.y + l.baseline - a.baselineOffset.value_or(0) + pt(ink.y);
         const auto box = deviceBox(x, y, x + pt(ink.width), y + pt(ink.height));
         const int x0 = static_cast<int>(std::floor(std::max({box[0], clip[0], 0.0})));
         const int y0 = static_cast<int>(std::floor(std::max({box[1], clip[1], 0.0})));
