@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
 #include "platform/foundation/bundle.h"
 #include "platform/render/render.h"
 #include "platform/ui/application.h"
+#include "support/legibility.h"
 #include "support/test_paths.h"
 
 namespace test {
@@ -44,6 +46,21 @@ std::string ScreenCatalogue::write(const std::string& screenClass, const std::st
     plat::Application::shared().layoutIfNeeded();
     const auto status = plat::render::writeScreenPng(path);
     EXPECT_TRUE(status) << path << ": " << (status ? "" : status.error().message);
+    const std::string picture = std::filesystem::path(path).stem().string();
+    const Legibility legible = readLegibility();
+    if (legible.texts.empty())
+        std::printf("legibility %s: no text\n", picture.c_str());
+    else
+        std::printf("legibility %s: worst %.2f:1 \"%s\"\n", picture.c_str(), legible.texts.front().ratio,
+                    legible.texts.front().text.c_str());
+    for (const auto& text : legible.tolerated)
+        std::printf("legibility %s: excepted %s\n", picture.c_str(), text.c_str());
+    if (!legible.faults.empty()) {
+        std::string all;
+        for (const auto& fault : legible.faults)
+            all += "\n  " + fault;
+        ADD_FAILURE() << picture << " is not legible:" << all;
+    }
     return status ? path : std::string();
 }
 

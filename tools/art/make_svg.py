@@ -354,10 +354,13 @@ M = {
     "blue1": "#8CC8FF", "blue2": "#3D8BE0", "blue3": "#1F4F8F",
 }
 # The account screens' palette: purple and white.
+TAB_BLUE = "#4988FD"  # the user centre's tab bar tint
 A = {"p0": "#F1ECFF", "p1": "#B9A3F7", "p2": "#7B55EE", "p3": "#6137E7", "p4": "#3E1FA8", "ink": "#333333",
      "grey": "#A0A4AE", "line": "#E4E0F0", "white": "#FFFFFF"}
 
 RADIUS = 10  # panels; buttons are pills, tiles use 6
+# Deep wine for bands and plates that light titles are written on: band top, band foot, tails.
+WINE = ("#8E2418", "#5E130B", "#3E0B05")
 
 
 class Svg:
@@ -413,7 +416,7 @@ def panel(s, w, h, tone="cream", rim=None, r=None):
     r = min(r, w / 4, h / 4)
     t = max(2, min(w, h) * 0.035)
     inner = {"cream": (M["cream0"], M["cream2"]), "brown": (M["brown1"], M["brown3"]),
-             "gold": (M["gold1"], M["gold3"]), "dark": ("#6B3A17", "#3C1F0A")}[tone]
+             "gold": (M["gold1"], M["gold3"]), "dark": ("#6B3A17", "#3C1F0A"), "night": ("#2A2150", "#120C2A")}[tone]
     rim = rim or (M["brown1"], M["brown3"])
     s.rect(0, 0, w, h, r, s.grad([(0, rim[0]), (1, rim[1])]))
     s.rect(t * 0.5, t * 0.5, w - t, h - t, r - t * 0.4, "none", s.grad([(0, M["gold1"]), (1, M["gold3"])]), max(1, t * 0.45))
@@ -481,11 +484,14 @@ def button(s, w, h, state="normal", words=None, tone="gold"):
     """A pill button: bevel, light on top, shadow below. Grey when it cannot be used."""
     r = min(h / 2, w / 2)
     tones = {"gold": (M["gold1"], M["gold2"], M["gold3"], M["gold4"]), "red": (M["red1"], M["red2"], M["red3"], M["red3"]),
-             "grey": (M["grey0"], M["grey1"], M["grey2"], M["grey3"]), "green": (M["green1"], M["green2"], M["green3"], M["green3"])}
+             "amber": ("#FFF5C8", "#FFDE6E", "#F6BC45", "#B5741A"),
+             "orange": ("#D9822A", "#B35A10", "#8E440A", "#5E2A04"),
+             "grey": ("#F4F4F4", "#D9D9D9", "#BDBDBD", M["grey2"]), "green": (M["green1"], M["green2"], M["green3"], M["green3"])}
     c = tones["grey" if state == "disabled" else tone]
     s.rect(0, h * 0.08, w, h * 0.92, r, c[3])
     s.rect(0, 0, w, h * 0.9, r, s.grad([(0, c[0]), (0.55, c[1]), (1, c[2])]))
-    s.rect(r * 0.5, h * 0.08, w - r, h * 0.32, h * 0.16, s.grad([(0, "#FFFFFF", 0.55), (1, "#FFFFFF", 0.05)]))
+    shine = 0.3 if tone in ("orange", "red") else 0.55  # white captions lie on the deep ones
+    s.rect(r * 0.5, h * 0.08, w - r, h * 0.32, h * 0.16, s.grad([(0, "#FFFFFF", shine), (1, "#FFFFFF", 0.05)]))
     if words:
         fg = "#FFFFFF"
         n = sum(1 if ord(ch) > 255 else 0.6 for ch in words)
@@ -494,8 +500,21 @@ def button(s, w, h, state="normal", words=None, tone="gold"):
 
 
 def tab(s, w, h, selected, tone="gold"):
-    """Menu rows and tabs: the chosen one lit gold with a glow, the others dark brown."""
+    """Menu rows and tabs: the chosen one lit gold with a glow, the others parchment. The discount
+    family ("ice") is frosted blue, for the blue captions its menus write."""
     r = min(h * 0.3, 10)
+    if tone in ("ice", "pale"):
+        if tone == "ice" and selected:
+            s.rect(0, 0, w, h, r, s.grad([(0, "#F2FAFF"), (0.5, "#C4E4FB"), (1, "#9CCDF2")]), "#2F6FA8", 1)
+            s.rect(2, 2, w - 4, h * 0.4, r * 0.7, s.grad([(0, "#FFFFFF", 0.7), (1, "#FFFFFF", 0)]))
+            s.path(star(w - h * 0.2, h * 0.5, h * 0.16, h * 0.06, 4), "#FFFFFF", "#2F6FA8", 0.6)
+        elif tone == "ice":
+            s.rect(0, 0, w, h, r, s.grad([(0, "#FAFDFF"), (1, "#EDF5FB")]), "#8FB4CF", 1)
+            s.rect(2, h - 3, w - 4, 1.2, 0.6, "#8FB4CF", extra=' fill-opacity="0.5"')
+        else:  # pale parchment: the tier rows write a light ochre on it
+            s.rect(0, 0, w, h, r, s.grad([(0, "#FFFDF7"), (1, "#FBF3E2")]), M["brown0"], 1)
+            s.rect(2, h - 3, w - 4, 1.2, 0.6, M["brown0"], extra=' fill-opacity="0.4"')
+        return
     if selected:
         s.rect(0, 0, w, h, r, s.grad([(0, M["gold1"]), (0.5, M["gold2"]), (1, M["gold3"])]), M["gold4"], 1)
         s.rect(2, 2, w - 4, h * 0.4, r * 0.7, s.grad([(0, "#FFFFFF", 0.6), (1, "#FFFFFF", 0)]))
@@ -712,8 +731,9 @@ def coupon(s, w, h, tone, stub=None, notch_x=None):
 
 
 def tab_icon(s, w, h, which, on):
-    """The user centre's tab bar: person, gift, checklist, book, headset; violet when chosen."""
-    ink = A["p3"] if on else A["grey"]
+    """The user centre's tab bar: person, gift, checklist, book, headset; in the bar's own blue
+    (the chosen title's colour) when chosen, so the bar shows one accent."""
+    ink = TAB_BLUE if on else A["grey"]
     t = max(1.6, w * 0.08)
     if which == "one":
         s.circle(w / 2, h * 0.34, w * 0.19, ink if on else "none", ink, t)
@@ -852,7 +872,14 @@ def draw(bundle, path, w, h):
         tile(s, w, h, "common")
     elif low == "bg_reitem_select":
         tile(s, w, h, "common", lit=True)
-    elif low in ("time_ptopsbg", "infinite_propsimg", "bg_propsicon"):
+    elif low == "infinite_propsimg":  # a tier's prize: a gift in its tile
+        tile(s, w, h, "legend")
+        inset = w * 0.2
+        sub = Svg(w - 2 * inset, h - 2 * inset)
+        gift_box(sub, sub.w, sub.h)
+        s.defs.extend(d.replace('id="g', 'id="p') for d in sub.defs)
+        s.add('<g transform="translate(%g %g)">%s</g>' % (inset, inset, "\n".join(sub.body).replace("url(#g", "url(#p")))
+    elif low in ("time_ptopsbg", "bg_propsicon"):
         tile(s, w, h, "common")
     elif low == "time_gift_add":  # an empty pick slot
         s.rect(1, 1, w - 2, h - 2, k * 0.16, M["cream1"], M["gold3"], 1.5, ' stroke-dasharray="4 3"')
@@ -880,13 +907,25 @@ def draw(bundle, path, w, h):
         s.path(star(w / 2, h / 2, k * 0.26, k * 0.11), M["gold1"], M["gold4"], k * 0.02)
     elif low == "card_countbg":
         s.rect(0, 0, w, h, k * 0.2, "#000", extra=' fill-opacity="0.35"')
-    elif low in ("card_itembg", "card_start", "card_guesscorrect", "card_guesserror", "card_buybg"):
-        c = {"card_itembg": (M["cream0"], M["cream2"]), "card_start": (M["red1"], M["red3"]),
-             "card_guesscorrect": (M["gold1"], M["gold3"]), "card_guesserror": (M["grey0"], M["grey2"]),
-             "card_buybg": (M["cream1"], M["brown0"])}[low]
+    elif low == "card_itembg":  # the prize shelf: a velvet tray under the prize tiles
+        s.rect(0, 0, w, h, k * 0.1, s.grad([(0, "#4A3A86"), (1, "#241A4E")]), M["gold3"], 1.5)
+        s.rect(3, 3, w - 6, h - 6, k * 0.08, "none", M["gold1"], 0.8, ' stroke-opacity="0.6"')
+        s.rect(6, h * 0.72, w - 12, h * 0.1, h * 0.05, "#000", extra=' fill-opacity="0.25"')
+    elif low in ("card_guesscorrect", "card_guesserror"):  # the verdict banner over a turned card
+        won = low == "card_guesscorrect"
+        c = (M["red1"], M["red2"], M["red3"]) if won else (M["grey1"], M["grey2"], M["grey3"])
+        s.rect(0, 0, w, h, k * 0.1, s.grad([(0, c[0]), (1, c[1])]), M["gold2"] if won else M["grey0"], 2)
+        if won:
+            for i in range(8):  # rays
+                a = math.radians(i * 45 + 22.5)
+                s.path("M%g %g L%g %g" % (w / 2, h / 2, w / 2 + math.cos(a) * w, h / 2 + math.sin(a) * w), stroke="#FFFFFF",
+                       sw=k * 0.06, extra=' stroke-opacity="0.12"')
+        s.text(w / 2, h / 2, min(w * 0.3, h * 0.26), "猜中" if won else "未中", M["gold0"] if won else "#FFFFFF", c[2], 1.2)
+    elif low in ("card_start", "card_buybg"):
+        c = {"card_start": (M["red1"], M["red3"]), "card_buybg": (M["cream1"], M["brown0"])}[low]
         s.rect(0, 0, w, h, k * 0.1, s.grad([(0, c[0]), (1, c[1])]), M["gold4"], 1.5)
         s.rect(4, 4, w - 8, h - 8, k * 0.08, "none", "#FFFFFF", 1, ' stroke-opacity="0.6"')
-        words = {"card_start": "开始", "card_guesscorrect": "猜中", "card_guesserror": "未中", "card_buybg": "+"}.get(low)
+        words = {"card_start": "开始", "card_buybg": "+"}.get(low)
         if words:
             s.text(w / 2, h / 2, min(w * 0.34, h * 0.3) if words != "+" else h * 0.4, words, "#FFFFFF", M["brown3"], 2)
     elif low == "card_choosepointbg":
@@ -947,9 +986,10 @@ def draw(bundle, path, w, h):
         s.rect(0, 0, w, h, h / 2, s.grad([(0, M["gold3"], 0), (0.5, M["gold2"]), (1, M["gold3"], 0)], 0, 0, 1, 0))
     elif low == "fontchange":  # a gold pattern that text is filled with
         s.rect(0, 0, w, h, 0, s.grad([(0, "#FFF7C4"), (0.45, M["gold2"]), (0.55, M["gold3"]), (1, "#FFE28A")]))
-    elif low == "infinite_chooseimage":  # the tap game's pick bubble
+    elif low == "infinite_chooseimage":  # the tap game's pick bubble: what the tap may win
         s.rect(0, 0, w, h * 0.82, k * 0.2, s.grad([(0, M["cream0"]), (1, M["cream2"])]), M["brown1"], 1.5)
         s.path("M%g %g L%g %g L%g %g Z" % (w * 0.44, h * 0.8, w * 0.56, h * 0.8, w / 2, h), M["brown1"])
+        s.text(w / 2, h * 0.41, h * 0.42, "好礼随机送", M["red2"], "#FFFFFF", 1)
     elif low in ("infinite_buy",):
         s.circle(w / 2, h / 2, k / 2 * 0.92, s.grad([(0, M["green1"]), (1, M["green3"])]), "#FFFFFF", k * 0.06)
         s.path("M%g %g L%g %g M%g %g L%g %g" % (w * 0.3, h / 2, w * 0.7, h / 2, w / 2, h * 0.3, w / 2, h * 0.7),
@@ -1000,12 +1040,21 @@ def draw(bundle, path, w, h):
         s.text(w / 2, h * 0.35, min(h * 0.3, w * 0.8 / len(words)), words, M["brown3"] if on else M["brown1"])
     elif low.startswith("btn_") and "title" in low:
         ribbon(s, w, h, None)
+    elif low.startswith(("page_discount_", "pagedis_menu_", "page_subdis_")):  # the discount window's own
+        tab(s, w, h, "unselect" not in low, "ice")
+    elif low == "page_submenu_unselected":
+        tab(s, w, h, False, "pale")
     elif low in ("btn_tc_selected", "btn_tc_unselected", "btn_shop_normal", "btn_shop_select", "btn_reco_normal",
                  "btn_reco_select") or low.startswith(("page_", "pagedis_", "pagemall_")):
         tab(s, w, h, ("select" in low and "unselect" not in low))
-    elif low.startswith(("btn_", "online_btn", "time_btn", "pop_litime_btn")) or low in ("bg_sure", "infinite_sure"):
+    elif low == "pop_litime_btn":  # light: the screens write brown captions on it
+        button(s, w, h, "normal", None, "amber")
+    elif low == "bg_sure":  # the start-up notice's only button is the picture itself
+        button(s, w, h, "normal", "确定", "red")
+    elif low.startswith(("btn_", "online_btn", "time_btn")) or low == "infinite_sure":
         off = "disable" in low
-        tone = "red" if low in ("bg_sure", "infinite_sure", "pop_litime_btn", "btn_luck") else "gold"
+        # deep orange where the screens write white captions, light gold where they write brown ones
+        tone = "red" if low in ("infinite_sure", "btn_luck") else "orange" if low.startswith(("time_btn", "online_btn")) else "gold"
         button(s, w, h, "disabled" if off else "normal", None, tone)
     elif low in CAPTIONS:
         ribbon(s, w, h, CAPTIONS[low], "red" if "title" in low else "gold")
@@ -1014,6 +1063,8 @@ def draw(bundle, path, w, h):
         corner_ornaments(s, w, h, t)
         s.text(w / 2, h * 0.42, min(h * 0.2, 36), "敬请期待", M["brown2"])
         s.text(w / 2, h * 0.64, min(h * 0.1, 16), "活动即将开放", M["brown1"], weight="normal")
+    elif low == "bg_notice_title":  # deep, for the light title the age notice writes on it
+        title_plate(s, 0, 0, w, h * 1.05, WINE)
     elif "title" in low and low not in WINDOW_TITLES:  # plates the screen writes its title over
         plate(s, w, h)
     elif folder == "mall" and low in WINDOW_TITLES:  # landscape mall: the plate above the menu
@@ -1028,8 +1079,36 @@ def draw(bundle, path, w, h):
         window(s, w, h, tone="brown")
     elif low in ("bgcon_supermall", "bg_supergifts", "bg_supergifts_dis", "bg_superdiscount"):
         window(s, w, h)
+    elif low == "bg_luckycard":  # a night-blue stage with a few stars: the page writes white tips on it
+        t = panel(s, w, h, "night")
+        for x, y, r in ((0.12, 0.2, 0.018), (0.3, 0.1, 0.01), (0.52, 0.16, 0.014), (0.7, 0.08, 0.01), (0.9, 0.24, 0.016),
+                        (0.2, 0.5, 0.01), (0.82, 0.56, 0.012), (0.08, 0.8, 0.012), (0.94, 0.86, 0.01)):
+            s.path(star(w * x, h * y, k * r * 2.2, k * r * 0.7, 4), "#FFF3C4", extra=' fill-opacity="0.75"')
+        s.add('<ellipse cx="%g" cy="%g" rx="%g" ry="%g" fill="%s"/>' % (w / 2, h * 0.62, w * 0.42, h * 0.34,
+              s.grad([(0, "#7A5CC8", 0.35), (1, "#7A5CC8", 0)], 0.5, 0.5, 0.5, radial=True)))
+        corner_ornaments(s, w, h, t)
+    elif low in ("frame_tablegift", "frame_tablebuggift", "frame_propsbg"):  # prize pop-ups: the ribbon carries the title
+        t = panel(s, w, h)
+        corner_ornaments(s, w, h, t)
+        words = "礼包内容" if low == "frame_propsbg" else "恭喜获得"
+        title_plate(s, w * 0.3, t + 2, w * 0.4, 30)
+        s.text(w / 2, t + 2 + 30 * 0.46, 14, words, "#FFF6D2", M["red3"], 2)
+        if low == "frame_tablebuggift":  # the bug wheel's prizes: a green leaf at each end of the ribbon
+            for sx in (-1, 1):
+                s.path(star(w / 2 + sx * w * 0.23, t + 16, 6, 2.4, 4), M["green2"], M["green3"], 0.6)
+    elif low == "frame_gifttitle":  # no label lies on it: it carries the pop-up's title
+        plate(s, w, h, "礼包内容")
     elif low in ("pop_limitbuy_bg", "infinite_successbg", "bg_notice", "holiday_bg"):
         t = panel(s, w, h)
+        corner_ornaments(s, w, h, t)
+    elif low == "bg_init":  # the start-up notice: its white title on a deep band across the top
+        t = panel(s, w, h)
+        band = h * 0.115
+        s.rect(t, t, w - 2 * t, band - t, max(1, RADIUS - t), s.grad([(0, WINE[0]), (1, WINE[1])]))
+        s.rect(t, band - 1.2, w - 2 * t, 2.4, 0, s.grad([(0, M["gold3"], 0), (0.5, M["gold1"]), (1, M["gold3"], 0)], 0, 0, 1, 0))
+        for sx in (1, -1):  # a gold scroll at each end of the band
+            cx = w / 2 + sx * (w / 2 - t - band * 0.7)
+            s.path(star(cx, t + (band - t) / 2, band * 0.26, band * 0.11, 4), M["gold1"], M["gold4"], 0.6)
         corner_ornaments(s, w, h, t)
     elif low in ("pop_litime_bg",):
         t = panel(s, w, h, "cream")

@@ -959,6 +959,14 @@ void ownDrawing(cairo_t* cr, Own own, F&& draw) {
     cairo_restore(cr);
 }
 
+// The class of the nearest view of the product's own (not a platform class) at or above `v`.
+std::string ownerName(const View& v) {
+    std::string name = v.className();
+    for (auto up = v.superview(); up && name.starts_with("UI"); up = up->superview())
+        name = up->className();
+    return name;
+}
+
 void paintTree(CairoGraphics& g, const View& v, bool placed) {
     paintTreeBody(g, v, placed);
     if (tMark && !tMark->done && tMark->holds(&v)) tMark->run();
@@ -1012,6 +1020,7 @@ void paintTreeBody(CairoGraphics& g, const View& v, bool placed) {
     if (group) {
         cairo_push_group(cr);
         g.setAbsoluteAlpha(1);
+        if (TextProbe* probe = textProbe()) probe->groupAlphas.push_back(alpha * outer);
     } else {
         g.setAlpha(alpha);
     }
@@ -1041,6 +1050,7 @@ void paintTreeBody(CairoGraphics& g, const View& v, bool placed) {
             if (const auto* effect = dynamic_cast<const VisualEffectView*>(&v))
                 paintBackdropBlur(cr, bounds, g.alpha(), effect);
             const std::uint64_t once = textsPaintedOnce();
+            if (TextProbe* probe = textProbe()) probe->owner = ownerName(v);
             v.draw(g, bounds);
             if (tRecord && textsPaintedOnce() != once) {
                 // Its next paint differs: a blur over it now is not to be taken for the next frame's.
@@ -1068,6 +1078,7 @@ void paintTreeBody(CairoGraphics& g, const View& v, bool placed) {
                    [&] { g.strokeRoundedRect(bounds, radius, L.maskedCorners(), L.borderWidth(), L.borderColor()); });
     }
     if (group) {
+        if (TextProbe* probe = textProbe()) probe->groupAlphas.pop_back();
         cairo_pop_group_to_source(cr);
         cairo_paint_with_alpha(cr, alpha * outer);
     }
@@ -1886,6 +1897,25 @@ Status writeScreenPng(const std::string& path, double scale) {
     Status st = writeSurface(surface, path);
     cairo_surface_destroy(surface);
     return st;
+}
+
+std::vector<PaintedText> paintedTexts(double scale) {
+    install();
+    Application::shared().layoutIfNeeded();
+    const double s = effectiveScale(scale);
+    const Rect screen = Screen::main().bounds();
+    const int w = std::max(1, static_cast<int>(std::ceil(screen.size.width * s)));
+    const int h = std::max(1, static_cast<int>(std::ceil(screen.size.height * s)));
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_t* cr = cairo_create(surface);
+    cairo_scale(cr, s, s);
+    TextProbe probe;
+    setTextProbe(&probe);
+    paintScreen(cr);
+    setTextProbe(nullptr);
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    return std::move(probe.texts);
 }
 
 }  // namespace plat::render

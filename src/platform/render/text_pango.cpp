@@ -4,8 +4,10 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
+#include <utility>
 
 #include "platform/foundation/log.h"
 #include "platform/render/cairo_graphics.h"
@@ -75,7 +77,39 @@ PangoAlignment alignmentFor(TextAlignment a, bool* justify) {
     }
 }
 
+thread_local TextProbe* tProbe = nullptr;
+
+// A premultiplied ARGB32 pixel as RGB over black, and its alpha.
+std::array<float, 3> rgbOf(std::uint32_t p) {
+    return {static_cast<float>((p >> 16) & 255) / 255.f, static_cast<float>((p >> 8) & 255) / 255.f,
+            static_cast<float>(p & 255) / 255.f};
+}
+float alphaOf(std::uint32_t p) { return static_cast<float>(p >> 24) / 255.f; }
+
+// A pattern colour stands for the average of its image.
+Color plainColour(const Color& c) {
+    if (!c.isPattern()) return c;
+    if (const auto& solid = c.pattern()->solidColor()) return *solid;
+    const auto bitmap = c.pattern()->bitmap();
+    if (!bitmap || bitmap->width <= 0 || bitmap->height <= 0) return c;
+    double sum[4] = {0, 0, 0, 0};
+    for (int y = 0; y < bitmap->height; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(bitmap->pixels.data() + y * bitmap->stride);
+        for (int x = 0; x < bitmap->width; ++x) {
+            const auto rgb = rgbOf(row[x]);
+            for (int i = 0; i < 3; ++i)
+                sum[i] += rgb[i];
+            sum[3] += alphaOf(row[x]);
+        }
+    }
+    if (sum[3] <= 0) return Color::clear();
+    return {sum[0] / sum[3], sum[1] / sum[3], sum[2] / sum[3], sum[3] / (bitmap->width * bitmap->height)};
+}
+
 }  // namespace
+
+void setTextProbe(TextProbe* probe) { tProbe = probe; }
+TextProbe* textProbe() { return tProbe; }
 
 // ---- Font configuration ------------------------------------------------------------------------
 
@@ -463,6 +497,10 @@ std::uint64_t textsPaintedOnce() { return tPaintedOnce; }
 
 void PangoTextLayout::draw(CairoGraphics& g, Point origin) const {
     if (runs_.empty()) return;
+    if (tProbe) {
+        probe(g, origin, *tProbe);
+        return;
+    }
     cairo_t* cr = g.cairo();
     cairo_matrix_t ctm;
     cairo_get_matrix(cr, &ctm);
@@ -605,6 +643,121 @@ void PangoTextLayout::drawDirect(CairoGraphics& g, Point origin) const {
         if (a.strikethroughStyle) decoration(*a.strikethroughStyle, a.strikethroughColor, true);
     }
     cairo_new_path(cr);
+}
+
+void PangoTextLayout::probe(CairoGraphics& g, Point origin, TextProbe& out) const {
+    cairo_t* cr = g.cairo();
+    auto styleOf = [&](const Run& r) -> const TextAttributes& {
+        static const TextAttributes none;
+        return styles_.empty() ? none : styles_[r.style].attributes;
+    };
+    // What is not lettering is painted: run backgrounds and inline images.
+    for (const Run& r : runs_) {
+        const TextAttributes& a = styleOf(r);
+        const Line& l = lines_[r.line];
+        if (a.backgroundColor) g.fillRect({origin.x + r.x, origin.y + l.top, r.width, l.height}, *a.backgroundColor);
+        if (!r.attachment || !a.attachment->image) continue;
+        Size sz = a.attachment->bounds.size;
+        if (sz.width <= 0 || sz.height <= 0) sz = a.attachment->image->size();
+        g.drawImage(*a.attachment->image,
+                    {origin.x + r.x + a.attachment->bounds.origin.x,
+                     origin.y + l.baseline - a.attachment->bounds.origin.y - sz.height, sz.width, sz.height});
+    }
+    cairo_surface_t* screen = cairo_get_target(cr);
+    cairo_surface_t* local = cairo_get_group_target(cr);
+    if (cairo_surface_get_type(screen) != CAIRO_SURFACE_TYPE_IMAGE ||
+        cairo_surface_get_type(local) != CAIRO_SURFACE_TYPE_IMAGE)
+        return;
+    cairo_surface_flush(screen);
+    cairo_surface_flush(local);
+    const bool grouped = local != screen;
+    double group = 1;
+    for (double a : out.groupAlphas)
+        group *= a;
+    // Device box of a rectangle in user space.
+    auto deviceBox = [cr](double x0, double y0, double x1, double y1) {
+        double b[4] = {1e300, 1e300, -1e300, -1e300};
+        for (auto [x, y] : {std::pair{x0, y0}, std::pair{x1, y0}, std::pair{x0, y1}, std::pair{x1, y1}}) {
+            cairo_user_to_device(cr, &x, &y);
+            b[0] = std::min(b[0], x), b[1] = std::min(b[1], y), b[2] = std::max(b[2], x), b[3] = std::max(b[3], y);
+        }
+        return std::array<double, 4>{b[0], b[1], b[2], b[3]};
+    };
+    double cx0, cy0, cx1, cy1;
+    cairo_clip_extents(cr, &cx0, &cy0, &cx1, &cy1);
+    const auto clip = deviceBox(cx0, cy0, cx1, cy1);
+    struct Pixels {
+        const std::uint8_t* data;
+        int width, height, stride;
+        double dx, dy;
+        std::uint32_t at(int x, int y) const {
+            x += static_cast<int>(std::lround(dx)), y += static_cast<int>(std::lround(dy));
+            if (x < 0 || y < 0 || x >= width || y >= height) return 0;
+            return reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride)[x];
+        }
+    };
+    auto pixelsOf = [](cairo_surface_t* s) {
+        Pixels p{cairo_image_surface_get_data(s),
+                 cairo_image_surface_get_width(s),
+                 cairo_image_surface_get_height(s),
+                 cairo_image_surface_get_stride(s),
+                 0,
+                 0};
+        cairo_surface_get_device_offset(s, &p.dx, &p.dy);
+        return p;
+    };
+    const Pixels below = pixelsOf(screen), own = pixelsOf(local);
+    const char* chars = pango_layout_get_text(layout_);
+    for (const Run& r : runs_) {
+        if (r.attachment) continue;
+        const TextAttributes& a = styleOf(r);
+        const Line& l = lines_[r.line];
+        Color fill = a.foregroundColor.value_or(Color::black());
+        if (a.strokeWidth.value_or(0) > 0) fill = a.strokeColor.value_or(fill);  // outline only
+        fill = plainColour(fill);
+        const float alpha = static_cast<float>(fill.a() * g.alpha());
+        if (alpha <= 0) continue;
+        PangoRectangle ink;
+        pango_glyph_string_extents(r.glyphs->glyphs, r.glyphs->item->analysis.font, &ink, nullptr);
+        if (ink.width <= 0 || ink.height <= 0) continue;  // blanks
+        const double x = origin.x + r.x + pt(ink.x),
+                     y = origin.y + l.baseline - a.baselineOffset.value_or(0) + pt(ink.y);
+        const auto box = deviceBox(x, y, x + pt(ink.width), y + pt(ink.height));
+        const int x0 = static_cast<int>(std::floor(std::max({box[0], clip[0], 0.0})));
+        const int y0 = static_cast<int>(std::floor(std::max({box[1], clip[1], 0.0})));
+        const int x1 = static_cast<int>(std::ceil(std::min({box[2], clip[2], double(below.width)})));
+        const int y1 = static_cast<int>(std::ceil(std::min({box[3], clip[3], double(below.height)})));
+        if (x1 <= x0 || y1 <= y0) continue;
+        PaintedText t;
+        t.text.assign(chars + r.glyphs->item->offset, static_cast<std::size_t>(r.glyphs->item->length));
+        t.owner = out.owner;
+        t.colour = fill;
+        const std::array<float, 3> c{static_cast<float>(fill.r()), static_cast<float>(fill.g()),
+                                     static_cast<float>(fill.b())};
+        for (int py = y0; py < y1; ++py) {
+            for (int px = x0; px < x1; ++px) {
+                const auto base = rgbOf(below.at(px, py));
+                std::array<float, 3> bg = base, fg;
+                if (grouped) {
+                    const std::uint32_t mine = own.at(px, py);
+                    const auto top = rgbOf(mine);
+                    for (int i = 0; i < 3; ++i)
+                        bg[i] = top[i] + (1 - alphaOf(mine)) * base[i];
+                }
+                for (int i = 0; i < 3; ++i) {
+                    fg[i] = alpha * c[i] + (1 - alpha) * bg[i];
+                    if (grouped) {  // the group lands on what lies below at its alpha
+                        const auto k = static_cast<float>(group);
+                        fg[i] = k * fg[i] + (1 - k) * base[i];
+                        bg[i] = k * bg[i] + (1 - k) * base[i];
+                    }
+                }
+                t.under.push_back(bg);
+                t.ink.push_back(fg);
+            }
+        }
+        out.texts.push_back(std::move(t));
+    }
 }
 
 }  // namespace plat::render

@@ -11,11 +11,22 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/render/painted_text.h"
 #include "platform/ui/text_engine.h"
 
 namespace plat::render {
 
 class CairoGraphics;
+
+// While one is set on this thread, texts are written down instead of painted (their backgrounds
+// and inline images are still painted): see `paintedTexts`.
+struct TextProbe {
+    std::vector<PaintedText> texts;
+    std::vector<double> groupAlphas;  // the groups being painted, each painted later at its alpha
+    std::string owner;                // the product's view drawing now
+};
+void setTextProbe(TextProbe* probe);
+TextProbe* textProbe();
 
 // One laid-out text: a Pango layout plus what the view tree's attributes add (colours, strokes,
 // shadows, decorations, inline images, paragraph spacing), and the kept lines.
@@ -36,6 +47,8 @@ public:
     void draw(CairoGraphics& graphics, Point origin) const;
     // Paints the glyphs themselves (no bitmap).
     void drawDirect(CairoGraphics& graphics, Point origin) const;
+    // Writes each run down in the probe, with what lies under it on the surface now.
+    void probe(CairoGraphics& graphics, Point origin, TextProbe& probe) const;
     // Everything the glyphs, strokes, shadows and inline images can touch, from the origin (points).
     Rect inkBox() const;
 
