@@ -203,8 +203,8 @@ void seed(Json& account) {
     if (!account.contains("orders")) account["orders"] = Json::array();
     if (!account.contains("payWays")) {
         // Codes as the client maps them: 2 and 3 the two checkout pages, 5 the wallet app.
-        account["payWays"] = Json::array({{{"z", 2}, {"b", "支付宝"}, {"d", "H5pay/pay"}},
-                                          {{"z", 3}, {"b", "微信"}, {"d", "H5pay/pay"}},
+        account["payWays"] = Json::array({{{"z", 2}, {"b", "支付宝"}, {"d", "Alipayapp/apppayios"}},
+                                          {{"z", 3}, {"b", "微信"}, {"d", "wxh5/h5pay"}},
                                           {{"z", 5}, {"b", "支付宝APP"}, {"d", "Alipayapp/apppayios"}}});
     }
     if (!account.contains("service")) {
