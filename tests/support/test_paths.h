@@ -6,5 +6,6 @@ namespace test {
 
 const char* resourcesDir();  // the tree's resources/
 const char* screensDir();    // the build's screens/
+const char* scenariosDir();  // the simulator's scenario files (tools/operator-sim/scenarios)
 
 }  // namespace test

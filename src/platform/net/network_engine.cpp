@@ -22,7 +22,10 @@ namespace plat::net_detail {
 
 namespace {
 
-constexpr long kMaxRedirects = 16;
+// A redirect chain stays short and never comes back to an address it has been to (see
+// redirectLimit and allowSend): a loop would otherwise send a POST's body again on every turn.
+constexpr long kMaxGetRedirects = 5;
+constexpr long kMaxOtherRedirects = 2;
 constexpr int kIdlePollMs = 24 * 60 * 60 * 1000;  // a day: in effect until woken
 
 URLError makeError(URLErrorCode code, const std::string& url, std::string_view detail = {}) {
@@ -121,7 +124,9 @@ struct Transfer {
     bool repeatable = true;
     int sends = 0;
     bool redirecting = false;
-    bool refusedResend = false;  // curl wanted to send a request that must not repeat again
+    bool refusedResend = false;        // curl wanted to send a request that must not repeat again
+    std::vector<std::string> visited;  // every address of the redirect chain
+    std::string loopedTo;              // a redirect led back to this one of them; not followed
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
     ~Transfer() {
@@ -143,6 +148,26 @@ size_t writeBody(char* data, size_t size, size_t count, void* user) {
     }
     transfer->body.append(data, length);
     return length;
+}
+
+// The address as curl writes it when it builds one (lower-case scheme and host, no fragment), so
+// the caller's spelling of the first address compares equal to a redirect back to it.
+std::string normalizedAddress(const char* url) {
+    CURLU* handle = curl_url();
+    std::string out = url;
+    char* text = nullptr;
+    if (handle != nullptr && curl_url_set(handle, CURLUPART_URL, url, 0) == CURLUE_OK &&
+        curl_url_get(handle, CURLUPART_URL, &text, 0) == CURLUE_OK) {
+        out = text;
+    }
+    curl_free(text);
+    curl_url_cleanup(handle);
+    return out;
+}
+
+// A few for GET and HEAD; fewer for a method whose body or effect goes along with each hop.
+long redirectLimit(std::string_view method) {
+    return method == "GET" || method == "HEAD" ? kMaxGetRedirects : kMaxOtherRedirects;
 }
 
 // Stops a transfer (by answering 0) at a redirect from https to http, before curl follows it.
@@ -179,11 +204,23 @@ size_t readHeaderField(char* data, size_t size, size_t count, void* user) {
 // one per silent retry after a reused connection closed before any answer. The server may have
 // acted on the copy that was lost, so a request that must not run twice is never sent a second
 // time to the same address; the transfer fails with a lost connection instead.
+// A new hop of the chain is refused, before it is written, when its address was visited already.
 int allowSend(void* user, char*, char*, int, int) {
     auto* transfer = static_cast<Transfer*>(user);
     const bool first = transfer->sends++ == 0 || transfer->redirecting;
     transfer->redirecting = false;
-    if (first || transfer->repeatable) return CURL_PREREQFUNC_OK;
+    if (first) {
+        char* hop = nullptr;
+        curl_easy_getinfo(transfer->easy, CURLINFO_EFFECTIVE_URL, &hop);
+        std::string address = normalizedAddress(hop != nullptr ? hop : "");
+        if (std::find(transfer->visited.begin(), transfer->visited.end(), address) != transfer->visited.end()) {
+            transfer->loopedTo = std::move(address);
+            return CURL_PREREQFUNC_ABORT;
+        }
+        transfer->visited.push_back(std::move(address));
+        return CURL_PREREQFUNC_OK;
+    }
+    if (transfer->repeatable) return CURL_PREREQFUNC_OK;
     transfer->refusedResend = true;
     return CURL_PREREQFUNC_ABORT;
 }
@@ -434,7 +471,7 @@ struct NetworkEngine::Impl {
         curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(e, CURLOPT_MAXREDIRS, kMaxRedirects);
+        curl_easy_setopt(e, CURLOPT_MAXREDIRS, redirectLimit(r.method));
         // Certificates and host names are always verified; there is no switch to turn it off.
         curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
@@ -527,6 +564,10 @@ struct NetworkEngine::Impl {
             if (t.refusedDowngrade) {
                 return failure(makeError(URLErrorCode::SecureConnectionFailed, request.url,
                                          "a redirect from https to http is not followed"));
+            }
+            if (!t.loopedTo.empty()) {
+                return failure(makeError(URLErrorCode::TooManyRedirects, request.url,
+                                         "a redirect leads back to " + t.loopedTo + ", visited already"));
             }
             if (t.refusedResend) {
                 return failure(makeError(URLErrorCode::NetworkConnectionLost, request.url,

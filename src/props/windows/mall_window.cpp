@@ -98,6 +98,8 @@ std::shared_ptr<plat::Button> KXJHMallWindow::makeCloseButton(const char* art, c
     auto button = std::make_shared<plat::Button>(plat::ButtonType::Custom);
     button->setBackgroundImage(plat::Image::named(art));
     button->setFrame(s(frame));
+    // Named, so what reads the screen (the road tests) finds it wherever the layout puts it.
+    button->setAccessibilityIdentifier("KXJHMallWindow.close");
     std::weak_ptr<KXJHMallWindow> weak = weakSelf();
     button->addTarget(plat::control_event::TouchUpInside, plat::weakly(weak, &KXJHMallWindow::closeClick));
     return button;

@@ -5,10 +5,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "operator_sim.h"
 #include "support/loopback_certificate.h"
 #include "support/operator_sim_fixture.h"
+#include "support/test_paths.h"
 
 namespace {
 
@@ -69,6 +72,51 @@ TEST(OperatorSim, ScenarioSeedsStateFaultsAndStaticFolder) {
     EXPECT_EQ(page->status, 200);
     EXPECT_EQ(page->body, "<html>start</html>");
     EXPECT_EQ(page->get_header_value("Content-Type"), "text/html; charset=utf-8");
+}
+
+// The scenario files of the tree: the demo world answers every activity its stores list, the
+// closed-and-ended one keeps those states (closed activities answer 201, the privilege page has no
+// tiers left).
+TEST(OperatorSim, TheDemoScenarioOpensEveryListedActivityAndTheOtherKeepsThemClosed) {
+    struct Expect {
+        const char* menu;
+        int code;
+        bool content;  // a non-empty list of tiers, packs or cabinets (the coin mall's comes from its shop)
+    };
+    const struct {
+        const char* file;
+        std::vector<Expect> menus;
+    } scenarios[] = {
+        {"default.json",
+         {{"2", 200, true},
+          {"3", 200, true},
+          {"7", 200, true},
+          {"9", 200, false},
+          {"11", 200, true},
+          {"15", 200, true}}},
+        {"closed-ended.json", {{"2", 201, false}, {"3", 200, false}, {"7", 201, false}}},
+    };
+    for (const auto& scenario : scenarios) {
+        SCOPED_TRACE(scenario.file);
+        test::OperatorSimServer server;
+        ASSERT_TRUE(server->loadScenarioFile(fs::path(test::scenariosDir()) / scenario.file).ok());
+        httplib::Client client("127.0.0.1", server->port());
+        const auto boot = client.Get("/props/report/boot?game_id=1&role_id=1");
+        ASSERT_TRUE(boot);
+        const plat::Json bootReply = *plat::parseJson(boot->body);
+        std::vector<std::string> listed;
+        for (const auto& entry : bootReply.at("data").at("menu_list"))
+            listed.push_back(entry.at("menu_id").get<std::string>());
+        EXPECT_EQ(listed, (std::vector<std::string>{"3", "9", "11", "15", "2", "7"}));
+        for (const Expect& e : scenario.menus) {
+            const auto answer = client.Get(std::string("/props/newmenu/index?menu_id=") + e.menu);
+            ASSERT_TRUE(answer);
+            const plat::Json reply = *plat::parseJson(answer->body);
+            EXPECT_EQ(reply.value("code", 0), e.code) << e.menu;
+            const plat::Json* list = plat::findKeyPath(reply, "data.menu_info.list");
+            EXPECT_EQ(list != nullptr && !list->empty(), e.content) << e.menu;
+        }
+    }
 }
 
 TEST(OperatorSim, ScenarioRepliesAnswerEndpointsNoPartServesYet) {

@@ -6,6 +6,8 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "platform/net/url_session.h"
 #include "support/operator_sim_fixture.h"
@@ -22,6 +24,32 @@ struct RedirectCase {
     int postsAtTarget;                  // the method survives only a 307 or 308
     std::optional<URLErrorCode> error;  // the GET a 301-303 turns into may be repeated, so it succeeds
 };
+
+// Sends one request and waits for its completion, counting how often it came.
+struct Completion {
+    int calls = 0;
+    std::optional<plat::URLResult> result;
+};
+
+Completion sendAndWait(test::TestEnv& env, const URLRequest& request) {
+    auto session = plat::URLSession::create({}, "post-once");
+    std::mutex mutex;
+    Completion done;
+    session->send(request, [&](plat::URLResult r) {
+        std::lock_guard lock(mutex);
+        done.result = std::move(r);
+        ++done.calls;
+    });
+    EXPECT_TRUE(env.runUntil(
+        [&] {
+            std::lock_guard lock(mutex);
+            return done.calls > 0;
+        },
+        1h, "completion"));
+    env.runUntilIdle();
+    std::lock_guard lock(mutex);
+    return done;
+}
 
 class PostOnceTest : public test::EnvTest, public testing::WithParamInterface<RedirectCase> {};
 
@@ -46,22 +74,8 @@ TEST_P(PostOnceTest, DroppedConnectionAfterARedirectNeverSendsThePostAgain) {
     drop.times = 1;
     server->addFault(drop);
 
-    auto session = plat::URLSession::create({}, "post-once");
-    std::mutex mutex;
-    std::optional<plat::URLResult> result;
-    int calls = 0;
-    session->send(URLRequest::formPost(server.url("/channel/pay"), {{"order", "O1"}}, 10s), [&](plat::URLResult r) {
-        std::lock_guard lock(mutex);
-        result = std::move(r);
-        ++calls;
-    });
-    ASSERT_TRUE(env.runUntil(
-        [&] {
-            std::lock_guard lock(mutex);
-            return calls > 0;
-        },
-        1h, "completion"));
-    env.runUntilIdle();
+    const Completion done = sendAndWait(env, URLRequest::formPost(server.url("/channel/pay"), {{"order", "O1"}}, 10s));
+    const auto& result = done.result;
 
     int postsAtOrigin = 0, postsAtTarget = 0;
     for (const auto& request : server->requests()) {
@@ -69,14 +83,15 @@ TEST_P(PostOnceTest, DroppedConnectionAfterARedirectNeverSendsThePostAgain) {
         postsAtOrigin += request.path == "/channel/pay";
         postsAtTarget += request.path == "/channel/pay2";
     }
-    std::lock_guard lock(mutex);
-    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(done.calls, 1);
     EXPECT_EQ(postsAtOrigin, 1);
     EXPECT_EQ(postsAtTarget, c.postsAtTarget);
     if (c.error) {
+        ASSERT_TRUE(result.has_value());
         ASSERT_FALSE(result->ok()) << "answered by a second copy of the POST";
         EXPECT_EQ(result->error->code, *c.error);
     } else {
+        ASSERT_TRUE(result.has_value());
         ASSERT_TRUE(result->ok()) << result->error->message;
         EXPECT_EQ(result->response->url, server.url("/channel/pay2"));
     }
@@ -88,5 +103,52 @@ INSTANTIATE_TEST_SUITE_P(Kinds, PostOnceTest,
                                          RedirectCase{301, 0, std::nullopt}, RedirectCase{302, 0, std::nullopt},
                                          RedirectCase{303, 0, std::nullopt}),
                          [](const auto& testInfo) { return std::to_string(testInfo.param.status); });
+
+// Redirect chains: each hop answers a redirect to `next(hop)`, forever. A chain never comes back to
+// an address it has been to, and follows at most 2 redirects for a POST (5 for a GET): the server
+// sees that many requests and the caller one "too many redirects".
+struct ChainCase {
+    const char* name;
+    const char* method;
+    int status;
+    int cycle;  // hop n leads to hop (n + 1) % cycle; 0: to a new hop every time
+    int requests;
+};
+
+class RedirectChainTest : public test::EnvTest, public testing::WithParamInterface<ChainCase> {};
+
+TEST_P(RedirectChainTest, ALoopOrALongChainEndsInOneErrorAfterABoundedNumberOfRequests) {
+    const ChainCase c = GetParam();
+    test::OperatorSimServer server;
+    constexpr int kHops = 12;
+    for (int hop = 0; hop < kHops; ++hop) {
+        const int next = c.cycle > 0 ? (hop + 1) % c.cycle : hop + 1;
+        server->route("channel", c.method, "/hop" + std::to_string(hop),
+                      [next, status = c.status](const opsim::SimRequest&, plat::Json&) {
+                          opsim::SimReply reply = opsim::SimReply::text("", "text/plain", status);
+                          reply.headers = {{"Location", "/channel/hop" + std::to_string(next)}};
+                          return reply;
+                      });
+    }
+    const URLRequest request = std::string_view(c.method) == "POST"
+                                   ? URLRequest::formPost(server.url("/channel/hop0"), {{"order", "O1"}}, 10s)
+                                   : URLRequest(server.url("/channel/hop0"));
+    const Completion done = sendAndWait(env, request);
+
+    EXPECT_EQ(done.calls, 1);
+    EXPECT_EQ(static_cast<int>(server->requests().size()), c.requests);
+    for (const auto& seen : server->requests())
+        EXPECT_EQ(seen.method, c.method) << seen.path;
+    ASSERT_TRUE(done.result.has_value());
+    ASSERT_FALSE(done.result->ok());
+    EXPECT_EQ(done.result->error->code, URLErrorCode::TooManyRedirects) << done.result->error->message;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Chains, RedirectChainTest,
+    testing::Values(ChainCase{"PostToItself", "POST", 307, 1, 1}, ChainCase{"PostBetweenTwo", "POST", 307, 2, 2},
+                    ChainCase{"PostOnwardForever", "POST", 308, 0, 3}, ChainCase{"GetToItself", "GET", 307, 1, 1},
+                    ChainCase{"GetRoundThree", "GET", 302, 3, 3}, ChainCase{"GetOnwardForever", "GET", 302, 0, 6}),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 }  // namespace

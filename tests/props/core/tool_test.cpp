@@ -130,16 +130,16 @@ TEST_F(BootReplyTest, ListsOfTheThreeTypesAndTheyNeverShrink) {
     EXPECT_EQ(tool().kmemuArray, (std::vector<std::string>{"3", "12", "15", "2", "1"}));
 
     // No gift menus any more: the gift window keeps its earlier list.
-    EXPECT_EQ(boot(R"({"menu_list":[{"menu_id":"9"}]})"), 1);
+    EXPECT_EQ(boot(R"({"menu_list":[{"menu_id":"11"}]})"), 1);
     EXPECT_EQ(listOf("1"), (std::vector<std::string>{"3"}));
-    EXPECT_EQ(listOf("2"), (std::vector<std::string>{"9"}));
+    EXPECT_EQ(listOf("2"), (std::vector<std::string>{"11"}));
     EXPECT_EQ(listOf("3"), (std::vector<std::string>{"2"}));
-    EXPECT_EQ(tool().kmemuArray, (std::vector<std::string>{"9"}));
+    EXPECT_EQ(tool().kmemuArray, (std::vector<std::string>{"11"}));
 
     // An answer without menus changes no list and keeps the boot ids.
     EXPECT_EQ(boot(R"({"menu_list":[]})"), 1);
-    EXPECT_EQ(tool().kmemuArray, (std::vector<std::string>{"9"}));
-    EXPECT_EQ(listOf("2"), (std::vector<std::string>{"9"}));
+    EXPECT_EQ(tool().kmemuArray, (std::vector<std::string>{"11"}));
+    EXPECT_EQ(listOf("2"), (std::vector<std::string>{"11"}));
 
     // Ids compare as text: "03" is not "3".
     EXPECT_EQ(boot(R"({"menu_list":[{"menu_id":"03"},{"menu_id":"4"}]})"), 1);

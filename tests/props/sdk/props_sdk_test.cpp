@@ -131,7 +131,7 @@ TEST_F(PropsSDKTest, RoleUpdatesBootTheMallAndStartTheSchedulerOncePerSignIn) {
     reportRole();
     EXPECT_TRUE(sdk()->isStartTimer());
     EXPECT_EQ(sdk()->roleModel()->role_id, "r1");
-    EXPECT_EQ(ids(tool().mDict["1"]), std::vector<std::string>{"3"});
+    EXPECT_EQ(ids(tool().mDict["1"]), (std::vector<std::string>{"3", "9"}));
     EXPECT_EQ(ids(tool().mDict["3"]), (std::vector<std::string>{"2", "20", "7"}));
     const auto boot = sim_->requests().front();
     EXPECT_EQ(boot.route, "/report/boot");
@@ -197,7 +197,7 @@ TEST_F(PropsSDKTest, OpenersPickTheFormOfTheStatusBarOrientation) {
         int index;
         std::vector<std::string> menu;
     };
-    const std::vector<std::string> gifts{"3"}, hall{"9", "15", "11"}, discount{"2", "20"};
+    const std::vector<std::string> gifts{"3", "9"}, hall{"11", "15"}, discount{"2", "20"};
     const Case cases[] = {
         {Orientation::LandscapeRight, "shop", "KXJHPropsGiftsView", 0, gifts},
         {Orientation::Portrait, "shop", "KXJHPorPropsGiftsView", 0, gifts},
@@ -285,7 +285,7 @@ TEST_F(PropsSDKTest, NoRoleNoWindowAndNoMenusTheNotSetUpPopUpOnce) {
     EXPECT_EQ(toasts_->toasts(), std::vector<std::string>{"未检测到您的登录信息"});
     EXPECT_EQ(requestsTo("/report/boot"), 0u);
 
-    serve(R"({"menu_list":[{"menu_id":"9"}],"level_list":[]})");  // no gift menus
+    serve(R"({"menu_list":[{"menu_id":"11"}],"level_list":[]})");  // no gift menus
     reportRole();
     sdk()->props_openPropsShop();
     ASSERT_TRUE(env.advance(plat::seconds(3)));

@@ -1,7 +1,11 @@
 // The screen catalogue's mall windows: each of the six with its first activity from the
-// simulator, in its orientation, over the game behind the dimming cover. The pictures are for
-// people; the checks are on the view tree.
+// simulator's demo data, in its orientation, over the game behind the dimming cover. The pictures
+// are for people; the checks are on the view tree.
 #include "support/windows_fixture.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "kit/json_transport.h"
 #include "kit/progress_view.h"
@@ -11,6 +15,7 @@
 #include "props/activities/privilege/privilege_pages.h"
 #include "props/activities/purchase/time_limit_gift_page.h"
 #include "support/screen_catalogue.h"
+#include "support/test_paths.h"
 
 namespace windows_test {
 namespace {
@@ -25,6 +30,17 @@ protected:
         KXJHRegisterPrivilegePages();
         KXJHRegisterPurchasePages();
         KXJHRegisterCabinetPages();
+        // The demo's activities (the default scenario) over the fixture's: the first pages show
+        // what a newcomer meets.
+        std::ifstream file(std::filesystem::path(test::scenariosDir()) / "default.json");
+        std::stringstream text;
+        text << file.rdbuf();
+        const auto scenario = plat::parseJson(text.str());
+        ASSERT_TRUE(scenario);
+        sim_->withState([&](opsim::Json& state) {
+            for (const auto& [id, menu] : (*scenario)["state"]["props"]["menus"].items())
+                state["props"]["menus"][id] = menu;
+        });
     }
     static const char* firstPage(Form form) {
         switch (form) {
@@ -33,9 +49,9 @@ protected:
             case Form::PorGifts:
                 return "KXPorPrivilegeCell";
             case Form::Discount:
-                return "KXJHLargeBillCell";
+                return "KXLimiltTimeGiftCell";
             case Form::PorDiscount:
-                return "KXJHPorLargeBillCell";
+                return "KXPorLimiltTimeGiftCell";
             case Form::Mall:
                 return "KXResourceCabinetCell";
             case Form::PorMall:
@@ -77,8 +93,8 @@ TEST_F(WindowScreens, GiftWindows) {
 }
 
 TEST_F(WindowScreens, DiscountWindows) {
-    paint(Form::Discount, {"18", "19", "20", "2", "7"});
-    paint(Form::PorDiscount, {"18", "19", "20", "2", "7"});
+    paint(Form::Discount, {"2", "7", "18", "19", "20"});
+    paint(Form::PorDiscount, {"2", "7", "18", "19", "20"});
 }
 
 TEST_F(WindowScreens, PropsMallWindows) {

@@ -202,9 +202,10 @@ void seed(Json& account) {
     if (!account.contains("roles")) account["roles"] = Json::array();
     if (!account.contains("orders")) account["orders"] = Json::array();
     if (!account.contains("payWays")) {
+        // Codes as the client maps them: 2 and 3 the two checkout pages, 5 the wallet app.
         account["payWays"] = Json::array({{{"z", 2}, {"b", "支付宝"}, {"d", "Alipayapp/apppayios"}},
                                           {{"z", 3}, {"b", "微信"}, {"d", "wxh5/h5pay"}},
-                                          {{"z", 5}, {"b", "平台币"}, {"d", "Ttbpaynew/ttbnew"}}});
+                                          {{"z", 5}, {"b", "支付宝APP"}, {"d", "Alipayapp/apppayios"}}});
     }
     if (!account.contains("service")) {
         account["service"] = {

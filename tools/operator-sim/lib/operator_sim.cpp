@@ -332,12 +332,14 @@ void shutDownConnections(int localPort, int remotePort = -1) {
     ::closedir(fds);
 }
 
-// Item icons kept in the state as paths on the simulator ("/images/...") go out as its full
-// addresses: the client fetches only web addresses, and the port is known only once it serves.
+// Item icons (and the coin mall's game icons) kept in the state as paths on the simulator
+// ("/images/...") go out as its full addresses: the client fetches only web addresses, and the
+// port is known only once it serves.
 void addressIcons(Json& value, const std::string& base) {
     if (value.is_object()) {
         for (auto it = value.begin(); it != value.end(); ++it) {
-            if (it.key() == "icon" && it->is_string() && it->get<std::string>().starts_with("/images/")) {
+            const bool icon = it.key() == "icon" || it.key() == "game_bigico";
+            if (icon && it->is_string() && it->get<std::string>().starts_with("/images/")) {
                 *it = base + it->get<std::string>();
             } else {
                 addressIcons(*it, base);
@@ -350,7 +352,7 @@ void addressIcons(Json& value, const std::string& base) {
 }
 
 SimReply withIconAddresses(SimReply reply, const std::string& base) {
-    if (reply.body.find("\"icon\":\"/images/") == std::string::npos) return reply;
+    if (reply.body.find("\":\"/images/") == std::string::npos) return reply;
     auto parsed = plat::parseJson(reply.body);
     if (!parsed.ok()) return reply;
     addressIcons(*parsed, base);

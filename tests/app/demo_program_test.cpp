@@ -1,0 +1,188 @@
+// The demo world a newcomer meets with scripts/run: the program itself against the simulator's
+// default scenario, in landscape and in portrait, driven by clicks through the display server.
+// After sign-in and the role report, every pop-up the scenario brings leads to a page with
+// content, and every activity the three stores list opens its own page with content. Each page
+// goes into the screen catalogue as demo-<menu>-<orientation>.png.
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "roads_fixture.h"
+
+namespace {
+
+using road::Box;
+using road::RoadsProgramTest;
+
+constexpr const char* kEnded = "活动时间已结束";
+
+// An activity of the default scenario: its menu entry's name, its page class in each orientation
+// and a text of the scenario's data the page shows.
+struct Activity {
+    const char* menu;
+    const char* name;
+    const char* landscape;
+    const char* portrait;
+    const char* shows;
+};
+
+constexpr Activity kActivities[] = {
+    {"2", "限时礼包", "KXLimiltTimeGiftCell", "KXPorLimiltTimeGiftCell", "超值自选礼包"},
+    {"3", "白银特权", "KXJHPrivilegeCell", "KXPorPrivilegeCell", "白银一档"},
+    {"7", "等级限购", "KXJHLimitBuyCell", "KXPorJHLimitBuyCell", "30级礼包"},
+    {"9", "金币商城", "KXDayWelfareCell", "KXPorDayWelfareCell", "澄屿传说"},
+    {"11", "资源宝库", "KXResourceCabinetCell", "KXPorResourceCabinetCell", "青铜柜"},
+    {"15", "幸运转盘", "KXBugTurnTableCell", "KXPorBugTurnTableCell", "捉虫大作战"},
+};
+
+// The stores of the demo page and the activities each lists, in the order of the scenario.
+struct Store {
+    const char* action;
+    const char* landscape;
+    const char* portrait;
+    std::vector<const char*> menus;
+};
+
+class DemoProgramTest : public RoadsProgramTest {
+protected:
+    void SetUp() override {
+        picturePrefix_ = "demo-";
+        RoadsProgramTest::SetUp();
+    }
+    bool landscape() const { return std::string(GetParam()) == "landscape"; }
+    static const Activity& activity(const std::string& menu) {
+        for (const auto& a : kActivities) {
+            if (menu == a.menu) return a;
+        }
+        throw std::logic_error("no activity " + menu);
+    }
+    std::string pageClass(const std::string& menu) const {
+        const Activity& a = activity(menu);
+        return landscape() ? a.landscape : a.portrait;
+    }
+
+    // The menu's own page is shown with content: a text of the scenario's data inside it, no
+    // "ended" or "not open" notice, and more than a blank page's colours on screen. Then its
+    // picture goes into the catalogue.
+    void expectPageWithContent(const std::string& menu, const std::string& step) {
+        const std::string cls = pageClass(menu);
+        const std::string content = activity(menu).shows;
+        std::optional<Box> page;
+        const bool shown = waitFor("the page of menu " + menu + " showing " + content, [&] {
+            tree();
+            auto found = findClass(cls);
+            auto text = find(content);
+            if (!found || found->box.w <= 0 || !text) return false;
+            page = found->box;
+            return text->box.cx() > page->x && text->box.cx() < page->x + page->w && text->box.cy() > page->y &&
+                   text->box.cy() < page->y + page->h;
+        });
+        // Item icons arrive over loopback after the page is laid out.
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        picture(step);
+        ASSERT_TRUE(shown) << cls;
+        EXPECT_FALSE(shows(kEnded)) << menu << ": the activity reads as ended";
+        EXPECT_FALSE(shows("活动未开启")) << menu;
+        EXPECT_GT(coloursIn(*page), 8u) << menu << ": the page is (nearly) blank on screen";
+    }
+    bool shows(const std::string& fragment) {
+        if (!tree_.contains("windows")) return false;
+        for (const auto& w : tree_["windows"]) {
+            for (const auto& v : w["views"]) {
+                if (v.value("text", std::string()).find(fragment) != std::string::npos) return true;
+            }
+        }
+        return false;
+    }
+    // Closes the store window of class `cls` by its close button.
+    void closeWindow(const std::string& cls) {
+        // The portrait windows' close button lies half off the screen's edge.
+        ASSERT_TRUE(tapVisiblePart("the close button", [&] { return find("KXJHMallWindow.close", true); }));
+        ASSERT_TRUE(waitFor(cls + " closed", [&] {
+            tree();
+            return !findClass(cls);
+        }));
+    }
+    // A pop-up of class `cls` comes; its picture, then its button `go` opens menu `menu`'s page.
+    void followPopUp(const std::string& cls, const std::string& go, const std::string& menu, const std::string& step) {
+        ASSERT_TRUE(waitFor(
+            cls,
+            [&] {
+                tree();
+                return findClass(cls).has_value();
+            },
+            30));
+        picture(step);
+        ASSERT_TRUE(tapOn(go));
+        expectPageWithContent(menu, step + "-page");
+    }
+};
+
+TEST_P(DemoProgramTest, EveryPopUpAndEveryListedActivityLeadsToAPageWithContent) {
+    ASSERT_TRUE(waitFor(
+        "the start page", [&] { return pageLogs("start page loaded"); }, 40));
+    ASSERT_TRUE(expectOrientation(GetParam()));
+    // The time-limited offer comes a second after the role report instead of minutes later.
+    sim->withState([](plat::Json& state) {
+        for (auto& entry : state["props"]["boot"]["menu_list"]) {
+            if (entry.value("menu_id", std::string()) == "2") entry["first_times"] = 1;
+        }
+        return 0;
+    });
+
+    // Sign-in with the demo account's password.
+    ASSERT_TRUE(tapInPage("button[data-action=login]"));
+    ASSERT_TRUE(tapOn("同意"));
+    typeDemoPassword();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(tapUntil("TNLoginPage.login", true, [&] { return noticeOrPicker(); }));
+    passNoticeAndPickSubAccount("first");
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(waitFor(
+        "loginNotify", [&] { return pageLogs("loginNotify"); }, 30));
+
+    // The role report brings the level-limited offer, then the time-limited one; each one's button
+    // opens its activity.
+    ASSERT_TRUE(
+        tapInPageUntil("button[data-action=uploadGameRoleInfo]", [&] { return heard("uploadGameRoleInfo") > 0; }));
+    const std::string discount = landscape() ? "KXJHPropsDiscountView" : "KXPorPropsDiscountView";
+    followPopUp("KXJHLimitBuyPopView", "前往", "7", "pop-up-level");
+    if (HasFatalFailure()) return;
+    closeWindow(discount);
+    if (HasFatalFailure()) return;
+    followPopUp("KXJHLimitTimePopView", "立即前往", "2", "pop-up-time-limit");
+    if (HasFatalFailure()) return;
+    closeWindow(discount);
+    if (HasFatalFailure()) return;
+
+    // Each store and each activity it lists, by a tap on its menu entry.
+    const Store stores[] = {
+        {"openStore", "KXJHPropsGiftsView", "KXJHPorPropsGiftsView", {"3", "9"}},
+        {"openResourseStore", "KXJHPropsMallView", "KXPorPropsMallView", {"11", "15"}},
+        {"onOpenSuperDiscount", "KXJHPropsDiscountView", "KXPorPropsDiscountView", {"2", "7"}},
+    };
+    for (const Store& store : stores) {
+        SCOPED_TRACE(store.action);
+        const std::string window = landscape() ? store.landscape : store.portrait;
+        ASSERT_TRUE(tapInPageUntil(std::string("button[data-action=") + store.action + "]", [&] {
+            tree();
+            return findClass(window).has_value();
+        }));
+        bool first = true;
+        for (const char* menu : store.menus) {
+            if (!first) {
+                ASSERT_TRUE(tapOn(activity(menu).name));
+            }
+            first = false;
+            expectPageWithContent(menu, menu);
+            if (HasFatalFailure()) return;
+        }
+        closeWindow(window);
+        if (HasFatalFailure()) return;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Orientations, DemoProgramTest, ::testing::Values("landscape", "portrait"),
+                         [](const auto& testInfo) { return std::string(testInfo.param); });
+
+}  // namespace

@@ -1,0 +1,468 @@
+#pragma once
+// The fixture of the road tests: the real program (its binary, real WebKit) against the simulator
+// on loopback with the default scenario, in the orientation the test is given, driven only by
+// clicks and keys sent through the display server to where they land on the window. Pictures of
+// the window go into the screen catalogue as <prefix><step>-<orientation>.png.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "account_server.h"
+#include "road_driver.h"
+#include "support/operator_sim_fixture.h"
+
+namespace road {
+
+struct Found {
+    Box box;
+    std::string cls;
+};
+
+class RoadsProgramTest : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(input.usable()) << "no X display with XTest";
+        const fs::path root = std::getenv("GAME_SOURCE_ROOT") ? std::getenv("GAME_SOURCE_ROOT") : ".";
+        ASSERT_TRUE(sim->loadScenarioFile(root / "tools/operator-sim/scenarios/default.json"));
+        home_ = fs::temp_directory_path() / ("roads-" + std::string(GetParam()) + "-" + std::to_string(::getpid()));
+        fs::remove_all(home_);
+        fs::create_directories(home_ / "config/gameclient/settings");
+        fs::create_directories(home_ / "data/gameclient");
+        write("channel.json", {{"serverBaseURL", sim.url("/channel")},
+                               {"startPageURL", sim.url("/zone/kexo.php")},
+                               {"noticeBaseURL", sim.url("/channel")},
+                               {"privacyBaseURL", sim.url("/policy")},
+                               {"walletIconLeftURL", sim.url("/images/wallet_wechat.png")},
+                               {"walletIconRightURL", sim.url("/images/wallet_alipay.png")}});
+        write("props.json", {{"serverBaseURL", sim.url("/props")}});
+        write("account.json", {{"baseAddress", sim->baseURL("account") + std::string(opsim::kAccountBasePath)}});
+        const char* pictures = std::getenv("GAME_SCREENS_DIR");
+        screens_ = pictures ? fs::path(pictures) : fs::current_path() / "screens";
+        fs::create_directories(screens_);
+        const char* program = std::getenv("GAMECLIENT_PROGRAM");
+        ASSERT_NE(program, nullptr);
+        const std::string orientation = GetParam();
+        ASSERT_TRUE(
+            app.start(program, {"--start-page", sim.url("/zone/kexo.php"), "--" + orientation},
+                      {"XDG_CONFIG_HOME=" + (home_ / "config").string(), "XDG_DATA_HOME=" + (home_ / "data").string(),
+                       "XDG_CACHE_HOME=" + (home_ / "cache").string(), "GTK_A11Y=none", "NO_AT_BRIDGE=1"},
+                      home_ / "program.log"));
+        ASSERT_TRUE(waitFor("the window", [&] { return input.attach(app.pid()); }));
+    }
+    void TearDown() override {
+        app.stop();
+        if (HasFailure()) {
+            std::ifstream log(home_ / "program.log");
+            std::stringstream text;
+            text << log.rdbuf();
+            const std::string all = text.str();
+            std::printf("---- program log (tail) ----\n%s\n",
+                        all.substr(all.size() > 6000 ? all.size() - 6000 : 0).c_str());
+        }
+        std::error_code ec;
+        fs::remove_all(home_, ec);
+    }
+    void write(const std::string& name, const plat::Json& settings) {
+        std::ofstream(home_ / "config/gameclient/settings" / name) << plat::writeJsonCompact(settings);
+    }
+
+    // Polls (every 100 ms, up to `seconds`) until `ready` holds.
+    bool waitFor(const std::string& what, const std::function<bool()>& ready, double seconds = 20) {
+        const auto deadline = Clock::now() + std::chrono::milliseconds(static_cast<int>(seconds * 1000));
+        while (Clock::now() < deadline) {
+            if (!app.running()) {
+                ADD_FAILURE() << "the program ended while waiting for " << what;
+                return false;
+            }
+            if (ready()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        ADD_FAILURE() << "waited in vain for " << what << "\n" << describe();
+        return false;
+    }
+
+    plat::Json tree() {
+        auto answer = app.ask("tree");
+        tree_ = answer ? *answer : plat::Json::object();
+        return tree_;
+    }
+    std::string describe() {
+        std::string out =
+            "top: " + plat::describeAt(tree_, "top") + " orientation: " + plat::describeAt(tree_, "orientation") + "\n";
+        if (!tree_.contains("windows")) return out;
+        for (const auto& w : tree_["windows"]) {
+            out += "window " + plat::describeAt(w, "top") + "\n";
+            for (const auto& v : w["views"]) {
+                if (v.contains("text") || v.contains("id")) {
+                    out += "  " + v.value("class", std::string()) + " [" + v.value("text", std::string()) + "] " +
+                           v.value("id", std::string()) + " " + plat::writeJsonCompact(v["frame"]) + "\n";
+                }
+            }
+        }
+        return out;
+    }
+    // The front-most shown view whose text (or accessibility id) is `key`, in the last tree.
+    std::optional<Found> find(const std::string& key, bool byId = false, const char* member = nullptr) {
+        std::optional<Found> found;
+        if (!tree_.contains("windows")) return found;
+        const std::string field = member ? member : byId ? "id" : "text";
+        for (const auto& w : tree_["windows"]) {
+            for (const auto& v : w["views"]) {
+                if (v.value(field, std::string()) != key) continue;
+                Found f{road::boxOf(v["frame"]), v.value("class", std::string())};
+                // What lies on the screen wins over what a pager keeps beside it.
+                if (!found || f.box.inside(screenW(), screenH()) || !found->box.inside(screenW(), screenH())) found = f;
+            }
+        }
+        return found;
+    }
+    std::optional<Found> findClass(const std::string& cls) {
+        std::optional<Found> found;
+        if (!tree_.contains("windows")) return found;
+        for (const auto& w : tree_["windows"]) {
+            for (const auto& v : w["views"]) {
+                if (v.value("class", std::string()) == cls) found = Found{road::boxOf(v["frame"]), cls};
+            }
+        }
+        return found;
+    }
+    std::string top() const { return tree_.value("top", std::string()); }
+    double screenW() const { return tree_.contains("screen") ? tree_["screen"][0].get<double>() : 0; }
+    double screenH() const { return tree_.contains("screen") ? tree_["screen"][1].get<double>() : 0; }
+
+    // Taps the view with that text (or id) once it is shown and inside the screen.
+    bool tapOn(const std::string& key, bool byId = false, const char* member = nullptr, double seconds = 20) {
+        std::optional<Found> target;
+        if (!waitFor(
+                "\"" + key + "\"",
+                [&] {
+                    tree();
+                    target = find(key, byId, member);
+                    return target && target->box.w > 0 && target->box.inside(screenW(), screenH());
+                },
+                seconds)) {
+            return false;
+        }
+        // Whatever springs in settles first.
+        std::this_thread::sleep_for(std::chrono::milliseconds(450));
+        tree();
+        target = find(key, byId, member);
+        if (!target) return false;
+        input.tap(target->box.cx(), target->box.cy());
+        return true;
+    }
+
+    // The page's own element (CSS selector) on the front-most web view, tapped at its centre.
+    bool tapInPage(const std::string& selector) {
+        std::optional<Box> target;
+        waitFor("the page's " + selector, [&] {
+            auto answer = app.ask(
+                "page JSON.stringify((function(){var e=document.querySelector('" + selector +
+                "'); if(!e) return null; var r=e.getBoundingClientRect(); return [r.x,r.y,r.width,r.height];})())");
+            if (!answer || !answer->contains("value")) return false;
+            auto rect = plat::parseJson((*answer)["value"].get<std::string>());
+            if (!rect || !rect->is_array()) return false;
+            const Box frame = road::boxOf((*answer)["frame"]);
+            target = Box{frame.x + (*rect)[0].get<double>(), frame.y + (*rect)[1].get<double>(),
+                         (*rect)[2].get<double>(), (*rect)[3].get<double>()};
+            return true;
+        });
+        if (!target) return false;
+        input.tap(target->cx(), target->cy());
+        return true;
+    }
+    // The game page's log holds `text`.
+    bool pageLogs(const std::string& text) {
+        auto answer = app.ask("page document.getElementById('log') ? document.getElementById('log').textContent : ''");
+        return answer && answer->contains("value") &&
+               (*answer)["value"].get<std::string>().find(text) != std::string::npos;
+    }
+
+    // The window's pixels into the catalogue, checked: not one colour, and the expected screen on top.
+    void picture(const std::string& step, const std::string& expectedTop = "") {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        tree();
+        const fs::path path = screens_ / (picturePrefix_ + step + "-" + std::string(GetParam()) + ".png");
+        auto written = app.ask("snapshot " + path.string());
+        ASSERT_TRUE(written && written->value("ok", false)) << step;
+        lastPicture_ = path;
+        auto pixels = road::readPicture(path);
+        EXPECT_GT(pixels->colours, 3u) << step << ": the window is (nearly) one colour";
+        if (!expectedTop.empty()) {
+            EXPECT_EQ(top(), expectedTop) << step << "\n" << describe();
+        }
+    }
+
+    bool expectOrientation(const std::string& wanted) {
+        return waitFor(
+            "the " + wanted + " window",
+            [&] {
+                tree();
+                return tree_.value("orientation", std::string()) == wanted;
+            },
+            5);
+    }
+    std::size_t pageCount(const std::string& text) {
+        auto answer = app.ask("page document.getElementById('log') ? document.getElementById('log').textContent : ''");
+        if (!answer || !answer->contains("value")) return 0;
+        const std::string log = (*answer)["value"].get<std::string>();
+        std::size_t n = 0;
+        for (auto at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
+            ++n;
+        return n;
+    }
+    std::string smsCode() {
+        std::string code;
+        sim->withState([&code](plat::Json& state) {
+            code = plat::describeAt(state, "account.smsCodes.13800138000.code");
+            return 0;
+        });
+        return code == "(null)" ? "" : code;
+    }
+    bool tapOnClass(const std::string& cls) {
+        return tapVisiblePart(cls, [&] { return findClass(cls); });
+    }
+    // Taps the part on screen of what `locate` finds in the last tree, once it is shown.
+    bool tapVisiblePart(const std::string& what, const std::function<std::optional<Found>()>& locate) {
+        std::optional<Found> target;
+        if (!waitFor(what, [&] {
+                tree();
+                target = locate();
+                return target && target->box.w > 0 && target->box.x < screenW() && target->box.y < screenH();
+            })) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(450));
+        tree();
+        target = locate();
+        if (!target) return false;
+        // A docked control may lie half off the screen: the player taps its visible part.
+        const Box& b = target->box;
+        const double x0 = std::max(0.0, b.x), x1 = std::min(screenW(), b.x + b.w);
+        const double y0 = std::max(0.0, b.y), y1 = std::min(screenH(), b.y + b.h);
+        input.tap((x0 + x1) / 2, (y0 + y1) / 2);
+        return true;
+    }
+    // Wheels the list under the middle of the screen until `text` lies inside the screen.
+    bool scrollTo(const std::string& text) {
+        return waitFor("\"" + text + "\" scrolled into view", [&] {
+            tree();
+            auto target = find(text);
+            if (target && target->box.inside(screenW(), screenH() - 60)) return true;
+            input.wheel(screenW() / 2, screenH() / 2, 3);
+            return false;
+        });
+    }
+    // Taps `key` until `done` holds (a first tap may only end the typing, as on the phone).
+    bool tapUntil(const std::string& key, bool byId, const std::function<bool()>& done) {
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            if (!tapOn(key, byId)) return false;
+            const auto until = Clock::now() + std::chrono::seconds(4);
+            while (Clock::now() < until) {
+                if (done()) return true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            }
+        }
+        return done();
+    }
+    bool noticeOrPicker() {
+        tree();
+        return find("我知道了") || find("小号1");
+    }
+    // The sign-in's notice (when one is due) and the first sub-account.
+    void passNoticeAndPickSubAccount(const std::string& which) {
+        ASSERT_TRUE(waitFor(
+            "the notice or the picker", [&] { return noticeOrPicker(); }, 30));
+        if (find("我知道了")) {
+            picture("notice-" + which);
+            ASSERT_TRUE(tapOn("我知道了"));
+        }
+        ASSERT_TRUE(tapOn("小号1"));
+    }
+    // The navigation title is shown whole: its label is as wide as its text needs.
+    void expectTitleWhole() {
+        if (!tree_.contains("windows")) return;
+        for (const auto& w : tree_["windows"]) {
+            for (const auto& v : w["views"]) {
+                if (v.value("class", std::string()) != "UILabel") continue;
+                const std::string text = v.value("text", std::string());
+                if (text != "微信支付" && text != "支付宝支付") continue;
+                const Box box = road::boxOf(v["frame"]);
+                EXPECT_GE(box.w, 19.0 * static_cast<double>(text.size() / 3)) << text << " is cut";
+            }
+        }
+    }
+
+    // How many of the page's incoming lines (what the native side called back with) name `action`.
+    std::size_t heard(const std::string& action) {
+        auto answer = app.ask(
+            "page String([].filter.call(document.querySelectorAll('#log .in'), function(e){return "
+            "e.textContent.indexOf('\"" +
+            action + "\"') >= 0;}).length)");
+        if (!answer || !answer->contains("value")) return 0;
+        return static_cast<std::size_t>(std::atoi((*answer)["value"].get<std::string>().c_str()));
+    }
+    // The front-most web view's text holds `text`.
+    bool frontPageShows(const std::string& text) {
+        auto answer = app.ask("page document.body ? document.body.innerText : ''");
+        return answer && answer->contains("value") &&
+               (*answer)["value"].get<std::string>().find(text) != std::string::npos;
+    }
+    // Taps the page's element until `done` holds: a tap that the page did not take is tried once more.
+    bool tapInPageUntil(const std::string& selector, const std::function<bool()>& done, double seconds = 8) {
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            if (!tapInPage(selector)) return false;
+            const auto until = Clock::now() + std::chrono::milliseconds(static_cast<int>(seconds * 1000));
+            while (Clock::now() < until) {
+                if (!app.running()) return false;
+                if (done()) return true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            }
+        }
+        ADD_FAILURE() << "tapping " << selector << " did nothing\n" << describe();
+        return false;
+    }
+    // The props mall's pop-ups that the role report brings, one after another.
+    std::optional<std::string> propsPopUp() {
+        for (const char* cls : {"KXJHLimitBuyPopView", "KXJHLimitTimePopView"}) {
+            if (findClass(cls)) return std::string(cls);
+        }
+        return std::nullopt;
+    }
+    // Closes each pop-up by its close button as it comes, until none has come for a while.
+    void closePropsPopUps() {
+        for (int closed = 0; closed < 6; ++closed) {
+            std::optional<std::string> pop;
+            const auto until = Clock::now() + std::chrono::seconds(3);
+            while (Clock::now() < until && !(tree(), pop = propsPopUp())) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            }
+            if (!pop) return;
+            // It springs in first; a tap that lands before it settles is tried once more.
+            std::this_thread::sleep_for(std::chrono::milliseconds(450));
+            for (int attempt = 0; attempt < 2; ++attempt) {
+                tree();
+                auto close = closeButtonOf(*pop);
+                if (!close) break;
+                input.tap(close->cx(), close->cy());
+                ASSERT_TRUE(app.running());
+                const auto gone = Clock::now() + std::chrono::seconds(3);
+                while (Clock::now() < gone && (tree(), findClass(*pop)))
+                    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+                if (!findClass(*pop)) break;
+            }
+        }
+        ADD_FAILURE() << "the props pop-ups keep coming\n" << describe();
+    }
+    // The close button of a pop-up of class `cls`: its text-less button nearest the top.
+    std::optional<Box> closeButtonOf(const std::string& cls) {
+        std::optional<Box> best;
+        if (!tree_.contains("windows")) return best;
+        for (const auto& w : tree_["windows"]) {
+            std::optional<Box> pop;
+            for (const auto& v : w["views"]) {
+                const Box box = road::boxOf(v["frame"]);
+                if (v.value("class", std::string()) == cls) pop = box;
+                if (!pop || v.value("class", std::string()) != "UIButton" || v.contains("text") || box.w <= 0) continue;
+                if (box.x < pop->x - 1 || box.y < pop->y - 1 || box.x + box.w > pop->x + pop->w + 1) continue;
+                if (!best || box.cy() < best->cy() - 1 || (std::abs(box.cy() - best->cy()) <= 1 && box.x > best->x))
+                    best = box;
+            }
+        }
+        return best;
+    }
+    // The part of the last picture inside `box` shows more than a blank page.
+    std::size_t coloursIn(const Box& box) {
+        auto pixels = road::readPicture(lastPicture_);
+        std::set<std::uint32_t> seen;
+        for (double fy = 0.05; fy < 1; fy += 0.03) {
+            for (double fx = 0.05; fx < 1; fx += 0.03) {
+                seen.insert(pixels->at((box.x + box.w * fx) / screenW(), (box.y + box.h * fy) / screenH()));
+            }
+        }
+        return seen.size();
+    }
+    // One pay way of the account's sheet, from the page's "pay" to the game again; a web way goes
+    // through its checkout page, confirmed there.
+    void payWith(const std::string& way, const std::string& step, bool web) {
+        const std::size_t before = heard("payNotify");
+        const std::string row = "TNNewPayVC.row." + way;
+        ASSERT_TRUE(tapInPageUntil("button[data-action=pay]", [&] {
+            tree();
+            return find(row, true).has_value();
+        }));
+        ASSERT_TRUE(tapOn(row, true));
+        ASSERT_TRUE(waitFor(way + " chosen", [&] {
+            tree();
+            return find(row, true).has_value() && find("立即支付").has_value();
+        }));
+        picture("pay-sheet-" + step);
+        // One tap: the order is asked for once, whatever comes of it.
+        ASSERT_TRUE(tapOn("立即支付"));
+        ASSERT_TRUE(waitFor(
+            "what 立即支付 opens",
+            [&] {
+                tree();
+                return web ? frontPageShows("确认支付") : find("支付结果").has_value();
+            },
+            30));
+        if (web) {
+            // The checkout page is portrait, its title whole.
+            ASSERT_TRUE(expectOrientation("portrait"));
+            ASSERT_TRUE(waitFor("the checkout page", [&] { return frontPageShows("确认支付"); }));
+            picture("pay-web-" + step, "TNBaseNav");
+            expectTitleWhole();
+            ASSERT_TRUE(tapInPageUntil("#pay", [&] { return frontPageShows("支付成功"); }));
+            picture("pay-confirmed-" + step, "TNBaseNav");
+            ASSERT_TRUE(tapOn("TNBaseVC.back", true));
+        }
+        // The result notice, in the sheet's own orientation, centred inside the window.
+        ASSERT_TRUE(waitFor("the result notice", [&] {
+            tree();
+            return find("支付结果").has_value() && find("TNPayNoticeView.cancel", true);
+        }));
+        ASSERT_TRUE(expectOrientation(GetParam()));
+        if (web) {
+            ASSERT_TRUE(waitFor("the paid order", [&] {
+                tree();
+                return find("支付成功").has_value();
+            }));
+        }
+        picture("pay-result-" + step, "TNBaseNav");
+        auto notice = findClass("TNPayNoticeView");
+        ASSERT_TRUE(notice);
+        EXPECT_TRUE(notice->box.inside(screenW(), screenH())) << step;
+        EXPECT_NEAR(notice->box.cx(), screenW() / 2, 2) << step;
+        EXPECT_NEAR(notice->box.cy(), screenH() / 2, 2) << step;
+        ASSERT_TRUE(tapOn("TNPayNoticeView.cancel", true));
+        ASSERT_TRUE(waitFor("the game after " + step, [&] {
+            tree();
+            return top() == "ViewController";
+        }));
+        ASSERT_TRUE(expectOrientation(GetParam()));
+        ASSERT_TRUE(waitFor(
+            "payNotify of " + step, [&] { return heard("payNotify") > before; }, 30));
+    }
+
+    // The sign-in window's password page, filled with the demo account.
+    void typeDemoPassword() {
+        ASSERT_TRUE(tapOn("密码登录"));
+        ASSERT_TRUE(tapOn("请输入账号", false, "placeholder"));
+        input.type("player01");
+        ASSERT_TRUE(tapOn("请输入密码", false, "placeholder"));
+        input.type("pass1234");
+    }
+
+    std::string picturePrefix_ = "road-";
+    test::OperatorSimServer sim;
+    road::Program app;
+    road::Input input;
+    fs::path home_;
+    fs::path screens_;
+    plat::Json tree_;
+    fs::path lastPicture_;
+};
+
+}  // namespace road
