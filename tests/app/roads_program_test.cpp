@@ -7,6 +7,8 @@
 
 #include <cstdio>
 #include <fstream>
+#include <limits>
+#include <optional>
 #include <sstream>
 
 #include "account_server.h"
@@ -446,6 +448,40 @@ protected:
             "payNotify of " + step, [&] { return heard("payNotify") > before; }, 30));
     }
 
+    // Requests whose path ends in one of `tails`, among those logged before sequence `before`.
+    std::size_t requestsTo(const std::vector<std::string>& tails,
+                           std::int64_t before = std::numeric_limits<std::int64_t>::max()) {
+        std::size_t n = 0;
+        for (const auto& request : sim->requests()) {
+            if (request.sequence >= before) continue;
+            for (const auto& tail : tails)
+                n += request.path.ends_with(tail) ? 1 : 0;
+        }
+        return n;
+    }
+    std::optional<std::int64_t> lastRequestTo(const std::string& tail) {
+        std::optional<std::int64_t> found;
+        for (const auto& request : sim->requests()) {
+            if (request.path.ends_with(tail)) found = request.sequence;
+        }
+        return found;
+    }
+    // No request logged after sequence `after` names `user` in its query, form or account coding.
+    void expectNothingOf(const std::string& user, std::int64_t after) {
+        for (const auto& request : sim->requests()) {
+            if (request.sequence <= after) continue;
+            bool names = false;
+            for (const auto& [key, value] : request.params)
+                names = names || value == user;
+            if (request.part == "account") {
+                for (const auto& [key, value] : opsim::readAccountRequest(request).params.items())
+                    names = names || (value.is_string() && value.get<std::string>() == user);
+            }
+            EXPECT_FALSE(names) << request.method << " " << request.path << "?" << request.query
+                                << " reached the server after the log-out with the signed-out player";
+        }
+    }
+
     test::OperatorSimServer sim;
     road::Program app;
     road::Input input;
@@ -558,8 +594,26 @@ TEST_P(RoadsProgramTest, SignInPayCentreAndLogOutByInput) {
         EXPECT_GT(band.size(), 2u) << tab[1] << ": no tab bar on screen";
     }
 
-    // Log-out from "我的" reloads the game in its own orientation; the next sign-in uses the
-    // password page.
+    // The player's name as the web tabs carry it.
+    std::string player;
+    for (const auto& request : sim->requests()) {
+        if (request.path.ends_with("Agreement/rw")) player = request.param("username").value_or("");
+    }
+    ASSERT_FALSE(player.empty());
+
+    // The centre closed and opened again is left at once by a log-out from "我的", while its new
+    // web tabs are still on their way; the game reloads in its own orientation.
+    ASSERT_TRUE(tapOn("TNSuUserVC.close", true));
+    ASSERT_TRUE(waitFor("the game", [&] {
+        tree();
+        return top() == game;
+    }));
+    const std::size_t tabsBefore = requestsTo({"Agreement/rw", "sdk_kefu_index"});
+    ASSERT_TRUE(tapOnClass("DWOHelperBtn"));
+    ASSERT_TRUE(waitFor("the user centre again", [&] {
+        tree();
+        return top() == "TNSuTabBarVC";
+    }));
     ASSERT_TRUE(scrollTo("退出登录"));
     ASSERT_TRUE(tapOn("退出登录"));
     ASSERT_TRUE(waitFor("the game again", [&] {
@@ -570,6 +624,12 @@ TEST_P(RoadsProgramTest, SignInPayCentreAndLogOutByInput) {
     ASSERT_TRUE(waitFor(
         "the reloaded page", [&] { return pageLogs("start page loaded") && !pageLogs("loginNotify"); }, 30));
     picture("logged-out", game);
+    const auto logOut = lastRequestTo("login/logout");
+    ASSERT_TRUE(logOut.has_value());
+    std::printf("the second centre's tabs asked %zu time(s) before the log-out\n",
+                requestsTo({"Agreement/rw", "sdk_kefu_index"}, *logOut) - tabsBefore);
+    // Until the next sign-in, nothing that reaches a server carries the signed-out player.
+    expectNothingOf(player, *logOut);
     ASSERT_TRUE(tapInPage("button[data-action=login]"));
     ASSERT_TRUE(tapOn("密码登录"));
     ASSERT_TRUE(tapOn("请输入账号", false, "placeholder"));
@@ -583,6 +643,8 @@ TEST_P(RoadsProgramTest, SignInPayCentreAndLogOutByInput) {
     ASSERT_TRUE(waitFor(
         "the second loginNotify", [&] { return pageLogs("loginNotify"); }, 30));
     picture("signed-in-again", game);
+    // The signed-out centre's pages never came later either.
+    EXPECT_EQ(requestsTo({"Agreement/rw", "sdk_kefu_index"}), requestsTo({"Agreement/rw", "sdk_kefu_index"}, *logOut));
     (void)landscape;
 }
 
