@@ -27,6 +27,7 @@ CODE_SUFFIXES = ('.h', '.hpp', '.cpp', '.cc', '.c', '.py', '.sh', '.txt', '.cmak
                  '.css', '.plist', '.supp')
 FILE_SUFFIXES = ('.h', '.hpp', '.cpp', '.cc', '.c', '.py', '.sh', '.txt', '.cmake', '.json', '.md', '.png', '.plist',
                  '.in', '.js', '.html', '.css', '.supp', '.svg', '.ttf', '.otf')
+SELF = ('tools/docs/', 'tests/tools/docs/')
 SKIP_DIRS = ('.git', 'build', '__pycache__', 'node_modules')
 
 BACKTICKED = re.compile(r'`([^`\n]+)`')
@@ -74,6 +75,9 @@ class Tree:
             top = path.split('/', 1)[0]
             name = os.path.basename(path)
             if ('/' in path and top not in CODE_DIRS) or not (path.endswith(CODE_SUFFIXES) or name == 'CMakeLists.txt'):
+                continue
+            # The check and its own test name stale names on purpose.
+            if path.startswith(SELF) and name != 'CMakeLists.txt':
                 continue
             try:
                 with open(os.path.join(root, path), encoding='utf-8', errors='replace') as f:

@@ -138,6 +138,7 @@ TEST_F(FormsTest, BindChecksThenBindsAndHandsOverTheMaskOfTheSubmittedNumber) {
 // Values the store does not hold are left out of bind and unbind, not sent as "" (the keys as
 // the server's log reads them, in the order sent).
 TEST_F(FormsTest, BindAndUnbindLeaveAbsentValuesOut) {
+    ASSERT_TRUE(world_.writeGameIds(false));
     auto store = ShareVale::sharedInstance();
     store->setChanelid(std::nullopt);
     store->setAppID(std::nullopt);

@@ -148,9 +148,10 @@ TEST_F(UserPageTest, ShowsTheAccountWithEmptyTextForWhatIsAbsent) {
 TEST_F(UserPageTest, TheAccountRequestLeavesAbsentValuesOut) {
     const std::vector<std::string> all{"username", "appid", "gid", "cpsId"};
     for (bool absent : {false, true}) {
-        SCOPED_TRACE(absent ? "no game or channel id" : "every value");
+        SCOPED_TRACE(absent ? "no application or channel id" : "every value");
         if (absent) {
-            ShareVale::sharedInstance()->setGameID(std::nullopt);
+            ASSERT_TRUE(world_.writeGameIds(false));
+            ShareVale::sharedInstance()->setAppID(std::nullopt);
             ShareVale::sharedInstance()->setChanelid(std::nullopt);
         }
         sim_->clearRequests();
@@ -159,7 +160,7 @@ TEST_F(UserPageTest, TheAccountRequestLeavesAbsentValuesOut) {
         for (const auto& r : sim_->requests()) {
             if (r.route.find("sdkhome/index") != std::string::npos) sent = keysOf(opsim::readAccountRequest(r).params);
         }
-        EXPECT_EQ(sent, absent ? std::vector<std::string>{"username", "appid"} : all);
+        EXPECT_EQ(sent, absent ? (std::vector<std::string>{"username", "gid"}) : all);
         root->dismissViewControllerAnimated(false);
         env.runUntilIdle();
     }

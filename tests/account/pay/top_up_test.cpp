@@ -43,6 +43,7 @@ TEST_F(TopUp, OpensOnTenWithAlipayAndTheServersBalance) {
 // Both balance requests (the page's opening and the one after a payment) leave an absent
 // application id out rather than sending it empty.
 TEST_F(TopUp, TheBalanceRequestsLeaveAnAbsentValueOut) {
+    ASSERT_TRUE(world_.writeGameIds(false));
     ShareVale::sharedInstance()->setAppID(std::nullopt);
     auto page = open();
     page->doCheckPtb();
