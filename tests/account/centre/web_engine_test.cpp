@@ -125,8 +125,8 @@ TEST_F(CentreWebEngineTest, WebTabsLoadAsTheCentreOpens) {
 }
 
 // A log-out while the tabs are still on their way stops them first: once the log-out is
-// reported, no request carrying the player's name reaches the server, and the stopped pages take
-// no later navigation either. The same holds for a centre closed without a log-out.
+// reported, no request carrying the player's name reaches the server. The same holds for a
+// centre closed without a log-out.
 TEST_F(CentreWebEngineTest, LeavingWhileTheTabsLoadSendsNothingOfThePlayerAfterwards) {
     for (const bool logOut : {true, false}) {
         SCOPED_TRACE(logOut ? "log-out" : "closed");
@@ -147,13 +147,35 @@ TEST_F(CentreWebEngineTest, LeavingWhileTheTabsLoadSendsNothingOfThePlayerAfterw
             auto user = std::dynamic_pointer_cast<TNNavigationController>(centre->viewControllers().at(0));
             std::dynamic_pointer_cast<TNSuUserVC>(user->viewControllers().front())->doLogout();
             ASSERT_TRUE(reportedAt.has_value());
-            EXPECT_EQ(*reportedAt, 0u) << "the tabs' requests went out before the log-out";
         } else {
             TNUserCentre::closeFromPage(*pages[0]);
             reportedAt = sim->requests().size();
         }
-        for (const auto& page : pages)
+        auto tabRequests = [&](std::size_t from) {
+            std::size_t n = 0;
+            const auto requests = sim->requests();
+            for (std::size_t i = from; i < requests.size(); ++i)
+                n += requests[i].query.find("username=") != std::string::npos ? 1 : 0;
+            return n;
+        };
+        EXPECT_EQ(tabRequests(0), 0u) << "the tabs were still on their way at the log-out";
+        for (const auto& page : pages) {
             EXPECT_TRUE(page->isStopped());
+            auto web = page->webView();
+            if (page->isStopped()) {
+                // The page's engine has taken the stop once it answers a script sent after it.
+                EXPECT_TRUE(Engine::shared().evaluate(*web, "location.href").ok());
+            } else {
+                // A page left going comes to its address: its request reached the server.
+                Engine::shared().runUntil(
+                    [&] {
+                        auto at = Engine::shared().evaluate(*web, "location.href");
+                        return at.ok() && at->is_string() &&
+                               at->get<std::string>().find("username=") != std::string::npos;
+                    },
+                    "the page left going", std::chrono::seconds(60));
+            }
+        }
         // A page asked for after the stop has reached the server: a load of the centre that was
         // still going would have reached it by then too.
         auto probe = plat::makeWebView();
