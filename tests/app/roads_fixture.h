@@ -7,6 +7,8 @@
 
 #include <cstdio>
 #include <fstream>
+#include <limits>
+#include <optional>
 #include <sstream>
 
 #include "account_server.h"
@@ -456,6 +458,40 @@ protected:
     }
 
     std::string picturePrefix_ = "road-";
+    // Requests whose path ends in one of `tails`, among those logged before sequence `before`.
+    std::size_t requestsTo(const std::vector<std::string>& tails,
+                           std::int64_t before = std::numeric_limits<std::int64_t>::max()) {
+        std::size_t n = 0;
+        for (const auto& request : sim->requests()) {
+            if (request.sequence >= before) continue;
+            for (const auto& tail : tails)
+                n += request.path.ends_with(tail) ? 1 : 0;
+        }
+        return n;
+    }
+    std::optional<std::int64_t> lastRequestTo(const std::string& tail) {
+        std::optional<std::int64_t> found;
+        for (const auto& request : sim->requests()) {
+            if (request.path.ends_with(tail)) found = request.sequence;
+        }
+        return found;
+    }
+    // No request logged after sequence `after` names `user` in its query, form or account coding.
+    void expectNothingOf(const std::string& user, std::int64_t after) {
+        for (const auto& request : sim->requests()) {
+            if (request.sequence <= after) continue;
+            bool names = false;
+            for (const auto& [key, value] : request.params)
+                names = names || value == user;
+            if (request.part == "account") {
+                for (const auto& [key, value] : opsim::readAccountRequest(request).params.items())
+                    names = names || (value.is_string() && value.get<std::string>() == user);
+            }
+            EXPECT_FALSE(names) << request.method << " " << request.path << "?" << request.query
+                                << " reached the server after the log-out with the signed-out player";
+        }
+    }
+
     test::OperatorSimServer sim;
     road::Program app;
     road::Input input;

@@ -112,8 +112,26 @@ TEST_P(RoadsProgramTest, SignInPayCentreAndLogOutByInput) {
         EXPECT_GT(band.size(), 2u) << tab[1] << ": no tab bar on screen";
     }
 
-    // Log-out from "我的" reloads the game in its own orientation; the next sign-in uses the
-    // password page.
+    // The player's name as the web tabs carry it.
+    std::string player;
+    for (const auto& request : sim->requests()) {
+        if (request.path.ends_with("Agreement/rw")) player = request.param("username").value_or("");
+    }
+    ASSERT_FALSE(player.empty());
+
+    // The centre closed and opened again is left at once by a log-out from "我的", while its new
+    // web tabs are still on their way; the game reloads in its own orientation.
+    ASSERT_TRUE(tapOn("TNSuUserVC.close", true));
+    ASSERT_TRUE(waitFor("the game", [&] {
+        tree();
+        return top() == game;
+    }));
+    const std::size_t tabsBefore = requestsTo({"Agreement/rw", "sdk_kefu_index"});
+    ASSERT_TRUE(tapOnClass("DWOHelperBtn"));
+    ASSERT_TRUE(waitFor("the user centre again", [&] {
+        tree();
+        return top() == "TNSuTabBarVC";
+    }));
     ASSERT_TRUE(scrollTo("退出登录"));
     ASSERT_TRUE(tapOn("退出登录"));
     ASSERT_TRUE(waitFor("the game again", [&] {
@@ -124,6 +142,12 @@ TEST_P(RoadsProgramTest, SignInPayCentreAndLogOutByInput) {
     ASSERT_TRUE(waitFor(
         "the reloaded page", [&] { return pageLogs("start page loaded") && !pageLogs("loginNotify"); }, 30));
     picture("logged-out", game);
+    const auto logOut = lastRequestTo("login/logout");
+    ASSERT_TRUE(logOut.has_value());
+    std::printf("the second centre's tabs asked %zu time(s) before the log-out\n",
+                requestsTo({"Agreement/rw", "sdk_kefu_index"}, *logOut) - tabsBefore);
+    // Until the next sign-in, nothing that reaches a server carries the signed-out player.
+    expectNothingOf(player, *logOut);
     ASSERT_TRUE(tapInPage("button[data-action=login]"));
     typeDemoPassword();
     if (HasFatalFailure()) return;
@@ -134,6 +158,8 @@ TEST_P(RoadsProgramTest, SignInPayCentreAndLogOutByInput) {
     ASSERT_TRUE(waitFor(
         "the second loginNotify", [&] { return pageLogs("loginNotify"); }, 30));
     picture("signed-in-again", game);
+    // The signed-out centre's pages never came later either.
+    EXPECT_EQ(requestsTo({"Agreement/rw", "sdk_kefu_index"}), requestsTo({"Agreement/rw", "sdk_kefu_index"}, *logOut));
     (void)landscape;
 }
 

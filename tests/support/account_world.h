@@ -41,12 +41,12 @@ public:
     std::filesystem::path bundle() const { return root() / "bundle"; }
     std::filesystem::path defaultsFile() const { return root() / "defaults.plist"; }
 
-    // The game's ids in the bundle, as a packaged game carries them.
-    bool writeGameIds() const {
-        return plat::writePlistFile(bundle() / "TN.plist",
-                                    {{"DORVEL_APPID", "101"}, {"DORVEL_GAMEID", "2002"}, {"DORVEL_AGENT", "AGENT9"}},
-                                    plat::PlistFormat::Xml)
-            .ok();
+    // The game's ids in the bundle, as a packaged game carries them (or one without an
+    // application id).
+    bool writeGameIds(bool withAppId = true) const {
+        plat::Json ids = {{"DORVEL_GAMEID", "2002"}, {"DORVEL_AGENT", "AGENT9"}};
+        if (withAppId) ids["DORVEL_APPID"] = "101";
+        return plat::writePlistFile(bundle() / "TN.plist", ids, plat::PlistFormat::Xml).ok();
     }
 
     static void reset() {

@@ -240,6 +240,8 @@ void TNInputView::setFrame(const plat::Rect& f) {
 
 void TNInputView::setFrameAnimated(const plat::Rect& f, bool animated) {
     if (f == frame()) return;
+    auto tv = textView();
+    tv->scrollRangeToVisible(tv->selectedRange());
     auto apply = [this, f] {
         setFrame(f);
         layoutIfNeeded();

@@ -1,5 +1,6 @@
 #include "account/centre/tn_su_bang_view.h"
 
+#include "account/core/account_request.h"
 #include "account/core/share_vale.h"
 #include "platform/dispatch/thread_check.h"
 #include "platform/dispatch/weak_call.h"
@@ -40,11 +41,13 @@ void TNSuBangView::doCommit() {
     endEditing(true);
     auto store = ShareVale::sharedInstance();
     const std::string number = numF()->text();
-    const plat::Json parameters = {{"username", store->userName().value_or("")},
-                                   {"tel", number},
-                                   {"newcode", codeF()->text()},
-                                   {"cpsId", store->chanelid().value_or("")},
-                                   {"appid", store->appID().value_or("")}};
+    const plat::Json parameters = account_request::Params()
+                                      .put("username", store->userName())
+                                      .put("tel", number)
+                                      .put("newcode", codeF()->text())
+                                      .put("cpsId", store->chanelid())
+                                      .put("appid", store->appID())
+                                      .json();
     // The mask is of the number that was sent, whatever the field holds when the answer comes.
     post("Sdkhome/bdtel", parameters, plat::weakly(this, [number](TNSuBangView& self, const plat::Json&) {
              if (self.backBlock_) self.backBlock_(maskedNumber(number));

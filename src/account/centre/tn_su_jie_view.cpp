@@ -1,5 +1,6 @@
 #include "account/centre/tn_su_jie_view.h"
 
+#include "account/core/account_request.h"
 #include "account/core/share_vale.h"
 #include "platform/dispatch/thread_check.h"
 #include "platform/foundation/log.h"
@@ -27,10 +28,12 @@ void TNSuJieView::doCommit() {
     if (!check(!codeF()->text().empty(), "请输入验证码")) return;
     endEditing(true);
     auto store = ShareVale::sharedInstance();
-    const plat::Json parameters = {{"code", codeF()->text()},
-                                   {"username", store->userName().value_or("")},
-                                   {"cpsId", store->chanelid().value_or("")},
-                                   {"appid", store->appID().value_or("")}};
+    const plat::Json parameters = account_request::Params()
+                                      .put("code", codeF()->text())
+                                      .put("username", store->userName())
+                                      .put("cpsId", store->chanelid())
+                                      .put("appid", store->appID())
+                                      .json();
     std::weak_ptr<plat::View> weak = weak_from_this();
     post("Sdkhome/jiebang", parameters, [weak](const plat::Json& reply) {
         plat::logInfo("account", "结果 = " + plat::describe(reply));

@@ -68,6 +68,8 @@ void TNSuTabBarVC::addChildVcs() {
     if (!user) user = std::make_shared<TNSuUserVC>();
     user->setLogoutBlock(plat::weakly(this, [](TNSuTabBarVC& self) {
         self.setIsShouldDismiss(true);
+        // The tabs still loading carry the player's name: they stop before the log-out goes out.
+        self.stopWebTabs();
         if (self.logoutBlock_) self.logoutBlock_();
         self.dismissViewControllerAnimated(true);
     }));
@@ -101,6 +103,22 @@ void TNSuTabBarVC::addChildViewController(const std::shared_ptr<plat::ViewContro
     item.selectedImage = UIImageTNColor::sdkImageNamed(selectedImage);
     item.title = title;
     addTab(std::make_shared<TNNavigationController>(controller));
+}
+
+void TNSuTabBarVC::stopWebTabs() {
+    PLAT_REQUIRE_MAIN_THREAD();
+    for (const auto& tab : viewControllers()) {
+        auto nav = std::dynamic_pointer_cast<plat::NavigationController>(tab);
+        if (!nav) continue;
+        for (const auto& page : nav->viewControllers()) {
+            if (auto web = std::dynamic_pointer_cast<TNSuWebVC>(page)) web->stopLoads();
+        }
+    }
+}
+
+void TNSuTabBarVC::viewWillDisappear(bool animated) {
+    plat::TabBarController::viewWillDisappear(animated);
+    if (isBeingDismissed()) stopWebTabs();
 }
 
 void TNSuTabBarVC::dismissViewControllerAnimated(bool animated, std::function<void()> completion) {

@@ -37,6 +37,10 @@ public:
         return plat::InterfaceOrientation::Portrait;
     }
     void dismissViewControllerAnimated(bool animated, std::function<void()> completion = {}) override;
+    // Leaving, however it leaves, stops the web tabs.
+    void viewWillDisappear(bool animated) override;
+    // Stops the web tabs' loads: before the log-out is reported, and when the centre closes.
+    void stopWebTabs();
 
     // The task page's address: base + "Agreement/rw?username=..&device=ios&imel=..&gameid=..
     // &logintime=..&sign=..". Values are form-encoded; the signature is the lower-case MD5 of

@@ -10,6 +10,7 @@
 #include "account/centre/tn_user_msg_vc.h"
 #include "account/centre/user_centre.h"
 #include "account/core/account_endpoints.h"
+#include "account/core/account_request.h"
 #include "account/core/account_settings.h"
 #include "account/core/net_work_manager.h"
 #include "account/core/share_vale.h"
@@ -361,10 +362,12 @@ void TNSuUserVC::viewDidLayoutSubviews() {
 void TNSuUserVC::loadData() {
     PLAT_REQUIRE_MAIN_THREAD();
     auto store = ShareVale::sharedInstance();
-    const plat::Json parameters = {{"username", store->userName().value_or("")},
-                                   {"appid", store->appID().value_or("")},
-                                   {"gid", store->gameID().value_or("")},
-                                   {"cpsId", store->chanelid().value_or("")}};
+    const plat::Json parameters = account_request::Params()
+                                      .put("username", store->userName())
+                                      .put("appid", store->appID())
+                                      .put("gid", store->gameID())
+                                      .put("cpsId", store->chanelid())
+                                      .json();
     auto weak = plat::weakFrom(*this);
     NetWorkManager::sharedInstance()->PostCouponURL(
         "sdkhome/index", parameters,

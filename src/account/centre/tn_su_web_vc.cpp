@@ -61,7 +61,7 @@ void TNSuWebVC::_initUI() {
     setTitle(name_);
     navigationItem().title = name_;
     // Only an address can be loaded; anything else leaves the page empty.
-    if (auto web = webView(); web && NSStringURLEncode::isURL(url_)) {
+    if (auto web = webView(); web && !stopped_ && NSStringURLEncode::isURL(url_)) {
         plat::WebRequest request(url_);
         request.timeoutInterval = std::chrono::duration<double>(plat::kDefaultRequestTimeout).count();
         web->loadRequest(request);
@@ -88,9 +88,21 @@ void TNSuWebVC::goToSafari() {
     TNUserCentre::openWithSystem(url_);
 }
 
+void TNSuWebVC::stopLoads() {
+    PLAT_REQUIRE_MAIN_THREAD();
+    if (stopped_) return;
+    stopped_ = true;
+    if (auto web = webView()) web->stopLoading();
+    plat::logInfo("account", "user centre page stopped: " + name_);
+}
+
 void TNSuWebVC::decidePolicyForNavigationAction(plat::WebView&, const plat::NavigationAction& action,
                                                 plat::NavigationDecisionHandler decisionHandler) {
     const std::string& address = action.request.url;
+    if (stopped_) {
+        decisionHandler(plat::NavigationDecision::cancel());
+        return;
+    }
     // The task page's address carries its signature: only scheme, host and path are written.
     plat::logInfo("account", "url str = " + plat::addressForLog(address));
     if (address.find(kBoxLinkMarker) != std::string::npos) {

@@ -47,6 +47,10 @@ public:
 
     void goBack();
     void goToSafari();
+    // Stops the page's load and refuses every later navigation: the centre has closed or its
+    // player logged out, and nothing carrying that player may reach a server any more.
+    void stopLoads();
+    bool isStopped() const { return stopped_; }
 
     void decidePolicyForNavigationAction(plat::WebView& webView, const plat::NavigationAction& action,
                                          plat::NavigationDecisionHandler decisionHandler) override;
@@ -64,4 +68,5 @@ private:
     std::string url_;
     bool isShowSuperVc_ = false;
     bool isShowMore_ = false;
+    bool stopped_ = false;
 };

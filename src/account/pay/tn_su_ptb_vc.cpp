@@ -4,6 +4,7 @@
 
 #include "account/centre/user_centre.h"
 #include "account/core/account_endpoints.h"
+#include "account/core/account_request.h"
 #include "account/core/net_work_manager.h"
 #include "account/core/share_vale.h"
 #include "account/core/tn_pay_api.h"
@@ -373,7 +374,7 @@ void TNSuPtbVC::paySuccess() {
 void TNSuPtbVC::doCheckPtb() {
     PLAT_REQUIRE_MAIN_THREAD();
     auto store = ShareVale::sharedInstance();
-    const plat::Json parameters = {{"z", store->appID().value_or("")}, {"b", store->userName().value_or("")}};
+    const plat::Json parameters = account_request::Params().put("z", store->appID()).put("b", store->userName()).json();
     auto self = std::static_pointer_cast<TNSuPtbVC>(shared_from_this());
     NetWorkManager::sharedInstance()->PostCouponURL(
         account_path::kGetTTB, parameters,

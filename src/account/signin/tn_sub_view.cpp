@@ -9,7 +9,6 @@
 #include "account/kit/tn_color.h"
 #include "platform/dispatch/thread_check.h"
 #include "platform/dispatch/weak_call.h"
-#include "platform/foundation/device.h"
 #include "platform/foundation/reply_list.h"
 #include "platform/ui/alert_controller.h"
 #include "platform/ui/button.h"
@@ -207,7 +206,7 @@ void TNSubView::checkLoginDataWithModel(const TNSubViewModel& model) {
                                       .put("gid", store->gameID())
                                       .put("xh", model.username)
                                       .put("login_device", store->phoneType())
-                                      .put("imeil", plat::advertisingIdentifier())
+                                      .put("imeil", account_request::advertisingIdentifier())
                                       .json();
     std::weak_ptr<TNSubView> weak = std::static_pointer_cast<TNSubView>(shared_from_this());
     DWOHlmNetTool::sharedTool()->PostWithURLString(

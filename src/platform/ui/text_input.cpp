@@ -283,7 +283,7 @@ void TextField::touchesEnded(const TouchSet& touches, const Event& event) {
 
 TextView::TextView() : TextView(Rect{}) {}
 
-TextView::TextView(const Rect& frame) : View(frame) {
+TextView::TextView(const Rect& frame) : ScrollView(frame) {
     label_ = std::make_shared<Label>();
     label_->setNumberOfLines(0);
     label_->setFont(Font::systemFont(12));
@@ -296,6 +296,8 @@ TextView::TextView(const Rect& frame) : View(frame) {
     addSubview(placeholderLabel_);
     addSubview(label_);
     setBackgroundColor(Color::whiteColor());
+    // The text's own margins are the text container's insets; the safe area adds none.
+    setContentInsetAdjustmentBehavior(ContentInsetAdjustmentBehavior::Never);
 }
 
 void TextView::setText(std::string text) {
@@ -333,17 +335,51 @@ double TextView::usedTextHeight(double width) const {
     return label_->attributedText().empty() ? 0 : label_->sizeThatFits({w, 1e9}).height;
 }
 
+Rect TextView::textBox() const {
+    return Rect{{0, 0}, bounds().size}.inset({inset_.top, inset_.left + 5, inset_.bottom, inset_.right + 5});
+}
+
 void TextView::layoutSubviews() {
-    const Rect inner = bounds().inset({inset_.top, inset_.left + 5, inset_.bottom, inset_.right + 5});
+    const Rect inner = textBox();
     const Size fit = label_->sizeThatFits({inner.width(), 1e9});
-    // Text starts at the top, as in the platform's text container; the end of a taller text shows.
+    // Text starts at the top, as in the platform's text container; a taller text scrolls.
+    label_->setFrame({inner.origin.x, inner.origin.y, inner.width(), fit.height});
+    const Size content{bounds().width(), inset_.top + fit.height + inset_.bottom};
+    if (!(contentSize() == content)) setContentSize(content);
+    // A shorter text or a taller view leaves no offset past the end.
+    const Point offset = contentOffset();
+    const double most = maximumContentOffset().y;
+    if (offset.y > most) setContentOffset({offset.x, most});
     const double h = std::max(0.0, inner.height());
-    label_->setFrame({inner.origin.x, inner.origin.y + std::min(0.0, h - fit.height), inner.width(), fit.height});
     const Size hint = placeholderLabel_->sizeThatFits({inner.width(), 1e9});
     placeholderLabel_->setFont(label_->font());
     placeholderLabel_->setFrame({inner.origin.x, inner.origin.y, inner.width(), std::min(hint.height, h)});
     placeholderLabel_->setHidden(!label_->attributedText().empty());
     setClipsToBounds(true);
+}
+
+Rect TextView::caretRect(std::size_t at) const {
+    const std::size_t n = label_->attributedText().length();
+    at = std::min(at, n);
+    const Rect box = label_->frame();
+    const double line = label_->font().lineHeight();
+    if (n == 0) return {box.minX(), box.minY(), 1, line};
+    const Rect text = label_->textRect();
+    const auto layout = label_->currentLayout();
+    if (at < n) {
+        const Rect c = layout->characterRect(at);
+        return {box.minX() + text.minX() + c.minX(), box.minY() + text.minY() + c.minY(), 1, c.height()};
+    }
+    // After the last character: beside it, or on the empty line a final line break opens.
+    const Rect c = layout->characterRect(n - 1);
+    const std::string& all = label_->text();
+    if (!all.empty() && all.back() == '\n') return {box.minX(), box.maxY() - line, 1, line};
+    return {box.minX() + text.minX() + c.maxX(), box.minY() + text.minY() + c.minY(), 1, c.height()};
+}
+
+void TextView::scrollRangeToVisible(TextRange range) {
+    layoutIfNeeded();
+    scrollRectToVisible(caretRect(range.location + range.length), false);
 }
 
 std::optional<std::pair<std::string, TextRange>> TextView::linkAt(Point p) const {
@@ -359,7 +395,7 @@ std::optional<std::pair<std::string, TextRange>> TextView::linkAt(Point p) const
 }
 
 void TextView::touchesBegan(const TouchSet& touches, const Event& event) {
-    if (!selectable_ && !editable_) View::touchesBegan(touches, event);
+    if (!selectable_ && !editable_) ScrollView::touchesBegan(touches, event);
 }
 
 void TextView::touchesEnded(const TouchSet& touches, const Event& event) {
@@ -378,14 +414,14 @@ void TextView::touchesEnded(const TouchSet& touches, const Event& event) {
         becomeFirstResponder();
         return;
     }
-    View::touchesEnded(touches, event);
+    ScrollView::touchesEnded(touches, event);
 }
 
 bool TextView::becomeFirstResponder() {
     if (isFirstResponder()) return true;
     if (!canBecomeFirstResponder()) return false;
     if (auto d = delegate_.lock(); d && !d->textViewShouldBeginEditing(*this)) return false;
-    if (!withHandoff([this] { return View::becomeFirstResponder(); })) return false;
+    if (!withHandoff([this] { return ScrollView::becomeFirstResponder(); })) return false;
     showKeyboard();
     if (auto d = delegate_.lock()) d->textViewDidBeginEditing(*this);
     return true;
@@ -393,7 +429,7 @@ bool TextView::becomeFirstResponder() {
 
 bool TextView::resignFirstResponder() {
     if (!isFirstResponder()) return true;
-    if (!View::resignFirstResponder()) return false;
+    if (!ScrollView::resignFirstResponder()) return false;
     // A composition left open is kept as typed.
     marked_.reset();
     hideKeyboard();
@@ -409,6 +445,8 @@ void TextView::textDidChange() {
     setNeedsLayout();
     NotificationCenter::defaultCenter().post(kTextViewTextDidChangeNotification, this);
     if (auto d = delegate_.lock()) d->textViewDidChange(*this);
+    // The line being typed on stays in view, in the size the delegate gave the view.
+    scrollRangeToVisible(selection_);
 }
 
 void TextView::replace(TextRange range, const std::string& with) {

@@ -18,13 +18,15 @@
 // hold the input method's composition as marked text (replaced by the commit) and can carry a
 // view of their own in place of the keyboard (`setCustomInputView`, shown at the bottom of the key
 // window while they have the focus; `reloadInputViews` swaps it in or out while shown and posts
-// will-show again with the new frame).
+// will-show again with the new frame). A text view is a scroll view over its text, which starts at
+// the top: a taller text scrolls (wheel and drag), and an edit brings the caret's line into view.
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "platform/ui/control.h"
 #include "platform/ui/label.h"
+#include "platform/ui/scroll_view.h"
 #include "platform/ui/text.h"
 
 namespace plat {
@@ -171,7 +173,7 @@ public:
     virtual bool textViewShouldInteractWithURL(TextView&, const std::string& /*url*/, TextRange) { return true; }
 };
 
-class TextView : public View, public TextInput {
+class TextView : public ScrollView, public TextInput {
 public:
     TextView();
     explicit TextView(const Rect& frame);
@@ -218,6 +220,10 @@ public:
     void reloadInputViews();
     // The height the text takes laid out at a width (the text container's used height).
     double usedTextHeight(double width) const;
+    // Where the caret stands before the UTF-16 index `at` (one line high), in content coordinates.
+    Rect caretRect(std::size_t at) const;
+    // Scrolls the least needed to show the end of `range` (the caret's line for a caret).
+    void scrollRangeToVisible(TextRange range);
 
     bool canBecomeFirstResponder() const override { return editable_; }
     bool becomeFirstResponder() override;
@@ -234,6 +240,8 @@ public:
 private:
     void replace(TextRange range, const std::string& with);
     void textDidChange();
+    // The box the text is laid out in, in content coordinates (the insets and the side margins off).
+    Rect textBox() const;
     bool editable_ = true;
     bool selectable_ = true;
     bool returnNeedsText_ = false;

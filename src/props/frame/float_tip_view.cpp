@@ -74,9 +74,18 @@ std::shared_ptr<plat::View> KXFloatTipView::portraitHost(const std::string& wind
     return found.empty() ? nullptr : found.back();
 }
 
-std::shared_ptr<plat::View> KXFloatTipView::pageHost(const plat::View& tile) {
+std::shared_ptr<plat::View> KXFloatTipView::pageHost(const plat::View& tile, PageLevel level) {
     for (auto view = tile.superview(); view; view = view->superview()) {
-        if (auto* page = dynamic_cast<KXJHActivityPageCell*>(view.get())) return page->contentView();
+        auto* page = dynamic_cast<KXJHActivityPageCell*>(view.get());
+        if (!page) continue;
+        switch (level) {
+            case PageLevel::ContentTable:
+                return view->superview();
+            case PageLevel::PageCell:
+                return view;
+            case PageLevel::PageContent:
+                return page->contentView();
+        }
     }
     return nullptr;
 }

@@ -44,9 +44,11 @@ public:
     // The portrait host: the open window of `windowClass` among the subviews of the application
     // delegate's window, then of its root view controller's view; the last match; null when none.
     static std::shared_ptr<plat::View> portraitHost(const std::string& windowClass);
-    // The landscape host of a tile inside a page's inner list: the content view of the activity
-    // page holding it (it fills the window's content table); null outside a page.
-    static std::shared_ptr<plat::View> pageHost(const plat::View& tile);
+    // Landscape hosts of a tile inside a page's inner list, as each page names its own: the
+    // activity page holding it (`PageCell`), the page's content view (`PageContent`) or the
+    // window's content table the page fills (`ContentTable`); null outside a page.
+    enum class PageLevel { ContentTable, PageCell, PageContent };
+    static std::shared_ptr<plat::View> pageHost(const plat::View& tile, PageLevel level = PageLevel::PageContent);
     // Where a bubble of `size` goes for a tile at `tile` (in the host's coordinates). Landscape:
     // right of the tile by 55, its bottom at most at 367. Portrait: at the tile, inside 375 x 667,
     // then up and left by `offset` (20, 40 or 55 as the page says). Canvas numbers, scaled.

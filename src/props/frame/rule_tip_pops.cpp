@@ -1,7 +1,5 @@
 #include "props/frame/rule_tip_pops.h"
 
-#include <algorithm>
-
 #include "platform/dispatch/thread_check.h"
 #include "platform/ui/color.h"
 #include "platform/ui/font.h"
@@ -12,28 +10,6 @@ namespace {
 const plat::Color kBrown = plat::Color::rgb255(143, 62, 13);
 
 }  // namespace
-
-// ---- Scrolling text ---------------------------------------------------------------------------
-
-KXJHScrollingTextView::KXJHScrollingTextView() : label_(std::make_shared<plat::Label>()) {
-    label_->setNumberOfLines(0);
-    addSubview(label_);
-}
-
-void KXJHScrollingTextView::setText(std::string text) {
-    label_->setText(std::move(text));
-    setNeedsLayout();
-}
-
-void KXJHScrollingTextView::layoutSubviews() {
-    plat::ScrollView::layoutSubviews();
-    const double width = std::max(0.0, bounds().size.width - 10);
-    const plat::Size fit = label_->sizeThatFits({width, 1e9});
-    label_->setFrame({5, 8, width, fit.height});
-    // Only a change of size asks for another layout pass.
-    const plat::Size content{bounds().size.width, fit.height + 16};
-    if (content != contentSize()) setContentSize(content);
-}
 
 // ---- Rule pop-up --------------------------------------------------------------------------------
 
@@ -54,13 +30,15 @@ std::shared_ptr<plat::Button> KXJHVoucherRuleView::closeBtn() {
     return closeBtn_;
 }
 
-std::shared_ptr<KXJHScrollingTextView> KXJHVoucherRuleView::content() {
+std::shared_ptr<plat::TextView> KXJHVoucherRuleView::content() {
     if (!content_) {
-        content_ = std::make_shared<KXJHScrollingTextView>();
+        // Read-only; a rule taller than its box scrolls.
+        content_ = std::make_shared<plat::TextView>();
+        content_->setEditable(false);
         content_->setBackgroundColor(plat::Color::clear());
-        content_->textLabel()->setTextColor(kBrown);
-        content_->textLabel()->setTextAlignment(plat::TextAlignment::Left);
-        content_->textLabel()->setFont(plat::Font::named(kxjh_pop::kTextFont, 14));
+        content_->setTextColor(kBrown);
+        content_->setTextAlignment(plat::TextAlignment::Left);
+        content_->setFont(plat::Font::named(kxjh_pop::kTextFont, 14));
     }
     return content_;
 }

@@ -16,24 +16,8 @@
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
-#include "platform/ui/scroll_view.h"
+#include "platform/ui/text_input.h"
 #include "platform/ui/view.h"
-
-// A read-only text that scrolls when it is taller than its box: the platform's text view with
-// its usual insets (8 above and below, 5 at the sides), the text starting at the top.
-class KXJHScrollingTextView : public plat::ScrollView {
-public:
-    KXJHScrollingTextView();
-    PLAT_CLASS_NAME("UITextView")
-
-    const std::string& text() const { return label_->text(); }
-    void setText(std::string text);
-    const std::shared_ptr<plat::Label>& textLabel() const { return label_; }
-    void layoutSubviews() override;
-
-private:
-    std::shared_ptr<plat::Label> label_;
-};
 
 class KXJHVoucherRuleView : public plat::View {
 public:
@@ -52,7 +36,7 @@ public:
     std::shared_ptr<plat::ImageView> backBg();
     std::shared_ptr<plat::ImageView> titleBg();
     std::shared_ptr<plat::Button> closeBtn();
-    std::shared_ptr<KXJHScrollingTextView> content();
+    std::shared_ptr<plat::TextView> content();
     std::shared_ptr<plat::Button> sureBtn();
 
 private:
@@ -63,7 +47,7 @@ private:
     KXJHPopPresenter presenter_{{KXJHPopStyle::Host::KeyWindow, plat::Color::rgb255(0, 0, 0, 0.3), 1.0}};
     std::shared_ptr<plat::ImageView> backBg_, titleBg_;
     std::shared_ptr<plat::Button> closeBtn_, sureBtn_;
-    std::shared_ptr<KXJHScrollingTextView> content_;
+    std::shared_ptr<plat::TextView> content_;
 };
 
 class KXJHPopTipsView : public plat::View {

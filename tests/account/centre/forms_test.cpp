@@ -135,6 +135,28 @@ TEST_F(FormsTest, BindChecksThenBindsAndHandsOverTheMaskOfTheSubmittedNumber) {
     EXPECT_EQ(form->codeF()->text(), "");
 }
 
+// Values the store does not hold are left out of bind and unbind, not sent as "" (the keys as
+// the server's log reads them, in the order sent).
+TEST_F(FormsTest, BindAndUnbindLeaveAbsentValuesOut) {
+    ASSERT_TRUE(world_.writeGameIds(false));
+    auto store = ShareVale::sharedInstance();
+    store->setChanelid(std::nullopt);
+    store->setAppID(std::nullopt);
+    auto bind = show<TNSuBangView>();
+    bind->numF()->setText("13900139000");
+    bind->codeF()->setText("123456");
+    tapAndWait(*bind->submitButton());
+    EXPECT_EQ(lastRoute(), "/sdkapicoupon2/Sdkhome/bdtel");
+    EXPECT_EQ(keysOf(lastParams()), (std::vector<std::string>{"username", "tel", "newcode"}));
+    bind->removeFromSuperview();
+
+    auto unbind = show<TNSuJieView>();
+    unbind->codeF()->setText("123456");
+    tapAndWait(*unbind->submitButton());
+    EXPECT_EQ(lastRoute(), "/sdkapicoupon2/Sdkhome/jiebang");
+    EXPECT_EQ(keysOf(lastParams()), (std::vector<std::string>{"code", "username"}));
+}
+
 TEST_F(FormsTest, UnbindSendsTheCodeToTheBoundNumberAndClears) {
     auto form = show<TNSuJieView>();
     int unbound = 0;

@@ -186,14 +186,25 @@ TEST_F(CentreTest, LogOutEndsTheSignInWithCancelCodeAndLeavesTheHelperHidden) {
     auto signInFailed = [&](const std::string& message, const std::string& code) {
         failures.emplace_back(message, code);
     };
+    std::vector<int> stopsAtReport;
     auto tabs = openCentre([&] {
+        // The web tabs carry the player's name: they are stopped before the log-out goes out.
+        for (std::size_t i = 0; i < webViews.createdCount(); ++i)
+            stopsAtReport.push_back(webViews.view(i) ? webViews.view(i)->stopCount() : -1);
         signInFailed("注销", "-9");
         heartbeat = false;
     });
     auto user = rootAs<TNSuUserVC>(*tabs, 0);
     ASSERT_NE(user, nullptr);
+    auto task = rootAs<TNSuWebVC>(*tabs, 2);
     user->doLogout();
     env.runUntilIdle();
+    EXPECT_EQ(stopsAtReport, (std::vector<int>{1, 1}));
+    // A stopped page takes no navigation of its own any more.
+    auto decided = webViews.view(0)->decide(tabs->taskAddress(), plat::NavigationType::Other);
+    ASSERT_TRUE(decided.has_value());
+    EXPECT_EQ(decided->kind(), plat::NavigationDecision::Kind::Cancel);
+    EXPECT_TRUE(task->isStopped());
     EXPECT_FALSE(centreShown());
     EXPECT_TRUE(tabs->isShouldDismiss());
     EXPECT_EQ(failures, (std::vector<std::pair<std::string, std::string>>{{"注销", "-9"}}));
@@ -224,6 +235,8 @@ TEST_F(CentreTest, BackFromATabRootClosesTheCentreAndShowsTheHelperUnlessSwitche
         env.runUntilIdle();
         EXPECT_FALSE(centreShown());
         EXPECT_EQ(helperShows, c.switchedOff ? 0 : 1);
+        EXPECT_TRUE(rootAs<TNSuWebVC>(*tabs, 2)->isStopped() && rootAs<TNSuWebVC>(*tabs, 4)->isStopped())
+            << "a closed centre's web tabs load no further";
     }
 }
 

@@ -163,6 +163,53 @@ TEST_F(InputBar, GrowsFromOneToFourLinesWithItsBottomFixed) {
     EXPECT_DOUBLE_EQ(TNInputView::heightWithLine(4), 4 * TNInputView::heightWithLine(1) + 15);
 }
 
+TEST_F(InputBar, ALongCommentKeepsTheCaretLineInViewAndScrollsBackToItsFirstLine) {
+    ui.tap(*bar->textView());
+    auto tv = bar->textView();
+    // The caret's line lies inside what the text view shows (its bounds are the visible part).
+    auto caretShown = [&] {
+        const plat::Rect caret = tv->caretRect(tv->selectedRange().location);
+        return caret.minY() >= tv->bounds().minY() - 0.5 && caret.maxY() <= tv->bounds().maxY() + 0.5;
+    };
+    auto firstLineShown = [&] { return tv->bounds().minY() <= tv->caretRect(0).minY() + 0.5; };
+    const char* lines[] = {"第一行：这个版本", "第二行：帮派战", "第三行：很好玩", "第四行：画面也好",
+                           "第五行：就是太肝"};
+    for (const char* line : lines) {
+        if (line != lines[0]) type("，");
+        type(line);
+        EXPECT_TRUE(caretShown()) << line;
+    }
+    // Long enough to wrap past four lines at this width.
+    type("，还有更多想说的话，还有更多想说的话，还有更多想说的话。");
+    EXPECT_DOUBLE_EQ(bar->frame().height(), TNInputView::heightWithLine(4) + 25) << "the bar stops at four lines";
+    EXPECT_GT(tv->contentSize().height, tv->bounds().height() + 1);
+    EXPECT_TRUE(caretShown());
+    EXPECT_FALSE(firstLineShown());
+
+    // The wheel takes the text back to its first line and the caret's line down again.
+    for (int i = 0; i < 20 && !firstLineShown(); ++i)
+        ASSERT_TRUE(test::UiDriver::scrollWheel(*tv, {0, -40}));
+    EXPECT_TRUE(firstLineShown());
+    EXPECT_DOUBLE_EQ(tv->contentOffset().y, 0);
+    test::UiDriver::scrollWheel(*tv, {0, 400});
+    EXPECT_DOUBLE_EQ(tv->contentOffset().y, tv->maximumContentOffset().y) << "no further than the end";
+
+    // A drag down on the text does the same, and the next key brings the caret's line back.
+    ui.dragBy(*tv, {0, 200});
+    env.advance(plat::seconds(1));
+    EXPECT_TRUE(firstLineShown());
+    EXPECT_FALSE(caretShown());
+    EXPECT_TRUE(bar->isFirstResponder()) << "a drag on the text keeps the typing on";
+    type("！");
+    EXPECT_TRUE(caretShown());
+
+    // Shorter again, nothing is left scrolled past the end.
+    bar->clearText();
+    ui.tap(*bar->textView());
+    type("短");
+    EXPECT_DOUBLE_EQ(tv->contentOffset().y, 0);
+}
+
 TEST_F(InputBar, FollowsTheKeyboardAndStopsListeningWhenGone) {
     ui.tap(*bar->textView());
     const plat::Rect keyboard = plat::TextInput::keyboardFrame();

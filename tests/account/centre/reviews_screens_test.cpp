@@ -65,6 +65,17 @@ TEST_F(ReviewsScreens, GuidesAndReviews) {
     ASSERT_TRUE(bar->stickerKeyboard()->window());
     EXPECT_DOUBLE_EQ(ui.screenFrame(*bar).maxY(), ui.screenFrame(*bar->stickerKeyboard()).minY());
     write("TNSuStrategyVC", "reviews-emoji-keyboard");
+
+    // A comment longer than four lines: the bar stops growing and its text scrolls with the caret.
+    bar->textView()->insertText(
+        "画面也比以前清楚多了，新出的坐骑很好看，就是升级材料有点难刷，希望以后能多开几次双倍活动，"
+        "另外帮派战的时间能不能晚一点，下班回来总是赶不上。");
+    settle();
+    auto tv = bar->textView();
+    EXPECT_DOUBLE_EQ(bar->frame().height(), TNInputView::heightWithLine(4) + 25);
+    EXPECT_GT(tv->contentOffset().y, 0);
+    EXPECT_LE(tv->caretRect(tv->selectedRange().location).maxY(), tv->bounds().maxY() + 0.5);
+    write("TNSuStrategyVC", "reviews-long-comment");
     bar->clearText();
     settle();
 

@@ -145,6 +145,27 @@ TEST_F(UserPageTest, ShowsTheAccountWithEmptyTextForWhatIsAbsent) {
     EXPECT_EQ(page->nickL()->text(), "昵称");
 }
 
+TEST_F(UserPageTest, TheAccountRequestLeavesAbsentValuesOut) {
+    const std::vector<std::string> all{"username", "appid", "gid", "cpsId"};
+    for (bool absent : {false, true}) {
+        SCOPED_TRACE(absent ? "no application or channel id" : "every value");
+        if (absent) {
+            ASSERT_TRUE(world_.writeGameIds(false));
+            ShareVale::sharedInstance()->setAppID(std::nullopt);
+            ShareVale::sharedInstance()->setChanelid(std::nullopt);
+        }
+        sim_->clearRequests();
+        auto page = openUserPage();
+        std::vector<std::string> sent;
+        for (const auto& r : sim_->requests()) {
+            if (r.route.find("sdkhome/index") != std::string::npos) sent = keysOf(opsim::readAccountRequest(r).params);
+        }
+        EXPECT_EQ(sent, absent ? (std::vector<std::string>{"username", "gid"}) : all);
+        root->dismissViewControllerAnimated(false);
+        env.runUntilIdle();
+    }
+}
+
 TEST_F(UserPageTest, BeforeAnAccountReplyTheRowsAreBlankAndTheForgottenPasswordFormOpens) {
     answerWith("sdkhome/index", {{"a", 0}, {"b", "失败"}});
     auto page = openUserPage();

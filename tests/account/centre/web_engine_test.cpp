@@ -6,12 +6,15 @@
 #include <unistd.h>
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "account/centre/tn_navigation_controller.h"
 #include "account/centre/tn_su_tab_bar_vc.h"
+#include "account/centre/tn_su_user_vc.h"
 #include "account/centre/tn_su_web_vc.h"
+#include "account/centre/user_centre.h"
 #include "account/core/account_settings.h"
 #include "account/core/share_vale.h"
 #include "account_server.h"
@@ -119,6 +122,77 @@ TEST_F(CentreWebEngineTest, WebTabsLoadAsTheCentreOpens) {
     EXPECT_EQ(centre->selectedIndex(), 0u);
     auto task = showTab(2, "每日任务");
     EXPECT_NE(bodyText(*task).find("每日登录"), std::string::npos);
+}
+
+// A log-out while the tabs are still on their way stops them first: once the log-out is
+// reported, no request carrying the player's name reaches the server. The same holds for a
+// centre closed without a log-out.
+TEST_F(CentreWebEngineTest, LeavingWhileTheTabsLoadSendsNothingOfThePlayerAfterwards) {
+    for (const bool logOut : {true, false}) {
+        SCOPED_TRACE(logOut ? "log-out" : "closed");
+        sim->clearRequests();
+        auto root = std::make_shared<plat::ViewController>();
+        window->setRootViewController(root);
+        centre = std::make_shared<TNSuTabBarVC>();
+        std::optional<std::size_t> reportedAt;
+        centre->setLogoutBlock([&] { reportedAt = sim->requests().size(); });
+        root->presentViewController(centre, false);
+        std::vector<std::shared_ptr<TNSuWebVC>> pages;
+        for (std::size_t tab : {2u, 4u}) {
+            auto nav = std::dynamic_pointer_cast<TNNavigationController>(centre->viewControllers().at(tab));
+            pages.push_back(std::dynamic_pointer_cast<TNSuWebVC>(nav->viewControllers().front()));
+        }
+        // Nothing has turned the engine yet: both loads are still ahead.
+        if (logOut) {
+            auto user = std::dynamic_pointer_cast<TNNavigationController>(centre->viewControllers().at(0));
+            std::dynamic_pointer_cast<TNSuUserVC>(user->viewControllers().front())->doLogout();
+            ASSERT_TRUE(reportedAt.has_value());
+        } else {
+            TNUserCentre::closeFromPage(*pages[0]);
+            reportedAt = sim->requests().size();
+        }
+        auto tabRequests = [&](std::size_t from) {
+            std::size_t n = 0;
+            const auto requests = sim->requests();
+            for (std::size_t i = from; i < requests.size(); ++i)
+                n += requests[i].query.find("username=") != std::string::npos ? 1 : 0;
+            return n;
+        };
+        EXPECT_EQ(tabRequests(0), 0u) << "the tabs were still on their way at the log-out";
+        for (const auto& page : pages) {
+            EXPECT_TRUE(page->isStopped());
+            auto web = page->webView();
+            if (page->isStopped()) {
+                // The page's engine has taken the stop once it answers a script sent after it.
+                EXPECT_TRUE(Engine::shared().evaluate(*web, "location.href").ok());
+            } else {
+                // A page left going comes to its address: its request reached the server.
+                Engine::shared().runUntil(
+                    [&] {
+                        auto at = Engine::shared().evaluate(*web, "location.href");
+                        return at.ok() && at->is_string() &&
+                               at->get<std::string>().find("username=") != std::string::npos;
+                    },
+                    "the page left going", std::chrono::seconds(60));
+            }
+        }
+        // A page asked for after the stop has reached the server: a load of the centre that was
+        // still going would have reached it by then too.
+        auto probe = plat::makeWebView();
+        probe->loadRequest(plat::WebRequest(sim.url("/account/probe")));
+        ASSERT_TRUE(Engine::shared().runUntil(
+            [&] {
+                for (const auto& request : sim->requests())
+                    if (request.path == "/account/probe") return true;
+                return false;
+            },
+            "the probe page", std::chrono::seconds(60)));
+        const auto requests = sim->requests();
+        for (std::size_t i = *reportedAt; i < requests.size(); ++i) {
+            EXPECT_EQ(requests[i].query.find("username="), std::string::npos)
+                << requests[i].path << "?" << requests[i].query << " after the log-out";
+        }
+    }
 }
 
 TEST_F(CentreWebEngineTest, TaskPageRefusesAnAddressSignedWithAnotherKey) {

@@ -40,6 +40,20 @@ TEST_F(TopUp, OpensOnTenWithAlipayAndTheServersBalance) {
     EXPECT_TRUE(balance.contains("z"));
 }
 
+// Both balance requests (the page's opening and the one after a payment) leave an absent
+// application id out rather than sending it empty.
+TEST_F(TopUp, TheBalanceRequestsLeaveAnAbsentValueOut) {
+    ASSERT_TRUE(world_.writeGameIds(false));
+    ShareVale::sharedInstance()->setAppID(std::nullopt);
+    auto page = open();
+    page->doCheckPtb();
+    waitUntil([&] { return requestsTo(kBalanceRoute).size() == 2; }, "balance read again");
+    for (const auto& request : requestsTo(kBalanceRoute)) {
+        const auto sent = opsim::readAccountRequest(request).params;
+        EXPECT_EQ(keysOf(sent), std::vector<std::string>{"b"}) << sent.dump();
+    }
+}
+
 TEST_F(TopUp, TypedAmountsAreSentWithOneDecimalOrRefused) {
     installWallet("6001");
     auto page = open();

@@ -313,7 +313,9 @@ TEST_F(PickerTest, ConfirmingHandsTheSubAccountOnOrReturnsToThePages) {
     const plat::Json sent = lastParams();
     EXPECT_EQ(sent.value("xh", ""), "player01_1");
     EXPECT_EQ(sent.value("username", ""), "player01");
-    EXPECT_EQ(sent.value("imeil", ""), "6d92078a-8246-4ba4-ae5b-76104861e7dc");
+    // The advertising identifier in upper case, as the task page's address carries it.
+    EXPECT_EQ(sent.value("imeil", ""), "6D92078A-8246-4BA4-AE5B-76104861E7DC");
+    EXPECT_EQ(keysOf(sent), (std::vector<std::string>{"username", "cpsId", "gid", "xh", "login_device", "imeil"}));
     EXPECT_EQ(chosen, std::vector<std::string>{"player01_1"});
 
     struct Case {

@@ -239,14 +239,13 @@ void KXJHTierPrizeLists::show(const RPList& tier) {
         getnowDesc->setText({});
         getnowDesc->setFrame(descFrame(15 * scale_));
     }
-    double bottom = now ? getnowDesc->frame().maxY() : 0;
     if (daily) {
         getdayTitle->setFrame(
             {insets_.titleX * scale_, getnowDesc->frame().maxY(), sw - insets_.titleInset * scale_, 10 * scale_});
         fill(*getdayDesc, tier.items, getdayTitle->frame().maxY());
-        bottom = getdayDesc->frame().maxY();
+        // Only the daily list sizes the content; without one the content keeps its size.
+        scrollView->setContentSize({scrollView->contentSize().width, getdayDesc->frame().maxY()});
     }
-    scrollView->setContentSize({sw, bottom});
     scrollView->setContentOffset({0, 0});
 }
 

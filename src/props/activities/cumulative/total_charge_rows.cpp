@@ -118,8 +118,8 @@ void KXTCChildCell::clickFixedBtn(const std::shared_ptr<KXJHPropsButton>& sender
     PLAT_REQUIRE_MAIN_THREAD();
     if (!sender || !sender->model()) return;
     const bool landscape = KXJHIsLandscapeNow();
-    const auto host =
-        landscape ? KXFloatTipView::pageHost(*sender) : KXFloatTipView::portraitHost(kxjh_views::kGiftsPortrait);
+    const auto host = landscape ? KXFloatTipView::pageHost(*sender, KXFloatTipView::PageLevel::ContentTable)
+                                : KXFloatTipView::portraitHost(kxjh_views::kGiftsPortrait);
     KXFloatTipView::showTip(
         host, sender.get(), [item = *sender->model()](KXFloatTipView& tip) { tip.setModel(item); }, 55);
 }

@@ -5,9 +5,9 @@
 // each kind, the selected kind's streak as a bar of three steps and the prize of its current
 // step. Start opens the flop of the selected kind (or the token shop when that kind has neither
 // tokens nor a streak); a kind with a streak cannot be left for the other. The token shop's buy
-// index becomes cell event 0 for every pack of `list` matching its name and price; a flop answer
-// sends event 1 with the menu id and a free-token claim event 1 with "19". The page sends no
-// request itself. Main queue only.
+// index becomes cell event 0 for the first pack of `list` matching its name and price (one tap,
+// one order, however often the server lists it); a flop answer sends event 1 with the menu id and
+// a free-token claim event 1 with "19". The page sends no request itself. Main queue only.
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -461,9 +461,11 @@ void KXJHPrivilegePage<Base>::showPickedTier(const std::string& event) requires 
 
         const std::string threshold = KXJHThresholdText(tier.total_money);
         subtitleLabel->setAttributedText(thresholdText(tier.total_money, subtitleLabel->font()));
+        // The measured width goes through the factor once more; on a screen below the canvas that
+        // would cut the amount off, so the label is never narrower than its text.
         const double width = plat::boundingSize(threshold, subtitleLabel->font(), {0, 0}, true).width;
-        subtitleLabel->setFrame(
-            {size.width + this->s(35), titleView->frame().maxY() - this->s(18), width, this->s(15)});
+        subtitleLabel->setFrame({size.width + this->s(35), titleView->frame().maxY() - this->s(18),
+                                 std::max(width, this->s(width)), this->s(15)});
 
         const std::string total = propsmodel_->menu_info->total_money;
         moneyLabel->setAttributedText(

@@ -118,7 +118,7 @@ void KXHolidayChildCell::getBtnClick() {
 
 void KXHolidayChildCell::clickFixedBtn(const std::shared_ptr<KXJHPropsButton>& sender) {
     PLAT_REQUIRE_MAIN_THREAD();
-    KXJHShowGiftTileTip(sender, 40);
+    KXJHShowGiftTileTip(sender, 40, KXFloatTipView::PageLevel::PageCell);
 }
 
 std::vector<std::shared_ptr<KXJHPropsButton>> KXHolidayChildCell::tiles() const {

@@ -242,9 +242,9 @@ void KXJHOnlineRowCell::clickFixedBtn(const std::shared_ptr<KXJHPropsButton>& se
     KXJHShowGiftTileTip(sender, 55);
 }
 
-void KXJHShowGiftTileTip(const std::shared_ptr<KXJHPropsButton>& tile, double offset) {
+void KXJHShowGiftTileTip(const std::shared_ptr<KXJHPropsButton>& tile, double offset, KXFloatTipView::PageLevel level) {
     if (!tile || !tile->model()) return;
-    const auto host = KXJHIsLandscapeNow() ? KXFloatTipView::pageHost(*tile)
+    const auto host = KXJHIsLandscapeNow() ? KXFloatTipView::pageHost(*tile, level)
                                            : KXFloatTipView::portraitHost(kxjh_views::kGiftsPortrait);
     KXFloatTipView::showTip(
         host, tile.get(), [item = *tile->model()](KXFloatTipView& tip) { tip.setModel(item); }, offset);

@@ -16,6 +16,7 @@
 #include "platform/ui/view.h"
 #include "props/activities/welfare/welfare_events.h"
 #include "props/frame/cell_event.h"
+#include "props/frame/float_tip_view.h"
 #include "props/frame/props_button.h"
 #include "props/models/activity_payloads.h"
 
@@ -25,9 +26,10 @@
 // drawn for then shows whole rather than cut off.
 double KXJHFittingFontSize(const std::string& text, const char* font, double size, plat::Size box, bool wraps);
 
-// The tooltip of a gift page's item tile: hosted by the page in landscape and by the open portrait
-// gift window in portrait (none without one), pulled in by `offset` there.
-void KXJHShowGiftTileTip(const std::shared_ptr<KXJHPropsButton>& tile, double offset);
+// The tooltip of a gift page's item tile: hosted at the page's `level` in landscape and by the open
+// portrait gift window in portrait (none without one), pulled in by `offset` there.
+void KXJHShowGiftTileTip(const std::shared_ptr<KXJHPropsButton>& tile, double offset,
+                         KXFloatTipView::PageLevel level = KXFloatTipView::PageLevel::PageContent);
 
 // One label of the column header strip: a white margin on its left and the title beside it.
 class KXOWMenuView final : public plat::View {

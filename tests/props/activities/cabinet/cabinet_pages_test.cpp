@@ -388,6 +388,28 @@ TEST_F(CabinetPages, RewardListsStackUnderTheirHeadings) {
     EXPECT_DOUBLE_EQ(lists.scrollView->contentSize().height, lists.getdayDesc->frame().maxY());
 }
 
+TEST_F(CabinetPages, ASponsorTierWithoutDailyRewardsKeepsItsListSize) {
+    auto item = [](const char* name, std::int64_t amount) {
+        auto record = std::make_shared<RPItems>();
+        record->name = name;
+        record->amount = amount;
+        return record;
+    };
+    auto view = KXSponsorItemsView::create({0, 0, 108, 226});
+    auto both = std::make_shared<RPList>();
+    both->free_items = {item("元宝", 30)};
+    both->items = {item("钻石", 1), item("金币", 100), item("体力", 5)};
+    view->setModel(both);
+    const plat::Size listed = view->scrollView->contentSize();
+    EXPECT_DOUBLE_EQ(listed.height, view->prizes->getdayDesc->frame().maxY());
+
+    auto freeOnly = std::make_shared<RPList>();
+    freeOnly->free_items = {item("元宝", 60)};
+    view->setModel(freeOnly);
+    EXPECT_TRUE(view->prizes->getdayDesc->isHidden());
+    EXPECT_EQ(view->scrollView->contentSize(), listed) << "no daily list leaves the content size alone";
+}
+
 TEST_F(CabinetPages, ItemButtonsShowPriceBadgeAndSelection) {
     stage(frame_test::kWidePhone, plat::InterfaceOrientation::Portrait);
     struct Case {

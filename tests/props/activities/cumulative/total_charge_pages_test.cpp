@@ -149,6 +149,13 @@ TEST_F(TotalChargePages, RewardTilesStepBy56AndShowOneTooltipAtATime) {
         ASSERT_TRUE(env.advance(plat::seconds(1)));
         row->clickFixedBtn(tiles[2]);
         ASSERT_EQ(tips().size(), 1u) << "the second tap replaces the first bubble";
+        if (windows_test::isLandscape(form)) {
+            auto* page = dynamic_cast<KXJHActivityPageCell*>(row->superviewPtr());
+            for (plat::View* v = row.get(); v && !page; v = v->superviewPtr())
+                page = dynamic_cast<KXJHActivityPageCell*>(v);
+            ASSERT_NE(page, nullptr);
+            EXPECT_EQ(tips()[0]->superviewPtr(), page->superviewPtr()) << "the window's content table";
+        }
         EXPECT_EQ(tips()[0]->titleLabel()->text().rfind("经验药水", 0), 0u);
         ASSERT_TRUE(env.advance(plat::seconds(2.5)));
         EXPECT_EQ(tips().size(), 1u) << "the first bubble's timer leaves the second alone";

@@ -88,6 +88,13 @@ TEST_F(PrivilegePages, TierStatesShowTheirControlsInBothOrientations) {
             SCOPED_TRACE(std::to_string(c.entry) + "/" + std::to_string(c.tier));
             show(c.entry, c.tier);
             EXPECT_EQ(seen(landscape), landscape ? c.landscape : c.portrait);
+            if (landscape && !c.landscape.threshold.empty()) {
+                // The measured width takes the factor once more, never below the text's own width.
+                auto p = landscapePage();
+                const double text =
+                    plat::boundingSize(p->subtitleLabel->text(), p->subtitleLabel->font(), {0, 0}, true).width;
+                EXPECT_DOUBLE_EQ(p->subtitleLabel->frame().width(), std::max(text, p->s(text)));
+            }
             const void* page = landscape ? static_cast<const void*>(landscapePage().get()) : portraitPage().get();
             if (!first) first = page;
             EXPECT_EQ(page, first) << "one page serves the three activities";

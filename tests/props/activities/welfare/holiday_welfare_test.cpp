@@ -127,7 +127,7 @@ TEST_F(HolidayWelfare, ATileRebindKeepsOnlyItsNewItemsAndTooltipsStayInTheirHost
         tile->clickFixedBtn(tile->tiles()[0]);
         ASSERT_EQ(tips().size(), 1u);
         if (landscape) {
-            EXPECT_EQ(tips()[0]->superview(), page()->contentView());
+            EXPECT_EQ(tips()[0]->superviewPtr(), page().get()) << "the page cell holding the tile";
             EXPECT_LE(tips()[0]->frame().maxY(), 367 * scaling::landscapeScale() + 1e-6);
         } else {
             EXPECT_EQ(tips()[0]->superview()->className(), kxjh_views::kGiftsPortrait);
