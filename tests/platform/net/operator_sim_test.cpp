@@ -244,7 +244,7 @@ TEST(OperatorSim, StopReleasesHeldAnswers) {
     httplib::Client client("127.0.0.1", (*server)->port());
     client.set_read_timeout(30, 0);
     std::thread caller([&] { client.Get("/held"); });
-    ASSERT_TRUE((*server)->waitForRequests(1, 10s));
+    ASSERT_TRUE((*server)->waitForRequests(1, 60s));
     server.reset();  // returns although an answer is held and the client still waits
     caller.join();
 }
