@@ -68,6 +68,7 @@ public:
         if (!dir_.empty()) std::filesystem::remove_all(dir_);
     }
     const std::string& address() const { return address_; }
+    pid_t pid() const { return pid_; }
 
 private:
     pid_t pid_ = -1;

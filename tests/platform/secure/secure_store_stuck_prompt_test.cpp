@@ -36,10 +36,11 @@ public:
                           GDBusMethodInvocation* invocation) { answer(self, path, method, parameters, invocation); }) {}
     bool ready() const { return service_.ready(); }
     int promptsTaken() const { return prompts_.load(); }
-    // Ends the prompt at last (dismissed), which ends every call waiting on it.
+    // Ends the prompt at last (dismissed, nothing unlocked), which ends every call waiting on it.
+    // The result must have the unlock's type: libsecret answers any other by never ending the call.
     void dismissPrompt() {
         service_.emit(kPrompt, "org.freedesktop.Secret.Prompt", "Completed",
-                      g_variant_new("(bv)", TRUE, g_variant_new_string("")));
+                      g_variant_new("(bv)", TRUE, g_variant_new_objv(nullptr, 0)));
     }
 
 private:
@@ -116,15 +117,19 @@ private:
     std::atomic<int> prompts_{0};
 };
 
+// The test's bus, ended with the process when a call never comes back.
+pid_t g_busPid = -1;
+
 // A store call, failed when it has not come back long after its deadline (where the store waited
 // on libsecret, it never would).
-plat::Result<std::string> readWithin(const char* account, std::chrono::seconds watchdog = 60s) {
+plat::Result<std::string> readWithin(const char* account) {
     auto done = std::make_shared<std::promise<plat::Result<std::string>>>();
     auto result = done->get_future();
     std::thread([done, account] { done->set_value(SecureStore::readText("TN_loginToken", account)); }).detach();
-    if (result.wait_for(watchdog) != std::future_status::ready) {
+    if (result.wait_for(60s) != std::future_status::ready) {
         ADD_FAILURE() << "the read of \"" << account << "\" never came back";
         std::fflush(nullptr);
+        if (g_busPid > 0) kill(g_busPid, SIGTERM);
         std::_Exit(1);
     }
     return result.get();
@@ -136,6 +141,7 @@ TEST(SecureStoreStuckPrompt, CallsEndAtTheirDeadlineAndLaterCallsGoOn) {
     secure_test::PrivateBus bus;
     ASSERT_FALSE(bus.address().empty()) << "could not start dbus-daemon";
     setenv("DBUS_SESSION_BUS_ADDRESS", bus.address().c_str(), 1);
+    g_busPid = bus.pid();
     StuckPromptService service(bus.address());
     ASSERT_TRUE(service.ready());
     ASSERT_EQ(readWithin("open").value(), "token-open");
