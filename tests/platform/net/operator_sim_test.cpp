@@ -30,7 +30,7 @@ struct TempDir {
         fs::remove_all(path, ec);
     }
     fs::path write(const std::string& name, const std::string& text) const {
-        const fs::path file = path / name;
+        fs::path file = path / name;
         fs::create_directories(file.parent_path());
         std::ofstream(file, std::ios::binary) << text;
         return file;
