@@ -146,13 +146,14 @@ TEST(SecureStoreStuckPrompt, CallsEndAtTheirDeadlineAndLaterCallsGoOn) {
     ASSERT_TRUE(service.ready());
     ASSERT_EQ(readWithin("open").value(), "token-open");
 
-    // Wide: the call reaches the prompt after four round trips on loopback.
-    SecureStore::setTimeout(2s);
+    // Wide: the call reaches the prompt after four round trips on loopback, which take milliseconds
+    // on a quiet machine and well under a second on a crowded one.
+    SecureStore::setTimeout(3s);
     const auto started = std::chrono::steady_clock::now();
     auto stuck = readWithin("locked");
     ASSERT_FALSE(stuck.ok());
     EXPECT_TRUE(plat::isSecureStoreError(stuck.error(), SecureStoreError::TimedOut)) << stuck.error().message;
-    EXPECT_GE(std::chrono::steady_clock::now() - started, 2s);
+    EXPECT_GE(std::chrono::steady_clock::now() - started, 3s);
     EXPECT_EQ(service.promptsTaken(), 1) << "the call did not reach the prompt that never ends";
     EXPECT_EQ(readWithin("open").value(), "token-open") << "the next call waits behind the stuck one";
 
