@@ -143,6 +143,19 @@ function(_game_test_executable target sources libs main)
   endif()
 endfunction()
 
+# A test's TIMEOUT is what it needs on a quiet machine, with room; CTest gets this many times it. The
+# limit is only the last watchdog, for a test that hangs where its own watchdogs do not look: it must
+# never fail a test that a loaded machine (every core busy with builds) merely slows down, which
+# takes many times the quiet time (a display test's cases took ten times theirs at a load average of
+# 40 on 8 cores).
+set(GAME_TEST_TIMEOUT_SCALE 8 CACHE STRING "CTest's limit of a test as a multiple of its TIMEOUT")
+
+# game_test_timeout(<out> <seconds>): the CTest limit of a test whose TIMEOUT is <seconds>.
+function(game_test_timeout out seconds)
+  math(EXPR _limit "${seconds} * ${GAME_TEST_TIMEOUT_SCALE}")
+  set(${out} ${_limit} PARENT_SCOPE)
+endfunction()
+
 function(_game_test_register name target args labels flags timeout)
   set(_cmd $<TARGET_FILE:${target}> ${args})
   if("KEYRING" IN_LIST flags)
@@ -152,7 +165,8 @@ function(_game_test_register name target args labels flags timeout)
     list(PREPEND _cmd "${GAME_SOURCE_ROOT}/tests/support/with-display")
   endif()
   add_test(NAME ${name} COMMAND ${_cmd})
-  set_tests_properties(${name} PROPERTIES LABELS "${labels}" TIMEOUT ${timeout}
+  game_test_timeout(_limit ${timeout})
+  set_tests_properties(${name} PROPERTIES LABELS "${labels}" TIMEOUT ${_limit}
     ENVIRONMENT "GAME_RESOURCES_DIR=${GAME_RESOURCES_DIR};GAME_SOURCE_ROOT=${GAME_SOURCE_ROOT}")
 endfunction()
 

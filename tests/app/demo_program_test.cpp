@@ -105,13 +105,10 @@ protected:
     }
     // A pop-up of class `cls` comes; its picture, then its button `go` opens menu `menu`'s page.
     void followPopUp(const std::string& cls, const std::string& go, const std::string& menu, const std::string& step) {
-        ASSERT_TRUE(waitFor(
-            cls,
-            [&] {
-                tree();
-                return findClass(cls).has_value();
-            },
-            30));
+        ASSERT_TRUE(waitFor(cls, [&] {
+            tree();
+            return findClass(cls).has_value();
+        }));
         picture(step);
         ASSERT_TRUE(tapOn(go));
         expectPageWithContent(menu, step + "-page");
@@ -119,8 +116,7 @@ protected:
 };
 
 TEST_P(DemoProgramTest, EveryPopUpAndEveryListedActivityLeadsToAPageWithContent) {
-    ASSERT_TRUE(waitFor(
-        "the start page", [&] { return pageLogs("start page loaded"); }, 40));
+    ASSERT_TRUE(waitFor("the start page", [&] { return pageLogs("start page loaded"); }));
     ASSERT_TRUE(expectOrientation(GetParam()));
     // The time-limited offer comes a second after the role report instead of minutes later.
     sim->withState([](plat::Json& state) {
@@ -138,8 +134,7 @@ TEST_P(DemoProgramTest, EveryPopUpAndEveryListedActivityLeadsToAPageWithContent)
     ASSERT_TRUE(tapUntil("TNLoginPage.login", true, [&] { return noticeOrPicker(); }));
     passNoticeAndPickSubAccount("first");
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(waitFor(
-        "loginNotify", [&] { return pageLogs("loginNotify"); }, 30));
+    ASSERT_TRUE(waitFor("loginNotify", [&] { return pageLogs("loginNotify"); }));
 
     // The role report brings the level-limited offer, then the time-limited one; each one's button
     // opens its activity.

@@ -41,12 +41,13 @@ struct Step {
     std::function<void()> act;    // then run once
 };
 
-// Runs steps in GLib's loop, polling every 20 ms; the whole script has a deadline.
+// Runs steps in GLib's loop, polling every 20 ms; the whole script has a deadline, a watchdog wide
+// enough for a loaded machine (each step waits for its own event).
 class Script {
 public:
     explicit Script(std::vector<Step> steps) : steps_(std::move(steps)) {}
     void start() {
-        deadline_ = Clock::now() + std::chrono::seconds(60);
+        deadline_ = Clock::now() + std::chrono::seconds(300);
         g_timeout_add(
             20, +[](gpointer p) -> gboolean { return static_cast<Script*>(p)->poll(); }, this);
     }

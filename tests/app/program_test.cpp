@@ -94,8 +94,9 @@ TEST(Program, BadPropertyListsNeitherStopTheProgramNorGetOverwritten) {
     posix_spawn_file_actions_destroy(&actions);
 
     // The program ends itself after its 4 s (and the launch's 2 s hold); a crash ends it sooner.
+    // The deadline is a watchdog for a program that never ends, wide for a loaded machine.
     int status = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(240);
     while (::waitpid(pid, &status, WNOHANG) == 0) {
         if (std::chrono::steady_clock::now() > deadline) {
             ::kill(pid, SIGKILL);

@@ -90,8 +90,10 @@ public:
         return true;
     }
 
-    // One command, one line of JSON back (null when the program did not answer in time).
-    std::optional<plat::Json> ask(const std::string& command, int timeoutMs = 15000) {
+    // One command, one line of JSON back (null when the program did not answer within the
+    // watchdog, wide for a loaded machine). Answers come in the order of the commands: the late
+    // answer of a command given up on is skipped, never taken for a later command's.
+    std::optional<plat::Json> ask(const std::string& command, int timeoutMs = 60000) {
         const std::string line = command + "\n";
         if (::write(control_, line.data(), line.size()) != static_cast<ssize_t>(line.size())) return std::nullopt;
         const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -99,12 +101,19 @@ public:
             if (auto end = buffer_.find('\n'); end != std::string::npos) {
                 const std::string answer = buffer_.substr(0, end);
                 buffer_.erase(0, end + 1);
+                if (late_ > 0) {
+                    --late_;
+                    continue;
+                }
                 auto parsed = plat::parseJson(answer);
                 if (!parsed) return std::nullopt;
                 return *parsed;
             }
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-            if (left <= 0) return std::nullopt;
+            if (left <= 0) {
+                ++late_;
+                return std::nullopt;
+            }
             pollfd p{control_, POLLIN, 0};
             if (::poll(&p, 1, static_cast<int>(left)) <= 0) continue;
             char chunk[65536];
@@ -135,6 +144,7 @@ private:
     pid_t pid_ = -1;
     int control_ = -1;
     std::string buffer_;
+    std::size_t late_ = 0;  // answers still owed to commands given up on
 };
 
 // Clicks and keys through the X server (XTest), at points of the program's window.

@@ -12,10 +12,15 @@
 #include <sstream>
 
 #include "account_server.h"
+#include "platform/foundation/plist.h"
 #include "road_driver.h"
 #include "support/operator_sim_fixture.h"
 
 namespace road {
+
+// Every wait below waits for what it names; this bound only stops a program that hangs. It is a
+// watchdog, not a guess at how long a step takes: a loaded machine takes many times a quiet one's.
+constexpr double kWatchdogSeconds = 240;
 
 struct Found {
     Box box;
@@ -70,9 +75,9 @@ protected:
         std::ofstream(home_ / "config/gameclient/settings" / name) << plat::writeJsonCompact(settings);
     }
 
-    // Polls (every 100 ms, up to `seconds`) until `ready` holds.
-    bool waitFor(const std::string& what, const std::function<bool()>& ready, double seconds = 20) {
-        const auto deadline = Clock::now() + std::chrono::milliseconds(static_cast<int>(seconds * 1000));
+    // Polls (every 100 ms) until `ready` holds; fails after the watchdog.
+    bool waitFor(const std::string& what, const std::function<bool()>& ready) {
+        const auto deadline = Clock::now() + std::chrono::milliseconds(static_cast<int>(kWatchdogSeconds * 1000));
         while (Clock::now() < deadline) {
             if (!app.running()) {
                 ADD_FAILURE() << "the program ended while waiting for " << what;
@@ -134,34 +139,42 @@ protected:
     double screenW() const { return tree_.contains("screen") ? tree_["screen"][0].get<double>() : 0; }
     double screenH() const { return tree_.contains("screen") ? tree_["screen"][1].get<double>() : 0; }
 
-    // Taps the view with that text (or id) once it is shown and inside the screen.
-    bool tapOn(const std::string& key, bool byId = false, const char* member = nullptr, double seconds = 20) {
+    // No animation that ends by itself still runs in the last tree: what springs in has settled.
+    bool settled() const { return tree_.value("animating", 1) == 0; }
+    // Taps the view with that text (or id) once it is shown inside the screen and whatever springs
+    // in has settled.
+    bool tapOn(const std::string& key, bool byId = false, const char* member = nullptr) {
         std::optional<Found> target;
-        if (!waitFor(
-                "\"" + key + "\"",
-                [&] {
-                    tree();
-                    target = find(key, byId, member);
-                    return target && target->box.w > 0 && target->box.inside(screenW(), screenH());
-                },
-                seconds)) {
+        if (!waitFor("\"" + key + "\"", [&] {
+                tree();
+                target = find(key, byId, member);
+                return settled() && target && target->box.w > 0 && target->box.inside(screenW(), screenH());
+            })) {
             return false;
         }
-        // Whatever springs in settles first.
-        std::this_thread::sleep_for(std::chrono::milliseconds(450));
-        tree();
-        target = find(key, byId, member);
-        if (!target) return false;
         input.tap(target->box.cx(), target->box.cy());
         return true;
     }
+    // Some text input is being typed in, in the last tree.
+    bool typing() const {
+        if (!tree_.contains("windows")) return false;
+        for (const auto& w : tree_["windows"]) {
+            for (const auto& v : w["views"])
+                if (v.value("editing", false)) return true;
+        }
+        return false;
+    }
 
-    // The page's own element (CSS selector) on the front-most web view, tapped at its centre.
+    // The page's own element (CSS selector) on the front-most web view, tapped at its centre. The
+    // page counts the clicks it takes (clicksTaken).
     bool tapInPage(const std::string& selector) {
         std::optional<Box> target;
         waitFor("the page's " + selector, [&] {
             auto answer = app.ask(
-                "page JSON.stringify((function(){var e=document.querySelector('" + selector +
+                "page JSON.stringify((function(){if(!window.roadClicks){window.roadClicks=0;"
+                "document.addEventListener('click',function(){window.roadClicks++;},true);}"
+                "var e=document.querySelector('" +
+                selector +
                 "'); if(!e) return null; var r=e.getBoundingClientRect(); return [r.x,r.y,r.width,r.height];})())");
             if (!answer || !answer->contains("value")) return false;
             auto rect = plat::parseJson((*answer)["value"].get<std::string>());
@@ -175,6 +188,10 @@ protected:
         input.tap(target->cx(), target->cy());
         return true;
     }
+    int clicksTaken() {
+        auto answer = app.ask("page String(window.roadClicks || 0)");
+        return answer && answer->contains("value") ? std::atoi((*answer)["value"].get<std::string>().c_str()) : 0;
+    }
     // The game page's log holds `text`.
     bool pageLogs(const std::string& text) {
         auto answer = app.ask("page document.getElementById('log') ? document.getElementById('log').textContent : ''");
@@ -184,8 +201,10 @@ protected:
 
     // The window's pixels into the catalogue, checked: not one colour, and the expected screen on top.
     void picture(const std::string& step, const std::string& expectedTop = "") {
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        tree();
+        ASSERT_TRUE(waitFor(step + " standing still", [&] {
+            tree();
+            return settled();
+        }));
         const fs::path path = screens_ / (picturePrefix_ + step + "-" + std::string(GetParam()) + ".png");
         auto written = app.ask("snapshot " + path.string());
         ASSERT_TRUE(written && written->value("ok", false)) << step;
@@ -198,13 +217,10 @@ protected:
     }
 
     bool expectOrientation(const std::string& wanted) {
-        return waitFor(
-            "the " + wanted + " window",
-            [&] {
-                tree();
-                return tree_.value("orientation", std::string()) == wanted;
-            },
-            5);
+        return waitFor("the " + wanted + " window", [&] {
+            tree();
+            return tree_.value("orientation", std::string()) == wanted;
+        });
     }
     std::size_t pageCount(const std::string& text) {
         auto answer = app.ask("page document.getElementById('log') ? document.getElementById('log').textContent : ''");
@@ -232,14 +248,11 @@ protected:
         if (!waitFor(what, [&] {
                 tree();
                 target = locate();
-                return target && target->box.w > 0 && target->box.x < screenW() && target->box.y < screenH();
+                return settled() && target && target->box.w > 0 && target->box.x < screenW() &&
+                       target->box.y < screenH();
             })) {
             return false;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(450));
-        tree();
-        target = locate();
-        if (!target) return false;
         // A docked control may lie half off the screen: the player taps its visible part.
         const Box& b = target->box;
         const double x0 = std::max(0.0, b.x), x1 = std::min(screenW(), b.x + b.w);
@@ -257,15 +270,25 @@ protected:
             return false;
         });
     }
-    // Taps `key` until `done` holds (a first tap may only end the typing, as on the phone).
+    // Taps `key` and waits until `done` holds. A tap while a field is typed in may only end the
+    // typing, as on the phone: it is tried once more when the typing ended and the screen stands
+    // still with `key` where it was and nothing else under way (no busy indicator).
     bool tapUntil(const std::string& key, bool byId, const std::function<bool()>& done) {
-        for (int attempt = 0; attempt < 4; ++attempt) {
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            tree();
+            const bool wasTyping = typing();
             if (!tapOn(key, byId)) return false;
-            const auto until = Clock::now() + std::chrono::seconds(4);
-            while (Clock::now() < until) {
-                if (done()) return true;
-                std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            bool onlyEndedTyping = false;
+            if (!waitFor("what tapping " + key + " does", [&] {
+                    if (done()) return true;
+                    tree();
+                    onlyEndedTyping = wasTyping && !typing() && settled() && find(key, byId) &&
+                                      !findClass("ProgressHUD") && !findClass("UIActivityIndicatorView");
+                    return onlyEndedTyping;
+                })) {
+                return false;
             }
+            if (!onlyEndedTyping || done()) return true;
         }
         return done();
     }
@@ -275,8 +298,7 @@ protected:
     }
     // The sign-in's notice (when one is due) and the first sub-account.
     void passNoticeAndPickSubAccount(const std::string& which) {
-        ASSERT_TRUE(waitFor(
-            "the notice or the picker", [&] { return noticeOrPicker(); }, 30));
+        ASSERT_TRUE(waitFor("the notice or the picker", [&] { return noticeOrPicker(); }));
         if (find("我知道了")) {
             picture("notice-" + which);
             ASSERT_TRUE(tapOn("我知道了"));
@@ -312,18 +334,25 @@ protected:
         return answer && answer->contains("value") &&
                (*answer)["value"].get<std::string>().find(text) != std::string::npos;
     }
-    // Taps the page's element until `done` holds: a tap that the page did not take is tried once more.
-    bool tapInPageUntil(const std::string& selector, const std::function<bool()>& done, double seconds = 8) {
-        for (int attempt = 0; attempt < 2; ++attempt) {
+    // Taps the page's element and waits until `done` holds. A tap the page did not take (its click
+    // count did not move) is tried once more; that wait only decides when to try again, so it may
+    // be short: a tap the page took is never repeated.
+    bool tapInPageUntil(const std::string& selector, const std::function<bool()>& done) {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            const int clicks = clicksTaken();
             if (!tapInPage(selector)) return false;
-            const auto until = Clock::now() + std::chrono::milliseconds(static_cast<int>(seconds * 1000));
-            while (Clock::now() < until) {
+            const auto retry = Clock::now() + std::chrono::seconds(8);
+            bool taken = false;
+            while (!done()) {
                 if (!app.running()) return false;
-                if (done()) return true;
+                if (!taken) taken = clicksTaken() > clicks;
+                if (!taken && Clock::now() > retry) break;
+                if (taken) return waitFor("what tapping " + selector + " does", done);
                 std::this_thread::sleep_for(std::chrono::milliseconds(150));
             }
+            if (done()) return true;
         }
-        ADD_FAILURE() << "tapping " << selector << " did nothing\n" << describe();
+        ADD_FAILURE() << "the page never took a tap on " << selector << "\n" << describe();
         return false;
     }
     // The props mall's pop-ups that the role report brings, one after another.
@@ -333,27 +362,40 @@ protected:
         }
         return std::nullopt;
     }
-    // Closes each pop-up by its close button as it comes, until none has come for a while.
+    // Whether the props scheduler still owes one of those pop-ups ("7": limit-buy, "2": the
+    // time-limited gift): its pending list, read from the program's stored defaults.
+    bool propsPopUpsOwed() {
+        auto stored = plat::readPlistFile(home_ / "data/gameclient/defaults.plist");
+        if (!stored) return true;
+        const plat::Json* pending = plat::findKey(*stored, "kPopViewMenu");
+        if (!pending || !pending->is_array()) return false;
+        for (const auto& id : *pending)
+            if (id == "7" || id == "2") return true;
+        return false;
+    }
+    // Closes each pop-up by its close button as it comes, until the scheduler owes none.
     void closePropsPopUps() {
         for (int closed = 0; closed < 6; ++closed) {
             std::optional<std::string> pop;
-            const auto until = Clock::now() + std::chrono::seconds(3);
-            while (Clock::now() < until && !(tree(), pop = propsPopUp())) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(150));
-            }
-            if (!pop) return;
-            // It springs in first; a tap that lands before it settles is tried once more.
-            std::this_thread::sleep_for(std::chrono::milliseconds(450));
-            for (int attempt = 0; attempt < 2; ++attempt) {
+            ASSERT_TRUE(waitFor("the next props pop-up, or none owed", [&] {
                 tree();
+                pop = propsPopUp();
+                return (pop && settled()) || (!pop && !propsPopUpsOwed());
+            }));
+            if (!pop) return;
+            for (int attempt = 0; attempt < 2; ++attempt) {
                 auto close = closeButtonOf(*pop);
                 if (!close) break;
                 input.tap(close->cx(), close->cy());
                 ASSERT_TRUE(app.running());
-                const auto gone = Clock::now() + std::chrono::seconds(3);
-                while (Clock::now() < gone && (tree(), findClass(*pop)))
-                    std::this_thread::sleep_for(std::chrono::milliseconds(150));
-                if (!findClass(*pop)) break;
+                // Gone, or still there and standing still: the tap missed, so it is tried once more.
+                bool gone = false;
+                ASSERT_TRUE(waitFor(*pop + " closing", [&] {
+                    tree();
+                    gone = !findClass(*pop);
+                    return gone || settled();
+                }));
+                if (gone) break;
             }
         }
         ADD_FAILURE() << "the props pop-ups keep coming\n" << describe();
@@ -403,13 +445,10 @@ protected:
         picture("pay-sheet-" + step);
         // One tap: the order is asked for once, whatever comes of it.
         ASSERT_TRUE(tapOn("立即支付"));
-        ASSERT_TRUE(waitFor(
-            "what 立即支付 opens",
-            [&] {
-                tree();
-                return web ? frontPageShows("确认支付") : find("支付结果").has_value();
-            },
-            30));
+        ASSERT_TRUE(waitFor("what 立即支付 opens", [&] {
+            tree();
+            return web ? frontPageShows("确认支付") : find("支付结果").has_value();
+        }));
         if (web) {
             // The checkout page is portrait, its title whole.
             ASSERT_TRUE(expectOrientation("portrait"));
@@ -444,8 +483,7 @@ protected:
             return top() == "ViewController";
         }));
         ASSERT_TRUE(expectOrientation(GetParam()));
-        ASSERT_TRUE(waitFor(
-            "payNotify of " + step, [&] { return heard("payNotify") > before; }, 30));
+        ASSERT_TRUE(waitFor("payNotify of " + step, [&] { return heard("payNotify") > before; }));
     }
 
     // The sign-in window's password page, filled with the demo account.

@@ -12,8 +12,7 @@ using road::RoadsProgramTest;
 TEST_P(RoadsProgramTest, SignInPayCentreAndLogOutByInput) {
     const bool landscape = std::string(GetParam()) == "landscape";
     const std::string game = "ViewController";
-    ASSERT_TRUE(waitFor(
-        "the start page", [&] { return pageLogs("start page loaded"); }, 40));
+    ASSERT_TRUE(waitFor("the start page", [&] { return pageLogs("start page loaded"); }));
     picture("game", game);
     ASSERT_TRUE(expectOrientation(GetParam()));
 
@@ -42,20 +41,16 @@ TEST_P(RoadsProgramTest, SignInPayCentreAndLogOutByInput) {
     ASSERT_TRUE(tapUntil("TNLoginPage.login", true, [&] { return noticeOrPicker(); }));
     passNoticeAndPickSubAccount("first");
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(waitFor(
-        "loginNotify", [&] { return pageLogs("loginNotify"); }, 30));
+    ASSERT_TRUE(waitFor("loginNotify", [&] { return pageLogs("loginNotify"); }));
     picture("signed-in", game);
 
     // The role report; the props mall's pop-up that the role brings is closed by its own button.
     ASSERT_TRUE(
         tapInPageUntil("button[data-action=uploadGameRoleInfo]", [&] { return heard("uploadGameRoleInfo") > 0; }));
-    ASSERT_TRUE(waitFor(
-        "the props pop-up",
-        [&] {
-            tree();
-            return propsPopUp().has_value();
-        },
-        30));
+    ASSERT_TRUE(waitFor("the props pop-up", [&] {
+        tree();
+        return propsPopUp().has_value();
+    }));
     picture("role-pop-up");
     closePropsPopUps();
     if (HasFatalFailure()) return;
@@ -139,8 +134,8 @@ TEST_P(RoadsProgramTest, SignInPayCentreAndLogOutByInput) {
         return top() == game;
     }));
     ASSERT_TRUE(expectOrientation(GetParam()));
-    ASSERT_TRUE(waitFor(
-        "the reloaded page", [&] { return pageLogs("start page loaded") && !pageLogs("loginNotify"); }, 30));
+    ASSERT_TRUE(
+        waitFor("the reloaded page", [&] { return pageLogs("start page loaded") && !pageLogs("loginNotify"); }));
     picture("logged-out", game);
     const auto logOut = lastRequestTo("login/logout");
     ASSERT_TRUE(logOut.has_value());
@@ -155,8 +150,7 @@ TEST_P(RoadsProgramTest, SignInPayCentreAndLogOutByInput) {
     ASSERT_TRUE(tapUntil("TNLoginPage.login", true, [&] { return noticeOrPicker(); }));
     passNoticeAndPickSubAccount("second");
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(waitFor(
-        "the second loginNotify", [&] { return pageLogs("loginNotify"); }, 30));
+    ASSERT_TRUE(waitFor("the second loginNotify", [&] { return pageLogs("loginNotify"); }));
     picture("signed-in-again", game);
     // The signed-out centre's pages never came later either.
     EXPECT_EQ(requestsTo({"Agreement/rw", "sdk_kefu_index"}), requestsTo({"Agreement/rw", "sdk_kefu_index"}, *logOut));

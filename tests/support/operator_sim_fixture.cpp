@@ -73,9 +73,10 @@ plat::Status OperatorSimProcess::start(const std::vector<std::string>& arguments
         return processError("cannot start " + path.string());
     }
 
-    // First line: "operator-sim listening on http://127.0.0.1:<port>".
+    // First line: "operator-sim listening on http://127.0.0.1:<port>". A watchdog, wide: a loaded
+    // machine may take long to start a process.
     std::string line;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     while (line.find('\n') == std::string::npos) {
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();

@@ -71,7 +71,7 @@ public:
 
     // Turns GLib's loop until `done()` holds; fails the test (naming `what`) after `limit`.
     bool runUntil(const std::function<bool()>& done, const std::string& what,
-                  std::chrono::milliseconds limit = std::chrono::seconds(20));
+                  std::chrono::milliseconds limit = std::chrono::seconds(120));
     // Runs what is ready now without waiting.
     void drain();
     // Evaluates a script in the view's page and waits for its result.

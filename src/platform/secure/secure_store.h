@@ -3,7 +3,9 @@
 // bytes, kept by the desktop's Secret Service (the login keyring) in its default collection.
 //
 // Every call is synchronous and bounded by a time-out (a locked keyring that wants a prompt, or a
-// service that does not answer, fails instead of hanging). Without a Secret Service (no session
+// service that does not answer, fails instead of hanging). Each call runs on a worker of its own
+// that the caller gives up at the deadline, whatever the service or libsecret then does: a late
+// result is dropped, and later calls are not held behind it. Without a Secret Service (no session
 // bus, no daemon) every call fails: nothing is ever kept in clear elsewhere instead.
 // Values are never logged.
 #include <chrono>
@@ -20,7 +22,7 @@ namespace plat {
 // Error codes of the secure store (Error::code).
 enum class SecureStoreError : int {
     NotFound = 1,     // no such item (read, remove)
-    Unavailable = 2,  // no session bus or no Secret Service
+    Unavailable = 2,  // no session bus or no Secret Service, or earlier calls given up never ended
     Failed = 3,       // the service refused (locked collection, dismissed prompt, other errors)
     TimedOut = 4,     // no answer within the time-out
 };

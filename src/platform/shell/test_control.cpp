@@ -9,6 +9,7 @@
 #include "platform/foundation/json.h"
 #include "platform/foundation/log.h"
 #include "platform/shell/shell_window.h"
+#include "platform/ui/animation_probe.h"
 #include "platform/ui/application.h"
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
@@ -40,6 +41,7 @@ void collect(const Window& window, const View& view, Json& out) {
     if (!view.accessibilityIdentifier().empty()) entry["id"] = view.accessibilityIdentifier();
     if (auto* f = dynamic_cast<const TextField*>(&view); f && !f->placeholder().empty())
         entry["placeholder"] = f->placeholder();
+    if (auto* input = dynamic_cast<const TextInput*>(&view); input && view.isFirstResponder()) entry["editing"] = true;
     out.push_back(std::move(entry));
     for (const auto& child : view.subviews())
         collect(window, *child, out);
@@ -87,6 +89,7 @@ struct TestControl::State : std::enable_shared_from_this<State> {
         for (const auto& f : window->stage()->shownFrames())
             pages.push_back(Json::array({f.x, f.y, f.width, f.height}));
         answer["webViews"] = std::move(pages);
+        answer["animating"] = endingAnimationCount();
         return answer;
     }
 

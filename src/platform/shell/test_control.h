@@ -3,8 +3,10 @@
 // through the display server and ask here only what the player would see. Commands, one a line;
 // each gets one line of JSON back:
 //   tree              the shown views, back to front: class, text, accessibility id, screen frame,
-//                     plus the orientation, the screen size, the shown web views' frames and the
-//                     class of the controller on top of the key window
+//                     whether a text input is being typed in ("editing"), plus the orientation, the
+//                     screen size, the shown web views' frames, the class of the controller on top
+//                     of the key window and how many animations that end by themselves still run
+//                     ("animating": a driver waits for 0 before it taps what springs in)
 //   snapshot PATH     writes the window's pixels (snapshot of the window) as a PNG
 //   page SCRIPT       runs SCRIPT in the front-most shown web view; its answer and that view's frame
 // Nothing here acts on the tree: it reads it.

@@ -7,6 +7,7 @@
 #include "platform/dispatch/queue.h"
 #include "platform/dispatch/timer.h"
 #include "platform/ui/animation_hooks.h"
+#include "platform/ui/animation_probe.h"
 #include "platform/ui/view.h"
 
 namespace plat {
@@ -528,6 +529,16 @@ std::size_t Animator::activeCount() const {
     std::size_t n = impl_->tracks.size();
     for (const auto& k : impl_->keyed)
         n += k.done ? 0 : 1;
+    return n;
+}
+
+std::size_t endingAnimationCount() {
+    const auto& impl = Animator::shared().impl();
+    std::size_t n = 0;
+    for (const auto& t : impl.tracks)
+        n += t.repeat ? 0 : 1;
+    for (const auto& k : impl.keyed)
+        n += k.done || k.anim.isEndless() ? 0 : 1;
     return n;
 }
 

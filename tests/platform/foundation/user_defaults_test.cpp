@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -198,20 +197,21 @@ TEST_F(UserDefaultsTest, TwoCorruptFilesInOneSecondBothKept) {
 }
 
 TEST_F(UserDefaultsTest, UnmovableUnreadableFileIsNeverWrittenOver) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root ignores the folder permissions this test relies on";
-    test::TempDir::write(file(), "garbage");
-    ASSERT_EQ(::chmod(file().c_str(), 0), 0);
-    ASSERT_EQ(::chmod(dir_.path().c_str(), 0500), 0);
+    // A name so long that the aside name (".corrupt-<time>", 19 more characters) passes the file
+    // system's limit of 255 while the write's temporary (".tmp-XXXXXX", 11 more) still fits: the
+    // move fails for every user, root too, and only the guard stands between the write and the file.
+    const auto path = dir_.path() / (std::string(234, 'd') + ".plist");
+    test::TempDir::write(path, "garbage");
     ::testing::internal::CaptureStderr();
-    UserDefaults defaults(file());
-    (void)::testing::internal::GetCapturedStderr();
+    UserDefaults defaults(path);
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("could not be moved aside"), std::string::npos) << log;
     ::testing::internal::CaptureStderr();
     EXPECT_FALSE(defaults.setObject("k", "v").ok());
     (void)::testing::internal::GetCapturedStderr();
     EXPECT_EQ(defaults.stringForKey("k"), "v") << "kept in memory";
-    ASSERT_EQ(::chmod(dir_.path().c_str(), 0700), 0);
-    ASSERT_EQ(::chmod(file().c_str(), 0600), 0);
-    EXPECT_EQ(test::TempDir::read(file()), "garbage");
+    EXPECT_EQ(test::TempDir::read(path), "garbage");
+    EXPECT_EQ(entries().size(), 1u) << "nothing but the file";
 }
 
 TEST_F(UserDefaultsTest, FailedWriteKeepsTheValueAndSynchronizeRetries) {

@@ -33,7 +33,7 @@ struct TempDir {
         fs::remove_all(path, ec);
     }
     fs::path write(const std::string& name, const std::string& text) const {
-        const fs::path file = path / name;
+        fs::path file = path / name;
         fs::create_directories(file.parent_path());
         std::ofstream(file, std::ios::binary) << text;
         return file;
@@ -292,7 +292,7 @@ TEST(OperatorSim, StopReleasesHeldAnswers) {
     httplib::Client client("127.0.0.1", (*server)->port());
     client.set_read_timeout(30, 0);
     std::thread caller([&] { client.Get("/held"); });
-    ASSERT_TRUE((*server)->waitForRequests(1, 10s));
+    ASSERT_TRUE((*server)->waitForRequests(1, 60s));
     server.reset();  // returns although an answer is held and the client still waits
     caller.join();
 }

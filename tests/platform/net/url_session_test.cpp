@@ -299,7 +299,7 @@ TEST_P(URLSessionTest, FormPostArrivesAsSent) {
 }
 
 TEST_P(URLSessionTest, EmptyFormPostSendsAnEmptyBody) {
-    const plat::URLResult result = sendAndWait(URLRequest::formPost(server.url("/channel/echo"), {}, 3s));
+    const plat::URLResult result = sendAndWait(URLRequest::formPost(server.url("/channel/echo"), {}, 60s));
     ASSERT_TRUE(result.ok());
     const auto logged = server->requests();
     ASSERT_EQ(logged.size(), 1u);
@@ -430,7 +430,7 @@ TEST_P(URLSessionTest, CancelEndsARunningTaskOnceWithCancelled) {
     EXPECT_EQ(task->state(), plat::URLSessionDataTask::State::Suspended);
     task->resume();
     task->resume();  // a second resume sends nothing more
-    ASSERT_TRUE(server->waitForRequests(1, 10s));
+    ASSERT_TRUE(server->waitForRequests(1, 60s));
     task->cancel();
     task->cancel();
     ASSERT_TRUE(env.runUntil([&] { return outcome->done(); }));
@@ -461,7 +461,7 @@ TEST_P(URLSessionTest, InvalidatedSessionCancelsRunningAndLaterTasks) {
     server->addFault(Fault::noAnswer("/props/echo"));
     auto first = send(URLRequest(server.url("/props/echo")));
     auto second = send(URLRequest(server.url("/props/echo")));
-    ASSERT_TRUE(server->waitForRequests(2, 10s));
+    ASSERT_TRUE(server->waitForRequests(2, 60s));
     session->invalidateAndCancel();
     auto later = send(URLRequest(server.url("/props/echo")));
     ASSERT_TRUE(env.runUntil([&] { return first->done() && second->done() && later->done(); }));
@@ -533,7 +533,7 @@ TEST(URLSessionDelegateQueue, CompletionsRunAsTheQueuesTasksInOrderAndNeverNeste
     ASSERT_TRUE(held.hold(queue, [&] { note("queue task"); }));
     for (int i = 0; i < 3; ++i)
         sendChain(i);
-    ASSERT_TRUE(server->waitForRequests(3, 10s));
+    ASSERT_TRUE(server->waitForRequests(3, 60s));
     held.release();
     auto count = [&](const std::string& prefix) {
         std::lock_guard lock(mutex);
@@ -593,14 +593,14 @@ TEST(URLSessionDelegateQueue, RepliesWaitingBehindABusyQueueRunOnceEachWithCance
     auto silentFromCompletion = session->dataTask(post("/channel/silent", 101), completion(101));
     silentFromTest->resume();
     silentFromCompletion->resume();
-    ASSERT_TRUE(server->waitForRequests(2, 10s));
+    ASSERT_TRUE(server->waitForRequests(2, 60s));
     constexpr int kReplies = 8;
     for (int i = 0; i < kReplies; ++i) {
         session->send(post("/channel/echo", i), completion(i, [&, i] {
                           if (i == 3) silentFromCompletion->cancel();
                       }));
     }
-    ASSERT_TRUE(server->waitForRequests(2 + kReplies, 10s));
+    ASSERT_TRUE(server->waitForRequests(2 + kReplies, 60s));
     silentFromTest->cancel();
     held.release();
     ASSERT_TRUE(env.runUntil(
@@ -635,7 +635,7 @@ TEST(URLSessionDelegateQueue, ASlowCompletionHoldsUpNoOtherTransfer) {
     bool slowRunning = false, otherDone = false, otherSeenInTime = false;
 
     other->send(post("/channel/silent"), [](plat::URLResult) {});  // in flight throughout
-    ASSERT_TRUE(server->waitForRequests(1, 10s));
+    ASSERT_TRUE(server->waitForRequests(1, 60s));
     slow->send(post("/channel/echo"), [&](plat::URLResult) {
         std::unique_lock lock(mutex);
         slowRunning = true;

@@ -547,17 +547,22 @@ TEST_F(ShellWindowTest, TicksOverABlurredPageBlurNothingAnew) {
     const auto pageBlurs = pageBlursMade();
     const auto backdrops = render::backdropsBlurred();
     // A page that still draws a late frame is blurred anew, rightly: only ticks over a page that
-    // drew nothing since the last frame are held to blurring nothing.
+    // drew nothing during this frame or the one before (a redraw seen while a frame was taken is
+    // blurred in the next) are held to blurring nothing. The count of ticks only bounds a page that
+    // never stops drawing.
     int quiet = 0;
     auto drawn = pagesDrawnAnew();
-    for (int tick = 1; tick <= 30 && quiet < 3; ++tick) {
+    bool drewBefore = true;
+    for (int tick = 1; tick <= 60 && quiet < 3; ++tick) {
         const auto made = pageBlursMade();
-        countdown->setText("00:59:" + std::to_string(60 - tick));
+        countdown->setText("00:59:" + std::to_string(60 - tick % 60));
         frame();
         const auto now = pagesDrawnAnew();
         const bool pageDrew = now != drawn;
         drawn = now;
-        if (pageDrew) continue;
+        const bool settling = pageDrew || drewBefore;
+        drewBefore = pageDrew;
+        if (settling) continue;
         ++quiet;
         ASSERT_EQ(pageBlursMade(), made) << "tick " << tick;
     }
