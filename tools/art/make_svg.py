@@ -448,20 +448,22 @@ def window(s, w, h, words=None, plate_box=None, tone="cream"):
         s.text(x + pw / 2, y + ph * 0.46, size, words, "#FFF6D2", M["red3"], max(1, size / 6))
 
 
-def title_plate(s, x, y, w, h, colours=None):
-    """A ribbon plate: folded ends behind, a gold-edged red band in front; empty for the screen's title."""
+def title_plate(s, x, y, w, h, colours=None, right_tail=True):
+    """A ribbon plate: folded ends behind, a gold-edged red band in front; empty for the screen's title.
+    Without its right tail the band runs to the right edge, for amounts laid out flush right on it."""
     c = colours or (M["red1"], M["red2"], M["red3"])
     e = min(h * 0.7, w * 0.12)
     # tails
-    for sx in (1, -1):
+    for sx in (1, -1) if right_tail else (1,):
         x0 = x if sx == 1 else x + w
         s.path("M%g %g L%g %g L%g %g L%g %g L%g %g Z" % (x0, y + h * 0.25, x0 + sx * e * 1.4, y + h * 0.25,
                                                         x0 + sx * e * 1.4, y + h, x0, y + h, x0 + sx * e * 0.45, y + h * 0.62),
                c[2])
-    s.rect(x + e * 0.8, y + h * 0.08, w - 1.6 * e, h * 0.9, h * 0.22, "#000", extra=' fill-opacity="0.25"')
-    s.rect(x + e * 0.8, y + h * 0.035, w - 1.6 * e, h * 0.86, h * 0.22, s.grad([(0, c[0]), (1, c[1])]), M["gold2"],
+    bw = w - 1.6 * e if right_tail else w - 0.8 * e - max(1, h * 0.07) / 2
+    s.rect(x + e * 0.8, y + h * 0.08, bw, h * 0.9, h * 0.22, "#000", extra=' fill-opacity="0.25"')
+    s.rect(x + e * 0.8, y + h * 0.035, bw, h * 0.86, h * 0.22, s.grad([(0, c[0]), (1, c[1])]), M["gold2"],
            max(1, h * 0.07))
-    s.rect(x + e * 0.8 + h * 0.12, y + h * 0.12, w - 1.6 * e - h * 0.24, h * 0.3, h * 0.12,
+    s.rect(x + e * 0.8 + h * 0.12, y + h * 0.12, bw - h * 0.24, h * 0.3, h * 0.12,
            s.grad([(0, "#FFFFFF", 0.35), (1, "#FFFFFF", 0)]))
     if colours:  # plain plates keep their ends clear for the text laid over them
         return
@@ -1065,6 +1067,8 @@ def draw(bundle, path, w, h):
         s.text(w / 2, h * 0.64, min(h * 0.1, 16), "活动即将开放", M["brown1"], weight="normal")
     elif low == "bg_notice_title":  # deep, for the light title the age notice writes on it
         title_plate(s, 0, 0, w, h * 1.05, WINE)
+    elif low == "time_titlebg_right":  # the recharge total ends flush right on it: no tail there
+        title_plate(s, 0, 0, w, h * 1.05, (M["cream0"], M["cream2"], M["gold4"]), right_tail=False)
     elif "title" in low and low not in WINDOW_TITLES:  # plates the screen writes its title over
         plate(s, w, h)
     elif folder == "mall" and low in WINDOW_TITLES:  # landscape mall: the plate above the menu

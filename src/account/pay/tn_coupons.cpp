@@ -190,8 +190,11 @@ void TNCouponsVC::viewDidLoad() {
 void TNCouponsVC::viewDidLayoutSubviews() {
     const plat::Rect b = view()->bounds();
     const double width = std::min(b.width() - 2 * left_, 520.0);
-    const double height = std::min(b.height() - 40, 460.0);
-    couponsView_->setFrame({(b.width() - width) / 2, (b.height() - height) / 2, width, height});
+    // Centred in the safe area: its bottom button stays out of the home indicator's zone.
+    const plat::EdgeInsets safe = view()->safeAreaInsets();
+    const double room = b.height() - safe.top - safe.bottom;
+    const double height = std::min(room - 20, 460.0);
+    couponsView_->setFrame({(b.width() - width) / 2, safe.top + (room - height) / 2, width, height});
     titleL_->setFrame({60, 0, width - 120, 48});
     closeBtn_->setFrame({width - 60, 0, 56, 48});
     boxBtn_->setFrame({0, height - 44, width, 44});

@@ -360,8 +360,17 @@ void TNNewPayVC::viewDidLayoutSubviews() {
         couponsBtn_->setContentHorizontalAlignment(plat::ContentHorizontalAlignment::Right);
         return y + 132 + gap + 50;
     };
-    // In landscape the seven ways fit beside the order without scrolling: shorter rows.
-    const double rowH = landscape ? 40 : kRowHeight, headerH = landscape ? 28 : 40;
+    // In landscape the ways fit beside the order without scrolling and above the home indicator:
+    // shorter rows, shorter still when the bar leaves too little room for all of them.
+    const double headerH = landscape ? 28 : 40;
+    double rowH = landscape ? 40 : kRowHeight;
+    if (landscape) {
+        double rowsShown = 0;
+        for (const auto& row : rows_)
+            rowsShown += row.height / kRowHeight;
+        const double room = b.height() - top - safe.bottom - 2 - headerH - gap / 2;
+        if (rowsShown > 0) rowH = std::min(rowH, std::floor(room / rowsShown));
+    }
     auto layoutRows = [&](double x, double y, double w) {
         typeHeader_->setFrame({x, y, w, headerH});
         typeCaptionL_->setFrame({typeLeft_, 0, w - 2 * typeLeft_, headerH});

@@ -290,23 +290,20 @@ std::shared_ptr<const TextLayout> PangoTextEngine::build(const AttributedString&
     result->xOffset_ = headIndent;
     result->paragraphSpacing_ = paragraph ? paragraph->paragraphSpacing : 0;
 
-    // How many lines fit.
+    // How many lines fit: each line's own box (paragraph spacing above it included) against the
+    // height; the first line is always kept.
     const int total = pango_layout_get_line_count(layout);
     int keep = total;
     if (container.maximumNumberOfLines > 0) keep = std::min(keep, container.maximumNumberOfLines);
     if (container.height > 0 && container.height < kUnlimited) {
-        int fit = 0;
-        PangoLayoutIter* it = pango_layout_get_iter(layout);
-        do {
-            int y0, y1;
-            pango_layout_iter_get_line_yrange(it, &y0, &y1);
-            if (pt(y1) <= container.height + 0.5 || fit == 0)
-                ++fit;
-            else
-                break;
-        } while (pango_layout_iter_next_line(it));
-        pango_layout_iter_free(it);
-        keep = std::min(keep, std::max(1, fit));
+        result->collect();
+        int fit = 1;
+        while (fit < keep && static_cast<std::size_t>(fit) < result->lines_.size()) {
+            const auto& next = result->lines_[static_cast<std::size_t>(fit)];
+            if (!lineFits(next.top + next.height, next.height, container.height)) break;
+            ++fit;
+        }
+        keep = std::min(keep, fit);
     }
     if (keep < total) {
         result->truncated_ = true;

@@ -2,8 +2,9 @@
 // Labels: plain or attributed text laid out by the installed text engine. The label's font,
 // colour, alignment and shadow fill in what the text's runs leave unset; setting one of them
 // after attributed text applies it over the whole text, as on the platform. Text is drawn
-// centred vertically in the bounds; lines that do not fit the bounds (or `numberOfLines`) are
-// left out and the last kept line ends as `lineBreakMode` says.
+// centred vertically in the bounds; lines that do not fit the bounds (`lineFits`: a sixth of a
+// line may hang over) or `numberOfLines` are left out and the last kept line ends as
+// `lineBreakMode` says.
 #include <memory>
 #include <optional>
 #include <string>

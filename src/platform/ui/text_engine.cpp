@@ -91,7 +91,12 @@ public:
         int lines = s.empty() ? 0 : line + 1;
         int keep = lines;
         if (container.maximumNumberOfLines > 0) keep = std::min(keep, container.maximumNumberOfLines);
-        if (container.height > 0) keep = std::min(keep, std::max(1, static_cast<int>(container.height / lineH)));
+        if (container.height > 0) {
+            int fit = 1;
+            while (fit < keep && lineFits((fit + 1) * lineH, lineH, container.height))
+                ++fit;
+            keep = std::min(keep, fit);
+        }
         out->truncated = keep < lines;
         out->lines = keep;
         std::erase_if(out->chars, [&](const EstimateLayout::Char& c) { return c.line >= keep; });

@@ -16,7 +16,7 @@ namespace plat {
 // The box text is laid out in.
 struct TextContainer {
     double width = 0;              // 0 or less: no limit (one line per paragraph)
-    double height = 0;             // 0 or less: no limit; otherwise only the lines that fit are kept
+    double height = 0;             // 0 or less: no limit; otherwise only the lines that fit are kept (lineFits)
     int maximumNumberOfLines = 0;  // 0: no limit
     // How the last kept line ends when text is cut (truncating modes), and how lines wrap
     // (character wrapping wraps anywhere; the others wrap at word boundaries, CJK between
@@ -46,6 +46,15 @@ public:
     // The box of the character at a UTF-16 index (an empty box for an index that is not laid out).
     virtual Rect characterRect(std::size_t index) const = 0;
 };
+
+// Whether a line that ends `bottom` points below the top of a box `height` tall fits it: the line
+// may overflow by a sixth of its own height. Our CJK face's lines are 1.448 em tall and the phone's
+// 1.4 em, so a box the screen sized for N of the phone's lines is short by N × 3.3 % of one of
+// ours; the allowance keeps such lines up to N = 5 and stays well short of half a line.
+inline constexpr double kLineOverflowAllowance = 1.0 / 6;
+inline bool lineFits(double bottom, double lineHeight, double height) {
+    return bottom <= height + lineHeight * kLineOverflowAllowance;
+}
 
 class TextEngine {
 public:

@@ -5,6 +5,7 @@
 
 #include "loopback_fetcher.h"
 #include "platform/ui/image_loader.h"
+#include "platform/ui/label.h"
 #include "support/screen_catalogue.h"
 #include "welfare_fixture.h"
 
@@ -52,6 +53,11 @@ TEST_F(WelfareScreens, HubOnEachPage) {
     write("gift");
     showPage(3);
     EXPECT_NE(ui.findByText(TNServerVC::kHeadTitle), nullptr);
+    // The note's two lines of 14 pt both show in its 40 pt box.
+    auto note = std::dynamic_pointer_cast<plat::Label>(ui.findByText(TNServerVC::kHeadText));
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->currentLayout()->lineCount(), 2);
+    EXPECT_FALSE(note->currentLayout()->isTruncated());
     write("server");
 }
 

@@ -1,11 +1,12 @@
-// The screen catalogue's result notice in each of its states over the pay sheet, and the web pay
-// page while its checkout loads, in both orientations. The pictures are for people; the checks
-// here are on the view tree.
+// The screen catalogue's result notice in each of its states over the pay sheet, in both
+// orientations, and the web pay page while its checkout loads (in portrait, the only way it
+// shows). The pictures are for people; the checks here are on the view tree.
 #include <gtest/gtest.h>
 
 #include "account/pay/tn_pay_notice_view.h"
 #include "account/pay/tn_web_pay_vc.h"
 #include "pay_sheet_fixture.h"
+#include "platform/ui/orientation.h"
 #include "support/recording_web_view.h"
 #include "support/screen_catalogue.h"
 
@@ -79,6 +80,10 @@ TEST_P(NoticeScreens, WebPayPageWhileItLoads) {
     EXPECT_TRUE(page->avi()->isAnimating());
     EXPECT_TRUE(page->avi()->window());
     EXPECT_EQ(page->titlelable()->text(), "微信支付");
+    // The page prefers portrait, and the program turns its window for it: it is never seen in
+    // landscape, so it is pictured in portrait only.
+    EXPECT_EQ(plat::preferredOrientationOfFrontControllers(), plat::InterfaceOrientation::Portrait);
+    if (plat::isLandscape(GetParam())) return;
     write("TNWebPayVC", "loading");
 }
 

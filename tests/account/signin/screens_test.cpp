@@ -76,8 +76,10 @@ TEST_P(SignInScreens, Pages) {
         page->phoneF()->setText("13800138000");
         ui.tap(*page->codeButton());
         env.runUntil([&] { return !page->codeButton()->isEnabled(); }, std::chrono::seconds(30), "code");
-        env.advance(std::chrono::seconds(2));
-        EXPECT_EQ(page->codeButton()->currentTitle(), "剩余28秒");
+        // Past the "sent" toast's fade: the picture shows the count, not a toast half gone.
+        env.advance(std::chrono::seconds(3));
+        EXPECT_EQ(page->codeButton()->currentTitle(), "剩余27秒");
+        EXPECT_EQ(ui.findByText("验证码已发送"), nullptr);
         write("TNPhoneLoginView", "counting");
         page->protocolBtn()->setSelected(false);
         page->login();

@@ -15,6 +15,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/window.h"
 #include "support/channel_world.h"
+#include "support/loopback_pictures.h"
 #include "support/operator_sim_fixture.h"
 #include "support/overlay_double.h"
 #include "support/recording_web_view.h"
@@ -32,10 +33,14 @@ protected:
         SKXJHNetworkManager::setSessionForTesting(plat::URLSession::create({}, "popups-screens"));
         SKXJHChannelSettings settings{sim.url("/channel"), sim.url("/zone/kexo.php"), kKey};
         settings.noticeBaseURL = sim.url("/channel");
+        settings.walletIconLeftURL = sim.url("/images/wallet_wechat.png");
+        settings.walletIconRightURL = sim.url("/images/wallet_alipay.png");
         SKXJHChannelSettings::setForTesting(settings);
+        test::useLoopbackPictures();
         sim->withState([](opsim::Json& state) { state["channel"] = {{"signKey", kKey}}; });
     }
     void TearDown() override {
+        plat::ImageLoader::shared().resetForTesting();
         pages.reset();
         plat::Application::shared().resetForTesting();
     }
@@ -119,6 +124,9 @@ TEST_F(PopupsScreensTest, EachPopupInBothOrientations) {
         auto sheet = KXJHPayView::create();
         sheet->binGoodname("60元宝", "6", "O1");
         sheet->show();
+        // The wallet icons come from the image host: the picture waits for them, as a player would.
+        ASSERT_TRUE(env.runUntil([&] { return sheet->leftImage()->image() && sheet->rightImage()->image(); },
+                                 std::chrono::seconds(10), "the wallet icons"));
         picture("KXJHPayView", "wallets", o);
         EXPECT_TRUE(ui.findByText("6元"));
     }

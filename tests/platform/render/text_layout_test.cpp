@@ -141,6 +141,85 @@ TEST_F(TextLayoutTest, Truncation) {
     }
 }
 
+// The catalogue's multi-line labels of fixed size, with the fonts, boxes and texts their screens
+// give them: every line is drawn. Our CJK face's lines are a little taller than the phone's, so a
+// box sized for N of the phone's lines is a few percent short for ours (the server openings' note:
+// two lines of 14 pt measure 40.54 pt in its 40 pt box); a line hanging over by a sixth of its
+// height or less is kept.
+TEST_F(TextLayoutTest, FixedHeightMultiLineLabelsOfTheCatalogueShowEveryLine) {
+    struct Case {
+        const char* where;
+        Font font;
+        Size box;
+        std::string text;
+        int lines;
+    };
+    const Case cases[] = {
+        {"TNServerVC head: the dynamic-opening note",
+         Font::systemFont(14),
+         {375, 40},
+         "动态开服即上一区服玩家人数达到要求后自动开启下一区服，请以游戏内具体区服为准",
+         2},
+        {"KXPorPrivilegeMenuCell tab", Font::named("YouSheBiaoTiHei", 12), {41, 48}, "白银一档", 2},
+        {"TNSuStrategyVC review",
+         Font::systemFont(13),
+         {291, 38},
+         "充值活动力度挺大，首充双倍很值。就是晚上服务器有点卡，希望优化一下。",
+         2},
+        {"TNGameOverView notice",
+         Font::systemFont(16),
+         {250, 100},
+         "根据国家规定，未成年玩家每日在线时间受限。您今天的游戏时间已经到达上限。",
+         3},
+        {"KXJHPorInfiniteRechargeCell rule",
+         Font::named("FZLanTingKanHei-R-GBK", 10),
+         {128, 29},
+         "单抽消耗一次，五连抽消耗五次。",
+         2},
+        {"KXSuperTurnTableCell tip",
+         Font::named("FZLanTingKanHei-R-GBK", 10),
+         {135, 29},
+         "累计抽奖十次可领取中心大奖。",
+         2},
+        {"KXJHVoucherRuleView subtitle",
+         Font::named("FZLanTingHeiS-H-GB", 8),
+         {150, 25},
+         "每日 0 点刷新，奖励通过邮件发放，请注意查收",
+         2},
+        {"KXPropsRightBaseCell time",
+         Font::named("FZLanTingKanHei-R-GBK", 9.93),
+         {158, 30},
+         "活动时间 2月1日 00:00-2月7日 23:59",
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        Label label({0, 0, c.box.width, c.box.height});
+        label.setNumberOfLines(0);
+        label.setFont(c.font);
+        label.setTextAlignment(TextAlignment::Center);
+        label.setText(c.text);
+        const auto layout = label.currentLayout();
+        EXPECT_EQ(layout->lineCount(), c.lines);
+        EXPECT_FALSE(layout->isTruncated());
+        // Drawn lines stay within a sixth of a line of the box, centred on it.
+        EXPECT_LE(layout->size().height - c.box.height, c.font.lineHeight() / 6 + 1e-6);
+    }
+}
+
+// A line that hangs out of its box by more than a sixth of its height is still left out.
+TEST_F(TextLayoutTest, ALineMostlyOutsideItsBoxIsLeftOut) {
+    const std::string s = "测试文字测试文字测试文字";  // three lines of four in 64 points
+    for (const double lines : {1.8, 2.8}) {
+        SCOPED_TRACE(lines);
+        auto layout = textEngine().layout(text(s), {64, lines * lineHeight, 0});
+        EXPECT_EQ(layout->lineCount(), static_cast<int>(lines));
+        EXPECT_TRUE(layout->isTruncated());
+        layout = textEngine().layout(text(s), {64, (std::ceil(lines) - 0.15) * lineHeight, 0});
+        EXPECT_EQ(layout->lineCount(), static_cast<int>(std::ceil(lines)));
+    }
+}
+
 TEST_F(TextLayoutTest, MiddleTruncationKeepsBothEnds) {
     TextContainer box;
     box.width = 100;

@@ -170,6 +170,20 @@ TEST(AttributedText, LaidOutTextIsCutAtTheLimit) {
     }
 }
 
+// Without the Pango engine the estimate keeps lines by the same rule: a last line may hang out of
+// the box by a sixth of its height.
+TEST(TextEstimate, KeepsALineThatHangsOverALittle) {
+    ASSERT_FALSE(hasInstalledTextEngine());
+    const double lh = textEngine().metrics(Font::systemFont(16)).lineHeight;
+    TextAttributes a;
+    a.font = Font::systemFont(16);
+    const AttributedString s("测试文字测试文字测试文字", a);
+    const double width = textEngine().layout(s, {})->size().width / 3 + 1;
+    EXPECT_EQ(textEngine().layout(s, {width, 1.85 * lh, 0})->lineCount(), 2);
+    EXPECT_EQ(textEngine().layout(s, {width, 1.8 * lh, 0})->lineCount(), 1);
+    EXPECT_EQ(textEngine().layout(s, {width, 0, 0})->lineCount(), 3);
+}
+
 TEST(Colors, FromTriplesAndHex) {
     EXPECT_EQ(Color::rgb255(143, 62, 13).rgba32(), 0x8F3E0DFFu);
     EXPECT_EQ(Color::fromHex("#6137E7")->rgba32(), 0x6137E7FFu);

@@ -1,6 +1,12 @@
-// The screen catalogue's picture of blur views over content: stripes, text and art behind a dark,
-// a light and an extra-light blur, each with a caption on its content view, in both orientations.
+// A picture of blur views over content for people working on the painter: stripes, text and art
+// behind a dark, a light and an extra-light blur, each with a caption on its content view, in both
+// orientations. It is a test pattern, not a screen, so it goes beside the screen catalogue
+// (<build dir>/platform-pictures/), not into it.
 #include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/render/render.h"
 
 #include "platform/ui/application.h"
 #include "platform/ui/image_view.h"
@@ -10,19 +16,20 @@
 #include "platform/ui/window.h"
 #include "support/screen_catalogue.h"
 #include "support/test_env.h"
+#include "support/test_paths.h"
 
 namespace {
 
 using namespace plat;
 
-class BlurScreens : public ::testing::TestWithParam<InterfaceOrientation> {
+class BlurPicture : public ::testing::TestWithParam<InterfaceOrientation> {
 protected:
     void SetUp() override { Application::shared().resetForTesting(); }
     void TearDown() override { Application::shared().resetForTesting(); }
     test::TestEnv env;
 };
 
-TEST_P(BlurScreens, BlurViewsOverContent) {
+TEST_P(BlurPicture, BlurViewsOverContent) {
     test::ScreenCatalogue::useDeviceProfile(GetParam());
     const Rect screen = Screen::main().bounds();
     auto window = std::make_shared<Window>(screen);
@@ -66,10 +73,17 @@ TEST_P(BlurScreens, BlurViewsOverContent) {
         blur->contentView()->addSubview(caption);
         window->addSubview(blur);
     }
-    EXPECT_FALSE(test::ScreenCatalogue::write("UIVisualEffectView", "over-content", GetParam()).empty());
+    const auto dir = std::filesystem::path(test::screensDir()).parent_path() / "platform-pictures";
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    Application::shared().layoutIfNeeded();
+    const auto path =
+        dir / ("UIVisualEffectView-over-content-" + test::ScreenCatalogue::orientationName(GetParam()) + ".png");
+    const auto status = render::writeScreenPng(path.string());
+    EXPECT_TRUE(status) << path << ": " << (status ? "" : status.error().message);
 }
 
-INSTANTIATE_TEST_SUITE_P(Orientations, BlurScreens, ::testing::ValuesIn(test::ScreenCatalogue::orientations()),
+INSTANTIATE_TEST_SUITE_P(Orientations, BlurPicture, ::testing::ValuesIn(test::ScreenCatalogue::orientations()),
                          [](const auto& instance) { return test::ScreenCatalogue::orientationName(instance.param); });
 
 }  // namespace
