@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <initializer_list>
 #include <limits>
 #include <list>
@@ -1882,7 +1883,10 @@ std::shared_ptr<Image> imageOfView(const View& view, double scale, bool opaque) 
     return Image::fromBitmap(std::move(bitmap), s);
 }
 
-Status writeScreenPng(const std::string& path, double scale) {
+namespace {
+
+// A surface of the whole screen at `scale` (the effective one), with `paint` run on it.
+cairo_surface_t* paintedScreen(double scale, const std::function<void(cairo_t*)>& paint) {
     install();
     Application::shared().layoutIfNeeded();
     const double s = effectiveScale(scale);
@@ -1892,28 +1896,27 @@ Status writeScreenPng(const std::string& path, double scale) {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
     cairo_t* cr = cairo_create(surface);
     cairo_scale(cr, s, s);
-    paintScreen(cr);
+    paint(cr);
     cairo_destroy(cr);
+    return surface;
+}
+
+}  // namespace
+
+Status writeScreenPng(const std::string& path, double scale) {
+    cairo_surface_t* surface = paintedScreen(scale, [](cairo_t* cr) { paintScreen(cr); });
     Status st = writeSurface(surface, path);
     cairo_surface_destroy(surface);
     return st;
 }
 
 std::vector<PaintedText> paintedTexts(double scale) {
-    install();
-    Application::shared().layoutIfNeeded();
-    const double s = effectiveScale(scale);
-    const Rect screen = Screen::main().bounds();
-    const int w = std::max(1, static_cast<int>(std::ceil(screen.size.width * s)));
-    const int h = std::max(1, static_cast<int>(std::ceil(screen.size.height * s)));
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-    cairo_t* cr = cairo_create(surface);
-    cairo_scale(cr, s, s);
     TextProbe probe;
-    setTextProbe(&probe);
-    paintScreen(cr);
-    setTextProbe(nullptr);
-    cairo_destroy(cr);
+    cairo_surface_t* surface = paintedScreen(scale, [&probe](cairo_t* cr) {
+        setTextProbe(&probe);
+        paintScreen(cr);
+        setTextProbe(nullptr);
+    });
     cairo_surface_destroy(surface);
     return std::move(probe.texts);
 }
