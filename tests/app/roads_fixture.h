@@ -305,18 +305,26 @@ protected:
         }
         ASSERT_TRUE(tapOn("小号1"));
     }
-    // The navigation title is shown whole: its label is as wide as its text needs.
-    void expectTitleWhole() {
-        if (!tree_.contains("windows")) return;
+    // The navigation title is shown whole: its label is as wide as its text needs, once the
+    // turned window has laid it out (a loaded machine may take a while).
+    bool titleWhole() {
+        if (!tree_.contains("windows")) return false;
         for (const auto& w : tree_["windows"]) {
             for (const auto& v : w["views"]) {
                 if (v.value("class", std::string()) != "UILabel") continue;
                 const std::string text = v.value("text", std::string());
                 if (text != "微信支付" && text != "支付宝支付") continue;
                 const Box box = road::boxOf(v["frame"]);
-                EXPECT_GE(box.w, 19.0 * static_cast<double>(text.size() / 3)) << text << " is cut";
+                if (box.w < 19.0 * static_cast<double>(text.size() / 3)) return false;
             }
         }
+        return true;
+    }
+    void expectTitleWhole() {
+        EXPECT_TRUE(waitFor("the checkout's title shown whole", [&] {
+            tree();
+            return titleWhole();
+        }));
     }
 
     // How many of the page's incoming lines (what the native side called back with) name `action`.
