@@ -27,7 +27,7 @@ struct Legibility {
 
 // Reads the shown screen (laid out). Texts under 3:1 are faults unless
 // tests/support/legibility-exceptions.txt lists their view and colour: the pairs of text colour and
-// colour behind it that the product's specification fixes, and a backlog still to be mended.
+// colour behind it that the product fixes on both sides, and a backlog still to be mended.
 Legibility readLegibility();
 
 }  // namespace test
