@@ -21,6 +21,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/foundation/json.h"
@@ -157,6 +158,8 @@ public:
     bool usable() const;
     // Finds the program's shown top-level window by its process id and gives it the focus.
     bool attach(pid_t pid);
+    // The attached window's size in the X server (it follows a turn of the screen a moment later).
+    std::pair<int, int> windowSize() const;
     void tap(double x, double y);
     // Printable ASCII only.
     void type(const std::string& ascii);

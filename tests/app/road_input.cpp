@@ -99,6 +99,12 @@ Input::~Input() {
     if (x_->xtst) dlclose(x_->xtst);
 }
 
+std::pair<int, int> Input::windowSize() const {
+    XWindowAttributes attributes;
+    if (!x_->window || !XGetWindowAttributes(x_->display, x_->window, &attributes)) return {0, 0};
+    return {attributes.width, attributes.height};
+}
+
 bool Input::usable() const { return x_->display && x_->button && x_->motion && x_->key; }
 
 bool Input::attach(pid_t pid) {

@@ -5,6 +5,7 @@
 // the window go into the screen catalogue as <prefix><step>-<orientation>.png.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <limits>
@@ -97,7 +98,10 @@ protected:
     }
     std::string describe() {
         std::string out =
-            "top: " + plat::describeAt(tree_, "top") + " orientation: " + plat::describeAt(tree_, "orientation") + "\n";
+            "top: " + plat::describeAt(tree_, "top") + " orientation: " + plat::describeAt(tree_, "orientation") +
+            " screen: " + plat::describeAt(tree_, "screen") + " window: " + std::to_string(input.windowSize().first) +
+            "x" + std::to_string(input.windowSize().second) + " animating: " + plat::describeAt(tree_, "animating") +
+            " pages: " + plat::writeJsonCompact(tree_.value("webViews", plat::Json::array())) + "\n";
         if (!tree_.contains("windows")) return out;
         for (const auto& w : tree_["windows"]) {
             out += "window " + plat::describeAt(w, "top") + "\n";
@@ -139,8 +143,15 @@ protected:
     double screenW() const { return tree_.contains("screen") ? tree_["screen"][0].get<double>() : 0; }
     double screenH() const { return tree_.contains("screen") ? tree_["screen"][1].get<double>() : 0; }
 
-    // No animation that ends by itself still runs in the last tree: what springs in has settled.
-    bool settled() const { return tree_.value("animating", 1) == 0; }
+    // No animation that ends by itself still runs in the last tree, and the window covers the
+    // screen (after a turn the X server resizes it a moment later, and a tap at a point of the
+    // turned screen outside the old window would miss): what springs in has settled where a tap
+    // finds it.
+    bool settled() const { return tree_.value("animating", 1) == 0 && windowCoversScreen(); }
+    bool windowCoversScreen() const {
+        const auto [w, h] = input.windowSize();
+        return w + 1 >= screenW() && h + 1 >= screenH();
+    }
     // Taps the view with that text (or id) once it is shown inside the screen and whatever springs
     // in has settled.
     bool tapOn(const std::string& key, bool byId = false, const char* member = nullptr) {
@@ -170,6 +181,8 @@ protected:
     bool tapInPage(const std::string& selector) {
         std::optional<Box> target;
         waitFor("the page's " + selector, [&] {
+            tree();
+            if (!windowCoversScreen()) return false;
             auto answer = app.ask(
                 "page JSON.stringify((function(){if(!window.roadClicks){window.roadClicks=0;"
                 "document.addEventListener('click',function(){window.roadClicks++;},true);}"

@@ -39,14 +39,14 @@ TEST(StartPageEngine, SilentServerFailsTheLoadAtTheTimeOutAndTheReloadShowsThePa
     sim->addFault(silent);
     SKXJHChannelSettings::setForTesting(
         {sim.url("/channel"), sim.url("/zone/kexo.php"), "0123456789abcdef0123456789abcdef"});
-    // The platform's 60 s, shortened: the engine's loads run on real time. Long enough that a
-    // loaded machine still serves the reload within it.
+    // The engine's loads run on real time: the silent first load alone is shortened from the
+    // platform's 60 s, and the reload keeps the full time-out a crowded machine may need.
     ViewController::setStartPageTimeoutForTesting(8s);
-
     auto controller = ViewController::make();
     controller->view();
+    ViewController::setStartPageTimeoutForTesting(std::nullopt);
     ASSERT_TRUE(Engine::shared().runUntil([&] { return !controller->activityIndicator()->isAnimating(); },
-                                          "the start page after the reload", 60s));
+                                          "the start page after the reload", 240s));
     std::size_t loads = 0;
     for (const auto& request : sim->requests())
         loads += request.path == "/zone/kexo.php";
@@ -55,7 +55,6 @@ TEST(StartPageEngine, SilentServerFailsTheLoadAtTheTimeOutAndTheReloadShowsThePa
     EXPECT_EQ(controller->wkWebView()->url(), sim.url("/zone/kexo.php"));
 
     controller.reset();
-    ViewController::setStartPageTimeoutForTesting(std::nullopt);
 }
 
 // A start page that sends its head and part of its body, then stalls: the load is failed at the
@@ -85,10 +84,12 @@ TEST(StartPageEngine, PageStalledAfterItsFirstBytesIsToldOnceAndReloaded) {
         sim->addFault(fault);
         SKXJHChannelSettings::setForTesting(
             {sim.url("/channel"), sim.url("/zone/kexo.php"), "0123456789abcdef0123456789abcdef"});
+        // Only the first load is shortened; the reload keeps the platform's time-out.
         ViewController::setStartPageTimeoutForTesting(8s);
         ::testing::internal::CaptureStderr();
         auto controller = ViewController::make();
         controller->view();
+        ViewController::setStartPageTimeoutForTesting(std::nullopt);
         auto loads = [&] {
             std::size_t n = 0;
             for (const auto& request : sim->requests())
@@ -102,7 +103,7 @@ TEST(StartPageEngine, PageStalledAfterItsFirstBytesIsToldOnceAndReloaded) {
                     Engine::shared().evaluate(*controller->wkWebView(), "document.body ? document.body.innerText : ''");
                 return text.ok() && text->is_string() && text->get<std::string>().find("game") != std::string::npos;
             },
-            "the whole page after the reload", 60s);
+            "the whole page after the reload", 240s);
         const std::string log = ::testing::internal::GetCapturedStderr();
         EXPECT_TRUE(shown);
         EXPECT_EQ(loads(), 2u);
@@ -112,7 +113,6 @@ TEST(StartPageEngine, PageStalledAfterItsFirstBytesIsToldOnceAndReloaded) {
         EXPECT_EQ(told, 1u) << log;
         EXPECT_NE(log.find(c.logged), std::string::npos) << log;
         controller.reset();
-        ViewController::setStartPageTimeoutForTesting(std::nullopt);
     }
 }
 

@@ -106,8 +106,9 @@ void ViewController::loadStartPage() {
     }
     // A server that takes the connection and never answers must not leave a black screen: the
     // time-out fails the load, and the reload rule takes over.
+    loadTimeout_ = startPageTimeout();
     plat::WebRequest request(address);
-    request.timeoutInterval = std::chrono::duration<double>(startPageTimeout()).count();
+    request.timeoutInterval = std::chrono::duration<double>(loadTimeout_).count();
     wkWebView_->loadRequest(request);
 }
 
@@ -157,7 +158,7 @@ void ViewController::didCommitNavigation(plat::WebView&) {
     // The engine's request time-out ends at the first bytes; a page that then stalls would hold
     // a half page and the spinner for ever.
     const unsigned generation = ++commitGeneration_;
-    const plat::Duration timeout = startPageTimeout();
+    const plat::Duration timeout = loadTimeout_;
     std::weak_ptr<ViewController> weak = std::static_pointer_cast<ViewController>(shared_from_this());
     plat::DispatchQueue::main().asyncAfter(
         timeout, plat::weakly(weak, [generation, timeout](ViewController& self) {
