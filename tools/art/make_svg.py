@@ -330,6 +330,10 @@ ZIDUDIRE.update({
     "portrait/btn_shop_normal": (100, 58),
     "portrait/btn_shop_select": (100, 58),
     "gifts/pop_limitconten_bg": (354, 54),
+    "gifts/card_start": (85, 85),
+    "portrait/card_start": (92, 30),
+    "gifts/card_choosebg": (138, 216),
+    "gifts/bg_luckycardtitle": (230, 68),
 })
 
 # The coin mall's two tabs carry their words in the art (the landscape ones as title art over a
@@ -876,7 +880,13 @@ def draw(bundle, path, w, h):
         s.rect(0, 0, w, h, k * 0.16, "#000", extra=' fill-opacity="0.45"')
     elif low == "frame_turnable_choose":  # narrower than its tile: the next tiles' captions pass close by
         glow(s, w, h, inset=0.1)
-    elif low == "card_choosebg" or low == "infinite_chooselight":
+    elif low == "card_choosebg":  # fades out at its foot: the start tip runs just under it
+        fade = s.grad([(0, "#FFFFFF"), (0.86, "#FFFFFF"), (0.96, "#FFFFFF", 0)])
+        s.add('<mask id="fade"><rect x="0" y="0" width="%g" height="%g" fill="%s"/></mask>' % (w, h, fade))
+        s.add('<g mask="url(#fade)">')
+        glow(s, w, h)
+        s.add('</g>')
+    elif low == "infinite_chooselight":
         glow(s, w, h)
     elif low in ("frame_item",):
         tile(s, w, h, "common")
@@ -923,8 +933,8 @@ def draw(bundle, path, w, h):
         c = ("#F4F7FB", "#8290A4") if kind == "baijin" else (M["purple1"], M["purple3"])
         s.circle(w / 2, h / 2, k / 2 * 0.9, s.grad([(0, c[0]), (1, c[1])]), M["gold3"], k * 0.05)
         s.path(star(w / 2, h / 2, k * 0.26, k * 0.11), M["gold1"], M["gold4"], k * 0.02)
-    elif low == "card_countbg":
-        s.rect(0, 0, w, h, k * 0.2, "#000", extra=' fill-opacity="0.35"')
+    elif low == "card_countbg":  # solid and deep under the white token counts
+        s.rect(0, 0, w, h, k * 0.2, s.grad([(0, "#3A2C6E"), (1, "#1E1640")]), M["gold3"], max(0.8, k * 0.015))
     elif low == "card_itembg":  # the prize shelf: a velvet tray under the prize tiles
         s.rect(0, 0, w, h, k * 0.1, s.grad([(0, "#4A3A86"), (1, "#241A4E")]), M["gold3"], 1.5)
         s.rect(3, 3, w - 6, h - 6, k * 0.08, "none", M["gold1"], 0.8, ' stroke-opacity="0.6"')
@@ -945,7 +955,8 @@ def draw(bundle, path, w, h):
         s.rect(4, 4, w - 8, h - 8, k * 0.08, "none", "#FFFFFF", 1, ' stroke-opacity="0.6"')
         words = {"card_start": "开始", "card_buybg": "+"}.get(low)
         if words:
-            s.text(w / 2, h / 2, min(w * 0.34, h * 0.3) if words != "+" else h * 0.4, words, "#FFFFFF", M["brown3"], 2)
+            size = min(w * 0.34, h * (0.3 if h > w * 0.6 else 0.56)) if words != "+" else h * 0.4
+            s.text(w / 2, h / 2, size, words, "#FFFFFF", M["brown3"], 2)
     elif low == "card_choosepointbg":
         s.path("M%g %g L%g %g L%g %g Z" % (w * 0.3, h * 0.1, w * 0.7, h * 0.1, w / 2, h * 0.3), M["gold2"], M["gold4"], 1)
     elif low in ("card_process", "card_processbg", "card_process_circle"):
@@ -1075,6 +1086,11 @@ def draw(bundle, path, w, h):
         # deep orange where the screens write white captions, light gold where they write brown ones
         tone = "red" if low in ("infinite_sure", "btn_luck") else "orange" if low.startswith(("time_btn", "online_btn")) else "gold"
         button(s, w, h, "disabled" if off else "normal", None, tone)
+    elif low == "bg_luckycardtitle":  # the window clips its top: the ribbon and its words sit low in the box
+        sub = Svg(w, h * 0.7)
+        ribbon(sub, sub.w, sub.h, CAPTIONS[low], "red")
+        s.defs.extend(sub.defs)
+        s.add('<g transform="translate(0 %g)">%s</g>' % (h * 0.26, "\n".join(sub.body)))
     elif low in CAPTIONS:
         ribbon(s, w, h, CAPTIONS[low], "red" if "title" in low else "gold")
     elif low == "bg_noset":
@@ -1109,12 +1125,20 @@ def draw(bundle, path, w, h):
         window(s, w, h)
     elif low == "bg_luckycard":  # a night-blue stage with a few stars: the page writes white tips on it
         t = panel(s, w, h, "night")
-        for x, y, r in ((0.12, 0.2, 0.018), (0.3, 0.1, 0.01), (0.52, 0.16, 0.014), (0.7, 0.08, 0.01), (0.9, 0.24, 0.016),
+        for x, y, r in ((0.12, 0.2, 0.018), (0.6, 0.14, 0.01), (0.52, 0.16, 0.014), (0.7, 0.08, 0.01), (0.9, 0.24, 0.016),
                         (0.2, 0.5, 0.01), (0.82, 0.56, 0.012), (0.08, 0.8, 0.012), (0.94, 0.86, 0.01)):
             s.path(star(w * x, h * y, k * r * 2.2, k * r * 0.7, 4), "#FFF3C4", extra=' fill-opacity="0.75"')
         s.add('<ellipse cx="%g" cy="%g" rx="%g" ry="%g" fill="%s"/>' % (w / 2, h * 0.62, w * 0.42, h * 0.34,
               s.grad([(0, "#7A5CC8", 0.35), (1, "#7A5CC8", 0)], 0.5, 0.5, 0.5, radial=True)))
+        if folder == "portrait":  # its title is dark: a pale plate under it; the current prize sits in the corner
+            s.rect(w * 0.055, h * 0.022, w * 0.47, h * 0.075, h * 0.03, s.grad([(0, M["cream0"]), (1, M["cream1"])]),
+                   M["gold3"], 1.2)
+        else:
+            corner_ornaments(s, w, h, t)
+    elif folder == "portrait" and low == "bg_infiniterecharge":  # a deep band under the white rule text
+        t = panel(s, w, h, "cream")
         corner_ornaments(s, w, h, t)
+        s.rect(w * 0.055, h * 0.103, w * 0.66, h * 0.08, h * 0.03, s.grad([(0, WINE[0]), (1, WINE[1])]), M["gold3"], 1)
     elif low in ("frame_tablegift", "frame_tablebuggift", "frame_propsbg"):  # prize pop-ups: the ribbon carries the title
         t = panel(s, w, h)
         corner_ornaments(s, w, h, t)
