@@ -56,9 +56,9 @@ protected:
                                                const std::optional<plat::Rect>& box = std::nullopt) {
         controllers_.push_back(controller);
         auto table = controller->tableView();
-        table->setFrame(box ? plat::Rect{box->origin.x * f(), box->origin.y * f(), box->size.width * f(),
-                                         box->size.height * f()}
-                            : on->bounds());
+        table->setFrame(
+            box ? plat::Rect{box->origin.x * f(), box->origin.y * f(), box->size.width * f(), box->size.height * f()}
+                : on->bounds());
         on->addSubview(table);
         if constexpr (std::is_base_of_v<KXJHGiftContentController, Controller>) {
             controller->bindViewWithEvent(id, data, 0);
