@@ -1028,6 +1028,9 @@ def draw(bundle, path, w, h):
         item_icon(s, w, h, "token")
     elif low == "infinite_countbg":  # solid and deep under the white count
         s.rect(0, 0, w, h, h / 2, s.grad([(0, M["brown2"]), (1, M["brown3"])]), M["gold3"], max(0.8, h * 0.05))
+    elif low == "getforfreetips" and folder == "portrait":  # the "free" tag over a tile's top edge
+        s.rect(0, 0, w, h, h * 0.45, s.grad([(0, M["red1"]), (1, M["red3"])]), M["gold2"], max(1, h * 0.05))
+        s.text(w / 2, h / 2, h * 0.62, "免费", "#FFFFFF")
     elif low in ("getforfreetips",) and w < 100:  # the "free" corner badge
         s.path("M0 0 L%g 0 L%g %g L0 %g Z" % (w, w, h * 0.6, h), s.grad([(0, M["red1"]), (1, M["red3"])]))
         s.text(w * 0.42, h * 0.34, k * 0.24, "免费", "#FFFFFF")
@@ -1109,7 +1112,7 @@ def draw(bundle, path, w, h):
         window(s, w, h, WINDOW_TITLES[low], (8, 12, 116, 44), "brown")
         # a parchment well behind the pages' content image, where an ended page writes its brown notice;
         # the bottom strip stays deep for the pages' salmon rule texts
-        well(s, 115, 85, 445, 213)
+        well(s, 125, 95, 425, 195)
         # a deep plaque on the rim for the white version label the window writes at its foot
         s.rect(4, h - 17, 74, 16, 4, s.grad([(0, M["brown3"]), (1, "#2A1406")]))
     elif folder == "portrait" and low.startswith("por_") and low in WINDOW_TITLES:  # the portrait mall's title art
