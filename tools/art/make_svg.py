@@ -334,6 +334,9 @@ ZIDUDIRE.update({
     "portrait/card_start": (92, 30),
     "gifts/card_choosebg": (138, 216),
     "gifts/bg_luckycardtitle": (230, 68),
+    "gifts/bg_luckybag": (82, 82),
+    "gifts/holiday_leftbg": (102, 88),
+    "gifts/holiday_rightbg": (128, 80),
 })
 
 # The coin mall's two tabs carry their words in the art (the landscape ones as title art over a
@@ -689,6 +692,22 @@ def ribbon(s, w, h, words=None, tone="gold"):
         n = sum(1 if ord(ch) > 255 else 0.6 for ch in words)
         size = min(h * 0.62, w * 0.84 / max(1, n))
         s.text(w / 2, h * 0.5, size, words, "#FFFFFF", c[2], max(0.8, size / 6))
+
+
+def lantern(s, cx, top, rw, rh):
+    """A red festival lantern hanging from `top`: string, gold caps, tassel."""
+    cy = top + rh * 1.4
+    s.path("M%g %g L%g %g" % (cx, top, cx, cy - rh), stroke=M["gold3"], sw=max(0.8, rw * 0.08))
+    s.add('<ellipse cx="%g" cy="%g" rx="%g" ry="%g" fill="%s" stroke="%s" stroke-width="%g"/>' % (
+        cx, cy, rw, rh, s.grad([(0, M["red1"]), (1, M["red3"])], 0.4, 0.35, 0.75, radial=True), M["gold3"], max(0.6, rw * 0.05)))
+    for dx in (-0.45, 0, 0.45):  # ribs
+        s.add('<ellipse cx="%g" cy="%g" rx="%g" ry="%g" fill="none" stroke="%s" stroke-width="%g" stroke-opacity="0.5"/>' % (
+            cx, cy, abs(dx) * rw if dx else 0.01, rh * 0.98, M["gold2"], max(0.5, rw * 0.04)))
+    s.rect(cx - rw * 0.5, cy - rh * 1.08, rw, rh * 0.22, rh * 0.06, M["gold2"], M["gold4"], 0.6)
+    s.rect(cx - rw * 0.5, cy + rh * 0.86, rw, rh * 0.22, rh * 0.06, M["gold2"], M["gold4"], 0.6)
+    for dx in (-0.2, 0, 0.2):  # tassel
+        s.path("M%g %g L%g %g" % (cx + dx * rw, cy + rh * 1.08, cx + dx * rw * 1.3, cy + rh * 1.7), stroke=M["red2"],
+               sw=max(0.6, rw * 0.07))
 
 
 def glow(s, w, h, colour="#FFE27A", inset=0.0):
@@ -1065,7 +1084,8 @@ def draw(bundle, path, w, h):
         button(s, w, h, "normal", "抽奖", "red")
     elif low in ("btn_reco_title", "btn_shop_title"):  # words only: they lie on the tab
         words = TAB_WORDS[low.split("_")[1]]
-        s.text(w / 2, h / 2, min(h * 0.86, w * 0.95 / len(words)), words, "#FFF6D2", M["brown3"], h * 0.1)
+        # low in the box: the strip above the tabs clips its top
+        s.text(w / 2, h * 0.64, min(h * 0.66, w * 0.95 / len(words)), words, "#FFF6D2", M["brown3"], h * 0.1)
     elif folder == "portrait" and low.startswith(("btn_reco_", "btn_shop_")):
         on = low.endswith("select")
         tab(s, w, h * 0.7, on)
@@ -1142,6 +1162,22 @@ def draw(bundle, path, w, h):
         t = panel(s, w, h, "cream")
         corner_ornaments(s, w, h, t)
         s.rect(w * 0.055, h * 0.103, w * 0.66, h * 0.08, h * 0.03, s.grad([(0, WINE[0]), (1, WINE[1])]), M["gold3"], 1)
+    elif low == "holiday_leftbg":  # two lanterns, clear of the right end where the theme text starts
+        lantern(s, w * 0.2, 0, w * 0.13, h * 0.22)
+        lantern(s, w * 0.52, 0, w * 0.1, h * 0.17)
+    elif low == "holiday_rightbg":  # a lantern and sparks, clear of the left end where the time text ends
+        lantern(s, w * 0.72, 0, w * 0.12, h * 0.24)
+        for x, y, r in ((0.42, 0.22, 0.05), (0.9, 0.7, 0.04), (0.5, 0.48, 0.03)):
+            s.path(star(w * x, h * y, k * r * 2, k * r * 0.7, 4), M["gold2"], M["gold4"], 0.5)
+    elif low == "bg_luckybag":  # the holiday tier's lucky bag, above the plate that covers the tile's foot
+        s.path("M%g %g C%g %g %g %g %g %g C%g %g %g %g %g %g Z" % (
+            w * 0.36, h * 0.27, w * 0.12, h * 0.42, w * 0.14, h * 0.72, w / 2, h * 0.72, w * 0.86, h * 0.72, w * 0.88, h * 0.42,
+            w * 0.64, h * 0.27), s.grad([(0, M["red1"]), (1, M["red3"])]), M["gold4"], k * 0.02)
+        s.path("M%g %g L%g %g L%g %g L%g %g Z" % (w * 0.32, h * 0.06, w * 0.68, h * 0.06, w * 0.61, h * 0.27, w * 0.39, h * 0.27),
+               s.grad([(0, M["red1"]), (1, M["red2"])]), M["gold4"], k * 0.02)
+        s.rect(w * 0.35, h * 0.24, w * 0.3, h * 0.06, k * 0.03, M["gold2"], M["gold4"], k * 0.015)
+        s.circle(w / 2, h * 0.5, k * 0.14, M["gold1"], M["gold4"], k * 0.02)
+        s.text(w / 2, h * 0.5, k * 0.17, "福", M["red3"])
     elif low in ("frame_tablegift", "frame_tablebuggift", "frame_propsbg"):  # prize pop-ups: the ribbon carries the title
         t = panel(s, w, h)
         corner_ornaments(s, w, h, t)
