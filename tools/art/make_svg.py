@@ -337,6 +337,8 @@ ZIDUDIRE.update({
     "gifts/bg_luckybag": (82, 82),
     "gifts/holiday_leftbg": (102, 88),
     "gifts/holiday_rightbg": (128, 80),
+    "gifts/card_guesscorrect": (210, 48),
+    "gifts/card_guesserror": (210, 48),
 })
 
 # The coin mall's two tabs carry their words in the art (the landscape ones as title art over a
@@ -967,7 +969,7 @@ def draw(bundle, path, w, h):
                 a = math.radians(i * 45 + 22.5)
                 s.path("M%g %g L%g %g" % (w / 2, h / 2, w / 2 + math.cos(a) * w, h / 2 + math.sin(a) * w), stroke="#FFFFFF",
                        sw=k * 0.06, extra=' stroke-opacity="0.12"')
-        s.text(w / 2, h / 2, min(w * 0.3, h * 0.26), "猜中" if won else "未中", M["gold0"] if won else "#FFFFFF", c[2], 1.2)
+        s.text(w / 2, h / 2, min(w * 0.3, h * 0.6), "猜中" if won else "未中", M["gold0"] if won else "#FFFFFF", c[2], 2)
     elif low in ("card_start", "card_buybg"):
         c = {"card_start": (M["red1"], M["red3"]), "card_buybg": (M["cream1"], M["brown0"])}[low]
         s.rect(0, 0, w, h, k * 0.1, s.grad([(0, c[0]), (1, c[1])]), M["gold4"], 1.5)
