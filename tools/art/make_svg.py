@@ -330,6 +330,15 @@ ZIDUDIRE.update({
     "portrait/btn_shop_normal": (100, 58),
     "portrait/btn_shop_select": (100, 58),
     "gifts/pop_limitconten_bg": (354, 54),
+    "gifts/card_start": (85, 85),
+    "portrait/card_start": (92, 30),
+    "gifts/card_choosebg": (138, 216),
+    "gifts/bg_luckycardtitle": (230, 68),
+    "gifts/bg_luckybag": (82, 82),
+    "gifts/holiday_leftbg": (102, 88),
+    "gifts/holiday_rightbg": (128, 80),
+    "gifts/card_guesscorrect": (210, 48),
+    "gifts/card_guesserror": (210, 48),
 })
 
 # The coin mall's two tabs carry their words in the art (the landscape ones as title art over a
@@ -448,6 +457,12 @@ def window(s, w, h, words=None, plate_box=None, tone="cream"):
         s.text(x + pw / 2, y + ph * 0.46, size, words, "#FFF6D2", M["red3"], max(1, size / 6))
 
 
+def well(s, x, y, w, h):
+    """A parchment inlay of a dark window: where pages write dark texts straight on the window."""
+    s.rect(x - 1.5, y - 1.5, w + 3, h + 3, 8, M["gold3"])
+    s.rect(x, y, w, h, 7, s.grad([(0, M["cream0"]), (1, M["cream1"])]))
+
+
 def title_plate(s, x, y, w, h, colours=None, right_tail=True):
     """A ribbon plate: folded ends behind, a gold-edged red band in front; empty for the screen's title.
     Without its right tail the band runs to the right edge, for amounts laid out flush right on it."""
@@ -487,12 +502,12 @@ def button(s, w, h, state="normal", words=None, tone="gold"):
     r = min(h / 2, w / 2)
     tones = {"gold": (M["gold1"], M["gold2"], M["gold3"], M["gold4"]), "red": (M["red1"], M["red2"], M["red3"], M["red3"]),
              "amber": ("#FFF5C8", "#FFDE6E", "#F6BC45", "#B5741A"),
-             "orange": ("#D9822A", "#B35A10", "#8E440A", "#5E2A04"),
+             "orange": ("#A9561A", "#93480E", "#7C3A08", "#5E2A04"),
              "grey": ("#F4F4F4", "#D9D9D9", "#BDBDBD", M["grey2"]), "green": (M["green1"], M["green2"], M["green3"], M["green3"])}
     c = tones["grey" if state == "disabled" else tone]
     s.rect(0, h * 0.08, w, h * 0.92, r, c[3])
     s.rect(0, 0, w, h * 0.9, r, s.grad([(0, c[0]), (0.55, c[1]), (1, c[2])]))
-    shine = 0.3 if tone in ("orange", "red") else 0.55  # white captions lie on the deep ones
+    shine = {"orange": 0.12, "red": 0.3}.get(tone, 0.55)  # white captions lie on the deep ones
     s.rect(r * 0.5, h * 0.08, w - r, h * 0.32, h * 0.16, s.grad([(0, "#FFFFFF", shine), (1, "#FFFFFF", 0.05)]))
     if words:
         fg = "#FFFFFF"
@@ -595,15 +610,16 @@ def star(cx, cy, ro, ri, n=5):
 def wheel(s, w, h, cx, cy, R, tone):
     """A turntable: rim with lamps, eight segments, a hub for the centre prize, a pointer on top.
     The ring's tiles stand on the segments; the pointer marks the top tile."""
-    # deep enough for the light prize names the tiles write on them
-    seg = {"welfare": ("#E39A34", "#B86A1A"), "super": ("#9466D2", "#6F42AE"), "bug": ("#62AA40", "#437F2A")}[tone]
+    # deep enough for the near-white prize names the tiles write on them
+    seg = {"welfare": ("#B25F17", "#8A420D"), "super": ("#6E43AC", "#4F2B88"), "bug": ("#3D7A24", "#2A5A16")}[tone]
     # stand under the wheel
     if h - (cy + R) > 6:
         s.path("M%g %g L%g %g L%g %g L%g %g Z" % (cx - R * 0.3, cy + R * 0.8, cx + R * 0.3, cy + R * 0.8, cx + R * 0.55,
                                                    h - 2, cx - R * 0.55, h - 2), s.grad([(0, M["brown1"]), (1, M["brown3"])]))
         s.rect(cx - R * 0.65, h - 8, R * 1.3, 7, 3.5, s.grad([(0, M["gold2"]), (1, M["gold4"])]))
     s.circle(cx, cy + 3, R, "#000", extra=' fill-opacity="0.3"')
-    s.circle(cx, cy, R, s.grad([(0, M["gold1"]), (0.5, M["gold3"]), (1, M["gold4"])]))
+    # a bronze rim: the slanting captions' boxes reach out to it
+    s.circle(cx, cy, R, s.grad([(0, M["gold4"]), (1, M["brown3"])]))
     s.circle(cx, cy, R * 0.93, s.grad([(0, M["red2"]), (1, M["red3"])]))
     ri = R * 0.86
     for i in range(8):
@@ -615,7 +631,7 @@ def wheel(s, w, h, cx, cy, R, tone):
     for i in range(8):  # gold spokes between the segments
         a = math.radians(-90 - 22.5 + i * 45)
         s.path("M%g %g L%g %g" % (cx, cy, cx + ri * math.cos(a), cy + ri * math.sin(a)), stroke=M["gold3"], sw=max(1.5, R * 0.015))
-    s.circle(cx, cy, ri, "none", M["gold2"], max(1.5, R * 0.02))
+    s.circle(cx, cy, ri, "none", M["gold3"], max(1.5, R * 0.015))
     for i in range(16):  # lamps on the rim
         a = math.radians(i * 22.5)
         s.circle(cx + R * 0.965 * math.cos(a), cy + R * 0.965 * math.sin(a), R * 0.026, "#FFF7C2" if i % 2 else "#FFFFFF")
@@ -680,12 +696,29 @@ def ribbon(s, w, h, words=None, tone="gold"):
         s.text(w / 2, h * 0.5, size, words, "#FFFFFF", c[2], max(0.8, size / 6))
 
 
-def glow(s, w, h, colour="#FFE27A"):
-    """A highlight outline (transparent middle so what it marks shows through)."""
+def lantern(s, cx, top, rw, rh):
+    """A red festival lantern hanging from `top`: string, gold caps, tassel."""
+    cy = top + rh * 1.4
+    s.path("M%g %g L%g %g" % (cx, top, cx, cy - rh), stroke=M["gold3"], sw=max(0.8, rw * 0.08))
+    s.add('<ellipse cx="%g" cy="%g" rx="%g" ry="%g" fill="%s" stroke="%s" stroke-width="%g"/>' % (
+        cx, cy, rw, rh, s.grad([(0, M["red1"]), (1, M["red3"])], 0.4, 0.35, 0.75, radial=True), M["gold3"], max(0.6, rw * 0.05)))
+    for dx in (-0.45, 0, 0.45):  # ribs
+        s.add('<ellipse cx="%g" cy="%g" rx="%g" ry="%g" fill="none" stroke="%s" stroke-width="%g" stroke-opacity="0.5"/>' % (
+            cx, cy, abs(dx) * rw if dx else 0.01, rh * 0.98, M["gold2"], max(0.5, rw * 0.04)))
+    s.rect(cx - rw * 0.5, cy - rh * 1.08, rw, rh * 0.22, rh * 0.06, M["gold2"], M["gold4"], 0.6)
+    s.rect(cx - rw * 0.5, cy + rh * 0.86, rw, rh * 0.22, rh * 0.06, M["gold2"], M["gold4"], 0.6)
+    for dx in (-0.2, 0, 0.2):  # tassel
+        s.path("M%g %g L%g %g" % (cx + dx * rw, cy + rh * 1.08, cx + dx * rw * 1.3, cy + rh * 1.7), stroke=M["red2"],
+               sw=max(0.6, rw * 0.07))
+
+
+def glow(s, w, h, colour="#FFE27A", inset=0.0):
+    """A highlight outline (transparent middle so what it marks shows through), `inset` of the width
+    in from each side."""
     t = max(3, min(w, h) * 0.06)
-    s.rect(t / 2, t / 2, w - t, h - t, min(w, h) * 0.14, "none", colour, t * 1.8, ' stroke-opacity="0.45"')
-    s.rect(t / 2, t / 2, w - t, h - t, min(w, h) * 0.14, "none", colour, t)
-    s.rect(t / 2, t / 2, w - t, h - t, min(w, h) * 0.14, "none", "#FFFFFF", t * 0.35)
+    x = t / 2 + w * inset
+    for width, stroke, extra in ((t * 1.8, colour, ' stroke-opacity="0.45"'), (t, colour, ""), (t * 0.35, "#FFFFFF", "")):
+        s.rect(x, t / 2, w - 2 * x, h - t, min(w, h) * 0.14, "none", stroke, width, extra)
 
 # ---- Account families ----------------------------------------------------------------------------
 
@@ -846,11 +879,13 @@ def draw(bundle, path, w, h):
         else:
             wheel(s, w, h, w / 2, 127, 124, tone)
     elif low == "img_handshank":  # the wheel's lever: a gold knob on a red-and-gold handle
-        s.path("M%g %g L%g %g" % (w * 0.25, h * 0.82, w * 0.66, h * 0.3), stroke=M["gold4"], sw=k * 0.13)
-        s.path("M%g %g L%g %g" % (w * 0.25, h * 0.82, w * 0.66, h * 0.3), stroke=M["gold2"], sw=k * 0.08)
-        s.circle(w * 0.7, h * 0.25, k * 0.16, s.grad([(0, M["red1"]), (1, M["red3"])], 0.4, 0.3, 0.8, radial=True),
-                 M["gold3"], k * 0.03)
-        s.circle(w * 0.22, h * 0.84, k * 0.12, s.grad([(0, M["gold1"]), (1, M["gold4"])]))
+        # upright at the right edge: the caption of the ring's second tile runs through the rest of the box
+        x = w * 0.86
+        s.path("M%g %g L%g %g" % (x, h * 0.9, x, h * 0.24), stroke=M["gold4"], sw=k * 0.1)
+        s.path("M%g %g L%g %g" % (x, h * 0.9, x, h * 0.24), stroke=M["gold2"], sw=k * 0.06)
+        s.circle(x, h * 0.17, k * 0.12, s.grad([(0, M["red1"]), (1, M["red3"])], 0.4, 0.3, 0.8, radial=True),
+                 M["gold3"], k * 0.025)
+        s.circle(x, h * 0.9, k * 0.09, s.grad([(0, M["gold1"]), (1, M["gold4"])]))
     elif low in ("bg_con_turnable", "bg_conbug_turnable"):
         t = panel(s, w, h, "brown")
         corner_ornaments(s, w, h, t)
@@ -864,16 +899,28 @@ def draw(bundle, path, w, h):
         s.path(star(w / 2, h * 0.12, k * 0.09, k * 0.04), M["gold1"], M["gold4"], 0.6)
     elif low == "bg_item_bug":  # a bug-wheel tile's veil once its prize is gone
         s.rect(0, 0, w, h, k * 0.16, "#000", extra=' fill-opacity="0.45"')
-    elif low == "frame_turnable_choose" or low == "card_choosebg" or low == "infinite_chooselight":
+    elif low == "frame_turnable_choose":  # narrower than its tile: the next tiles' captions pass close by
+        glow(s, w, h, inset=0.1)
+    elif low == "card_choosebg":  # fades out at its foot: the start tip runs just under it
+        fade = s.grad([(0, "#FFFFFF"), (0.86, "#FFFFFF"), (0.96, "#FFFFFF", 0)])
+        s.add('<mask id="fade"><rect x="0" y="0" width="%g" height="%g" fill="%s"/></mask>' % (w, h, fade))
+        s.add('<g mask="url(#fade)">')
+        glow(s, w, h)
+        s.add('</g>')
+    elif low == "infinite_chooselight":
         glow(s, w, h)
     elif low in ("frame_item",):
         tile(s, w, h, "common")
     elif low in ("frame_specialitem",):
         tile(s, w, h, "legend")
-    elif low == "bg_reitem_normal":
-        tile(s, w, h, "common")
-    elif low == "bg_reitem_select":
-        tile(s, w, h, "common", lit=True)
+    elif low in ("bg_reitem_normal", "bg_reitem_select"):
+        tile(s, w, h, "common", lit=low.endswith("select"))
+        deep = ("#5A3214", "#2E1606")
+        if folder == "portrait":  # white, shadowed name and price on a deep foot
+            s.rect(w * 0.06, h * 0.55, w * 0.88, h * 0.4, k * 0.08, s.grad([(0, deep[0]), (1, deep[1])]))
+        else:  # the ochre name on a pale plate, the white price on a deep foot
+            s.rect(w * 0.05, h * 0.49, w * 0.9, h * 0.29, k * 0.04, s.grad([(0, M["cream0"]), (1, M["cream1"])]))
+            s.rect(w * 0.05, h * 0.775, w * 0.9, h * 0.19, k * 0.04, s.grad([(0, deep[0]), (1, deep[1])]))
     elif low == "infinite_propsimg":  # a tier's prize: a gift in its tile
         tile(s, w, h, "legend")
         inset = w * 0.2
@@ -907,8 +954,8 @@ def draw(bundle, path, w, h):
         c = ("#F4F7FB", "#8290A4") if kind == "baijin" else (M["purple1"], M["purple3"])
         s.circle(w / 2, h / 2, k / 2 * 0.9, s.grad([(0, c[0]), (1, c[1])]), M["gold3"], k * 0.05)
         s.path(star(w / 2, h / 2, k * 0.26, k * 0.11), M["gold1"], M["gold4"], k * 0.02)
-    elif low == "card_countbg":
-        s.rect(0, 0, w, h, k * 0.2, "#000", extra=' fill-opacity="0.35"')
+    elif low == "card_countbg":  # solid and deep under the white token counts
+        s.rect(0, 0, w, h, k * 0.2, s.grad([(0, "#3A2C6E"), (1, "#1E1640")]), M["gold3"], max(0.8, k * 0.015))
     elif low == "card_itembg":  # the prize shelf: a velvet tray under the prize tiles
         s.rect(0, 0, w, h, k * 0.1, s.grad([(0, "#4A3A86"), (1, "#241A4E")]), M["gold3"], 1.5)
         s.rect(3, 3, w - 6, h - 6, k * 0.08, "none", M["gold1"], 0.8, ' stroke-opacity="0.6"')
@@ -922,14 +969,15 @@ def draw(bundle, path, w, h):
                 a = math.radians(i * 45 + 22.5)
                 s.path("M%g %g L%g %g" % (w / 2, h / 2, w / 2 + math.cos(a) * w, h / 2 + math.sin(a) * w), stroke="#FFFFFF",
                        sw=k * 0.06, extra=' stroke-opacity="0.12"')
-        s.text(w / 2, h / 2, min(w * 0.3, h * 0.26), "猜中" if won else "未中", M["gold0"] if won else "#FFFFFF", c[2], 1.2)
+        s.text(w / 2, h / 2, min(w * 0.3, h * 0.6), "猜中" if won else "未中", M["gold0"] if won else "#FFFFFF", c[2], 2)
     elif low in ("card_start", "card_buybg"):
         c = {"card_start": (M["red1"], M["red3"]), "card_buybg": (M["cream1"], M["brown0"])}[low]
         s.rect(0, 0, w, h, k * 0.1, s.grad([(0, c[0]), (1, c[1])]), M["gold4"], 1.5)
         s.rect(4, 4, w - 8, h - 8, k * 0.08, "none", "#FFFFFF", 1, ' stroke-opacity="0.6"')
         words = {"card_start": "开始", "card_buybg": "+"}.get(low)
         if words:
-            s.text(w / 2, h / 2, min(w * 0.34, h * 0.3) if words != "+" else h * 0.4, words, "#FFFFFF", M["brown3"], 2)
+            size = min(w * 0.34, h * (0.3 if h > w * 0.6 else 0.56)) if words != "+" else h * 0.4
+            s.text(w / 2, h / 2, size, words, "#FFFFFF", M["brown3"], 2)
     elif low == "card_choosepointbg":
         s.path("M%g %g L%g %g L%g %g Z" % (w * 0.3, h * 0.1, w * 0.7, h * 0.1, w / 2, h * 0.3), M["gold2"], M["gold4"], 1)
     elif low in ("card_process", "card_processbg", "card_process_circle"):
@@ -968,7 +1016,8 @@ def draw(bundle, path, w, h):
                c[2], k * 0.03)
         s.rect(w * 0.42, h * 0.3, w * 0.16, h * 0.2, k * 0.03, c[2])
     elif low in ("voucher_status_normal", "voucher_status_disable"):
-        c = (M["gold0"], M["gold2"], M["gold4"]) if low.endswith("normal") else (M["grey0"], M["grey2"], M["grey3"])
+        # pale: the sign-in states write an ochre on it
+        c = (M["gold0"], M["gold1"], M["gold4"]) if low.endswith("normal") else (M["grey0"], M["grey2"], M["grey3"])
         s.rect(0, 0, w, h, h / 2, s.grad([(0, c[0]), (1, c[1])]), c[2], max(0.8, h * 0.06))
     elif low.startswith(("progress", "voucher_gift_progress", "infinite_process")):
         track = low.endswith("bg") or low == "progress_bug" or low == "infinite_processimg"
@@ -986,8 +1035,8 @@ def draw(bundle, path, w, h):
         s.text(w / 2, h / 2, min(h * 0.6, w * 0.8 / n), CAPTIONS[low], "#FFFFFF" if "unselect" not in low else "#E6D6C4")
     elif low == "infinite_line_select" or low in ("title_bottom_line", "title_left_line", "limitbuy_bottombg"):
         s.rect(0, 0, w, h, h / 2, s.grad([(0, M["gold3"], 0), (0.5, M["gold2"]), (1, M["gold3"], 0)], 0, 0, 1, 0))
-    elif low == "fontchange":  # a gold pattern that text is filled with
-        s.rect(0, 0, w, h, 0, s.grad([(0, "#FFF7C4"), (0.45, M["gold2"]), (0.55, M["gold3"]), (1, "#FFE28A")]))
+    elif low == "fontchange":  # a lacquer-red pattern that banner titles on pale plates are filled with
+        s.rect(0, 0, w, h, 0, s.grad([(0, "#D64A2C"), (0.45, "#B3301C"), (0.55, "#9A2414"), (1, "#C83E24")]))
     elif low == "infinite_chooseimage":  # the tap game's pick bubble: what the tap may win
         s.rect(0, 0, w, h * 0.82, k * 0.2, s.grad([(0, M["cream0"]), (1, M["cream2"])]), M["brown1"], 1.5)
         s.path("M%g %g L%g %g L%g %g Z" % (w * 0.44, h * 0.8, w * 0.56, h * 0.8, w / 2, h), M["brown1"])
@@ -998,8 +1047,11 @@ def draw(bundle, path, w, h):
                stroke="#FFFFFF", sw=k * 0.12)
     elif low == "infinite_counticon":
         item_icon(s, w, h, "token")
-    elif low == "infinite_countbg":
-        s.rect(0, 0, w, h, h / 2, "#000", extra=' fill-opacity="0.35"')
+    elif low == "infinite_countbg":  # solid and deep under the white count
+        s.rect(0, 0, w, h, h / 2, s.grad([(0, M["brown2"]), (1, M["brown3"])]), M["gold3"], max(0.8, h * 0.05))
+    elif low == "getforfreetips" and folder == "portrait":  # the "free" tag over a tile's top edge
+        s.rect(0, 0, w, h, h * 0.45, s.grad([(0, M["red1"]), (1, M["red3"])]), M["gold2"], max(1, h * 0.05))
+        s.text(w / 2, h / 2, h * 0.62, "免费", "#FFFFFF")
     elif low in ("getforfreetips",) and w < 100:  # the "free" corner badge
         s.path("M0 0 L%g 0 L%g %g L0 %g Z" % (w, w, h * 0.6, h), s.grad([(0, M["red1"]), (1, M["red3"])]))
         s.text(w * 0.42, h * 0.34, k * 0.24, "免费", "#FFFFFF")
@@ -1026,7 +1078,7 @@ def draw(bundle, path, w, h):
     elif low == "image_sash":  # a silk sash draped over the mall window
         s.path("M0 %g C%g %g %g %g %g %g L%g %g C%g %g %g %g 0 %g Z" % (
             h * 0.55, w * 0.3, h * 0.35, w * 0.6, h * 0.75, w, h * 0.5, w, h * 0.7, w * 0.6, h * 0.95, w * 0.3, h * 0.55, h * 0.75),
-            s.grad([(0, M["red1"]), (1, M["red3"])]), extra=' fill-opacity="0.85"')
+            s.grad([(0, WINE[0]), (1, WINE[2])]), extra=' fill-opacity="0.9"')  # deep: rule texts cross it
     elif low == "img_luck":  # the lucky gift's badge
         s.circle(w / 2, h / 2, k * 0.46, s.grad([(0, M["red1"]), (1, M["red3"])]), M["gold2"], k * 0.05)
         s.text(w / 2, h / 2, k * 0.42, "福", M["gold1"], M["gold4"], 1)
@@ -1034,7 +1086,8 @@ def draw(bundle, path, w, h):
         button(s, w, h, "normal", "抽奖", "red")
     elif low in ("btn_reco_title", "btn_shop_title"):  # words only: they lie on the tab
         words = TAB_WORDS[low.split("_")[1]]
-        s.text(w / 2, h / 2, min(h * 0.86, w * 0.95 / len(words)), words, "#FFF6D2", M["brown3"], h * 0.1)
+        # low in the box: the strip above the tabs clips its top
+        s.text(w / 2, h * 0.64, min(h * 0.66, w * 0.95 / len(words)), words, "#FFF6D2", M["brown3"], h * 0.1)
     elif folder == "portrait" and low.startswith(("btn_reco_", "btn_shop_")):
         on = low.endswith("select")
         tab(s, w, h * 0.7, on)
@@ -1058,6 +1111,11 @@ def draw(bundle, path, w, h):
         # deep orange where the screens write white captions, light gold where they write brown ones
         tone = "red" if low in ("infinite_sure", "btn_luck") else "orange" if low.startswith(("time_btn", "online_btn")) else "gold"
         button(s, w, h, "disabled" if off else "normal", None, tone)
+    elif low == "bg_luckycardtitle":  # the window clips its top: the ribbon and its words sit low in the box
+        sub = Svg(w, h * 0.7)
+        ribbon(sub, sub.w, sub.h, CAPTIONS[low], "red")
+        s.defs.extend(sub.defs)
+        s.add('<g transform="translate(0 %g)">%s</g>' % (h * 0.26, "\n".join(sub.body)))
     elif low in CAPTIONS:
         ribbon(s, w, h, CAPTIONS[low], "red" if "title" in low else "gold")
     elif low == "bg_noset":
@@ -1068,12 +1126,17 @@ def draw(bundle, path, w, h):
     elif low == "bg_notice_title":  # deep, for the light title the age notice writes on it
         title_plate(s, 0, 0, w, h * 1.05, WINE)
     elif low == "time_titlebg_right":  # the recharge total ends flush right on it: no tail there
-        title_plate(s, 0, 0, w, h * 1.05, (M["cream0"], M["cream2"], M["gold4"]), right_tail=False)
+        title_plate(s, 0, 0, w, h * 1.05, (M["cream0"], "#FDF5E1", M["gold4"]), right_tail=False)
     elif "title" in low and low not in WINDOW_TITLES:  # plates the screen writes its title over
         plate(s, w, h)
     elif folder == "mall" and low in WINDOW_TITLES:  # landscape mall: the plate above the menu
         # dark: the mall's pages write their top tips in a light grey on it
         window(s, w, h, WINDOW_TITLES[low], (8, 12, 116, 44), "brown")
+        # a parchment well behind the pages' content image, where an ended page writes its brown notice;
+        # the bottom strip stays deep for the pages' salmon rule texts
+        well(s, 125, 95, 425, 195)
+        # a deep plaque on the rim for the white version label the window writes at its foot
+        s.rect(4, h - 17, 74, 16, 4, s.grad([(0, M["brown3"]), (1, "#2A1406")]))
     elif folder == "portrait" and low.startswith("por_") and low in WINDOW_TITLES:  # the portrait mall's title art
         title_plate(s, 0, 0, w, h * 0.63)
         words = WINDOW_TITLES[low]
@@ -1081,16 +1144,42 @@ def draw(bundle, path, w, h):
         s.text(w / 2, h * 0.3, size, words, "#FFF6D2", M["red3"], max(1, size / 6))
     elif folder == "portrait" and low == "bgcon_supermall":  # dark for the light top tips, as in landscape
         window(s, w, h, tone="brown")
+        # the pages' part is parchment: their ended notice and countdowns are brown and red
+        well(s, 10, h * 0.2, w - 20, h * 0.8 - 10)
     elif low in ("bgcon_supermall", "bg_supergifts", "bg_supergifts_dis", "bg_superdiscount"):
         window(s, w, h)
     elif low == "bg_luckycard":  # a night-blue stage with a few stars: the page writes white tips on it
         t = panel(s, w, h, "night")
-        for x, y, r in ((0.12, 0.2, 0.018), (0.3, 0.1, 0.01), (0.52, 0.16, 0.014), (0.7, 0.08, 0.01), (0.9, 0.24, 0.016),
+        for x, y, r in ((0.12, 0.2, 0.018), (0.6, 0.14, 0.01), (0.52, 0.16, 0.014), (0.7, 0.08, 0.01), (0.9, 0.24, 0.016),
                         (0.2, 0.5, 0.01), (0.82, 0.56, 0.012), (0.08, 0.8, 0.012), (0.94, 0.86, 0.01)):
             s.path(star(w * x, h * y, k * r * 2.2, k * r * 0.7, 4), "#FFF3C4", extra=' fill-opacity="0.75"')
         s.add('<ellipse cx="%g" cy="%g" rx="%g" ry="%g" fill="%s"/>' % (w / 2, h * 0.62, w * 0.42, h * 0.34,
               s.grad([(0, "#7A5CC8", 0.35), (1, "#7A5CC8", 0)], 0.5, 0.5, 0.5, radial=True)))
+        if folder == "portrait":  # its title is dark: a pale plate under it; the current prize sits in the corner
+            s.rect(w * 0.055, h * 0.022, w * 0.47, h * 0.075, h * 0.03, s.grad([(0, M["cream0"]), (1, M["cream1"])]),
+                   M["gold3"], 1.2)
+        else:
+            corner_ornaments(s, w, h, t)
+    elif folder == "portrait" and low == "bg_infiniterecharge":  # a deep band under the white rule text
+        t = panel(s, w, h, "cream")
         corner_ornaments(s, w, h, t)
+        s.rect(w * 0.055, h * 0.103, w * 0.66, h * 0.08, h * 0.03, s.grad([(0, WINE[0]), (1, WINE[1])]), M["gold3"], 1)
+    elif low == "holiday_leftbg":  # two lanterns, clear of the right end where the theme text starts
+        lantern(s, w * 0.2, 0, w * 0.13, h * 0.22)
+        lantern(s, w * 0.52, 0, w * 0.1, h * 0.17)
+    elif low == "holiday_rightbg":  # a lantern and sparks, clear of the left end where the time text ends
+        lantern(s, w * 0.72, 0, w * 0.12, h * 0.24)
+        for x, y, r in ((0.42, 0.22, 0.05), (0.9, 0.7, 0.04), (0.5, 0.48, 0.03)):
+            s.path(star(w * x, h * y, k * r * 2, k * r * 0.7, 4), M["gold2"], M["gold4"], 0.5)
+    elif low == "bg_luckybag":  # the holiday tier's lucky bag, above the plate that covers the tile's foot
+        s.path("M%g %g C%g %g %g %g %g %g C%g %g %g %g %g %g Z" % (
+            w * 0.36, h * 0.27, w * 0.12, h * 0.42, w * 0.14, h * 0.72, w / 2, h * 0.72, w * 0.86, h * 0.72, w * 0.88, h * 0.42,
+            w * 0.64, h * 0.27), s.grad([(0, M["red1"]), (1, M["red3"])]), M["gold4"], k * 0.02)
+        s.path("M%g %g L%g %g L%g %g L%g %g Z" % (w * 0.32, h * 0.06, w * 0.68, h * 0.06, w * 0.61, h * 0.27, w * 0.39, h * 0.27),
+               s.grad([(0, M["red1"]), (1, M["red2"])]), M["gold4"], k * 0.02)
+        s.rect(w * 0.35, h * 0.24, w * 0.3, h * 0.06, k * 0.03, M["gold2"], M["gold4"], k * 0.015)
+        s.circle(w / 2, h * 0.5, k * 0.14, M["gold1"], M["gold4"], k * 0.02)
+        s.text(w / 2, h * 0.5, k * 0.17, "福", M["red3"])
     elif low in ("frame_tablegift", "frame_tablebuggift", "frame_propsbg"):  # prize pop-ups: the ribbon carries the title
         t = panel(s, w, h)
         corner_ornaments(s, w, h, t)
@@ -1102,6 +1191,14 @@ def draw(bundle, path, w, h):
                 s.path(star(w / 2 + sx * w * 0.23, t + 16, 6, 2.4, 4), M["green2"], M["green3"], 0.6)
     elif low == "frame_gifttitle":  # no label lies on it: it carries the pop-up's title
         plate(s, w, h, "礼包内容")
+    elif low in ("frame_welfaregift", "frame_buggift"):  # the turntables' rule panels: their orange titles need white
+        t = panel(s, w, h)
+        s.rect(t, t, w - 2 * t, h - 2 * t, max(1, RADIUS - t), "#FFFFFF")
+        corner_ornaments(s, w, h, t)
+    elif folder == "mall" and low == "bg_content":  # the cabinet's: a deep strip for the salmon rule text under the grid
+        t = panel(s, w, h, "cream")
+        corner_ornaments(s, w, h, t)
+        s.rect(w * 0.03, h * 0.885, w * 0.5, h * 0.1, h * 0.03, s.grad([(0, "#5A3214"), (1, "#2E1606")]))
     elif low in ("pop_limitbuy_bg", "infinite_successbg", "bg_notice", "holiday_bg"):
         t = panel(s, w, h)
         corner_ornaments(s, w, h, t)

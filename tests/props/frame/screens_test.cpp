@@ -3,6 +3,8 @@
 // orientations each has. The pictures are for people; the checks are on the view tree.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "kit/scaling.h"
 #include "platform/ui/image.h"
 #include "platform/ui/image_view.h"
@@ -45,14 +47,18 @@ protected:
         return view;
     }
 
-    // A content table with its page, on the panel.
+    // A content table with its page, on the panel: over all of it, or at `box` (design units) where
+    // the window puts its table.
     template <class Controller>
     std::shared_ptr<KXJHActivityPageCell> page(const std::shared_ptr<plat::View>& on,
                                                const std::shared_ptr<Controller>& controller, const std::string& id,
-                                               const KXJHActivityData& data) {
+                                               const KXJHActivityData& data,
+                                               const std::optional<plat::Rect>& box = std::nullopt) {
         controllers_.push_back(controller);
         auto table = controller->tableView();
-        table->setFrame(on->bounds());
+        table->setFrame(
+            box ? plat::Rect{box->origin.x * f(), box->origin.y * f(), box->size.width * f(), box->size.height * f()}
+                : on->bounds());
         on->addSubview(table);
         if constexpr (std::is_base_of_v<KXJHGiftContentController, Controller>) {
             controller->bindViewWithEvent(id, data, 0);
@@ -103,13 +109,13 @@ TEST_P(FrameScreens, MallBasePage) {
                           : panel("ZIDUDIRE.bundle/portrait/bgcon_supermall", {0, 61, 375, 545});
     std::shared_ptr<KXJHActivityPageCell> shown;
     if (landscape()) {
-        shown = page(on, std::make_shared<KXPropsMallRightBaseController>(), "12", {});
+        shown = page(on, std::make_shared<KXPropsMallRightBaseController>(), "12", {}, plat::Rect{105, 0, 562, 375});
         auto mall = std::dynamic_pointer_cast<KXPropsRightBaseCell>(shown);
         ASSERT_TRUE(mall);
         mall->topTipLabel()->setText(kTipText);
         mall->cellContentImage()->setImage(plat::Image::named("ZIDUDIRE.bundle/mall/bg_con_turnable"));
     } else {
-        shown = page(on, std::make_shared<KXPorMallContentController>(), "12", {});
+        shown = page(on, std::make_shared<KXPorMallContentController>(), "12", {}, plat::Rect{0, 118, 375, 445});
         auto mall = std::dynamic_pointer_cast<KXPorContentMallCell>(shown);
         ASSERT_TRUE(mall);
         mall->bottomTips()->setText(kTipText);

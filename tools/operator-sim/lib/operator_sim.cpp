@@ -332,13 +332,13 @@ void shutDownConnections(int localPort, int remotePort = -1) {
     ::closedir(fds);
 }
 
-// Item icons (and the coin mall's game icons) kept in the state as paths on the simulator
-// ("/images/...") go out as its full addresses: the client fetches only web addresses, and the
-// port is known only once it serves.
+// Item icons (and the coin mall's game icons, the cabinet's item pictures) kept in the state as
+// paths on the simulator ("/images/...") go out as its full addresses: the client fetches only web
+// addresses, and the port is known only once it serves.
 void addressIcons(Json& value, const std::string& base) {
     if (value.is_object()) {
         for (auto it = value.begin(); it != value.end(); ++it) {
-            const bool icon = it.key() == "icon" || it.key() == "game_bigico";
+            const bool icon = it.key() == "icon" || it.key() == "game_bigico" || it.key() == "prop_img";
             if (icon && it->is_string() && it->get<std::string>().starts_with("/images/")) {
                 *it = base + it->get<std::string>();
             } else {

@@ -3,6 +3,7 @@
 // with every kind of tier. The pictures are for people; the checks are on the view tree.
 #include "cabinet_fixture.h"
 
+#include "support/loopback_pictures.h"
 #include "support/screen_catalogue.h"
 
 namespace cabinet_test {
@@ -15,6 +16,13 @@ protected:
     void SetUp() override {
         CabinetTest::SetUp();
         catalogue_ = true;
+        // Items with pictures, as a real server names them.
+        sim_->withState([](opsim::Json& state) {
+            for (const char* id : {"11", "14"}) {
+                for (auto& item : state["props"]["menus"][id]["menu_info"]["list"])
+                    item["prop_img"] = test::itemIcon(item["title"].get<std::string>());
+            }
+        });
     }
     void expectInside(const plat::View& view) {
         if (view.isHidden()) return;

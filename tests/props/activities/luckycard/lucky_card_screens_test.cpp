@@ -2,6 +2,7 @@
 // shop, in both orientations. The pictures are for people; the checks are on the view tree.
 #include "lucky_card_fixture.h"
 
+#include "support/loopback_pictures.h"
 #include "support/screen_catalogue.h"
 
 namespace lucky_card_test {
@@ -14,6 +15,18 @@ protected:
     void SetUp() override {
         LuckyCardTest::SetUp();
         catalogue_ = true;
+        // Prizes with pictures, as a real server names them.
+        sim_->withState([](opsim::Json& state) {
+            auto& config = state["props"]["menus"]["19"]["menu_info"]["config"];
+            for (const char* list : {"bj_items", "zz_items"}) {
+                for (auto& item : config[list])
+                    item["icon"] = test::itemIcon(item["name"].get<std::string>());
+            }
+            for (const char* curr : {"bj_items_curr", "zz_items_curr"})
+                config[curr]["icon"] = test::itemIcon(config[curr]["name"].get<std::string>());
+            for (auto& prize : state["props"]["flop"]["prizes"])
+                prize["icon"] = test::itemIcon(prize["name"].get<std::string>());
+        });
     }
     void expectInside(const plat::View& view) {
         if (view.isHidden()) return;
@@ -22,7 +35,8 @@ protected:
 };
 
 TEST_F(LuckyCardScreens, PagePopUpsAndShopInBothOrientations) {
-    for (const Form form : {Form::Gifts, Form::PorGifts}) {
+    // The discount window: the one that gives the lucky card its own stage.
+    for (const Form form : {Form::Discount, Form::PorDiscount}) {
         SCOPED_TRACE(windows_test::formName(form));
         const bool landscape = windows_test::isLandscape(form);
         const auto orientation =

@@ -23,7 +23,8 @@ protected:
 };
 
 TEST_F(TapGameScreens, ThePageThePopUpsAndAGameInBothOrientations) {
-    for (const Form form : {Form::Gifts, Form::PorGifts}) {
+    // The discount window: the one that gives the infinite recharge its own stage.
+    for (const Form form : {Form::Discount, Form::PorDiscount}) {
         SCOPED_TRACE(windows_test::formName(form));
         const auto orientation = windows_test::isLandscape(form) ? plat::InterfaceOrientation::LandscapeRight
                                                                  : plat::InterfaceOrientation::Portrait;
