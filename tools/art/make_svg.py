@@ -749,7 +749,7 @@ def empty_list(s, w, h):
 
 def coupon(s, w, h, tone, stub=None, notch_x=None):
     """A voucher card, deep colour all over. Only the caps carry marks, so it can stretch."""
-    c = {"purple": ("#8A63F5", "#4A23C9", "#6F47E8"), "grey": ("#A3A3AD", "#6B6B75", "#8A8A94")}[tone]
+    c = {"purple": ("#8A63F5", "#4A23C9", "#6F47E8"), "grey": ("#7C7C86", "#4E4E58", "#62626C")}[tone]
     r = 8
     s.rect(0, 0, w, h, r, s.grad([(0, c[0]), (1, c[1])]))
     s.rect(1, 1, w - 2, h * 0.4, r - 1, s.grad([(0, "#FFFFFF", 0.22), (1, "#FFFFFF", 0)]))
@@ -1247,7 +1247,8 @@ def account(s, w, h, low):
             s.circle(cx, h * 0.5, h * 0.17, s.grad([(0, M["gold1"]), (1, M["gold3"])]), M["gold4"], 1)
     elif low.startswith("tn_tab_ping_gold"):
         level = int(low[-1])
-        fill = (A["p0"], A["p1"]) if level == 1 else (("#C98B4E", "#7A4319") if level < 4 else ("#9C5F12", "#4F2A0E"))
+        # Level 1 writes violet on a pale ribbon, the higher levels a light gold on a deep one.
+        fill = (A["p0"], "#D8CCFA") if level == 1 else (("#7A4A22", "#4A2810") if level < 4 else ("#5E3510", "#2E1606"))
         s.rect(0, 0, w, h, h / 2, s.grad([(0, fill[0]), (1, fill[1])]))
     elif low.startswith("tn_tab_ping_good"):  # the like: an outlined heart, filled violet once liked
         on = low.endswith("1")

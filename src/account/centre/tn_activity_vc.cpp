@@ -7,6 +7,7 @@
 #include "account/centre/tn_su_web_vc.h"
 #include "account/centre/user_centre.h"
 #include "account/kit/derir_scenes.h"
+#include "account/kit/palette.h"
 #include "account/kit/rq_extention.h"
 #include "account/kit/tn_color.h"
 #include "account/kit/view_extension.h"
@@ -39,7 +40,7 @@ TNActivityCell::TNActivityCell(std::string reuseIdentifier) : plat::TableViewCel
     tag->setTextAlignment(plat::TextAlignment::Center);
     UIViewExtension::setLayerCornerRadius(*tag, 4);
     auto name = TNListCells::label(15, plat::FontWeight::Semibold, "#333333");
-    auto time = TNListCells::label(12, plat::FontWeight::Regular, "#999999");
+    auto time = TNListCells::label(12, plat::FontWeight::Regular, TNPalette::kQuietText);
     card->addSubview(clip);
     card->addSubview(tag);
     card->addSubview(name);

@@ -8,6 +8,7 @@
 #include "account/core/net_work_manager.h"
 #include "account/core/share_vale.h"
 #include "account/kit/dwo_message.h"
+#include "account/kit/palette.h"
 #include "account/kit/rq_extention.h"
 #include "account/kit/view_extension.h"
 #include "platform/dispatch/queue.h"
@@ -30,7 +31,7 @@ TNGiftCell::TNGiftCell(std::string reuseIdentifier) : plat::TableViewCell(std::m
     auto name = TNListCells::label(15, plat::FontWeight::Semibold, "#333333");
     auto show = TNListCells::label(13, plat::FontWeight::Regular, "#666666");
     show->setNumberOfLines(2);
-    auto time = TNListCells::label(12, plat::FontWeight::Regular, "#999999");
+    auto time = TNListCells::label(12, plat::FontWeight::Regular, TNPalette::kQuietText);
     time->setNumberOfLines(2);
     auto button = std::make_shared<plat::Button>();
     button->setTitleColor(plat::Color::whiteColor());

@@ -10,6 +10,7 @@
 #include "account/core/dwo_hlm_net_tool.h"
 #include "account/core/share_vale.h"
 #include "account/kit/derir_scenes.h"
+#include "account/kit/palette.h"
 #include "account/kit/rq_extention.h"
 #include "account/kit/tn_color.h"
 #include "account/kit/url_encode.h"
@@ -104,7 +105,7 @@ TNPingBody::TNPingBody(Parts parts) : parts_(parts) {
     addSubview(iconView_);
     makeLabel(nameL_, 14, plat::FontWeight::Medium, "#333333");
     addSubview(nameL_);
-    makeLabel(timeL_, 12, plat::FontWeight::Regular, "#999999");
+    makeLabel(timeL_, 12, plat::FontWeight::Regular, TNPalette::kQuietText);
     addSubview(timeL_);
     makeLabel(showL_, kTextFont, plat::FontWeight::Regular, "#3B3B3B");
     showL_->setNumberOfLines(0);
@@ -122,7 +123,7 @@ TNPingBody::TNPingBody(Parts parts) : parts_(parts) {
     if (parts.like) {
         goodIcon_ = std::make_shared<plat::ImageView>();
         goodIcon_->setUserInteractionEnabled(false);
-        makeLabel(numberL_, 12, plat::FontWeight::Regular, "#999999");
+        makeLabel(numberL_, 12, plat::FontWeight::Regular, TNPalette::kQuietText);
         numberL_->setUserInteractionEnabled(false);
         goodBtn_ = std::make_shared<plat::Button>();
         goodBtn_->setAccessibilityIdentifier("TNPing.good");

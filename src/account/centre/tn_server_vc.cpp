@@ -13,6 +13,8 @@
 namespace {
 constexpr const char* kAccent = "#6137E7";
 const plat::Color kOpenedGrey = plat::Color::rgb255(0xC8, 0xC8, 0xCC);
+// White reads on the accent; on the light grey of an opened server the text turns dark.
+const plat::Color kOpenedText = plat::Color::rgb255(0x55, 0x55, 0x55);
 }  // namespace
 
 // ---- TNServerCell ----
@@ -55,9 +57,11 @@ void TNServerCell::setDic(const plat::Json& dic) {
     timeL()->setText(text(dic, "day") + " " + text(dic, "hour"));
     if (TNListCells::flag(dic, "status")) {
         statusL()->setText("已开服");
+        statusL()->setTextColor(kOpenedText);
         statusL()->setBackgroundColor(kOpenedGrey);
     } else {
         statusL()->setText("未开服");
+        statusL()->setTextColor(plat::Color::whiteColor());
         statusL()->setBackgroundColor(UIColorRQExtention::colorWithHexString(kAccent));
     }
 }

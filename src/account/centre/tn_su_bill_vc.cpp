@@ -5,6 +5,7 @@
 #include "account/core/dwo_hlm_net_tool.h"
 #include "account/core/share_vale.h"
 #include "account/kit/derir_scenes.h"
+#include "account/kit/palette.h"
 #include "account/kit/rq_extention.h"
 #include "account/kit/tn_color.h"
 #include "account/kit/view_extension.h"
@@ -31,7 +32,7 @@ TNSuBillCell::TNSuBillCell(std::string reuseIdentifier) : plat::TableViewCell(st
     auto time = TNListCells::label(12, plat::FontWeight::Regular, "#666666");
     auto num = TNListCells::label(15, plat::FontWeight::Semibold, "#333333");
     num->setTextAlignment(plat::TextAlignment::Center);
-    auto ext = TNListCells::label(12, plat::FontWeight::Regular, "#999999");
+    auto ext = TNListCells::label(12, plat::FontWeight::Regular, TNPalette::kQuietText);
     ext->setTextAlignment(plat::TextAlignment::Right);
     auto line = std::make_shared<plat::View>();
     line->setBackgroundColor(plat::Color::rgb255(240, 240, 240));
@@ -57,7 +58,7 @@ void TNSuBillCell::setDic(const plat::Json& dic) {
 void TNSuBillCell::setIsGet(bool isGet) {
     isGet_ = isGet;
     numL()->setText(std::string(isGet ? "+" : "-") + moneyText(dic_));
-    numL()->setTextColor(UIColorRQExtention::colorWithHexString(isGet ? "#F5A623" : "#4958A7"));
+    numL()->setTextColor(UIColorRQExtention::colorWithHexString(isGet ? TNPalette::kGainOrange : "#4958A7"));
 }
 
 void TNSuBillCell::layoutSubviews() {
@@ -78,14 +79,14 @@ void TNSuBillVC::makeScene() {
     bgView_ = std::make_shared<plat::View>();
     bgView_->setBackgroundColor(plat::Color::whiteColor());
     UIViewExtension::setLayerCornerRadius(*bgView_, 8);
-    showL_ = TNListCells::label(13, plat::FontWeight::Regular, "#999999");
+    showL_ = TNListCells::label(13, plat::FontWeight::Regular, TNPalette::kQuietText);
     showL_->setTextAlignment(plat::TextAlignment::Right);
     bgView_->addSubview(showL_);
     auto weak = plat::weakFrom(*this);
     auto tab = [&](const char* title, const char* id) {
         auto b = std::make_shared<plat::Button>();
         b->setTitle(std::string(title));
-        b->setTitleColor(UIColorRQExtention::colorWithHexString("#959697"));
+        b->setTitleColor(UIColorRQExtention::colorWithHexString(TNPalette::kQuietText));
         b->setTitleColor(UIColorRQExtention::colorWithHexString("#4958A7"), plat::control_state::Selected);
         b->titleLabel().setFont(plat::Font::systemFont(15, plat::FontWeight::Medium));
         b->setAccessibilityIdentifier(id);

@@ -9,6 +9,7 @@
 #include "account/core/share_vale.h"
 #include "account/kit/derir_scenes.h"
 #include "account/kit/dwo_message.h"
+#include "account/kit/palette.h"
 #include "account/kit/rq_extention.h"
 #include "account/kit/tn_color.h"
 #include "account/kit/url_encode.h"
@@ -105,7 +106,7 @@ void TNSuCouponVC::_initUI() {
     auto note = TNListCells::label(14, plat::FontWeight::Medium, "#333333");
     note->setText("本游戏可领取的抵扣券");
     note->setFrame({16, 16, 300, 20});
-    auto hint = TNListCells::label(12, plat::FontWeight::Regular, "#999999");
+    auto hint = TNListCells::label(12, plat::FontWeight::Regular, TNPalette::kQuietText);
     hint->setText("领取后可在充值时抵扣，点击抵扣券即可领取");
     hint->setFrame({16, 38, 340, 18});
     headView_->addSubview(note);

@@ -3,6 +3,7 @@
 #include "account/core/net_work_manager.h"
 #include "account/kit/dwo_message.h"
 #include "account/kit/form_parts.h"
+#include "account/kit/palette.h"
 #include "account/kit/rq_extention.h"
 #include "account/kit/sms_code.h"
 #include "platform/dispatch/thread_check.h"
@@ -42,7 +43,7 @@ void TNSuFormView::buildCard(const std::string& title, const std::string& submit
 
     closeButton_ = std::make_shared<plat::Button>(plat::Rect{kWidth - 44, 12, 32, 32});
     closeButton_->setTitle("✕");
-    closeButton_->setTitleColor(UIColorRQExtention::colorWithHexString("#999999"));
+    closeButton_->setTitleColor(UIColorRQExtention::colorWithHexString(TNPalette::kQuietText));
     closeButton_->titleLabel().setFont(plat::Font::systemFont(18));
     closeButton_->setAccessibilityIdentifier(kCloseAccessibilityId);
     auto weak = plat::weakFrom(*this);
@@ -77,7 +78,7 @@ void TNSuFormView::addNote(double y, const std::string& text) {
     auto note = std::make_shared<plat::Label>(plat::Rect{kSide, y, kWidth - 2 * kSide, 18});
     note->setText(text);
     note->setFont(plat::Font::systemFont(12));
-    note->setTextColor(UIColorRQExtention::colorWithHexString("#999999"));
+    note->setTextColor(UIColorRQExtention::colorWithHexString(TNPalette::kQuietText));
     addSubview(note);
 }
 

@@ -6,6 +6,7 @@
 #include "account/core/dwo_hlm_net_tool.h"
 #include "account/core/share_vale.h"
 #include "account/kit/derir_scenes.h"
+#include "account/kit/palette.h"
 #include "account/kit/rq_extention.h"
 #include "account/kit/tn_color.h"
 #include "account/kit/view_extension.h"
@@ -26,9 +27,9 @@ TNSuOrderCell::TNSuOrderCell(std::string reuseIdentifier) : plat::TableViewCell(
     UIViewExtension::setLayerCornerRadius(*icon, 12);
     icon->setClipsToBounds(true);
     auto name = TNListCells::label(15, plat::FontWeight::Semibold, "#333333");
-    auto show = TNListCells::label(12, plat::FontWeight::Regular, "#999999");
+    auto show = TNListCells::label(12, plat::FontWeight::Regular, TNPalette::kQuietText);
     auto badge = TNListCells::label(10, plat::FontWeight::Medium, "#FFFFFF");
-    badge->setBackgroundColor(UIColorRQExtention::colorWithHexString("#FF6B3D"));
+    badge->setBackgroundColor(UIColorRQExtention::colorWithHexString("#E04A1F"));
     auto line = std::make_shared<plat::View>();
     line->setBackgroundColor(plat::Color::rgb255(238, 238, 238));
     line->setTag(99);

@@ -16,6 +16,7 @@
 #include "account/core/share_vale.h"
 #include "account/kit/derir_scenes.h"
 #include "account/kit/dwo_message.h"
+#include "account/kit/palette.h"
 #include "account/kit/rq_extention.h"
 #include "account/kit/tn_color.h"
 #include "account/kit/url_encode.h"
@@ -35,7 +36,8 @@ namespace {
 
 constexpr double kSide = 15;
 constexpr double kRow = 48;
-const char* const kGrey = "#999999";
+// The unset phone and real-name values keep the grey the page gives them.
+const char* const kUnsetGrey = "#999999";
 
 plat::Color hex(const char* value) { return UIColorRQExtention::colorWithHexString(value); }
 
@@ -131,7 +133,7 @@ void TNSuUserVC::buildPage() {
         *balances[i].value = label(area, {}, 17, hex("#222222"), true);
         (*balances[i].value)->setTextAlignment(plat::TextAlignment::Center);
         (*balances[i].value)->setTag(1);
-        auto caption = label(area, {}, 12, hex(kGrey));
+        auto caption = label(area, {}, 12, hex(TNPalette::kQuietText));
         caption->setText(balances[i].caption);
         caption->setTextAlignment(plat::TextAlignment::Center);
         caption->setTag(2);
@@ -153,14 +155,15 @@ void TNSuUserVC::buildPage() {
     auto couponTitle = label(couponView_, {15, 12, 120, 20}, 15, hex("#222222"), true);
     couponTitle->setText("我的代金券");
     couponMoneyL_ = label(couponView_, {15, 34, 160, 22}, 18, hex("#FF5A36"), true);
-    couponNumL_ = label(couponView_, {}, 13, hex(kGrey));
+    couponNumL_ = label(couponView_, {}, 13, hex(TNPalette::kQuietText));
     couponNumL_->setTextAlignment(plat::TextAlignment::Right);
 
     // Shortcuts, tags 10 to 13.
     btnsView_ = card(scrollView_);
     const char* shortcutTitles[] = {"游戏盒子", "消息", "智能客服", "我的预约"};
     const char* shortcutGlyphs[] = {"盒", "信", "客", "约"};
-    const char* shortcutColours[] = {"#6036E7", "#FF8A00", "#2DB7F5", "#19BE6B"};
+    // Deep enough that the white glyphs read.
+    const char* shortcutColours[] = {"#6036E7", "#D66E00", "#0082C8", "#108C50"};
     for (long i = 0; i < 4; ++i) {
         auto b = std::make_shared<plat::Button>();
         b->setTag(10 + i);
@@ -206,7 +209,7 @@ void TNSuUserVC::buildPage() {
         auto title = label(area, {15, 0, 120, kRow}, 15, hex("#333333"));
         title->setText(rows[i].title);
         if (i == 0) mobileTitleL_ = title;
-        auto value = label(area, {}, 14, hex(kGrey));
+        auto value = label(area, {}, 14, hex(TNPalette::kQuietText));
         value->setTextAlignment(plat::TextAlignment::Right);
         value->setTag(1);
         if (i == 0) mobileL_ = value;
@@ -225,7 +228,7 @@ void TNSuUserVC::buildPage() {
         auto b = std::make_shared<plat::Button>();
         b->setTitle("已关闭");
         b->setTitle("已开启", plat::control_state::Selected);
-        b->setTitleColor(hex(kGrey));
+        b->setTitleColor(hex(TNPalette::kQuietText));
         b->setTitleColor(hex("#6036E7"), plat::control_state::Selected);
         b->titleLabel().setFont(plat::Font::systemFont(14));
         b->setAccessibilityIdentifier(id);
@@ -235,7 +238,7 @@ void TNSuUserVC::buildPage() {
     };
     autoLoginBtn_ = makeSwitch(kAutoLoginAccessibilityId, &TNSuUserVC::doAutoLoginBtnClick);
     suspendStatusBtn_ = makeSwitch(kSuspendAccessibilityId, &TNSuUserVC::doShowOrHideSuspenBtn);
-    versionL_ = label(setView_, {}, 14, hex(kGrey));
+    versionL_ = label(setView_, {}, 14, hex(TNPalette::kQuietText));
     versionL_->setTextAlignment(plat::TextAlignment::Right);
 
     logoutBtn_ = std::make_shared<plat::Button>();
@@ -436,14 +439,14 @@ void TNSuUserVC::setIsBang(bool value) {
     } else {
         mobileTitleL_->setText("手机绑定");
         mobileL_->setText("去绑定");
-        mobileL_->setTextColor(hex(kGrey));
+        mobileL_->setTextColor(hex(kUnsetGrey));
     }
 }
 
 void TNSuUserVC::setIsRz(bool value) {
     isRz_ = value;
     rzL_->setText(value ? "已认证" : "未认证");
-    rzL_->setTextColor(value ? plat::Color::darkGray() : hex(kGrey));
+    rzL_->setTextColor(value ? plat::Color::darkGray() : hex(kUnsetGrey));
 }
 
 void TNSuUserVC::messageRead() {

@@ -6,6 +6,7 @@
 #include "account/core/dwo_hlm_net_tool.h"
 #include "account/core/share_vale.h"
 #include "account/kit/derir_scenes.h"
+#include "account/kit/palette.h"
 #include "account/kit/rq_extention.h"
 #include "account/kit/tn_color.h"
 #include "account/kit/view_extension.h"
@@ -32,7 +33,7 @@ TNUserMsgCell::TNUserMsgCell(std::string reuseIdentifier) : plat::TableViewCell(
     UIViewExtension::setLayerCornerRadius(*icon, 21);
     icon->setClipsToBounds(true);
     auto name = TNListCells::label(15, plat::FontWeight::Semibold, "#333333");
-    auto time = TNListCells::label(12, plat::FontWeight::Regular, "#999999");
+    auto time = TNListCells::label(12, plat::FontWeight::Regular, TNPalette::kQuietText);
     time->setTextAlignment(plat::TextAlignment::Right);
     auto show = TNListCells::label(13, plat::FontWeight::Regular, "#666666");
     auto dot = std::make_shared<plat::View>();

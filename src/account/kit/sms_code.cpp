@@ -5,6 +5,7 @@
 #include "account/core/tn_login_api.h"
 #include "account/kit/dwo_message.h"
 #include "account/kit/rq_extention.h"
+#include "account/kit/tn_color.h"
 #include "platform/dispatch/thread_check.h"
 
 namespace TNSmsCode {
@@ -23,15 +24,16 @@ std::string tickTitle(int seconds) {
 void styleButton(plat::CountdownButton& button) {
     button.setTitle(kTitle);
     button.setTitleColor(plat::Color::whiteColor());
-    button.setTitleColor(UIColorRQExtention::colorWithHexString("#EDE8FF"), plat::control_state::Disabled);
+    // Counting (disabled): the accent on a pale tint of it, so the seconds left read.
+    button.setTitleColor(accent(), plat::control_state::Disabled);
     button.titleLabel().setFont(plat::Font::systemFont(13));
-    button.setBackgroundColor(accent());
+    UIButtonFillColor::setBackgroundColorForState(button, accent(), plat::control_state::Normal);
+    UIButtonFillColor::setBackgroundColorForState(button, UIColorRQExtention::colorWithHexString("#E3DAFB"),
+                                                  plat::control_state::Disabled);
     button.layer().setCornerRadius(button.frame().height() / 2);
+    button.layer().setMasksToBounds(true);
     button.setTickTitle([](plat::CountdownButton&, int left) { return tickTitle(left); });
-    button.setFinishTitle([](plat::CountdownButton& b, int) {
-        b.setBackgroundColor(accent());
-        return std::string(kAgainTitle);
-    });
+    button.setFinishTitle([](plat::CountdownButton&, int) { return std::string(kAgainTitle); });
 }
 
 void request(const std::shared_ptr<plat::CountdownButton>& button, const std::shared_ptr<plat::View>& form,
@@ -48,7 +50,6 @@ void request(const std::shared_ptr<plat::CountdownButton>& button, const std::sh
             DWOMessage::showMessage(answer ? plat::asString(&answer->mesage) : std::nullopt, f);
             b->setEnabled(false);
             b->setTitle(tickTitle(kSeconds));
-            b->setBackgroundColor(UIColorRQExtention::colorWithHexString("#B9A8F2"));
             b->startCountDownWithSecond(kSeconds);
         },
         [weakButton, weakForm](std::optional<std::string> message) {
@@ -59,7 +60,6 @@ void request(const std::shared_ptr<plat::CountdownButton>& button, const std::sh
             b->stopCountDown();
             b->setEnabled(true);
             b->setTitle(kTitle);
-            b->setBackgroundColor(accent());
         });
 }
 

@@ -6,6 +6,8 @@
 #include "account/core/net_work_manager.h"
 #include "account/core/share_vale.h"
 #include "account/kit/derir_scenes.h"
+#include "account/kit/palette.h"
+#include "account/kit/rq_extention.h"
 #include "account/kit/tn_color.h"
 #include "platform/dispatch/thread_check.h"
 #include "platform/dispatch/weak_call.h"
@@ -62,17 +64,18 @@ TNCouponsCell::TNCouponsCell(std::string reuseIdentifier) : plat::TableViewCell(
     moneyL_ = makeLabel(11, kRed);
     moneyL_->setTextAlignment(plat::TextAlignment::Center);
     nameL_ = makeLabel(15, plat::Color::rgb255(51, 51, 51), true);
-    timeL_ = makeLabel(11, plat::Color::rgb255(153, 153, 153));
+    timeL_ = makeLabel(11, UIColorRQExtention::colorWithHexString(TNPalette::kQuietText));
     showL_ = makeLabel(10, plat::Color::whiteColor());
     showL_->setTextAlignment(plat::TextAlignment::Center);
-    showL_->setBackgroundColor(plat::Color::rgb255(255, 149, 0));
+    showL_->setBackgroundColor(UIColorRQExtention::colorWithHexString(TNPalette::kGainOrange));
     showL_->layer().setCornerRadius(3);
     showL_->setClipsToBounds(true);
     btn_ = std::make_shared<plat::Button>();
     btn_->setTitle(std::string("使用"));
     btn_->setTitle(std::string("不可用"), plat::control_state::Disabled);
     btn_->setTitleColor(plat::Color::whiteColor());
-    btn_->setTitleColor(plat::Color::whiteColor(), plat::control_state::Disabled);
+    // Dark on the disabled grey, where white would fade into it.
+    btn_->setTitleColor(plat::Color::rgb255(68, 68, 68), plat::control_state::Disabled);
     btn_->titleLabel().setFont(plat::Font::systemFont(13));
     btn_->titleLabel().setLineBreakMode(plat::LineBreakMode::WordWrapping);
     btn_->layer().setCornerRadius(5);
@@ -150,7 +153,7 @@ void TNCouponsVC::viewDidLoad() {
     boxBtn_->titleLabel().setFont(plat::Font::systemFont(13));
     boxBtn_->setBackgroundColor(plat::Color::whiteColor());
     boxBtn_->addTarget(plat::control_event::TouchUpInside, plat::weakly(weak, &TNCouponsVC::goToGameBox));
-    emptyL_ = makeLabel(14, plat::Color::rgb255(153, 153, 153));
+    emptyL_ = makeLabel(14, UIColorRQExtention::colorWithHexString(TNPalette::kQuietText));
     emptyL_->setText("暂无可用代金券");
     emptyL_->setTextAlignment(plat::TextAlignment::Center);
 

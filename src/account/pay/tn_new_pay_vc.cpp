@@ -6,6 +6,8 @@
 #include "account/helper/dwo_helper_btn.h"
 #include "account/kit/derir_scenes.h"
 #include "account/kit/dwo_message.h"
+#include "account/kit/palette.h"
+#include "account/kit/rq_extention.h"
 #include "account/kit/tn_color.h"
 #include "account/kit/url_encode.h"
 #include "platform/dispatch/thread_check.h"
@@ -18,8 +20,10 @@
 
 namespace {
 
+plat::Color hex(const char* value) { return UIColorRQExtention::colorWithHexString(value); }
+
 const plat::Color kTextDark = plat::Color::rgb255(51, 51, 51);
-const plat::Color kTextGrey = plat::Color::rgb255(153, 153, 153);
+const plat::Color kTextGrey = hex(TNPalette::kQuietText);
 const plat::Color kPriceRed = plat::Color::rgb255(244, 80, 62);
 const plat::Color kPayBlue = plat::Color::rgb255(48, 146, 246);
 const plat::Color kPageGrey = plat::Color::rgb255(244, 245, 249);
@@ -191,12 +195,12 @@ void TNNewPayVC::buildRows() {
         plat::Color color;
     };
     const WayLook looks[] = {
-        {TNPayPrice::kStylePtb, "平台币支付", "币", plat::Color::rgb255(255, 170, 0)},
-        {TNPayPrice::kStyleAlipayH5, "支付宝支付", "支", plat::Color::rgb255(22, 119, 255)},
-        {TNPayPrice::kStyleWxH5, "微信支付", "微", plat::Color::rgb255(9, 187, 7)},
-        {TNPayPrice::kStyleGFAlipay, "支付宝APP支付", "支", plat::Color::rgb255(0, 160, 233)},
-        {TNPayPrice::kStyleGFWx, "微信官方支付", "微", plat::Color::rgb255(26, 173, 25)},
-        {TNPayPrice::kStyleDjq, "代金券支付", "券", plat::Color::rgb255(255, 112, 67)},
+        {TNPayPrice::kStylePtb, "平台币支付", "币", hex("#CC7800")},
+        {TNPayPrice::kStyleAlipayH5, "支付宝支付", "支", hex(TNPalette::kAlipayBlue)},
+        {TNPayPrice::kStyleWxH5, "微信支付", "微", hex(TNPalette::kWechatGreen)},
+        {TNPayPrice::kStyleGFAlipay, "支付宝APP支付", "支", hex("#0082C8")},
+        {TNPayPrice::kStyleGFWx, "微信官方支付", "微", hex("#148C14")},
+        {TNPayPrice::kStyleDjq, "代金券支付", "券", hex("#E05628")},
         {TNPayPrice::kStyleStars, "星币支付", "星", plat::Color::rgb255(155, 89, 182)},
     };
     auto weak = plat::weakFrom(*this);

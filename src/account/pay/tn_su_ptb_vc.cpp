@@ -10,6 +10,7 @@
 #include "account/core/tn_pay_api.h"
 #include "account/kit/derir_scenes.h"
 #include "account/kit/dwo_message.h"
+#include "account/kit/palette.h"
 #include "account/kit/rq_extention.h"
 #include "account/kit/tn_color.h"
 #include "account/kit/view_extension.h"
@@ -86,7 +87,7 @@ void TNSuPtbVC::loadView() {
     iconView_->layer().setMasksToBounds(true);
     userView_->addSubview(iconView_);
     nameL_ = label(userView_, 16, hex("#222222"), true);
-    ptbTitleL_ = label(userView_, 12, hex("#999999"));
+    ptbTitleL_ = label(userView_, 12, hex(TNPalette::kQuietText));
     ptbTitleL_->setText("平台币余额");
     ptbTitleL_->setTextAlignment(plat::TextAlignment::Right);
     ptbL_ = label(userView_, 20, hex(kAccent), true);
@@ -133,8 +134,9 @@ void TNSuPtbVC::loadView() {
         const char *glyph, *colour, *title, *mark0, *id;
     };
     const Way ways[] = {
-        {&aliView_, &alipayBtn_, &alipayIcon_, "支", "#1677FF", "支付宝支付", kSelectedMark, "TNSuPtbVC.alipay"},
-        {&wxView_, &wxBtn_, &wxIcon_, "微", "#09BB07", "微信支付", kNormalMark, kWxAccessibilityId}};
+        {&aliView_, &alipayBtn_, &alipayIcon_, "支", TNPalette::kAlipayBlue, "支付宝支付", kSelectedMark,
+         "TNSuPtbVC.alipay"},
+        {&wxView_, &wxBtn_, &wxIcon_, "微", TNPalette::kWechatGreen, "微信支付", kNormalMark, kWxAccessibilityId}};
     for (const auto& way : ways) {
         *way.view = card(view());
         auto glyph = label(*way.view, 15, plat::Color::whiteColor(), true);

@@ -6,6 +6,7 @@
 #include "account/kit/derir_scenes.h"
 #include "account/kit/dwo_message.h"
 #include "account/kit/form_parts.h"
+#include "account/kit/palette.h"
 #include "account/kit/rq_extention.h"
 #include "account/kit/sms_code.h"
 #include "platform/dispatch/thread_check.h"
@@ -19,7 +20,7 @@ constexpr double kSide = 24;
 constexpr double kFieldHeight = 42;
 
 plat::Color accent() { return TNFormParts::accent(); }
-plat::Color grey() { return UIColorRQExtention::colorWithHexString("#999999"); }
+plat::Color grey() { return UIColorRQExtention::colorWithHexString(TNPalette::kQuietText); }
 std::size_t characters(const std::string& text) { return plat::utf16Length(text); }
 
 // Sends the button's touch to `action` on the page, held weakly.

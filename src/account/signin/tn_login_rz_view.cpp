@@ -6,6 +6,7 @@
 #include "account/core/tn_login_api.h"
 #include "account/kit/dwo_message.h"
 #include "account/kit/form_parts.h"
+#include "account/kit/palette.h"
 #include "account/kit/rq_extention.h"
 #include "account/kit/url_encode.h"
 #include "platform/dispatch/thread_check.h"
@@ -35,7 +36,7 @@ void TNRzFormView::build(const std::string& title, double commitY) {
     note->setText("根据国家相关规定，游戏用户需进行实名认证");
     note->setNumberOfLines(2);
     note->setFont(plat::Font::systemFont(12));
-    note->setTextColor(UIColorRQExtention::colorWithHexString("#999999"));
+    note->setTextColor(UIColorRQExtention::colorWithHexString(TNPalette::kQuietText));
     addSubview(note);
 
     auto weak = plat::weakFrom(*this);
@@ -56,7 +57,7 @@ void TNRzFormView::build(const std::string& title, double commitY) {
 
     closeBtn_ = std::make_shared<plat::Button>(plat::Rect{kSide - 9, commitY, kCommitWidth, 40});
     closeBtn_->setTitle("稍后认证");
-    closeBtn_->setTitleColor(UIColorRQExtention::colorWithHexString("#999999"));
+    closeBtn_->setTitleColor(UIColorRQExtention::colorWithHexString(TNPalette::kQuietText));
     closeBtn_->titleLabel().setFont(plat::Font::systemFont(15));
     closeBtn_->layer().setCornerRadius(20);
     closeBtn_->layer().setBorderWidth(1);

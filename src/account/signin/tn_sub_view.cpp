@@ -5,6 +5,7 @@
 #include "account/core/net_work_manager.h"
 #include "account/core/share_vale.h"
 #include "account/kit/dwo_message.h"
+#include "account/kit/palette.h"
 #include "account/kit/rq_extention.h"
 #include "account/kit/tn_color.h"
 #include "platform/dispatch/thread_check.h"
@@ -106,7 +107,7 @@ std::shared_ptr<TNSubView> TNSubView::fromNib() {
     auto hint = std::make_shared<plat::Label>(plat::Rect{78, 42, 198, 18});
     hint->setText("请选择要进入游戏的小号");
     hint->setFont(plat::Font::systemFont(12));
-    hint->setTextColor(UIColorRQExtention::colorWithHexString("#999999"));
+    hint->setTextColor(UIColorRQExtention::colorWithHexString(TNPalette::kQuietText));
     view->addSubview(hint);
     view->tableView_ = std::make_shared<plat::TableView>(plat::Rect{24, 72, 252, 170});
     view->tableView_->setSeparatorStyle(plat::TableViewCellSeparatorStyle::None);

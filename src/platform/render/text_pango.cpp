@@ -725,6 +725,17 @@ void PangoTextLayout::probe(CairoGraphics& g, Point origin, TextProbe& out) cons
         const int x1 = static_cast<int>(std::ceil(std::min({box[2], clip[2], double(below.width)})));
         const int y1 = static_cast<int>(std::ceil(std::min({box[3], clip[3], double(below.height)})));
         if (x1 <= x0 || y1 <= y0) continue;
+        // A turned run: only the pixels inside its own glyph box, not the corners of the upright
+        // box around it, lie under its text.
+        cairo_matrix_t m;
+        cairo_get_matrix(cr, &m);
+        const bool turned = std::abs(m.xy) > 1e-9 || std::abs(m.yx) > 1e-9;
+        auto inGlyphBox = [&](int px, int py) {
+            if (!turned) return true;
+            double ux = px + 0.5, uy = py + 0.5;
+            cairo_device_to_user(cr, &ux, &uy);
+            return ux >= x && ux <= x + pt(ink.width) && uy >= y && uy <= y + pt(ink.height);
+        };
         PaintedText t;
         t.text.assign(chars + r.glyphs->item->offset, static_cast<std::size_t>(r.glyphs->item->length));
         t.owner = out.owner;
@@ -733,6 +744,7 @@ void PangoTextLayout::probe(CairoGraphics& g, Point origin, TextProbe& out) cons
                                      static_cast<float>(fill.b())};
         for (int py = y0; py < y1; ++py) {
             for (int px = x0; px < x1; ++px) {
+                if (!inGlyphBox(px, py)) continue;
                 const auto base = rgbOf(below.at(px, py));
                 std::array<float, 3> bg = base, fg;
                 if (grouped) {

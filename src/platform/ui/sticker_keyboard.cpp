@@ -68,7 +68,8 @@ void StickerKeyboard::build() {
             auto key = std::make_shared<Button>();
             key->setTitle(emoji.displayText);
             key->titleLabel().setFont(Font::systemFont(26));
-            key->setTitleColor(Color::rgb255(0xF5, 0xA6, 0x23));
+            // A deep amber: the faces are drawn in one colour, which must read on the keyboard's grey.
+            key->setTitleColor(Color::rgb255(0xB8, 0x6E, 0x00));
             key->setTag(static_cast<long>(page * 100 + static_cast<std::size_t>(slot)));
             key->addTarget(control_event::TouchUpInside, [this, emoji](Control&) {
                 if (auto d = delegate_.lock()) d->stickerKeyboardDidClickEmoji(*this, emoji);

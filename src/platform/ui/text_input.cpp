@@ -14,6 +14,8 @@ namespace {
 bool gKeyboardShown = false;
 bool gHandoff = false;  // focus moves from one input to another: the keyboard stays
 constexpr double kKeyboardDuration = 0.25;
+// Placeholders: lighter than any typed text, yet 3:1 on the white and pale fields they sit in.
+const Color kPlaceholderGrey = Color::white(0.52);
 std::weak_ptr<View> gShownInputView;  // a text view's own input view, while it shows
 
 std::shared_ptr<View> focusedCustomInputView() {
@@ -193,7 +195,7 @@ void TextField::refresh() {
         label_->setAttributedText(*attributedPlaceholder_);
     } else if (text_.empty()) {
         label_->setText(placeholder_);
-        label_->setTextColor(Color::white(0.7));
+        label_->setTextColor(kPlaceholderGrey);
         label_->setFont(font_);
     } else {
         label_->setText(displayedText());
@@ -290,7 +292,7 @@ TextView::TextView(const Rect& frame) : ScrollView(frame) {
     label_->setUserInteractionEnabled(false);
     placeholderLabel_ = std::make_shared<Label>();
     placeholderLabel_->setNumberOfLines(0);
-    placeholderLabel_->setTextColor(Color::white(0.7));
+    placeholderLabel_->setTextColor(kPlaceholderGrey);
     placeholderLabel_->setUserInteractionEnabled(false);
     placeholderLabel_->setHidden(true);
     addSubview(placeholderLabel_);

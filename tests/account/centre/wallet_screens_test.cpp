@@ -35,8 +35,11 @@ TEST_F(WalletScreens, Vouchers) {
     EXPECT_NE(ui.findByText("适用于《仙域传说》"), nullptr);
     write("TNSuCouponVC", "list");
     ui.tap(*page->tableView()->cellForRowAtIndexPath({0, 1}));
+    // The claim's toast as the player first sees it, before it starts to fade.
+    env.runUntil([&] { return ui.findByText("领取成功") != nullptr; }, std::chrono::seconds(10), "claim toast");
+    env.runUntilIdle();
+    EXPECT_FALSE(ScreenCatalogue::write("TNSuCouponVC", "claimed-one", kPortrait).empty());
     settle();
-    write("TNSuCouponVC", "claimed-one");
     ui.tap(*page->navBtn());
     settle();
     auto mine = std::dynamic_pointer_cast<TNSuMyCouponVC>(topPage());
