@@ -1202,9 +1202,13 @@ def draw(bundle, path, w, h):
     elif low in ("pop_limitbuy_bg", "infinite_successbg", "bg_notice", "holiday_bg"):
         t = panel(s, w, h)
         corner_ornaments(s, w, h, t)
-    elif low == "bg_init":  # the start-up notice: its white title on a deep band across the top
-        t = panel(s, w, h)
+    elif low == "bg_init":
+        # The start-up notice: its white title on a wine band across the top, and an ink slate
+        # below it, since only a ground that dark carries the notice's blue link and its browns.
+        t = panel(s, w, h, "night")
         band = h * 0.115
+        s.rect(t, band, w - 2 * t, h - band - t, max(1, RADIUS - t), s.grad([(0, "#150C07"), (1, "#0C0604")]))
+        s.rect(t * 1.6, band + t * 0.6, w - 3.2 * t, h - band - 2.2 * t, max(1, RADIUS - t), "none", M["gold4"], 0.8)
         s.rect(t, t, w - 2 * t, band - t, max(1, RADIUS - t), s.grad([(0, WINE[0]), (1, WINE[1])]))
         s.rect(t, band - 1.2, w - 2 * t, 2.4, 0, s.grad([(0, M["gold3"], 0), (0.5, M["gold1"]), (1, M["gold3"], 0)], 0, 0, 1, 0))
         for sx in (1, -1):  # a gold scroll at each end of the band
