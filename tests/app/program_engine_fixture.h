@@ -123,7 +123,7 @@ protected:
     void runProgram(std::vector<Step> steps) {
         Script script(std::move(steps));
         plat::shell::ShellOptions options;
-        options.exitAfter = 90;  // a last guard; the script's own deadline comes first
+        options.exitAfter = 360;  // a last guard, past the script's own deadline (300 s)
         launched_ = Clock::now();
         plat::shell::runShell(options, [&](plat::shell::ShellWindow& window) {
             window_ = &window;

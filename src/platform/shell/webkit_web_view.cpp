@@ -342,19 +342,19 @@ void WebKitWebViewImpl::loadRequest(const WebRequest& request) {
     SoupMessageHeaders* headers = webkit_uri_request_get_http_headers(uriRequest);
     for (const auto& [name, value] : request.headers)
         soup_message_headers_append(headers, name.c_str(), value.c_str());
-    disarmTimeout();
+    beginLoad();
     webkit_web_view_load_request(view_, uriRequest);
     g_object_unref(uriRequest);
     if (request.timeoutInterval && *request.timeoutInterval > 0) armTimeout(*request.timeoutInterval);
 }
 
 void WebKitWebViewImpl::loadHTMLString(const std::string& html, const std::string& baseURL) {
-    disarmTimeout();
+    beginLoad();
     webkit_web_view_load_html(view_, html.c_str(), baseURL.empty() ? nullptr : baseURL.c_str());
 }
 
 void WebKitWebViewImpl::reload() {
-    disarmTimeout();
+    beginLoad();
     webkit_web_view_reload(view_);
 }
 
@@ -366,7 +366,7 @@ void WebKitWebViewImpl::stopLoading() {
 bool WebKitWebViewImpl::canGoBack() const { return webkit_web_view_can_go_back(view_); }
 
 void WebKitWebViewImpl::goBack() {
-    disarmTimeout();
+    beginLoad();
     webkit_web_view_go_back(view_);
 }
 
@@ -377,16 +377,25 @@ std::string WebKitWebViewImpl::url() const {
 
 bool WebKitWebViewImpl::isLoading() const { return webkit_web_view_is_loading(view_); }
 
+void WebKitWebViewImpl::beginLoad() {
+    disarmTimeout();
+    // A load stopped by its time-out that the engine still winds up is no longer this view's news.
+    timedOut_ = false;
+}
+
 void WebKitWebViewImpl::armTimeout(double seconds) {
     timeoutArmed_ = true;
-    timedOut_ = false;
     const unsigned generation = ++timeoutGeneration_;
     auto weak = std::weak_ptr<bool>(alive_);
     performAfterDelay(this, kTimeoutSelector, plat::seconds(seconds), [this, weak, generation] {
         if (weak.expired() || generation != timeoutGeneration_ || !timeoutArmed_) return;
         timeoutArmed_ = false;
+        // Told here, not from the cancel that follows: a load the engine had not begun yet (a slow
+        // web process) starts and ends later as a mere cancellation, which would hide the time-out,
+        // and the page would wait for ever. Until then the stopped load's events are not passed on.
         timedOut_ = true;
         webkit_web_view_stop_loading(view_);
+        reportFailure(WEBKIT_LOAD_STARTED, WebError{WebErrorCode::TimedOut, "The request timed out.", url()});
     });
 }
 
@@ -485,9 +494,9 @@ void WebKitWebViewImpl::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpo
     const auto delegate = self->navigationDelegate();
     switch (event) {
         case WEBKIT_LOAD_STARTED:
+            if (self->timedOut_) break;  // the load its time-out stopped, starting late
             ++self->loadGeneration_;
             self->failedThisLoad_ = false;
-            self->timedOut_ = false;
             if (delegate) delegate->didStartProvisionalNavigation(*self);
             break;
         case WEBKIT_LOAD_REDIRECTED:
@@ -567,13 +576,12 @@ void WebKitWebViewImpl::reportFailure(WebKitLoadEvent event, const WebError& err
 gboolean WebKitWebViewImpl::onLoadFailed(WebKitWebView*, WebKitLoadEvent event, gchar* uri, GError* error,
                                          gpointer data) {
     auto* self = static_cast<WebKitWebViewImpl*>(data);
-    WebError failure{errorCodeOf(error), error->message ? error->message : "", uri ? uri : ""};
+    // The end of a load its time-out stopped has been told already.
     if (self->timedOut_) {
         self->timedOut_ = false;
-        if (failure.code == WebErrorCode::Cancelled)
-            failure = WebError{WebErrorCode::TimedOut, "The request timed out.", failure.failingURL};
+        return TRUE;
     }
-    self->reportFailure(event, failure);
+    self->reportFailure(event, WebError{errorCodeOf(error), error->message ? error->message : "", uri ? uri : ""});
     return TRUE;  // no engine error page
 }
 

@@ -78,6 +78,7 @@ private:
 
     void reportFailure(WebKitLoadEvent event, const WebError& error);
     void finishUnlessCut();
+    void beginLoad();
     void armTimeout(double seconds);
     void disarmTimeout();
     void place();

@@ -4,6 +4,8 @@
 // result. Each case goes through the real transport against one of the simulator's faults.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,22 +37,26 @@ struct Loss {
     const char* name;
     opsim::Fault (*fault)(std::string path);
     bool charged;  // "status" answers in place of the endpoint: nothing is charged
+    bool stalls;   // ends only at the transport's time-out
 };
 
 const Loss kLosses[] = {
-    {"dropped", &opsim::Fault::dropConnection, true},
-    {"cut mid-body", &opsim::Fault::closeMidBody, true},
-    {"stalled past the time-out", &opsim::Fault::stallMidBody, true},
-    {"not JSON", &opsim::Fault::malformedBody, true},
-    {"500", [](std::string path) { return opsim::Fault::httpStatus(std::move(path), 500); }, false},
+    {"dropped", &opsim::Fault::dropConnection, true, false},
+    {"cut mid-body", &opsim::Fault::closeMidBody, true, false},
+    {"stalled past the time-out", &opsim::Fault::stallMidBody, true, true},
+    {"not JSON", &opsim::Fault::malformedBody, true, false},
+    {"500", [](std::string path) { return opsim::Fault::httpStatus(std::move(path), 500); }, false, false},
 };
+
+// The stall ends only at the transport's time-out, which runs on real time: it is shortened from
+// 60 s for the stalled cases, yet left wide enough that the polls and balance reads of the same
+// case are still answered on a crowded machine.
+constexpr auto kStallTimeout = std::chrono::seconds(5);
+// How long a real answer may take on a crowded machine before a wait is given up.
+constexpr auto kWatchdog = std::chrono::seconds(120);
 
 class LostAnswer : public pay_test::PaySheetTest {
 protected:
-    void SetUp() override {
-        pay_test::PaySheetTest::SetUp();
-        NetWorkManager::setTimeoutForTesting(std::chrono::milliseconds(300));
-    }
     void TearDown() override {
         NetWorkManager::setTimeoutForTesting(std::nullopt);
         pay_test::PaySheetTest::TearDown();
@@ -62,6 +68,8 @@ TEST_F(LostAnswer, IsPolledNeverSentAgainAndReportedOnce) {
     for (const auto& route : kRoutes) {
         for (const auto& loss : kLosses) {
             SCOPED_TRACE(std::string(route.name) + ", " + loss.name);
+            NetWorkManager::setTimeoutForTesting(loss.stalls ? std::optional<plat::Duration>(kStallTimeout)
+                                                             : std::nullopt);
             outcomes.clear();
             sim_->clearRequests();
             sim_->withState([](plat::Json& state) {
@@ -79,8 +87,7 @@ TEST_F(LostAnswer, IsPolledNeverSentAgainAndReportedOnce) {
             sim_->addFault(fault);
 
             ui.tap(*sheet->payBtn());
-            ASSERT_TRUE(
-                env.runUntil([&] { return shownNotice() != nullptr; }, std::chrono::seconds(30), "the waiting notice"));
+            ASSERT_TRUE(env.runUntil([&] { return shownNotice() != nullptr; }, kWatchdog, "the waiting notice"));
             EXPECT_EQ(shownNotice()->statusL()->text(), "支付中...");
             EXPECT_FALSE(sheet->payBtn()->isEnabled()) << "never offered again for this order";
             ui.tap(*sheet->payBtn());
@@ -88,7 +95,7 @@ TEST_F(LostAnswer, IsPolledNeverSentAgainAndReportedOnce) {
             EXPECT_EQ(charges(route), 1u);
 
             if (loss.charged) {
-                env.runUntil([&] { return !outcomes.empty(); }, std::chrono::seconds(30), "the confirmation");
+                env.runUntil([&] { return !outcomes.empty(); }, kWatchdog, "the confirmation");
                 EXPECT_EQ(outcomes, std::vector<std::string>{"success|支付成功|1"});
                 EXPECT_EQ(shownNotice()->statusL()->text(), "支付成功");
             } else {
@@ -101,7 +108,7 @@ TEST_F(LostAnswer, IsPolledNeverSentAgainAndReportedOnce) {
             }
             env.runUntil(
                 [&] { return ((*sheet).*route.balance)()->text() == (loss.charged ? route.after : route.before); },
-                std::chrono::seconds(30), "the balance read again");
+                kWatchdog, "the balance read again");
             env.advance(plat::seconds(70));
             EXPECT_EQ(charges(route), 1u) << "the server was asked to charge once";
 
@@ -124,7 +131,7 @@ TEST_F(LostAnswer, LeavingBeforeTheConfirmationStillReportsItOnce) {
     fault.times = 1;
     sim_->addFault(fault);
     ui.tap(*sheet->payBtn());
-    env.runUntil([&] { return shownNotice() != nullptr; }, std::chrono::seconds(30), "the waiting notice");
+    env.runUntil([&] { return shownNotice() != nullptr; }, kWatchdog, "the waiting notice");
     // The charged order is on the server as paid; this simulator confirms on the third ask.
     sim_->withState([](plat::Json& state) {
         for (auto& order : state["account"]["orders"])
@@ -134,7 +141,7 @@ TEST_F(LostAnswer, LeavingBeforeTheConfirmationStillReportsItOnce) {
     env.runUntilIdle();
     EXPECT_FALSE(openSheet());
     EXPECT_TRUE(outcomes.empty()) << "leaving is not a failure";
-    env.runUntil([&] { return !outcomes.empty(); }, std::chrono::seconds(30), "the confirmation");
+    env.runUntil([&] { return !outcomes.empty(); }, kWatchdog, "the confirmation");
     EXPECT_EQ(outcomes, std::vector<std::string>{"success|支付成功|1"});
     env.advance(plat::seconds(70));
     EXPECT_EQ(outcomes.size(), 1u);
@@ -147,7 +154,7 @@ TEST_F(LostAnswer, ARefusalWithoutAMessageIsStillTold) {
     ASSERT_TRUE(sheet);
     sim_->withState([](plat::Json& state) { state["account"]["balanceOrderRefusal"] = {{"z", -3}}; });
     ui.tap(*sheet->payBtn());
-    env.runUntil([&] { return !outcomes.empty(); }, std::chrono::seconds(30), "the refusal");
+    env.runUntil([&] { return !outcomes.empty(); }, kWatchdog, "the refusal");
     EXPECT_EQ(outcomes, std::vector<std::string>{"failure||-3|1"});
     EXPECT_TRUE(ui.findByText(TNNewPayVC::kFailureText, sheet->view().get()));
     EXPECT_TRUE(sheet->payBtn()->isEnabled());

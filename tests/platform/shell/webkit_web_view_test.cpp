@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -407,6 +408,32 @@ TEST_F(WebKitWebViewTest, RequestTimeOutFailsAHeldLoadOnly) {
     EXPECT_EQ(navigation_->errors[0].code, WebErrorCode::TimedOut);
     EXPECT_EQ(navigation_->events.back(), "failProvisional");
     EXPECT_EQ(navigation_->finished, 1);
+}
+
+// A time-out that passes before the engine has begun its load (a web process slow to start) is
+// told as a time-out, once: the engine starts and cancels that load late, and a cancellation
+// alone would leave the caller waiting for ever.
+TEST_F(WebKitWebViewTest, TimeOutBeforeTheEngineBeganTheLoadIsToldOnce) {
+    auto& server = engine().server();
+    server.holdPath("/held");
+    Clock::installVirtual(Clock::now(), Clock::wallNow());
+    WebRequest held(server.url("/held"));
+    held.timeoutInterval = 30;
+    view_->loadRequest(held);
+    Clock::advanceVirtual(seconds(31));  // before the engine has said anything of the load
+    engine().drain();
+    Clock::uninstallVirtual();
+    ASSERT_EQ(navigation_->errors.size(), 1u);
+    EXPECT_EQ(navigation_->errors[0].code, WebErrorCode::TimedOut);
+    // The view goes on: the next load is told as usual, and nothing more of the stopped one.
+    server.setPage("/next", "<p>next</p>");
+    view_->loadRequest(WebRequest(server.url("/next")));
+    ASSERT_TRUE(engine().runUntil([&] { return navigation_->finished == 1; }, "the next page"));
+    EXPECT_EQ(navigation_->errors.size(), 1u);
+    const auto failed = std::find(navigation_->events.begin(), navigation_->events.end(), "failProvisional");
+    ASSERT_NE(failed, navigation_->events.end());
+    EXPECT_EQ(std::vector<std::string>(std::next(failed), navigation_->events.end()),
+              (std::vector<std::string>{"start", "commit", "finish"}));
 }
 
 TEST_F(WebKitWebViewTest, ConfirmAnsweredNatively) {
