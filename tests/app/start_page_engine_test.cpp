@@ -29,6 +29,29 @@ using plat::shell::testing::Engine;
 
 constexpr const char* kPage = "<!doctype html><html><body>game</body></html>";
 
+// The page's time-outs and the pause before a reload run on the virtual clock, moved on only once
+// the engine has done what comes before them: no step bets on how long a crowded machine takes.
+struct VirtualClock {
+    VirtualClock() { plat::Clock::installVirtual(plat::Clock::now(), plat::Clock::wallNow()); }
+    ~VirtualClock() { plat::Clock::uninstallVirtual(); }
+    void advance(plat::Duration d) {
+        plat::Clock::advanceVirtual(d);
+        Engine::shared().drain();
+    }
+};
+
+std::size_t loadsOf(test::OperatorSimServer& sim) {
+    std::size_t n = 0;
+    for (const auto& request : sim->requests())
+        n += request.path == "/zone/kexo.php";
+    return n;
+}
+
+bool showsGame(ViewController& controller) {
+    auto text = Engine::shared().evaluate(*controller.wkWebView(), "document.body ? document.body.innerText : ''");
+    return text.ok() && text->is_string() && text->get<std::string>().find("game") != std::string::npos;
+}
+
 TEST(StartPageEngine, SilentServerFailsTheLoadAtTheTimeOutAndTheReloadShowsThePage) {
     Engine::shared();
     test::ChannelWorld world;
@@ -39,21 +62,17 @@ TEST(StartPageEngine, SilentServerFailsTheLoadAtTheTimeOutAndTheReloadShowsThePa
     sim->addFault(silent);
     SKXJHChannelSettings::setForTesting(
         {sim.url("/channel"), sim.url("/zone/kexo.php"), "0123456789abcdef0123456789abcdef"});
-    // The engine's loads run on real time: the silent first load alone is shortened from the
-    // platform's 60 s, and the reload keeps the full time-out a crowded machine may need.
-    ViewController::setStartPageTimeoutForTesting(8s);
+    VirtualClock clock;
+
     auto controller = ViewController::make();
     controller->view();
-    ViewController::setStartPageTimeoutForTesting(std::nullopt);
-    ASSERT_TRUE(Engine::shared().runUntil([&] { return !controller->activityIndicator()->isAnimating(); },
-                                          "the start page after the reload", 240s));
-    std::size_t loads = 0;
-    for (const auto& request : sim->requests())
-        loads += request.path == "/zone/kexo.php";
-    // The silent load, then a reload.
-    EXPECT_GE(loads, 2u);
+    ASSERT_TRUE(Engine::shared().runUntil([&] { return loadsOf(sim) == 1; }, "the silent load at the server", 240s));
+    clock.advance(ViewController::startPageTimeout());  // the load fails with a time-out
+    clock.advance(ViewController::reloadDelay(1));      // and the page is asked for again
+    ASSERT_TRUE(
+        Engine::shared().runUntil([&] { return loadsOf(sim) == 2 && !controller->activityIndicator()->isAnimating(); },
+                                  "the start page after the reload", 240s));
     EXPECT_EQ(controller->wkWebView()->url(), sim.url("/zone/kexo.php"));
-
     controller.reset();
 }
 
@@ -63,11 +82,12 @@ TEST(StartPageEngine, PageStalledAfterItsFirstBytesIsToldOnceAndReloaded) {
     struct Case {
         const char* name;
         opsim::Fault fault;
+        bool endsAlone;  // the engine ends the load without the time-out
         const char* logged;
     };
     const Case cases[] = {
-        {"stalls", opsim::Fault::stallMidBody("/zone/kexo.php"), "did not finish within 8 s after it began"},
-        {"is cut", opsim::Fault::closeMidBody("/zone/kexo.php"), "broke off after it began (-1005)"},
+        {"stalls", opsim::Fault::stallMidBody("/zone/kexo.php"), false, "did not finish within 60 s after it began"},
+        {"is cut", opsim::Fault::closeMidBody("/zone/kexo.php"), true, "broke off after it began (-1005)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -84,29 +104,29 @@ TEST(StartPageEngine, PageStalledAfterItsFirstBytesIsToldOnceAndReloaded) {
         sim->addFault(fault);
         SKXJHChannelSettings::setForTesting(
             {sim.url("/channel"), sim.url("/zone/kexo.php"), "0123456789abcdef0123456789abcdef"});
-        // Only the first load is shortened; the reload keeps the platform's time-out.
-        ViewController::setStartPageTimeoutForTesting(8s);
+        VirtualClock clock;
         ::testing::internal::CaptureStderr();
         auto controller = ViewController::make();
         controller->view();
-        ViewController::setStartPageTimeoutForTesting(std::nullopt);
-        auto loads = [&] {
-            std::size_t n = 0;
-            for (const auto& request : sim->requests())
-                n += request.path == "/zone/kexo.php";
-            return n;
-        };
-        const bool shown = Engine::shared().runUntil(
+        // The first bytes are in: the page shows its beginning while the load goes on, or has broken off.
+        const bool begun = Engine::shared().runUntil(
             [&] {
-                if (loads() < 2 || controller->activityIndicator()->isAnimating()) return false;
-                auto text =
-                    Engine::shared().evaluate(*controller->wkWebView(), "document.body ? document.body.innerText : ''");
-                return text.ok() && text->is_string() && text->get<std::string>().find("game") != std::string::npos;
+                return loadsOf(sim) == 1 && showsGame(*controller) &&
+                       (!c.endsAlone || !controller->wkWebView()->isLoading());
             },
-            "the whole page after the reload", 240s);
+            "the first bytes of the page", 240s);
+        if (!c.endsAlone) clock.advance(ViewController::startPageTimeout());
+        clock.advance(ViewController::reloadDelay(1));
+        const bool shown = begun && Engine::shared().runUntil(
+                                        [&] {
+                                            return loadsOf(sim) == 2 &&
+                                                   !controller->activityIndicator()->isAnimating() &&
+                                                   showsGame(*controller);
+                                        },
+                                        "the whole page after the reload", 240s);
         const std::string log = ::testing::internal::GetCapturedStderr();
         EXPECT_TRUE(shown);
-        EXPECT_EQ(loads(), 2u);
+        EXPECT_EQ(loadsOf(sim), 2u);
         std::size_t told = 0;
         for (auto at = log.find("game page "); at != std::string::npos; at = log.find("game page ", at + 1))
             ++told;

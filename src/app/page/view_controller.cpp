@@ -10,7 +10,6 @@
 #include "platform/dispatch/dispatch.h"
 #include "platform/dispatch/weak_call.h"
 #include "platform/foundation/log.h"
-#include "platform/foundation/service_slot.h"
 #include "platform/foundation/settings.h"
 #include "platform/net/url_request.h"
 #include "platform/ui/screen.h"
@@ -78,19 +77,7 @@ void ViewController::viewWillLayoutSubviews() {
     webViewNode_->sync();
 }
 
-namespace {
-// Empty: the default request timeout.
-plat::ServiceSlot<std::optional<plat::Duration>> startPageTimeoutSlot{
-    "start page timeout", {}, plat::StandIn::RealDefault};
-}  // namespace
-
-plat::Duration ViewController::startPageTimeout() {
-    return startPageTimeoutSlot.get().value_or(plat::kDefaultRequestTimeout);
-}
-
-void ViewController::setStartPageTimeoutForTesting(std::optional<plat::Duration> timeout) {
-    startPageTimeoutSlot.install(timeout);
-}
+plat::Duration ViewController::startPageTimeout() { return plat::kDefaultRequestTimeout; }
 
 void ViewController::loadStartPage() {
     ++loadGeneration_;
@@ -106,9 +93,8 @@ void ViewController::loadStartPage() {
     }
     // A server that takes the connection and never answers must not leave a black screen: the
     // time-out fails the load, and the reload rule takes over.
-    loadTimeout_ = startPageTimeout();
     plat::WebRequest request(address);
-    request.timeoutInterval = std::chrono::duration<double>(loadTimeout_).count();
+    request.timeoutInterval = std::chrono::duration<double>(startPageTimeout()).count();
     wkWebView_->loadRequest(request);
 }
 
@@ -158,7 +144,7 @@ void ViewController::didCommitNavigation(plat::WebView&) {
     // The engine's request time-out ends at the first bytes; a page that then stalls would hold
     // a half page and the spinner for ever.
     const unsigned generation = ++commitGeneration_;
-    const plat::Duration timeout = loadTimeout_;
+    const plat::Duration timeout = startPageTimeout();
     std::weak_ptr<ViewController> weak = std::static_pointer_cast<ViewController>(shared_from_this());
     plat::DispatchQueue::main().asyncAfter(
         timeout, plat::weakly(weak, [generation, timeout](ViewController& self) {

@@ -79,10 +79,8 @@ public:
     // (1 s doubling to 60 s).
     static plat::Duration reloadDelay(int failures);
     // How long the start page may take to arrive before its load fails with a time-out (the
-    // platform's request time-out, 60 s), and how long it may then take to finish. A load keeps
-    // the time-out it began with, so a test can shorten one load and leave the reload its own.
+    // platform's request time-out, 60 s), and how long it may then take to finish.
     static plat::Duration startPageTimeout();
-    static void setStartPageTimeoutForTesting(std::optional<plat::Duration> timeout);
 
 private:
     ViewController() = default;
@@ -99,8 +97,6 @@ private:
     unsigned loadGeneration_ = 0;
     // Bumped by every commit, finish and failure: a stall timer of an older commit does nothing.
     unsigned commitGeneration_ = 0;
-    // The time-out the current load began with; it also bounds the load after its first bytes.
-    plat::Duration loadTimeout_ = startPageTimeout();
     // The last main-page address a navigation was allowed to (empty at a start-page load).
     std::string navigatedFrom_;
 };
