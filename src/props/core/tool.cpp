@@ -14,8 +14,8 @@
 
 namespace {
 
-plat::ServiceSlot<std::shared_ptr<KXJHTool>> instanceSlot{
-    "props scheduler", [] { return std::make_shared<KXJHTool>(); }, plat::StandIn::RealDefault};
+plat::ServiceSlot<std::shared_ptr<KXJHTool>> toolSlot{"props scheduler", [] { return std::make_shared<KXJHTool>(); },
+                                                      plat::StandIn::RealDefault};
 
 void appendMatching(KXJHMenuList& out, const KXJHMenuList& catalogue, const std::string& menuId) {
     for (const auto& item : catalogue) {
@@ -28,9 +28,9 @@ std::int64_t integerValue(const std::string& text) { return plat::leadingInt64(t
 }  // namespace
 
 // The slot keeps the instance, so the reference stays good until a reset.
-KXJHTool& KXJHTool::sharedInstance() { return *instanceSlot.get(); }
+KXJHTool& KXJHTool::sharedInstance() { return *toolSlot.get(); }
 
-void KXJHTool::resetForTesting() { instanceSlot.reset(); }
+void KXJHTool::resetForTesting() { toolSlot.reset(); }
 
 void KXJHTool::startAllTimerWithModel(const KXJHBootIndex& boot, const KXJSuperRoleModel& role, MenuTable& dict) {
     if (startAllTimerHandler) {

@@ -13,6 +13,7 @@
 #include "platform/ui/screen.h"
 #include "platform/ui/text.h"
 #include "props/frame/common_gift_view.h"
+#include "props/frame/page_layout.h"
 
 // ---- Layout tables ------------------------------------------------------------------------------
 
@@ -55,72 +56,79 @@ using Rule = KXJHFrameRule;
 using plat::TextAlignment;
 
 const plat::Color kBrown = plat::Color::rgb255(101, 80, 46);
-const plat::Color kTitle = plat::Color::rgb255(85, 53, 61);
 const plat::Color kNoset = plat::Color::rgb255(136, 98, 69);
 const KXJHLabelStyle kNosetStyle{Piece::Noset, "FZLanTingKanHei-R-GBK", 12, kNoset, TextAlignment::Left, 1};
 
 const KXJHPageLayout kGiftLandscape{
-    true,
-    {
-        {Piece::DayGift, Rule::Scaled, {483, 307, 62, 60}},
-        {Piece::TopTip, Rule::Scaled, {12, 22, 533, 22}},
-        {Piece::TitleLeftLine, Rule::Scaled, {20, 70, 2, 16}},
-        {Piece::Title, Rule::ToContentRight, {28, 63, 0, 25}},
-        {Piece::TitleBottomLine, Rule::Scaled, {28, 90, 125, 1}},
-        {Piece::Rule, Rule::UnderTitleTo, {0, 2, 545 - 65, 40}},
-        {Piece::Noset, Rule::Scaled, {150, 180, 480, 46}},
-    },
-    {
-        {Piece::TopTip, "FZCuYuan-M03S", 12, kBrown, TextAlignment::Left, 1},
-        {Piece::Title, "YouSheBiaoTiHei", 20, kTitle, TextAlignment::Left, 1},
-        {Piece::Rule, "FZLanTingKanHei-R-GBK", 12, kBrown, TextAlignment::Left, 0},
-        kNosetStyle,
-    },
+    .landscape = true,
+    .rows =
+        {
+            {Piece::DayGift, Rule::Scaled, kxjh_layout::kGiftDayGiftLandscape.open},
+            {Piece::TopTip, Rule::Scaled, {12, 22, 533, 22}},
+            {Piece::TitleLeftLine, Rule::Scaled, {20, 70, 2, 16}},
+            {Piece::Title, Rule::ToContentRight, {28, 63, 0, 25}},
+            {Piece::TitleBottomLine, Rule::Scaled, {28, 90, 125, 1}},
+            {Piece::Rule, Rule::UnderTitleTo, {0, 2, 545 - 65, 40}},
+            {Piece::Noset, Rule::Scaled, {150, 180, 480, 46}},
+        },
+    .labels =
+        {
+            {Piece::TopTip, "FZCuYuan-M03S", 12, kBrown, TextAlignment::Left, 1},
+            {Piece::Title, "YouSheBiaoTiHei", 20, kxjh_ink::kTitle, TextAlignment::Left, 1},
+            {Piece::Rule, "FZLanTingKanHei-R-GBK", 12, kBrown, TextAlignment::Left, 0},
+            kNosetStyle,
+        },
 };
 
 const KXJHPageLayout kGiftPortrait{
-    false,
-    {
-        {Piece::DayGift, Rule::ContentCorner, {0, 0, 62, 60}},
-        {Piece::BottomTip, Rule::Scaled, {22, 484, 320, 22}},
-        {Piece::Title, Rule::Scaled, {30, 15, 150, 30}},
-        {Piece::Rule, Rule::UnderTitle, {0, 12, 220, 40}},
-        {Piece::Noset, Rule::Scaled, {80, 220, 260, 46}},
-    },
-    {
-        {Piece::BottomTip, "FZLanTingKanHei-R-GBK", 10, kBrown, TextAlignment::Center, 0},
-        {Piece::Title, "YouSheBiaoTiHei", 20, kTitle, TextAlignment::Center, 1},
-        {Piece::Rule, "FZLanTingKanHei-R-GBK", 11, kBrown, TextAlignment::Left, 0},
-        kNosetStyle,
-    },
+    .landscape = false,
+    .rows =
+        {
+            {Piece::DayGift, Rule::ContentCorner, {0, 0, 62, 60}},
+            {Piece::BottomTip, Rule::Scaled, {22, 484, 320, 22}},
+            {Piece::Title, Rule::Scaled, {30, 15, 150, 30}},
+            {Piece::Rule, Rule::UnderTitle, {0, 12, 220, 40}},
+            {Piece::Noset, Rule::Scaled, {80, 220, 260, 46}},
+        },
+    .labels =
+        {
+            {Piece::BottomTip, "FZLanTingKanHei-R-GBK", 10, kBrown, TextAlignment::Center, 0},
+            {Piece::Title, "YouSheBiaoTiHei", 20, kxjh_ink::kTitle, TextAlignment::Center, 1},
+            {Piece::Rule, "FZLanTingKanHei-R-GBK", 11, kBrown, TextAlignment::Left, 0},
+            kNosetStyle,
+        },
 };
 
 const KXJHPageLayout kMallLandscape{
-    true,
-    {
-        {Piece::DayGift, Rule::Scaled, {456, 305, 52, 55}},
-        {Piece::TopTip, Rule::Scaled, {15, 48, 150, 25}},
-        {Piece::CellContentImage, Rule::Scaled, {10, 85, 445, 245}},
-        {Piece::Noset, Rule::Scaled, {120, 180, 480, 46}},
-    },
-    {
-        {Piece::TopTip, "FZLanTingHeiS-H-GB", 8, plat::Color::rgb255(218, 214, 211), TextAlignment::Left, 0},
-        kNosetStyle,
-    },
+    .landscape = true,
+    .rows =
+        {
+            {Piece::DayGift, Rule::Scaled, kxjh_layout::kMallDayGiftLandscape.open},
+            {Piece::TopTip, Rule::Scaled, {15, 48, 150, 25}},
+            {Piece::CellContentImage, Rule::Scaled, {10, 85, 445, 245}},
+            {Piece::Noset, Rule::Scaled, {120, 180, 480, 46}},
+        },
+    .labels =
+        {
+            {Piece::TopTip, "FZLanTingHeiS-H-GB", 8, plat::Color::rgb255(218, 214, 211), TextAlignment::Left, 0},
+            kNosetStyle,
+        },
 };
 
 const KXJHPageLayout kMallPortrait{
-    false,
-    {
-        {Piece::BottomBg, Rule::Scaled, {8, 361, 365, 84}},
-        {Piece::BottomTips, Rule::InBottomBg, {32, 25, 270, 40}},
-        {Piece::DayGift, Rule::Scaled, {313, 390, 52, 55}},
-        {Piece::Noset, Rule::Scaled, {80, 180, 260, 46}},
-    },
-    {
-        {Piece::BottomTips, "FZZhengHeiS-B-GB", 9, plat::Color::rgb255(184, 93, 53), TextAlignment::Left, 0},
-        kNosetStyle,
-    },
+    .landscape = false,
+    .rows =
+        {
+            {Piece::BottomBg, Rule::Scaled, {8, 361, 365, 84}},
+            {Piece::BottomTips, Rule::InBottomBg, {32, 25, 270, 40}},
+            {Piece::DayGift, Rule::Scaled, kxjh_layout::kMallDayGiftPortrait.open},
+            {Piece::Noset, Rule::Scaled, {80, 180, 260, 46}},
+        },
+    .labels =
+        {
+            {Piece::BottomTips, "FZZhengHeiS-B-GB", 9, plat::Color::rgb255(184, 93, 53), TextAlignment::Left, 0},
+            kNosetStyle,
+        },
 };
 
 const char* artOf(Piece piece) {

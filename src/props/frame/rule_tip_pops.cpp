@@ -7,7 +7,7 @@
 
 namespace {
 
-const plat::Color kBrown = plat::Color::rgb255(143, 62, 13);
+const plat::Color kTipBrown = plat::Color::rgb255(143, 62, 13);
 
 }  // namespace
 
@@ -36,7 +36,7 @@ std::shared_ptr<plat::TextView> KXJHVoucherRuleView::content() {
         content_ = std::make_shared<plat::TextView>();
         content_->setEditable(false);
         content_->setBackgroundColor(plat::Color::clear());
-        content_->setTextColor(kBrown);
+        content_->setTextColor(kTipBrown);
         content_->setTextAlignment(plat::TextAlignment::Left);
         content_->setFont(plat::Font::named(kxjh_pop::kTextFont, 14));
     }
@@ -96,7 +96,7 @@ std::shared_ptr<plat::Label> KXJHPopTipsView::content() {
     if (!content_) {
         content_ = std::make_shared<plat::Label>();
         content_->setNumberOfLines(0);
-        content_->setTextColor(kBrown);
+        content_->setTextColor(kTipBrown);
         content_->setTextAlignment(plat::TextAlignment::Left);
         content_->setFont(plat::Font::named(kxjh_pop::kTextFont, 14 * kxjh_pop::scale()));
     }

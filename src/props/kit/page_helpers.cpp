@@ -3,6 +3,7 @@
 #include "platform/ui/image.h"
 #include "props/frame/mall_fonts.h"
 #include "props/frame/page_cells.h"
+#include "props/frame/page_layout.h"
 
 namespace {
 
@@ -22,9 +23,9 @@ void KXJHApplyTierButton(plat::Button& button, const KXJHTierButton& state, doub
     if (live) {
         title.foregroundColor = plat::Color::whiteColor();
         title.strokeWidth = -2;
-        title.strokeColor = plat::Color::rgb255(121, 94, 24);
+        title.strokeColor = kxjh_ink::kButtonBrown;
     } else {
-        title.foregroundColor = plat::Color::rgb255(121, 94, 24);
+        title.foregroundColor = kxjh_ink::kButtonBrown;
     }
     button.setAttributedTitle(plat::AttributedString(state.title, title));
 }
@@ -42,7 +43,7 @@ plat::AttributedString KXJHAccentedText(const std::string& prefix, const std::st
                                         const plat::Font& font, plat::Color accentColour) {
     plat::TextAttributes plain;
     plain.font = font;
-    plain.foregroundColor = plat::Color::rgb255(85, 53, 61);
+    plain.foregroundColor = kxjh_ink::kTitle;
     plat::TextAttributes loud = plain;
     loud.foregroundColor = accentColour;
     plat::AttributedString text(prefix, plain);
@@ -66,4 +67,10 @@ std::shared_ptr<plat::ImageView> KXJHMakeCaptionBox(plat::View& parent, const pl
     label->setFrame(labelFrame);
     box->addSubview(label);
     return box;
+}
+
+std::shared_ptr<plat::ImageView> KXJHArtView(const char* name, bool touches) {
+    auto view = std::make_shared<plat::ImageView>(plat::Image::named(name));
+    view->setUserInteractionEnabled(touches);
+    return view;
 }

@@ -24,6 +24,8 @@ plat::AttributedString KXJHAccentedText(const std::string& prefix, const std::st
                                         plat::Color accentColour = plat::Color::rgb255(242, 66, 66));
 // "已经充值：%@元" (activity 3) or "累计充值：%@元", the amount and 元 in red.
 plat::AttributedString KXJHMoneyLine(long activity, const std::string& total, const plat::Font& font);
+// An image view of the named art; `touches`: it takes the taps on it, so none reach what lies under.
+std::shared_ptr<plat::ImageView> KXJHArtView(const char* name, bool touches = false);
 // A caption box of the amount or time lines: the strip art at `frame` in `parent`, holding a
 // right-aligned red label (`label`) at `labelFrame` in "FZCuYuan-M03S" of `fontSize`.
 std::shared_ptr<plat::ImageView> KXJHMakeCaptionBox(plat::View& parent, const plat::Rect& frame,

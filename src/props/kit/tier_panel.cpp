@@ -8,6 +8,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/text_engine.h"
 #include "props/frame/mall_fonts.h"
+#include "props/frame/page_layout.h"
 
 namespace {
 
@@ -40,8 +41,8 @@ KXPorPrivilegeMenuCell::KXPorPrivilegeMenuCell(std::string reuseIdentifier)
     contentView()->setBackgroundColor(plat::Color::clear());
     setSelectionStyle(plat::TableViewCellSelectionStyle::None);
     bgImage = std::make_shared<plat::ImageView>();
-    label = KXJHMakeLabel(kxjh_font::kYouShe, scaling::portraitScale() * 12, plat::Color::rgb255(85, 53, 61),
-                          plat::TextAlignment::Center);
+    label =
+        KXJHMakeLabel(kxjh_font::kYouShe, scaling::portraitScale() * 12, kxjh_ink::kTitle, plat::TextAlignment::Center);
     label->setNumberOfLines(0);
     contentView()->addSubview(bgImage);
     contentView()->addSubview(label);
@@ -59,7 +60,7 @@ void KXPorPrivilegeMenuCell::setSelected(bool selected, bool animated) {
     plat::TableViewCell::setSelected(selected, animated);
     bgImage->setImage(plat::Image::named(selected ? "ZIDUDIRE.bundle/portrait/page_submenu_selected"
                                                   : "ZIDUDIRE.bundle/portrait/page_submenu_unselected"));
-    label->setTextColor(selected ? plat::Color::rgb255(85, 53, 61) : plat::Color::rgb255(157, 132, 78));
+    label->setTextColor(selected ? kxjh_ink::kTitle : plat::Color::rgb255(157, 132, 78));
 }
 
 void KXPorPrivilegeMenuCell::binData(const std::string& title, bool open, const std::string& menuId) {

@@ -1,4 +1,5 @@
 #include "props/menus/gifts_menu.h"
+#include "props/frame/page_layout.h"
 
 #include "kit/scaling.h"
 #include "platform/dispatch/queue.h"
@@ -14,35 +15,47 @@ using plat::Color;
 double s(double x) { return x * scaling::landscapeScale(); }
 
 const KXJHMenuLook kGiftMenuLook{
-    true,
-    {0, 0, 96, 38},
-    {0, 0, 80, 38},
-    {0, 0, 10, 10},
-    "YouSheBiaoTiHei",
-    16,
-    std::nullopt,
-    nullptr,
-    {"2", "4", "7", "18", "19", "20"},
-    {"ZIDUDIRE.bundle/gifts/page_menu_selected", "ZIDUDIRE.bundle/gifts/page_discount_selected",
-     Color::rgb255(85, 53, 61), Color::rgb255(6, 60, 118), 0, plat::Rect{0, 0, 96, 38}},
-    {"ZIDUDIRE.bundle/gifts/page_menu_unselected", "ZIDUDIRE.bundle/gifts/page_discount_unselected",
-     Color::rgb255(103, 81, 48), Color::rgb255(87, 115, 130), 0, plat::Rect{0, 0, 80, 38}},
+    .landscape = true,
+    .bgFrame = {0, 0, 96, 38},
+    .labelFrame = {0, 0, 80, 38},
+    .hintFrame = {0, 0, 10, 10},
+    .font = "YouSheBiaoTiHei",
+    .fontSize = 16,
+    .labelColour = std::nullopt,
+    .bgArt = nullptr,
+    .discountIds = {"2", "4", "7", "18", "19", "20"},
+    .selected = {.art = "ZIDUDIRE.bundle/gifts/page_menu_selected",
+                 .discountArt = "ZIDUDIRE.bundle/gifts/page_discount_selected",
+                 .colour = kxjh_ink::kTitle,
+                 .discountColour = kxjh_ink::kDiscount,
+                 .fontSize = 0,
+                 .labelFrame = plat::Rect{0, 0, 96, 38}},
+    .unselected = {.art = "ZIDUDIRE.bundle/gifts/page_menu_unselected",
+                   .discountArt = "ZIDUDIRE.bundle/gifts/page_discount_unselected",
+                   .colour = kxjh_ink::kIdle,
+                   .discountColour = kxjh_ink::kDiscountIdle,
+                   .fontSize = 0,
+                   .labelFrame = plat::Rect{0, 0, 80, 38}},
 };
 
 // The tier rows: the blue variant for the discount window's tier activity and its kin.
 const std::set<std::string> kBlueTierIds{"2", "4", "7"};
-const KXJHMenuStateLook kTierSelected{"ZIDUDIRE.bundle/gifts/page_submenu_selected",
-                                      "ZIDUDIRE.bundle/gifts/page_subdis_selected",
-                                      Color::rgb255(85, 53, 61),
-                                      Color::rgb255(6, 60, 118),
-                                      0,
-                                      std::nullopt};
-const KXJHMenuStateLook kTierUnselected{"ZIDUDIRE.bundle/gifts/page_submenu_unselected",
-                                        "ZIDUDIRE.bundle/gifts/page_subdis_unselected",
-                                        Color::rgb255(157, 132, 78),
-                                        Color::rgb255(113, 142, 158),
-                                        0,
-                                        std::nullopt};
+const KXJHMenuStateLook kTierSelected{
+    .art = "ZIDUDIRE.bundle/gifts/page_submenu_selected",
+    .discountArt = "ZIDUDIRE.bundle/gifts/page_subdis_selected",
+    .colour = kxjh_ink::kTitle,
+    .discountColour = kxjh_ink::kDiscount,
+    .fontSize = 0,
+    .labelFrame = std::nullopt,
+};
+const KXJHMenuStateLook kTierUnselected{
+    .art = "ZIDUDIRE.bundle/gifts/page_submenu_unselected",
+    .discountArt = "ZIDUDIRE.bundle/gifts/page_subdis_unselected",
+    .colour = Color::rgb255(157, 132, 78),
+    .discountColour = Color::rgb255(113, 142, 158),
+    .fontSize = 0,
+    .labelFrame = std::nullopt,
+};
 
 plat::AttributedString withInlineImage(const std::string& before, const char* art, const plat::Rect& bounds,
                                        const std::string& after) {
@@ -123,7 +136,7 @@ std::shared_ptr<plat::Label> KXJHMenuSubViewCell::label() {
     if (!label_) {
         label_ = std::make_shared<plat::Label>();
         label_->setFont(plat::Font::named("YouSheBiaoTiHei", s(12)));
-        label_->setTextColor(Color::rgb255(85, 53, 61));
+        label_->setTextColor(kxjh_ink::kTitle);
         label_->setTextAlignment(plat::TextAlignment::Center);
         contentView()->addSubview(label_);
     }

@@ -1,4 +1,5 @@
 #include "props/menus/props_menu.h"
+#include "props/frame/page_layout.h"
 
 #include <array>
 
@@ -6,21 +7,28 @@ namespace {
 
 using plat::Color;
 
-const Color kMallBrown = Color::rgb255(113, 51, 39);
-const Color kMallRed = Color::rgb255(155, 66, 17);
-
 const KXJHMenuLook kPropsMenuLook{
-    true,
-    {0, 0, 75, 52},
-    {0, 0, 75, 52},
-    {0, 0, 12, 12},
-    "FZCuYuan-M03S",
-    10,
-    kMallBrown,
-    "ZIDUDIRE.bundle/mall/page_menu_selected",
-    {},
-    {"ZIDUDIRE.bundle/mall/page_menu_selected", nullptr, kMallRed, kMallRed, 12, std::nullopt},
-    {"ZIDUDIRE.bundle/mall/page_menu_unselected", nullptr, kMallBrown, kMallBrown, 10, std::nullopt},
+    .landscape = true,
+    .bgFrame = {0, 0, 75, 52},
+    .labelFrame = {0, 0, 75, 52},
+    .hintFrame = {0, 0, 12, 12},
+    .font = "FZCuYuan-M03S",
+    .fontSize = 10,
+    .labelColour = kxjh_ink::kMallBrown,
+    .bgArt = "ZIDUDIRE.bundle/mall/page_menu_selected",
+    .discountIds = {},
+    .selected = {.art = "ZIDUDIRE.bundle/mall/page_menu_selected",
+                 .discountArt = nullptr,
+                 .colour = kxjh_ink::kMallRed,
+                 .discountColour = kxjh_ink::kMallRed,
+                 .fontSize = 12,
+                 .labelFrame = std::nullopt},
+    .unselected = {.art = "ZIDUDIRE.bundle/mall/page_menu_unselected",
+                   .discountArt = nullptr,
+                   .colour = kxjh_ink::kMallBrown,
+                   .discountColour = kxjh_ink::kMallBrown,
+                   .fontSize = 10,
+                   .labelFrame = std::nullopt},
 };
 
 }  // namespace

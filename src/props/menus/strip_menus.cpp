@@ -1,4 +1,5 @@
 #include "props/menus/strip_menus.h"
+#include "props/frame/page_layout.h"
 
 #include "platform/ui/font.h"
 
@@ -7,37 +8,51 @@ namespace {
 using plat::Color;
 
 const KXJHMenuLook kGiftStripLook{
-    false,
-    {0, 0, 55, 36},
-    {0, 15, 55, 18},
-    {45, 5, 10, 10},
-    "YouSheBiaoTiHei",
-    12,
-    std::nullopt,
-    nullptr,
-    {"2", "4", "7", "18", "19", "20"},
-    {"ZIDUDIRE.bundle/portrait/page_menu_selected", "ZIDUDIRE.bundle/portrait/pagedis_menu_selected",
-     Color::rgb255(114, 68, 11), Color::rgb255(6, 60, 118), 0, std::nullopt},
-    {"ZIDUDIRE.bundle/portrait/page_menu_unselected", "ZIDUDIRE.bundle/portrait/pagedis_menu_unselected",
-     Color::rgb255(103, 81, 48), Color::rgb255(87, 115, 130), 0, std::nullopt},
+    .landscape = false,
+    .bgFrame = {0, 0, 55, 36},
+    .labelFrame = {0, 15, 55, 18},
+    .hintFrame = {45, 5, 10, 10},
+    .font = "YouSheBiaoTiHei",
+    .fontSize = 12,
+    .labelColour = std::nullopt,
+    .bgArt = nullptr,
+    .discountIds = {"2", "4", "7", "18", "19", "20"},
+    .selected = {.art = "ZIDUDIRE.bundle/portrait/page_menu_selected",
+                 .discountArt = "ZIDUDIRE.bundle/portrait/pagedis_menu_selected",
+                 .colour = Color::rgb255(114, 68, 11),
+                 .discountColour = kxjh_ink::kDiscount,
+                 .fontSize = 0,
+                 .labelFrame = std::nullopt},
+    .unselected = {.art = "ZIDUDIRE.bundle/portrait/page_menu_unselected",
+                   .discountArt = "ZIDUDIRE.bundle/portrait/pagedis_menu_unselected",
+                   .colour = kxjh_ink::kIdle,
+                   .discountColour = kxjh_ink::kDiscountIdle,
+                   .fontSize = 0,
+                   .labelFrame = std::nullopt},
 };
 
-const Color kMallBrown = Color::rgb255(113, 51, 39);
-const Color kMallRed = Color::rgb255(155, 66, 17);
-
 const KXJHMenuLook kMallStripLook{
-    false,
-    {0, 0, 96, 41},
-    {0, 2, 96, 38},
-    {86, 5, 10, 10},
-    "FZLanTingHeiS-H-GB",
-    18,
-    kMallBrown,
-    "ZIDUDIRE.bundle/portrait/pagemall_menu_selected",
-    {},
-    {"ZIDUDIRE.bundle/portrait/pagemall_menu_selected", nullptr, kMallRed, kMallRed, 19, plat::Rect{0, 0, 96, 38}},
-    {"ZIDUDIRE.bundle/portrait/pagemall_menu_unselected", nullptr, kMallBrown, kMallBrown, 17,
-     plat::Rect{0, 2, 96, 38}},
+    .landscape = false,
+    .bgFrame = {0, 0, 96, 41},
+    .labelFrame = {0, 2, 96, 38},
+    .hintFrame = {86, 5, 10, 10},
+    .font = "FZLanTingHeiS-H-GB",
+    .fontSize = 18,
+    .labelColour = kxjh_ink::kMallBrown,
+    .bgArt = "ZIDUDIRE.bundle/portrait/pagemall_menu_selected",
+    .discountIds = {},
+    .selected = {.art = "ZIDUDIRE.bundle/portrait/pagemall_menu_selected",
+                 .discountArt = nullptr,
+                 .colour = kxjh_ink::kMallRed,
+                 .discountColour = kxjh_ink::kMallRed,
+                 .fontSize = 19,
+                 .labelFrame = plat::Rect{0, 0, 96, 38}},
+    .unselected = {.art = "ZIDUDIRE.bundle/portrait/pagemall_menu_unselected",
+                   .discountArt = nullptr,
+                   .colour = kxjh_ink::kMallBrown,
+                   .discountColour = kxjh_ink::kMallBrown,
+                   .fontSize = 17,
+                   .labelFrame = plat::Rect{0, 2, 96, 38}},
 };
 
 }  // namespace

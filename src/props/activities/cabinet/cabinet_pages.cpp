@@ -9,12 +9,13 @@
 #include "platform/ui/image.h"
 #include "props/activities/cabinet/cabinet_logic.h"
 #include "props/frame/content_controllers.h"
+#include "props/frame/page_layout.h"
 #include "props/kit/page_parts.h"
 
 namespace {
 
-constexpr const char* kActivity = "11";
-constexpr const char* kClaimPath = "/getprop/infinite";
+constexpr const char* kCabinetActivity = "11";
+constexpr const char* kCabinetClaimPath = "/getprop/infinite";
 
 // The page, held weakly by its callbacks.
 template <class Page>
@@ -50,7 +51,7 @@ template <class Page>
 void wireTierButtons(Page& page) {
     const auto weak = weakPage(page);
     page.tierButtons->onClaim = plat::weakly(weak, [](Page& self, const RPList& item) {
-        if (self.model) KXJHClaimActivationTier(self, self.model->menu_id, item, kClaimPath);
+        if (self.model) KXJHClaimActivationTier(self, self.model->menu_id, item, kCabinetClaimPath);
     });
     page.tierButtons->onBuy = plat::weakly(
         weak, [](Page& self, const RPList& item) { self.sendEvent(kxjh_cell_event::kActivateTier, item); });
@@ -61,7 +62,7 @@ void wireTierButtons(Page& page) {
 template <class Page>
 void bindCabinet(Page& page, const KXJHActivityData& data, const plat::Rect& dayGift, const plat::Rect& dayGiftTaken,
                  const std::function<void(bool)>& showPanels) {
-    const auto it = data.find(kActivity);
+    const auto it = data.find(kCabinetActivity);
     page.model = it != data.end() ? activityModelAs<KXResourcesPropsModel>(it->second) : nullptr;
     const std::int64_t taken = page.model ? page.model->day_gift_get : 0;
     kxjh_page::queueDayGift(page, taken, taken != 0 ? dayGiftTaken : dayGift, false);
@@ -132,26 +133,31 @@ struct KXJHCabinetLayout {
 
 namespace {
 
-const KXJHCabinetLayout kLandscape{
-    {456, 305, 52, 55},
-    {440, 305, 68, 55},
-    {{18, 7, 98, 105}, {126, 7, 98, 105}, {18, 117, 98, 105}, {126, 117, 98, 105}},
-    {kActivity, "mall", 11, 10, false},
-    {192 / 2 - 34, 235 - 46, 68, 26},
-    {27, 235 - 46, 68, 26},
-    {108, 189, 68, 26},
-    {48, 177, 128, 12},
+const KXJHCabinetLayout kCabinetLandscape{
+    .dayGift = kxjh_layout::kMallDayGiftLandscape.open,
+    .dayGiftTaken = kxjh_layout::kMallDayGiftLandscape.taken,
+    .items = {{18, 7, 98, 105}, {126, 7, 98, 105}, {18, 117, 98, 105}, {126, 117, 98, 105}},
+    .buttons =
+        {.activity = kCabinetActivity, .artFolder = "mall", .titleSize = 11, .countSize = 10, .styledTitles = false},
+    .single = {192 / 2 - 34, 235 - 46, 68, 26},
+    .buy = {27, 235 - 46, 68, 26},
+    .free = {108, 189, 68, 26},
+    .count = {48, 177, 128, 12},
 };
 
-const KXJHCabinetLayout kPortrait{
-    {313, 390, 52, 55},
-    {307, 390, 68, 55},
-    {{0, 0, 98, 95}, {0, 95, 98, 95}, {0, 190, 98, 95}, {0, 285, 98, 95}},
-    {kActivity, "portrait", 13, 13, false},
-    {190, 325, 88, 34},
-    {238, 325, 88, 34},
-    {135, 325, 88, 34},
-    {130, 308, 90, 18},
+const KXJHCabinetLayout kCabinetPortrait{
+    .dayGift = kxjh_layout::kMallDayGiftPortrait.open,
+    .dayGiftTaken = kxjh_layout::kMallDayGiftPortrait.taken,
+    .items = {{0, 0, 98, 95}, {0, 95, 98, 95}, {0, 190, 98, 95}, {0, 285, 98, 95}},
+    .buttons = {.activity = kCabinetActivity,
+                .artFolder = "portrait",
+                .titleSize = 13,
+                .countSize = 13,
+                .styledTitles = false},
+    .single = {190, 325, 88, 34},
+    .buy = {238, 325, 88, 34},
+    .free = {135, 325, 88, 34},
+    .count = {130, 308, 90, 18},
 };
 
 }  // namespace
@@ -247,9 +253,9 @@ void KXJHCabinetPage<Base>::drawIt() {
 template <class Base>
 void KXJHCabinetPage<Base>::binDataWithEvent(const std::string& event, const KXJHActivityData& data) {
     PLAT_REQUIRE_MAIN_THREAD();
-    if (event != kActivity) return;
+    if (event != kCabinetActivity) return;
     if constexpr (Base::kIsLandscape) {
-        const auto it = data.find(kActivity);
+        const auto it = data.find(kCabinetActivity);
         const auto found = it != data.end() ? activityModelAs<KXResourcesPropsModel>(it->second) : nullptr;
         this->topTipLabel()->setText(found ? found->rule_1 : std::string());
     }
@@ -315,10 +321,10 @@ template class KXJHCabinetPage<KXPropsRightBaseCell>;
 template class KXJHCabinetPage<KXPorContentMallCell>;
 
 KXResourceCabinetCell::KXResourceCabinetCell(std::string reuseIdentifier)
-    : KXJHCabinetPage<KXPropsRightBaseCell>(std::move(reuseIdentifier), kLandscape) {}
+    : KXJHCabinetPage<KXPropsRightBaseCell>(std::move(reuseIdentifier), kCabinetLandscape) {}
 
 KXPorResourceCabinetCell::KXPorResourceCabinetCell(std::string reuseIdentifier)
-    : KXJHCabinetPage<KXPorContentMallCell>(std::move(reuseIdentifier), kPortrait) {}
+    : KXJHCabinetPage<KXPorContentMallCell>(std::move(reuseIdentifier), kCabinetPortrait) {}
 
 std::vector<std::shared_ptr<KXPorPropsBtn>> KXPorResourceCabinetCell::tiles(const plat::ScrollView& grid) {
     std::vector<std::shared_ptr<KXPorPropsBtn>> out;

@@ -12,15 +12,16 @@
 #include "props/activities/cabinet/cabinet_pages.h"
 #include "props/frame/content_controllers.h"
 #include "props/frame/mall_fonts.h"
+#include "props/frame/page_layout.h"
 #include "props/kit/page_parts.h"
 
 namespace {
 
-constexpr const char* kActivity = "14";
-constexpr const char* kClaimPath = "/getprop/supportpower";
+constexpr const char* kSponsorActivity = "14";
+constexpr const char* kSponsorClaimPath = "/getprop/supportpower";
 
 std::shared_ptr<KXResourcesPropsModel> modelIn(const KXJHActivityData& data) {
-    const auto it = data.find(kActivity);
+    const auto it = data.find(kSponsorActivity);
     return it != data.end() ? activityModelAs<KXResourcesPropsModel>(it->second) : nullptr;
 }
 
@@ -38,7 +39,7 @@ template <class Page>
 void wireTier(Page& page, KXJHSponsorTier& tier) {
     const std::weak_ptr<Page> weak = std::static_pointer_cast<Page>(page.weak_from_this().lock());
     tier.eventpropsBlock = plat::weakly(weak, [](Page& self, const RPList& t) {
-        if (self.model()) KXJHClaimActivationTier(self, self.model()->menu_id, t, kClaimPath);
+        if (self.model()) KXJHClaimActivationTier(self, self.model()->menu_id, t, kSponsorClaimPath);
     });
     tier.eventbuypropsBlock =
         plat::weakly(weak, [](Page& self, const RPList& t) { self.sendEvent(kxjh_cell_event::kActivateTier, t); });
@@ -112,7 +113,7 @@ void KXSponsorItemsView::drawIt() {
         descBg->addSubview(v);
     }
     prizes = std::make_unique<KXJHTierPrizeLists>(scrollView, KXJHTierPrizeLists::Insets{2, 4, 5, 10}, f);
-    tierButtons = KXJHTierButtons::create({kActivity, "mall", 7 * f, 7 * f, true});
+    tierButtons = KXJHTierButtons::create({kSponsorActivity, "mall", 7 * f, 7 * f, true});
     tierButtons->addTo(*descBg);
 }
 
@@ -161,7 +162,7 @@ void KXPorSponsorItemsCell::drawIt() {
     for (const auto& v : std::vector<std::shared_ptr<plat::View>>{propsNameBg, propsImgBg, scrollView})
         descBg->addSubview(v);
     prizes = std::make_unique<KXJHTierPrizeLists>(scrollView, KXJHTierPrizeLists::Insets{2, 4, 5, 10}, f);
-    tierButtons = KXJHTierButtons::create({kActivity, "mall", 10 * f, 10 * f, true});
+    tierButtons = KXJHTierButtons::create({kSponsorActivity, "mall", 10 * f, 10 * f, true});
     tierButtons->addTo(*descBg);
 }
 
@@ -185,8 +186,16 @@ struct KXJHSponsorLayout {
 
 namespace {
 
-const KXJHSponsorLayout kLandscape{{456, 305, 52, 55}, {440, 305, 68, 55}, {15, 88, 445, 226}};
-const KXJHSponsorLayout kPortrait{{313, 390, 52, 55}, {307, 390, 68, 55}, {40, 2, 300, 380}};
+const KXJHSponsorLayout kSponsorLandscape{
+    .dayGift = kxjh_layout::kMallDayGiftLandscape.open,
+    .dayGiftTaken = kxjh_layout::kMallDayGiftLandscape.taken,
+    .tiers = {15, 88, 445, 226},
+};
+const KXJHSponsorLayout kSponsorPortrait{
+    .dayGift = kxjh_layout::kMallDayGiftPortrait.open,
+    .dayGiftTaken = kxjh_layout::kMallDayGiftPortrait.taken,
+    .tiers = {40, 2, 300, 380},
+};
 
 }  // namespace
 
@@ -228,7 +237,7 @@ void KXJHSponsorPage<Base>::drawIt() {
 template <class Base>
 void KXJHSponsorPage<Base>::binDataWithEvent(const std::string& event, const KXJHActivityData& data) {
     PLAT_REQUIRE_MAIN_THREAD();
-    if (event != kActivity) return;
+    if (event != kSponsorActivity) return;
     model_ = modelIn(data);
     const std::int64_t taken = model_ ? model_->day_gift_get : 0;
     kxjh_page::queueDayGift(*this, taken, taken != 0 ? layout_.dayGiftTaken : layout_.dayGift, false);
@@ -267,10 +276,10 @@ template class KXJHSponsorPage<KXPropsRightBaseCell>;
 template class KXJHSponsorPage<KXPorContentMallCell>;
 
 KXSponsorVIPPropsCell::KXSponsorVIPPropsCell(std::string reuseIdentifier)
-    : KXJHSponsorPage<KXPropsRightBaseCell>(std::move(reuseIdentifier), kLandscape) {}
+    : KXJHSponsorPage<KXPropsRightBaseCell>(std::move(reuseIdentifier), kSponsorLandscape) {}
 
 KXPorSponsorVIPPropsCell::KXPorSponsorVIPPropsCell(std::string reuseIdentifier)
-    : KXJHSponsorPage<KXPorContentMallCell>(std::move(reuseIdentifier), kPortrait) {}
+    : KXJHSponsorPage<KXPorContentMallCell>(std::move(reuseIdentifier), kSponsorPortrait) {}
 
 std::shared_ptr<plat::TableViewCell> KXPorSponsorVIPPropsCell::cellForRowAtIndexPath(plat::TableView& table,
                                                                                      plat::IndexPath path) {

@@ -19,6 +19,7 @@
 #include "props/frame/content_controllers.h"
 #include "props/frame/float_tip_view.h"
 #include "props/frame/mall_fonts.h"
+#include "props/frame/page_layout.h"
 #include "props/frame/rule_tip_pops.h"
 #include "props/kit/page_parts.h"
 
@@ -55,44 +56,44 @@ const plat::Rect kBigTitle{30, 2, 72, 18}, kSmallTitle{25, 2, 55, 15};
 // The landscape numbers follow the base's title block: the bar 85 right of the title's left edge
 // and 55 below its bottom line, the slots 25 left of the bar, the panel 5 left of the title mark.
 const KXJHCoinMallLayout kLandscape{
-    {380, 70, 110, 25},
-    {370, 70, 25, 25},
-    {400, 98, 75, 26},
-    {113, 146, 265, 12},
-    {88, 125},
-    {15, 190, 465, 177},
-    "ZIDUDIRE.bundle/gifts/bg_voucher.png",
-    plat::Rect{25, 185, 445, 20},
-    {{130, 180, 130, 30}, "ZIDUDIRE.bundle/gifts/btn_shop_select"},
-    {{260, 182, 105, 25}, "ZIDUDIRE.bundle/gifts/btn_shop_normal"},
-    {{130, 182, 105, 25}, "ZIDUDIRE.bundle/gifts/btn_shop_normal"},
-    {{235, 180, 130, 30}, "ZIDUDIRE.bundle/gifts/btn_shop_select"},
-    {20, 20, 425, 152},
-    {20, 20, 425, 152},
-    10,
-    {478, 305, 68, 55},
-    {30, 92, 360, 0},
-    10,
+    .coinBg = {380, 70, 110, 25},
+    .coinBgLogo = {370, 70, 25, 25},
+    .ruleBtn = {400, 98, 75, 26},
+    .progressBg = {113, 146, 265, 12},
+    .firstSlot = {88, 125},
+    .panel = {15, 190, 465, 177},
+    .panelArt = "ZIDUDIRE.bundle/gifts/bg_voucher.png",
+    .shoptopBg = plat::Rect{25, 185, 445, 20},
+    .recoChosen = {.frame = {130, 180, 130, 30}, .art = "ZIDUDIRE.bundle/gifts/btn_shop_select"},
+    .shopOther = {.frame = {260, 182, 105, 25}, .art = "ZIDUDIRE.bundle/gifts/btn_shop_normal"},
+    .recoOther = {.frame = {130, 182, 105, 25}, .art = "ZIDUDIRE.bundle/gifts/btn_shop_normal"},
+    .shopChosen = {.frame = {235, 180, 130, 30}, .art = "ZIDUDIRE.bundle/gifts/btn_shop_select"},
+    .tableView = {20, 20, 425, 152},
+    .collectionView = {20, 20, 425, 152},
+    .itemSpacing = 10,
+    .dayGift = kxjh_layout::kGiftDayGiftLandscape.taken,
+    .ruleLabel = {30, 92, 360, 0},
+    .ruleFont = 10,
 };
 const KXJHCoinMallLayout kPortrait{
-    {230, 70, 110, 25},
-    {220, 70, 25, 25},
-    {265, 40, 75, 26},
-    {60, 430, 265, 12},
-    {35, 410},
-    {28, 110, 315, 290},
-    "ZIDUDIRE.bundle/portrait/bg_voucher.png",
-    std::nullopt,
-    {{30, 85, 100, 58}, "ZIDUDIRE.bundle/portrait/btn_reco_select"},
-    {{118, 85, 100, 58}, "ZIDUDIRE.bundle/portrait/btn_shop_normal"},
-    {{18, 85, 100, 58}, "ZIDUDIRE.bundle/portrait/btn_reco_normal"},
-    {{104, 85, 100, 58}, "ZIDUDIRE.bundle/portrait/btn_shop_select"},
-    {8, 20, 300, 262},
-    {12, 20, 288, 262},
-    5,
-    {305, 470, 68, 55},
-    {30, 57, 190, 0},
-    9,
+    .coinBg = {230, 70, 110, 25},
+    .coinBgLogo = {220, 70, 25, 25},
+    .ruleBtn = {265, 40, 75, 26},
+    .progressBg = {60, 430, 265, 12},
+    .firstSlot = {35, 410},
+    .panel = {28, 110, 315, 290},
+    .panelArt = "ZIDUDIRE.bundle/portrait/bg_voucher.png",
+    .shoptopBg = std::nullopt,
+    .recoChosen = {.frame = {30, 85, 100, 58}, .art = "ZIDUDIRE.bundle/portrait/btn_reco_select"},
+    .shopOther = {.frame = {118, 85, 100, 58}, .art = "ZIDUDIRE.bundle/portrait/btn_shop_normal"},
+    .recoOther = {.frame = {18, 85, 100, 58}, .art = "ZIDUDIRE.bundle/portrait/btn_reco_normal"},
+    .shopChosen = {.frame = {104, 85, 100, 58}, .art = "ZIDUDIRE.bundle/portrait/btn_shop_select"},
+    .tableView = {8, 20, 300, 262},
+    .collectionView = {12, 20, 288, 262},
+    .itemSpacing = 5,
+    .dayGift = kxjh_layout::kGiftDayGiftPortrait.taken,
+    .ruleLabel = {30, 57, 190, 0},
+    .ruleFont = 9,
 };
 
 const KXJHFailureBlock kSilent = [](const std::optional<std::string>&) {};
@@ -146,7 +147,7 @@ void KXJHCoinMall::build() {
     rule.font = plat::Font::named("YouSheBiaoTiHei", cell->s(14));
     rule.foregroundColor = plat::Color::whiteColor();
     rule.strokeWidth = -2;
-    rule.strokeColor = plat::Color::rgb255(121, 94, 24);
+    rule.strokeColor = kxjh_ink::kButtonBrown;
     ruleBtn->setAttributedTitle(plat::AttributedString("规则", rule));
     ruleBtn->setFrame(s(layout_.ruleBtn));
     ruleBtn->addTarget(plat::control_event::TouchUpInside, plat::weakly(weak, &KXJHCoinMall::voucherRuleClick));

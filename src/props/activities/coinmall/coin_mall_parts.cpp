@@ -11,6 +11,7 @@
 #include "props/core/props_windows.h"
 #include "props/frame/float_tip_view.h"
 #include "props/frame/mall_fonts.h"
+#include "props/frame/page_layout.h"
 #include "props/frame/pop_parts.h"
 #include "props/kit/page_helpers.h"
 
@@ -57,8 +58,20 @@ struct RowLayout {
     plat::Size content;
     plat::Rect button;
 };
-const RowLayout kRowLandscape{{0, 0, 425, 94}, {0, 8, 408, 18}, {12, 30, 328, 64}, {316, 64}, {350, 35, 65, 26}};
-const RowLayout kRowPortrait{{0, 0, 300, 94}, {0, 8, 285, 18}, {5, 30, 235, 64}, {235, 64}, {248, 35, 45, 26}};
+const RowLayout kRowLandscape{
+    .bg = {0, 0, 425, 94},
+    .title = {0, 8, 408, 18},
+    .strip = {12, 30, 328, 64},
+    .content = {316, 64},
+    .button = {350, 35, 65, 26},
+};
+const RowLayout kRowPortrait{
+    .bg = {0, 0, 300, 94},
+    .title = {0, 8, 285, 18},
+    .strip = {5, 30, 235, 64},
+    .content = {235, 64},
+    .button = {248, 35, 45, 26},
+};
 
 }  // namespace
 
@@ -118,7 +131,7 @@ void KXJHShopGiftCoinCell::drawIt() {
     contentBg->setFrame(scaled(layout.bg));
     contentView()->addSubview(contentBg);
     titleLabel = std::make_shared<plat::Label>();
-    titleLabel->setTextColor(plat::Color::rgb255(103, 81, 48));
+    titleLabel->setTextColor(kxjh_ink::kIdle);
     titleLabel->setTextAlignment(plat::TextAlignment::Center);
     titleLabel->setFont(plat::Font::named(kxjh_font::kYouShe, 10 * f));
     titleLabel->setFrame(scaled(layout.title));

@@ -13,6 +13,7 @@
 #include "props/activities/cumulative/total_charge_logic.h"
 #include "props/frame/content_controllers.h"
 #include "props/frame/mall_fonts.h"
+#include "props/frame/page_layout.h"
 #include "props/kit/page_parts.h"
 #include "props/kit/remaining_time.h"
 
@@ -44,11 +45,27 @@ struct KXJHTotalChargeLayout {
 namespace {
 
 const KXJHTotalChargeLayout kLandscape{
-    {483, 307, 62, 60}, {478, 305, 68, 55}, false, {321, 76, 159, 20}, {0, 0, 149, 20}, {}, 12, 0, 0,
+    .dayGiftOpen = kxjh_layout::kGiftDayGiftLandscape.open,
+    .dayGiftTaken = kxjh_layout::kGiftDayGiftLandscape.taken,
+    .dayGiftFront = false,
+    .moneyBg = {321, 76, 159, 20},
+    .captionLabel = {0, 0, 149, 20},
+    .countBg = {},
+    .captionFont = 12,
+    .paneX = 0,
+    .paneWidth = 0,
 };
 
 const KXJHTotalChargeLayout kPortrait{
-    {313, 465, 62, 60}, {305, 470, 68, 55}, true, {185, 34, 159, 16}, {0, 0, 157, 16}, {185, 52, 159, 16}, 11, 45, 275,
+    .dayGiftOpen = kxjh_layout::kGiftDayGiftPortrait.open,
+    .dayGiftTaken = kxjh_layout::kGiftDayGiftPortrait.taken,
+    .dayGiftFront = true,
+    .moneyBg = {185, 34, 159, 16},
+    .captionLabel = {0, 0, 157, 16},
+    .countBg = {185, 52, 159, 16},
+    .captionFont = 11,
+    .paneX = 45,
+    .paneWidth = 275,
 };
 
 }  // namespace
@@ -66,8 +83,8 @@ KXTCMenuBtn::KXTCMenuBtn(const plat::Rect& frame) : plat::Button(frame, plat::Bu
 void KXTCMenuBtn::drawIt() {
     setBackgroundImage(plat::Image::named("ZIDUDIRE.bundle/gifts/btn_tc_unselected"), plat::control_state::Normal);
     setBackgroundImage(plat::Image::named("ZIDUDIRE.bundle/gifts/btn_tc_selected"), plat::control_state::Selected);
-    setTitleColor(plat::Color::rgb255(103, 81, 48), plat::control_state::Normal);
-    setTitleColor(plat::Color::rgb255(85, 53, 61), plat::control_state::Selected);
+    setTitleColor(kxjh_ink::kIdle, plat::control_state::Normal);
+    setTitleColor(kxjh_ink::kTitle, plat::control_state::Selected);
     titleLabel().setFont(plat::Font::named(kxjh_font::kYouShe, 12 * scaling::landscapeScale()));
 }
 

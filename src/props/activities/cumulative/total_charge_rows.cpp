@@ -10,6 +10,7 @@
 #include "props/core/props_windows.h"
 #include "props/frame/float_tip_view.h"
 #include "props/frame/mall_fonts.h"
+#include "props/frame/page_layout.h"
 #include "props/kit/page_helpers.h"
 #include "props/kit/page_parts.h"
 
@@ -18,8 +19,18 @@ namespace {
 struct RowLayout {
     plat::Rect bg, title, strip, button;
 };
-const RowLayout kLandscape{{0, 0, 458, 94}, {0, 8, 438, 18}, {24, 30, 349, 64}, {373, 35, 75, 26}};
-const RowLayout kPortrait{{0, 0, 275, 94}, {0, 8, 265, 18}, {5, 30, 215, 64}, {225, 35, 45, 26}};
+const RowLayout kRowLandscape{
+    .bg = {0, 0, 458, 94},
+    .title = {0, 8, 438, 18},
+    .strip = {24, 30, 349, 64},
+    .button = {373, 35, 75, 26},
+};
+const RowLayout kRowPortrait{
+    .bg = {0, 0, 275, 94},
+    .title = {0, 8, 265, 18},
+    .strip = {5, 30, 215, 64},
+    .button = {225, 35, 45, 26},
+};
 
 double factor(bool landscape) { return landscape ? scaling::landscapeScale() : scaling::portraitScale(); }
 
@@ -59,14 +70,14 @@ KXTCChildCell::KXTCChildCell(std::string reuseIdentifier) : plat::TableViewCell(
 void KXTCChildCell::drawIt() {
     PLAT_REQUIRE_MAIN_THREAD();
     landscape_ = KXJHIsLandscapeNow();
-    const RowLayout& layout = landscape_ ? kLandscape : kPortrait;
+    const RowLayout& layout = landscape_ ? kRowLandscape : kRowPortrait;
     const double f = factor(landscape_);
     contentBg = std::make_shared<plat::ImageView>(plat::Image::named("ZIDUDIRE.bundle/gifts/bg_totalcharge"));
     contentBg->setUserInteractionEnabled(true);
     contentBg->setFrame(scaled(layout.bg, f));
     contentView()->addSubview(contentBg);
     titleLabel = std::make_shared<plat::Label>();
-    titleLabel->setTextColor(plat::Color::rgb255(103, 81, 48));
+    titleLabel->setTextColor(kxjh_ink::kIdle);
     titleLabel->setTextAlignment(plat::TextAlignment::Center);
     titleLabel->setFont(plat::Font::named(kxjh_font::kYouShe, 10 * f));
     titleLabel->setFrame(scaled(layout.title, f));

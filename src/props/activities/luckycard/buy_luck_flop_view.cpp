@@ -12,15 +12,14 @@
 #include "platform/ui/image.h"
 #include "props/core/props_windows.h"
 #include "props/frame/mall_fonts.h"
+#include "props/frame/page_layout.h"
 #include "props/frame/pop_parts.h"
 
 namespace {
 
-constexpr const char* kActivity = "19";
 constexpr const char* kPanelArt = "ZIDUDIRE.bundle/portrait/frame_luckflop";
 constexpr const char* kLiveArt = "ZIDUDIRE.bundle/gifts/time_btn_normal";
 constexpr const char* kDeadArt = "ZIDUDIRE.bundle/gifts/time_btn_disabled";
-const plat::Color kBrown = plat::Color::rgb255(121, 94, 24);
 
 // A white caption with a brown outline, as on the mall's gold buttons.
 plat::AttributedString embossed(const std::string& text, double size) {
@@ -28,7 +27,7 @@ plat::AttributedString embossed(const std::string& text, double size) {
     a.font = plat::Font::named(kxjh_font::kYouShe, size);
     a.foregroundColor = plat::Color::whiteColor();
     a.strokeWidth = -2;
-    a.strokeColor = kBrown;
+    a.strokeColor = kxjh_ink::kButtonBrown;
     plat::AttributedString s;
     s.append(text, a);
     return s;
@@ -37,7 +36,7 @@ plat::AttributedString embossed(const std::string& text, double size) {
 plat::AttributedString plain(const std::string& text, double size) {
     plat::TextAttributes a;
     a.font = plat::Font::named(kxjh_font::kYouShe, size);
-    a.foregroundColor = kBrown;
+    a.foregroundColor = kxjh_ink::kButtonBrown;
     plat::AttributedString s;
     s.append(text, a);
     return s;
@@ -239,7 +238,7 @@ void KXJHBuyLuckFlopView::claim(const std::shared_ptr<KXJHLuckFlopSubViewCell>& 
     // stays open, and on screen, until the player closes it.
     std::weak_ptr<KXJHBuyLuckFlopView> weak = self();
     viewModel_->getLuckflopWithMenuID(
-        kActivity, goodId, "1", userInfo_ ? *userInfo_ : KXJSuperRoleModel{},
+        kLuckyCardActivity, goodId, "1", userInfo_ ? *userInfo_ : KXJSuperRoleModel{},
         [weak, rule, ticket](const plat::Json&) {
             plat::DispatchQueue::main().async([weak, rule, ticket] {
                 ticket->end();

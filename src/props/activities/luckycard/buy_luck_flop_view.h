@@ -28,6 +28,9 @@
 #include "props/models/activity_payloads.h"
 #include "props/requests/props_gifts_view_model.h"
 
+// The lucky-card activity's id: its menu, its refresh event and its purchases.
+inline constexpr const char* kLuckyCardActivity = "19";
+
 using KXJHTimeRules = std::vector<std::shared_ptr<LFTime_rules>>;
 
 // One free-token row: the rule's text and its claim button, by `is_get` (1 "领 取", 2 "已领取",

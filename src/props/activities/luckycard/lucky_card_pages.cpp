@@ -31,58 +31,57 @@ struct KXJHLuckyCardLayout {
 namespace {
 
 const KXJHLuckyCardLayout kLandscape{
-    plat::Rect{0, 8, 230, 68},
-    {335, 46, 140, 20},
-    {5, 0, 60, 20},
-    {60, 0, 60, 20},
-    {118, 0, 20, 20},
-    {0, 0, 140, 20},
-    {20, 108, 107, 188},
-    {3, 94, 138, 216},
-    {363, 108, 107, 188},
-    {345, 94, 138, 216},
-    {205, 150, 85, 85},
-    {195, 235, 110, 10},
-    {110, 250, 260, 58},
-    {110, 313, 260, 15},
-    {110, 333, 260, 10},
-    5,
-    12,
-    {0, 330, 72, 18},
-    "ZIDUDIRE.bundle/gifts/card_start",
-    "ZIDUDIRE.bundle/gifts/card_rulebg",
-    false,
+    .luckyImageView = plat::Rect{0, 8, 230, 68},
+    .countsBg = {335, 46, 140, 20},
+    .baijinLabel = {5, 0, 60, 20},
+    .zhizunLabel = {60, 0, 60, 20},
+    .addimge = {118, 0, 20, 20},
+    .buyButton = {0, 0, 140, 20},
+    .baijinButton = {20, 108, 107, 188},
+    .baijinChoose = {3, 94, 138, 216},
+    .zhizunButton = {363, 108, 107, 188},
+    .zhizunChoose = {345, 94, 138, 216},
+    .startBtn = {205, 150, 85, 85},
+    .starttips = {195, 235, 110, 10},
+    .giftItemBg = {110, 250, 260, 58},
+    .progresstips = {110, 313, 260, 15},
+    .progressBg = {110, 333, 260, 10},
+    .fixRight = 5,
+    .fixAbove = 12,
+    .ruleBtn = {0, 330, 72, 18},
+    .startArt = "ZIDUDIRE.bundle/gifts/card_start",
+    .ruleArt = "ZIDUDIRE.bundle/gifts/card_rulebg",
+    .ruleFirst = false,
 };
 
 const KXJHLuckyCardLayout kPortrait{
-    std::nullopt,
-    {230, 35, 120, 20},
-    {5, 0, 50, 20},
-    {55, 0, 50, 20},
-    {98, 0, 20, 20},
-    {0, 0, 120, 20},
-    {50, 104, 107, 188},
-    {32, 90, 138, 216},
-    {214, 104, 107, 188},
-    {196, 90, 138, 216},
-    {138, 392, 92, 30},
-    {0, 300, 365, 10},
-    {50, 322, 260, 58},
-    {0, 428, 365, 15},
-    {35, 450, 265, 10},
-    0,
-    15,
-    {273, 3, 72, 18},
-    "ZIDUDIRE.bundle/portrait/card_start",
-    "ZIDUDIRE.bundle/portrait/card_rulebg",
-    true,
+    .luckyImageView = std::nullopt,
+    .countsBg = {230, 35, 120, 20},
+    .baijinLabel = {5, 0, 50, 20},
+    .zhizunLabel = {55, 0, 50, 20},
+    .addimge = {98, 0, 20, 20},
+    .buyButton = {0, 0, 120, 20},
+    .baijinButton = {50, 104, 107, 188},
+    .baijinChoose = {32, 90, 138, 216},
+    .zhizunButton = {214, 104, 107, 188},
+    .zhizunChoose = {196, 90, 138, 216},
+    .startBtn = {138, 392, 92, 30},
+    .starttips = {0, 300, 365, 10},
+    .giftItemBg = {50, 322, 260, 58},
+    .progresstips = {0, 428, 365, 15},
+    .progressBg = {35, 450, 265, 10},
+    .fixRight = 0,
+    .fixAbove = 15,
+    .ruleBtn = {273, 3, 72, 18},
+    .startArt = "ZIDUDIRE.bundle/portrait/card_start",
+    .ruleArt = "ZIDUDIRE.bundle/portrait/card_rulebg",
+    .ruleFirst = true,
 };
 
 constexpr const char* kBaijinIcon = "ZIDUDIRE.bundle/gifts/card_count_baijin";
 constexpr const char* kZhizunIcon = "ZIDUDIRE.bundle/gifts/card_count_zhizun";
 constexpr const char* kBaijinFrame = "ZIDUDIRE.bundle/gifts/card_frame_baiijin";
 constexpr const char* kZhizunFrame = "ZIDUDIRE.bundle/gifts/card_frame_zhizun";
-constexpr const char* kActivity = "19";
 constexpr std::size_t kPrizesPerKind = 2;
 constexpr double kSteps = kKXJHLuckSteps;
 
@@ -382,7 +381,7 @@ void KXJHLuckyCardPage<Base>::buyButtonClick() {
     auto me = std::static_pointer_cast<KXJHLuckyCardPage<Base>>(this->shared_from_this());
     shop->setBuyBlock([me](long index) { me->buyIndex(index); });
     shop->setRuleArray(config().online_time_rules);
-    shop->setGetBlock([me] { me->sendEvent(kxjh_cell_event::kRefresh, std::string(kActivity)); });
+    shop->setGetBlock([me] { me->sendEvent(kxjh_cell_event::kRefresh, std::string(kLuckyCardActivity)); });
     shop->setUserInfo(this->userInfo());
     shop->setViewModel(this->viewModel());
     shop->show();

@@ -13,6 +13,7 @@
 #include "props/core/countdown.h"
 #include "props/frame/content_controllers.h"
 #include "props/frame/mall_fonts.h"
+#include "props/frame/page_layout.h"
 #include "props/kit/page_parts.h"
 #include "props/kit/remaining_time.h"
 
@@ -95,39 +96,39 @@ struct KXJHPrivilegeLayout {
 namespace {
 
 const KXJHPrivilegeLayout kLandscape{
-    {483, 307, 62, 60},
-    {478, 305, 68, 55},
-    {15, 140, 474, 227},
-    0,
-    0,
-    {321, 114, 159, 20},
-    {0, 0, 149, 20},
-    12,
-    plat::TextAlignment::Left,
-    {197, 74, 200, 26},
-    {404, 74, 76, 26},
-    14,
-    {318, 74, 75, 26},
-    {405, 108, 75, 26},
-    {30, 92, 280, 40},
+    .dayGiftOpen = kxjh_layout::kGiftDayGiftLandscape.open,
+    .dayGiftTaken = kxjh_layout::kGiftDayGiftLandscape.taken,
+    .contentBg = {15, 140, 474, 227},
+    .paneX = 0,
+    .paneWidth = 0,
+    .moneyBg = {321, 114, 159, 20},
+    .moneyLabel = {0, 0, 149, 20},
+    .moneyLineFont = 12,
+    .thresholdAlign = plat::TextAlignment::Left,
+    .countLabel = {197, 74, 200, 26},
+    .getBtn = {404, 74, 76, 26},
+    .getFont = 14,
+    .chargeBtn = {318, 74, 75, 26},
+    .buyBtn = {405, 108, 75, 26},
+    .rule = {30, 92, 280, 40},
 };
 
 const KXJHPrivilegeLayout kPortrait{
-    {313, 465, 62, 60},
-    {305, 470, 68, 55},
-    {},
-    50,
-    270,
-    {180, 36, 159, 16},
-    {0, 0, 157, 16},
-    11,
-    plat::TextAlignment::Right,
-    {190, 35, 160, 15},
-    {280, 50, 70, 22},
-    13,
-    {},
-    {},
-    {22, 482, 320, 22},
+    .dayGiftOpen = kxjh_layout::kGiftDayGiftPortrait.open,
+    .dayGiftTaken = kxjh_layout::kGiftDayGiftPortrait.taken,
+    .contentBg = {},
+    .paneX = 50,
+    .paneWidth = 270,
+    .moneyBg = {180, 36, 159, 16},
+    .moneyLabel = {0, 0, 157, 16},
+    .moneyLineFont = 11,
+    .thresholdAlign = plat::TextAlignment::Right,
+    .countLabel = {190, 35, 160, 15},
+    .getBtn = {280, 50, 70, 22},
+    .getFont = 13,
+    .chargeBtn = {},
+    .buyBtn = {},
+    .rule = {22, 482, 320, 22},
 };
 
 }  // namespace
@@ -317,8 +318,7 @@ void KXJHPrivilegePage<Base>::drawIt() {
     const KXJHPrivilegeLayout& L = layout_;
     const auto& content = this->contentView();
     if constexpr (Base::kIsLandscape) {
-        subtitleLabel =
-            KXJHMakeLabel(kxjh_font::kKanHei, this->s(10), plat::Color::rgb255(85, 53, 61), L.thresholdAlign);
+        subtitleLabel = KXJHMakeLabel(kxjh_font::kKanHei, this->s(10), kxjh_ink::kTitle, L.thresholdAlign);
         content->addSubview(subtitleLabel);
         contentBg = std::make_shared<plat::ImageView>(plat::Image::named("ZIDUDIRE.bundle/gifts/bg_gifts_common"));
         contentBg->setUserInteractionEnabled(true);
@@ -363,8 +363,7 @@ void KXJHPrivilegePage<Base>::drawIt() {
         chargeBtn->addTarget(plat::control_event::TouchUpInside,
                              plat::weakly(weak, &KXJHPrivilegePage::ChargebtnClick));
     } else {
-        subtitleLabel =
-            KXJHMakeLabel(kxjh_font::kKanHei, this->s(10), plat::Color::rgb255(85, 53, 61), L.thresholdAlign);
+        subtitleLabel = KXJHMakeLabel(kxjh_font::kKanHei, this->s(10), kxjh_ink::kTitle, L.thresholdAlign);
         content->addSubview(subtitleLabel);
         countLabel = KXJHMakeLabel(kxjh_font::kZhengHei, this->s(10), plat::Color::rgb255(235, 46, 20),
                                    plat::TextAlignment::Right);

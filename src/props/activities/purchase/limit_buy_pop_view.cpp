@@ -5,11 +5,12 @@
 #include "platform/ui/font.h"
 #include "platform/ui/image.h"
 #include "props/core/tool.h"
+#include "props/frame/page_layout.h"
 #include "props/frame/pop_parts.h"
 
 namespace {
 
-std::shared_ptr<plat::ImageView> art(bool landscape, const char* name) {
+std::shared_ptr<plat::ImageView> popArt(bool landscape, const char* name) {
     return std::make_shared<plat::ImageView>(
         plat::Image::named(std::string(landscape ? "ZIDUDIRE.bundle/gifts/" : "ZIDUDIRE.bundle/portrait/") + name));
 }
@@ -27,9 +28,9 @@ void KXJHLimitBuyPopView::drawIt() {
     auto self = std::static_pointer_cast<KXJHLimitBuyPopView>(shared_from_this());
     const bool landscape = KXJHIsLandscapeNow();
     const double f = kxjh_pop::scale();
-    backBg_ = art(landscape, "pop_limitbuy_bg");
-    titleBg_ = art(landscape, "pop_limitbuytitle_bg");
-    contentBg_ = art(landscape, "pop_limitconten_bg");
+    backBg_ = popArt(landscape, "pop_limitbuy_bg");
+    titleBg_ = popArt(landscape, "pop_limitbuytitle_bg");
+    contentBg_ = popArt(landscape, "pop_limitconten_bg");
     closeBtn_ =
         kxjh_pop::artButton("ZIDUDIRE.bundle/gifts/pop_limitbuy_closebtn", self, &KXJHLimitBuyPopView::dissmiss);
     scrollView_ = std::make_shared<plat::ScrollView>();
@@ -39,7 +40,7 @@ void KXJHLimitBuyPopView::drawIt() {
     go.font = plat::Font::named("YouSheBiaoTiHei", 14 * f);
     go.foregroundColor = plat::Color::whiteColor();
     go.strokeWidth = -4;
-    go.strokeColor = plat::Color::rgb255(121, 94, 24);
+    go.strokeColor = kxjh_ink::kButtonBrown;
     toLimitBuyView_->setAttributedTitle(plat::AttributedString("前往", go));
 
     for (const std::shared_ptr<plat::View>& view : std::initializer_list<std::shared_ptr<plat::View>>{

@@ -11,7 +11,7 @@
 
 namespace {
 
-std::shared_ptr<plat::ImageView> art(const char* name) {
+std::shared_ptr<plat::ImageView> giftsArt(const char* name) {
     return std::make_shared<plat::ImageView>(plat::Image::named(std::string("ZIDUDIRE.bundle/gifts/") + name));
 }
 
@@ -23,11 +23,11 @@ void KXJHLimitTimePopView::drawIt() {
     PLAT_REQUIRE_MAIN_THREAD();
     auto self = std::static_pointer_cast<KXJHLimitTimePopView>(shared_from_this());
     const double f = kxjh_pop::scale();
-    backBg_ = art("pop_litime_bg");
-    titleBg_ = art("pop_litime_title");
-    contenttopBg_ = art("pop_litime_con1");
-    contentBg_ = art("pop_litime_con2");
-    rightBg_ = art("pop_litime_right");
+    backBg_ = giftsArt("pop_litime_bg");
+    titleBg_ = giftsArt("pop_litime_title");
+    contenttopBg_ = giftsArt("pop_litime_con1");
+    contentBg_ = giftsArt("pop_litime_con2");
+    rightBg_ = giftsArt("pop_litime_right");
     closeBtn_ =
         kxjh_pop::artButton("ZIDUDIRE.bundle/gifts/pop_limitbuy_closebtn", self, &KXJHLimitTimePopView::dissmiss);
     toLimitTimeBtn_ = kxjh_pop::artButton(kxjh_pop::kSureArt, self, &KXJHLimitTimePopView::toLimitTimeBtnClick);

@@ -9,6 +9,7 @@
 #include "platform/ui/text_engine.h"
 #include "props/activities/purchase/pack_rows.h"
 #include "props/frame/content_controllers.h"
+#include "props/frame/page_layout.h"
 #include "props/kit/page_parts.h"
 
 // What the four pages differ in (design points, scaled by the page's factor).
@@ -36,57 +37,63 @@ std::shared_ptr<plat::TableViewCell> makeRow(const std::string& id) {
 
 constexpr const char* kLevelTooLow = "等级尚未达到，无法激活礼包。";
 constexpr const char* kNoPacks = "暂无礼包。";
-const plat::Rect kLandscapeGiftOpen{483, 307, 62, 60}, kLandscapeGiftTaken{478, 305, 68, 55};
-const plat::Rect kPortraitGiftOpen{313, 465, 62, 60}, kPortraitGiftTaken{305, 470, 68, 55};
 
-const KXJHPackListLayout kLimitLandscape{"7",
-                                         "KXLimitBuyChildCell",
-                                         &makeRow<KXLimitBuyChildCell>,
-                                         kLevelTooLow,
-                                         105,
-                                         {0, 130, 465, 207},
-                                         "ZIDUDIRE.bundle/gifts/limitbuy_bottombg",
-                                         {150, 341, 217, 8},
-                                         {150, 180, 480, 46},
-                                         true,
-                                         kLandscapeGiftOpen,
-                                         kLandscapeGiftTaken};
-const KXJHPackListLayout kLimitPortrait{"7",
-                                        "KXPorLimitBuyChildCell",
-                                        &makeRow<KXPorLimitBuyChildCell>,
-                                        kLevelTooLow,
-                                        96,
-                                        {25, 95, 335, 360},
-                                        "ZIDUDIRE.bundle/portrait/limitbuy_bottombg",
-                                        {75, 460, 217, 8},
-                                        {80, 220, 260, 46},
-                                        false,
-                                        kPortraitGiftOpen,
-                                        kPortraitGiftTaken};
-const KXJHPackListLayout kBillLandscape{"18",
-                                        "KXJHLargeBillChildCell",
-                                        &makeRow<KXJHLargeBillChildCell>,
-                                        kNoPacks,
-                                        130,
-                                        {0, 130, 465, 237},
-                                        nullptr,
-                                        {},
-                                        {150, 180, 480, 46},
-                                        false,
-                                        kLandscapeGiftOpen,
-                                        kLandscapeGiftTaken};
-const KXJHPackListLayout kBillPortrait{"18",
-                                       "KXJHPorLargeBillChildCell",
-                                       &makeRow<KXJHPorLargeBillChildCell>,
-                                       kNoPacks,
-                                       128,
-                                       {25, 95, 335, 370},
-                                       nullptr,
-                                       {},
-                                       {80, 220, 260, 46},
-                                       false,
-                                       kPortraitGiftOpen,
-                                       kPortraitGiftTaken};
+const KXJHPackListLayout kLimitLandscape{
+    .activityId = "7",
+    .rowClass = "KXLimitBuyChildCell",
+    .makeRow = &makeRow<KXLimitBuyChildCell>,
+    .emptyText = kLevelTooLow,
+    .rowHeight = 105,
+    .tableView = {0, 130, 465, 207},
+    .bottomArt = "ZIDUDIRE.bundle/gifts/limitbuy_bottombg",
+    .bottomBar = {150, 341, 217, 8},
+    .nolist = {150, 180, 480, 46},
+    .sizeTitleToText = true,
+    .dayGiftOpen = kxjh_layout::kGiftDayGiftLandscape.open,
+    .dayGiftTaken = kxjh_layout::kGiftDayGiftLandscape.taken,
+};
+const KXJHPackListLayout kLimitPortrait{
+    .activityId = "7",
+    .rowClass = "KXPorLimitBuyChildCell",
+    .makeRow = &makeRow<KXPorLimitBuyChildCell>,
+    .emptyText = kLevelTooLow,
+    .rowHeight = 96,
+    .tableView = {25, 95, 335, 360},
+    .bottomArt = "ZIDUDIRE.bundle/portrait/limitbuy_bottombg",
+    .bottomBar = {75, 460, 217, 8},
+    .nolist = {80, 220, 260, 46},
+    .sizeTitleToText = false,
+    .dayGiftOpen = kxjh_layout::kGiftDayGiftPortrait.open,
+    .dayGiftTaken = kxjh_layout::kGiftDayGiftPortrait.taken,
+};
+const KXJHPackListLayout kBillLandscape{
+    .activityId = "18",
+    .rowClass = "KXJHLargeBillChildCell",
+    .makeRow = &makeRow<KXJHLargeBillChildCell>,
+    .emptyText = kNoPacks,
+    .rowHeight = 130,
+    .tableView = {0, 130, 465, 237},
+    .bottomArt = nullptr,
+    .bottomBar = {},
+    .nolist = {150, 180, 480, 46},
+    .sizeTitleToText = false,
+    .dayGiftOpen = kxjh_layout::kGiftDayGiftLandscape.open,
+    .dayGiftTaken = kxjh_layout::kGiftDayGiftLandscape.taken,
+};
+const KXJHPackListLayout kBillPortrait{
+    .activityId = "18",
+    .rowClass = "KXJHPorLargeBillChildCell",
+    .makeRow = &makeRow<KXJHPorLargeBillChildCell>,
+    .emptyText = kNoPacks,
+    .rowHeight = 128,
+    .tableView = {25, 95, 335, 370},
+    .bottomArt = nullptr,
+    .bottomBar = {},
+    .nolist = {80, 220, 260, 46},
+    .sizeTitleToText = false,
+    .dayGiftOpen = kxjh_layout::kGiftDayGiftPortrait.open,
+    .dayGiftTaken = kxjh_layout::kGiftDayGiftPortrait.taken,
+};
 
 }  // namespace
 

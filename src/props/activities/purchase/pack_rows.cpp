@@ -9,6 +9,7 @@
 #include "platform/ui/image.h"
 #include "props/core/countdown.h"
 #include "props/frame/mall_fonts.h"
+#include "props/frame/page_layout.h"
 #include "props/kit/page_parts.h"
 #include "props/kit/remaining_time.h"
 
@@ -34,75 +35,81 @@ namespace {
 constexpr const char* kNormalArt = "ZIDUDIRE.bundle/gifts/time_btn_normal";
 constexpr const char* kDisabledArt = "ZIDUDIRE.bundle/gifts/time_btn_disabled";
 
-const plat::Color kBrown = plat::Color::rgb255(121, 94, 24);
-
-const KXJHPackRowLayout kLimitLandscape{true,
-                                        true,
-                                        "ZIDUDIRE.bundle/gifts/limitbuy_cellbg",
-                                        {0, 0, 465, 105},
-                                        nullptr,
-                                        {},
-                                        {10, 20, 80, 40},
-                                        {10, 60, 80, 20},
-                                        plat::TextAlignment::Center,
-                                        {90, 25, 270, 65},
-                                        60,
-                                        56,
-                                        0,
-                                        {375, 40, 75, 26},
-                                        12};
-const KXJHPackRowLayout kLimitPortrait{false,
-                                       true,
-                                       "ZIDUDIRE.bundle/portrait/bg_timebuy",
-                                       {0, 0, 330, 98},
-                                       nullptr,
-                                       {},
-                                       {0, 6, 305, 20},
-                                       {245, 28, 70, 25},
-                                       plat::TextAlignment::Right,
-                                       {5, 30, 245, 65},
-                                       48,
-                                       45,
-                                       5,
-                                       {250, 50, 70, 25},
-                                       12};
-const KXJHPackRowLayout kBillLandscape{true,
-                                       false,
-                                       "ZIDUDIRE.bundle/gifts/limitbuy_cellbg",
-                                       {0, 14, 465, 105},
-                                       "ZIDUDIRE.bundle/gifts/largebill_titlebg",
-                                       {12, 0, 440, 35},
-                                       {12, 0, 440, 28},
-                                       {},
-                                       plat::TextAlignment::Center,
-                                       {30, 40, 330, 65},
-                                       60,
-                                       56,
-                                       0,
-                                       {375, 54, 75, 30},
-                                       16};
-const KXJHPackRowLayout kBillPortrait{false,
-                                      false,
-                                      "ZIDUDIRE.bundle/gifts/limitbuy_cellbg",
-                                      {0, 14, 330, 105},
-                                      "ZIDUDIRE.bundle/portrait/largebill_titlebg",
-                                      {12, 0, 306, 35},
-                                      {12, 0, 306, 28},
-                                      {},
-                                      plat::TextAlignment::Center,
-                                      {5, 40, 255, 65},
-                                      48,
-                                      45,
-                                      5,
-                                      {260, 50, 60, 25},
-                                      16};
+const KXJHPackRowLayout kLimitRowLandscape{
+    .landscape = true,
+    .limitBuy = true,
+    .bgArt = "ZIDUDIRE.bundle/gifts/limitbuy_cellbg",
+    .bg = {0, 0, 465, 105},
+    .bannerArt = nullptr,
+    .banner = {},
+    .title = {10, 20, 80, 40},
+    .count = {10, 60, 80, 20},
+    .countAlignment = plat::TextAlignment::Center,
+    .strip = {90, 25, 270, 65},
+    .tileStep = 60,
+    .tileWidth = 56,
+    .contentExtra = 0,
+    .button = {375, 40, 75, 26},
+    .buttonFont = 12,
+};
+const KXJHPackRowLayout kLimitRowPortrait{
+    .landscape = false,
+    .limitBuy = true,
+    .bgArt = "ZIDUDIRE.bundle/portrait/bg_timebuy",
+    .bg = {0, 0, 330, 98},
+    .bannerArt = nullptr,
+    .banner = {},
+    .title = {0, 6, 305, 20},
+    .count = {245, 28, 70, 25},
+    .countAlignment = plat::TextAlignment::Right,
+    .strip = {5, 30, 245, 65},
+    .tileStep = 48,
+    .tileWidth = 45,
+    .contentExtra = 5,
+    .button = {250, 50, 70, 25},
+    .buttonFont = 12,
+};
+const KXJHPackRowLayout kBillRowLandscape{
+    .landscape = true,
+    .limitBuy = false,
+    .bgArt = "ZIDUDIRE.bundle/gifts/limitbuy_cellbg",
+    .bg = {0, 14, 465, 105},
+    .bannerArt = "ZIDUDIRE.bundle/gifts/largebill_titlebg",
+    .banner = {12, 0, 440, 35},
+    .title = {12, 0, 440, 28},
+    .count = {},
+    .countAlignment = plat::TextAlignment::Center,
+    .strip = {30, 40, 330, 65},
+    .tileStep = 60,
+    .tileWidth = 56,
+    .contentExtra = 0,
+    .button = {375, 54, 75, 30},
+    .buttonFont = 16,
+};
+const KXJHPackRowLayout kBillRowPortrait{
+    .landscape = false,
+    .limitBuy = false,
+    .bgArt = "ZIDUDIRE.bundle/gifts/limitbuy_cellbg",
+    .bg = {0, 14, 330, 105},
+    .bannerArt = "ZIDUDIRE.bundle/portrait/largebill_titlebg",
+    .banner = {12, 0, 306, 35},
+    .title = {12, 0, 306, 28},
+    .count = {},
+    .countAlignment = plat::TextAlignment::Center,
+    .strip = {5, 40, 255, 65},
+    .tileStep = 48,
+    .tileWidth = 45,
+    .contentExtra = 5,
+    .button = {260, 50, 60, 25},
+    .buttonFont = 16,
+};
 
 plat::AttributedString outlined(const std::string& text, double size, plat::Color fill) {
     plat::TextAttributes a;
     a.font = plat::Font::named(kxjh_font::kYouShe, size);
     a.foregroundColor = fill;
     a.strokeWidth = -2;
-    a.strokeColor = kBrown;
+    a.strokeColor = kxjh_ink::kButtonBrown;
     return plat::AttributedString(text, a);
 }
 
@@ -111,10 +118,10 @@ plat::AttributedString outlined(const std::string& text, double size, plat::Colo
 KXJHPackRow::KXJHPackRow(std::string reuseIdentifier, const KXJHPackRowLayout& layout)
     : plat::TableViewCell(std::move(reuseIdentifier)), layout_(layout) {}
 
-KXLimitBuyChildCell::KXLimitBuyChildCell(std::string id) : KXJHPackRow(std::move(id), kLimitLandscape) {}
-KXPorLimitBuyChildCell::KXPorLimitBuyChildCell(std::string id) : KXJHPackRow(std::move(id), kLimitPortrait) {}
-KXJHLargeBillChildCell::KXJHLargeBillChildCell(std::string id) : KXJHPackRow(std::move(id), kBillLandscape) {}
-KXJHPorLargeBillChildCell::KXJHPorLargeBillChildCell(std::string id) : KXJHPackRow(std::move(id), kBillPortrait) {}
+KXLimitBuyChildCell::KXLimitBuyChildCell(std::string id) : KXJHPackRow(std::move(id), kLimitRowLandscape) {}
+KXPorLimitBuyChildCell::KXPorLimitBuyChildCell(std::string id) : KXJHPackRow(std::move(id), kLimitRowPortrait) {}
+KXJHLargeBillChildCell::KXJHLargeBillChildCell(std::string id) : KXJHPackRow(std::move(id), kBillRowLandscape) {}
+KXJHPorLargeBillChildCell::KXJHPorLargeBillChildCell(std::string id) : KXJHPackRow(std::move(id), kBillRowPortrait) {}
 
 double KXJHPackRow::s(double x) const {
     return x * (layout_.landscape ? scaling::landscapeScale() : scaling::portraitScale());
@@ -147,7 +154,7 @@ void KXJHPackRow::drawIt() {
     titleLabel_ = std::make_shared<plat::Label>();
     titleLabel_->setTextAlignment(plat::TextAlignment::Center);
     titleLabel_->setFont(plat::Font::named(kxjh_font::kYouShe, s(12)));
-    titleLabel_->setTextColor(plat::Color::rgb255(85, 53, 61));
+    titleLabel_->setTextColor(kxjh_ink::kTitle);
     titleLabel_->setFrame(s(layout_.title));
     content->addSubview(titleLabel_);
     if (layout_.limitBuy) {
@@ -214,9 +221,9 @@ void KXJHPackRow::showButton(const List& pack) {
     if (bought && layout_.limitBuy && !layout_.landscape) {
         getBtn_->setAttributedTitle(std::nullopt);
         getBtn_->setTitle("已购买");
-        getBtn_->setTitleColor(kBrown);
+        getBtn_->setTitleColor(kxjh_ink::kButtonBrown);
     } else if (bought) {
-        getBtn_->setAttributedTitle(outlined("已购买", s(16), kBrown));
+        getBtn_->setAttributedTitle(outlined("已购买", s(16), kxjh_ink::kButtonBrown));
     } else if (layout_.limitBuy) {
         getBtn_->setAttributedTitle(outlined(pack.money + "元购买", s(12), plat::Color::whiteColor()));
     } else {

@@ -12,6 +12,7 @@
 #include "props/activities/purchase/pack_list_page.h"
 #include "props/activities/purchase/time_limit_rows.h"
 #include "props/frame/content_controllers.h"
+#include "props/frame/page_layout.h"
 #include "props/frame/pop_classes.h"
 #include "props/kit/page_parts.h"
 #include "props/kit/remaining_time.h"
@@ -32,9 +33,20 @@ constexpr const char* kCountdownName = "timeLimit";
 constexpr const char* kRowClass = "KXTimeLimitChildCell";
 constexpr double kRowHeight = 100;
 
-const KXJHTimeLimitLayout kLandscape{true, {280, 65, 200, 25}, {}, {483, 307, 62, 60}, {478, 305, 68, 55}};
+const KXJHTimeLimitLayout kLandscape{
+    .landscape = true,
+    .countLabel = {280, 65, 200, 25},
+    .tableView = {},
+    .dayGiftOpen = kxjh_layout::kGiftDayGiftLandscape.open,
+    .dayGiftTaken = kxjh_layout::kGiftDayGiftLandscape.taken,
+};
 const KXJHTimeLimitLayout kPortrait{
-    false, {190, 28, 158, 30}, {22, 95, 325, 382}, {313, 465, 62, 60}, {305, 470, 68, 55}};
+    .landscape = false,
+    .countLabel = {190, 28, 158, 30},
+    .tableView = {22, 95, 325, 382},
+    .dayGiftOpen = kxjh_layout::kGiftDayGiftPortrait.open,
+    .dayGiftTaken = kxjh_layout::kGiftDayGiftPortrait.taken,
+};
 
 }  // namespace
 

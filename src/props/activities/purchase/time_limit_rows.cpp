@@ -17,6 +17,7 @@
 #include "props/frame/float_tip_view.h"
 #include "props/frame/mall_fonts.h"
 #include "props/frame/page_cells.h"
+#include "props/frame/page_layout.h"
 #include "props/frame/pop_parts.h"
 
 namespace {
@@ -238,7 +239,7 @@ void KXTimeLimitChildCell::drawIt() {
     bgPorView_->setUserInteractionEnabled(true);
     titleBgImage_ = std::make_shared<plat::ImageView>(plat::Image::named("ZIDUDIRE.bundle/gifts/time_titlebg"));
     giftNameLabel_ = std::make_shared<plat::Label>();
-    giftNameLabel_->setTextColor(plat::Color::rgb255(85, 53, 61));
+    giftNameLabel_->setTextColor(kxjh_ink::kTitle);
     giftNameLabel_->setTextAlignment(plat::TextAlignment::Left);
     giftNameLabel_->setFont(plat::Font::named(kxjh_pop::kCaptionFont, 12 * f));
     buyBtn_ = std::make_shared<plat::Button>(plat::ButtonType::Custom);
@@ -295,7 +296,7 @@ void KXTimeLimitChildCell::binData(std::shared_ptr<TLList> pack) {
         buyBtn_->setUserInteractionEnabled(true);
         title.foregroundColor = plat::Color::whiteColor();
         title.strokeWidth = -2;
-        title.strokeColor = plat::Color::rgb255(121, 94, 24);
+        title.strokeColor = kxjh_ink::kButtonBrown;
         buyBtn_->setAttributedTitle(plat::AttributedString("购 买", title));
     }
 

@@ -89,29 +89,33 @@ struct KXJHTapGameLayout {
 namespace {
 
 const KXJHTapGameLayout kLandscape{
-    {15, 58, 80, 26},
-    {0, 58, 34, 26},
-    {75, 58, 26, 26},
-    {135, 74, 326, 20},
-    {0, 342, 72, 18},
-    {25, 100, 461, 240},
-    {200, 180, 94, 50},
-    {150, 80, 140, 50},
-    "gifts/card_rulebg",
-    std::numeric_limits<std::size_t>::max(),
-    [](std::size_t i) {
-        const double x = 109.0 * static_cast<double>(i);
-        return i <= 3 ? plat::Rect{x, 0, 104, 115} : plat::Rect{x - 436, 120, 104, 115};
-    },
-    [](std::size_t i) {
-        return plat::Point{129 + 109.0 * static_cast<double>(i <= 3 ? i : i - 4), 200};
-    },
-    [](std::size_t i) {
-        return plat::Point{129 + 109.0 * static_cast<double>(i <= 3 ? i : i - 4), i <= 3 ? 200.0 : 315.0};
-    },
-    [](long n) {
-        return plat::Rect{0, 0, n >= kFullBar ? 326.0 : 10.0 * static_cast<double>(n), 20};
-    },
+    .countsBg = {15, 58, 80, 26},
+    .countsIcon = {0, 58, 34, 26},
+    .buy = {75, 58, 26, 26},
+    .progressBg = {135, 74, 326, 20},
+    .rule = {0, 342, 72, 18},
+    .propView = {25, 100, 461, 240},
+    .startImg = {200, 180, 94, 50},
+    .tipsImg = {150, 80, 140, 50},
+    .ruleArt = "gifts/card_rulebg",
+    .maxTiers = std::numeric_limits<std::size_t>::max(),
+    .tileFrame =
+        [](std::size_t i) {
+            const double x = 109.0 * static_cast<double>(i);
+            return i <= 3 ? plat::Rect{x, 0, 104, 115} : plat::Rect{x - 436, 120, 104, 115};
+        },
+    .pointerOrigin =
+        [](std::size_t i) {
+            return plat::Point{129 + 109.0 * static_cast<double>(i <= 3 ? i : i - 4), 200};
+        },
+    .pointerFrom =
+        [](std::size_t i) {
+            return plat::Point{129 + 109.0 * static_cast<double>(i <= 3 ? i : i - 4), i <= 3 ? 200.0 : 315.0};
+        },
+    .bar =
+        [](long n) {
+            return plat::Rect{0, 0, n >= kFullBar ? 326.0 : 10.0 * static_cast<double>(n), 20};
+        },
 };
 
 plat::Point portraitPointer(std::size_t i) {
@@ -119,26 +123,28 @@ plat::Point portraitPointer(std::size_t i) {
 }
 
 const KXJHTapGameLayout kPortrait{
-    {260, 35, 80, 26},
-    {255, 35, 34, 26},
-    {320, 35, 26, 26},
-    {30, 455, 315, 20},
-    {273, 3, 72, 18},
-    {68, 95, 362, 354},
-    {135, 180, 94, 50},
-    {112, 138, 140, 50},
-    "portrait/card_rulebg",
-    6,
-    [](std::size_t i) {
-        return plat::Rect{145.0 * static_cast<double>(i % 2), 118.0 * static_cast<double>(i / 2), 104, 115};
-    },
-    portraitPointer,
-    portraitPointer,
-    [](long n) {
-        if (n >= kFullBar) return plat::Rect{0, 0, 315, 20};
-        const double taps = static_cast<double>(n);
-        return plat::Rect{12 - 0.4 * taps, 0, 315 * taps / 30, 20};
-    },
+    .countsBg = {260, 35, 80, 26},
+    .countsIcon = {255, 35, 34, 26},
+    .buy = {320, 35, 26, 26},
+    .progressBg = {30, 455, 315, 20},
+    .rule = {273, 3, 72, 18},
+    .propView = {68, 95, 362, 354},
+    .startImg = {135, 180, 94, 50},
+    .tipsImg = {112, 138, 140, 50},
+    .ruleArt = "portrait/card_rulebg",
+    .maxTiers = 6,
+    .tileFrame =
+        [](std::size_t i) {
+            return plat::Rect{145.0 * static_cast<double>(i % 2), 118.0 * static_cast<double>(i / 2), 104, 115};
+        },
+    .pointerOrigin = portraitPointer,
+    .pointerFrom = portraitPointer,
+    .bar =
+        [](long n) {
+            if (n >= kFullBar) return plat::Rect{0, 0, 315, 20};
+            const double taps = static_cast<double>(n);
+            return plat::Rect{12 - 0.4 * taps, 0, 315 * taps / 30, 20};
+        },
 };
 
 }  // namespace

@@ -26,17 +26,8 @@ const plat::Color kClaimTitle = plat::Color::rgb255(143, 62, 13);
 const plat::Color kGrey = plat::Color::rgb255(89, 89, 89);
 constexpr const char* kClaimArt = "ZIDUDIRE.bundle/mall/btn_buggift_normal";
 constexpr const char* kClaimOffArt = "ZIDUDIRE.bundle/mall/btn_buggift_disable";
-// The rare prize's tooltip stays above this line of the page, right of the prize by 55.
-constexpr double kTipBottom = 367;
-constexpr double kTipRight = 55;
 constexpr double kRowHeight = 25;
 constexpr long kPopType = 15;  // the prize pop-up's bug-turntable form
-
-std::shared_ptr<plat::ImageView> art(const char* name, bool touches = false) {
-    auto view = std::make_shared<plat::ImageView>(plat::Image::named(name));
-    view->setUserInteractionEnabled(touches);
-    return view;
-}
 
 std::shared_ptr<plat::Label> label(const char* font, double size, plat::Color colour, plat::TextAlignment align) {
     return KXJHMakeLabel(font, size, colour, align);
@@ -150,18 +141,18 @@ void KXJHBugTurntablePage<Base>::drawIt() {
     const auto& content = this->contentView();
     auto s = [this](double v) { return this->s(v); };
 
-    turnableBg = art("ZIDUDIRE.bundle/mall/turnable_bug", true);
+    turnableBg = KXJHArtView("ZIDUDIRE.bundle/mall/turnable_bug", true);
     welfare_numsBg =
-        art(kLandscape ? "ZIDUDIRE.bundle/mall/frame_welfare_nums" : "ZIDUDIRE.bundle/mall/frame_welfare_key");
+        KXJHArtView(kLandscape ? "ZIDUDIRE.bundle/mall/frame_welfare_nums" : "ZIDUDIRE.bundle/mall/frame_welfare_key");
     welfare_nums = label(kxjh_font::kKanHei, s(12), kBrown, plat::TextAlignment::Center);
-    buggiftBg =
-        art(kLandscape ? "ZIDUDIRE.bundle/mall/frame_buggift" : "ZIDUDIRE.bundle/portrait/frame_welfaregift", true);
+    buggiftBg = KXJHArtView(
+        kLandscape ? "ZIDUDIRE.bundle/mall/frame_buggift" : "ZIDUDIRE.bundle/portrait/frame_welfaregift", true);
     bugGiftTitle = label(kxjh_font::kKanHei, s(12), plat::Color::rgb255(236, 107, 68), plat::TextAlignment::Left);
     scrollView = std::make_shared<plat::ScrollView>();
     scrollView->setAutoresizingMask(plat::autoresizing::FlexibleWidth | plat::autoresizing::FlexibleHeight);
-    mailBg = art("ZIDUDIRE.bundle/mall/progress_bug");
+    mailBg = KXJHArtView("ZIDUDIRE.bundle/mall/progress_bug");
     mailBg->setClipsToBounds(true);
-    progressBg = art("ZIDUDIRE.bundle/mall/progress_bug_send");
+    progressBg = KXJHArtView("ZIDUDIRE.bundle/mall/progress_bug_send");
     mailTips = label(kxjh_font::kKanHei, s(9), kBrown, plat::TextAlignment::Center);
     mailTips->setText("邮件发送中...");
     lotteryBtn = std::make_shared<plat::Button>(plat::ButtonType::Custom);
@@ -252,9 +243,9 @@ void KXJHBugTurntablePage<Base>::drawIt() {
 
     ring_->build(*turnableBg, this->scale());
 
-    centerMasking = art("ZIDUDIRE.bundle/mall/bg_turmable_cmasking", true);
+    centerMasking = KXJHArtView("ZIDUDIRE.bundle/mall/bg_turmable_cmasking", true);
     centerMasking->setFrame(this->s(plat::Rect{92, 92, 77, 77}));
-    centerPropsBg = art("ZIDUDIRE.bundle/mall/bg_bugwelfareitem", true);
+    centerPropsBg = KXJHArtView("ZIDUDIRE.bundle/mall/bg_bugwelfareitem", true);
     centerPropsBg->setFrame({0, 0, centerMasking->frame().size.width, centerMasking->frame().size.height});
     centerImg = std::make_shared<plat::ImageView>();
     centerImg->setUserInteractionEnabled(true);
@@ -454,8 +445,7 @@ void KXJHBugTurntablePage<Base>::tapCenterImg() {
     if (!tip) return;
     const plat::Rect at = centerImg->convertRectTo(centerImg->bounds(), host.get());
     const plat::Size size = tip->frame().size;
-    tip->setFrame({at.minX() + this->s(kTipRight), std::min(at.minY(), this->s(kTipBottom) - size.height), size.width,
-                   size.height});
+    tip->setFrame(KXJHCentreTipFrame(at, size, this->s(1)));
 }
 
 template class KXJHBugTurntablePage<KXPropsRightBaseCell>;

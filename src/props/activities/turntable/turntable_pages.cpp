@@ -15,6 +15,7 @@
 #include "props/frame/content_controllers.h"
 #include "props/frame/float_tip_view.h"
 #include "props/frame/mall_fonts.h"
+#include "props/frame/page_layout.h"
 #include "props/frame/turn_table_gift_view.h"
 #include "props/kit/page_helpers.h"
 #include "props/kit/page_parts.h"
@@ -37,9 +38,6 @@ const KXJHTurntableKind kKXJHSuperTurntable{"13",
 namespace {
 
 constexpr double kTrack = 146;  // the progress track's length
-// The tooltip of the centre prize stays above this line of the page, right of the prize by 55.
-constexpr double kTipBottom = 367;
-constexpr double kTipRight = 55;
 
 struct Layout {
     plat::Rect wheel;
@@ -52,12 +50,36 @@ struct Layout {
 
 // Landscape panel x is the wheel's right edge less 21 (welfare) or 17 (super); the content sizes
 // differ by turntable too.
-const Layout kLandscapeWelfare{{34, 80, 265, 285}, {21, 20, 186, 198}, {24, 37, 135, 15},  34,
-                               {135, 134},         {138, 134},         {456, 305, 52, 55}, {440, 305, 68, 55}};
-const Layout kLandscapeSuper{{34, 80, 265, 285}, {17, 20, 186, 198}, {24, 37, 135, 15},  34,
-                             {140, 130},         {145, 128},         {456, 305, 52, 55}, {440, 305, 68, 55}};
-const Layout kPortrait{{30, 5, 265, 285}, {40, 268, 208, 115}, {12, 8, 190, 15},   8,
-                       {190, 100},        {190, 100},          {313, 390, 52, 55}, {307, 390, 68, 55}};
+const Layout kLandscapeWelfare{
+    .wheel = {34, 80, 265, 285},
+    .panel = {21, 20, 186, 198},
+    .titleAtBuild = {24, 37, 135, 15},
+    .titleY = 34,
+    .contentAtBuild = {135, 134},
+    .contentAtBind = {138, 134},
+    .dayGiftOpen = kxjh_layout::kMallDayGiftLandscape.open,
+    .dayGiftTaken = kxjh_layout::kMallDayGiftLandscape.taken,
+};
+const Layout kLandscapeSuper{
+    .wheel = {34, 80, 265, 285},
+    .panel = {17, 20, 186, 198},
+    .titleAtBuild = {24, 37, 135, 15},
+    .titleY = 34,
+    .contentAtBuild = {140, 130},
+    .contentAtBind = {145, 128},
+    .dayGiftOpen = kxjh_layout::kMallDayGiftLandscape.open,
+    .dayGiftTaken = kxjh_layout::kMallDayGiftLandscape.taken,
+};
+const Layout kPortrait{
+    .wheel = {30, 5, 265, 285},
+    .panel = {40, 268, 208, 115},
+    .titleAtBuild = {12, 8, 190, 15},
+    .titleY = 8,
+    .contentAtBuild = {190, 100},
+    .contentAtBind = {190, 100},
+    .dayGiftOpen = kxjh_layout::kMallDayGiftPortrait.open,
+    .dayGiftTaken = kxjh_layout::kMallDayGiftPortrait.taken,
+};
 // Right after a claim the portrait super page's gift button takes this frame until the reload.
 const plat::Rect kPortraitSuperClaimed{313, 385, 62, 60};
 
@@ -68,12 +90,6 @@ const Layout& layoutOf(const KXJHTurntableKind& kind) {
     } else {
         return kPortrait;
     }
-}
-
-std::shared_ptr<plat::ImageView> art(const char* name, bool touches = false) {
-    auto view = std::make_shared<plat::ImageView>(plat::Image::named(name));
-    view->setUserInteractionEnabled(touches);
-    return view;
 }
 
 }  // namespace
@@ -136,16 +152,16 @@ void KXJHTurntablePage<Base>::drawIt() {
     const auto& content = this->contentView();
     auto s = [this](double v) { return this->s(v); };
 
-    turnableBg = art(kind_.wheelArt, true);
+    turnableBg = KXJHArtView(kind_.wheelArt, true);
     turnableBg->setFrame(this->s(L.wheel));
     const plat::Rect wheel = turnableBg->frame();
-    floatImg = art("ZIDUDIRE.bundle/mall/img_handshank");
+    floatImg = KXJHArtView("ZIDUDIRE.bundle/mall/img_handshank");
     floatImg->setFrame({wheel.maxX() - s(80), wheel.minY() + s(12), s(58), s(52)});
-    welfare_numsBg = art("ZIDUDIRE.bundle/mall/frame_welfare_key");
+    welfare_numsBg = KXJHArtView("ZIDUDIRE.bundle/mall/frame_welfare_key");
     welfare_nums =
         KXJHMakeLabel(kxjh_font::kKanHei, s(12), plat::Color::rgb255(164, 70, 56), plat::TextAlignment::Center);
-    welfareBg =
-        art(kLandscape ? "ZIDUDIRE.bundle/mall/frame_welfaregift" : "ZIDUDIRE.bundle/portrait/frame_welfaregift", true);
+    welfareBg = KXJHArtView(
+        kLandscape ? "ZIDUDIRE.bundle/mall/frame_welfaregift" : "ZIDUDIRE.bundle/portrait/frame_welfaregift", true);
     giftTitle = KXJHMakeLabel(kxjh_font::kKanHei, s(13), plat::Color::rgb255(236, 107, 68), plat::TextAlignment::Left);
     giftTitle->setNumberOfLines(1);
     giftContent = std::make_shared<plat::TextView>();
@@ -167,7 +183,7 @@ void KXJHTurntablePage<Base>::drawIt() {
         lotteryBtnOne = std::make_shared<plat::Button>(
             plat::Rect{lotteryBtnfive->frame().minX() - s(86), box.maxY() - s(30), s(68), s(26)});
         if (!kind_.super) {
-            advertBg = art("ZIDUDIRE.bundle/mall/bg_welfareadvi", true);
+            advertBg = KXJHArtView("ZIDUDIRE.bundle/mall/bg_welfareadvi", true);
             advertBg->setFrame({box.maxX() - s(156), box.minY() + s(2), s(146), s(43)});
         }
     } else {
@@ -220,9 +236,9 @@ void KXJHTurntablePage<Base>::drawIt() {
     const double factor = this->scale();
     ring_->build(*turnableBg, factor);
 
-    centerMasking = art("ZIDUDIRE.bundle/mall/bg_turmable_cmasking", true);
+    centerMasking = KXJHArtView("ZIDUDIRE.bundle/mall/bg_turmable_cmasking", true);
     centerMasking->setFrame(this->s(plat::Rect{kind_.maskingOrigin.x, kind_.maskingOrigin.y, 77, 77}));
-    centerPropsBg = art(kind_.centreArt, true);
+    centerPropsBg = KXJHArtView(kind_.centreArt, true);
     centerPropsBg->setFrame({0, 0, centerMasking->frame().size.width, centerMasking->frame().size.height});
     centerImg = std::make_shared<plat::ImageView>();
     centerImg->setUserInteractionEnabled(true);
@@ -241,16 +257,16 @@ void KXJHTurntablePage<Base>::drawIt() {
     if constexpr (kLandscape) {
         const plat::Rect box = this->cellContentImage()->frame();
         const plat::Rect panel = welfareBg->frame();
-        progressBg = art("ZIDUDIRE.bundle/mall/progress_super_bg");
+        progressBg = KXJHArtView("ZIDUDIRE.bundle/mall/progress_super_bg");
         progressBg->setFrame({panel.minX() + s(18), box.minY() + s(23), s(kTrack), s(14)});
-        progress = art("ZIDUDIRE.bundle/mall/progress_super");
+        progress = KXJHArtView("ZIDUDIRE.bundle/mall/progress_super");
         progress->setFrame(this->s(plat::Rect{0, 0, kTrack, 14}));
         centerGift = std::make_shared<plat::ImageView>();
         centerGift->setFrame({panel.minX(), box.minY() + s(10), s(38), s(38)});
     } else {
-        progressBg = art("ZIDUDIRE.bundle/portrait/progress_super_bg");
+        progressBg = KXJHArtView("ZIDUDIRE.bundle/portrait/progress_super_bg");
         progressBg->setFrame(this->s(plat::Rect{307, 105, 14, kTrack}));
-        progress = art("ZIDUDIRE.bundle/portrait/progress_super");
+        progress = KXJHArtView("ZIDUDIRE.bundle/portrait/progress_super");
         progress->setFrame(this->s(plat::Rect{0, 0, 14, kTrack}));
         // Turned about its bottom-right corner set on the track's bottom-left, the label lies
         // exactly over the upright track and reads from top to bottom.
@@ -435,8 +451,7 @@ void KXJHTurntablePage<Base>::tapCenterImg() {
     // Both orientations place it as the landscape tiles do, on the page's own factor.
     const plat::Rect at = centerImg->convertRectTo(centerImg->bounds(), host.get());
     const plat::Size size = tip->frame().size;
-    const double y = std::min(at.minY(), this->s(kTipBottom) - size.height);
-    tip->setFrame({at.minX() + this->s(kTipRight), y, size.width, size.height});
+    tip->setFrame(KXJHCentreTipFrame(at, size, this->s(1)));
 }
 
 template <class Base>

@@ -1,5 +1,6 @@
 #include "props/activities/turntable/turntable_ring.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -200,4 +201,11 @@ void KXJHTurntableRing::finish(const std::shared_ptr<plat::RunLoopTimer>& timer)
     auto end = std::move(end_);
     end_ = nullptr;
     if (end) end();
+}
+
+plat::Rect KXJHCentreTipFrame(const plat::Rect& prize, plat::Size size, double scale) {
+    constexpr double kTipBottom = 367;
+    constexpr double kTipRight = 55;
+    return {prize.minX() + kTipRight * scale, std::min(prize.minY(), kTipBottom * scale - size.height), size.width,
+            size.height};
 }

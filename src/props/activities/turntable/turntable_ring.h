@@ -105,3 +105,8 @@ private:
     KXJHRingParams params_;
     std::function<void()> end_;
 };
+
+// Where a centre prize's tooltip of `size` goes on the page holding the wheel, the prize being at
+// `prize` there: right of the prize by 55 and no lower than the page's line 367, on the page's
+// factor `scale`.
+plat::Rect KXJHCentreTipFrame(const plat::Rect& prize, plat::Size size, double scale);

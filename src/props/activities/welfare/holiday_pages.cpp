@@ -10,13 +10,14 @@
 #include "props/activities/welfare/online_welfare_rows.h"
 #include "props/frame/content_controllers.h"
 #include "props/frame/mall_fonts.h"
+#include "props/frame/page_layout.h"
 #include "props/kit/page_helpers.h"
 #include "props/kit/page_parts.h"
 
 namespace {
 
-constexpr const char* kActivity = "10";
-constexpr const char* kClaimPath = "/getprop/holiday";
+constexpr const char* kHolidayActivity = "10";
+constexpr const char* kHolidayClaimPath = "/getprop/holiday";
 constexpr const char* kTileClass = "KXHolidayChildCell";
 
 struct HolidayLayout {
@@ -25,40 +26,38 @@ struct HolidayLayout {
     double themeFont, timeFont;
     plat::Rect dayOpen, dayTaken;
 };
-const HolidayLayout kLandscape{true,
-                               {12, 70, 102, 88},
-                               {346, 70, 128, 80},
-                               {94, 67, 407, 20},
-                               {124, 92, 444, 20},
-                               {0, 120, 479, 20},
-                               {15, 140, 474, 227},
-                               {0, 0, 474, 227},
-                               20,
-                               12,
-                               {483, 307, 62, 60},
-                               {478, 305, 68, 55}};
-const HolidayLayout kPortrait{false,
-                              {28, 90, 94, 78},
-                              {225, 95, 110, 70},
-                              {40, 65, 290, 20},
-                              {60, 85, 269, 20},
-                              {180, 28, 158, 30},
-                              {25, 160, 320, 305},
-                              {5, 0, 310, 305},
-                              18,
-                              11,
-                              {313, 465, 62, 60},
-                              {305, 470, 68, 55}};
+const HolidayLayout kLandscape{
+    .landscape = true,
+    .leftBg = {12, 70, 102, 88},
+    .rightBg = {346, 70, 128, 80},
+    .theme = {94, 67, 407, 20},
+    .subtitle = {124, 92, 444, 20},
+    .time = {0, 120, 479, 20},
+    .contentBg = {15, 140, 474, 227},
+    .grid = {0, 0, 474, 227},
+    .themeFont = 20,
+    .timeFont = 12,
+    .dayOpen = kxjh_layout::kGiftDayGiftLandscape.open,
+    .dayTaken = kxjh_layout::kGiftDayGiftLandscape.taken,
+};
+const HolidayLayout kPortrait{
+    .landscape = false,
+    .leftBg = {28, 90, 94, 78},
+    .rightBg = {225, 95, 110, 70},
+    .theme = {40, 65, 290, 20},
+    .subtitle = {60, 85, 269, 20},
+    .time = {180, 28, 158, 30},
+    .contentBg = {25, 160, 320, 305},
+    .grid = {5, 0, 310, 305},
+    .themeFont = 18,
+    .timeFont = 11,
+    .dayOpen = kxjh_layout::kGiftDayGiftPortrait.open,
+    .dayTaken = kxjh_layout::kGiftDayGiftPortrait.taken,
+};
 
 template <class Base>
-const HolidayLayout& layoutOf() {
+const HolidayLayout& holidayLayoutOf() {
     return Base::kIsLandscape ? kLandscape : kPortrait;
-}
-
-std::shared_ptr<plat::ImageView> art(const char* name) {
-    auto view = std::make_shared<plat::ImageView>(plat::Image::named(name));
-    view->setUserInteractionEnabled(true);
-    return view;
 }
 
 }  // namespace
@@ -70,22 +69,22 @@ plat::AttributedString KXJHHolidayTitleArt(const std::string& title) {
 template <class Base>
 void KXJHHolidayWelfarePage<Base>::drawIt() {
     Base::drawIt();
-    const HolidayLayout& L = layoutOf<Base>();
+    const HolidayLayout& L = holidayLayoutOf<Base>();
     const auto& content = this->contentView();
     auto s = [this](const plat::Rect& r) { return this->s(r); };
     if constexpr (Base::kIsLandscape) {
         this->titleLeftLine()->setHidden(true);
         this->titleBottomLine()->setHidden(true);
-        topBg = art("ZIDUDIRE.bundle/gifts/holiday_topbg");
+        topBg = KXJHArtView("ZIDUDIRE.bundle/gifts/holiday_topbg", true);
         topBg->setFrame(s({10, 32, 479, 35}));
         content->addSubview(topBg);
         holidayLabel = std::make_shared<plat::Label>(s({0, 0, 479, 30}));
         holidayLabel->setTextAlignment(plat::TextAlignment::Center);
         topBg->addSubview(holidayLabel);
     }
-    leftBg = art("ZIDUDIRE.bundle/gifts/holiday_leftbg");
+    leftBg = KXJHArtView("ZIDUDIRE.bundle/gifts/holiday_leftbg", true);
     leftBg->setFrame(s(L.leftBg));
-    rightBg = art("ZIDUDIRE.bundle/gifts/holiday_rightbg");
+    rightBg = KXJHArtView("ZIDUDIRE.bundle/gifts/holiday_rightbg", true);
     rightBg->setFrame(s(L.rightBg));
     const plat::Color orange = plat::Color::rgb255(191, 94, 29);
     themeLabel = KXJHMakeLabel(kxjh_font::kYouShe, this->s(L.themeFont), orange, plat::TextAlignment::Left);
@@ -96,7 +95,7 @@ void KXJHHolidayWelfarePage<Base>::drawIt() {
                               plat::TextAlignment::Center);
     timeLabel->setNumberOfLines(L.landscape ? 1 : 0);
     timeLabel->setFrame(s(L.time));
-    contentBg = art("ZIDUDIRE.bundle/gifts/holiday_bg");
+    contentBg = KXJHArtView("ZIDUDIRE.bundle/gifts/holiday_bg", true);
     contentBg->setFrame(s(L.contentBg));
 
     plat::FlowLayout flow;
@@ -121,8 +120,8 @@ void KXJHHolidayWelfarePage<Base>::drawIt() {
 template <class Base>
 void KXJHHolidayWelfarePage<Base>::binDataWithEvent(const std::string& event, const KXJHActivityData& data, long) {
     PLAT_REQUIRE_MAIN_THREAD();
-    if (event != kActivity) return;
-    const HolidayLayout& L = layoutOf<Base>();
+    if (event != kHolidayActivity) return;
+    const HolidayLayout& L = holidayLayoutOf<Base>();
     const auto it = data.find(event);
     hgmodel_ = it != data.end() ? activityModelAs<KXHolidayGiftModel>(it->second) : nullptr;
     const KXHolidayGiftModel model = hgmodel_ ? *hgmodel_ : KXHolidayGiftModel{};
@@ -175,13 +174,13 @@ void KXJHHolidayWelfarePage<Base>::claimTier(const std::shared_ptr<HGProp_List>&
     if (!hgmodel_ || !tier) return;
     const auto& info = hgmodel_->menu_info;
     const std::string activityId = info && info->list ? info->list->ID : std::string();
-    KXJHClaimProp(*this->claimGate(), *this->viewModel(), hgmodel_->menu_id, activityId, tier->ID, kClaimPath,
+    KXJHClaimProp(*this->claimGate(), *this->viewModel(), hgmodel_->menu_id, activityId, tier->ID, kHolidayClaimPath,
                   this->userInfo(), this->eventSender());
 }
 
 template <class Base>
 void KXJHHolidayWelfarePage<Base>::dayGiftImageClick() {
-    if (hgmodel_) this->claimDayGift(hgmodel_->menu_id, layoutOf<Base>().dayTaken);
+    if (hgmodel_) this->claimDayGift(hgmodel_->menu_id, holidayLayoutOf<Base>().dayTaken);
 }
 
 template class KXJHHolidayWelfarePage<KXRightViewCell>;

@@ -18,7 +18,7 @@ const plat::Color kBrown = plat::Color::rgb255(127, 95, 69);
 
 using scaling::scaled;
 
-std::shared_ptr<plat::ImageView> art(const char* name, const plat::Rect& frame) {
+std::shared_ptr<plat::ImageView> framedArt(const char* name, const plat::Rect& frame) {
     auto view = std::make_shared<plat::ImageView>(plat::Image::named(name));
     view->setFrame(frame);
     return view;
@@ -60,18 +60,18 @@ void KXHolidayChildCell::setupChilds() {
     PLAT_REQUIRE_MAIN_THREAD();
     const bool landscape = KXJHIsLandscapeNow();
     const double f = scaling::currentScale();
-    contentBg = art("ZIDUDIRE.bundle/gifts/holiday_childbg", scaled({0, 0, 155, 230}, f));
+    contentBg = framedArt("ZIDUDIRE.bundle/gifts/holiday_childbg", scaled({0, 0, 155, 230}, f));
     contentBg->setUserInteractionEnabled(true);
     contentView()->addSubview(contentBg);
-    iconBg = art("ZIDUDIRE.bundle/gifts/bg_luckybag", scaled({32, 5, 82, 82}, f));
+    iconBg = framedArt("ZIDUDIRE.bundle/gifts/bg_luckybag", scaled({32, 5, 82, 82}, f));
     contentBg->addSubview(iconBg);
-    titleBg = art("ZIDUDIRE.bundle/gifts/holiday_child_title", scaled({25, 10, 15, 55}, f));
+    titleBg = framedArt("ZIDUDIRE.bundle/gifts/holiday_child_title", scaled({25, 10, 15, 55}, f));
     contentBg->addSubview(titleBg);
     titleLabel = KXJHMakeLabel(kxjh_font::kYouShe, 8 * f, kBrown, plat::TextAlignment::Center);
     titleLabel->setNumberOfLines(0);
     titleLabel->setFrame(scaled({0, 0, 15, 55}, f));
     titleBg->addSubview(titleLabel);
-    ruleBg = art("ZIDUDIRE.bundle/gifts/holiday_rule_bg", scaled({24, 66, 105, 20}, f));
+    ruleBg = framedArt("ZIDUDIRE.bundle/gifts/holiday_rule_bg", scaled({24, 66, 105, 20}, f));
     contentBg->addSubview(ruleBg);
     ruleLabel = KXJHMakeLabel(kxjh_font::kYouShe, 13 * f, kBrown, plat::TextAlignment::Center);
     ruleLabel->setFrame(scaled({0, 0, 105, 20}, f));

@@ -11,13 +11,14 @@
 #include "platform/ui/image.h"
 #include "platform/ui/scroll_view.h"
 #include "props/frame/mall_fonts.h"
+#include "props/frame/page_layout.h"
 #include "props/kit/page_helpers.h"
 #include "props/kit/page_parts.h"
 
 namespace {
 
-constexpr const char* kActivity = "8";
-constexpr const char* kClaimPath = "/getprop/online";
+constexpr const char* kOnlineActivity = "8";
+constexpr const char* kOnlineClaimPath = "/getprop/online";
 constexpr double kRowHeight = 78;
 
 }  // namespace
@@ -34,41 +35,45 @@ struct KXJHOnlineGridLayout {
 
 namespace {
 
-const KXJHOnlineGridLayout kLandscapePage{true,
-                                          {321, 76, 159, 20},
-                                          {0, 0, 149, 20},
-                                          {321, 98, 159, 20},
-                                          {0, 0, 149, 20},
-                                          12,
-                                          12,
-                                          {20, 136, 460, 32},
-                                          {0, 0, 48, 32},
-                                          48,
-                                          64,
-                                          {20, 168, 460, 2},
-                                          {20, 170, 460, 197},
-                                          {483, 307, 62, 60},
-                                          {478, 305, 68, 55},
-                                          {478, 305, 68, 55}};
-const KXJHOnlineGridLayout kPortraitPage{false,
-                                         {185, 30, 159, 16},
-                                         {0, 0, 157, 16},
-                                         {185, 48, 159, 16},
-                                         {0, 0, 157, 16},
-                                         11,
-                                         12,
-                                         {22, 95, 325, 20},
-                                         {0, 0, 38, 20},
-                                         38,
-                                         50,
-                                         {22, 115, 325, 2},
-                                         {22, 117, 325, 348},
-                                         {313, 465, 62, 60},
-                                         {305, 470, 68, 55},
-                                         {307, 470, 68, 55}};
+const KXJHOnlineGridLayout kLandscapePage{
+    .landscape = true,
+    .moneyBg = {321, 76, 159, 20},
+    .moneyLabel = {0, 0, 149, 20},
+    .countBg = {321, 98, 159, 20},
+    .countLabel = {0, 0, 149, 20},
+    .moneyFont = 12,
+    .countFont = 12,
+    .strip = {20, 136, 460, 32},
+    .corner = {0, 0, 48, 32},
+    .columnX0 = 48,
+    .columnWidth = 64,
+    .whiteRule = {20, 168, 460, 2},
+    .table = {20, 170, 460, 197},
+    .dayOpen = kxjh_layout::kGiftDayGiftLandscape.open,
+    .dayTaken = kxjh_layout::kGiftDayGiftLandscape.taken,
+    .dayClaimed = kxjh_layout::kGiftDayGiftLandscape.taken,
+};
+const KXJHOnlineGridLayout kPortraitPage{
+    .landscape = false,
+    .moneyBg = {185, 30, 159, 16},
+    .moneyLabel = {0, 0, 157, 16},
+    .countBg = {185, 48, 159, 16},
+    .countLabel = {0, 0, 157, 16},
+    .moneyFont = 11,
+    .countFont = 12,
+    .strip = {22, 95, 325, 20},
+    .corner = {0, 0, 38, 20},
+    .columnX0 = 38,
+    .columnWidth = 50,
+    .whiteRule = {22, 115, 325, 2},
+    .table = {22, 117, 325, 348},
+    .dayOpen = kxjh_layout::kGiftDayGiftPortrait.open,
+    .dayTaken = kxjh_layout::kGiftDayGiftPortrait.taken,
+    .dayClaimed = {307, 470, 68, 55},
+};
 
 template <class Base>
-const KXJHOnlineGridLayout& layoutOf() {
+const KXJHOnlineGridLayout& onlineLayoutOf() {
     return Base::kIsLandscape ? kLandscapePage : kPortraitPage;
 }
 
@@ -179,7 +184,7 @@ std::shared_ptr<plat::TableViewCell> KXJHOnlineGrid::cellForRowAtIndexPath(plat:
 template <class Base>
 void KXJHOnlineWelfarePage<Base>::drawIt() {
     Base::drawIt();
-    const auto& L = layoutOf<Base>();
+    const auto& L = onlineLayoutOf<Base>();
     if (L.landscape) this->ruleLabel()->setFrame(this->s(plat::Rect{30, 92, 280, 40}));
     grid_ = KXJHOnlineGrid::create(L, *this->contentView(), this->scale());
     std::weak_ptr<plat::View> weak = this->weak_from_this();
@@ -191,8 +196,8 @@ void KXJHOnlineWelfarePage<Base>::drawIt() {
 template <class Base>
 void KXJHOnlineWelfarePage<Base>::binDataWithEvent(const std::string& event, const KXJHActivityData& data, long) {
     PLAT_REQUIRE_MAIN_THREAD();
-    if (event != kActivity) return;
-    const auto& L = layoutOf<Base>();
+    if (event != kOnlineActivity) return;
+    const auto& L = onlineLayoutOf<Base>();
     const auto it = data.find(event);
     otmodel_ = it != data.end() ? activityModelAs<KXOnlineTimeModel>(it->second) : nullptr;
     const KXOnlineTimeModel model = otmodel_ ? *otmodel_ : KXOnlineTimeModel{};
@@ -206,13 +211,13 @@ template <class Base>
 void KXJHOnlineWelfarePage<Base>::claimRow(const std::shared_ptr<OTMenu_InfoList>& row) {
     PLAT_REQUIRE_MAIN_THREAD();
     if (!otmodel_ || !row) return;
-    KXJHClaimProp(*this->claimGate(), *this->viewModel(), otmodel_->menu_id, row->tid, row->tid, kClaimPath,
+    KXJHClaimProp(*this->claimGate(), *this->viewModel(), otmodel_->menu_id, row->tid, row->tid, kOnlineClaimPath,
                   this->userInfo(), this->eventSender());
 }
 
 template <class Base>
 void KXJHOnlineWelfarePage<Base>::dayGiftImageClick() {
-    if (otmodel_) this->claimDayGift(otmodel_->menu_id, layoutOf<Base>().dayClaimed);
+    if (otmodel_) this->claimDayGift(otmodel_->menu_id, onlineLayoutOf<Base>().dayClaimed);
 }
 
 template class KXJHOnlineWelfarePage<KXRightViewCell>;

@@ -11,6 +11,7 @@
 #include "props/core/props_windows.h"
 #include "props/frame/float_tip_view.h"
 #include "props/frame/mall_fonts.h"
+#include "props/frame/page_layout.h"
 
 namespace {
 
@@ -35,30 +36,34 @@ struct KXJHOnlineRowLayout {
 
 namespace {
 
-const KXJHOnlineRowLayout kLandscapeRow{true,
-                                        458,
-                                        48,
-                                        48,
-                                        64,
-                                        54,
-                                        62,
-                                        {373, 25, 75, 26},
-                                        "一键领取",
-                                        "ZIDUDIRE.bundle/gifts/time_btn_normal",
-                                        "ZIDUDIRE.bundle/gifts/time_btn_disabled",
-                                        plat::Color::rgb255(121, 94, 24)};
-const KXJHOnlineRowLayout kPortraitRow{false,
-                                       325,
-                                       38,
-                                       38,
-                                       50,
-                                       36,
-                                       50,
-                                       {287, 14, 36, 48},
-                                       "一键\n领取",
-                                       "ZIDUDIRE.bundle/portrait/online_btn_normal",
-                                       "ZIDUDIRE.bundle/portrait/online_btn_disabled",
-                                       plat::Color::rgb255(85, 84, 84)};
+const KXJHOnlineRowLayout kLandscapeRow{
+    .landscape = true,
+    .width = 458,
+    .titleWidth = 48,
+    .columnX0 = 48,
+    .columnStep = 64,
+    .tileX0 = 54,
+    .tileWidth = 62,
+    .button = {373, 25, 75, 26},
+    .buttonTitle = "一键领取",
+    .liveArt = "ZIDUDIRE.bundle/gifts/time_btn_normal",
+    .spentArt = "ZIDUDIRE.bundle/gifts/time_btn_disabled",
+    .spentTitle = kxjh_ink::kButtonBrown,
+};
+const KXJHOnlineRowLayout kPortraitRow{
+    .landscape = false,
+    .width = 325,
+    .titleWidth = 38,
+    .columnX0 = 38,
+    .columnStep = 50,
+    .tileX0 = 36,
+    .tileWidth = 50,
+    .button = {287, 14, 36, 48},
+    .buttonTitle = "一键\n领取",
+    .liveArt = "ZIDUDIRE.bundle/portrait/online_btn_normal",
+    .spentArt = "ZIDUDIRE.bundle/portrait/online_btn_disabled",
+    .spentTitle = plat::Color::rgb255(85, 84, 84),
+};
 
 // "累计在线\n<minutes>分钟" with the number in red.
 plat::AttributedString thresholdText(const std::string& minutes, const plat::Font& font) {
@@ -164,7 +169,7 @@ void KXJHOnlineRowCell::drawIt() {
     titleLabel->setNumberOfLines(0);
     titleLabel->setTextAlignment(plat::TextAlignment::Center);
     titleLabel->setFont(plat::Font::named(kxjh_font::kYouShe, 10 * f));
-    titleLabel->setTextColor(plat::Color::rgb255(103, 81, 48));
+    titleLabel->setTextColor(kxjh_ink::kIdle);
     titleBg->addSubview(titleLabel);
 
     std::weak_ptr<KXJHOnlineRowCell> weak = std::static_pointer_cast<KXJHOnlineRowCell>(shared_from_this());

@@ -1,0 +1,39 @@
+#pragma once
+// The frames and colours many activity pages share, so that each number stands once. Frames are in
+// design units of the page's own canvas (667 x 375 landscape, 375 x 667 portrait); a page whose piece
+// sits elsewhere keeps its own frame beside these.
+#include "platform/ui/color.h"
+#include "platform/ui/geometry.h"
+
+namespace kxjh_layout {
+
+// The daily gift's button while it can be claimed and once it is.
+struct DayGiftFrames {
+    plat::Rect open, taken;
+};
+
+// On the pages of the gift windows.
+inline const DayGiftFrames kGiftDayGiftLandscape{.open = {483, 307, 62, 60}, .taken = {478, 305, 68, 55}};
+inline const DayGiftFrames kGiftDayGiftPortrait{.open = {313, 465, 62, 60}, .taken = {305, 470, 68, 55}};
+// On the pages of the props mall.
+inline const DayGiftFrames kMallDayGiftLandscape{.open = {456, 305, 52, 55}, .taken = {440, 305, 68, 55}};
+inline const DayGiftFrames kMallDayGiftPortrait{.open = {313, 390, 52, 55}, .taken = {307, 390, 68, 55}};
+
+}  // namespace kxjh_layout
+
+namespace kxjh_ink {
+
+// Titles: page and row titles, the chosen menu entry.
+inline const plat::Color kTitle = plat::Color::rgb255(85, 53, 61);
+// Row titles and menu entries at rest.
+inline const plat::Color kIdle = plat::Color::rgb255(103, 81, 48);
+// Discount menus, chosen and at rest.
+inline const plat::Color kDiscount = plat::Color::rgb255(6, 60, 118);
+inline const plat::Color kDiscountIdle = plat::Color::rgb255(87, 115, 130);
+// The outline of titles on the time buttons.
+inline const plat::Color kButtonBrown = plat::Color::rgb255(121, 94, 24);
+// The props mall's menus: the labels, and the chosen entry's.
+inline const plat::Color kMallBrown = plat::Color::rgb255(113, 51, 39);
+inline const plat::Color kMallRed = plat::Color::rgb255(155, 66, 17);
+
+}  // namespace kxjh_ink
