@@ -29,8 +29,6 @@ constexpr const char* kConsentText =
     "如您已详细阅读并接受全部条款，请点击“同意”开始使用我们的服务。";
 
 // "%@" of a "KXJHPLIST" value, read afresh.
-std::string plistText(const char* key) { return KXJHDataFormat::KXJHConfigText(key); }
-
 std::size_t characterCount(const std::string& text) {
     std::size_t count = 0;
     for (const unsigned char c : text)
@@ -63,7 +61,7 @@ void ZIRCoreEntity::kxjh_lightLoginWithGameId(const std::string&) { kxjh_lightLo
 
 void ZIRCoreEntity::platformLogin() {
     const std::string gameId = KXJHVeyDataFormat::KXJHGetGameID();
-    const std::string privacy = plistText("privacy");
+    const std::string privacy = KXJHDataFormat::KXJHConfigText("privacy");
     auto& defaults = plat::UserDefaults::standardUserDefaults();
     if (privacy != "1" || defaults.stringForKey(kConsentKey) == "1") {
         openSignInWindow();

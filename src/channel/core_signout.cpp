@@ -20,8 +20,6 @@
 
 namespace {
 
-std::string plistText(const char* key) { return KXJHDataFormat::KXJHConfigText(key); }
-
 // Pieces between commas, empty ones kept ("a,b," has three).
 std::vector<std::string> splitAtCommas(const std::string& text) {
     std::vector<std::string> parts(1);
@@ -109,10 +107,11 @@ const std::shared_ptr<plat::Button>& ZIRCoreEntity::ageBtn() {
 }
 
 void ZIRCoreEntity::setAgeButton() {
-    const std::vector<std::string> position = splitAtCommas(plistText("position"));
+    const std::vector<std::string> position = splitAtCommas(KXJHDataFormat::KXJHConfigText("position"));
     if (position.size() != 2) return;
     const auto& button = ageBtn();
-    button->setBackgroundImage(plat::Image::named(ageBadgeImageName(plistText("age"))), plat::control_state::Normal);
+    button->setBackgroundImage(plat::Image::named(ageBadgeImageName(KXJHDataFormat::KXJHConfigText("age"))),
+                               plat::control_state::Normal);
 
     auto& application = plat::Application::shared();
     const double factor =

@@ -38,6 +38,11 @@ protected:
             [log = flows](const std::string&, auto) { log->calls.push_back("chooser"); });
         ZIRCoreEntity::setInitNoticePresenter([this](const plat::Json& reply) { notices.push_back(reply); });
     }
+    // A case of a table starts here: a new core entity, the doubles installed again.
+    void freshWorld() {
+        ZIRCoreEntity::resetForTesting();
+        SetUp();
+    }
     void launch() {
         ZIRCoreEntity::sharedInstance()->applicationDidFinishLaunchingWithOptions(nullptr);
         env.runUntilIdle();
@@ -107,8 +112,7 @@ TEST_F(CoreEntityTest, InitReplyShowsATitledNoticeOnce) {
         {"not json", nullptr, false},
     };
     for (const auto& c : cases) {
-        ZIRCoreEntity::resetForTesting();
-        SetUp();
+        freshWorld();
         notices.clear();
         const std::size_t first = transport->count();
         ZIRCoreEntity::sharedInstance()->applicationDidFinishLaunchingWithOptions(nullptr);

@@ -25,6 +25,11 @@ protected:
         SKXJHTool::setTransport(std::make_shared<SKXJHURLTransport>());
         ZIRCoreEntity::setInitNoticePresenter([this](const plat::Json& reply) { notices.push_back(reply); });
     }
+    // A case of a table starts here: a new core entity, the doubles installed again.
+    void freshWorld() {
+        ZIRCoreEntity::resetForTesting();
+        SetUp();
+    }
     std::size_t initRequests() {
         std::size_t n = 0;
         for (const auto& r : sim->requests())
@@ -65,8 +70,7 @@ TEST_F(InitServerTest, EachNoticeKindReachesTheNoticeWithTheWholeReply) {
          {"notice_url", R"({"content":"详情请看","url_content":"这里","url":"https://example.com/a"})"}},
     };
     for (const auto& notice : kinds) {
-        ZIRCoreEntity::resetForTesting();
-        SetUp();
+        freshWorld();
         notices.clear();
         sim->withState([&](opsim::Json& state) { state["channel"] = {{"init", {{"notice_data", notice}}}}; });
         ZIRCoreEntity::sharedInstance()->applicationDidFinishLaunchingWithOptions(nullptr);

@@ -173,8 +173,9 @@ protected:
         }
     }
 
-    // A fresh world and set-up (the simulator keeps its log of requests).
-    void fresh() {
+    // A fresh world and set-up (the simulator keeps its log of requests): a case of a table
+    // starts here.
+    void freshWorld() {
         world_.restart();
         SetUp();
     }

@@ -15,9 +15,9 @@
 #include "platform/ui/navigation_controller.h"
 
 namespace {
-constexpr double kSide = 16;
+constexpr double kActivitySide = 16;
 constexpr double kGap = 8;
-constexpr double kTextBlock = 72;  // tag and title line, time line and their spacing
+constexpr double kActivityTextBlock = 72;  // tag and title line, time line and their spacing
 double pictureHeight(double cardWidth) { return std::round(cardWidth * 0.4); }
 }  // namespace
 
@@ -59,7 +59,7 @@ std::shared_ptr<TNActivityCell> TNActivityCell::fromNib() { return DERIRFromNib<
 double TNActivityCell::pictureHeightFor(double cardWidth) const { return pictureHeight(cardWidth); }
 
 double TNActivityCell::heightForWidth(double width) {
-    return kGap + pictureHeight(width - 2 * kSide) + kTextBlock + kGap;
+    return kGap + pictureHeight(width - 2 * kActivitySide) + kActivityTextBlock + kGap;
 }
 
 void TNActivityCell::setDic(const plat::Json& dic) {
@@ -80,10 +80,10 @@ void TNActivityCell::setDic(const plat::Json& dic) {
 
 void TNActivityCell::layoutSubviews() {
     plat::TableViewCell::layoutSubviews();
-    const double w = bounds().width() - 2 * kSide;
+    const double w = bounds().width() - 2 * kActivitySide;
     const double picH = pictureHeightFor(w);
     auto card = bgView();
-    card->setFrame({kSide, kGap, w, picH + kTextBlock});
+    card->setFrame({kActivitySide, kGap, w, picH + kActivityTextBlock});
     picClip_.lock()->setFrame({0, 0, w, picH});
     picView()->setFrame({0, 0, w, picH});
     double x = 12;

@@ -8,6 +8,7 @@
 #include "account/core/net_work_manager.h"
 #include "account/core/share_vale.h"
 #include "account/kit/dwo_message.h"
+#include "account/kit/form_parts.h"
 #include "account/kit/palette.h"
 #include "account/kit/rq_extention.h"
 #include "account/kit/view_extension.h"
@@ -19,7 +20,6 @@
 #include "platform/ui/application.h"
 
 namespace {
-constexpr const char* kAccent = "#6137E7";
 constexpr double kButtonsHeight = 52;
 const plat::Color kClaimedGrey = plat::Color::rgb255(0xC8, 0xC8, 0xCC);
 }  // namespace
@@ -62,7 +62,7 @@ void TNGiftCell::setDic(const plat::Json& dic) {
         timeL()->setText(text(dic, "card_context"));
     } else {
         btn()->setTitle("领取");
-        btn()->setBackgroundColor(UIColorRQExtention::colorWithHexString(kAccent));
+        btn()->setBackgroundColor(TNFormParts::accent());
         timeL()->setText("有效期至：" + text(dic, "end_time"));
         showL()->setText(text(dic, "excerpt"));
     }
@@ -138,7 +138,7 @@ void TNGiftVC::loadView() {
         if (!oneBtn_.lock()) {
             // The scene shows the first category selected.
             button->setSelected(true);
-            button->setBackgroundColor(UIColorRQExtention::colorWithHexString(kAccent));
+            button->setBackgroundColor(TNFormParts::accent());
             oneBtn_ = button;
         }
     }
@@ -191,7 +191,7 @@ void TNGiftVC::doBtnClick(const std::shared_ptr<plat::Button>& button) {
     PLAT_REQUIRE_MAIN_THREAD();
     auto previous = nowBtn();
     if (button == previous) return;
-    button->setBackgroundColor(UIColorRQExtention::colorWithHexString(kAccent));
+    button->setBackgroundColor(TNFormParts::accent());
     button->setSelected(true);
     if (previous) {
         previous->setBackgroundColor(plat::Color::clear());

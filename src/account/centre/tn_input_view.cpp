@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "account/centre/tn_stamped_list_vc.h"
 #include "account/kit/rq_extention.h"
 #include "account/kit/tn_color.h"
 #include "account/kit/url_encode.h"
@@ -20,14 +21,9 @@ namespace {
 
 constexpr double kFontSize = 16;
 
-plat::Color hex(const char* text) { return UIColorRQExtention::colorWithHexString(text); }
+using UIColorRQExtention::hex;
 
 double bottomInsetOf(const plat::View* view) { return view ? view->safeAreaInsets().bottom : 0; }
-
-bool keyWindowHasBottomInset() {
-    auto key = plat::Application::shared().keyWindow();
-    return key && key->safeAreaInsets().bottom > 0;
-}
 
 double durationOf(const plat::Notification& note) {
     return plat::doubleAt(note.userInfo, plat::kKeyboardAnimationDurationUserInfoKey).value_or(0.25);
@@ -214,7 +210,8 @@ void TNInputView::keyboardWillShow(const plat::Notification& note) {
     const double h = heightThatFits();
     const double S = super->bounds().height();
     // A page shorter than the screen ends above the tab bar, which the keyboard covers.
-    const double gap = S == plat::Screen::main().bounds().height() ? 0 : (keyWindowHasBottomInset() ? 83 : 49);
+    const double gap =
+        S == plat::Screen::main().bounds().height() ? 0 : (TNStampedListVC::keyWindowHasBottomInset() ? 83 : 49);
     const plat::Rect f = frame();
     plat::animateWithDuration(durationOf(note), [this, f, S, K, h, gap] {
         setFrame({f.minX(), S - K - h + gap, f.width(), h});

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "account/centre/tn_list_cells.h"
+#include "account/centre/tn_stamped_list_vc.h"
 #include "account/core/dwo_hlm_net_tool.h"
 #include "account/core/share_vale.h"
 #include "account/kit/dwo_message.h"
@@ -20,10 +21,6 @@
 namespace {
 const TNPagedList::ReplyKeys kReplyKeys{"c"};
 
-bool keyWindowHasBottomInset() {
-    auto key = plat::Application::shared().keyWindow();
-    return key && key->safeAreaInsets().bottom > 0;
-}
 }  // namespace
 
 // ---- TNPingListVC ----
@@ -264,7 +261,7 @@ void TNPingTwoVC::viewDidLoad() {
 
 void TNPingTwoVC::layoutPage() {
     const plat::Rect b = view()->bounds();
-    const bool indicator = keyWindowHasBottomInset();
+    const bool indicator = TNStampedListVC::keyWindowHasBottomInset();
     const double gap = indicator ? 34 : 0;
     const double top = indicator ? 88 : 64;
     const double h = inputView()->heightThatFits();

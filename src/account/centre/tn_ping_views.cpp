@@ -22,7 +22,7 @@
 
 namespace {
 
-plat::Color hex(const char* text) { return UIColorRQExtention::colorWithHexString(text); }
+using UIColorRQExtention::hex;
 
 std::string textOf(const plat::Json& row, const char* key) {
     if (!row.is_object() || !row.contains(key) || row[key].is_null()) return {};

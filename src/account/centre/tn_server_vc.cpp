@@ -4,6 +4,7 @@
 #include "account/core/dwo_hlm_net_tool.h"
 #include "account/core/share_vale.h"
 #include "account/kit/derir_scenes.h"
+#include "account/kit/form_parts.h"
 #include "account/kit/rq_extention.h"
 #include "account/kit/tn_color.h"
 #include "account/kit/view_extension.h"
@@ -11,7 +12,6 @@
 #include "platform/dispatch/weak_call.h"
 
 namespace {
-constexpr const char* kAccent = "#6137E7";
 const plat::Color kOpenedGrey = plat::Color::rgb255(0xC8, 0xC8, 0xCC);
 // White reads on the accent; on the light grey of an opened server the text turns dark.
 const plat::Color kOpenedText = plat::Color::rgb255(0x55, 0x55, 0x55);
@@ -44,8 +44,8 @@ std::shared_ptr<TNServerCell> TNServerCell::fromNib() { return DERIRFromNib<TNSe
 void TNServerCell::awakeFromNib() {
     // The marker drawn in the accent colour.
     auto point = pointIcon();
-    point->setImage(UIImageTNColor::imageWithColor(UIColorRQExtention::colorWithHexString(kAccent)));
-    point->setTintColor(UIColorRQExtention::colorWithHexString(kAccent));
+    point->setImage(UIImageTNColor::imageWithColor(TNFormParts::accent()));
+    point->setTintColor(TNFormParts::accent());
     UIViewExtension::setLayerCornerRadius(*point, 4);
 }
 
@@ -62,7 +62,7 @@ void TNServerCell::setDic(const plat::Json& dic) {
     } else {
         statusL()->setText("未开服");
         statusL()->setTextColor(plat::Color::whiteColor());
-        statusL()->setBackgroundColor(UIColorRQExtention::colorWithHexString(kAccent));
+        statusL()->setBackgroundColor(TNFormParts::accent());
     }
 }
 

@@ -12,9 +12,9 @@
 
 namespace {
 
-constexpr double kWidth = 300;
-constexpr double kSide = 24;
-constexpr double kFieldHeight = 42;
+using TNFormParts::kFieldHeight;
+using TNFormParts::kSide;
+using TNFormParts::kWidth;
 
 }  // namespace
 
@@ -34,12 +34,7 @@ std::string TNSuFormView::tickTitle(int seconds) { return TNSmsCode::tickTitle(s
 void TNSuFormView::buildCard(const std::string& title, const std::string& submitTitle) {
     setBackgroundColor(plat::Color::whiteColor());
     layer().setCornerRadius(14);
-    auto heading = std::make_shared<plat::Label>(plat::Rect{0, 22, kWidth, 26});
-    heading->setText(title);
-    heading->setFont(plat::Font::boldSystemFont(19));
-    heading->setTextColor(UIColorRQExtention::colorWithHexString("#222222"));
-    heading->setTextAlignment(plat::TextAlignment::Center);
-    addSubview(heading);
+    addSubview(TNFormParts::heading(title, 22, 19));
 
     closeButton_ = std::make_shared<plat::Button>(plat::Rect{kWidth - 44, 12, 32, 32});
     closeButton_->setTitle("✕");

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "account/centre/user_centre.h"
+#include "account/kit/form_parts.h"
 #include "account/kit/rq_extention.h"
 #include "account/kit/tn_color.h"
 #include "account/kit/view_extension.h"
@@ -13,7 +14,6 @@
 #include "platform/ui/window.h"
 
 namespace {
-constexpr const char* kAccent = "#6137E7";
 constexpr double kBarHeight = 36;
 }  // namespace
 
@@ -52,7 +52,7 @@ const std::shared_ptr<plat::View>& TNSuPagerVC::topView() {
     if (!topView_) {
         auto bar = std::make_shared<plat::View>();
         bar->setBackgroundColor(plat::Color::whiteColor());
-        UIViewExtension::setLayerBorderWidth(*bar, 1, UIColorRQExtention::colorWithHexString(kAccent));
+        UIViewExtension::setLayerBorderWidth(*bar, 1, TNFormParts::accent());
         UIViewExtension::setLayerCornerRadius(*bar, kBarHeight / 2);
         bar->setClipsToBounds(true);
         auto weak = plat::weakFrom(*this);
@@ -64,7 +64,7 @@ const std::shared_ptr<plat::View>& TNSuPagerVC::topView() {
             button->setTitleColor(UIColorRQExtention::colorWithHexString("#333333"));
             button->setTitleColor(plat::Color::whiteColor(), plat::control_state::Selected);
             button->setBackgroundImage(UIImageTNColor::imageWithColor(plat::Color::whiteColor()));
-            button->setBackgroundImage(UIImageTNColor::imageWithColor(UIColorRQExtention::colorWithHexString(kAccent)),
+            button->setBackgroundImage(UIImageTNColor::imageWithColor(TNFormParts::accent()),
                                        plat::control_state::Selected);
             button->setTag(tag);
             std::weak_ptr<plat::Button> weakButton = button;

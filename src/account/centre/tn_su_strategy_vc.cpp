@@ -8,13 +8,13 @@
 #include "platform/dispatch/thread_check.h"
 
 namespace {
-constexpr double kCardMargins = 16;  // above and below the card
-constexpr double kTextBlock = 72;    // title and date lines under the picture
+constexpr double kCardMargins = 16;        // above and below the card
+constexpr double kStrategyTextBlock = 72;  // title and date lines under the picture
 }  // namespace
 
 std::shared_ptr<TNStrategyCell> TNStrategyCell::fromNib() { return DERIRFromNib<TNStrategyCell>(); }
 
-double TNStrategyCell::pictureHeightFor(double) const { return kRowHeight - kCardMargins - kTextBlock; }
+double TNStrategyCell::pictureHeightFor(double) const { return kRowHeight - kCardMargins - kStrategyTextBlock; }
 
 void TNStrategyVC::_initUI() {
     PLAT_REQUIRE_MAIN_THREAD();

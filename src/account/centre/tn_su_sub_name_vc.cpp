@@ -18,7 +18,7 @@
 #include "platform/ui/progress_hud.h"
 
 namespace {
-plat::Color hex(const char* value) { return UIColorRQExtention::colorWithHexString(value); }
+using UIColorRQExtention::hex;
 
 // The image turned a quarter clockwise, at the same scale (null when it has no pixels).
 std::shared_ptr<plat::Image> turnedRight(const std::shared_ptr<plat::Image>& image) {

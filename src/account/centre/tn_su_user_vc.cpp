@@ -34,12 +34,12 @@
 
 namespace {
 
-constexpr double kSide = 15;
+constexpr double kUserSide = 15;
 constexpr double kRow = 48;
 // The unset phone and real-name values keep the grey the page gives them.
 const char* const kUnsetGrey = "#999999";
 
-plat::Color hex(const char* value) { return UIColorRQExtention::colorWithHexString(value); }
+using UIColorRQExtention::hex;
 
 using TNUserCentre::addCard;
 using TNUserCentre::addLabel;
@@ -47,8 +47,6 @@ std::shared_ptr<plat::Label> label(const std::shared_ptr<plat::View>& parent, pl
                                    const plat::Color& color, bool bold = false) {
     return addLabel(parent, frame, size, color, bold);
 }
-std::shared_ptr<plat::View> card(const std::shared_ptr<plat::View>& parent) { return addCard(parent); }
-
 // A text of the reply as the page shows it: nothing absent reads as empty, never "(null)".
 std::string shown(const plat::Json* value) {
     if (value == nullptr || value->is_null()) return {};
@@ -97,7 +95,7 @@ void TNSuUserVC::buildPage() {
     titleL_->setTextAlignment(plat::TextAlignment::Center);
 
     // Account card with the balances.
-    userView_ = card(scrollView_);
+    userView_ = addCard(scrollView_);
     iconView_ = std::make_shared<plat::ImageView>(plat::Rect{15, 18, 60, 60});
     iconView_->layer().setCornerRadius(30);
     iconView_->layer().setMasksToBounds(true);
@@ -149,7 +147,7 @@ void TNSuUserVC::buildPage() {
     topUp->layer().setCornerRadius(8);
 
     // Voucher summary.
-    couponView_ = card(scrollView_);
+    couponView_ = addCard(scrollView_);
     auto couponArea = tapArea(couponView_, {}, nullptr, &TNSuUserVC::goToCouponVc);
     couponArea->setTag(1);
     auto couponTitle = label(couponView_, {15, 12, 120, 20}, 15, hex("#222222"), true);
@@ -159,7 +157,7 @@ void TNSuUserVC::buildPage() {
     couponNumL_->setTextAlignment(plat::TextAlignment::Right);
 
     // Shortcuts, tags 10 to 13.
-    btnsView_ = card(scrollView_);
+    btnsView_ = addCard(scrollView_);
     const char* shortcutTitles[] = {"游戏盒子", "消息", "智能客服", "我的预约"};
     const char* shortcutGlyphs[] = {"盒", "信", "客", "约"};
     // Deep enough that the white glyphs read.
@@ -193,7 +191,7 @@ void TNSuUserVC::buildPage() {
     msgNumL_->setHidden(true);
 
     // Account rows.
-    infoView_ = card(scrollView_);
+    infoView_ = addCard(scrollView_);
     struct Row {
         const char* title;
         const char* id;
@@ -218,7 +216,7 @@ void TNSuUserVC::buildPage() {
     }
 
     // Settings.
-    setView_ = card(scrollView_);
+    setView_ = addCard(scrollView_);
     const char* settingTitles[] = {"自动登录", "悬浮窗", "当前版本"};
     for (std::size_t i = 0; i < 3; ++i) {
         auto title = label(setView_, {15, kRow * static_cast<double>(i), 120, kRow}, 15, hex("#333333"));
@@ -255,15 +253,15 @@ void TNSuUserVC::buildPage() {
 void TNSuUserVC::layoutPage() {
     const plat::Rect b = view()->bounds();
     const double w = b.width();
-    const double inner = w - 2 * kSide;
+    const double inner = w - 2 * kUserSide;
     const double top = view()->safeAreaInsets().top;
     scrollView_->setFrame(b);
     onePic_->setFrame({0, 0, w, top + 150});
-    closeBtn_->setFrame({kSide, top + 12, 25, 25});
+    closeBtn_->setFrame({kUserSide, top + 12, 25, 25});
     titleL_->setFrame({60, top + 10, w - 120, 28});
 
     const double cardTop = top + 56;
-    userView_->setFrame({kSide, cardTop, inner, 170});
+    userView_->setFrame({kUserSide, cardTop, inner, 170});
     copyBtn_->setFrame({std::min(88 + nameL_->intrinsicContentSize().width + 6, inner - 52), 66, 44, 24});
     for (long i = 0; i < 3; ++i) {
         auto area = userView_->viewWithTag(20 + i);
@@ -276,12 +274,12 @@ void TNSuUserVC::layoutPage() {
     payPic_->setFrame({83 + payPicLeft_, 46, 50, 18});
 
     double y = cardTop + 182;
-    couponView_->setFrame({kSide, y, inner, 66});
+    couponView_->setFrame({kUserSide, y, inner, 66});
     couponView_->viewWithTag(1)->setFrame(couponView_->bounds());
     couponNumL_->setFrame({inner - 135, 22, 120, 22});
     y += 78;
 
-    btnsView_->setFrame({kSide, y, inner, 86});
+    btnsView_->setFrame({kUserSide, y, inner, 86});
     const double bw = inner / 4;
     for (long i = 0; i < 4; ++i) {
         auto button = std::static_pointer_cast<plat::Button>(btnsView_->viewWithTag(10 + i));
@@ -291,7 +289,7 @@ void TNSuUserVC::layoutPage() {
     msgNumL_->setFrame({bw + bw / 2 + 8, 8, std::max(16.0, msgNumL_->intrinsicContentSize().width + 8), 16});
     y += 98;
 
-    infoView_->setFrame({kSide, y, inner, 4 * kRow});
+    infoView_->setFrame({kUserSide, y, inner, 4 * kRow});
     for (long i = 0; i < 4; ++i) {
         auto area = infoView_->viewWithTag(30 + i);
         area->setFrame({0, kRow * static_cast<double>(i), inner, kRow});
@@ -299,13 +297,13 @@ void TNSuUserVC::layoutPage() {
     }
     y += 4 * kRow + 12;
 
-    setView_->setFrame({kSide, y, inner, 3 * kRow});
+    setView_->setFrame({kUserSide, y, inner, 3 * kRow});
     autoLoginBtn_->setFrame({inner - 95, 0, 80, kRow});
     suspendStatusBtn_->setFrame({inner - 95, kRow, 80, kRow});
     versionL_->setFrame({inner - 135, 2 * kRow, 120, kRow});
     y += 3 * kRow + 16;
 
-    logoutBtn_->setFrame({kSide, y, inner, 46});
+    logoutBtn_->setFrame({kUserSide, y, inner, 46});
     y += 46 + 24 + view()->safeAreaInsets().bottom;
     // Room for the tab bar below the last control.
     if (auto* tabs = tabBarController(); tabs && !tabs->tabBar()->isHidden()) y += tabs->tabBar()->frame().height();

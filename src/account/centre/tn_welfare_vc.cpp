@@ -15,7 +15,7 @@
 #include "platform/ui/navigation_controller.h"
 
 namespace {
-constexpr double kSide = 16;
+constexpr double kWelfareSide = 16;
 constexpr double kPad = 16;
 constexpr double kTitleH = 22;
 
@@ -25,7 +25,7 @@ std::shared_ptr<plat::Label> cardTitle(const char* text) {
     return label;
 }
 
-std::shared_ptr<plat::View> card() {
+std::shared_ptr<plat::View> whiteCard() {
     auto v = std::make_shared<plat::View>();
     v->setBackgroundColor(plat::Color::whiteColor());
     return v;
@@ -118,7 +118,7 @@ void TNWelfareVC::loadView() {
         return plat::weakly(weak, [method](TNWelfareVC& self, plat::Control&) { (self.*method)(); });
     };
 
-    auto fanli = card();
+    auto fanli = whiteCard();
     auto fanliTitle = cardTitle("充值返利");
     auto fanliText = TNListCells::label(14, plat::FontWeight::Regular, "#666666");
     fanliText->setNumberOfLines(0);
@@ -132,7 +132,7 @@ void TNWelfareVC::loadView() {
     fanli->addSubview(fanliText);
     fanli->addSubview(fanliButton);
 
-    auto vip = card();
+    auto vip = whiteCard();
     auto vipTitle = cardTitle("VIP特权");
     auto table = TNListCells::tableOf(*this);
     table->setScrollEnabled(false);
@@ -143,7 +143,7 @@ void TNWelfareVC::loadView() {
     vip->addSubview(table);
     vip->addSubview(vipButton);
 
-    auto fuli = card();
+    auto fuli = whiteCard();
     auto fuliTitle = cardTitle("福利说明");
     auto fuliText = std::make_shared<TNShowLabel>();
     fuliText->setFont(plat::Font::systemFont(14));
@@ -198,7 +198,7 @@ void TNWelfareVC::viewWillLayoutSubviews() {
     const plat::Rect b = view()->bounds();
     auto scroll = scroll_.lock();
     scroll->setFrame({0, 0, b.width(), b.height()});
-    const double cw = b.width() - 2 * kSide;
+    const double cw = b.width() - 2 * kWelfareSide;
     const double inner = cw - 2 * kPad;
     double y = 12;
 
@@ -207,21 +207,21 @@ void TNWelfareVC::viewWillLayoutSubviews() {
     const double fanliH = fanliText->text().empty() ? 0 : std::ceil(fanliText->sizeThatFits({inner, 1e6}).height);
     fanliText->setFrame({kPad, kPad + kTitleH + 8, inner, fanliH});
     fanliBtn()->setFrame({cw - kPad - 110, kPad + kTitleH + 8 + fanliH + 12, 110, 30});
-    fanliView()->setFrame({kSide, y, cw, fanliBtn()->frame().maxY() + kPad});
+    fanliView()->setFrame({kWelfareSide, y, cw, fanliBtn()->frame().maxY() + kPad});
     y = fanliView()->frame().maxY() + 16;
 
     vipTitle_.lock()->setFrame({kPad, kPad, inner, kTitleH});
     tableView()->setFrame({kPad, kPad + kTitleH + 10, inner, tableViewH_});
     const double tableBottom = tableView()->frame().maxY();
     vipBtn()->setFrame({cw / 2 - 60, tableBottom + 6, 120, 30});
-    vipView()->setFrame({kSide, y, cw, tableBottom + tableViewBottom_ + kPad});
+    vipView()->setFrame({kWelfareSide, y, cw, tableBottom + tableViewBottom_ + kPad});
     y = vipView()->frame().maxY() + 16;
 
     fuliTitle_.lock()->setFrame({kPad, kPad, inner, kTitleH});
     fuliL()->setFrame({kPad, kPad + kTitleH + 8, inner, fuliH_});
     const double textBottom = kPad + kTitleH + 8 + fuliH_;
     fuliBtn()->setFrame({cw / 2 - 60, textBottom + 6, 120, 30});
-    fuliView()->setFrame({kSide, y, cw, textBottom + fuliBottom_});
+    fuliView()->setFrame({kWelfareSide, y, cw, textBottom + fuliBottom_});
     scroll->setContentSize({b.width(), fuliView()->frame().maxY() + 16});
 
     UIViewExtension::setShadowWithRadius(*fanliView(), 10);

@@ -12,7 +12,7 @@
 
 namespace {
 
-plat::ServiceSlot<std::shared_ptr<DWOHlmNetTool>> gShared{
+plat::ServiceSlot<std::shared_ptr<DWOHlmNetTool>> gSharedHlmTool{
     "plain account transport", [] { return std::make_shared<DWOHlmNetTool>(); }, plat::StandIn::RealDefault};
 
 void logFailure(const char* prefix, const plat::URLError& error) {
@@ -30,9 +30,9 @@ DWOHlmNetTool::DWOHlmNetTool() {
     session_ = plat::URLSession::create(std::move(configuration), "account.plain");
 }
 
-std::shared_ptr<DWOHlmNetTool> DWOHlmNetTool::sharedTool() { return gShared.get(); }
+std::shared_ptr<DWOHlmNetTool> DWOHlmNetTool::sharedTool() { return gSharedHlmTool.get(); }
 
-void DWOHlmNetTool::resetForTesting() { gShared.reset(); }
+void DWOHlmNetTool::resetForTesting() { gSharedHlmTool.reset(); }
 
 void DWOHlmNetTool::requestWithURLString(const std::string& address, const plat::Json& parameters, int method,
                                          Success success, Failure failure) {

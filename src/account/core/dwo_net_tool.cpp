@@ -10,16 +10,16 @@
 
 namespace {
 
-plat::ServiceSlot<std::shared_ptr<DWONetTool>> gShared{
+plat::ServiceSlot<std::shared_ptr<DWONetTool>> gSharedNetTool{
     "older scrambled account transport", [] { return std::make_shared<DWONetTool>(); }, plat::StandIn::RealDefault};
 
 }  // namespace
 
 DWONetTool::DWONetTool() : session_(scrambledAccountSession("account.scrambled-older")) {}
 
-std::shared_ptr<DWONetTool> DWONetTool::sharedInstance() { return gShared.get(); }
+std::shared_ptr<DWONetTool> DWONetTool::sharedInstance() { return gSharedNetTool.get(); }
 
-void DWONetTool::distroyInstance() { gShared.reset(); }
+void DWONetTool::distroyInstance() { gSharedNetTool.reset(); }
 
 void DWONetTool::POST(const std::string& address, const plat::Json& parameters, Success success, Failure failure) {
     auto request = scrambledAccountRequest(address, parameters);

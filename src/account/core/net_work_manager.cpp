@@ -12,7 +12,7 @@
 
 namespace {
 
-plat::ServiceSlot<std::shared_ptr<NetWorkManager>> gShared{
+plat::ServiceSlot<std::shared_ptr<NetWorkManager>> gSharedManager{
     "scrambled account transport", [] { return std::make_shared<NetWorkManager>(); }, plat::StandIn::RealDefault};
 
 constexpr auto kTimeout = std::chrono::seconds(10);
@@ -39,9 +39,9 @@ std::shared_ptr<plat::URLSession> scrambledAccountSession(std::string label) {
 
 NetWorkManager::NetWorkManager() : session_(scrambledAccountSession("account.scrambled")) {}
 
-std::shared_ptr<NetWorkManager> NetWorkManager::sharedInstance() { return gShared.get(); }
+std::shared_ptr<NetWorkManager> NetWorkManager::sharedInstance() { return gSharedManager.get(); }
 
-void NetWorkManager::resetForTesting() { gShared.reset(); }
+void NetWorkManager::resetForTesting() { gSharedManager.reset(); }
 
 void NetWorkManager::setTimeoutForTesting(std::optional<plat::Duration> timeout) {
     timeoutMs = std::chrono::duration_cast<std::chrono::milliseconds>(timeout.value_or(kTimeout)).count();

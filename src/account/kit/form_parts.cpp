@@ -6,6 +6,15 @@ namespace TNFormParts {
 
 plat::Color accent() { return UIColorRQExtention::colorWithHexString(kAccent); }
 
+std::shared_ptr<plat::Label> heading(const std::string& title, double top, double fontSize) {
+    auto label = std::make_shared<plat::Label>(plat::Rect{0, top, kWidth, 26});
+    label->setText(title);
+    label->setFont(plat::Font::boldSystemFont(fontSize));
+    label->setTextColor(UIColorRQExtention::colorWithHexString("#222222"));
+    label->setTextAlignment(plat::TextAlignment::Center);
+    return label;
+}
+
 std::shared_ptr<plat::TextField> field(const plat::Rect& frame, const std::string& placeholder,
                                        plat::KeyboardType keyboard) {
     auto f = std::make_shared<plat::TextField>(frame);

@@ -7,12 +7,19 @@
 
 #include "platform/ui/button.h"
 #include "platform/ui/color.h"
+#include "platform/ui/label.h"
 #include "platform/ui/text_input.h"
 
 namespace TNFormParts {
 
 inline constexpr const char* kAccent = "#6137E7";
 plat::Color accent();
+// The forms' width, their side margin and a field's height.
+inline constexpr double kWidth = 300;
+inline constexpr double kSide = 24;
+inline constexpr double kFieldHeight = 42;
+// The form's title: bold, centred across the form's width at `top`, in the forms' dark text.
+std::shared_ptr<plat::Label> heading(const std::string& title, double top, double fontSize);
 // A rounded field of the frame with its placeholder and keyboard; return key "Next".
 std::shared_ptr<plat::TextField> field(const plat::Rect& frame, const std::string& placeholder,
                                        plat::KeyboardType keyboard);

@@ -12,6 +12,8 @@ namespace UIColorRQExtention {
 // red, green and blue pairs (each as far as it holds hex digits, 0 when it starts with another
 // character) into an opaque colour; anything else is the clear colour.
 plat::Color colorWithHexString(std::string_view text);
+// Short for colorWithHexString in the screens' colour tables (`using UIColorRQExtention::hex;`).
+inline plat::Color hex(std::string_view text) { return colorWithHexString(text); }
 
 // 0xRRGGBB, each byte / 255, with the given alpha.
 plat::Color fromHexValue(std::uint32_t hex, double alpha);

@@ -4,6 +4,7 @@
 
 #include "account/core/tn_login_api.h"
 #include "account/kit/dwo_message.h"
+#include "account/kit/form_parts.h"
 #include "account/kit/rq_extention.h"
 #include "account/kit/tn_color.h"
 #include "platform/dispatch/thread_check.h"
@@ -11,7 +12,7 @@
 namespace TNSmsCode {
 namespace {
 
-plat::Color accent() { return UIColorRQExtention::colorWithHexString("#6137E7"); }
+using TNFormParts::accent;
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include "account/kit/palette.h"
 #include "account/kit/rq_extention.h"
 #include "account/kit/tn_color.h"
+#include "account/pay/pay_look.h"
 #include "platform/dispatch/thread_check.h"
 #include "platform/dispatch/weak_call.h"
 #include "platform/foundation/log.h"
@@ -24,15 +25,9 @@ std::string textOf(const plat::Json& dic, std::string_view key) {
     return value && value->is_string() ? value->get<std::string>() : plat::describe(value);
 }
 
-std::shared_ptr<plat::Label> makeLabel(double size, const plat::Color& color, bool bold = false) {
-    auto label = std::make_shared<plat::Label>();
-    label->setFont(bold ? plat::Font::boldSystemFont(size) : plat::Font::systemFont(size));
-    label->setTextColor(color);
-    return label;
-}
-
-const plat::Color kBlue = plat::Color::rgb255(48, 146, 246);
-const plat::Color kRed = plat::Color::rgb255(244, 80, 62);
+using TNPayLook::kPayBlue;
+using TNPayLook::kPriceRed;
+using TNPayLook::makeLabel;
 
 }  // namespace
 
@@ -59,9 +54,9 @@ TNCouponsCell::TNCouponsCell(std::string reuseIdentifier) : plat::TableViewCell(
     stripe_ = std::make_shared<plat::View>();
     stripe_->setBackgroundColor(plat::Color::rgb255(255, 242, 238));
     bgView_->addSubview(stripe_);
-    couponsL_ = makeLabel(22, kRed, true);
+    couponsL_ = makeLabel(22, kPriceRed, true);
     couponsL_->setTextAlignment(plat::TextAlignment::Center);
-    moneyL_ = makeLabel(11, kRed);
+    moneyL_ = makeLabel(11, kPriceRed);
     moneyL_->setTextAlignment(plat::TextAlignment::Center);
     nameL_ = makeLabel(15, plat::Color::rgb255(51, 51, 51), true);
     timeL_ = makeLabel(11, UIColorRQExtention::colorWithHexString(TNPalette::kQuietText));
@@ -80,7 +75,7 @@ TNCouponsCell::TNCouponsCell(std::string reuseIdentifier) : plat::TableViewCell(
     btn_->titleLabel().setLineBreakMode(plat::LineBreakMode::WordWrapping);
     btn_->layer().setCornerRadius(5);
     btn_->setClipsToBounds(true);
-    UIButtonFillColor::setBackgroundColorForState(*btn_, kBlue, plat::control_state::Normal);
+    UIButtonFillColor::setBackgroundColorForState(*btn_, kPayBlue, plat::control_state::Normal);
     UIButtonFillColor::setBackgroundColorForState(*btn_, plat::Color::rgb255(170, 170, 170),
                                                   plat::control_state::Disabled);
     btn_->addTarget(plat::control_event::TouchUpInside, [this](plat::Control&) { btnClick(); });
@@ -149,7 +144,7 @@ void TNCouponsVC::viewDidLoad() {
     closeBtn_->addTarget(plat::control_event::TouchUpInside, plat::weakly(weak, &TNCouponsVC::doCancel));
     boxBtn_ = std::make_shared<plat::Button>();
     boxBtn_->setTitle(std::string("去盒子领取更多代金券 >"));
-    boxBtn_->setTitleColor(kBlue);
+    boxBtn_->setTitleColor(kPayBlue);
     boxBtn_->titleLabel().setFont(plat::Font::systemFont(13));
     boxBtn_->setBackgroundColor(plat::Color::whiteColor());
     boxBtn_->addTarget(plat::control_event::TouchUpInside, plat::weakly(weak, &TNCouponsVC::goToGameBox));

@@ -48,7 +48,7 @@ struct RouteResult {
     }
 };
 
-std::string textOf(const plat::Json& value) { return value.is_null() ? std::string() : plat::describe(value); }
+std::string textOrEmpty(const plat::Json& value) { return value.is_null() ? std::string() : plat::describe(value); }
 
 std::shared_ptr<TNNewPayVC> lockSheet(const std::weak_ptr<plat::ViewController>& weak) {
     return std::static_pointer_cast<TNNewPayVC>(weak.lock());
@@ -147,7 +147,7 @@ void payFromBalance(const std::weak_ptr<plat::ViewController>& weak, const Route
     request(
         order,
         [weak, result](std::shared_ptr<Model> answer) {
-            result.succeed(answer ? textOf(answer->mesage) : std::string());
+            result.succeed(answer ? textOrEmpty(answer->mesage) : std::string());
             // The pay button stays off: the sheet goes.
             if (auto sheet = shownSheet(weak)) sheet->popAction();
         },
@@ -156,7 +156,7 @@ void payFromBalance(const std::weak_ptr<plat::ViewController>& weak, const Route
                 tellFailure(message, sheet->view());
                 sheet->payBtn()->setEnabled(true);
             }
-            result.fail(message.value_or(""), textOf(code));
+            result.fail(message.value_or(""), textOrEmpty(code));
         },
         [weak, result] {
             auto check = TNPayOutcomeCheck::start(result.success, result.faild, result.money, weak);

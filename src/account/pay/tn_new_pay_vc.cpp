@@ -10,6 +10,7 @@
 #include "account/kit/rq_extention.h"
 #include "account/kit/tn_color.h"
 #include "account/kit/url_encode.h"
+#include "account/pay/pay_look.h"
 #include "platform/dispatch/thread_check.h"
 #include "platform/dispatch/weak_call.h"
 #include "platform/foundation/log.h"
@@ -20,22 +21,16 @@
 
 namespace {
 
-plat::Color hex(const char* value) { return UIColorRQExtention::colorWithHexString(value); }
+using TNPayLook::kPayBlue;
+using TNPayLook::kPriceRed;
+using TNPayLook::kTextDark;
+using TNPayLook::makeLabel;
+using UIColorRQExtention::hex;
 
-const plat::Color kTextDark = plat::Color::rgb255(51, 51, 51);
 const plat::Color kTextGrey = hex(TNPalette::kQuietText);
-const plat::Color kPriceRed = plat::Color::rgb255(244, 80, 62);
-const plat::Color kPayBlue = plat::Color::rgb255(48, 146, 246);
 const plat::Color kPageGrey = plat::Color::rgb255(244, 245, 249);
 
-std::shared_ptr<plat::Label> makeLabel(double size, const plat::Color& color, bool bold = false) {
-    auto label = std::make_shared<plat::Label>();
-    label->setFont(bold ? plat::Font::boldSystemFont(size) : plat::Font::systemFont(size));
-    label->setTextColor(color);
-    return label;
-}
-
-std::shared_ptr<plat::View> card() {
+std::shared_ptr<plat::View> roundedCard() {
     auto view = std::make_shared<plat::View>();
     view->setBackgroundColor(plat::Color::whiteColor());
     view->layer().setCornerRadius(8);
@@ -270,7 +265,7 @@ void TNNewPayVC::viewDidLoad() {
     scrollView_->setBackgroundColor(plat::Color::clear());
     view()->addSubview(scrollView_);
 
-    infoView_ = card();
+    infoView_ = roundedCard();
     productCaptionL_ = makeLabel(14, kTextGrey);
     productCaptionL_->setText("商品名称");
     moneyCaptionL_ = makeLabel(14, kTextGrey);
@@ -287,7 +282,7 @@ void TNNewPayVC::viewDidLoad() {
     }
     scrollView_->addSubview(infoView_);
 
-    couponRow_ = card();
+    couponRow_ = roundedCard();
     couponCaptionL_ = makeLabel(15, kTextDark);
     couponCaptionL_->setText("代金券");
     couponsBtn_ = std::make_shared<plat::Button>();
@@ -306,7 +301,7 @@ void TNNewPayVC::viewDidLoad() {
     typeCaptionL_->setText("选择支付方式");
     typeHeader_->addSubview(typeCaptionL_);
     scrollView_->addSubview(typeHeader_);
-    waysCard_ = card();
+    waysCard_ = roundedCard();
     scrollView_->addSubview(waysCard_);
     buildRows();
 

@@ -2,14 +2,15 @@
 
 #include "account/kit/derir_scenes.h"
 #include "account/kit/view_extension.h"
+#include "account/pay/pay_look.h"
 #include "platform/dispatch/thread_check.h"
 #include "platform/dispatch/weak_call.h"
 
 namespace {
 
-const plat::Color kTextDark = plat::Color::rgb255(51, 51, 51);
+using TNPayLook::kTextDark;
 const plat::Color kLine = plat::Color::rgb255(229, 229, 229);
-const plat::Color kPayBlue = plat::Color::rgb255(48, 146, 246);
+using TNPayLook::kPayBlue;
 
 std::shared_ptr<plat::Button> noticeButton(const char* title, const plat::Color& color, const char* id) {
     auto button = std::make_shared<plat::Button>();

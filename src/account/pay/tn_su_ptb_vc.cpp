@@ -24,7 +24,7 @@
 
 namespace {
 
-plat::Color hex(const char* value) { return UIColorRQExtention::colorWithHexString(value); }
+using UIColorRQExtention::hex;
 plat::Color grey() { return plat::Color::rgb255(220, 220, 220); }
 
 constexpr const char* kSelectedMark = "dor_pay_btnSelectedBg.png";
@@ -40,7 +40,7 @@ std::shared_ptr<plat::Label> label(const std::shared_ptr<plat::View>& parent, do
     return TNUserCentre::addLabel(parent, {}, size, colour, bold);
 }
 
-std::shared_ptr<plat::View> card(const std::shared_ptr<plat::View>& parent) { return TNUserCentre::addCard(parent); }
+using TNUserCentre::addCard;
 
 // An order's refusal or transport failure: the overlay goes and the message shows.
 AccountFailed orderFailed(const std::weak_ptr<plat::ViewController>& weak) {
@@ -81,7 +81,7 @@ void TNSuPtbVC::loadView() {
     };
 
     // The player and the balance.
-    userView_ = card(view());
+    userView_ = addCard(view());
     iconView_ = std::make_shared<plat::ImageView>(plat::Rect{kMargin, 15, 50, 50});
     iconView_->layer().setCornerRadius(25);
     iconView_->layer().setMasksToBounds(true);
@@ -94,7 +94,7 @@ void TNSuPtbVC::loadView() {
     ptbL_->setTextAlignment(plat::TextAlignment::Right);
 
     // The amounts: six presets (tags 10 to 15) and the typed amount.
-    moneyView_ = card(view());
+    moneyView_ = addCard(view());
     moneyTitleL_ = label(moneyView_, 15, hex("#222222"), true);
     moneyTitleL_->setText("充值金额");
     priceView_ = std::make_shared<plat::View>();
@@ -138,7 +138,7 @@ void TNSuPtbVC::loadView() {
          "TNSuPtbVC.alipay"},
         {&wxView_, &wxBtn_, &wxIcon_, "微", TNPalette::kWechatGreen, "微信支付", kNormalMark, kWxAccessibilityId}};
     for (const auto& way : ways) {
-        *way.view = card(view());
+        *way.view = addCard(view());
         auto glyph = label(*way.view, 15, plat::Color::whiteColor(), true);
         glyph->setFrame({kMargin, 12, 28, 28});
         glyph->setText(way.glyph);

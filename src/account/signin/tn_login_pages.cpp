@@ -15,11 +15,10 @@
 
 namespace {
 
-constexpr double kWidth = 300;
-constexpr double kSide = 24;
-constexpr double kFieldHeight = 42;
-
-plat::Color accent() { return TNFormParts::accent(); }
+using TNFormParts::accent;
+using TNFormParts::kFieldHeight;
+using TNFormParts::kSide;
+using TNFormParts::kWidth;
 plat::Color grey() { return UIColorRQExtention::colorWithHexString(TNPalette::kQuietText); }
 std::size_t characters(const std::string& text) { return plat::utf16Length(text); }
 

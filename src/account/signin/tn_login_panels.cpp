@@ -3,6 +3,7 @@
 #include "account/core/account_endpoints.h"
 #include "account/core/account_settings.h"
 #include "account/core/share_vale.h"
+#include "account/kit/form_parts.h"
 #include "account/kit/rq_extention.h"
 #include "account/kit/url_encode.h"
 #include "platform/dispatch/thread_check.h"
@@ -14,7 +15,7 @@
 
 namespace {
 constexpr const char* kLog = "account";
-plat::Color accent() { return UIColorRQExtention::colorWithHexString("#6137E7"); }
+using TNFormParts::accent;
 }  // namespace
 
 // ---- Quick login ----

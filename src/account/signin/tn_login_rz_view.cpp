@@ -16,22 +16,17 @@
 #include "platform/ui/label.h"
 
 namespace {
-constexpr double kWidth = 300;
-constexpr double kSide = 24;
-constexpr double kFieldHeight = 42;
+using TNFormParts::accent;
+using TNFormParts::kFieldHeight;
+using TNFormParts::kSide;
+using TNFormParts::kWidth;
 constexpr double kCommitWidth = 127.5;
-plat::Color accent() { return TNFormParts::accent(); }
 }  // namespace
 
 void TNRzFormView::build(const std::string& title, double commitY) {
     setBackgroundColor(plat::Color::whiteColor());
     layer().setCornerRadius(8);
-    auto heading = std::make_shared<plat::Label>(plat::Rect{0, 20, kWidth, 26});
-    heading->setText(title);
-    heading->setFont(plat::Font::boldSystemFont(18));
-    heading->setTextColor(UIColorRQExtention::colorWithHexString("#222222"));
-    heading->setTextAlignment(plat::TextAlignment::Center);
-    addSubview(heading);
+    addSubview(TNFormParts::heading(title, 20, 18));
     auto note = std::make_shared<plat::Label>(plat::Rect{kSide, 52, kWidth - 2 * kSide, 36});
     note->setText("根据国家相关规定，游戏用户需进行实名认证");
     note->setNumberOfLines(2);

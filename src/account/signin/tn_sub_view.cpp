@@ -5,6 +5,7 @@
 #include "account/core/net_work_manager.h"
 #include "account/core/share_vale.h"
 #include "account/kit/dwo_message.h"
+#include "account/kit/form_parts.h"
 #include "account/kit/palette.h"
 #include "account/kit/rq_extention.h"
 #include "account/kit/tn_color.h"
@@ -17,7 +18,7 @@
 #include "platform/ui/text.h"
 
 namespace {
-plat::Color accent() { return UIColorRQExtention::colorWithHexString("#6137E7"); }
+using TNFormParts::accent;
 }  // namespace
 
 bool TNSubViewModel::isLast() const { return plat::asBool(plat::Json(lasttime)).value_or(false); }

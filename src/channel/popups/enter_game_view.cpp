@@ -14,8 +14,6 @@ namespace {
 
 constexpr const char* kCellIdentifier = "KXJHEnterGameCell";
 
-plat::Rect scaled(double x, double y, double w, double h) { return KXJHPopupBackdrop::scaled(x, y, w, h); }
-
 std::optional<std::string> textAt(const plat::Json& element, const char* key) {
     const plat::Json* value = plat::findKey(element, key);
     if (value == nullptr || value->is_null()) return std::nullopt;

@@ -17,8 +17,6 @@ constexpr const char* kLinkMarker = "wenzilianjie://";
 
 bool portrait() { return KXJHPopupBackdrop::portrait(); }
 
-plat::Rect scaled(double x, double y, double w, double h) { return KXJHPopupBackdrop::scaled(x, y, w, h); }
-
 std::shared_ptr<plat::TextView> makeBodyText(const plat::Color& color) {
     auto text = std::make_shared<plat::TextView>();
     text->setBackgroundColor(plat::Color::clear());

@@ -17,8 +17,6 @@ namespace {
 constexpr const char* kTitleFont = "FZCuYuan-M03S";
 constexpr const char* kTextFont = "FZLanTingKanHei-R-GBK";
 
-plat::Rect scaled(double x, double y, double w, double h) { return KXJHPopupBackdrop::scaled(x, y, w, h); }
-
 std::shared_ptr<plat::TextView> makeText() {
     auto text = std::make_shared<plat::TextView>();
     text->setBackgroundColor(plat::Color::clear());

@@ -19,8 +19,6 @@ namespace {
 
 constexpr double kRewriteTimeout = 30;
 
-plat::Rect scaled(double x, double y, double w, double h) { return KXJHPopupBackdrop::scaled(x, y, w, h); }
-
 std::shared_ptr<plat::Label> makeLabel(const std::string& text, const plat::Font& font, plat::TextAlignment alignment) {
     auto label = std::make_shared<plat::Label>();
     label->setText(text);

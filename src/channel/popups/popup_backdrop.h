@@ -26,3 +26,8 @@ public:
     // Removes the views from their superviews on a later turn of the main queue.
     static void dismiss(std::vector<std::shared_ptr<plat::View>> views);
 };
+
+// The pop-ups' layout shorthand for KXJHPopupBackdrop::scaled.
+inline plat::Rect scaled(double x, double y, double width, double height) {
+    return KXJHPopupBackdrop::scaled(x, y, width, height);
+}

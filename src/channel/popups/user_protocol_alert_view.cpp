@@ -14,8 +14,6 @@ constexpr const char* kAgreementText = "《用户服务协议》";
 constexpr const char* kPrivacyLink = "privacy://";
 constexpr const char* kAgreementLink = "delegate://";
 
-plat::Rect scaled(double x, double y, double w, double h) { return KXJHPopupBackdrop::scaled(x, y, w, h); }
-
 std::string schemeOf(const std::string& url) {
     const auto colon = url.find(':');
     return colon == std::string::npos ? std::string() : url.substr(0, colon);

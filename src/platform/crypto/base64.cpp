@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/crypto/bytes.h"
+
 namespace plat {
 namespace {
 
@@ -21,10 +23,6 @@ constexpr std::array<std::int8_t, 256> makeDecodeTable() {
     return table;
 }
 constexpr auto kDecode = makeDecodeTable();
-
-std::span<const std::uint8_t> asBytes(std::string_view text) {
-    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-}
 
 // Encodes a run whose length keeps EVP_EncodeBlock's int arithmetic safe.
 void encodeChunk(std::span<const std::uint8_t> bytes, std::string& out) {

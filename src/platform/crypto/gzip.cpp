@@ -6,6 +6,8 @@
 #include <climits>
 #include <string>
 
+#include "platform/crypto/bytes.h"
+
 namespace plat {
 namespace {
 
@@ -59,10 +61,6 @@ private:
     z_stream stream_{};
     int status_ = Z_STREAM_ERROR;
 };
-
-std::span<const std::uint8_t> asBytes(std::string_view text) {
-    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-}
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "platform/crypto/bytes.h"
 #include "platform/foundation/log.h"
 
 namespace plat {
@@ -41,9 +42,7 @@ Md5Digest md5(std::span<const std::uint8_t> bytes) {
     return digest;
 }
 
-Md5Digest md5(std::string_view text) {
-    return md5(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
-}
+Md5Digest md5(std::string_view text) { return md5(asBytes(text)); }
 
 std::string hexString(std::span<const std::uint8_t> bytes, bool upperCase) {
     const char* digits = upperCase ? "0123456789ABCDEF" : "0123456789abcdef";

@@ -9,8 +9,8 @@ namespace plat {
 namespace {
 
 std::atomic<std::uint64_t> gNextTaskId{1};
-std::mutex gSharedMutex;
-std::shared_ptr<URLSession> gShared;
+std::mutex gSessionMutex;
+std::shared_ptr<URLSession> gSharedSession;
 
 URLResult cancelledResult(const URLRequest& request) {
     URLResult result;
@@ -82,16 +82,16 @@ std::shared_ptr<URLSession> URLSession::create(URLSessionConfiguration configura
 }
 
 std::shared_ptr<URLSession> URLSession::shared() {
-    std::lock_guard lock(gSharedMutex);
-    if (!gShared) gShared = create({}, "shared");
-    return gShared;
+    std::lock_guard lock(gSessionMutex);
+    if (!gSharedSession) gSharedSession = create({}, "shared");
+    return gSharedSession;
 }
 
 void URLSession::resetSharedForTesting() {
     std::shared_ptr<URLSession> old;
     {
-        std::lock_guard lock(gSharedMutex);
-        old = std::move(gShared);
+        std::lock_guard lock(gSessionMutex);
+        old = std::move(gSharedSession);
     }
     if (old) old->invalidateAndCancel();
 }

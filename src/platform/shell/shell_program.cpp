@@ -18,6 +18,7 @@
 #include "platform/foundation/log.h"
 #include "platform/render/render.h"
 #include "platform/shell/main_loop_glib.h"
+#include "platform/shell/shell_log.h"
 #include "platform/shell/test_control.h"
 #include "platform/shell/webkit_web_view.h"
 #include "platform/ui/application.h"
@@ -26,7 +27,6 @@
 namespace plat::shell {
 namespace {
 
-constexpr const char* kLog = "shell";
 // The desktop entry and the session bus know the program by this id.
 constexpr const char* kApplicationId = "io.gameclient.Client";
 

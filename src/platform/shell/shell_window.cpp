@@ -7,6 +7,7 @@
 
 #include "platform/foundation/log.h"
 #include "platform/shell/painted_layer.h"
+#include "platform/shell/shell_log.h"
 #include "platform/ui/application.h"
 #include "platform/ui/orientation.h"
 #include "platform/ui/text_input.h"
@@ -15,8 +16,6 @@
 
 namespace plat::shell {
 namespace {
-
-constexpr const char* kLog = "shell";
 
 void installScreenStyle() {
     static bool done = false;

@@ -8,6 +8,7 @@
 #include "platform/dispatch/weak_call.h"
 #include "platform/foundation/json.h"
 #include "platform/foundation/log.h"
+#include "platform/shell/shell_log.h"
 #include "platform/shell/shell_window.h"
 #include "platform/ui/animation_probe.h"
 #include "platform/ui/application.h"
@@ -19,8 +20,6 @@
 
 namespace plat::shell {
 namespace {
-
-constexpr const char* kLog = "shell";
 
 std::string textOf(const View& view) {
     if (auto* l = dynamic_cast<const Label*>(&view)) return l->text();

@@ -15,7 +15,7 @@
 namespace plat::shell {
 namespace {
 
-constexpr std::string_view kLog = "web";
+constexpr std::string_view kWebLog = "web";
 constexpr std::string_view kTimeoutSelector = "webLoadTimeout";
 // Hides the viewport's overflow: the page cannot be scrolled by the user, scripts still scroll it.
 constexpr const char* kNoScrollStyle = "html { overflow: hidden !important; }";
@@ -327,7 +327,7 @@ WebKitWebViewImpl::~WebKitWebViewImpl() {
 void WebKitWebViewImpl::loadRequest(const WebRequest& request) {
     if (request.method != "GET") {
         // WebKitGTK loads pages with GET only; a request it cannot send fails as unsupported.
-        logWarning(kLog, "web view requests other than GET are not supported: " + request.method);
+        logWarning(kWebLog, "web view requests other than GET are not supported: " + request.method);
         auto weak = std::weak_ptr<bool>(alive_);
         DispatchQueue::main().async([this, weak, url = request.url] {
             if (weak.expired()) return;
@@ -594,8 +594,8 @@ gboolean WebKitWebViewImpl::onLoadFailedWithTLSErrors(WebKitWebView*, gchar* uri
 }
 
 void WebKitWebViewImpl::onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer) {
-    logError(kLog, reason == WEBKIT_WEB_PROCESS_CRASHED ? "a web content process crashed"
-                                                        : "a web content process was terminated");
+    logError(kWebLog, reason == WEBKIT_WEB_PROCESS_CRASHED ? "a web content process crashed"
+                                                           : "a web content process was terminated");
 }
 
 // ---- Dialogs ----

@@ -12,8 +12,7 @@
 #include "platform/ui/orientation.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/window.h"
-#include "support/test_env.h"
-#include "support/ui_driver.h"
+#include "support/key_window_fixture.h"
 
 namespace controller_test {
 
@@ -34,24 +33,10 @@ private:
     Log& log_;
 };
 
-class Controllers : public ::testing::Test {
+class Controllers : public test::KeyWindowTest {
 protected:
-    void SetUp() override {
-        Application::shared().resetForTesting();
-        Animator::shared().resetForTesting();
-        test::UiDriver::setScreen({375, 667}, 2, InterfaceOrientation::Portrait);
-        window = std::make_shared<Window>(Screen::main().bounds());
-        window->makeKeyAndVisible();
-    }
-    void TearDown() override {
-        Animator::shared().resetForTesting();
-        Application::shared().resetForTesting();
-    }
     std::shared_ptr<Page> page(const std::string& name) { return std::make_shared<Page>(name, log); }
 
-    test::TestEnv env;
-    test::UiDriver ui;
-    std::shared_ptr<Window> window;
     Log log;
 };
 

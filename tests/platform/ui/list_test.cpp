@@ -7,8 +7,7 @@
 #include "platform/ui/collection_view.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/window.h"
-#include "support/test_env.h"
-#include "support/ui_driver.h"
+#include "support/key_window_fixture.h"
 
 namespace list_test {
 
@@ -33,23 +32,7 @@ public:
     void scrollViewDidScroll(ScrollView&) override { ++scrolled; }
 };
 
-class Lists : public ::testing::Test {
-protected:
-    void SetUp() override {
-        Application::shared().resetForTesting();
-        Animator::shared().resetForTesting();
-        test::UiDriver::setScreen({375, 667}, 2, InterfaceOrientation::Portrait);
-        window = std::make_shared<Window>(Screen::main().bounds());
-        window->makeKeyAndVisible();
-    }
-    void TearDown() override {
-        Animator::shared().resetForTesting();
-        Application::shared().resetForTesting();
-    }
-    test::TestEnv env;
-    test::UiDriver ui;
-    std::shared_ptr<Window> window;
-};
+class Lists : public test::KeyWindowTest {};
 
 TEST_F(Lists, TableGivesBackTheSameCellForTheSameIndexPath) {
     auto rows = std::make_shared<Rows>();

@@ -6,34 +6,22 @@
 #include "platform/ui/button.h"
 #include "platform/ui/progress_hud.h"
 #include "platform/ui/window.h"
-#include "support/test_env.h"
-#include "support/ui_driver.h"
+#include "support/key_window_fixture.h"
 
 namespace progress_hud_test {
 
 using namespace plat;
 
-class Overlay : public ::testing::Test {
+class Overlay : public test::KeyWindowTest {
 protected:
     void SetUp() override {
-        Application::shared().resetForTesting();
-        Animator::shared().resetForTesting();
-        test::UiDriver::setScreen({375, 667}, 2, InterfaceOrientation::Portrait);
-        window = std::make_shared<Window>(Screen::main().bounds());
-        window->makeKeyAndVisible();
+        KeyWindowTest::SetUp();
         panel = std::make_shared<View>(Rect{20, 100, 300, 310});
         window->addSubview(panel);
         button = std::make_shared<Button>(Rect{0, 0, 300, 44});
         button->addTarget(control_event::TouchUpInside, [this](Control&) { ++taps; });
         panel->addSubview(button);
     }
-    void TearDown() override {
-        Animator::shared().resetForTesting();
-        Application::shared().resetForTesting();
-    }
-    test::TestEnv env;
-    test::UiDriver ui;
-    std::shared_ptr<Window> window;
     std::shared_ptr<View> panel;
     std::shared_ptr<Button> button;
     int taps = 0;

@@ -7,8 +7,7 @@
 #include "platform/ui/refresh_control.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/window.h"
-#include "support/test_env.h"
-#include "support/ui_driver.h"
+#include "support/key_window_fixture.h"
 
 namespace refresh_control_test {
 
@@ -23,14 +22,10 @@ public:
     }
 };
 
-class RefreshControl : public ::testing::Test {
+class RefreshControl : public test::KeyWindowTest {
 protected:
     void SetUp() override {
-        Application::shared().resetForTesting();
-        Animator::shared().resetForTesting();
-        test::UiDriver::setScreen({375, 667}, 2, InterfaceOrientation::Portrait);
-        window = std::make_shared<Window>(Screen::main().bounds());
-        window->makeKeyAndVisible();
+        KeyWindowTest::SetUp();
         table = std::make_shared<TableView>(Rect{0, 0, 375, 440});
         table->registerClass<TableViewCell>("cell");
         table->setDataSource(rows);
@@ -41,10 +36,6 @@ protected:
         footer->setNoMoreDataTitle("已全部加载完毕");
         footer->setRefreshingAction([this] { ++footerRuns; });
         settle();
-    }
-    void TearDown() override {
-        Animator::shared().resetForTesting();
-        Application::shared().resetForTesting();
     }
     void settle() {
         ui.layout();
@@ -57,9 +48,6 @@ protected:
         settle();
     }
 
-    test::TestEnv env;
-    test::UiDriver ui;
-    std::shared_ptr<Window> window;
     std::shared_ptr<Rows> rows = std::make_shared<Rows>();
     std::shared_ptr<TableView> table;
     std::shared_ptr<RefreshHeader> header;

@@ -150,6 +150,13 @@ protected:
         }
     }
 
+    // A timeline of the table starts from here: the last one's windows gone, a new world.
+    void freshWorld() {
+        TearDown();
+        world_.restart();
+        SetUp();
+    }
+
     test::OperatorSimServer sim_;
     std::shared_ptr<test::PropsViewFactoryDouble> factory_ = std::make_shared<test::PropsViewFactoryDouble>();
     std::shared_ptr<ToastRecorder> toasts_ = std::make_shared<ToastRecorder>();
@@ -248,11 +255,7 @@ const Timeline kTimelines[] = {
 TEST_F(SchedulerTest, Timelines) {
     for (const auto& timeline : kTimelines) {
         SCOPED_TRACE(timeline.name);
-        if (&timeline != &kTimelines[0]) {
-            TearDown();
-            world_.restart();
-            SetUp();
-        }
+        if (&timeline != &kTimelines[0]) freshWorld();
         serve(timeline.boot, timeline.online, timeline.level);
         sim_->clearRequests();
         const auto start = env.now();

@@ -160,8 +160,7 @@ TEST_F(WindowEvents, EventsOrderCloseAndRunTheSchedulerAsTheirWindowSays) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        world_.restart();
-        SetUp();
+        freshWorld();
         closes_.clear();
         isopen_.clear();
         pops_ = 0;
@@ -258,8 +257,7 @@ TEST_F(WindowEvents, ClosePathsCleanUpAndRunTheSchedulerAsEachWindowDoes) {
     const std::vector<std::string> service{"bug_time", "luck_time", "online_time_report", "shop_time"};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(formName(c.form)) + (c.button ? " close button" : " dissmiss"));
-        world_.restart();
-        SetUp();
+        freshWorld();
         closes_.clear();
         isopen_.clear();
         pops_ = 0;

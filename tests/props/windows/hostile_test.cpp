@@ -113,7 +113,7 @@ TEST_F(HostileReplies, ALongNameOrAHundredThousandEntriesNeverHoldTheMainQueue) 
         std::printf("%s: longest main-queue turn %.1f ms\n", c.what,
                     std::chrono::duration<double, std::milli>(longest).count());
         window_.reset();
-        fresh();
+        freshWorld();
     }
 }
 

@@ -78,8 +78,7 @@ protected:
 TEST_F(WindowOnce, ABuyTappedAgainWhileItsOrderIsUnansweredOrdersOnce) {
     for (const auto& c : buyCases()) {
         SCOPED_TRACE(c.kind);
-        world_.restart();
-        SetUp();
+        freshWorld();
         delegate_->orders.clear();
         open(c.form, c.menu);
         fault(opsim::Fault::delayed(kOrderPath, std::chrono::milliseconds(300)));
@@ -120,8 +119,7 @@ TEST_F(WindowOnce, ALostOrderIsToldAndReloadsBeforeTheNextTapCanOrder) {
         const bool mall = form == Form::PorMall;
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(formName(form)) + " " + c.name);
-            world_.restart();
-            SetUp();
+            freshWorld();
             KXJHJsonTransport::setTimeoutForTesting(std::chrono::milliseconds(400));
             delegate_->orders.clear();
             open(form, {mall ? "14" : "18"});

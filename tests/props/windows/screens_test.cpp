@@ -106,8 +106,7 @@ TEST_F(WindowScreens, PropsMallWindows) {
 TEST_F(WindowScreens, LostOrderToast) {
     for (const Form form : {Form::Gifts, Form::PorGifts}) {
         SCOPED_TRACE(formName(form));
-        world_.restart();
-        SetUp();
+        freshWorld();
         KXJHOverlay::install(std::make_shared<KXJHHUDOverlay>());
         KXJHJsonTransport::setTimeoutForTesting(std::chrono::milliseconds(300));
         auto lost = opsim::Fault::noAnswer("/props/neworder/index");

@@ -80,8 +80,7 @@ protected:
     }
     // A fresh world with the props mall window of `form` over the activity `id`.
     void openFresh(Form form, const std::string& id) {
-        world_.restart();
-        SetUp();
+        freshWorld();
         open(form, {id});
         settle();
     }

@@ -16,8 +16,7 @@ using kxjh_coin_mall::kProgressStep;
 class CoinMallPages : public CoinMallTest {
 protected:
     void openFresh(Form form, int signins) {
-        world_.restart();
-        SetUp();
+        freshWorld();
         events_.clear();
         setShop(signins);
         openMall(form);

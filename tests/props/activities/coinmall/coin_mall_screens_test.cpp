@@ -28,8 +28,7 @@ TEST_F(CoinMallScreens, PagesTabsAndPopUpsInBothOrientations) {
         SCOPED_TRACE(windows_test::formName(form));
         const auto orientation = windows_test::isLandscape(form) ? plat::InterfaceOrientation::LandscapeRight
                                                                  : plat::InterfaceOrientation::Portrait;
-        world_.restart();
-        SetUp();
+        freshWorld();
         setShop(1);
         openMall(form);
         auto cell = page();

@@ -63,7 +63,7 @@ protected:
     }
     // A fresh world with the gift window of `form` over activity 6 at tier `tier`.
     void openFresh(Form form, long tier) {
-        fresh();
+        freshWorld();
         open(form, {"6"});
         show(tier);
     }

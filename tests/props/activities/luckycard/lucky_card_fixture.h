@@ -63,8 +63,7 @@ protected:
     }
     // The gift window of `form` over activity 19, from a fresh world.
     void openFresh(Form form) {
-        world_.restart();
-        SetUp();
+        freshWorld();
         open(form, {"19"});
         ui.layout();
         ASSERT_TRUE(page()) << "the lucky card page is bound";

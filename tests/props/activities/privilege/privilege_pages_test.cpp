@@ -80,8 +80,7 @@ TEST_F(PrivilegePages, TierStatesShowTheirControlsInBothOrientations) {
     for (const Form form : {Form::Gifts, Form::PorGifts}) {
         SCOPED_TRACE(windows_test::formName(form));
         const bool landscape = windows_test::isLandscape(form);
-        world_.restart();
-        SetUp();
+        freshWorld();
         open(form, {"3", "4", "5"});
         const void* first = nullptr;
         for (const Case& c : cases) {
@@ -145,8 +144,7 @@ void PrivilegePages::claimAndBuy(Form form) {
         EXPECT_EQ(count("/newmenu/index"), after);
 
         // Buy the first sponsor tier: an order of its id, title and price.
-        world_.restart();
-        SetUp();
+        freshWorld();
         open(form, {"4"});
         show(0, 0);
         if (landscape)
@@ -167,8 +165,7 @@ TEST_F(PrivilegePages, ClaimAndBuyInPortrait) { claimAndBuy(Form::PorGifts); }
 TEST_F(PrivilegePages, RechargeClosesTheGiftWindowForTheHost) {
     for (const Form form : {Form::Gifts, Form::PorGifts}) {
         SCOPED_TRACE(windows_test::formName(form));
-        world_.restart();
-        SetUp();
+        freshWorld();
         open(form, {"3"});
         show(0, 1);
         if (windows_test::isLandscape(form))
@@ -185,8 +182,7 @@ TEST_F(PrivilegePages, TierCountdownsTickOnTheVirtualClockAndRefreshWhenTheyEnd)
     for (const Form form : {Form::Gifts, Form::PorGifts}) {
         SCOPED_TRACE(windows_test::formName(form));
         const bool landscape = windows_test::isLandscape(form);
-        world_.restart();
-        SetUp();
+        freshWorld();
         open(form, {"4"});
         show(0, 0);
         auto label = [&] { return landscape ? landscapePage()->countLabel : portraitPage()->countLabel; };
@@ -233,8 +229,7 @@ TEST_F(PrivilegePages, ATierListThatShrinksUnderARememberedIndexShowsTheFirstTie
     for (const Form form : {Form::Gifts, Form::PorGifts}) {
         SCOPED_TRACE(windows_test::formName(form));
         const bool landscape = windows_test::isLandscape(form);
-        world_.restart();
-        SetUp();
+        freshWorld();
         open(form, {"3"});
         show(0, 2);
         sim_->withState([](opsim::Json& state) {

@@ -28,8 +28,7 @@ TEST_F(PrivilegeScreens, EachActivityInBothOrientations) {
         const bool landscape = windows_test::isLandscape(form);
         const auto orientation =
             landscape ? plat::InterfaceOrientation::LandscapeRight : plat::InterfaceOrientation::Portrait;
-        world_.restart();
-        SetUp();
+        freshWorld();
         open(form, {"3", "4", "5"});
         for (const auto& [entry, tier] : shows) {
             // The menu marks the activity's own row, as after the player's tap.

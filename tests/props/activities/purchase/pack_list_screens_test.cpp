@@ -34,8 +34,7 @@ TEST_F(PackListScreens, PagesAndAdvert) {
             landscape ? plat::InterfaceOrientation::LandscapeRight : plat::InterfaceOrientation::Portrait;
         for (const char* menu : {"7", "18"}) {
             SCOPED_TRACE(menu);
-            world_.restart();
-            SetUp();
+            freshWorld();
             open(form, {menu});
             ASSERT_TRUE(env.runUntilIdle());
             const auto all = rows();

@@ -26,8 +26,7 @@ TEST_F(PackListTest, BuyingAPackFromEitherPageReachesTheChannelOrder) {
     for (const auto& c : cases) {
         for (const Form form : {Form::Discount, Form::PorDiscount}) {
             SCOPED_TRACE(std::string(c.menu) + " " + windows_test::formName(form));
-            world_.restart();
-            SetUp();
+            freshWorld();
             delegate_->orders.clear();
             open(form, {c.menu});
             auto all = rows();
@@ -97,8 +96,7 @@ TEST_F(PackListTest, EachPageLaysItsPackTableOutOnItsOwnFrame) {
                           Case{"18", Form::Discount, &packTableFrames<KXJHLargeBillCell>, {0, 130, 465, 237}},
                           Case{"18", Form::PorDiscount, &packTableFrames<KXJHPorLargeBillCell>, {25, 95, 335, 370}}}) {
         SCOPED_TRACE(std::string(c.menu) + " " + windows_test::formName(c.form));
-        world_.restart();
-        SetUp();
+        freshWorld();
         open(c.form, {c.menu});
         ui.layout();
         const auto [table, expected] = c.frames(ui, c.design);
@@ -122,8 +120,7 @@ TEST_F(PackListTest, AnEmptyListShowsEachPagesNotice) {
                           Case{"7", Form::PorDiscount, "等级尚未达到，无法激活礼包。"},
                           Case{"18", Form::Discount, "暂无礼包。"}, Case{"18", Form::PorDiscount, "暂无礼包。"}}) {
         SCOPED_TRACE(std::string(c.menu) + " " + windows_test::formName(c.form));
-        world_.restart();
-        SetUp();
+        freshWorld();
         sim_->withState(
             [&](opsim::Json& state) { state["props"]["menus"][c.menu]["menu_info"]["list"] = plat::Json::array(); });
         open(c.form, {c.menu});

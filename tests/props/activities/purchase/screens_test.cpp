@@ -27,8 +27,7 @@ TEST_F(TimeLimitScreens, PagePickerAndAdvert) {
         SCOPED_TRACE(windows_test::formName(form));
         const auto orientation = windows_test::isLandscape(form) ? plat::InterfaceOrientation::LandscapeRight
                                                                  : plat::InterfaceOrientation::Portrait;
-        world_.restart();
-        SetUp();
+        freshWorld();
         open(form, {"2"});
         auto p = page();
         ASSERT_TRUE(p);

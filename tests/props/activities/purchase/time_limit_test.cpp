@@ -26,8 +26,7 @@ std::vector<std::int64_t> statesOf(const std::vector<std::shared_ptr<KXJHFixButt
 TEST_F(TimeLimitTest, PicksInTheirSlotsBuyThePackInSlotOrder) {
     for (const Form form : {Form::Discount, Form::PorDiscount}) {
         SCOPED_TRACE(windows_test::formName(form));
-        world_.restart();
-        SetUp();
+        freshWorld();
         delegate_->orders.clear();
         const bool landscape = windows_test::isLandscape(form);
         open(form, {"2"});
@@ -170,8 +169,7 @@ TEST_F(TimeLimitTest, TheRefreshCountdownTicksAndReloadsThePage) {
 TEST_F(TimeLimitTest, NoCountdownWithoutARefreshTimeAboveOneSecond) {
     for (const char* refresh : {"1", "0", "-100", "soon", ""}) {
         SCOPED_TRACE(refresh);
-        world_.restart();
-        SetUp();
+        freshWorld();
         serveMenu(refresh);
         open(Form::Discount, {"2"});
         ASSERT_TRUE(page());

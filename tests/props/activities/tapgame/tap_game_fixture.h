@@ -159,8 +159,7 @@ protected:
 
     // A fresh world with the gift window of `form` over activity 20, the menu first edited by `edit`.
     void openFresh(Form form, const std::function<void(opsim::Json& config)>& edit = {}) {
-        world_.restart();
-        SetUp();
+        freshWorld();
         if (edit) editConfig(edit);
         openGame(form);
     }

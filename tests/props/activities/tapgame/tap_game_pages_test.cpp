@@ -46,8 +46,7 @@ TEST_F(TapGamePages, AWholeGameInBothOrientations) {
     for (const Form form : {Form::Gifts, Form::PorGifts}) {
         SCOPED_TRACE(windows_test::formName(form));
         const bool landscape = windows_test::isLandscape(form);
-        world_.restart();
-        SetUp();
+        freshWorld();
         editTap([](opsim::Json& tap) { tap["chances"] = 1; });
         openGame(form);
         ASSERT_TRUE(page());
@@ -148,8 +147,7 @@ TEST_F(TapGamePages, AGameWithoutTapsReportsOneAndAnOddMultiplierWinsNothing) {
 TEST_F(TapGamePages, ARefusedStartGivesThePageBackAndARefusedEndResetsIt) {
     for (const Form form : {Form::Gifts, Form::PorGifts}) {
         SCOPED_TRACE(windows_test::formName(form));
-        world_.restart();
-        SetUp();
+        freshWorld();
         editTap([](opsim::Json& tap) { tap["running"] = true; });  // the server still runs a game
         openGame(form);
         const std::size_t starts = count("/infinitebrush/start");

@@ -55,8 +55,7 @@ const std::vector<std::string> kRecharge{"累充100元，可获得1次刷充机�
 TEST_F(TapGamePops, TheChancesPopUpListsBothKindsAndClaimsTheKindShown) {
     for (const Form form : {Form::Gifts, Form::PorGifts}) {
         SCOPED_TRACE(windows_test::formName(form));
-        world_.restart();
-        SetUp();
+        freshWorld();
         openGame(form);
         events_.clear();
         recordEvents();

@@ -28,8 +28,7 @@ TEST_F(TapGameScreens, ThePageThePopUpsAndAGameInBothOrientations) {
         SCOPED_TRACE(windows_test::formName(form));
         const auto orientation = windows_test::isLandscape(form) ? plat::InterfaceOrientation::LandscapeRight
                                                                  : plat::InterfaceOrientation::Portrait;
-        world_.restart();
-        SetUp();
+        freshWorld();
         openGame(form);
         const std::string name = page().cell().className();
         for (const auto& tile : page().tiles())

@@ -49,7 +49,7 @@ TEST_F(BugTurntablePages, ADrawWalks32TicksToTileZeroAndShowsThePrizesRepeatedBy
     for (const Form form : kForms) {
         SCOPED_TRACE(windows_test::formName(form));
         const bool landscape = windows_test::isLandscape(form);
-        fresh();
+        freshWorld();
         setBugDraws(3, {plat::Json::array({prize("甲", 2), prize("乙", 1)}),
                         plat::Json::array({prize("甲", 0), prize("乙", 3)})});
         withBugPage(form, [&](auto& p) {
@@ -131,7 +131,7 @@ TEST_F(BugTurntablePages, ADrawWalks32TicksToTileZeroAndShowsThePrizesRepeatedBy
 TEST_F(BugTurntablePages, ClosingThePopUpFillsTheMailBarThreeTimesThenHidesIt) {
     for (const Form form : kForms) {
         SCOPED_TRACE(windows_test::formName(form));
-        fresh();
+        freshWorld();
         setBugDraws(5, {plat::Json::array({prize("甲", 1)})});
         withBugPage(form, [&](auto& p) {
             const double full = p.mailBg->bounds().size.width;
@@ -179,7 +179,7 @@ TEST_F(BugTurntablePages, RefusedAndPrizelessDrawsGiveTheButtonBack) {
     for (const Form form : kForms) {
         SCOPED_TRACE(windows_test::formName(form));
         const bool landscape = windows_test::isLandscape(form);
-        fresh();
+        freshWorld();
         setBugDraws(0, {plat::Json::array({prize("甲", 1)})});
         withBugPage(form, [&](auto& p) {
             recordEvents(p);
@@ -219,7 +219,7 @@ TEST_F(BugTurntablePages, RefusedAndPrizelessDrawsGiveTheButtonBack) {
 TEST_F(BugTurntablePages, OnlyThePortraitButtonDrawsWhenTheFingerIsLiftedOutside) {
     for (const Form form : kForms) {
         SCOPED_TRACE(windows_test::formName(form));
-        fresh();
+        freshWorld();
         withBugPage(form, [&](auto& p) {
             const plat::Rect button = test::UiDriver::screenFrame(*p.lotteryBtn);
             const std::size_t before = count("/getprop/bug");
@@ -245,7 +245,7 @@ TEST_F(BugTurntablePages, RuleRowsShowTheirStateAndAClaimReloadsThePage) {
     for (const Form form : kForms) {
         SCOPED_TRACE(windows_test::formName(form));
         const bool landscape = windows_test::isLandscape(form);
-        fresh();
+        freshWorld();
         withBugPage(form, [&](auto& p) {
             recordEvents(p);
             struct Row {
@@ -314,7 +314,7 @@ TEST_F(BugTurntablePages, TheDailyGiftIsTakenTheRuleTextsLandscapeOnlyAndOddBind
     for (const Form form : kForms) {
         SCOPED_TRACE(windows_test::formName(form));
         const bool landscape = windows_test::isLandscape(form);
-        fresh();
+        freshWorld();
         withBugPage(form, [&](auto& p) {
             auto gift = p.dayGiftImage();
             EXPECT_FALSE(gift->isUserInteractionEnabled());
@@ -373,7 +373,7 @@ TEST_F(BugTurntablePages, TheDailyGiftIsTakenTheRuleTextsLandscapeOnlyAndOddBind
 TEST_F(BugTurntablePages, TooltipsOfTheRarePrizeAndTheTiles) {
     for (const Form form : kForms) {
         SCOPED_TRACE(windows_test::formName(form));
-        fresh();
+        freshWorld();
         withBugPage(form, [&](auto& p) {
             ui.tap(*p.centerImg);
             ASSERT_EQ(tips().size(), 1u);

@@ -26,8 +26,7 @@ protected:
     void paint(Form form) {
         const auto orientation = windows_test::isLandscape(form) ? plat::InterfaceOrientation::LandscapeRight
                                                                  : plat::InterfaceOrientation::Portrait;
-        world_.restart();
-        SetUp();
+        freshWorld();
         setBugDraws(3, {plat::Json::array({prize("甲", 2), prize("乙", 1), prize("丙", 3)})});
         openOn(form, "15");
         auto p = page<Page>();

@@ -35,7 +35,7 @@ protected:
 TEST_F(TurntablePages, EightTilesStandAroundTheWheelCentreWithTileZeroChosen) {
     for (const Form form : {Form::Mall, Form::PorMall}) {
         SCOPED_TRACE(windows_test::formName(form));
-        fresh();
+        freshWorld();
         withPage(form, "12", [&](auto& p) {
             const auto& tiles = p.welfarecellArray();
             ASSERT_EQ(tiles.size(), 8u);
@@ -83,7 +83,7 @@ TEST_F(TurntablePages, AWalkStepsClockwiseOncePerTickAndComesBackToTileZero) {
                                   {Form::PorMall, "13", false, 16}};
     for (const Walk& w : walks) {
         SCOPED_TRACE(std::string(windows_test::formName(w.form)) + " " + w.activity + (w.five ? " five" : " one"));
-        fresh();
+        freshWorld();
         withPage(w.form, w.activity, [&](auto& p) {
             recordEvents(p);
             const std::string path = p.kind().drawPath;
@@ -140,7 +140,7 @@ TEST_F(TurntablePages, AWalkStepsClockwiseOncePerTickAndComesBackToTileZero) {
 TEST_F(TurntablePages, ARefusedDrawShowsTheServersWordAndGivesTheButtonsBack) {
     for (const auto& [form, activity] : {std::pair{Form::Mall, "12"}, std::pair{Form::PorMall, "13"}}) {
         SCOPED_TRACE(activity);
-        fresh();
+        freshWorld();
         setDraws(activity, 3);
         withPage(form, activity, [&](auto& p) {
             recordEvents(p);
@@ -197,7 +197,7 @@ TEST_F(TurntablePages, TheSuperBarShowsDrawsTowardTheCentrePrize) {
     }
     for (const Form form : {Form::Mall, Form::PorMall}) {
         SCOPED_TRACE(windows_test::formName(form));
-        fresh();
+        freshWorld();
         withPage(form, "13", [&](auto& p) {
             for (const Case& c : cases) {
                 SCOPED_TRACE(c.text);
@@ -232,7 +232,7 @@ TEST_F(TurntablePages, TheSuperBarShowsDrawsTowardTheCentrePrize) {
 TEST_F(TurntablePages, TheCentrePrizeIsClaimedOnceTheDrawsReachTheGoal) {
     for (const Form form : {Form::Mall, Form::PorMall}) {
         SCOPED_TRACE(windows_test::formName(form));
-        fresh();
+        freshWorld();
         withPage(form, "13", [&](auto& p) {
             recordEvents(p);
             // Not there yet: the server refuses, nothing is refreshed.
@@ -282,7 +282,7 @@ TEST_F(TurntablePages, TheDailyFreeGiftIsClaimedOnceAndThenShownTaken) {
     };
     for (const Case& c : {Case{Form::Mall, "12", {440, 305, 68, 55}}, Case{Form::PorMall, "13", {307, 390, 68, 55}}}) {
         SCOPED_TRACE(c.activity);
-        fresh();
+        freshWorld();
         withPage(c.form, c.activity, [&](auto& p) {
             recordEvents(p);
             auto gift = p.dayGiftImage();
@@ -308,7 +308,7 @@ TEST_F(TurntablePages, TheDailyFreeGiftIsClaimedOnceAndThenShownTaken) {
 TEST_F(TurntablePages, OddPrizeListsLeaveTheTilesAndAnEmptyListShowsTheNotice) {
     for (const Form form : {Form::Mall, Form::PorMall}) {
         SCOPED_TRACE(windows_test::formName(form));
-        fresh();
+        freshWorld();
         withPage(form, "13", [&](auto& p) {
             auto reload = [&] {
                 const std::size_t loads = count("/newmenu/index");
@@ -357,7 +357,7 @@ TEST_F(TurntablePages, TooltipsOfTilesAndCentreOneAtATimeForThreeSeconds) {
     for (const Form form : {Form::Mall, Form::PorMall}) {
         SCOPED_TRACE(windows_test::formName(form));
         const bool landscape = windows_test::isLandscape(form);
-        fresh();
+        freshWorld();
         withPage(form, "12", [&](auto& p) {
             const auto& tiles = p.welfarecellArray();
             ui.tap(*tiles[2]->tipsBtn);

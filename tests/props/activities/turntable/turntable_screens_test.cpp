@@ -24,8 +24,7 @@ protected:
     void paint(Form form, const std::string& activity) {
         const auto orientation = windows_test::isLandscape(form) ? plat::InterfaceOrientation::LandscapeRight
                                                                  : plat::InterfaceOrientation::Portrait;
-        world_.restart();
-        SetUp();
+        freshWorld();
         editMenu("13", [](opsim::Json& info) { info["super_welfare_nums_use"] = 4; });
         openOn(form, activity);
         auto p = page<Page>();

@@ -97,8 +97,7 @@ protected:
     }
     // A fresh world with the gift window of `form` over `activity`.
     void openFresh(Form form, const std::string& activity) {
-        world_.restart();
-        SetUp();
+        freshWorld();
         open(form, {activity});
         ui.layout();
     }
