@@ -155,10 +155,9 @@ void ZIRCoreEntity::sendInit(bool byLogin, int failures) {
     std::weak_ptr<ZIRCoreEntity> weak = weak_from_this();
     tool_.kxSetNoticeViewWithPlatform_ID(
         platform_id,
-        [weak, byLogin](const plat::Json& reply) {
-            // On the delegate queue: the reply is handled on the main queue, where the state lives.
-            plat::onMainIfAlive(weak, [reply, byLogin](ZIRCoreEntity& self) { self.handleInitReply(reply, byLogin); });
-        },
+        // Answered on the delegate queue: the reply is handled on the main queue, where the state lives.
+        plat::weaklyOnMain(
+            weak, [byLogin](ZIRCoreEntity& self, const plat::Json& reply) { self.handleInitReply(reply, byLogin); }),
         [weak, byLogin, failures](const std::string& text) {
             const int count = failures + 1;
             const plat::Duration delay = initRetryDelay(count);

@@ -118,12 +118,8 @@ void ZIRCoreEntity::kxjh_superLoginCallBackWithGame_id(const std::string& game_i
     params["channel_code"] = channel_code;
     params["os_type"] = "2";
     std::weak_ptr<ZIRCoreEntity> weak = weak_from_this();
-    channel->post(
-        url, params,
-        [weak](const plat::Json& reply) {
-            plat::onMainIfAlive(weak, [reply](ZIRCoreEntity& self) { self.handleLoginReply(reply); });
-        },
-        [](const std::string& text) { plat::logWarning("channel", "/login/index failed: " + text); });
+    channel->post(url, params, plat::weaklyOnMain(weak, &ZIRCoreEntity::handleLoginReply),
+                  [](const std::string& text) { plat::logWarning("channel", "/login/index failed: " + text); });
 }
 
 void ZIRCoreEntity::handleLoginReply(const plat::Json& reply) {
@@ -197,11 +193,9 @@ void ZIRCoreEntity::kxjh_canEnterGameWithServiceID(const std::string& serviceId,
     if (KXJHVeyDataFormat::isBlankString(serviceName)) return KXJHShowErrorToast("区服名为空");
     if (KXJHVeyDataFormat::isBlankString(super_user_id)) return KXJHShowErrorToast("未检测到您的登录信息");
     std::weak_ptr<ZIRCoreEntity> weak = weak_from_this();
-    auto answer = [weak](std::string canEnter) {
-        plat::onMainIfAlive(weak, [canEnter = std::move(canEnter)](ZIRCoreEntity& self) {
-            if (auto host = self.delegate()) host->canEnterListenCallBack(canEnter);
-        });
-    };
+    auto answer = plat::weaklyOnMain(weak, [](ZIRCoreEntity& self, const std::string& canEnter) {
+        if (auto host = self.delegate()) host->canEnterListenCallBack(canEnter);
+    });
     tool_.kxjh_canEnterGameWithServiceID(
         serviceId, serviceName, *super_user_id, [answer](const std::string&) { answer("1"); },
         [answer](const std::string&) { answer("0"); });
@@ -214,10 +208,9 @@ void ZIRCoreEntity::openEnterView() {
         return;
     }
     std::weak_ptr<ZIRCoreEntity> weak = weak_from_this();
-    present(platform_id, [weak](const std::string& token, const std::string& userId) {
-        plat::onMainIfAlive(weak, [token, userId](ZIRCoreEntity& self) {
-            self.super_user_id = userId;
-            self.sendSignInAnswer(userId, token);
-        });
-    });
+    present(platform_id,
+            plat::weaklyOnMain(weak, [](ZIRCoreEntity& self, const std::string& token, const std::string& userId) {
+                self.super_user_id = userId;
+                self.sendSignInAnswer(userId, token);
+            }));
 }

@@ -4,6 +4,7 @@
 //   button->addTarget(TouchUpInside, plat::weakly(weak, &Sheet::dismiss));
 //   plat::onMainIfAlive(weak, [](Sheet& sheet) { sheet.reload(); });
 //   plat::weakly(this, &Sheet::dismiss)  // from inside the owner
+//   request(..., plat::weaklyOnMain(weak, &Sheet::showReply));  // a reply block, on any queue
 //
 // The callable receives the owner first; the callback's own arguments follow when it takes them
 // and are dropped when it does not (a member function without parameters as a tap target).
@@ -74,6 +75,26 @@ void onMainIfAlive(const std::shared_ptr<T>& owner, F fn) {
 template <class T, class F>
 void onMainIfAlive(T* owner, F fn) {
     onMainIfAlive(weakFrom(*owner), std::move(fn));
+}
+
+// A reply block for a request whose blocks run on the transport's queue: it copies its arguments,
+// hops to the main queue and only there locks the owner, so the owner is neither touched nor
+// released off the main queue. An owner gone by then gets nothing.
+template <class T, class F>
+auto weaklyOnMain(std::weak_ptr<T> weak, F fn) {
+    return [call = weakly(std::move(weak), std::move(fn))](const auto&... args) -> void {
+        mainQueue().async([call, args...] { call(args...); });
+    };
+}
+
+template <class T, class F>
+auto weaklyOnMain(const std::shared_ptr<T>& owner, F fn) {
+    return weaklyOnMain(std::weak_ptr<T>(owner), std::move(fn));
+}
+
+template <class T, class F>
+auto weaklyOnMain(T* owner, F fn) {
+    return weaklyOnMain(weakFrom(*owner), std::move(fn));
 }
 
 }  // namespace plat

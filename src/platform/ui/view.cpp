@@ -40,7 +40,10 @@ void notifyDisplayChange() {
     if (const auto& observer = displayChangeObserver()) observer();
 }
 
+// Views are the main queue's: a change or a release from another queue (a reply block that held
+// the last reference) would race the painter, so it aborts where it happens.
 void viewChanged(const View* view) {
+    PLAT_REQUIRE_MAIN_THREAD();
     gDisplayGeneration.fetch_add(1, std::memory_order_relaxed);
     viewStamps()[view] = newStamp();
     notifyDisplayChange();
@@ -291,6 +294,7 @@ View::View() : layer_(*this) {}
 View::View(const Rect& frame) : layer_(*this) { layer_.setFrame(frame); }
 
 View::~View() {
+    PLAT_REQUIRE_MAIN_THREAD();
     viewStamps().erase(this);
     for (auto& sub : subviews_) {
         if (sub->superview_ == this) sub->superview_ = nullptr;

@@ -269,12 +269,11 @@ std::function<void(const std::vector<std::shared_ptr<Record>>&)> KXJHCoinMall::r
     (this->*records).clear();
     (this->*view)->reloadData();
     std::weak_ptr<KXJHCoinMall> weak = weak_from_this();
-    return [weak, records, view](const std::vector<std::shared_ptr<Record>>& got) {
-        plat::onMainIfAlive(weak, [records, view, got](KXJHCoinMall& self) {
-            if (!got.empty()) self.*records = got;
-            (self.*view)->reloadData();
-        });
-    };
+    return plat::weaklyOnMain(weak,
+                              [records, view](KXJHCoinMall& self, const std::vector<std::shared_ptr<Record>>& got) {
+                                  if (!got.empty()) self.*records = got;
+                                  (self.*view)->reloadData();
+                              });
 }
 
 void KXJHCoinMall::showCoins(const std::string& coins, const std::vector<KXJHShopCoinModel>& slots) {

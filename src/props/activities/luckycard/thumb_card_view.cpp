@@ -1,6 +1,7 @@
 #include "props/activities/luckycard/thumb_card_view.h"
 
 #include "kit/data_format.h"
+#include "platform/dispatch/main_hold.h"
 #include "platform/dispatch/queue.h"
 #include "platform/dispatch/thread_check.h"
 #include "platform/dispatch/weak_call.h"
@@ -186,41 +187,37 @@ void KXJHThumbCardView::cardStart() {
 void KXJHThumbCardView::setCardsTappable(bool on) {
     cardLeft()->setUserInteractionEnabled(on);
     cardRight()->setUserInteractionEnabled(on);
-    if (on) picking_ = false;
 }
 
 void KXJHThumbCardView::cardButtonClick(const std::shared_ptr<plat::Button>& card) {
     PLAT_REQUIRE_MAIN_THREAD();
-    if (!card || picking_) return;
-    picking_ = true;
+    if (!card) return;
+    auto ticket = pickGate_->begin();
+    if (!ticket) return;
     chooseButton_ = card;
     if (!viewModel_) viewModel_ = KXJHPropsGiftsViewModel::create();
     // The pick keeps the pop-up until its answer: a closed pop-up still reports the flop and shows
-    // a win's prizes. The blocks hold it weakly, so it never ends on the transport's queue.
-    pending_ = self();
-    std::weak_ptr<KXJHThumbCardView> weak = self();
+    // a win's prizes. The hold lets it go on the main queue only.
+    const plat::MainHold<KXJHThumbCardView> hold(self());
     std::weak_ptr<plat::Button> weakCard = card;
     viewModel_->luckFlopGetByRemark(
         remark(), userInfo_ ? *userInfo_ : KXJSuperRoleModel{},
-        [weak, weakCard](const plat::Json& reply) {
-            plat::onMainIfAlive(weak, [weakCard, reply](KXJHThumbCardView& me) {
-                const auto keep = std::move(me.pending_);
-                if (auto tapped = weakCard.lock()) me.showAnswer(tapped, reply);
+        [hold, weakCard, ticket](const plat::Json& reply) {
+            plat::mainQueue().async([me = hold.get(), weakCard, ticket, reply] {
+                if (auto tapped = weakCard.lock()) me->showAnswer(tapped, reply, ticket);
             });
         },
-        [weak](const std::optional<std::string>&) {
-            plat::onMainIfAlive(weak, [](KXJHThumbCardView& me) {
-                const auto keep = std::move(me.pending_);
-                me.picking_ = false;
-            });
-        });
+        // A failure ends the pick (the ticket with the block): the cards take a pick again.
+        [ticket](const std::optional<std::string>&) { ticket->end(); });
 }
 
-void KXJHThumbCardView::showAnswer(const std::shared_ptr<plat::Button>& card, const plat::Json& reply) {
+void KXJHThumbCardView::showAnswer(const std::shared_ptr<plat::Button>& card, const plat::Json& reply,
+                                   std::shared_ptr<KXJHOnceTicket> ticket) {
     if (flopBlock_) flopBlock_();
     const bool won = plat::describeAt(reply, "code") == "200";
     animationWithView(*card, art(won ? "prize" : "empty"));
-    after(kResultDelay, [won](KXJHThumbCardView& me) {
+    after(kResultDelay, [won, ticket = std::move(ticket)](KXJHThumbCardView& me) {
+        ticket->end();
         me.restartButton()->setHidden(false);
         me.resultImage()->setHidden(false);
         me.cardLeft()->setUserInteractionEnabled(false);

@@ -24,6 +24,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/view.h"
+#include "props/frame/once_gate.h"
 #include "props/requests/props_gifts_view_model.h"
 
 class KXJHThumbCardView final : public plat::View {
@@ -76,18 +77,17 @@ private:
         return std::static_pointer_cast<KXJHThumbCardView>(shared_from_this());
     }
     void setCardsTappable(bool on);
-    // The answer, on the main queue.
-    void showAnswer(const std::shared_ptr<plat::Button>& card, const plat::Json& reply);
+    // The answer, on the main queue; the pick's ticket goes with its result step.
+    void showAnswer(const std::shared_ptr<plat::Button>& card, const plat::Json& reply,
+                    std::shared_ptr<KXJHOnceTicket> ticket);
     void after(double seconds, std::function<void(KXJHThumbCardView&)> step);
 
     KXJHPopPresenter presenter_{{KXJHPopStyle::Host::KeyWindow, plat::Color::rgb255(0, 0, 0, 0.5), 1.0}};
     int cardtype_ = 0;
-    // A pick waits for its answer: further taps on the cards do nothing, so one pick spends one
-    // token. Cleared when the request fails without an answer.
-    bool picking_ = false;
-    // Held from a pick until its answer or failure (exactly one of them comes), released on the
-    // main queue: a closed pop-up still reports the flop, and never ends on the transport's queue.
-    std::shared_ptr<KXJHThumbCardView> pending_;
+    // One pick spends one token: while a pick is out, further taps on the cards send nothing. The
+    // pick's ticket ends with a failure, or with the answer's result step (the cards are off then
+    // until the next shuffle).
+    std::shared_ptr<KXJHOnceGate> pickGate_ = KXJHOnceGate::create();
     std::shared_ptr<KXJSuperRoleModel> userInfo_;
     std::shared_ptr<KXJHPropsGiftsViewModel> viewModel_;
     std::function<void()> flopBlock_;

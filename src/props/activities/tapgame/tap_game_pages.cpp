@@ -8,6 +8,7 @@
 #include <numbers>
 
 #include "kit/scaling.h"
+#include "platform/dispatch/main_hold.h"
 #include "platform/dispatch/queue.h"
 #include "platform/dispatch/thread_check.h"
 #include "platform/dispatch/weak_call.h"
@@ -18,7 +19,6 @@
 #include "platform/ui/gesture.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
-#include "props/activities/tapgame/main_hold.h"
 #include "props/activities/tapgame/tap_game_pops.h"
 #include "props/core/countdown.h"
 #include "props/frame/content_controllers.h"
@@ -399,7 +399,7 @@ void KXJHTapGamePage<Base>::sendTurn(const std::string& remark, const char* url,
         resetGame();
         return;
     }
-    const KXJHMainHold<KXJHTapGamePage> hold(self());
+    const plat::MainHold<KXJHTapGamePage> hold(self());
     this->viewModel()->infinitebrushStartWithRemark(
         remark, *this->userInfo(), url,
         [hold, succeeded](const plat::Json& reply) {
@@ -417,7 +417,7 @@ void KXJHTapGamePage<Base>::startSucceeded(const plat::Json&) {
     this->sendEvent(1, std::string(kKXJHTapGameActivity));
     startImg->setHidden(false);
     std::weak_ptr<KXJHTapGamePage> weak = self();
-    const KXJHMainHold<KXJHTapGamePage> hold(self());
+    const plat::MainHold<KXJHTapGamePage> hold(self());
     // The server took the chance at the start: a countdown cancelled before it runs out (its
     // window closed) still ends the game, with the taps counted so far, so the chance is played.
     auto unplayed = std::make_shared<KXJHUnplayedGame>([hold] {

@@ -2,12 +2,12 @@
 
 #include <cstdio>
 
+#include "platform/dispatch/main_hold.h"
 #include "platform/dispatch/queue.h"
 #include "platform/dispatch/thread_check.h"
 #include "platform/ui/color.h"
 #include "platform/ui/font.h"
 #include "platform/ui/image.h"
-#include "props/activities/tapgame/main_hold.h"
 #include "props/frame/pop_parts.h"
 
 namespace {
@@ -171,7 +171,7 @@ void KXJHInfiniteRechargePopView::getButtonClick() {
     if (!viewModel_ || !userInfo_) return;
     const std::string remark = onlineTabShown() ? "1" : "2";
     // The answer keeps the pop-up alive: one closed meanwhile still refreshes its page.
-    const KXJHMainHold<KXJHInfiniteRechargePopView> hold(self());
+    const plat::MainHold<KXJHInfiniteRechargePopView> hold(self());
     viewModel_->getAllInfinitebrushWithMenuID(
         kKXJHTapGameActivity, "1", remark, *userInfo_,
         [hold](const plat::Json&) {

@@ -7,6 +7,7 @@
 #include "kit/scaling.h"
 #include "platform/dispatch/queue.h"
 #include "platform/dispatch/thread_check.h"
+#include "platform/dispatch/weak_call.h"
 #include "platform/ui/animation.h"
 #include "platform/ui/color.h"
 #include "platform/ui/font.h"
@@ -359,14 +360,11 @@ void KXJHBugTurntablePage<Base>::loadlotteryActionData() {
                 self->lotteryAction();
             });
         },
-        [weak](const std::optional<std::string>& text) {
-            plat::DispatchQueue::main().async([weak, text] {
-                auto self = std::static_pointer_cast<KXJHBugTurntablePage>(weak.lock());
-                if (!self) return;
-                self->setDrawLive(true);
-                if (text && !text->empty()) KXJHOverlay::sharedInstance()->showErrorToast(*text);
-            });
-        });
+        plat::weaklyOnMain(plat::weakFrom(*this),
+                           [](KXJHBugTurntablePage& self, const std::optional<std::string>& text) {
+                               self.setDrawLive(true);
+                               if (text && !text->empty()) KXJHOverlay::sharedInstance()->showErrorToast(*text);
+                           }));
 }
 
 template <class Base>

@@ -7,6 +7,7 @@
 #include "kit/overlay.h"
 #include "platform/dispatch/queue.h"
 #include "platform/dispatch/thread_check.h"
+#include "platform/dispatch/weak_call.h"
 #include "platform/ui/color.h"
 #include "platform/ui/font.h"
 #include "platform/ui/gesture.h"
@@ -385,34 +386,27 @@ void KXJHTurntablePage<Base>::drawPrizes(const char* times, std::int32_t stop) {
     PLAT_REQUIRE_MAIN_THREAD();
     setDrawsLive(false);
     ring_->tempGiftArray->clear();
-    std::weak_ptr<plat::View> weak = this->weak_from_this();
+    const auto weak = plat::weakFrom(*this);
     auto info = this->userInfo() ? *this->userInfo() : KXJSuperRoleModel{};
     this->handleModel()->getpropWelfareWithMenuID(
         facts_.menuId, times, info, kind_.drawPath,
-        [weak, stop](const KXJHItemsList& prizes) {
-            // Kept and walked on the main queue, where the pop-up reads them.
-            plat::DispatchQueue::main().async([weak, stop, prizes] {
-                auto self = std::static_pointer_cast<KXJHTurntablePage>(weak.lock());
-                if (!self) return;
-                // A success that won nothing has nothing to walk to or show; the buttons come back
-                // and the window reloads, since the draw was still counted.
-                if (prizes.empty()) {
-                    self->setDrawsLive(true);
-                    self->sendEvent(kxjh_cell_event::kRefresh, self->facts_.menuId);
-                    return;
-                }
-                *self->ring_->tempGiftArray = prizes;
-                self->lotteryActionWithStopTime(stop);
-            });
-        },
-        [weak](const std::optional<std::string>& text) {
-            plat::DispatchQueue::main().async([weak, text] {
-                auto self = std::static_pointer_cast<KXJHTurntablePage>(weak.lock());
-                if (!self) return;
-                self->setDrawsLive(true);
-                if (text && !text->empty()) KXJHOverlay::sharedInstance()->showErrorToast(*text);
-            });
-        });
+        // Kept and walked on the main queue, where the pop-up reads them.
+        plat::weaklyOnMain(weak,
+                           [stop](KXJHTurntablePage& self, const KXJHItemsList& prizes) {
+                               // A success that won nothing has nothing to walk to or show; the buttons
+                               // come back and the window reloads, since the draw was still counted.
+                               if (prizes.empty()) {
+                                   self.setDrawsLive(true);
+                                   self.sendEvent(kxjh_cell_event::kRefresh, self.facts_.menuId);
+                                   return;
+                               }
+                               *self.ring_->tempGiftArray = prizes;
+                               self.lotteryActionWithStopTime(stop);
+                           }),
+        plat::weaklyOnMain(weak, [](KXJHTurntablePage& self, const std::optional<std::string>& text) {
+            self.setDrawsLive(true);
+            if (text && !text->empty()) KXJHOverlay::sharedInstance()->showErrorToast(*text);
+        }));
 }
 
 template <class Base>
