@@ -43,8 +43,11 @@ ShellWindow::ShellWindow(GtkApplication* application)
     gtk_window_set_title(window_, "Game client");
     gtk_window_set_resizable(window_, FALSE);
 
+    // The screen alone sizes the window (fitToScreen): the stage and the painted layer are both
+    // overlays, which GTK does not measure. As the main child the stage would stretch the window
+    // to hold a web view lying past the screen's edge, and keep it so while the view stays there.
     overlay_ = gtk_overlay_new();
-    gtk_overlay_set_child(GTK_OVERLAY(overlay_), stage_->widget());
+    gtk_overlay_add_overlay(GTK_OVERLAY(overlay_), stage_->widget());
     auto stage = std::weak_ptr<WebViewStage>(stage_);
     layer_ = paintedLayerNew(
         [stage] {

@@ -194,6 +194,48 @@ TEST_F(ShellWindowTest, TurningThePhoneSwapsTheScreenAndTellsTheProgram) {
     EXPECT_EQ(turns, 2);
 }
 
+// The screen sizes the window, never the web views on the stage: a page still at the other
+// orientation's frame after a turn, sliding in from past an edge, or left at a point off the
+// screen with no size must not stretch the window past the screen (it did, and stayed so).
+TEST_F(ShellWindowTest, WebViewsPastTheScreensEdgeDoNotStretchTheWindow) {
+    auto windowSize = [&] {
+        return std::pair{gtk_widget_get_width(GTK_WIDGET(shell_->window())),
+                         gtk_widget_get_height(GTK_WIDGET(shell_->window()))};
+    };
+    struct Case {
+        const char* what;
+        WebViewRect frame;
+    };
+    const Case cases[] = {
+        {"the portrait frame, kept after the turn", {0, 0, 360, 640}},
+        {"sliding in from past the right edge", {600, 0, 640, 360}},
+        {"no size, at a point past the screen", {700, 500, 0, 0}},
+    };
+    shell_->toggleOrientation();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        webView_->setFrame(c.frame);
+        shell_->refresh();
+        // What GTK would size the window to, asked directly: no frame has to come first.
+        int minWidth = 0, naturalWidth = 0, minHeight = 0, naturalHeight = 0;
+        gtk_widget_measure(GTK_WIDGET(shell_->window()), GTK_ORIENTATION_HORIZONTAL, -1, &minWidth, &naturalWidth,
+                           nullptr, nullptr);
+        gtk_widget_measure(GTK_WIDGET(shell_->window()), GTK_ORIENTATION_VERTICAL, -1, &minHeight, &naturalHeight,
+                           nullptr, nullptr);
+        EXPECT_EQ((std::pair{minWidth, minHeight}), (std::pair{640, 360}));
+        EXPECT_EQ((std::pair{naturalWidth, naturalHeight}), (std::pair{640, 360}));
+        ASSERT_TRUE(Engine::shared().runUntil(
+            [&] {
+                graphene_rect_t bounds;
+                return gtk_widget_compute_bounds(webKitWidget(), GTK_WIDGET(shell_->window()), &bounds) &&
+                       std::lround(bounds.origin.x) == std::lround(c.frame.x) &&
+                       std::lround(bounds.size.width) == std::lround(c.frame.width) &&
+                       windowSize() == std::pair{640, 360};
+            },
+            "the web view laid out at its frame in a window of the screen's size"));
+    }
+}
+
 // A controller that fills the screen and prefers portrait turns the landscape window while it is
 // shown and back once it is gone; while it is shown the player cannot turn the screen.
 TEST_F(ShellWindowTest, WindowFollowsThePortraitControllerAndBack) {
