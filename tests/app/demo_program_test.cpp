@@ -78,7 +78,7 @@ protected:
                    text->box.cy() < page->y + page->h;
         });
         // Item icons arrive over loopback after the page is laid out.
-        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        ASSERT_TRUE(imagesArrived("menu " + menu + "'s page"));
         picture(step);
         ASSERT_TRUE(shown) << cls;
         EXPECT_FALSE(shows(kEnded)) << menu << ": the activity reads as ended";
@@ -97,11 +97,9 @@ protected:
     // Closes the store window of class `cls` by its close button.
     void closeWindow(const std::string& cls) {
         // The portrait windows' close button lies half off the screen's edge.
-        ASSERT_TRUE(tapVisiblePart("the close button", [&] { return find("KXJHMallWindow.close", true); }));
-        ASSERT_TRUE(waitFor(cls + " closed", [&] {
-            tree();
-            return !findClass(cls);
-        }));
+        ASSERT_TRUE(tapUntilGone(
+            "the close button of " + cls, [&] { return find("KXJHMallWindow.close", true); },
+            [&] { return !findClass(cls); }));
     }
     // A pop-up of class `cls` comes; its picture, then its button `go` opens menu `menu`'s page.
     void followPopUp(const std::string& cls, const std::string& go, const std::string& menu, const std::string& step) {

@@ -163,8 +163,18 @@ protected:
             })) {
             return false;
         }
-        input.tap(target->box.cx(), target->box.cy());
-        return true;
+        return tapTaken(target->box.cx(), target->box.cy(), "\"" + key + "\"");
+    }
+    // Taps a point of the painted tree and waits until the program has taken the touch (its count
+    // moved, behind what the touch queued at once): every tree read after shows what it did.
+    bool tapTaken(double x, double y, const std::string& what) {
+        tree();
+        const auto before = tree_.value("touches", std::uint64_t{0});
+        input.tap(x, y);
+        return waitFor("the program to take the tap on " + what, [&] {
+            tree();
+            return tree_.value("touches", std::uint64_t{0}) > before;
+        });
     }
     // Some text input is being typed in, in the last tree.
     bool typing() const {
@@ -212,6 +222,13 @@ protected:
                (*answer)["value"].get<std::string>().find(text) != std::string::npos;
     }
 
+    // Every remote image the views asked for has arrived (or failed).
+    bool imagesArrived(const std::string& what) {
+        return waitFor("the pictures of " + what, [&] {
+            tree();
+            return tree_.value("imagesOwed", std::size_t{1}) == 0;
+        });
+    }
     // The window's pixels into the catalogue, checked: not one colour, and the expected screen on top.
     void picture(const std::string& step, const std::string& expectedTop = "") {
         ASSERT_TRUE(waitFor(step + " standing still", [&] {
@@ -270,8 +287,26 @@ protected:
         const Box& b = target->box;
         const double x0 = std::max(0.0, b.x), x1 = std::min(screenW(), b.x + b.w);
         const double y0 = std::max(0.0, b.y), y1 = std::min(screenH(), b.y + b.h);
-        input.tap((x0 + x1) / 2, (y0 + y1) / 2);
-        return true;
+        return tapTaken((x0 + x1) / 2, (y0 + y1) / 2, what);
+    }
+    // Taps what `locate` finds until `gone` holds. A tap the program took that left the screen
+    // standing still with `gone` false missed what it aimed at, and is tried again.
+    bool tapUntilGone(const std::string& what, const std::function<std::optional<Found>()>& locate,
+                      const std::function<bool()>& gone) {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (!tapVisiblePart(what, locate)) return false;
+            bool isGone = false;
+            if (!waitFor("what tapping " + what + " does", [&] {
+                    tree();
+                    isGone = gone();
+                    return isGone || settled();
+                })) {
+                return false;
+            }
+            if (isGone) return true;
+        }
+        ADD_FAILURE() << "three taps on " << what << " were taken and did nothing\n" << describe();
+        return false;
     }
     // Wheels the list under the middle of the screen until `text` lies inside the screen.
     bool scrollTo(const std::string& text) {
@@ -404,20 +439,14 @@ protected:
                 return (pop && settled()) || (!pop && !propsPopUpsOwed());
             }));
             if (!pop) return;
-            for (int attempt = 0; attempt < 2; ++attempt) {
-                auto close = closeButtonOf(*pop);
-                if (!close) break;
-                input.tap(close->cx(), close->cy());
-                ASSERT_TRUE(app.running());
-                // Gone, or still there and standing still: the tap missed, so it is tried once more.
-                bool gone = false;
-                ASSERT_TRUE(waitFor(*pop + " closing", [&] {
-                    tree();
-                    gone = !findClass(*pop);
-                    return gone || settled();
-                }));
-                if (gone) break;
-            }
+            ASSERT_TRUE(tapUntilGone(
+                "the close button of " + *pop,
+                [&]() -> std::optional<Found> {
+                    auto close = closeButtonOf(*pop);
+                    if (!close) return std::nullopt;
+                    return Found{*close, "UIButton"};
+                },
+                [&] { return !findClass(*pop); }));
         }
         ADD_FAILURE() << "the props pop-ups keep coming\n" << describe();
     }

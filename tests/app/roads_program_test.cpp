@@ -85,7 +85,7 @@ TEST_P(RoadsProgramTest, SignInPayCentreAndLogOutByInput) {
         if (!page.empty()) {
             ASSERT_TRUE(waitFor(page, [&] { return frontPageShows(page); }));
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ASSERT_TRUE(imagesArrived(tab[1]));
         picture(std::string("centre-") + tab[1], "TNSuTabBarVC");
         if (!page.empty()) {
             auto web = findClass("WKWebView");

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/dispatch/queue.h"
 #include "platform/foundation/log.h"
 #include "platform/shell/painted_layer.h"
 #include "platform/shell/shell_log.h"
@@ -84,12 +85,14 @@ ShellWindow::ShellWindow(GtkApplication* application)
             if (self->touch_)
                 Application::shared().endTouch(self->touch_, Point{self->touchStartX_ + dx, self->touchStartY_ + dy});
             self->touch_ = 0;
+            self->touchTaken();
         }),
         this);
     g_signal_connect(drag, "cancel", G_CALLBACK(+[](GtkGesture*, GdkEventSequence*, gpointer p) {
                          auto* self = static_cast<ShellWindow*>(p);
                          if (self->touch_) Application::shared().cancelTouch(self->touch_);
                          self->touch_ = 0;
+                         self->touchTaken();
                      }),
                      this);
     gtk_widget_add_controller(layer_, GTK_EVENT_CONTROLLER(drag));
@@ -207,6 +210,13 @@ void ShellWindow::turnTo(InterfaceOrientation orientation) {
 }
 
 void ShellWindow::refresh() { paintedLayerRefresh(layer_); }
+
+void ShellWindow::touchTaken() {
+    // Behind whatever the touch's actions queued on the main queue.
+    DispatchQueue::main().async([this, alive = alive_] {
+        if (*alive) ++touchesTaken_;
+    });
+}
 
 gboolean ShellWindow::onKeyShortcut(GtkEventControllerKey*, guint keyval, guint, GdkModifierType state, gpointer p) {
     if ((state & GDK_CONTROL_MASK) && (keyval == GDK_KEY_r || keyval == GDK_KEY_R)) {

@@ -17,6 +17,7 @@
 // the window's focus, background and foreground with minimising, terminate when it closes.
 #include <gtk/gtk.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -56,6 +57,10 @@ public:
     // Repaints now if the tree changed (the layer also does so by itself after each change).
     void refresh();
 
+    // Touches the tree has taken to their end (or cancel), counted once what each queued on the main
+    // queue at once has run: a driver outside reads it to tell a tap that missed from a slow one.
+    std::uint64_t touchesTaken() const { return touchesTaken_; }
+
     // Whether typed keys go to the tree's focused text input (else they stay with the page).
     bool routesKeysToText() const { return textFocus_; }
 
@@ -81,6 +86,7 @@ private:
     static gboolean onCloseRequest(GtkWindow*, gpointer self);
     void updateTextInputFocus();
     void turnTo(InterfaceOrientation orientation);
+    void touchTaken();
 
     GtkWindow* window_ = nullptr;
     GtkWidget* overlay_ = nullptr;
@@ -92,6 +98,7 @@ private:
     bool textFocus_ = false;
     DesktopLifeCycle lifeCycle_;
     int touch_ = 0;
+    std::uint64_t touchesTaken_ = 0;
     double touchStartX_ = 0, touchStartY_ = 0;
     double pointerX_ = 0, pointerY_ = 0;  // where the wheel scrolls
     std::function<void()> orientationObserver_;

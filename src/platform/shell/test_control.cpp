@@ -13,6 +13,7 @@
 #include "platform/ui/animation_probe.h"
 #include "platform/ui/application.h"
 #include "platform/ui/button.h"
+#include "platform/ui/image_loader.h"
 #include "platform/ui/label.h"
 #include "platform/ui/text_input.h"
 #include "platform/ui/view_controller.h"
@@ -89,6 +90,8 @@ struct TestControl::State : std::enable_shared_from_this<State> {
             pages.push_back(Json::array({f.x, f.y, f.width, f.height}));
         answer["webViews"] = std::move(pages);
         answer["animating"] = endingAnimationCount();
+        answer["touches"] = window->touchesTaken();
+        answer["imagesOwed"] = ImageLoader::answersOwed();
         return answer;
     }
 

@@ -6,7 +6,9 @@
 //                     whether a text input is being typed in ("editing"), plus the orientation, the
 //                     screen size, the shown web views' frames, the class of the controller on top
 //                     of the key window and how many animations that end by themselves still run
-//                     ("animating": a driver waits for 0 before it taps what springs in)
+//                     ("animating": a driver waits for 0 before it taps what springs in) and
+//                     how many touches the tree has taken ("touches": a tap that moved it landed)
+//                     and how many remote images views still wait for ("imagesOwed")
 //   snapshot PATH     writes the window's pixels (snapshot of the window) as a PNG
 //   page SCRIPT       runs SCRIPT in the front-most shown web view; its answer and that view's frame
 // Nothing here acts on the tree: it reads it.

@@ -252,6 +252,11 @@ void ImageLoader::finish(const std::string& url, std::shared_ptr<Image> image, s
     });
 }
 
+std::size_t ImageLoader::answersOwed() {
+    std::lock_guard lock(gPendingMutex);
+    return gPending.size();
+}
+
 void ImageLoader::cancel(std::uint64_t token) {
     if (token == 0) return;
     std::lock_guard lock(gPendingMutex);

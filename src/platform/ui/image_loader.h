@@ -54,6 +54,8 @@ public:
     void clearDisk();
     // Downloads started (not answered from a cache), for tests.
     std::uint64_t fetchCount() const;
+    // Answers callers still wait for (not cancelled): 0 once every asked image has arrived or failed.
+    static std::size_t answersOwed();
 
     void resetForTesting();
 
