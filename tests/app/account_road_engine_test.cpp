@@ -88,14 +88,7 @@ protected:
         auto page = ui.findOfClass<TNPhoneLoginView>();
         return page && test::UiDriver::isVisible(*page) ? page : nullptr;
     }
-    std::string smsCode() {
-        std::string code;
-        sim->withState([&code](plat::Json& state) {
-            code = plat::describeAt(state, "account.smsCodes.13800138000.code");
-            return 0;
-        });
-        return code == "(null)" ? "" : code;
-    }
+    std::string smsCode() { return test::sentSmsCode(sim); }
     std::shared_ptr<TNSubView> picker() {
         auto view = ui.findOfClass<TNSubView>();
         return view && test::UiDriver::isVisible(*view) && !view->dataSource().empty() ? view : nullptr;

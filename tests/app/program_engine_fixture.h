@@ -11,13 +11,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "account/core/account_settings.h"
-#include "account_server.h"
 #include "app/app_delegate.h"
 #include "app/game_client.h"
 #include "app/page/view_controller.h"
@@ -27,6 +25,7 @@
 #include "platform/shell/shell_window.h"
 #include "platform/ui/application.h"
 #include "props/core/props_settings.h"
+#include "support/loopback_settings.h"
 #include "support/operator_sim_fixture.h"
 #include "support/ui_driver.h"
 
@@ -77,15 +76,7 @@ protected:
         const fs::path root = std::getenv("GAME_SOURCE_ROOT") ? std::getenv("GAME_SOURCE_ROOT") : ".";
         ASSERT_TRUE(sim->loadScenarioFile(root / "tools/operator-sim/scenarios/default.json"));
         home_ = fs::temp_directory_path() / ("program-engine-" + std::to_string(::getpid()));
-        fs::create_directories(home_ / "config/gameclient/settings");
-        write("channel.json", {{"serverBaseURL", sim.url("/channel")},
-                               {"startPageURL", sim.url("/zone/kexo.php")},
-                               {"noticeBaseURL", sim.url("/channel")},
-                               {"privacyBaseURL", sim.url("/policy")},
-                               {"walletIconLeftURL", sim.url("/images/wallet_wechat.png")},
-                               {"walletIconRightURL", sim.url("/images/wallet_alipay.png")}});
-        write("props.json", {{"serverBaseURL", sim.url("/props")}});
-        write("account.json", {{"baseAddress", sim->baseURL("account") + std::string(opsim::kAccountBasePath)}});
+        test::writeLoopbackSettings(home_, sim);
         ::setenv("XDG_CONFIG_HOME", (home_ / "config").c_str(), 1);
         ::setenv("XDG_DATA_HOME", (home_ / "data").c_str(), 1);
         ::setenv("XDG_CACHE_HOME", (home_ / "cache").c_str(), 1);
@@ -102,9 +93,6 @@ protected:
         AppDelegate::setLaunchHoldForTesting(2.0);
         std::error_code ec;
         fs::remove_all(home_, ec);
-    }
-    void write(const std::string& name, const plat::Json& settings) {
-        std::ofstream(home_ / "config/gameclient/settings" / name) << plat::writeJsonCompact(settings);
     }
 
     // Evaluates a script in the game page; the answer (as "%@" text) lands in `out` when it comes.

@@ -15,6 +15,7 @@
 #include "account_server.h"
 #include "platform/foundation/plist.h"
 #include "road_driver.h"
+#include "support/loopback_settings.h"
 #include "support/operator_sim_fixture.h"
 
 namespace road {
@@ -36,16 +37,8 @@ protected:
         ASSERT_TRUE(sim->loadScenarioFile(root / "tools/operator-sim/scenarios/default.json"));
         home_ = fs::temp_directory_path() / ("roads-" + std::string(GetParam()) + "-" + std::to_string(::getpid()));
         fs::remove_all(home_);
-        fs::create_directories(home_ / "config/gameclient/settings");
         fs::create_directories(home_ / "data/gameclient");
-        write("channel.json", {{"serverBaseURL", sim.url("/channel")},
-                               {"startPageURL", sim.url("/zone/kexo.php")},
-                               {"noticeBaseURL", sim.url("/channel")},
-                               {"privacyBaseURL", sim.url("/policy")},
-                               {"walletIconLeftURL", sim.url("/images/wallet_wechat.png")},
-                               {"walletIconRightURL", sim.url("/images/wallet_alipay.png")}});
-        write("props.json", {{"serverBaseURL", sim.url("/props")}});
-        write("account.json", {{"baseAddress", sim->baseURL("account") + std::string(opsim::kAccountBasePath)}});
+        test::writeLoopbackSettings(home_, sim);
         const char* pictures = std::getenv("GAME_SCREENS_DIR");
         screens_ = pictures ? fs::path(pictures) : fs::current_path() / "screens";
         fs::create_directories(screens_);
@@ -71,9 +64,6 @@ protected:
         }
         std::error_code ec;
         fs::remove_all(home_, ec);
-    }
-    void write(const std::string& name, const plat::Json& settings) {
-        std::ofstream(home_ / "config/gameclient/settings" / name) << plat::writeJsonCompact(settings);
     }
 
     // Polls (every 100 ms) until `ready` holds; fails after the watchdog.
@@ -261,14 +251,7 @@ protected:
             ++n;
         return n;
     }
-    std::string smsCode() {
-        std::string code;
-        sim->withState([&code](plat::Json& state) {
-            code = plat::describeAt(state, "account.smsCodes.13800138000.code");
-            return 0;
-        });
-        return code == "(null)" ? "" : code;
-    }
+    std::string smsCode() { return test::sentSmsCode(sim); }
     bool tapOnClass(const std::string& cls) {
         return tapVisiblePart(cls, [&] { return findClass(cls); });
     }

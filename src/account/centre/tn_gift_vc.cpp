@@ -113,9 +113,7 @@ std::shared_ptr<TNGiftVC> TNGiftVC::fromScene() { return std::make_shared<TNGift
 
 void TNGiftVC::loadView() {
     plat::ViewController::loadView();
-    auto scroll = std::make_shared<plat::ScrollView>();
-    scroll->setShowsVerticalScrollIndicator(false);
-    scroll->setAlwaysBounceVertical(true);
+    auto scroll = addScroll();
     auto card = std::make_shared<plat::View>();
     card->setBackgroundColor(plat::Color::whiteColor());
     auto buttons = std::make_shared<plat::View>();
@@ -142,18 +140,14 @@ void TNGiftVC::loadView() {
             oneBtn_ = button;
         }
     }
-    auto table = TNListCells::tableOf(*this);
+    auto table = makeRowsTable();
     table->setSeparatorStyle(plat::TableViewCellSeparatorStyle::SingleLine);
-    table->setScrollEnabled(false);
     table->setBackgroundColor(plat::Color::clear());
     card->addSubview(buttons);
     card->addSubview(table);
     scroll->addSubview(card);
-    view()->addSubview(scroll);
-    scroll_ = scroll;
     giftView_ = card;
     btnsView_ = buttons;
-    tableView_ = table;
 }
 
 void TNGiftVC::viewDidLoad() {
@@ -172,8 +166,7 @@ void TNGiftVC::_initUI() {
 void TNGiftVC::viewWillLayoutSubviews() {
     plat::ViewController::viewWillLayoutSubviews();
     const plat::Rect b = view()->bounds();
-    auto scroll = scroll_.lock();
-    scroll->setFrame({0, 0, b.width(), b.height()});
+    auto scroll = layOutScroll();
     const double cardW = b.width() - 32;
     auto buttons = btnsView();
     buttons->setFrame({0, 0, cardW, kButtonsHeight});
@@ -228,7 +221,7 @@ void TNGiftVC::loadData() {
                                                          self.view());
                              }
                          }
-                         self.tableViewH_ = static_cast<double>(self.dataSource_.size()) * kRowHeight;
+                         self.fitTableToRows(kRowHeight);
                          self.view()->setNeedsLayout();
                          self.tableView()->reloadData();
                      }),

@@ -5,14 +5,11 @@
 // with the reply's message. Main thread.
 #include <functional>
 #include <memory>
-#include <vector>
 
+#include "account/centre/tn_card_table_page.h"
 #include "platform/foundation/json.h"
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
-#include "platform/ui/scroll_view.h"
-#include "platform/ui/table_view.h"
-#include "platform/ui/view_controller.h"
 
 class TNGiftCell : public plat::TableViewCell {
 public:
@@ -42,7 +39,7 @@ private:
     std::function<void()> doRefrsh_;
 };
 
-class TNGiftVC : public plat::ViewController, public plat::TableViewDataSource, public plat::TableViewDelegate {
+class TNGiftVC : public TNCardTablePage {
 public:
     static constexpr const char* kSceneIdentifier = "TNGiftVC";
     static constexpr const char* kPath = "Sdkdetail/card";
@@ -63,21 +60,13 @@ public:
     std::shared_ptr<plat::View> btnsView() const { return btnsView_.lock(); }
     std::shared_ptr<plat::Button> oneBtn() const { return oneBtn_.lock(); }
     std::shared_ptr<plat::Button> nowBtn() const { return nowBtn_.lock(); }
-    std::shared_ptr<plat::TableView> tableView() const { return tableView_.lock(); }
-    double tableViewH() const { return tableViewH_; }
-    const std::vector<plat::Json>& dataSource() const { return dataSource_; }
 
-    long numberOfRowsInSection(plat::TableView&, long) override { return static_cast<long>(dataSource_.size()); }
     std::shared_ptr<plat::TableViewCell> cellForRowAtIndexPath(plat::TableView& table, plat::IndexPath path) override;
 
 private:
     void _initUI();
-    std::weak_ptr<plat::ScrollView> scroll_;
     std::weak_ptr<plat::View> giftView_;
     std::weak_ptr<plat::View> btnsView_;
     std::weak_ptr<plat::Button> oneBtn_;
     std::weak_ptr<plat::Button> nowBtn_;
-    std::weak_ptr<plat::TableView> tableView_;
-    double tableViewH_ = 0;
-    std::vector<plat::Json> dataSource_;
 };

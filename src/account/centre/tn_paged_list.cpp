@@ -21,39 +21,36 @@ TNPagedList::TNPagedList(std::weak_ptr<plat::ViewController> owner, std::functio
                          std::function<void()> footer)
     : owner_(std::move(owner)), header_(std::move(header)), footer_(std::move(footer)) {}
 
-void TNPagedList::setShowRefreshHeader(bool show) {
+std::shared_ptr<plat::TableView> TNPagedList::tableToChange(bool show, bool& shown) {
     PLAT_REQUIRE_MAIN_THREAD();
-    if (show == showRefreshHeader_) return;
-    showRefreshHeader_ = show;
-    auto table = table_.lock();
+    if (show == shown) return nullptr;
+    shown = show;
+    return table_.lock();
+}
+
+std::function<void()> TNPagedList::runs(std::function<void()> TNPagedList::*action) {
+    return [weak = weak_from_this(), action] {
+        if (auto self = weak.lock(); self && (*self).*action) ((*self).*action)();
+    };
+}
+
+void TNPagedList::setShowRefreshHeader(bool show) {
+    auto table = tableToChange(show, showRefreshHeader_);
     if (!table) return;
-    if (!show) {
-        table->setRefreshHeader(nullptr);
-        return;
-    }
+    if (!show) return table->setRefreshHeader(nullptr);
     auto header = std::make_shared<plat::RefreshHeader>();
-    header->setRefreshingAction([weak = weak_from_this()] {
-        if (auto self = weak.lock(); self && self->header_) self->header_();
-    });
+    header->setRefreshingAction(runs(&TNPagedList::header_));
     header->setStateLabelHidden(true);
     header->setAccessibilityIdentifier(kHeaderAccessibilityId);
     table->setRefreshHeader(header);
 }
 
 void TNPagedList::setShowRefreshFooter(bool show) {
-    PLAT_REQUIRE_MAIN_THREAD();
-    if (show == showRefreshFooter_) return;
-    showRefreshFooter_ = show;
-    auto table = table_.lock();
+    auto table = tableToChange(show, showRefreshFooter_);
     if (!table) return;
-    if (!show) {
-        table->setRefreshFooter(nullptr);
-        return;
-    }
+    if (!show) return table->setRefreshFooter(nullptr);
     auto footer = std::make_shared<plat::RefreshAutoFooter>();
-    footer->setRefreshingAction([weak = weak_from_this()] {
-        if (auto self = weak.lock(); self && self->footer_) self->footer_();
-    });
+    footer->setRefreshingAction(runs(&TNPagedList::footer_));
     footer->setNoMoreDataTitle(kNoMoreDataTitle);
     table->setRefreshFooter(footer);
     footer->setAccessibilityIdentifier(kFooterAccessibilityId);

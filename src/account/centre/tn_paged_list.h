@@ -98,6 +98,11 @@ public:
     static std::optional<std::int32_t> counter(const plat::Json& reply, const std::string& keyPath);
 
 private:
+    // The table when `show` changes `shown` (which it then records), else nothing.
+    std::shared_ptr<plat::TableView> tableToChange(bool show, bool& shown);
+    // Runs the member `action`, if set, while this list lives.
+    std::function<void()> runs(std::function<void()> TNPagedList::*action);
+
     std::weak_ptr<plat::ViewController> owner_;
     std::weak_ptr<plat::TableView> table_;
     std::function<void()> header_;

@@ -110,9 +110,7 @@ std::shared_ptr<TNWelfareVC> TNWelfareVC::fromScene() { return std::make_shared<
 
 void TNWelfareVC::loadView() {
     plat::ViewController::loadView();
-    auto scroll = std::make_shared<plat::ScrollView>();
-    scroll->setShowsVerticalScrollIndicator(false);
-    scroll->setAlwaysBounceVertical(true);
+    auto scroll = addScroll();
     auto weak = plat::weakFrom(*this);
     auto act = [weak](void (TNWelfareVC::*method)()) {
         return plat::weakly(weak, [method](TNWelfareVC& self, plat::Control&) { (self.*method)(); });
@@ -134,8 +132,7 @@ void TNWelfareVC::loadView() {
 
     auto vip = whiteCard();
     auto vipTitle = cardTitle("VIP特权");
-    auto table = TNListCells::tableOf(*this);
-    table->setScrollEnabled(false);
+    auto table = makeRowsTable();
     table->setSeparatorStyle(plat::TableViewCellSeparatorStyle::None);
     auto vipButton = foldButton();
     vipButton->addTarget(plat::control_event::TouchUpInside, act(&TNWelfareVC::doVipBtnClick));
@@ -159,15 +156,12 @@ void TNWelfareVC::loadView() {
     scroll->addSubview(fanli);
     scroll->addSubview(vip);
     scroll->addSubview(fuli);
-    view()->addSubview(scroll);
-    scroll_ = scroll;
     fanliView_ = fanli;
     fanliTitle_ = fanliTitle;
     fanliL_ = fanliText;
     fanliBtn_ = fanliButton;
     vipView_ = vip;
     vipTitle_ = vipTitle;
-    tableView_ = table;
     vipBtn_ = vipButton;
     fuliView_ = fuli;
     fuliTitle_ = fuliTitle;
@@ -196,8 +190,7 @@ void TNWelfareVC::_initUI() {
 void TNWelfareVC::viewWillLayoutSubviews() {
     plat::ViewController::viewWillLayoutSubviews();
     const plat::Rect b = view()->bounds();
-    auto scroll = scroll_.lock();
-    scroll->setFrame({0, 0, b.width(), b.height()});
+    auto scroll = layOutScroll();
     const double cw = b.width() - 2 * kWelfareSide;
     const double inner = cw - 2 * kPad;
     double y = 12;
@@ -258,7 +251,7 @@ void TNWelfareVC::loadData() {
                              self.fuliBottom_ = kFoldButtonSpace;
                          }
                          const auto n = self.dataSource_.size();
-                         self.tableViewH_ = static_cast<double>(n) * kRowHeight;
+                         self.fitTableToRows(kRowHeight);
                          if (n < 4) {
                              self.tableViewBottom_ = 0;
                              self.vipBtn()->setHidden(true);
@@ -282,7 +275,11 @@ void TNWelfareVC::doVipBtnClick() {
     PLAT_REQUIRE_MAIN_THREAD();
     auto b = vipBtn();
     b->setSelected(!b->isSelected());
-    tableViewH_ = b->isSelected() ? static_cast<double>(dataSource_.size()) * kRowHeight : kFoldedTable;
+    if (b->isSelected()) {
+        fitTableToRows(kRowHeight);
+    } else {
+        tableViewH_ = kFoldedTable;
+    }
     view()->setNeedsLayout();
 }
 

@@ -6,14 +6,11 @@
 // measures its text; TNWelfareVipCell is a VIP row. Main thread.
 #include <cstdint>
 #include <memory>
-#include <vector>
 
+#include "account/centre/tn_card_table_page.h"
 #include "platform/foundation/json.h"
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
-#include "platform/ui/scroll_view.h"
-#include "platform/ui/table_view.h"
-#include "platform/ui/view_controller.h"
 
 class TNShowLabel : public plat::Label {
 public:
@@ -51,7 +48,7 @@ private:
     bool isFirst_ = false;
 };
 
-class TNWelfareVC : public plat::ViewController, public plat::TableViewDataSource, public plat::TableViewDelegate {
+class TNWelfareVC : public TNCardTablePage {
 public:
     static constexpr const char* kSceneIdentifier = "TNWelfareVC";
     static constexpr const char* kPath = "Sdkdetail/fuli";
@@ -75,38 +72,30 @@ public:
     std::shared_ptr<plat::Label> fanliL() const { return fanliL_.lock(); }
     std::shared_ptr<plat::Button> fanliBtn() const { return fanliBtn_.lock(); }
     std::shared_ptr<plat::View> vipView() const { return vipView_.lock(); }
-    std::shared_ptr<plat::TableView> tableView() const { return tableView_.lock(); }
     std::shared_ptr<plat::Button> vipBtn() const { return vipBtn_.lock(); }
     std::shared_ptr<plat::View> fuliView() const { return fuliView_.lock(); }
     std::shared_ptr<TNShowLabel> fuliL() const { return fuliL_.lock(); }
     std::shared_ptr<plat::Button> fuliBtn() const { return fuliBtn_.lock(); }
-    double tableViewH() const { return tableViewH_; }
     double tableViewBottom() const { return tableViewBottom_; }
     double fuliH() const { return fuliH_; }
     double fuliBottom() const { return fuliBottom_; }
-    const std::vector<plat::Json>& dataSource() const { return dataSource_; }
 
-    long numberOfRowsInSection(plat::TableView&, long) override { return static_cast<long>(dataSource_.size()); }
     std::shared_ptr<plat::TableViewCell> cellForRowAtIndexPath(plat::TableView& table, plat::IndexPath path) override;
 
 private:
     void _initUI();
-    std::weak_ptr<plat::ScrollView> scroll_;
     std::weak_ptr<plat::View> fanliView_;
     std::weak_ptr<plat::Label> fanliTitle_;
     std::weak_ptr<plat::Label> fanliL_;
     std::weak_ptr<plat::Button> fanliBtn_;
     std::weak_ptr<plat::View> vipView_;
     std::weak_ptr<plat::Label> vipTitle_;
-    std::weak_ptr<plat::TableView> tableView_;
     std::weak_ptr<plat::Button> vipBtn_;
     std::weak_ptr<plat::View> fuliView_;
     std::weak_ptr<plat::Label> fuliTitle_;
     std::weak_ptr<TNShowLabel> fuliL_;
     std::weak_ptr<plat::Button> fuliBtn_;
-    double tableViewH_ = 0;
     double tableViewBottom_ = kFoldButtonSpace;
     double fuliH_ = 0;
     double fuliBottom_ = kFoldButtonSpace;
-    std::vector<plat::Json> dataSource_;
 };

@@ -146,35 +146,42 @@ void postQuery(std::string_view path, const plat::Json& params, std::string_view
 
 plat::Json dataOf(const std::optional<plat::Json>& answer) { return value(answer, "data"); }
 
+// A page order's answer: "z" 1 is the order, 11 is passed on as the text "11", anything else
+// as the message under "b".
+std::function<void(std::optional<plat::Json>)> pageOrderAnswer(
+    std::function<void(const std::optional<plat::Json>&)> accepted, AccountFailed failed) {
+    return [accepted = std::move(accepted), failed = std::move(failed)](std::optional<plat::Json> answer) {
+        const auto z = status(answer, "z");
+        if (z == 1) {
+            accepted(answer);
+        } else if (failed) {
+            failed(z == 11 ? std::optional<std::string>("11") : message(answer, "b"));
+        }
+    };
+}
+
 }  // namespace
 
 void TNPayAPI::doH5PayWithMoney(const TNPayOrder& order, const std::string& payType,
                                 std::function<void(std::shared_ptr<NotifyServer>)> success, AccountFailed failed) {
-    NetWorkManager::sharedInstance()->PostCouponURL(
-        p::kH5Pay, pageOrderParams(order, payType).json(),
-        [success, failed](std::optional<plat::Json> answer) {
-            const auto z = status(answer, "z");
-            if (z == 1) {
-                if (success) success(notifyFromZbc(answer));
-            } else if (failed) {
-                failed(z == 11 ? std::optional<std::string>("11") : message(answer, "b"));
-            }
-        },
-        transportFailure(failed, kAccountServerErrorText));
+    NetWorkManager::sharedInstance()->PostCouponURL(p::kH5Pay, pageOrderParams(order, payType).json(),
+                                                    pageOrderAnswer(
+                                                        [success](const std::optional<plat::Json>& answer) {
+                                                            if (success) success(notifyFromZbc(answer));
+                                                        },
+                                                        failed),
+                                                    transportFailure(failed, kAccountServerErrorText));
 }
 
 void TNPayAPI::doAlipayAppPayWithMoney(const TNPayOrder& order, const std::string& url,
                                        std::function<void(std::shared_ptr<AlipayInfo>)> success, AccountFailed failed) {
     DWOHlmNetTool::sharedTool()->PostWithURLString(
         url, pageOrderParams(order, "zfb").json(),
-        [success, failed](std::optional<plat::Json> answer) {
-            const auto z = status(answer, "z");
-            if (z == 1) {
+        pageOrderAnswer(
+            [success](const std::optional<plat::Json>& answer) {
                 if (success) success(AlipayInfo::responseWithDic(account_request::object(answer)));
-            } else if (failed) {
-                failed(z == 11 ? std::optional<std::string>("11") : message(answer, "b"));
-            }
-        },
+            },
+            failed),
         transportFailure(failed, kAccountServerErrorText));
 }
 

@@ -17,16 +17,6 @@ constexpr const char* kLinkMarker = "wenzilianjie://";
 
 bool portrait() { return KXJHPopupBackdrop::portrait(); }
 
-std::shared_ptr<plat::TextView> makeBodyText(const plat::Color& color) {
-    auto text = std::make_shared<plat::TextView>();
-    text->setBackgroundColor(plat::Color::clear());
-    text->setTextColor(color);
-    text->setFont(plat::Font::systemFont(16));
-    text->setTextAlignment(plat::TextAlignment::Left);
-    text->setEditable(false);
-    return text;
-}
-
 }  // namespace
 
 std::shared_ptr<KXJHInitNoticeView> KXJHInitNoticeView::create() {
@@ -52,10 +42,12 @@ KXJHInitNoticeView::KXJHInitNoticeView() : KXJHNoticePopup({360, 360}, {400, 320
     titleLabel_->setNumberOfLines(0);
     addSubview(titleLabel_);
 
-    textView_ = makeBodyText(plat::Color::rgb255(130, 89, 73));
-    addSubview(textView_);
-    keyTextView_ = makeBodyText(plat::Color::rgb255(152, 113, 91));
-    addSubview(keyTextView_);
+    textView_ = noticeText(plat::Color::rgb255(130, 89, 73));
+    keyTextView_ = noticeText(plat::Color::rgb255(152, 113, 91));
+    for (const auto& text : {textView_, keyTextView_}) {
+        text->setFont(plat::Font::systemFont(16));
+        addSubview(text);
+    }
 
     layoutParts();
 }

@@ -6,6 +6,15 @@
 KXJHNoticePopup::KXJHNoticePopup(plat::Size portraitBox, plat::Size landscapeBox)
     : portraitBox_(portraitBox), landscapeBox_(landscapeBox) {}
 
+std::shared_ptr<plat::TextView> KXJHNoticePopup::noticeText(const plat::Color& color) {
+    auto text = std::make_shared<plat::TextView>();
+    text->setBackgroundColor(plat::Color::clear());
+    text->setTextColor(color);
+    text->setTextAlignment(plat::TextAlignment::Left);
+    text->setEditable(false);
+    return text;
+}
+
 void KXJHNoticePopup::attachPage(const std::shared_ptr<KXJHNoticePopup>& notice, const plat::View* above,
                                  const PageColour& colour) {
     std::weak_ptr<KXJHNoticePopup> weak = notice;

@@ -43,6 +43,8 @@ protected:
                            const PageColour& colour);
     // Places the parts for the current orientation.
     virtual void layoutParts() = 0;
+    // A text of the notice: read-only, left-aligned, clear over the notice's art.
+    static std::shared_ptr<plat::TextView> noticeText(const plat::Color& color);
 
     std::shared_ptr<plat::Button> coverView_;
     std::shared_ptr<plat::Button> closeBtn_;

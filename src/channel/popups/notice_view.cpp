@@ -17,15 +17,6 @@ namespace {
 constexpr const char* kTitleFont = "FZCuYuan-M03S";
 constexpr const char* kTextFont = "FZLanTingKanHei-R-GBK";
 
-std::shared_ptr<plat::TextView> makeText() {
-    auto text = std::make_shared<plat::TextView>();
-    text->setBackgroundColor(plat::Color::clear());
-    text->setTextColor(plat::Color::rgb255(130, 89, 73));
-    text->setTextAlignment(plat::TextAlignment::Left);
-    text->setEditable(false);
-    return text;
-}
-
 }  // namespace
 
 std::shared_ptr<KXJHNoticeView> KXJHNoticeView::create() {
@@ -59,9 +50,10 @@ KXJHNoticeView::KXJHNoticeView() : KXJHNoticePopup({360, 520}, {435, 360}) {
     textScroll_->setBackgroundColor(plat::Color::clear());
     textScroll_->setShowsHorizontalScrollIndicator(false);
     addSubview(textScroll_);
-    textView_ = makeText();
+    const plat::Color textColour = plat::Color::rgb255(130, 89, 73);
+    textView_ = noticeText(textColour);
     textScroll_->addSubview(textView_);
-    keyTextView_ = makeText();
+    keyTextView_ = noticeText(textColour);
     keyTextView_->setHidden(true);
     addSubview(keyTextView_);
 

@@ -24,6 +24,19 @@ int hexValue(char c) {
     return -1;
 }
 
+// An integer in decimal, whichever of the two integer kinds holds it.
+std::string integerText(const Json& value) {
+    return value.is_number_unsigned() ? std::to_string(value.get<std::uint64_t>())
+                                      : std::to_string(value.get<std::int64_t>());
+}
+
+// A byte as two lower-case hex digits.
+void appendHexByte(std::string& out, unsigned char byte) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    out.push_back(kHex[byte >> 4]);
+    out.push_back(kHex[byte & 0xF]);
+}
+
 // ---- "%@" ----
 
 void describeInto(std::string& out, const Json& value);
@@ -57,10 +70,8 @@ void describeInto(std::string& out, const Json& value) {
             out.append(value.get_ref<const std::string&>());
             return;
         case Json::value_t::number_integer:
-            out.append(std::to_string(value.get<std::int64_t>()));
-            return;
         case Json::value_t::number_unsigned:
-            out.append(std::to_string(value.get<std::uint64_t>()));
+            out.append(integerText(value));
             return;
         case Json::value_t::number_float:
             out.append(formatNumber(value.get<double>()));
@@ -73,12 +84,9 @@ void describeInto(std::string& out, const Json& value) {
             describeContainer(out, value);
             return;
         case Json::value_t::binary: {
-            static constexpr char kHex[] = "0123456789abcdef";
             out.push_back('<');
-            for (const auto b : value.get_binary()) {
-                out.push_back(kHex[b >> 4]);
-                out.push_back(kHex[b & 0xF]);
-            }
+            for (const auto b : value.get_binary())
+                appendHexByte(out, b);
             out.push_back('>');
             return;
         }
@@ -103,7 +111,6 @@ const char* shortEscape(char c, bool escapeSlashes) {
 }
 
 void appendQuoted(std::string& out, std::string_view s, const JsonWriteOptions& options) {
-    static constexpr char kHex[] = "0123456789abcdef";
     out.push_back('"');
     std::size_t i = 0;
     while (i < s.size()) {
@@ -123,8 +130,7 @@ void appendQuoted(std::string& out, std::string_view s, const JsonWriteOptions& 
             out.append(escape);
         } else if (c < 0x20) {
             out.append("\\u00");
-            out.push_back(kHex[c >> 4]);
-            out.push_back(kHex[c & 0xF]);
+            appendHexByte(out, c);
         } else {
             out.push_back(static_cast<char>(c));
         }
@@ -146,10 +152,8 @@ void writeValue(std::string& out, const Json& value, const JsonWriteOptions& opt
             out.append(value.get<bool>() ? "true" : "false");
             return;
         case Json::value_t::number_integer:
-            out.append(std::to_string(value.get<std::int64_t>()));
-            return;
         case Json::value_t::number_unsigned:
-            out.append(std::to_string(value.get<std::uint64_t>()));
+            out.append(integerText(value));
             return;
         case Json::value_t::number_float: {
             const double d = value.get<double>();

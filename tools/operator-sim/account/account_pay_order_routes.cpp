@@ -2,11 +2,10 @@
 
 #include "account_server.h"
 #include "account_topup_routes.h"
+#include "operator_sim_helpers.h"
 
 namespace opsim {
 namespace {
-
-std::string str(const Json& params, const char* key) { return plat::asString(plat::findKey(params, key)).value_or(""); }
 
 // Page orders (H5, Alipay app, WeChat): the status key and message keys differ per endpoint.
 struct PageOrderKeys {
@@ -18,17 +17,17 @@ struct PageOrderKeys {
 };
 
 Json pageOrder(const Json& params, Json& account, const PageOrderKeys& keys, const std::string& pageBase) {
-    const std::string user = str(params, "c");
-    const auto money = accountCents(str(params, "p"));
-    const auto real = accountCents(str(params, "b"));
+    const std::string user = textParam(params, "c");
+    const auto money = accountCents(textParam(params, "p"));
+    const auto real = accountCents(textParam(params, "b"));
     if (findAccountUser(account, user) == nullptr) return {{keys.status, 0}, {keys.message, "账号不存在"}};
     if (!money || !real || *real > *money || *money == 0) return {{keys.status, 0}, {keys.message, "金额错误"}};
     if (*real == 0) {
-        addAccountOrder(account, user, keys.way, 0, true, str(params, "x"))["payType"] = str(params, "z");
+        addAccountOrder(account, user, keys.way, 0, true, textParam(params, "x"))["payType"] = textParam(params, "z");
         return {{keys.status, 11}, {keys.message, "无需支付"}};
     }
-    Json& order = addAccountOrder(account, user, keys.way, *real, false, str(params, "x"));
-    order["payType"] = str(params, "z");
+    Json& order = addAccountOrder(account, user, keys.way, *real, false, textParam(params, "x"));
+    order["payType"] = textParam(params, "z");
     const std::string id = order["id"];
     const std::string payload = keys.orderString
                                     ? "app_id=2021000000000000&biz_content={\"out_trade_no\":\"" + id +
@@ -42,12 +41,12 @@ Json balanceOrder(const Json& params, Json& account, const char* balanceKey, con
     // A scripted refusal, as the server may write it (without a message, say).
     if (const Json* refusal = plat::findKey(account, "balanceOrderRefusal"); refusal && refusal->is_object())
         return *refusal;
-    const std::string name = str(params, "f");
+    const std::string name = textParam(params, "f");
     Json* user = findAccountUser(account, name);
     if (user == nullptr) return {{"z", -1}, {"c", "账号不存在"}};
     const bool coins = std::string(balanceKey) == "ptb";
     // A coin order's amounts are whole coins (ten a yuan), the others' yuan.
-    const std::string payable = str(params, "b");
+    const std::string payable = textParam(params, "b");
     std::optional<std::int64_t> real = accountCents(payable);  // in cents of a yuan
     if (coins) {
         const bool whole = payable.find_first_not_of("0123456789") == std::string::npos;
@@ -76,7 +75,7 @@ Json* findOrder(Json& account, const std::string& id) {
     return nullptr;
 }
 
-SimReply page(const std::string& title, const std::string& body, int status = 200) {
+SimReply orderPage(const std::string& title, const std::string& body, int status = 200) {
     return SimReply::text(
         "<!doctype html><html><head><meta charset=\"utf-8\"><meta name=\"viewport\" content=\"width=device-width,"
         "initial-scale=1\"><title>" +
@@ -125,7 +124,7 @@ void installAccountPayOrderRoutes(OperatorSim& sim) {
          }));
 
     post("Pay/getUserSuccess", scrambledAccountRoute([](const Json& params, Json& account) -> Json {
-             const std::string user = str(params, "z");
+             const std::string user = textParam(params, "z");
              auto& orders = account["orders"];
              for (auto it = orders.rbegin(); it != orders.rend(); ++it) {
                  if ((*it)["user"] != user) continue;
@@ -142,7 +141,7 @@ void installAccountPayOrderRoutes(OperatorSim& sim) {
     sim.route("account", "GET", base + "pay/page", [](const SimRequest& request, Json& state) {
         Json& account = seededAccountState(state);
         Json* order = findOrder(account, request.param("order").value_or(""));
-        if (order == nullptr) return page("收银台", "<p class=\"err\">订单不存在</p>", 404);
+        if (order == nullptr) return orderPage("收银台", "<p class=\"err\">订单不存在</p>", 404);
         const bool wechat = (*order)["way"] == "wx";
         const std::string title = wechat ? "微信支付" : "收银台";
         if (wechat) {
@@ -150,21 +149,22 @@ void installAccountPayOrderRoutes(OperatorSim& sim) {
             (*order)["referer"] = referer ? Json(*referer) : Json(nullptr);
             const Json* expected = plat::findKey(account, "wechatReferer");
             if (expected && expected->is_string() && referer != expected->get<std::string>()) {
-                return page(title, "<p class=\"err\">商家参数格式有误，请联系商家解决</p>", 403);
+                return orderPage(title, "<p class=\"err\">商家参数格式有误，请联系商家解决</p>", 403);
             }
         }
         const std::string id = (*order)["id"];
         if ((*order)["status"] == "1")
-            return page(title, "<p class=\"amount\">已支付</p><p class=\"id\">订单号 " + id + "</p>");
-        return page(title, "<p class=\"amount\">¥" + order->value("amount", "") + "</p><p class=\"id\">订单号 " + id +
-                               "</p><a class=\"btn\" id=\"pay\" href=\"page/confirm?order=" + id + "\">确认支付</a>");
+            return orderPage(title, "<p class=\"amount\">已支付</p><p class=\"id\">订单号 " + id + "</p>");
+        return orderPage(title, "<p class=\"amount\">¥" + order->value("amount", "") + "</p><p class=\"id\">订单号 " +
+                                    id + "</p><a class=\"btn\" id=\"pay\" href=\"page/confirm?order=" + id +
+                                    "\">确认支付</a>");
     });
     sim.route("account", "GET", base + "pay/page/confirm", [](const SimRequest& request, Json& state) {
         Json& account = seededAccountState(state);
         if (!payAccountOrder(account, request.param("order").value_or(""))) {
-            return page("收银台", "<p class=\"err\">订单不存在</p>", 404);
+            return orderPage("收银台", "<p class=\"err\">订单不存在</p>", 404);
         }
-        return page("支付成功", "<p class=\"amount\">支付成功</p><p class=\"id\">请返回游戏</p>");
+        return orderPage("支付成功", "<p class=\"amount\">支付成功</p><p class=\"id\">请返回游戏</p>");
     });
 }
 

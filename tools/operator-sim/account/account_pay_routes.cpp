@@ -1,15 +1,11 @@
 #include "account_pay_routes.h"
 
 #include "account_server.h"
+#include "operator_sim_helpers.h"
 #include "platform/foundation/decimal.h"
 
 namespace opsim {
 namespace {
-
-std::string param(const Json& params, const char* key) {
-    const Json* value = plat::findKey(params, key);
-    return value ? plat::describe(*value) : std::string();
-}
 
 const Json* user(Json& account, const std::string& name) {
     const Json& accounts = account["accounts"];
@@ -28,7 +24,7 @@ void installAccountPayRoutes(OperatorSim& sim) {
                   Json answer = {{"code", "1"}, {"msg", "获取成功"}, {"data", account.value("payWays", Json::array())}};
                   const Json discount = account.contains("payDiscount") ? account["payDiscount"] : Json("1.00");
                   if (!discount.is_null()) answer["discount"] = discount;
-                  if (const Json* player = user(account, param(params, "zz"))) {
+                  if (const Json* player = user(account, textParam(params, "zz"))) {
                       answer["ttb"] = std::to_string(plat::asInt64(plat::findKey(*player, "ptb")).value_or(0));
                       answer["djq"] = player->value("djq", "0.00");
                       answer["xingbi"] = player->value("xingbi", "0.00");
@@ -38,10 +34,10 @@ void installAccountPayRoutes(OperatorSim& sim) {
     sim.route("account", "POST", base + "pay/getcoupons",
               scrambledAccountRoute([](const Json& params, Json& account) -> Json {
                   Json rows = Json::array();
-                  const auto amount = plat::Decimal::parse(param(params, "mm"));
-                  const std::string game = param(params, "e");
+                  const auto amount = plat::Decimal::parse(textParam(params, "mm"));
+                  const std::string game = textParam(params, "e");
                   const Json& coupons = plat::objectAt(account, "coupons");
-                  if (auto it = coupons.find(param(params, "z")); it != coupons.end() && it->is_array()) {
+                  if (auto it = coupons.find(textParam(params, "z")); it != coupons.end() && it->is_array()) {
                       for (Json voucher : *it) {
                           const std::string gid = plat::describe(plat::findKey(voucher, "gid"));
                           if (gid != "0" && gid != game) continue;

@@ -8,6 +8,7 @@
 #include <ctime>
 #include <mutex>
 
+#include "operator_sim_helpers.h"
 #include "platform/crypto/base64.h"
 #include "platform/crypto/gzip.h"
 #include "platform/crypto/md5.h"
@@ -136,10 +137,6 @@ namespace {
 // ---- Helpers -------------------------------------------------------------------------------------
 
 SimReply coded(const Json& value) { return SimReply::text(encodeAccountReply(value), "text/html; charset=utf-8"); }
-
-std::string str(const Json& params, std::string_view key) {
-    return plat::asString(plat::findKey(params, key)).value_or("");
-}
 
 // Money in cents from a yuan text ("6", "6.5", "615.60"); nothing when it is not money.
 std::optional<std::int64_t> cents(std::string_view text) {
@@ -451,9 +448,9 @@ void installAccountPart(OperatorSim& sim) {
 
     // ---- Sign-in ----
     post("Login/telregister", scrambled([](const Json& params, Json& account) -> Json {
-             const std::string phone = str(params, "z");
+             const std::string phone = textParam(params, "z");
              auto& codes = account["smsCodes"];
-             if (!codes.contains(phone) || codes[phone].value("code", "") != str(params, "i")) {
+             if (!codes.contains(phone) || codes[phone].value("code", "") != textParam(params, "i")) {
                  return {{"z", -1}, {"x", "验证码错误"}};
              }
              codes.erase(phone);
@@ -479,26 +476,27 @@ void installAccountPart(OperatorSim& sim) {
              return answer;
          }));
     post("Login/auto_login", scrambled([](const Json& params, Json& account) -> Json {
-             const std::string name = str(params, "z");
+             const std::string name = textParam(params, "z");
              Json* user = findUser(account, name);
-             if (user == nullptr || str(params, "tk").empty() || user->value("token", "") != str(params, "tk")) {
+             if (user == nullptr || textParam(params, "tk").empty() ||
+                 user->value("token", "") != textParam(params, "tk")) {
                  return {{"z", -3}, {"x", "登录已失效，请重新登录"}};
              }
              return signInAnswer(account, name, *user);
          }));
     post("login/dologin", scrambled([](const Json& params, Json& account) -> Json {
-             const std::string name = str(params, "z");
+             const std::string name = textParam(params, "z");
              Json* user = findUser(account, name);
              if (user == nullptr) return {{"z", -1}, {"x", "账号不存在"}};
-             if (user->value("password", "") != str(params, "b")) return {{"z", -2}, {"x", "密码错误"}};
+             if (user->value("password", "") != textParam(params, "b")) return {{"z", -2}, {"x", "密码错误"}};
              Json answer = signInAnswer(account, name, *user);
              answer.erase("tk");
              answer["url"] = account["boxUrl"];
              return answer;
          }));
     post("login/register", scrambled([](const Json& params, Json& account) -> Json {
-             const std::string name = str(params, "z");
-             const std::string password = str(params, "b");
+             const std::string name = textParam(params, "z");
+             const std::string password = textParam(params, "b");
              if (name.size() < 4 || name.size() > 20) return {{"z", 0}, {"d", "账号长度为4-20位"}};
              if (password.size() < 6) return {{"z", 0}, {"d", "密码至少6位"}};
              if (findUser(account, name) != nullptr) return {{"z", -1}, {"d", "账号已存在"}};
@@ -515,11 +513,11 @@ void installAccountPart(OperatorSim& sim) {
              return {{"z", 1}, {"d", "注册成功"}, {"b", name}, {"c", password}};
          }));
     post("Sdkhome/yzm", plain([](const Json& params, Json& account) -> Json {
-             std::string phone = str(params, "sj");
-             const std::string type = str(params, "type");
+             std::string phone = textParam(params, "sj");
+             const std::string type = textParam(params, "type");
              if (type == "7") {
                  // Unbinding: the code goes to the number bound to the named account.
-                 Json* user = findUser(account, str(params, "username"));
+                 Json* user = findUser(account, textParam(params, "username"));
                  if (user == nullptr) return {{"a", 0}, {"b", "账号不存在"}};
                  phone = user->value("phone", "");
                  if (phone.empty()) return {{"a", 0}, {"b", "该账号未绑定手机"}};
@@ -528,16 +526,17 @@ void installAccountPart(OperatorSim& sim) {
              if (type != "4" && type != "5" && type != "7" && type != "8") return {{"a", 0}, {"b", "验证码类型错误"}};
              const std::string code = std::to_string(100000 + (account["nextId"].get<std::int64_t>() * 7919) % 900000);
              account["nextId"] = account["nextId"].get<std::int64_t>() + 1;
-             account["smsCodes"][phone] = {{"code", code}, {"type", type}, {"username", str(params, "username")}};
+             account["smsCodes"][phone] = {{"code", code}, {"type", type}, {"username", textParam(params, "username")}};
              return {{"a", 1}, {"b", "发送成功"}};
          }));
     // ---- The user centre's phone and password forms ----
     post("Sdkhome/bdtel", scrambled([](const Json& params, Json& account) -> Json {
-             Json* user = findUser(account, str(params, "username"));
+             Json* user = findUser(account, textParam(params, "username"));
              if (user == nullptr) return {{"a", 0}, {"b", "账号不存在"}};
-             const std::string phone = str(params, "tel");
+             const std::string phone = textParam(params, "tel");
              if (!isPhone(phone)) return {{"a", 0}, {"b", "手机号码格式错误"}};
-             if (!takeSmsCode(account, phone, "4", str(params, "newcode"))) return {{"a", 0}, {"b", "验证码错误"}};
+             if (!takeSmsCode(account, phone, "4", textParam(params, "newcode")))
+                 return {{"a", 0}, {"b", "验证码错误"}};
              if (!user->value("phone", "").empty()) return {{"a", 0}, {"b", "该账号已绑定手机"}};
              for (const auto& [name, other] : account["accounts"].items()) {
                  if (other.value("phone", "") == phone) return {{"a", 0}, {"b", "该手机号已绑定其他账号"}};
@@ -546,25 +545,25 @@ void installAccountPart(OperatorSim& sim) {
              return {{"a", 1}, {"b", "绑定成功"}, {"c", ""}};
          }));
     post("Sdkhome/jiebang", scrambled([](const Json& params, Json& account) -> Json {
-             Json* user = findUser(account, str(params, "username"));
+             Json* user = findUser(account, textParam(params, "username"));
              if (user == nullptr) return {{"a", 0}, {"b", "账号不存在"}};
              const std::string phone = user->value("phone", "");
              if (phone.empty()) return {{"a", 0}, {"b", "该账号未绑定手机"}};
-             if (!takeSmsCode(account, phone, "7", str(params, "code"))) return {{"a", 0}, {"b", "验证码错误"}};
+             if (!takeSmsCode(account, phone, "7", textParam(params, "code"))) return {{"a", 0}, {"b", "验证码错误"}};
              (*user)["phone"] = "";
              return {{"a", 1}, {"b", "解绑成功"}, {"c", ""}};
          }));
     post("Sdkhome/forgetpassword", scrambled([](const Json& params, Json& account) -> Json {
-             const std::string phone = str(params, "phone");
+             const std::string phone = textParam(params, "phone");
              if (!isPhone(phone)) return {{"a", 0}, {"b", "手机号码格式错误"}};
              Json* owner = nullptr;
              for (auto& [name, user] : account["accounts"].items()) {
                  if (user.value("phone", "") == phone) owner = &user;
              }
              if (owner == nullptr) return {{"a", 0}, {"b", "该手机号未绑定账号"}};
-             if (utf8Length(str(params, "password")) < 6) return {{"a", 0}, {"b", "密码不少于6位"}};
-             if (!takeSmsCode(account, phone, "5", str(params, "yzm"))) return {{"a", 0}, {"b", "验证码错误"}};
-             (*owner)["password"] = str(params, "password");
+             if (utf8Length(textParam(params, "password")) < 6) return {{"a", 0}, {"b", "密码不少于6位"}};
+             if (!takeSmsCode(account, phone, "5", textParam(params, "yzm"))) return {{"a", 0}, {"b", "验证码错误"}};
+             (*owner)["password"] = textParam(params, "password");
              return {{"a", 1}, {"b", "密码修改成功"}, {"c", ""}};
          }));
     // The user centre's two web tabs. The task page checks the address's signature.
@@ -596,10 +595,10 @@ void installAccountPart(OperatorSim& sim) {
         return SimReply::text(centrePage("联系客服", body), "text/html; charset=utf-8");
     });
     post("login/idcheck", scrambled([](const Json& params, Json& account) -> Json {
-             Json* user = findUser(account, str(params, "i"));
+             Json* user = findUser(account, textParam(params, "i"));
              if (user == nullptr) return {{"z", -1}, {"b", "账号不存在"}};
-             const std::string id = str(params, "id");
-             const std::string name = str(params, "r");
+             const std::string id = textParam(params, "id");
+             const std::string name = textParam(params, "r");
              if (name.empty()) return {{"z", 0}, {"b", "请输入真实姓名"}};
              if (!isIdNumber(id)) return {{"z", 0}, {"b", "身份证号码错误"}};
              const int year = std::stoi(id.substr(6, 4));
@@ -622,21 +621,21 @@ void installAccountPart(OperatorSim& sim) {
              return {{"code", 0}, {"msg", "暂无公告"}};
          }));
     post("login/logout", scrambled([](const Json& params, Json& account) -> Json {
-             if (Json* user = findUser(account, str(params, "z"))) (*user)["onlineSeconds"] = 0;
+             if (Json* user = findUser(account, textParam(params, "z"))) (*user)["onlineSeconds"] = 0;
              return {{"z", 1}, {"b", "退出成功"}};
          }));
     post("User/setRole", scrambled([](const Json& params, Json& account) -> Json {
-             if (findUser(account, str(params, "z")) == nullptr) return {{"code", 0}, {"msg", "账号不存在"}};
+             if (findUser(account, textParam(params, "z")) == nullptr) return {{"code", 0}, {"msg", "账号不存在"}};
              for (const char* key : {"c", "d", "e", "f", "x"}) {
-                 if (str(params, key).empty()) return {{"code", 0}, {"msg", "角色信息不完整"}};
+                 if (textParam(params, key).empty()) return {{"code", 0}, {"msg", "角色信息不完整"}};
              }
              account["roles"].push_back(params);
-             if (Json* user = findUser(account, str(params, "z"))) {
+             if (Json* user = findUser(account, textParam(params, "z"))) {
                  for (auto& sub : subAccounts(*user)) {
-                     if (sub["username"] == str(params, "xh")) {
-                         sub["rolename"] = str(params, "d");
-                         sub["rolelevel"] = str(params, "e");
-                         sub["zonename"] = str(params, "x");
+                     if (sub["username"] == textParam(params, "xh")) {
+                         sub["rolename"] = textParam(params, "d");
+                         sub["rolelevel"] = textParam(params, "e");
+                         sub["zonename"] = textParam(params, "x");
                      }
                  }
              }
@@ -645,7 +644,7 @@ void installAccountPart(OperatorSim& sim) {
 
     // ---- Sub-accounts and one-click registration ----
     post("login/oneRegister", scrambled([](const Json& params, Json& account) -> Json {
-             if (str(params, "z").empty()) return {{"z", 0}, {"b", "参数错误"}};
+             if (textParam(params, "z").empty()) return {{"z", 0}, {"b", "参数错误"}};
              std::string name;
              do {
                  name = nextId(account, "u");
@@ -663,17 +662,17 @@ void installAccountPart(OperatorSim& sim) {
              return {{"z", 1}, {"b", name}, {"c", account["accounts"][name]["password"]}};
          }));
     post("login/xiaohao", scrambled([](const Json& params, Json& account) -> Json {
-             Json* user = findUser(account, str(params, "z"));
+             Json* user = findUser(account, textParam(params, "z"));
              if (user == nullptr) return {{"data", Json::array()}, {"msg", "账号不存在"}};
              Json rows = pickerRows(*user);
              if (rows.empty()) return {{"data", rows}, {"msg", "暂无小号，请先添加"}};
              return {{"data", rows}, {"msg", ""}, {"headimage", "https://box.example.invalid/avatar.png"}};
          }));
     post("login/addxiaohao", scrambled([](const Json& params, Json& account) -> Json {
-             const std::string name = str(params, "z");
+             const std::string name = textParam(params, "z");
              Json* user = findUser(account, name);
              if (user == nullptr) return {{"code", 0}, {"msg", "账号不存在"}};
-             const std::string nickname = str(params, "x");
+             const std::string nickname = textParam(params, "x");
              if (nickname.empty() || utf8Length(nickname) > 8) return {{"code", 0}, {"msg", "名称不能超过8个字符"}};
              auto& subs = subAccounts(*user);
              if (subs.size() >= 10) return {{"code", 0}, {"msg", "数量已达上限"}};
@@ -691,11 +690,11 @@ void installAccountPart(OperatorSim& sim) {
              return {{"code", 1}, {"msg", "添加成功"}, {"data", pickerRows(*user)}};
          }));
     post("Index/adddllog", plain([](const Json& params, Json& account) -> Json {
-             Json* user = findUser(account, str(params, "username"));
+             Json* user = findUser(account, textParam(params, "username"));
              if (user == nullptr) return {{"a", 0}, {"b", "账号不存在"}};
              auto& subs = subAccounts(*user);
-             const auto chosen = std::find_if(subs.begin(), subs.end(),
-                                              [&](const Json& sub) { return sub["username"] == str(params, "xh"); });
+             const auto chosen = std::find_if(
+                 subs.begin(), subs.end(), [&](const Json& sub) { return sub["username"] == textParam(params, "xh"); });
              if (chosen == subs.end()) return {{"a", -1}, {"b", "小号不存在"}};
              for (auto& sub : subs)
                  sub["lasttime"] = "0";
@@ -704,17 +703,17 @@ void installAccountPart(OperatorSim& sim) {
              return {{"a", 1}, {"b", "登录成功"}};
          }));
     post("Sdkhome/myxiaohao", scrambled([](const Json& params, Json& account) -> Json {
-             Json* user = findUser(account, str(params, "username"));
+             Json* user = findUser(account, textParam(params, "username"));
              if (user == nullptr) return {{"a", 0}, {"b", "账号不存在"}};
              return {{"a", 1}, {"b", ""}, {"c", subAccounts(*user)}};
          }));
     post("Sdkhome/editxiaohao", scrambled([](const Json& params, Json& account) -> Json {
-             Json* user = findUser(account, str(params, "username"));
+             Json* user = findUser(account, textParam(params, "username"));
              if (user == nullptr) return {{"a", 0}, {"b", "账号不存在"}};
-             const std::string nickname = str(params, "nickname");
+             const std::string nickname = textParam(params, "nickname");
              if (nickname.empty() || utf8Length(nickname) > 8) return {{"a", 0}, {"b", "名称不能超过8个字符"}};
              for (auto& sub : subAccounts(*user)) {
-                 if (sub["username"] == str(params, "xiaohao")) {
+                 if (sub["username"] == textParam(params, "xiaohao")) {
                      sub["nickname"] = nickname;
                      return {{"a", 1}, {"b", "修改成功"}};
                  }
@@ -724,7 +723,7 @@ void installAccountPart(OperatorSim& sim) {
 
     // ---- Payment ----
     post("Ttbpay/getDJQ", scrambled([](const Json& params, Json& account) -> Json {
-             Json* user = findUser(account, str(params, "b"));
+             Json* user = findUser(account, textParam(params, "b"));
              if (user == nullptr) return {{"z", "0"}, {"c", "账号不存在"}};
              return {{"z", "1"}, {"b", user->value("djq", "0.00")}, {"c", "查询成功"}};
          }));
@@ -732,12 +731,13 @@ void installAccountPart(OperatorSim& sim) {
              return {{"code", "1"}, {"msg", "获取成功"}, {"data", account["service"]}};
          }));
     post("Sdkdetail/gamedetail", scrambled([](const Json& params, Json& account) -> Json {
-             if (str(params, "z").empty() || str(params, "b").empty()) return {{"code", "0"}, {"msg", "游戏不存在"}};
+             if (textParam(params, "z").empty() || textParam(params, "b").empty())
+                 return {{"code", "0"}, {"msg", "游戏不存在"}};
              return {{"code", "1"}, {"msg", "获取成功"}, {"data", account["game"]}};
          }));
     post("pay/payRecords", scrambled([](const Json& params, Json& account) -> Json {
-             const std::string user = str(params, "z");
-             const std::string status = str(params, "c");
+             const std::string user = textParam(params, "z");
+             const std::string status = textParam(params, "c");
              Json rows = Json::array();
              for (const auto& order : account["orders"]) {
                  if (order["user"] != user || (!status.empty() && order["status"] != status)) continue;

@@ -1,18 +1,17 @@
 #include "account_topup_routes.h"
 
 #include "account_server.h"
+#include "operator_sim_helpers.h"
 
 namespace opsim {
 namespace {
 
-std::string str(const Json& params, const char* key) { return plat::asString(plat::findKey(params, key)).value_or(""); }
-
 constexpr const char* kTopUpPrefix = "topup-";
 
 Json topUpOrder(const Json& params, Json& account, const char* way, const std::string& payloadBase, bool page) {
-    const std::string user = str(params, "c");
+    const std::string user = textParam(params, "c");
     if (findAccountUser(account, user) == nullptr) return {{"z", -1}, {"b", "账号不存在"}};
-    const auto amount = accountCents(str(params, "b"));
+    const auto amount = accountCents(textParam(params, "b"));
     if (!amount || *amount <= 0) return {{"z", 0}, {"b", "金额错误"}};
     const Json& order = addAccountOrder(account, user, std::string(kTopUpPrefix) + way, *amount, false, "");
     const std::string id = order["id"];
@@ -58,7 +57,7 @@ void installAccountTopUpRoutes(OperatorSim& sim) {
              return topUpOrder(params, account, "wx", pageBase(), true);
          }));
     post("Ttbpay/getTTB", scrambledAccountRoute([](const Json& params, Json& account) -> Json {
-             Json* user = findAccountUser(account, str(params, "b"));
+             Json* user = findAccountUser(account, textParam(params, "b"));
              if (user == nullptr) return {{"z", "0"}, {"c", "账号不存在"}};
              return {{"z", "1"},
                      {"b", std::to_string(plat::asInt64(plat::findKey(*user, "ptb")).value_or(0))},

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "channel_server.h"
+#include "operator_sim_helpers.h"
 #include "platform/crypto/base64.h"
 #include "platform/crypto/md5.h"
 
@@ -10,11 +11,6 @@ namespace opsim {
 namespace {
 
 constexpr const char* kCheckoutPath = "/cgi-bin/mmpayweb-bin/checkmweb";
-
-std::string settingsKey() {
-    const Json key = clientSetting("channel", "signKey");
-    return key.is_string() ? key.get<std::string>() : std::string();
-}
 
 // Form-text escaping: everything but A-Z a-z 0-9 "-._~" as %XX.
 std::string formEncode(const std::string& text) {
@@ -32,11 +28,7 @@ std::string formEncode(const std::string& text) {
     return out;
 }
 
-SimReply reply(int code, const std::string& msg, Json data) {
-    return SimReply::json({{"code", code}, {"msg", msg}, {"data", std::move(data)}});
-}
-
-const Json& defaults() {
+const Json& popupDefaults() {
     static const Json value = Json::parse(R"({
         "notice": {"title": "适龄提示", "content": "本游戏适合16岁以上的玩家进入。"},
         "subAccounts": [
@@ -47,14 +39,9 @@ const Json& defaults() {
     return value;
 }
 
-const Json& section(const Json& state, const std::string& name) {
-    const Json* value = plat::findKeyPath(state, "channel." + name);
-    return value != nullptr ? *value : defaults()[name];
-}
-
-bool flag(const Json& state, const std::string& path) {
+bool payFlag(const Json& state, const std::string& path) {
     const Json* value = plat::findKeyPath(state, "channel.pay." + path);
-    if (value == nullptr) value = plat::findKeyPath(defaults(), "pay." + path);
+    if (value == nullptr) value = plat::findKeyPath(popupDefaults(), "pay." + path);
     return value != nullptr && value->is_boolean() && value->get<bool>();
 }
 
@@ -100,7 +87,7 @@ SimReply goTo(const std::string& title, const std::string& address) {
                           "text/html; charset=utf-8");
 }
 
-SimReply page(const std::string& text, int status = 200) {
+SimReply popupPage(const std::string& text, int status = 200) {
     return SimReply::text("<!doctype html><html><head><meta charset=\"utf-8\"></head><body>" + text + "</body></html>",
                           "text/html; charset=utf-8", status);
 }
@@ -117,7 +104,7 @@ constexpr const char* kAlipayIcon =
 
 SimReply png(const char* base64) {
     auto bytes = plat::base64DecodeStrict(base64);
-    if (!bytes) return page("no image", 500);
+    if (!bytes) return popupPage("no image", 500);
     return SimReply::text(std::string(bytes->begin(), bytes->end()), "image/png");
 }
 
@@ -125,24 +112,22 @@ std::string origin(const SimRequest& request) { return "http://" + request.heade
 
 }  // namespace
 
-std::string channelSignKey(const Json& state) {
-    if (auto key = plat::stringAt(state, "channel.signKey")) return *key;
-    return settingsKey();
-}
+std::string channelSignKey(const Json& state) { return partSignKey(state, "channel"); }
 
 void installChannelPopupRoutes(OperatorSim& sim) {
     sim.route("channel", "GET", "/notice/index", [](const SimRequest& request, Json& state) {
-        if (auto problem = channelIdentityProblem(request)) return reply(401, *problem, Json::array());
-        if (!request.param("game_id") || !request.param("platform_id")) return reply(400, "参数错误", Json::array());
-        const Json& notice = section(state, "notice");
-        if (notice.is_null()) return reply(201, "暂无公告", Json::array());
-        return reply(200, "success", notice);
+        if (auto problem = channelIdentityProblem(request)) return codedReply(401, *problem, Json::array());
+        if (!request.param("game_id") || !request.param("platform_id"))
+            return codedReply(400, "参数错误", Json::array());
+        const Json& notice = stateSection(state, "channel", "notice", popupDefaults());
+        if (notice.is_null()) return codedReply(201, "暂无公告", Json::array());
+        return codedReply(200, "success", notice);
     });
 
     sim.route("channel", "GET", "/usertrumpet/index", [](const SimRequest& request, Json& state) {
-        if (auto problem = channelIdentityProblem(request)) return reply(401, *problem, Json::array());
-        if (!request.param("game_id") || !request.param("plat_id")) return reply(400, "参数错误", Json::array());
-        return reply(200, "success", section(state, "subAccounts"));
+        if (auto problem = channelIdentityProblem(request)) return codedReply(401, *problem, Json::array());
+        if (!request.param("game_id") || !request.param("plat_id")) return codedReply(400, "参数错误", Json::array());
+        return codedReply(200, "success", stateSection(state, "channel", "subAccounts", popupDefaults()));
     });
 
     sim.route("channel", "GET", "/pay/index", [](const SimRequest& request, Json& state) {
@@ -152,9 +137,9 @@ void installChannelPopupRoutes(OperatorSim& sim) {
         const auto sign = request.param("sign");
         const std::string key = channelSignKey(state);
         if (!id || !type || !random || !sign || key.empty() || plat::md5Hex(*id + *type + *random + key) != *sign) {
-            return page("签名错误", 403);
+            return popupPage("签名错误", 403);
         }
-        if (*type != "1" && *type != "2") return page("支付方式错误", 400);
+        if (*type != "1" && *type != "2") return popupPage("支付方式错误", 400);
         Json& entry = order(state, *id);
         entry["pay_type"] = *type;
         if (*type == "2") {
@@ -165,7 +150,7 @@ void installChannelPopupRoutes(OperatorSim& sim) {
             return goTo("微信支付", checkout);
         }
         const std::string data = "order_id=" + *id + "&total_fee=1";
-        if (flag(state, "alipayFromApp")) {
+        if (payFlag(state, "alipayFromApp")) {
             const Json payload = {{"requestType", "SafePay"}, {"fromAppUrlScheme", "alipays"}, {"dataString", data}};
             return goTo("支付宝", "alipay://alipayclient/?" + formEncode(payload.dump()));
         }
@@ -173,17 +158,18 @@ void installChannelPopupRoutes(OperatorSim& sim) {
     });
 
     sim.route("channel", "GET", "/checkorder/index", [](const SimRequest& request, Json& state) {
-        if (auto problem = channelIdentityProblem(request)) return reply(401, *problem, Json::array());
+        if (auto problem = channelIdentityProblem(request)) return codedReply(401, *problem, Json::array());
         const auto id = request.param("order_id");
-        if (!id) return reply(400, "参数错误", Json::array());
+        if (!id) return codedReply(400, "参数错误", Json::array());
         const Json* orders = plat::findKeyPath(state, "channel.orders");
         const Json* entry = orders != nullptr ? plat::findKey(*orders, *id) : nullptr;
         const Json* paid = entry != nullptr ? plat::findKey(*entry, "paid") : nullptr;
-        if (paid != nullptr && paid->is_boolean() && paid->get<bool>()) return reply(200, "已支付", Json::object());
-        return reply(201, "未支付", Json::object());
+        if (paid != nullptr && paid->is_boolean() && paid->get<bool>())
+            return codedReply(200, "已支付", Json::object());
+        return codedReply(201, "未支付", Json::object());
     });
 
-    sim.route("channel", "GET", "/pay/done", [](const SimRequest&, Json&) { return page("支付完成"); });
+    sim.route("channel", "GET", "/pay/done", [](const SimRequest&, Json&) { return popupPage("支付完成"); });
 
     sim.route("images", "GET", "/wallet_wechat.png", [](const SimRequest&, Json&) { return png(kWeChatIcon); });
     sim.route("images", "GET", "/wallet_alipay.png", [](const SimRequest&, Json&) { return png(kAlipayIcon); });
@@ -191,11 +177,12 @@ void installChannelPopupRoutes(OperatorSim& sim) {
     sim.route("wxpay", "GET", kCheckoutPath, [](const SimRequest& request, Json& state) {
         // The checkout serves only requests that come from the merchant's site and say where to return.
         const auto prepay = request.param("prepay_id");
-        if (!request.header("Referer") || !request.param("redirect_url") || !prepay) return page("商家参数格式有误");
+        if (!request.header("Referer") || !request.param("redirect_url") || !prepay)
+            return popupPage("商家参数格式有误");
         const std::string id = prepay->rfind("wx", 0) == 0 ? prepay->substr(2) : *prepay;
         Json& entry = order(state, id);
         entry["checkouts"] = plat::asInt64(plat::findKey(entry, "checkouts")).value_or(0) + 1;
-        if (flag(state, "paidOnCheckout")) entry["paid"] = true;
+        if (payFlag(state, "paidOnCheckout")) entry["paid"] = true;
         return goTo("微信支付", "weixin://wap/pay?prepayid%3D" + formEncode(*prepay) + "&package=1&noncestr=1");
     });
 }

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "channel_popup_routes.h"  // channelSignKey
+#include "operator_sim_helpers.h"
 #include "platform/crypto/md5.h"
 
 namespace opsim {
@@ -30,10 +31,6 @@ Json& channelState(Json& state) {
     Json& channel = state["channel"];
     if (!channel.is_object()) channel = Json::object();
     return channel;
-}
-
-SimReply reply(int code, const std::string& msg, Json data) {
-    return SimReply::json({{"code", code}, {"msg", msg}, {"data", std::move(data)}});
 }
 
 bool isDeviceCode(const std::string& text) {
@@ -72,9 +69,9 @@ bool channelSignatureMatches(const SimRequest& request, std::initializer_list<co
 
 void installChannelPart(OperatorSim& sim) {
     sim.route("channel", "POST", "/init", [](const SimRequest& request, Json& state) {
-        if (auto problem = channelIdentityProblem(request)) return reply(401, *problem, Json::array());
+        if (auto problem = channelIdentityProblem(request)) return codedReply(401, *problem, Json::array());
         if (!request.param("platform_id") || !request.param("game_id") || request.param("os_type") != "2") {
-            return reply(400, "参数错误", Json::array());
+            return codedReply(400, "参数错误", Json::array());
         }
         Json data = Json::object();
         const Json* init = plat::findKeyPath(state, "channel.init");
@@ -83,16 +80,17 @@ void installChannelPart(OperatorSim& sim) {
         if (init != nullptr) {
             if (const Json* notice = plat::findKey(*init, "notice_data")) data["notice_data"] = *notice;
         }
-        return reply(200, "success", std::move(data));
+        return codedReply(200, "success", std::move(data));
     });
 
     sim.route("channel", "POST", "/login/index", [](const SimRequest& request, Json& state) {
-        if (auto problem = channelIdentityProblem(request)) return reply(401, *problem, Json::array());
+        if (auto problem = channelIdentityProblem(request)) return codedReply(401, *problem, Json::array());
         for (const char* name : {"game_id", "token", "platform_id", "uid", "channel_code"}) {
-            if (!request.param(name)) return reply(400, std::string("缺少参数") + name, Json::array());
+            if (!request.param(name)) return codedReply(400, std::string("缺少参数") + name, Json::array());
         }
-        if (request.param("os_type") != "2") return reply(400, "参数错误", Json::array());
-        if (auto refused = scriptedCode(state, "login")) return reply(refused->first, refused->second, Json::array());
+        if (request.param("os_type") != "2") return codedReply(400, "参数错误", Json::array());
+        if (auto refused = scriptedCode(state, "login"))
+            return codedReply(refused->first, refused->second, Json::array());
         const std::string uid = *request.param("uid");
         Json& channel = channelState(state);
         Json& users = channel["users"];
@@ -104,42 +102,45 @@ void installChannelPart(OperatorSim& sim) {
         data["token"] =
             scriptedText(state, "channel.login.token")
                 .value_or(plat::md5Hex("channel-token:" + uid + ":" + *request.param("token")).substr(0, 24));
-        return reply(200, "success", std::move(data));
+        return codedReply(200, "success", std::move(data));
     });
     sim.route("channel", "POST", "/login/enter", [](const SimRequest& request, Json& state) {
-        if (auto problem = channelIdentityProblem(request)) return reply(401, *problem, Json::array());
+        if (auto problem = channelIdentityProblem(request)) return codedReply(401, *problem, Json::array());
         for (const char* name : {"game_id", "super_user_id", "service_id", "service_name"}) {
-            if (!request.param(name)) return reply(400, std::string("缺少参数") + name, Json::array());
+            if (!request.param(name)) return codedReply(400, std::string("缺少参数") + name, Json::array());
         }
-        if (auto refused = scriptedCode(state, "enter")) return reply(refused->first, refused->second, Json::array());
-        return reply(200, "success", Json::array());
+        if (auto refused = scriptedCode(state, "enter"))
+            return codedReply(refused->first, refused->second, Json::array());
+        return codedReply(200, "success", Json::array());
     });
     sim.route("channel", "POST", "/role/index", [](const SimRequest& request, Json& state) {
-        if (auto problem = channelIdentityProblem(request)) return reply(401, *problem, Json::array());
+        if (auto problem = channelIdentityProblem(request)) return codedReply(401, *problem, Json::array());
         if (!channelSignatureMatches(request, {"super_user_id", "game_id", "service_id"}, channelSignKey(state))) {
-            return reply(403, "签名错误", Json::array());
+            return codedReply(403, "签名错误", Json::array());
         }
         for (const char* name : {"service_name", "role_id", "role_name", "role_level"}) {
-            if (!request.param(name)) return reply(400, std::string("缺少参数") + name, Json::array());
+            if (!request.param(name)) return codedReply(400, std::string("缺少参数") + name, Json::array());
         }
-        if (request.param("os_type") != "2") return reply(400, "参数错误", Json::array());
-        if (auto refused = scriptedCode(state, "role")) return reply(refused->first, refused->second, Json::array());
+        if (request.param("os_type") != "2") return codedReply(400, "参数错误", Json::array());
+        if (auto refused = scriptedCode(state, "role"))
+            return codedReply(refused->first, refused->second, Json::array());
         Json data = Json::object();
         data["role_id"] = scriptedText(state, "channel.role.role_id").value_or("CR" + *request.param("role_id"));
-        return reply(200, "success", std::move(data));
+        return codedReply(200, "success", std::move(data));
     });
     sim.route("channel", "POST", "/order/index", [](const SimRequest& request, Json& state) {
-        if (auto problem = channelIdentityProblem(request)) return reply(401, *problem, Json::array());
+        if (auto problem = channelIdentityProblem(request)) return codedReply(401, *problem, Json::array());
         if (!channelSignatureMatches(request, {"super_user_id", "platform_id", "game_order_sn", "game_id"},
                                      channelSignKey(state))) {
-            return reply(403, "签名错误", Json::array());
+            return codedReply(403, "签名错误", Json::array());
         }
         for (const char* name :
              {"good_id", "good_name", "money", "service_id", "service_name", "role_id", "role_name"}) {
-            if (!request.param(name)) return reply(400, std::string("缺少参数") + name, Json::array());
+            if (!request.param(name)) return codedReply(400, std::string("缺少参数") + name, Json::array());
         }
-        if (request.param("os_type") != "2") return reply(400, "参数错误", Json::array());
-        if (auto refused = scriptedCode(state, "order")) return reply(refused->first, refused->second, Json::array());
+        if (request.param("os_type") != "2") return codedReply(400, "参数错误", Json::array());
+        if (auto refused = scriptedCode(state, "order"))
+            return codedReply(refused->first, refused->second, Json::array());
         Json& channel = channelState(state);
         Json& orders = channel["orders"];
         if (!orders.is_object()) orders = Json::object();
@@ -153,7 +154,7 @@ void installChannelPart(OperatorSim& sim) {
         Json data = Json::object();
         data["order_id"] = orderId;
         data["extend_status"] = extend;
-        return reply(200, "success", std::move(data));
+        return codedReply(200, "success", std::move(data));
     });
 }
 

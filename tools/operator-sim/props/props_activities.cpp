@@ -6,13 +6,14 @@
 #include <optional>
 #include <string>
 
+#include "operator_sim_helpers.h"
 #include "props_cabinet_routes.h"
 #include "props_server.h"
 
 namespace opsim {
 namespace {
 
-const Json& defaults() {
+const Json& activityDefaults() {
     static const Json value = Json::parse(R"({
         "menus": {
             "3": {"id": "3", "title": "特权礼包", "menu_id": "3", "day_gift_get": 0, "menu_info": {"list": []}},
@@ -79,10 +80,7 @@ const Json& defaults() {
     return value;
 }
 
-SimReply answer(int code, const std::string& msg, Json data = Json::array()) {
-    return SimReply::json({{"code", code}, {"msg", msg}, {"data", std::move(data)}});
-}
-SimReply badParams() { return answer(400, "参数错误"); }
+SimReply badParams() { return codedReply(400, "参数错误"); }
 
 // The state's section `name` under "props", made from the defaults on first use.
 Json& section(Json& state, const char* name) {
@@ -90,7 +88,7 @@ Json& section(Json& state, const char* name) {
     Json& props = state["props"];
     if (!props.is_object()) props = Json::object();
     Json& value = props[name];
-    if (!value.is_object()) value = defaults()[name];
+    if (!value.is_object()) value = activityDefaults()[name];
     return value;
 }
 
@@ -202,12 +200,13 @@ void addCounters(const std::string& menuId, Json& data, const SimRequest& reques
     if (info == nullptr) return;
     Json& tables = section(state, "turntables");
     if (menuId == "12" || menuId == "13" || menuId == "15") {
-        const std::int64_t left = number(member(tables, menuId.c_str(), defaults()["turntables"][menuId]), "left", 0);
+        const std::int64_t left =
+            number(member(tables, menuId.c_str(), activityDefaults()["turntables"][menuId]), "left", 0);
         if (menuId == "12") (*info)["welfare_nums"] = left;
         if (menuId == "13") {
             (*info)["super_welfare_nums"] = left;
             // Draws counted toward the centre prize, once the player has drawn here.
-            const Json* used = plat::findKey(member(tables, "13", defaults()["turntables"]["13"]), "used");
+            const Json* used = plat::findKey(member(tables, "13", activityDefaults()["turntables"]["13"]), "used");
             if (used != nullptr) (*info)["super_welfare_nums_use"] = *used;
         }
         if (menuId == "15" && info->contains("list") && (*info)["list"].is_object()) {
@@ -226,7 +225,7 @@ void addCounters(const std::string& menuId, Json& data, const SimRequest& reques
             }
         }
     } else if (menuId == "19") {
-        const Json& tokens = member(section(state, "flop"), "tokens", defaults()["flop"]["tokens"]);
+        const Json& tokens = member(section(state, "flop"), "tokens", activityDefaults()["flop"]["tokens"]);
         (*info)["coin"] = {{"bj_coin", number(tokens, "1", 0)}, {"zz_coin", number(tokens, "2", 0)}};
         addFlopCounters(*info, request, state);
     } else if (menuId == "20" && info->contains("config") && (*info)["config"].is_object()) {
@@ -241,11 +240,11 @@ void installMenus(OperatorSim& sim) {
         const std::string menuId = param(request, "menu_id");
         const Json* stored = plat::findKeyPath(state, "props.menus");
         const Json* data = stored != nullptr ? plat::findKey(*stored, menuId) : nullptr;
-        if (data == nullptr) data = plat::findKey(defaults()["menus"], menuId);
-        if (data == nullptr) return answer(201, "活动未开启");
+        if (data == nullptr) data = plat::findKey(activityDefaults()["menus"], menuId);
+        if (data == nullptr) return codedReply(201, "活动未开启");
         Json copy = *data;
         addCounters(menuId, copy, request, state);
-        return answer(200, "success", std::move(copy));
+        return codedReply(200, "success", std::move(copy));
     });
 }
 
@@ -257,9 +256,9 @@ void installClaims(OperatorSim& sim) {
         const std::string key =
             player(request) + "|" + param(request, "menu_id") + "|" + std::to_string(number(day, "day", 1));
         Json& taken = list(day, "taken");
-        if (contains(taken, key)) return answer(403, "今日已领取");
+        if (contains(taken, key)) return codedReply(403, "今日已领取");
         taken.push_back(key);
-        return answer(200, "领取成功", {{"list", member(day, "items", defaults()["dayGift"]["items"])}});
+        return codedReply(200, "领取成功", {{"list", member(day, "items", activityDefaults()["dayGift"]["items"])}});
     });
 
     // Rewards unlocked by recharge, online time, holidays and privilege tiers, and the cabinet
@@ -273,10 +272,11 @@ void installClaims(OperatorSim& sim) {
             const std::string key = player(request) + "|" + path + "|" + param(request, "menu_id") + "|" +
                                     param(request, "good_id") + "|" + param(request, "remarks");
             Json& taken = list(claims, "taken");
-            if (contains(taken, key)) return answer(403, "已领取");
+            if (contains(taken, key)) return codedReply(403, "已领取");
             if (auto refused = claimActivationTier(path, request, state)) return *refused;
             taken.push_back(key);
-            return answer(200, "领取成功", {{"list", member(claims, "items", defaults()["claims"]["items"])}});
+            return codedReply(200, "领取成功",
+                              {{"list", member(claims, "items", activityDefaults()["claims"]["items"])}});
         });
     }
 }
@@ -289,63 +289,65 @@ void installTurntables(OperatorSim& sim) {
             sim, path, Signing::Standard, [menuId = std::string(menuId)](const SimRequest& request, Json& state) {
                 const auto draws = count(request.param("remarks"), 5);
                 if (param(request, "menu_id") != menuId || !draws || (*draws != 1 && *draws != 5)) return badParams();
-                Json& table = member(section(state, "turntables"), menuId.c_str(), defaults()["turntables"][menuId]);
+                Json& table =
+                    member(section(state, "turntables"), menuId.c_str(), activityDefaults()["turntables"][menuId]);
                 const std::int64_t left = number(table, "left", 0);
-                if (left < *draws) return answer(403, "抽奖次数不足");
+                if (left < *draws) return codedReply(403, "抽奖次数不足");
                 table["left"] = left - *draws;
                 if (menuId == "13") table["used"] = number(table, "used", 0) + *draws;
-                return answer(200, "success", {{"list", drawFrom(table, *draws)}});
+                return codedReply(200, "success", {{"list", drawFrom(table, *draws)}});
             });
     }
     signedPost(sim, "/getprop/bug", Signing::Standard, [](const SimRequest& request, Json& state) {
         if (param(request, "menu_id") != "15") return badParams();
-        Json& table = member(section(state, "turntables"), "15", defaults()["turntables"]["15"]);
+        Json& table = member(section(state, "turntables"), "15", activityDefaults()["turntables"]["15"]);
         const std::int64_t left = number(table, "left", 0);
-        if (left < 1) return answer(403, "抽奖次数不足");
+        if (left < 1) return codedReply(403, "抽奖次数不足");
         table["left"] = left - 1;
         // A pool entry that is a list is one draw's whole reply (several prizes at once).
         Json drawn = drawFrom(table, 1);
         if (drawn.size() == 1 && drawn[0].is_array()) drawn = Json(drawn[0]);
-        return answer(200, "success", {{"list", std::move(drawn)}});
+        return codedReply(200, "success", {{"list", std::move(drawn)}});
     });
     signedPost(sim, "/getprop/superprop", Signing::Standard, [](const SimRequest& request, Json& state) {
         if (param(request, "menu_id") != "13") return badParams();
-        Json& centre = member(section(state, "turntables"), "centre", defaults()["turntables"]["centre"]);
-        if (!contains(member(centre, "mids", defaults()["turntables"]["centre"]["mids"]), param(request, "remarks"))) {
-            return answer(403, "奖励不存在");
+        Json& centre = member(section(state, "turntables"), "centre", activityDefaults()["turntables"]["centre"]);
+        if (!contains(member(centre, "mids", activityDefaults()["turntables"]["centre"]["mids"]),
+                      param(request, "remarks"))) {
+            return codedReply(403, "奖励不存在");
         }
         Json& taken = list(centre, "taken");
-        if (contains(taken, player(request))) return answer(403, "已领取");
+        if (contains(taken, player(request))) return codedReply(403, "已领取");
         // The centre prize waits for the draws its activity asks (the menu's goal, none: at once).
         const Json* menu = plat::findKeyPath(state, "props.menus.13.menu_info");
         const std::int64_t needed = menu != nullptr ? number(*menu, "extra_items_nums", 0) : 0;
-        Json& table = member(section(state, "turntables"), "13", defaults()["turntables"]["13"]);
-        if (number(table, "used", 0) < needed) return answer(403, "抽奖次数未达到");
+        Json& table = member(section(state, "turntables"), "13", activityDefaults()["turntables"]["13"]);
+        if (number(table, "used", 0) < needed) return codedReply(403, "抽奖次数未达到");
         taken.push_back(player(request));
-        return answer(200, "领取成功", {{"mid", param(request, "remarks")}});
+        return codedReply(200, "领取成功", {{"mid", param(request, "remarks")}});
     });
     signedPost(sim, "/getprop/bugsnum", Signing::Standard, [](const SimRequest& request, Json& state) {
         if (param(request, "menu_id") != "15") return badParams();
         Json& tables = section(state, "turntables");
-        const Json& rules = member(tables, "bugRules", defaults()["turntables"]["bugRules"]);
+        const Json& rules = member(tables, "bugRules", activityDefaults()["turntables"]["bugRules"]);
         const std::string rule = param(request, "good_id");
         const Json* adds = plat::findKey(rules, rule);
         const auto draws = adds != nullptr ? plat::asInt64(adds) : std::nullopt;
-        if (!draws || *draws < 0 || *draws > 1000) return answer(403, "规则不存在");
+        if (!draws || *draws < 0 || *draws > 1000) return codedReply(403, "规则不存在");
         Json& taken = list(tables, "bugTaken");
         const std::string key = player(request) + "|" + rule;
-        if (contains(taken, key)) return answer(403, "已领取");
+        if (contains(taken, key)) return codedReply(403, "已领取");
         taken.push_back(key);
-        Json& table = member(tables, "15", defaults()["turntables"]["15"]);
+        Json& table = member(tables, "15", activityDefaults()["turntables"]["15"]);
         table["left"] = number(table, "left", 0) + *draws;
-        return answer(200, "领取成功", {{"bugs_nums", table["left"]}});
+        return codedReply(200, "领取成功", {{"bugs_nums", table["left"]}});
     });
 }
 
 // ---- Coin shop --------------------------------------------------------------------------------
 
 Json milestones(Json& shop) {
-    Json gifts = member(shop, "milestones", defaults()["shop"]["milestones"]);
+    Json gifts = member(shop, "milestones", activityDefaults()["shop"]["milestones"]);
     if (!gifts.is_array()) return Json::array();
     const std::int64_t signins = number(shop, "signins", 0);
     const bool today = flag(shop, "signedToday");
@@ -367,40 +369,40 @@ Json milestones(Json& shop) {
 
 void installShop(OperatorSim& sim) {
     sim.route("props", "GET", "/shop/index", [](const SimRequest&, Json& state) {
-        return answer(200, "success", member(section(state, "shop"), "games", defaults()["shop"]["games"]));
+        return codedReply(200, "success", member(section(state, "shop"), "games", activityDefaults()["shop"]["games"]));
     });
     signedPost(sim, "/shop/coins", Signing::Shop, [](const SimRequest&, Json& state) {
         Json& shop = section(state, "shop");
-        return answer(200, "success",
-                      {{"coins", std::to_string(number(shop, "coins", 0))}, {"gift", milestones(shop)}});
+        return codedReply(200, "success",
+                          {{"coins", std::to_string(number(shop, "coins", 0))}, {"gift", milestones(shop)}});
     });
     signedPost(sim, "/shop/signin", Signing::Shop, [](const SimRequest&, Json& state) {
         Json& shop = section(state, "shop");
-        if (flag(shop, "signedToday")) return answer(403, "今日已签到");
+        if (flag(shop, "signedToday")) return codedReply(403, "今日已签到");
         shop["signedToday"] = true;
         shop["signins"] = number(shop, "signins", 0) + 1;
         shop["coins"] = number(shop, "coins", 0) + number(shop, "signinCoins", 10);
-        return answer(200, "签到成功", {{"coins", std::to_string(number(shop, "coins", 0))}});
+        return codedReply(200, "签到成功", {{"coins", std::to_string(number(shop, "coins", 0))}});
     });
     signedPost(sim, "/shop/loopgift", Signing::Standard, [](const SimRequest& request, Json& state) {
         if (param(request, "menu_id") != "96") return badParams();
         Json& shop = section(state, "shop");
         if (flag(shop, "loopTaken") || number(shop, "signins", 0) < number(shop, "loopDays", 3)) {
-            return answer(403, "不可领取");
+            return codedReply(403, "不可领取");
         }
         shop["loopTaken"] = true;
-        return answer(200, "领取成功", {{"gift", milestones(shop)}});
+        return codedReply(200, "领取成功", {{"gift", milestones(shop)}});
     });
     signedPost(sim, "/shop/gift", Signing::Shop, [](const SimRequest&, Json& state) {
         Json& shop = section(state, "shop");
-        Json gifts = member(shop, "gifts", defaults()["shop"]["gifts"]);
+        Json gifts = member(shop, "gifts", activityDefaults()["shop"]["gifts"]);
         const Json& exchanged = list(shop, "exchanged");
         if (gifts.is_array()) {
             for (Json& gift : gifts) {
                 if (gift.is_object()) gift["status"] = contains(exchanged, plat::describeAt(gift, "id")) ? 1 : 0;
             }
         }
-        return answer(200, "success", std::move(gifts));
+        return codedReply(200, "success", std::move(gifts));
     });
     signedPost(sim, "/shop/exchange", Signing::Standard, [](const SimRequest& request, Json& state) {
         if (param(request, "menu_id") != "97") return badParams();
@@ -408,20 +410,20 @@ void installShop(OperatorSim& sim) {
         const std::string id = param(request, "good_id");
         // A copy: the list may be a temporary, and the state changes below.
         std::optional<Json> gift;
-        for (const Json& g : member(shop, "gifts", defaults()["shop"]["gifts"])) {
+        for (const Json& g : member(shop, "gifts", activityDefaults()["shop"]["gifts"])) {
             if (g.is_object() && plat::describeAt(g, "id") == id) gift = g;
         }
-        if (!gift) return answer(403, "礼包不存在");
+        if (!gift) return codedReply(403, "礼包不存在");
         Json& exchanged = list(shop, "exchanged");
-        if (contains(exchanged, id)) return answer(403, "已兑换");
+        if (contains(exchanged, id)) return codedReply(403, "已兑换");
         // The price is a count from our own state: refused when it is not a sane number.
         const auto price = count(plat::asString(plat::findKey(*gift, "coins")), 1'000'000'000);
         const std::int64_t coins = number(shop, "coins", 0);
-        if (!price) return answer(500, "价格错误");
-        if (coins < *price) return answer(403, "澄屿币不足");
+        if (!price) return codedReply(500, "价格错误");
+        if (coins < *price) return codedReply(403, "澄屿币不足");
         shop["coins"] = coins - *price;
         exchanged.push_back(id);
-        return answer(200, "兑换成功", {{"coins", std::to_string(coins - *price)}});
+        return codedReply(200, "兑换成功", {{"coins", std::to_string(coins - *price)}});
     });
 }
 
@@ -432,7 +434,7 @@ void installOrders(OperatorSim& sim) {
         const std::string menuId = param(request, "menu_id");
         if (menuId.empty() || param(request, "good_id").empty()) return badParams();
         Json& orders = section(state, "orders");
-        if (contains(list(orders, "closed"), menuId)) return answer(403, "活动已结束");
+        if (contains(list(orders, "closed"), menuId)) return codedReply(403, "活动已结束");
         const std::int64_t next = number(orders, "next", 1);
         orders["next"] = next + 1;
         const std::string orderId = "P" + std::to_string(100000 + next);
@@ -442,7 +444,7 @@ void installOrders(OperatorSim& sim) {
                       {"remark", param(request, "remarks")},
                       {"player", player(request)}};
         list(orders, "list").push_back(order);
-        return answer(200, "success", {{"order_id", orderId}, {"remark", param(request, "remarks")}});
+        return codedReply(200, "success", {{"order_id", orderId}, {"remark", param(request, "remarks")}});
     });
 }
 
@@ -455,14 +457,14 @@ void installGames(OperatorSim& sim) {
         Json& flop = section(state, "flop");
         // Members made before any reference into the section is taken: adding one moves the others.
         member(flop, "streak", Json::object());
-        member(flop, "tokens", defaults()["flop"]["tokens"]);
-        member(flop, "outcomes", defaults()["flop"]["outcomes"]);
+        member(flop, "tokens", activityDefaults()["flop"]["tokens"]);
+        member(flop, "outcomes", activityDefaults()["flop"]["outcomes"]);
         Json& tokens = flop["tokens"];
         const std::int64_t have = number(tokens, kind.c_str(), 0);
         // A streak of wins goes on without a token; a new one takes a token.
         const std::int64_t streak = number(flop["streak"], kind.c_str(), 0);
         if (streak == 0) {
-            if (have < 1) return answer(403, "令牌不足");
+            if (have < 1) return codedReply(403, "令牌不足");
             tokens[kind] = have - 1;
         }
         const std::int64_t turn = std::max<std::int64_t>(number(flop, "turn", 0), 0);
@@ -471,23 +473,23 @@ void installGames(OperatorSim& sim) {
         flop["turn"] = turn + 1;
         // Three wins in a row complete the streak.
         flop["streak"][kind] = win ? (streak + 1) % 3 : 0;
-        if (!win) return answer(300, "很遗憾，未中奖");
-        return answer(200, "恭喜中奖", {{"list", member(flop, "prizes", defaults()["flop"]["prizes"])}});
+        if (!win) return codedReply(300, "很遗憾，未中奖");
+        return codedReply(200, "恭喜中奖", {{"list", member(flop, "prizes", activityDefaults()["flop"]["prizes"])}});
     });
     signedPost(sim, "/luckflop/get", Signing::Standard, [](const SimRequest& request, Json& state) {
         if (param(request, "menu_id") != "19") return badParams();
         Json& flop = section(state, "flop");
         const std::string minutes = param(request, "good_id");
-        const Json* grant = plat::findKey(member(flop, "free", defaults()["flop"]["free"]), minutes);
+        const Json* grant = plat::findKey(member(flop, "free", activityDefaults()["flop"]["free"]), minutes);
         const auto tokens = grant != nullptr ? plat::asInt64(grant) : std::nullopt;
-        if (!tokens || *tokens < 0 || *tokens > 1000) return answer(403, "条件未达成");
+        if (!tokens || *tokens < 0 || *tokens > 1000) return codedReply(403, "条件未达成");
         Json& taken = list(flop, "freeTaken");
         const std::string key = player(request) + "|" + minutes;
-        if (contains(taken, key)) return answer(403, "已领取");
+        if (contains(taken, key)) return codedReply(403, "已领取");
         taken.push_back(key);
-        Json& have = member(flop, "tokens", defaults()["flop"]["tokens"]);
+        Json& have = member(flop, "tokens", activityDefaults()["flop"]["tokens"]);
         have["1"] = number(have, "1", 0) + *tokens;
-        return answer(200, "领取成功", {{"bj_coin", have["1"]}});
+        return codedReply(200, "领取成功", {{"bj_coin", have["1"]}});
     });
     signedPost(sim, "/infinitebrush/getall", Signing::Standard, [](const SimRequest& request, Json& state) {
         const std::string choice = param(request, "remarks");
@@ -511,30 +513,30 @@ void installGames(OperatorSim& sim) {
             claimable = number(tap, "claimable", 0);
             tap["claimable"] = 0;
         }
-        if (claimable < 1) return answer(403, "没有可领取的次数");
+        if (claimable < 1) return codedReply(403, "没有可领取的次数");
         tap["chances"] = number(tap, "chances", 0) + claimable;
-        return answer(200, "领取成功", {{"nums", tap["chances"]}});
+        return codedReply(200, "领取成功", {{"nums", tap["chances"]}});
     });
     signedPost(sim, "/infinitebrush/start", Signing::Standard, [](const SimRequest& request, Json& state) {
         if (param(request, "menu_id") != "20" || param(request, "remarks") != "1") return badParams();
         Json& tap = section(state, "tap");
-        if (flag(tap, "running")) return answer(403, "本轮尚未结束");
+        if (flag(tap, "running")) return codedReply(403, "本轮尚未结束");
         const std::int64_t chances = number(tap, "chances", 0);
-        if (chances < 1) return answer(403, "次数不足");
+        if (chances < 1) return codedReply(403, "次数不足");
         tap["chances"] = chances - 1;
         tap["running"] = true;
-        return answer(200, "开始", {{"nums", chances - 1}});
+        return codedReply(200, "开始", {{"nums", chances - 1}});
     });
     signedPost(sim, "/infinitebrush/end", Signing::Standard, [](const SimRequest& request, Json& state) {
         Json& tap = section(state, "tap");
         const auto taps = count(request.param("remarks"), number(tap, "maxTaps", 1000));
         if (param(request, "menu_id") != "20" || !taps) return badParams();
-        if (!flag(tap, "running")) return answer(403, "本轮未开始");
+        if (!flag(tap, "running")) return codedReply(403, "本轮未开始");
         tap["running"] = false;
         tap["lastTaps"] = *taps;
         // The multiplier of the tier won, as the message text.
-        return answer(200, plat::describe(member(tap, "multiplier", defaults()["tap"]["multiplier"])),
-                      {{"taps", *taps}});
+        return codedReply(200, plat::describe(member(tap, "multiplier", activityDefaults()["tap"]["multiplier"])),
+                          {{"taps", *taps}});
     });
 }
 

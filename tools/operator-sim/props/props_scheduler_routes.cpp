@@ -1,14 +1,11 @@
 #include "props_scheduler_routes.h"
 
+#include "operator_sim_helpers.h"
 #include "platform/crypto/md5.h"
 #include "props_server.h"
 
 namespace opsim {
 namespace {
-
-SimReply reply(int code, const std::string& msg) {
-    return SimReply::json({{"code", code}, {"msg", msg}, {"data", Json::array()}});
-}
 
 // The standard set's signing order, by parameter name; an absent value is signed as "(null)".
 bool standardSignatureMatches(const SimRequest& request, const std::string& key) {
@@ -27,10 +24,10 @@ bool standardSignatureMatches(const SimRequest& request, const std::string& key)
 
 void installPropsSchedulerRoutes(OperatorSim& sim) {
     sim.route("props", "POST", "/boot/luck", [](const SimRequest& request, Json& state) {
-        if (!standardSignatureMatches(request, propsSignKey(state))) return reply(403, "签名错误");
-        if (request.param("menu_id") != "1") return reply(400, "参数错误");
+        if (!standardSignatureMatches(request, propsSignKey(state))) return codedReply(403, "签名错误");
+        if (request.param("menu_id") != "1") return codedReply(400, "参数错误");
         if (const Json* off = plat::findKeyPath(state, "props.luckOff"); off != nullptr && *off == true) {
-            return reply(201, "活动未开启");
+            return codedReply(201, "活动未开启");
         }
         const std::string player = request.param("super_user_id").value_or("") + "|" +
                                    request.param("role_id").value_or("") + "|" +
@@ -38,10 +35,10 @@ void installPropsSchedulerRoutes(OperatorSim& sim) {
         Json& claims = state["props"]["luckClaims"];
         if (!claims.is_array()) claims = Json::array();
         for (const auto& claimed : claims) {
-            if (claimed == player) return reply(201, "已领取");
+            if (claimed == player) return codedReply(201, "已领取");
         }
         claims.push_back(player);
-        return reply(200, "领取成功");
+        return codedReply(200, "领取成功");
     });
 }
 

@@ -1,14 +1,10 @@
 #include "props_server.h"
 
+#include "operator_sim_helpers.h"
 #include "platform/crypto/md5.h"
 
 namespace opsim {
 namespace {
-
-std::string settingsKey() {
-    const Json key = clientSetting("props", "signKey");
-    return key.is_string() ? key.get<std::string>() : std::string();
-}
 
 const Json& defaultProps() {
     static const Json value = Json::parse(R"({
@@ -29,15 +25,6 @@ const Json& defaultProps() {
     return value;
 }
 
-const Json& section(const Json& state, const char* name) {
-    const Json* value = plat::findKeyPath(state, std::string("props.") + name);
-    return value != nullptr ? *value : defaultProps()[name];
-}
-
-SimReply reply(int code, const std::string& msg, Json data) {
-    return SimReply::json({{"code", code}, {"msg", msg}, {"data", std::move(data)}});
-}
-
 }  // namespace
 
 // The signature text of the received parameters in a signing order: an absent parameter enters
@@ -52,39 +39,36 @@ bool signatureMatches(const SimRequest& request, std::initializer_list<const cha
     return plat::md5Hex(text + *random + key) == *sign;
 }
 
-SimReply badSignature() { return reply(403, "签名错误", Json::array()); }
+SimReply badSignature() { return codedReply(403, "签名错误", Json::array()); }
 
-std::string propsSignKey(const Json& state) {
-    if (auto key = plat::stringAt(state, "props.signKey")) return *key;
-    return settingsKey();
-}
+std::string propsSignKey(const Json& state) { return partSignKey(state, "props"); }
 
 void installPropsPart(OperatorSim& sim) {
     sim.route("props", "GET", "/report/boot", [](const SimRequest& request, Json& state) {
-        if (!request.param("game_id") || !request.param("role_id")) return reply(400, "参数错误", Json::array());
-        return reply(200, "success", section(state, "boot"));
+        if (!request.param("game_id") || !request.param("role_id")) return codedReply(400, "参数错误", Json::array());
+        return codedReply(200, "success", stateSection(state, "props", "boot", defaultProps()));
     });
     sim.route("props", "GET", "/newmenu/index", [](const SimRequest& request, Json& state) {
         const std::string menuId = request.param("menu_id").value_or("");
-        const Json* data = plat::findKey(section(state, "menus"), menuId);
-        if (data == nullptr) return reply(201, "活动未开启", Json::array());
-        return reply(200, "success", *data);
+        const Json* data = plat::findKey(stateSection(state, "props", "menus", defaultProps()), menuId);
+        if (data == nullptr) return codedReply(201, "活动未开启", Json::array());
+        return codedReply(200, "success", *data);
     });
     sim.route("props", "GET", "/boot/redlist", [](const SimRequest&, Json& state) {
-        return reply(200, "success", Json{{"list", section(state, "redlist")}});
+        return codedReply(200, "success", Json{{"list", stateSection(state, "props", "redlist", defaultProps())}});
     });
     sim.route("props", "GET", "/boot/level", [](const SimRequest& request, Json& state) {
         if (!signatureMatches(request, {"game_id", "role_id", "server_id", "platform_id", "level"},
                               propsSignKey(state))) {
             return badSignature();
         }
-        return reply(200, "success", section(state, "level"));
+        return codedReply(200, "success", stateSection(state, "props", "level", defaultProps()));
     });
     sim.route("props", "GET", "/report/online", [](const SimRequest& request, Json& state) {
         if (!signatureMatches(request, {"game_id", "role_id", "server_id", "super_user_id"}, propsSignKey(state))) {
             return badSignature();
         }
-        return reply(200, "success", section(state, "online"));
+        return codedReply(200, "success", stateSection(state, "props", "online", defaultProps()));
     });
 }
 
