@@ -27,6 +27,9 @@ constexpr double kWatchdogSeconds = 240;
 struct Found {
     Box box;
     std::string cls;
+    // What names it in the tree: the member ("text", "id", "placeholder" or "class") and its value.
+    std::string member = "class";
+    std::string key = cls;
 };
 
 class RoadsProgramTest : public ::testing::TestWithParam<const char*> {
@@ -112,7 +115,7 @@ protected:
         for (const auto& w : tree_["windows"]) {
             for (const auto& v : w["views"]) {
                 if (v.value(field, std::string()) != key) continue;
-                Found f{road::boxOf(v["frame"]), v.value("class", std::string())};
+                Found f{road::boxOf(v["frame"]), v.value("class", std::string()), field, key};
                 // What lies on the screen wins over what a pager keeps beside it.
                 if (!found || f.box.inside(screenW(), screenH()) || !found->box.inside(screenW(), screenH())) found = f;
             }
@@ -149,11 +152,27 @@ protected:
         if (!waitFor("\"" + key + "\"", [&] {
                 tree();
                 target = find(key, byId, member);
-                return settled() && target && target->box.w > 0 && target->box.inside(screenW(), screenH());
+                return settled() && target && target->box.w > 0 && target->box.inside(screenW(), screenH()) &&
+                       landsOn(target->box.cx(), target->box.cy(), *target);
             })) {
             return false;
         }
         return tapTaken(target->box.cx(), target->box.cy(), "\"" + key + "\"");
+    }
+    // A touch at the screen point would reach `target`: the view the program's hit-test gives there,
+    // or a view holding it, spans the target's frame (a button over its own title, a cell over its
+    // label). A toast or a cover over the whole screen takes the touch instead.
+    bool landsOn(double x, double y, const Found& target) {
+        auto answer = app.ask("hit " + std::to_string(x) + " " + std::to_string(y));
+        if (!answer || !answer->contains("chain")) return false;
+        const Box& t = target.box;
+        for (const auto& v : (*answer)["chain"]) {
+            const Box b = road::boxOf(v["frame"]);
+            if (b.w + 1 >= screenW() && b.h + 1 >= screenH()) continue;
+            if (b.x <= t.x + 1 && b.y <= t.y + 1 && b.x + b.w + 1 >= t.x + t.w && b.y + b.h + 1 >= t.y + t.h)
+                return true;
+        }
+        return false;
     }
     // Taps a point of the painted tree and waits until the program has taken the touch (its count
     // moved, behind what the touch queued at once): every tree read after shows what it did.
@@ -258,19 +277,23 @@ protected:
     // Taps the part on screen of what `locate` finds in the last tree, once it is shown.
     bool tapVisiblePart(const std::string& what, const std::function<std::optional<Found>()>& locate) {
         std::optional<Found> target;
+        std::pair<double, double> at;
         if (!waitFor(what, [&] {
                 tree();
                 target = locate();
-                return settled() && target && target->box.w > 0 && target->box.x < screenW() &&
-                       target->box.y < screenH();
+                if (!settled() || !target || target->box.w <= 0 || target->box.x >= screenW() ||
+                    target->box.y >= screenH())
+                    return false;
+                // A docked control may lie half off the screen: the player taps its visible part.
+                const Box& b = target->box;
+                const double x0 = std::max(0.0, b.x), x1 = std::min(screenW(), b.x + b.w);
+                const double y0 = std::max(0.0, b.y), y1 = std::min(screenH(), b.y + b.h);
+                at = {(x0 + x1) / 2, (y0 + y1) / 2};
+                return landsOn(at.first, at.second, *target);
             })) {
             return false;
         }
-        // A docked control may lie half off the screen: the player taps its visible part.
-        const Box& b = target->box;
-        const double x0 = std::max(0.0, b.x), x1 = std::min(screenW(), b.x + b.w);
-        const double y0 = std::max(0.0, b.y), y1 = std::min(screenH(), b.y + b.h);
-        return tapTaken((x0 + x1) / 2, (y0 + y1) / 2, what);
+        return tapTaken(at.first, at.second, what);
     }
     // Taps what `locate` finds until `gone` holds. A tap the program took that left the screen
     // standing still with `gone` false missed what it aimed at, and is tried again.

@@ -3,6 +3,7 @@
 #include <gio/gio.h>
 #include <webkit/webkit.h>
 
+#include <cstdio>
 #include <string>
 
 #include "platform/dispatch/weak_call.h"
@@ -32,19 +33,47 @@ std::string textOf(const View& view) {
 
 Json frameJson(const Rect& r) { return Json::array({r.origin.x, r.origin.y, r.size.width, r.size.height}); }
 
-void collect(const Window& window, const View& view, Json& out) {
-    if (view.isHidden() || view.alpha() < 0.01) return;
-    const Rect inWindow = view.convertRectTo(view.bounds(), nullptr);
-    const Rect screen = window.layer().transformToSuperlayer().apply(inWindow);
-    Json entry = {{"class", view.className()}, {"frame", frameJson(screen)}};
+Json describeView(const View& view) {
+    Json entry = {{"class", view.className()}};
     if (auto text = textOf(view); !text.empty()) entry["text"] = text;
     if (!view.accessibilityIdentifier().empty()) entry["id"] = view.accessibilityIdentifier();
     if (auto* f = dynamic_cast<const TextField*>(&view); f && !f->placeholder().empty())
         entry["placeholder"] = f->placeholder();
+    return entry;
+}
+
+void collect(const Window& window, const View& view, Json& out) {
+    if (view.isHidden() || view.alpha() < 0.01) return;
+    const Rect inWindow = view.convertRectTo(view.bounds(), nullptr);
+    Json entry = describeView(view);
+    entry["frame"] = frameJson(window.layer().transformToSuperlayer().apply(inWindow));
     if (auto* input = dynamic_cast<const TextInput*>(&view); input && view.isFirstResponder()) entry["editing"] = true;
     out.push_back(std::move(entry));
     for (const auto& child : view.subviews())
         collect(window, *child, out);
+}
+
+// What a touch at a screen point would reach: the view the front-most window's hit-test gives
+// and the views that hold it up to its window, with their screen frames.
+Json hitAt(Point point) {
+    auto& app = Application::shared();
+    app.layoutIfNeeded();
+    const auto windows = app.windows();
+    Json chain = Json::array();
+    for (std::size_t i = windows.size(); i-- > 0;) {
+        const auto& window = windows[i];
+        if (window->isHidden()) continue;
+        const auto hit = window->hitTest(window->layer().convertFromSuperlayer(point), nullptr);
+        if (!hit) continue;
+        for (const View* v = hit.get(); v && v != window.get(); v = v->superviewPtr()) {
+            Json entry = describeView(*v);
+            entry["frame"] =
+                frameJson(window->layer().transformToSuperlayer().apply(v->convertRectTo(v->bounds(), nullptr)));
+            chain.push_back(std::move(entry));
+        }
+        break;
+    }
+    return {{"chain", std::move(chain)}};
 }
 
 std::string topControllerOf(const Window& window) {
@@ -147,6 +176,13 @@ struct TestControl::State : std::enable_shared_from_this<State> {
             window->writeSnapshot(line.substr(9), plat::weakly(weak, [](State& self, Status status) {
                                       self.reply(status ? Json{{"ok", true}} : Json{{"error", status.error().message}});
                                   }));
+        } else if (line.starts_with("hit ")) {
+            double x = 0, y = 0;
+            if (std::sscanf(line.c_str() + 4, "%lf %lf", &x, &y) == 2) {
+                reply(hitAt(Point{x, y}));
+            } else {
+                reply({{"error", "hit takes two numbers"}});
+            }
         } else if (line.starts_with("page ")) {
             page(line.substr(5));
         } else {

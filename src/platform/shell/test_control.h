@@ -9,6 +9,8 @@
 //                     ("animating": a driver waits for 0 before it taps what springs in) and
 //                     how many touches the tree has taken ("touches": a tap that moved it landed)
 //                     and how many remote images views still wait for ("imagesOwed")
+//   hit X Y           what a touch at that screen point would reach: the hit view and the views
+//                     that hold it up to its window, front first, each as in the tree
 //   snapshot PATH     writes the window's pixels (snapshot of the window) as a PNG
 //   page SCRIPT       runs SCRIPT in the front-most shown web view; its answer and that view's frame
 // Nothing here acts on the tree: it reads it.
