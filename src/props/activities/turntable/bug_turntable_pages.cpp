@@ -244,19 +244,13 @@ void KXJHBugTurntablePage<Base>::drawIt() {
 
     ring_->build(*turnableBg, this->scale());
 
-    centerMasking = KXJHArtView("ZIDUDIRE.bundle/mall/bg_turmable_cmasking", true);
-    centerMasking->setFrame(this->s(plat::Rect{92, 92, 77, 77}));
-    centerPropsBg = KXJHArtView("ZIDUDIRE.bundle/mall/bg_bugwelfareitem", true);
-    centerPropsBg->setFrame({0, 0, centerMasking->frame().size.width, centerMasking->frame().size.height});
-    centerImg = std::make_shared<plat::ImageView>();
-    centerImg->setUserInteractionEnabled(true);
-    centerImg->setFrame(this->s(plat::Rect{23, 23, 30, 30}));
-    centerImg->addGestureRecognizer(std::make_shared<plat::TapGestureRecognizer>([page](plat::GestureRecognizer&) {
-        if (auto self = page()) self->tapCenterImg();
-    }));
-    turnableBg->addSubview(centerMasking);
-    centerMasking->addSubview(centerPropsBg);
-    centerMasking->addSubview(centerImg);
+    auto centre = KXJHMakeTurntableCentre(*turnableBg, "ZIDUDIRE.bundle/mall/bg_bugwelfareitem", {92, 92}, {23, 23},
+                                          this->scale(), [page] {
+                                              if (auto self = page()) self->tapCenterImg();
+                                          });
+    centerMasking = centre.masking;
+    centerPropsBg = centre.plate;
+    centerImg = centre.image;
 }
 
 template <class Base>

@@ -237,19 +237,12 @@ void KXJHTurntablePage<Base>::drawIt() {
     const double factor = this->scale();
     ring_->build(*turnableBg, factor);
 
-    centerMasking = KXJHArtView("ZIDUDIRE.bundle/mall/bg_turmable_cmasking", true);
-    centerMasking->setFrame(this->s(plat::Rect{kind_.maskingOrigin.x, kind_.maskingOrigin.y, 77, 77}));
-    centerPropsBg = KXJHArtView(kind_.centreArt, true);
-    centerPropsBg->setFrame({0, 0, centerMasking->frame().size.width, centerMasking->frame().size.height});
-    centerImg = std::make_shared<plat::ImageView>();
-    centerImg->setUserInteractionEnabled(true);
-    centerImg->setFrame(this->s(plat::Rect{23, 22, 30, 30}));
-    centerImg->addGestureRecognizer(std::make_shared<plat::TapGestureRecognizer>([page](plat::GestureRecognizer&) {
+    auto centre = KXJHMakeTurntableCentre(*turnableBg, kind_.centreArt, kind_.maskingOrigin, {23, 22}, factor, [page] {
         if (auto self = page()) self->tapCenterImg();
-    }));
-    turnableBg->addSubview(centerMasking);
-    centerMasking->addSubview(centerPropsBg);
-    centerMasking->addSubview(centerImg);
+    });
+    centerMasking = centre.masking;
+    centerPropsBg = centre.plate;
+    centerImg = centre.image;
 
     if (!kind_.super) return;
     progressLabel =
