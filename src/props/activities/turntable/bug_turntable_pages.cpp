@@ -427,17 +427,7 @@ void KXJHBugTurntablePage<Base>::tapCenterImg() {
     PLAT_REQUIRE_MAIN_THREAD();
     std::shared_ptr<BTList> list = model_ && model_->menu_info ? model_->menu_info->list : nullptr;
     if (!list || !list->rare_items) return;
-    // Image, disc, wheel, content view: the page above them holds the tooltip.
-    std::shared_ptr<plat::View> host = centerImg->superview();
-    for (int up = 0; host && up < 3; ++up)
-        host = host->superview();
-    const Items rare = *list->rare_items;
-    auto tip = KXFloatTipView::showTip(
-        host, centerImg.get(), [&rare](KXFloatTipView& t) { t.setModel(rare); }, 0);
-    if (!tip) return;
-    const plat::Rect at = centerImg->convertRectTo(centerImg->bounds(), host.get());
-    const plat::Size size = tip->frame().size;
-    tip->setFrame(KXJHCentreTipFrame(at, size, this->s(1)));
+    KXJHShowCentreTip(centerImg, *list->rare_items, this->s(1));
 }
 
 template class KXJHBugTurntablePage<KXPropsRightBaseCell>;

@@ -427,18 +427,7 @@ template <class Base>
 void KXJHTurntablePage<Base>::tapCenterImg() {
     PLAT_REQUIRE_MAIN_THREAD();
     if (!facts_.centre) return;
-    // Image, masking, wheel, content view: the page cell above them holds the tooltip.
-    std::shared_ptr<plat::View> host = centerImg->superview();
-    for (int up = 0; host && up < 3; ++up)
-        host = host->superview();
-    const Items centre = *facts_.centre;
-    auto tip = KXFloatTipView::showTip(
-        host, centerImg.get(), [&centre](KXFloatTipView& t) { t.setModel(centre); }, 0);
-    if (!tip) return;
-    // Both orientations place it as the landscape tiles do, on the page's own factor.
-    const plat::Rect at = centerImg->convertRectTo(centerImg->bounds(), host.get());
-    const plat::Size size = tip->frame().size;
-    tip->setFrame(KXJHCentreTipFrame(at, size, this->s(1)));
+    KXJHShowCentreTip(centerImg, *facts_.centre, this->s(1));
 }
 
 template <class Base>

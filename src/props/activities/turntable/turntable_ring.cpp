@@ -229,3 +229,15 @@ KXJHTurntableCentre KXJHMakeTurntableCentre(plat::View& wheel, const char* plate
     centre.masking->addSubview(centre.image);
     return centre;
 }
+
+void KXJHShowCentreTip(const std::shared_ptr<plat::ImageView>& image, Items prize, double scale) {
+    std::shared_ptr<plat::View> host = image->superview();
+    for (int up = 0; host && up < 3; ++up)
+        host = host->superview();
+    auto tip = KXFloatTipView::showTip(
+        host, image.get(), [&prize](KXFloatTipView& t) { t.setModel(prize); }, 0);
+    if (!tip) return;
+    // Both orientations place it as the landscape tiles do, on the page's own factor.
+    const plat::Rect at = image->convertRectTo(image->bounds(), host.get());
+    tip->setFrame(KXJHCentreTipFrame(at, tip->frame().size, scale));
+}

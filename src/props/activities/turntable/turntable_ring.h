@@ -119,3 +119,6 @@ KXJHTurntableCentre KXJHMakeTurntableCentre(plat::View& wheel, const char* plate
 // `prize` there: right of the prize by 55 and no lower than the page's line 367, on the page's
 // factor `scale`.
 plat::Rect KXJHCentreTipFrame(const plat::Rect& prize, plat::Size size, double scale);
+// The tooltip of the centre prize `image` shows: on the page cell holding the wheel (the image's
+// disc, the wheel and the content view stand between), at `KXJHCentreTipFrame`.
+void KXJHShowCentreTip(const std::shared_ptr<plat::ImageView>& image, Items prize, double scale);
