@@ -16,11 +16,14 @@
 // The bases' binds and `dayGiftImageClick` do nothing, so a base used by itself is an empty,
 // transparent page. Pieces are made on first read and kept; sizes are on the 667 x 375 (or
 // 375 x 667) canvas and scaled by the cell's own factor when applied. Main queue only.
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "kit/role_model.h"
 #include "platform/ui/button.h"
@@ -238,4 +241,22 @@ public:
 
     std::shared_ptr<plat::ImageView> bottomBg() { return imagePiece(Piece::BottomBg); }
     std::shared_ptr<plat::Label> bottomTips() { return labelPiece(Piece::BottomTips); }
+};
+
+// ---- Page twins ---------------------------------------------------------------------------------
+// A class name as a template argument.
+template <std::size_t N>
+struct KXJHClassName {
+    consteval KXJHClassName(const char (&name)[N]) { std::copy_n(name, N, text); }
+    char text[N]{};
+};
+
+// The concrete class of an activity page at one orientation: `Page` (a page template over one of
+// the four bases) known by `Name`, which is also its default reuse identifier. `Args` are what the
+// page's constructor takes after the identifier (the turntable's kind).
+template <class Page, KXJHClassName Name, const auto&... Args>
+class KXJHPageTwin final : public Page {
+public:
+    explicit KXJHPageTwin(std::string reuseIdentifier = Name.text) : Page(std::move(reuseIdentifier), Args...) {}
+    std::string className() const override { return Name.text; }
 };

@@ -33,14 +33,7 @@ using KXJHGiftItems = Items;
 
 // The item record plus the members the time-limited gift and cumulative-recharge pages set while
 // drawing their tiles.
-struct KXJHStatefulItem {
-    std::int64_t amount = 0;
-    std::string desc;
-    std::string mid;
-    std::int64_t bind = 0;
-    std::int64_t type = 0;
-    std::string name;
-    std::string icon;
+struct KXJHStatefulItem : Items {
     std::int64_t state = 0;  // 1 part of the pack, 2 picked, 3 empty pick slot
     double itemW = 0;
     double margin = 0;
@@ -51,9 +44,7 @@ using Optional_Gift = KXJHStatefulItem;
 using TCItems = KXJHStatefulItem;
 
 // The plain item record of a stateful one (what tiles and tooltips bind).
-inline Items KXJHItemOf(const KXJHStatefulItem& item) {
-    return Items{item.amount, item.desc, item.mid, item.bind, item.type, item.name, item.icon};
-}
+inline Items KXJHItemOf(const KXJHStatefulItem& item) { return item; }
 
 // ---- Gift menus ("3", "4", "5", "7", "9", "18") -------------------------------------------------
 struct List {
@@ -318,12 +309,8 @@ struct LFMenu_Info {
 PLAT_MODEL(LFMenu_Info, list, coin, config)
 
 // ---- Infinite-recharge tap game ("20") --------------------------------------------------------
-struct IRTime_rules {
-    std::int64_t online_times = 0;
-    std::int64_t get_nums = 0;
-    std::int64_t is_get = 0;
-};
-PLAT_MODEL(IRTime_rules, online_times, get_nums, is_get)
+// The online-time rules read as the flop's.
+using IRTime_rules = LFTime_rules;
 
 struct IRPay_rules {
     std::int64_t total_money = 0;  // an integer here, text everywhere else

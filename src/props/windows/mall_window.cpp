@@ -218,37 +218,39 @@ void KXJHMallWindow::refreshEvent(long tier) {
 
 void KXJHMallWindow::orderPack(const std::string& menuId, const std::string& goodId, const std::string& remark,
                                const std::string& name, const std::string& money) {
-    PLAT_REQUIRE_MAIN_THREAD();
-    if (goodId.empty()) {
-        plat::logWarning("props", "no order for menu " + menuId + ": the purchase names no pack");
-        return;
-    }
-    auto ticket = orderGate_->begin();
-    if (!ticket) return;  // the last tap's order is not answered yet
-    auto role = std::make_shared<KXJSuperRoleModel>(userInfo_ ? *userInfo_ : KXJSuperRoleModel{});
-    viewModel()->commonChargeWithMenuID(
-        menuId, goodId, remark, *role,
-        [role, goodId, name, money, ended = purchaseEnded(ticket)](const plat::Json& answer) {
-            chargeWithOrderID(fnu_safeStringForKeyPath(answer, "order_id"), fnu_safeStringForKeyPath(answer, "remark"),
-                              goodId, name, money, role, ended);
-        },
-        orderFailed(ticket));
+    placeOrder(menuId, {.orderId = {}, .remark = {}, .goodId = goodId, .goodName = name, .money = money},
+               "the purchase names no pack",
+               [&](const KXJSuperRoleModel& role, KXJHJsonBlock answered, KXJHFailureBlock failed) {
+                   viewModel()->commonChargeWithMenuID(menuId, goodId, remark, role, std::move(answered),
+                                                       std::move(failed));
+               });
 }
 
 void KXJHMallWindow::orderTier(const std::string& menuId, const RPList& tier) {
+    placeOrder(menuId, {.orderId = {}, .remark = {}, .goodId = tier.ID, .goodName = tier.title, .money = tier.money},
+               "the activation tier has no id",
+               [&](const KXJSuperRoleModel& role, KXJHJsonBlock answered, KXJHFailureBlock failed) {
+                   viewModel()->postInfiniteOrderMenuID(menuId, tier, role, std::move(answered), std::move(failed));
+               });
+}
+
+void KXJHMallWindow::placeOrder(const std::string& menuId, KXJHPropsOrder good, const char* noGood,
+                                const OrderRequest& send) {
     PLAT_REQUIRE_MAIN_THREAD();
-    if (tier.ID.empty()) {
-        plat::logWarning("props", "no order for menu " + menuId + ": the activation tier has no id");
+    if (good.goodId.empty()) {
+        plat::logWarning("props", "no order for menu " + menuId + ": " + noGood);
         return;
     }
     auto ticket = orderGate_->begin();
     if (!ticket) return;  // the last tap's order is not answered yet
     auto role = std::make_shared<KXJSuperRoleModel>(userInfo_ ? *userInfo_ : KXJSuperRoleModel{});
-    viewModel()->postInfiniteOrderMenuID(
-        menuId, tier, *role,
-        [role, tier, ended = purchaseEnded(ticket)](const plat::Json& answer) {
-            chargeWithOrderID(fnu_safeStringForKeyPath(answer, "order_id"), fnu_safeStringForKeyPath(answer, "remark"),
-                              tier, role, ended);
+    send(
+        *role,
+        [good = std::move(good), role, ended = purchaseEnded(ticket)](const plat::Json& answer) {
+            KXJHPropsOrder order = good;
+            order.orderId = fnu_safeStringForKeyPath(answer, "order_id");
+            order.remark = fnu_safeStringForKeyPath(answer, "remark");
+            chargeWithOrder(std::move(order), role, ended);
         },
         orderFailed(ticket));
 }
@@ -276,15 +278,8 @@ KXJHPurchase::Ended KXJHMallWindow::purchaseEnded(std::shared_ptr<KXJHOnceTicket
     };
 }
 
-void KXJHMallWindow::chargeWithOrderID(const std::string& orderId, const std::string& remark, const RPList& tier,
-                                       const std::shared_ptr<KXJSuperRoleModel>& role, KXJHPurchase::Ended ended) {
-    chargeWithOrderID(orderId, remark, tier.ID, tier.title, tier.money, role, std::move(ended));
-}
-
-void KXJHMallWindow::chargeWithOrderID(const std::string& orderId, const std::string& remark, const std::string& goodId,
-                                       const std::string& goodName, const std::string& money,
-                                       const std::shared_ptr<KXJSuperRoleModel>& role, KXJHPurchase::Ended ended) {
-    KXJHPropsOrder order{orderId, remark, goodId, goodName, money};
+void KXJHMallWindow::chargeWithOrder(KXJHPropsOrder order, const std::shared_ptr<KXJSuperRoleModel>& role,
+                                     KXJHPurchase::Ended ended) {
     // The answer comes on the transport's queue; the text is built and handed over on the main
     // queue. A window closed meanwhile still pays what the player bought.
     plat::DispatchQueue::main().asyncUnlessCurrent([order = std::move(order), role, ended = std::move(ended)] {

@@ -138,13 +138,16 @@ protected:
     std::shared_ptr<plat::Button> makeCloseButton(const char* art, const plat::Rect& frame);
 
 private:
+    // Asks the server through `send` for an order of `good` (its id, name and price) for a copy of
+    // the role record, when the good has an id (else logs `noGood`) and the gate lets the order
+    // through; the answer's order id and remark complete the order text (empty until then).
+    using OrderRequest =
+        std::function<void(const KXJSuperRoleModel& role, KXJHJsonBlock answered, KXJHFailureBlock failed)>;
+    void placeOrder(const std::string& menuId, KXJHPropsOrder good, const char* noGood, const OrderRequest& send);
     // Builds the props order text and hands it to the props façade on the main queue.
     // `ended` hears when the purchase is over.
-    static void chargeWithOrderID(const std::string& orderId, const std::string& remark, const std::string& goodId,
-                                  const std::string& goodName, const std::string& money,
-                                  const std::shared_ptr<KXJSuperRoleModel>& role, KXJHPurchase::Ended ended);
-    static void chargeWithOrderID(const std::string& orderId, const std::string& remark, const RPList& tier,
-                                  const std::shared_ptr<KXJSuperRoleModel>& role, KXJHPurchase::Ended ended);
+    static void chargeWithOrder(KXJHPropsOrder order, const std::shared_ptr<KXJSuperRoleModel>& role,
+                                KXJHPurchase::Ended ended);
     KXJHFailureBlock orderFailed(std::shared_ptr<KXJHOnceTicket> ticket);
     // The window's gate opens when the purchase ends; a lost channel order reloads the entry.
     KXJHPurchase::Ended purchaseEnded(std::shared_ptr<KXJHOnceTicket> ticket);

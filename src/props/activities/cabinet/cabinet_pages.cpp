@@ -176,8 +176,8 @@ const std::shared_ptr<KXJHResourceItemButton>* KXJHCabinetState::selectedButton(
 // ---- Pages -----------------------------------------------------------------------------------
 
 template <class Base>
-KXJHCabinetPage<Base>::KXJHCabinetPage(std::string reuseIdentifier, const KXJHCabinetLayout& layout)
-    : Base(std::move(reuseIdentifier)), layout_(layout) {}
+KXJHCabinetPage<Base>::KXJHCabinetPage(std::string reuseIdentifier)
+    : Base(std::move(reuseIdentifier)), layout_(Base::kIsLandscape ? kCabinetLandscape : kCabinetPortrait) {}
 
 template <class Base>
 void KXJHCabinetPage<Base>::drawIt() {
@@ -320,11 +320,8 @@ void KXJHCabinetPage<Base>::dayGiftImageClick() {
 template class KXJHCabinetPage<KXPropsRightBaseCell>;
 template class KXJHCabinetPage<KXPorContentMallCell>;
 
-KXResourceCabinetCell::KXResourceCabinetCell(std::string reuseIdentifier)
-    : KXJHCabinetPage<KXPropsRightBaseCell>(std::move(reuseIdentifier), kCabinetLandscape) {}
-
 KXPorResourceCabinetCell::KXPorResourceCabinetCell(std::string reuseIdentifier)
-    : KXJHCabinetPage<KXPorContentMallCell>(std::move(reuseIdentifier), kCabinetPortrait) {}
+    : KXJHCabinetPage<KXPorContentMallCell>(std::move(reuseIdentifier)) {}
 
 std::vector<std::shared_ptr<KXPorPropsBtn>> KXPorResourceCabinetCell::tiles(const plat::ScrollView& grid) {
     std::vector<std::shared_ptr<KXPorPropsBtn>> out;

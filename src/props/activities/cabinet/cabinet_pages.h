@@ -61,17 +61,13 @@ public:
     std::shared_ptr<plat::ScrollView> leftScrollView, getnowScrollView, getdayScrollView;
 
 protected:
-    KXJHCabinetPage(std::string reuseIdentifier, const KXJHCabinetLayout& layout);
+    explicit KXJHCabinetPage(std::string reuseIdentifier);
 
 private:
     const KXJHCabinetLayout& layout_;
 };
 
-class KXResourceCabinetCell final : public KXJHCabinetPage<KXPropsRightBaseCell> {
-public:
-    explicit KXResourceCabinetCell(std::string reuseIdentifier = "KXResourceCabinetCell");
-    PLAT_CLASS_NAME("KXResourceCabinetCell")
-};
+using KXResourceCabinetCell = KXJHPageTwin<KXJHCabinetPage<KXPropsRightBaseCell>, "KXResourceCabinetCell">;
 
 class KXPorResourceCabinetCell final : public KXJHCabinetPage<KXPorContentMallCell> {
 public:

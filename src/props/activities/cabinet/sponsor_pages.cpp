@@ -200,8 +200,8 @@ const KXJHSponsorLayout kSponsorPortrait{
 }  // namespace
 
 template <class Base>
-KXJHSponsorPage<Base>::KXJHSponsorPage(std::string reuseIdentifier, const KXJHSponsorLayout& layout)
-    : Base(std::move(reuseIdentifier)), layout_(layout) {}
+KXJHSponsorPage<Base>::KXJHSponsorPage(std::string reuseIdentifier)
+    : Base(std::move(reuseIdentifier)), layout_(Base::kIsLandscape ? kSponsorLandscape : kSponsorPortrait) {}
 
 template <class Base>
 void KXJHSponsorPage<Base>::drawIt() {
@@ -275,11 +275,8 @@ void KXJHSponsorPage<Base>::dayGiftImageClick() {
 template class KXJHSponsorPage<KXPropsRightBaseCell>;
 template class KXJHSponsorPage<KXPorContentMallCell>;
 
-KXSponsorVIPPropsCell::KXSponsorVIPPropsCell(std::string reuseIdentifier)
-    : KXJHSponsorPage<KXPropsRightBaseCell>(std::move(reuseIdentifier), kSponsorLandscape) {}
-
 KXPorSponsorVIPPropsCell::KXPorSponsorVIPPropsCell(std::string reuseIdentifier)
-    : KXJHSponsorPage<KXPorContentMallCell>(std::move(reuseIdentifier), kSponsorPortrait) {}
+    : KXJHSponsorPage<KXPorContentMallCell>(std::move(reuseIdentifier)) {}
 
 std::shared_ptr<plat::TableViewCell> KXPorSponsorVIPPropsCell::cellForRowAtIndexPath(plat::TableView& table,
                                                                                      plat::IndexPath path) {

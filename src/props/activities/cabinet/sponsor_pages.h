@@ -97,7 +97,7 @@ public:
     const std::shared_ptr<KXResourcesPropsModel>& model() const { return model_; }
 
 protected:
-    KXJHSponsorPage(std::string reuseIdentifier, const KXJHSponsorLayout& layout);
+    explicit KXJHSponsorPage(std::string reuseIdentifier);
 
     // Portrait: the clock the rows share, new at each bind.
     std::shared_ptr<KXJHTierButtons::Clock> clock_ = std::make_shared<KXJHTierButtons::Clock>();
@@ -107,11 +107,7 @@ private:
     std::shared_ptr<KXResourcesPropsModel> model_;
 };
 
-class KXSponsorVIPPropsCell final : public KXJHSponsorPage<KXPropsRightBaseCell> {
-public:
-    explicit KXSponsorVIPPropsCell(std::string reuseIdentifier = "KXSponsorVIPPropsCell");
-    PLAT_CLASS_NAME("KXSponsorVIPPropsCell")
-};
+using KXSponsorVIPPropsCell = KXJHPageTwin<KXJHSponsorPage<KXPropsRightBaseCell>, "KXSponsorVIPPropsCell">;
 
 class KXPorSponsorVIPPropsCell final : public KXJHSponsorPage<KXPorContentMallCell>,
                                        public plat::TableViewDataSource,

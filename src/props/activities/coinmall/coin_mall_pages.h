@@ -107,19 +107,8 @@ private:
 extern template class KXJHCoinMallPage<KXRightViewCell>;
 extern template class KXJHCoinMallPage<KXPorContentGiftCell>;
 
-class KXDayWelfareCell final : public KXJHCoinMallPage<KXRightViewCell> {
-public:
-    explicit KXDayWelfareCell(std::string reuseIdentifier = "KXDayWelfareCell")
-        : KXJHCoinMallPage(std::move(reuseIdentifier)) {}
-    PLAT_CLASS_NAME("KXDayWelfareCell")
-};
-
-class KXPorDayWelfareCell final : public KXJHCoinMallPage<KXPorContentGiftCell> {
-public:
-    explicit KXPorDayWelfareCell(std::string reuseIdentifier = "KXPorDayWelfareCell")
-        : KXJHCoinMallPage(std::move(reuseIdentifier)) {}
-    PLAT_CLASS_NAME("KXPorDayWelfareCell")
-};
+using KXDayWelfareCell = KXJHPageTwin<KXJHCoinMallPage<KXRightViewCell>, "KXDayWelfareCell">;
+using KXPorDayWelfareCell = KXJHPageTwin<KXJHCoinMallPage<KXPorContentGiftCell>, "KXPorDayWelfareCell">;
 
 // Registers both pages with the gift windows' content tables.
 void KXJHRegisterMallPages();

@@ -134,8 +134,8 @@ void KXPorTotalChargeRightCell::claim(const std::shared_ptr<TCSBList>& reward) {
 // ---- Pages -----------------------------------------------------------------------------------
 
 template <class Base>
-KXJHTotalChargePage<Base>::KXJHTotalChargePage(std::string reuseIdentifier, const KXJHTotalChargeLayout& layout)
-    : Base(std::move(reuseIdentifier)), layout_(layout) {}
+KXJHTotalChargePage<Base>::KXJHTotalChargePage(std::string reuseIdentifier)
+    : Base(std::move(reuseIdentifier)), layout_(Base::kIsLandscape ? kLandscape : kPortrait) {}
 
 template <class Base>
 void KXJHTotalChargePage<Base>::drawIt() {
@@ -395,12 +395,6 @@ void KXJHTotalChargePage<Base>::dayGiftImageClick() {
 
 template class KXJHTotalChargePage<KXRightViewCell>;
 template class KXJHTotalChargePage<KXPorContentGiftCell>;
-
-KXTotalChargeCell::KXTotalChargeCell(std::string reuseIdentifier)
-    : KXJHTotalChargePage<KXRightViewCell>(std::move(reuseIdentifier), kLandscape) {}
-
-KXPorTotalChargeCell::KXPorTotalChargeCell(std::string reuseIdentifier)
-    : KXJHTotalChargePage<KXPorContentGiftCell>(std::move(reuseIdentifier), kPortrait) {}
 
 void KXJHRegisterTotalChargePages() {
     KXJHPageClasses::registerPage<KXTotalChargeCell>("KXTotalChargeCell");

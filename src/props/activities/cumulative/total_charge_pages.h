@@ -72,7 +72,7 @@ public:
     std::shared_ptr<KXPorPrivilegeRightVc> rightDataVC;
 
 protected:
-    KXJHTotalChargePage(std::string reuseIdentifier, const KXJHTotalChargeLayout& layout);
+    explicit KXJHTotalChargePage(std::string reuseIdentifier);
 
 private:
     void showBoxes(bool shown);
@@ -86,17 +86,8 @@ private:
     std::shared_ptr<KXJHRewardTable> rewards_;
 };
 
-class KXTotalChargeCell final : public KXJHTotalChargePage<KXRightViewCell> {
-public:
-    explicit KXTotalChargeCell(std::string reuseIdentifier = "KXTotalChargeCell");
-    PLAT_CLASS_NAME("KXTotalChargeCell")
-};
-
-class KXPorTotalChargeCell final : public KXJHTotalChargePage<KXPorContentGiftCell> {
-public:
-    explicit KXPorTotalChargeCell(std::string reuseIdentifier = "KXPorTotalChargeCell");
-    PLAT_CLASS_NAME("KXPorTotalChargeCell")
-};
+using KXTotalChargeCell = KXJHPageTwin<KXJHTotalChargePage<KXRightViewCell>, "KXTotalChargeCell">;
+using KXPorTotalChargeCell = KXJHPageTwin<KXJHTotalChargePage<KXPorContentGiftCell>, "KXPorTotalChargeCell">;
 
 // ---- Portrait pane row -------------------------------------------------------------------------
 class KXPorTotalChargeRightCell final : public KXJHTierContentCell {

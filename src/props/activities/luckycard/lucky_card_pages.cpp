@@ -120,8 +120,8 @@ constexpr PackRow kPackRows[] = {{"白金令牌", "1"}, {"白金令牌", "10"}, 
 }  // namespace
 
 template <class Base>
-KXJHLuckyCardPage<Base>::KXJHLuckyCardPage(std::string reuseIdentifier, const KXJHLuckyCardLayout& layout)
-    : Base(std::move(reuseIdentifier)), layout_(layout) {}
+KXJHLuckyCardPage<Base>::KXJHLuckyCardPage(std::string reuseIdentifier)
+    : Base(std::move(reuseIdentifier)), layout_(Base::kIsLandscape ? kLandscape : kPortrait) {}
 
 template <class Base>
 const LFConfig& KXJHLuckyCardPage<Base>::config() const {
@@ -417,12 +417,6 @@ void KXJHLuckyCardPage<Base>::rulebuttonClick() {
 
 template class KXJHLuckyCardPage<KXRightViewCell>;
 template class KXJHLuckyCardPage<KXPorContentGiftCell>;
-
-KXJHLuckyCardCell::KXJHLuckyCardCell(std::string reuseIdentifier)
-    : KXJHLuckyCardPage<KXRightViewCell>(std::move(reuseIdentifier), kLandscape) {}
-
-KXJHPorLuckyCardCell::KXJHPorLuckyCardCell(std::string reuseIdentifier)
-    : KXJHLuckyCardPage<KXPorContentGiftCell>(std::move(reuseIdentifier), kPortrait) {}
 
 void KXJHRegisterLuckyCardPages() {
     KXJHPageClasses::registerPage<KXJHLuckyCardCell>("KXJHLuckyCardCell");

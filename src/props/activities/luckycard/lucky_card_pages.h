@@ -53,7 +53,7 @@ public:
     std::vector<std::shared_ptr<plat::ImageView>> marks;
 
 protected:
-    KXJHLuckyCardPage(std::string reuseIdentifier, const KXJHLuckyCardLayout& layout);
+    explicit KXJHLuckyCardPage(std::string reuseIdentifier);
 
 private:
     const LFConfig& config() const;
@@ -68,17 +68,8 @@ private:
     std::shared_ptr<KXJHLuckFlopModel> model_;
 };
 
-class KXJHLuckyCardCell final : public KXJHLuckyCardPage<KXRightViewCell> {
-public:
-    explicit KXJHLuckyCardCell(std::string reuseIdentifier = "KXJHLuckyCardCell");
-    PLAT_CLASS_NAME("KXJHLuckyCardCell")
-};
-
-class KXJHPorLuckyCardCell final : public KXJHLuckyCardPage<KXPorContentGiftCell> {
-public:
-    explicit KXJHPorLuckyCardCell(std::string reuseIdentifier = "KXJHPorLuckyCardCell");
-    PLAT_CLASS_NAME("KXJHPorLuckyCardCell")
-};
+using KXJHLuckyCardCell = KXJHPageTwin<KXJHLuckyCardPage<KXRightViewCell>, "KXJHLuckyCardCell">;
+using KXJHPorLuckyCardCell = KXJHPageTwin<KXJHLuckyCardPage<KXPorContentGiftCell>, "KXJHPorLuckyCardCell">;
 
 // Registers both pages with the content tables.
 void KXJHRegisterLuckyCardPages();

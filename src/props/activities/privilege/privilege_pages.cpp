@@ -309,8 +309,8 @@ void KXPorPrivilegeRightCell::ChargebtnClick() {
 // ---- Pages -----------------------------------------------------------------------------------
 
 template <class Base>
-KXJHPrivilegePage<Base>::KXJHPrivilegePage(std::string reuseIdentifier, const KXJHPrivilegeLayout& layout)
-    : Base(std::move(reuseIdentifier)), layout_(layout) {}
+KXJHPrivilegePage<Base>::KXJHPrivilegePage(std::string reuseIdentifier)
+    : Base(std::move(reuseIdentifier)), layout_(Base::kIsLandscape ? kLandscape : kPortrait) {}
 
 template <class Base>
 void KXJHPrivilegePage<Base>::drawIt() {
@@ -581,12 +581,6 @@ void KXJHPrivilegePage<Base>::sponsorLogicWithListModel(const std::shared_ptr<Li
 
 template class KXJHPrivilegePage<KXRightViewCell>;
 template class KXJHPrivilegePage<KXPorContentGiftCell>;
-
-KXJHPrivilegeCell::KXJHPrivilegeCell(std::string reuseIdentifier)
-    : KXJHPrivilegePage<KXRightViewCell>(std::move(reuseIdentifier), kLandscape) {}
-
-KXPorPrivilegeCell::KXPorPrivilegeCell(std::string reuseIdentifier)
-    : KXJHPrivilegePage<KXPorContentGiftCell>(std::move(reuseIdentifier), kPortrait) {}
 
 void KXJHRegisterPrivilegePages() {
     // The pane of the tier panel makes the portrait row by its class name.

@@ -93,7 +93,7 @@ public:
     std::shared_ptr<KXPorPrivilegeRightVc> rightDataVC;
 
 protected:
-    KXJHPrivilegePage(std::string reuseIdentifier, const KXJHPrivilegeLayout& layout);
+    explicit KXJHPrivilegePage(std::string reuseIdentifier);
 
 private:
     void resetControls();
@@ -111,17 +111,8 @@ private:
     std::shared_ptr<KXJHPrizeGrid> grid_;
 };
 
-class KXJHPrivilegeCell final : public KXJHPrivilegePage<KXRightViewCell> {
-public:
-    explicit KXJHPrivilegeCell(std::string reuseIdentifier = "KXJHPrivilegeCell");
-    PLAT_CLASS_NAME("KXJHPrivilegeCell")
-};
-
-class KXPorPrivilegeCell final : public KXJHPrivilegePage<KXPorContentGiftCell> {
-public:
-    explicit KXPorPrivilegeCell(std::string reuseIdentifier = "KXPorPrivilegeCell");
-    PLAT_CLASS_NAME("KXPorPrivilegeCell")
-};
+using KXJHPrivilegeCell = KXJHPageTwin<KXJHPrivilegePage<KXRightViewCell>, "KXJHPrivilegeCell">;
+using KXPorPrivilegeCell = KXJHPageTwin<KXJHPrivilegePage<KXPorContentGiftCell>, "KXPorPrivilegeCell">;
 
 // ---- Portrait pane row -------------------------------------------------------------------------
 class KXPorPrivilegeRightCell final : public KXJHTierContentCell {

@@ -51,8 +51,8 @@ const KXJHTimeLimitLayout kPortrait{
 }  // namespace
 
 template <class Base>
-KXJHTimeLimitPage<Base>::KXJHTimeLimitPage(std::string reuseIdentifier, const KXJHTimeLimitLayout& layout)
-    : Base(std::move(reuseIdentifier)), layout_(layout) {}
+KXJHTimeLimitPage<Base>::KXJHTimeLimitPage(std::string reuseIdentifier)
+    : Base(std::move(reuseIdentifier)), layout_(Base::kIsLandscape ? kLandscape : kPortrait) {}
 
 template <class Base>
 std::shared_ptr<plat::Label> KXJHTimeLimitPage<Base>::countLabel() {
@@ -172,12 +172,6 @@ std::shared_ptr<plat::TableViewCell> KXJHTimeLimitPage<Base>::cellForRowAtIndexP
 
 template class KXJHTimeLimitPage<KXRightViewCell>;
 template class KXJHTimeLimitPage<KXPorContentGiftCell>;
-
-KXLimiltTimeGiftCell::KXLimiltTimeGiftCell(std::string reuseIdentifier)
-    : KXJHTimeLimitPage<KXRightViewCell>(std::move(reuseIdentifier), kLandscape) {}
-
-KXPorLimiltTimeGiftCell::KXPorLimiltTimeGiftCell(std::string reuseIdentifier)
-    : KXJHTimeLimitPage<KXPorContentGiftCell>(std::move(reuseIdentifier), kPortrait) {}
 
 void KXJHRegisterPurchasePages() {
     KXJHPageClasses::registerPage<KXLimiltTimeGiftCell>("KXLimiltTimeGiftCell");

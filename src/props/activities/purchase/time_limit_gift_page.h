@@ -30,7 +30,7 @@ public:
     std::optional<double> heightForRowAtIndexPath(plat::TableView&, plat::IndexPath) override;
 
 protected:
-    KXJHTimeLimitPage(std::string reuseIdentifier, const KXJHTimeLimitLayout& layout);
+    explicit KXJHTimeLimitPage(std::string reuseIdentifier);
 
 private:
     void showTexts(const KXTimeLimitGiftModel& model);
@@ -41,17 +41,8 @@ private:
     std::shared_ptr<plat::TableView> tableView_;
 };
 
-class KXLimiltTimeGiftCell final : public KXJHTimeLimitPage<KXRightViewCell> {
-public:
-    explicit KXLimiltTimeGiftCell(std::string reuseIdentifier = "KXLimiltTimeGiftCell");
-    PLAT_CLASS_NAME("KXLimiltTimeGiftCell")
-};
-
-class KXPorLimiltTimeGiftCell final : public KXJHTimeLimitPage<KXPorContentGiftCell> {
-public:
-    explicit KXPorLimiltTimeGiftCell(std::string reuseIdentifier = "KXPorLimiltTimeGiftCell");
-    PLAT_CLASS_NAME("KXPorLimiltTimeGiftCell")
-};
+using KXLimiltTimeGiftCell = KXJHPageTwin<KXJHTimeLimitPage<KXRightViewCell>, "KXLimiltTimeGiftCell">;
+using KXPorLimiltTimeGiftCell = KXJHPageTwin<KXJHTimeLimitPage<KXPorContentGiftCell>, "KXPorLimiltTimeGiftCell">;
 
 // The purchase activities register their pages with the content tables and their pop-ups with
 // the frame.

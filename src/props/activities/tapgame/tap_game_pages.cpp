@@ -164,8 +164,8 @@ KXJHInfiniteBtn::KXJHInfiniteBtn() : plat::Button(plat::ButtonType::Custom) {
 // ---- Page ------------------------------------------------------------------------------------------
 
 template <class Base>
-KXJHTapGamePage<Base>::KXJHTapGamePage(std::string reuseIdentifier, const KXJHTapGameLayout& layout)
-    : Base(std::move(reuseIdentifier)), layout_(layout) {}
+KXJHTapGamePage<Base>::KXJHTapGamePage(std::string reuseIdentifier)
+    : Base(std::move(reuseIdentifier)), layout_(Base::kIsLandscape ? kLandscape : kPortrait) {}
 
 template <class Base>
 void KXJHTapGamePage<Base>::drawIt() {
@@ -505,10 +505,10 @@ template class KXJHTapGamePage<KXRightViewCell>;
 template class KXJHTapGamePage<KXPorContentGiftCell>;
 
 KXJHInfiniteRechargeCell::KXJHInfiniteRechargeCell(std::string reuseIdentifier)
-    : KXJHTapGamePage<KXRightViewCell>(std::move(reuseIdentifier), kLandscape) {}
+    : KXJHTapGamePage<KXRightViewCell>(std::move(reuseIdentifier)) {}
 
 KXJHPorInfiniteRechargeCell::KXJHPorInfiniteRechargeCell(std::string reuseIdentifier)
-    : KXJHTapGamePage<KXPorContentGiftCell>(std::move(reuseIdentifier), kPortrait) {}
+    : KXJHTapGamePage<KXPorContentGiftCell>(std::move(reuseIdentifier)) {}
 
 void KXJHRegisterTapGamePages() {
     KXJHPageClasses::registerPage<KXJHInfiniteRechargeCell>("KXJHInfiniteRechargeCell");

@@ -92,7 +92,7 @@ public:
     std::shared_ptr<plat::View> propView;
 
 protected:
-    KXJHTapGamePage(std::string reuseIdentifier, const KXJHTapGameLayout& layout);
+    explicit KXJHTapGamePage(std::string reuseIdentifier);
 
 private:
     std::shared_ptr<KXJHTapGamePage> self() {

@@ -244,19 +244,13 @@ void KXJHBugTurntablePage<Base>::drawIt() {
 
     ring_->build(*turnableBg, this->scale());
 
-    centerMasking = KXJHArtView("ZIDUDIRE.bundle/mall/bg_turmable_cmasking", true);
-    centerMasking->setFrame(this->s(plat::Rect{92, 92, 77, 77}));
-    centerPropsBg = KXJHArtView("ZIDUDIRE.bundle/mall/bg_bugwelfareitem", true);
-    centerPropsBg->setFrame({0, 0, centerMasking->frame().size.width, centerMasking->frame().size.height});
-    centerImg = std::make_shared<plat::ImageView>();
-    centerImg->setUserInteractionEnabled(true);
-    centerImg->setFrame(this->s(plat::Rect{23, 23, 30, 30}));
-    centerImg->addGestureRecognizer(std::make_shared<plat::TapGestureRecognizer>([page](plat::GestureRecognizer&) {
-        if (auto self = page()) self->tapCenterImg();
-    }));
-    turnableBg->addSubview(centerMasking);
-    centerMasking->addSubview(centerPropsBg);
-    centerMasking->addSubview(centerImg);
+    auto centre = KXJHMakeTurntableCentre(*turnableBg, "ZIDUDIRE.bundle/mall/bg_bugwelfareitem", {92, 92}, {23, 23},
+                                          this->scale(), [page] {
+                                              if (auto self = page()) self->tapCenterImg();
+                                          });
+    centerMasking = centre.masking;
+    centerPropsBg = centre.plate;
+    centerImg = centre.image;
 }
 
 template <class Base>
@@ -433,17 +427,7 @@ void KXJHBugTurntablePage<Base>::tapCenterImg() {
     PLAT_REQUIRE_MAIN_THREAD();
     std::shared_ptr<BTList> list = model_ && model_->menu_info ? model_->menu_info->list : nullptr;
     if (!list || !list->rare_items) return;
-    // Image, disc, wheel, content view: the page above them holds the tooltip.
-    std::shared_ptr<plat::View> host = centerImg->superview();
-    for (int up = 0; host && up < 3; ++up)
-        host = host->superview();
-    const Items rare = *list->rare_items;
-    auto tip = KXFloatTipView::showTip(
-        host, centerImg.get(), [&rare](KXFloatTipView& t) { t.setModel(rare); }, 0);
-    if (!tip) return;
-    const plat::Rect at = centerImg->convertRectTo(centerImg->bounds(), host.get());
-    const plat::Size size = tip->frame().size;
-    tip->setFrame(KXJHCentreTipFrame(at, size, this->s(1)));
+    KXJHShowCentreTip(centerImg, *list->rare_items, this->s(1));
 }
 
 template class KXJHBugTurntablePage<KXPropsRightBaseCell>;

@@ -127,19 +127,8 @@ private:
 extern template class KXJHBugTurntablePage<KXPropsRightBaseCell>;
 extern template class KXJHBugTurntablePage<KXPorContentMallCell>;
 
-class KXBugTurnTableCell final : public KXJHBugTurntablePage<KXPropsRightBaseCell> {
-public:
-    explicit KXBugTurnTableCell(std::string reuseIdentifier = "KXBugTurnTableCell")
-        : KXJHBugTurntablePage(std::move(reuseIdentifier)) {}
-    PLAT_CLASS_NAME("KXBugTurnTableCell")
-};
-
-class KXPorBugTurnTableCell final : public KXJHBugTurntablePage<KXPorContentMallCell> {
-public:
-    explicit KXPorBugTurnTableCell(std::string reuseIdentifier = "KXPorBugTurnTableCell")
-        : KXJHBugTurntablePage(std::move(reuseIdentifier)) {}
-    PLAT_CLASS_NAME("KXPorBugTurnTableCell")
-};
+using KXBugTurnTableCell = KXJHPageTwin<KXJHBugTurntablePage<KXPropsRightBaseCell>, "KXBugTurnTableCell">;
+using KXPorBugTurnTableCell = KXJHPageTwin<KXJHBugTurntablePage<KXPorContentMallCell>, "KXPorBugTurnTableCell">;
 
 // Registers both pages with the props-mall window's content tables.
 void KXJHRegisterBugTurntablePages();

@@ -237,19 +237,12 @@ void KXJHTurntablePage<Base>::drawIt() {
     const double factor = this->scale();
     ring_->build(*turnableBg, factor);
 
-    centerMasking = KXJHArtView("ZIDUDIRE.bundle/mall/bg_turmable_cmasking", true);
-    centerMasking->setFrame(this->s(plat::Rect{kind_.maskingOrigin.x, kind_.maskingOrigin.y, 77, 77}));
-    centerPropsBg = KXJHArtView(kind_.centreArt, true);
-    centerPropsBg->setFrame({0, 0, centerMasking->frame().size.width, centerMasking->frame().size.height});
-    centerImg = std::make_shared<plat::ImageView>();
-    centerImg->setUserInteractionEnabled(true);
-    centerImg->setFrame(this->s(plat::Rect{23, 22, 30, 30}));
-    centerImg->addGestureRecognizer(std::make_shared<plat::TapGestureRecognizer>([page](plat::GestureRecognizer&) {
+    auto centre = KXJHMakeTurntableCentre(*turnableBg, kind_.centreArt, kind_.maskingOrigin, {23, 22}, factor, [page] {
         if (auto self = page()) self->tapCenterImg();
-    }));
-    turnableBg->addSubview(centerMasking);
-    centerMasking->addSubview(centerPropsBg);
-    centerMasking->addSubview(centerImg);
+    });
+    centerMasking = centre.masking;
+    centerPropsBg = centre.plate;
+    centerImg = centre.image;
 
     if (!kind_.super) return;
     progressLabel =
@@ -434,18 +427,7 @@ template <class Base>
 void KXJHTurntablePage<Base>::tapCenterImg() {
     PLAT_REQUIRE_MAIN_THREAD();
     if (!facts_.centre) return;
-    // Image, masking, wheel, content view: the page cell above them holds the tooltip.
-    std::shared_ptr<plat::View> host = centerImg->superview();
-    for (int up = 0; host && up < 3; ++up)
-        host = host->superview();
-    const Items centre = *facts_.centre;
-    auto tip = KXFloatTipView::showTip(
-        host, centerImg.get(), [&centre](KXFloatTipView& t) { t.setModel(centre); }, 0);
-    if (!tip) return;
-    // Both orientations place it as the landscape tiles do, on the page's own factor.
-    const plat::Rect at = centerImg->convertRectTo(centerImg->bounds(), host.get());
-    const plat::Size size = tip->frame().size;
-    tip->setFrame(KXJHCentreTipFrame(at, size, this->s(1)));
+    KXJHShowCentreTip(centerImg, *facts_.centre, this->s(1));
 }
 
 template <class Base>

@@ -115,33 +115,14 @@ private:
 extern template class KXJHTurntablePage<KXPropsRightBaseCell>;
 extern template class KXJHTurntablePage<KXPorContentMallCell>;
 
-class KXWelfareTurnTableCell final : public KXJHTurntablePage<KXPropsRightBaseCell> {
-public:
-    explicit KXWelfareTurnTableCell(std::string reuseIdentifier = "KXWelfareTurnTableCell")
-        : KXJHTurntablePage(std::move(reuseIdentifier), kKXJHWelfareTurntable) {}
-    PLAT_CLASS_NAME("KXWelfareTurnTableCell")
-};
-
-class KXPorWelfareTurnTableCell final : public KXJHTurntablePage<KXPorContentMallCell> {
-public:
-    explicit KXPorWelfareTurnTableCell(std::string reuseIdentifier = "KXPorWelfareTurnTableCell")
-        : KXJHTurntablePage(std::move(reuseIdentifier), kKXJHWelfareTurntable) {}
-    PLAT_CLASS_NAME("KXPorWelfareTurnTableCell")
-};
-
-class KXSuperTurnTableCell final : public KXJHTurntablePage<KXPropsRightBaseCell> {
-public:
-    explicit KXSuperTurnTableCell(std::string reuseIdentifier = "KXSuperTurnTableCell")
-        : KXJHTurntablePage(std::move(reuseIdentifier), kKXJHSuperTurntable) {}
-    PLAT_CLASS_NAME("KXSuperTurnTableCell")
-};
-
-class KXPorSuperTurnTableCell final : public KXJHTurntablePage<KXPorContentMallCell> {
-public:
-    explicit KXPorSuperTurnTableCell(std::string reuseIdentifier = "KXPorSuperTurnTableCell")
-        : KXJHTurntablePage(std::move(reuseIdentifier), kKXJHSuperTurntable) {}
-    PLAT_CLASS_NAME("KXPorSuperTurnTableCell")
-};
+using KXWelfareTurnTableCell =
+    KXJHPageTwin<KXJHTurntablePage<KXPropsRightBaseCell>, "KXWelfareTurnTableCell", kKXJHWelfareTurntable>;
+using KXPorWelfareTurnTableCell =
+    KXJHPageTwin<KXJHTurntablePage<KXPorContentMallCell>, "KXPorWelfareTurnTableCell", kKXJHWelfareTurntable>;
+using KXSuperTurnTableCell =
+    KXJHPageTwin<KXJHTurntablePage<KXPropsRightBaseCell>, "KXSuperTurnTableCell", kKXJHSuperTurntable>;
+using KXPorSuperTurnTableCell =
+    KXJHPageTwin<KXJHTurntablePage<KXPorContentMallCell>, "KXPorSuperTurnTableCell", kKXJHSuperTurntable>;
 
 // Registers the four pages with the props-mall window's content tables.
 void KXJHRegisterTurntablePages();

@@ -9,9 +9,11 @@
 #include "platform/dispatch/thread_check.h"
 #include "platform/ui/color.h"
 #include "platform/ui/font.h"
+#include "platform/ui/gesture.h"
 #include "platform/ui/image.h"
 #include "props/core/props_windows.h"
 #include "props/frame/float_tip_view.h"
+#include "props/kit/page_helpers.h"
 
 namespace {
 
@@ -208,4 +210,34 @@ plat::Rect KXJHCentreTipFrame(const plat::Rect& prize, plat::Size size, double s
     constexpr double kTipRight = 55;
     return {prize.minX() + kTipRight * scale, std::min(prize.minY(), kTipBottom * scale - size.height), size.width,
             size.height};
+}
+
+KXJHTurntableCentre KXJHMakeTurntableCentre(plat::View& wheel, const char* plateArt, plat::Point maskingOrigin,
+                                            plat::Point imageOrigin, double factor, std::function<void()> tap) {
+    KXJHTurntableCentre centre;
+    centre.masking = KXJHArtView("ZIDUDIRE.bundle/mall/bg_turmable_cmasking", true);
+    centre.masking->setFrame({maskingOrigin.x * factor, maskingOrigin.y * factor, 77 * factor, 77 * factor});
+    centre.plate = KXJHArtView(plateArt, true);
+    centre.plate->setFrame({0, 0, centre.masking->frame().size.width, centre.masking->frame().size.height});
+    centre.image = std::make_shared<plat::ImageView>();
+    centre.image->setUserInteractionEnabled(true);
+    centre.image->setFrame({imageOrigin.x * factor, imageOrigin.y * factor, 30 * factor, 30 * factor});
+    centre.image->addGestureRecognizer(
+        std::make_shared<plat::TapGestureRecognizer>([tap = std::move(tap)](plat::GestureRecognizer&) { tap(); }));
+    wheel.addSubview(centre.masking);
+    centre.masking->addSubview(centre.plate);
+    centre.masking->addSubview(centre.image);
+    return centre;
+}
+
+void KXJHShowCentreTip(const std::shared_ptr<plat::ImageView>& image, Items prize, double scale) {
+    std::shared_ptr<plat::View> host = image->superview();
+    for (int up = 0; host && up < 3; ++up)
+        host = host->superview();
+    auto tip = KXFloatTipView::showTip(
+        host, image.get(), [&prize](KXFloatTipView& t) { t.setModel(prize); }, 0);
+    if (!tip) return;
+    // Both orientations place it as the landscape tiles do, on the page's own factor.
+    const plat::Rect at = image->convertRectTo(image->bounds(), host.get());
+    tip->setFrame(KXJHCentreTipFrame(at, tip->frame().size, scale));
 }

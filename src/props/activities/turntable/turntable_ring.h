@@ -106,7 +106,19 @@ private:
     std::function<void()> end_;
 };
 
+// The wheel's centre prize: the masking disc at `maskingOrigin` on `wheel`, the plate art filling
+// it and the prize image at `imageOrigin` in it, which runs `tap` when tapped. Design units,
+// scaled by `factor`.
+struct KXJHTurntableCentre {
+    std::shared_ptr<plat::ImageView> masking, plate, image;
+};
+KXJHTurntableCentre KXJHMakeTurntableCentre(plat::View& wheel, const char* plateArt, plat::Point maskingOrigin,
+                                            plat::Point imageOrigin, double factor, std::function<void()> tap);
+
 // Where a centre prize's tooltip of `size` goes on the page holding the wheel, the prize being at
 // `prize` there: right of the prize by 55 and no lower than the page's line 367, on the page's
 // factor `scale`.
 plat::Rect KXJHCentreTipFrame(const plat::Rect& prize, plat::Size size, double scale);
+// The tooltip of the centre prize `image` shows: on the page cell holding the wheel (the image's
+// disc, the wheel and the content view stand between), at `KXJHCentreTipFrame`.
+void KXJHShowCentreTip(const std::shared_ptr<plat::ImageView>& image, Items prize, double scale);

@@ -44,19 +44,8 @@ private:
     std::shared_ptr<KXHolidayGiftModel> hgmodel_;
 };
 
-class KXHolidayWelfareCell final : public KXJHHolidayWelfarePage<KXRightViewCell> {
-public:
-    explicit KXHolidayWelfareCell(std::string reuseIdentifier = "KXHolidayWelfareCell")
-        : KXJHHolidayWelfarePage(std::move(reuseIdentifier)) {}
-    PLAT_CLASS_NAME("KXHolidayWelfareCell")
-};
-
-class KXPorHolidayWelfareCell final : public KXJHHolidayWelfarePage<KXPorContentGiftCell> {
-public:
-    explicit KXPorHolidayWelfareCell(std::string reuseIdentifier = "KXPorHolidayWelfareCell")
-        : KXJHHolidayWelfarePage(std::move(reuseIdentifier)) {}
-    PLAT_CLASS_NAME("KXPorHolidayWelfareCell")
-};
+using KXHolidayWelfareCell = KXJHPageTwin<KXJHHolidayWelfarePage<KXRightViewCell>, "KXHolidayWelfareCell">;
+using KXPorHolidayWelfareCell = KXJHPageTwin<KXJHHolidayWelfarePage<KXPorContentGiftCell>, "KXPorHolidayWelfareCell">;
 
 // Registers the online and holiday welfare pages with the content tables.
 void KXJHRegisterWelfarePages();

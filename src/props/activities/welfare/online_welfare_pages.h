@@ -70,16 +70,5 @@ private:
     std::shared_ptr<KXJHOnlineGrid> grid_;
 };
 
-class KXOnlineWelfareCell final : public KXJHOnlineWelfarePage<KXRightViewCell> {
-public:
-    explicit KXOnlineWelfareCell(std::string reuseIdentifier = "KXOnlineWelfareCell")
-        : KXJHOnlineWelfarePage(std::move(reuseIdentifier)) {}
-    PLAT_CLASS_NAME("KXOnlineWelfareCell")
-};
-
-class KXPorOnlineWelfareCell final : public KXJHOnlineWelfarePage<KXPorContentGiftCell> {
-public:
-    explicit KXPorOnlineWelfareCell(std::string reuseIdentifier = "KXPorOnlineWelfareCell")
-        : KXJHOnlineWelfarePage(std::move(reuseIdentifier)) {}
-    PLAT_CLASS_NAME("KXPorOnlineWelfareCell")
-};
+using KXOnlineWelfareCell = KXJHPageTwin<KXJHOnlineWelfarePage<KXRightViewCell>, "KXOnlineWelfareCell">;
+using KXPorOnlineWelfareCell = KXJHPageTwin<KXJHOnlineWelfarePage<KXPorContentGiftCell>, "KXPorOnlineWelfareCell">;
