@@ -195,18 +195,14 @@ protected:
         return false;
     }
 
-    // The page's own element (CSS selector) on the front-most web view, tapped at its centre. The
-    // page counts the clicks it takes (clicksTaken).
+    // The page's own element (CSS selector) on the front-most web view, tapped at its centre.
     bool tapInPage(const std::string& selector) {
         std::optional<Box> target;
         waitFor("the page's " + selector, [&] {
             tree();
             if (!windowCoversScreen()) return false;
             auto answer = app.ask(
-                "page JSON.stringify((function(){if(!window.roadClicks){window.roadClicks=0;"
-                "document.addEventListener('click',function(){window.roadClicks++;},true);}"
-                "var e=document.querySelector('" +
-                selector +
+                "page JSON.stringify((function(){var e=document.querySelector('" + selector +
                 "'); if(!e) return null; var r=e.getBoundingClientRect(); return [r.x,r.y,r.width,r.height];})())");
             if (!answer || !answer->contains("value")) return false;
             auto rect = plat::parseJson((*answer)["value"].get<std::string>());
@@ -219,10 +215,6 @@ protected:
         if (!target) return false;
         input.tap(target->cx(), target->cy());
         return true;
-    }
-    int clicksTaken() {
-        auto answer = app.ask("page String(window.roadClicks || 0)");
-        return answer && answer->contains("value") ? std::atoi((*answer)["value"].get<std::string>().c_str()) : 0;
     }
     // The game page's log holds `text`.
     bool pageLogs(const std::string& text) {
@@ -396,21 +388,29 @@ protected:
         return answer && answer->contains("value") &&
                (*answer)["value"].get<std::string>().find(text) != std::string::npos;
     }
-    // Taps the page's element and waits until `done` holds. A tap the page did not take (its click
-    // count did not move) is tried once more; that wait only decides when to try again, so it may
-    // be short: a tap the page took is never repeated.
+    // Taps the page's element and waits until `done` holds. A click that reached the web view is
+    // never repeated, however slow the page is to act on it; one that something the program shows
+    // over the page took instead (a toast, a pop-up) is tried again once the screen stands still.
     bool tapInPageUntil(const std::string& selector, const std::function<bool()>& done) {
         for (int attempt = 0; attempt < 3; ++attempt) {
-            const int clicks = clicksTaken();
+            tree();
+            const auto pageBefore = tree_.value("pageTouches", std::uint64_t{0});
+            const auto treeBefore = tree_.value("touches", std::uint64_t{0});
             if (!tapInPage(selector)) return false;
-            const auto retry = Clock::now() + std::chrono::seconds(8);
-            bool taken = false;
-            while (!done()) {
-                if (!app.running()) return false;
-                if (!taken) taken = clicksTaken() > clicks;
-                if (!taken && Clock::now() > retry) break;
-                if (taken) return waitFor("what tapping " + selector + " does", done);
-                std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            bool onPage = false;
+            if (!waitFor("the program to take the tap on the page's " + selector, [&] {
+                    tree();
+                    onPage = tree_.value("pageTouches", std::uint64_t{0}) > pageBefore;
+                    return onPage || tree_.value("touches", std::uint64_t{0}) > treeBefore;
+                })) {
+                return false;
+            }
+            if (onPage) return waitFor("what tapping " + selector + " does", done);
+            if (!waitFor("the screen standing still", [&] {
+                    tree();
+                    return settled();
+                })) {
+                return false;
             }
             if (done()) return true;
         }

@@ -97,6 +97,17 @@ ShellWindow::ShellWindow(GtkApplication* application)
                      this);
     gtk_widget_add_controller(layer_, GTK_EVENT_CONTROLLER(drag));
 
+    // Releases that reach a web view, counted on the way down and passed on untouched.
+    auto* pageClicks = gtk_event_controller_legacy_new();
+    gtk_event_controller_set_propagation_phase(pageClicks, GTK_PHASE_CAPTURE);
+    g_signal_connect(pageClicks, "event", G_CALLBACK(+[](GtkEventControllerLegacy*, GdkEvent* event, gpointer p) {
+                         if (gdk_event_get_event_type(event) == GDK_BUTTON_RELEASE)
+                             ++static_cast<ShellWindow*>(p)->pageTouchesTaken_;
+                         return FALSE;
+                     }),
+                     this);
+    gtk_widget_add_controller(stage_->widget(), pageClicks);
+
     // The wheel and the touchpad scroll the scroll view under the pointer.
     auto* motion = gtk_event_controller_motion_new();
     g_signal_connect(motion, "motion", G_CALLBACK(+[](GtkEventControllerMotion*, double x, double y, gpointer p) {

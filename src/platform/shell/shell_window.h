@@ -60,6 +60,8 @@ public:
     // Touches the tree has taken to their end (or cancel), counted once what each queued on the main
     // queue at once has run: a driver outside reads it to tell a tap that missed from a slow one.
     std::uint64_t touchesTaken() const { return touchesTaken_; }
+    // Presses released on a web view (the page has the click, however slow its engine).
+    std::uint64_t pageTouchesTaken() const { return pageTouchesTaken_; }
 
     // Whether typed keys go to the tree's focused text input (else they stay with the page).
     bool routesKeysToText() const { return textFocus_; }
@@ -99,6 +101,7 @@ private:
     DesktopLifeCycle lifeCycle_;
     int touch_ = 0;
     std::uint64_t touchesTaken_ = 0;
+    std::uint64_t pageTouchesTaken_ = 0;
     double touchStartX_ = 0, touchStartY_ = 0;
     double pointerX_ = 0, pointerY_ = 0;  // where the wheel scrolls
     std::function<void()> orientationObserver_;

@@ -120,6 +120,7 @@ struct TestControl::State : std::enable_shared_from_this<State> {
         answer["webViews"] = std::move(pages);
         answer["animating"] = endingAnimationCount();
         answer["touches"] = window->touchesTaken();
+        answer["pageTouches"] = window->pageTouchesTaken();
         answer["imagesOwed"] = ImageLoader::answersOwed();
         return answer;
     }

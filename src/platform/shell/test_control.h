@@ -7,7 +7,8 @@
 //                     screen size, the shown web views' frames, the class of the controller on top
 //                     of the key window and how many animations that end by themselves still run
 //                     ("animating": a driver waits for 0 before it taps what springs in) and
-//                     how many touches the tree has taken ("touches": a tap that moved it landed)
+//                     how many touches the tree has taken ("touches": a tap that moved it landed),
+//                     how many clicks reached a web view ("pageTouches")
 //                     and how many remote images views still wait for ("imagesOwed")
 //   hit X Y           what a touch at that screen point would reach: the hit view and the views
 //                     that hold it up to its window, front first, each as in the tree
