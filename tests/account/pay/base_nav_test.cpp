@@ -7,28 +7,13 @@
 #include "platform/ui/application.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/window.h"
+#include "support/key_window_fixture.h"
 #include "support/test_env.h"
 #include "support/ui_driver.h"
 
 namespace base_nav_test {
 
-class BaseNav : public ::testing::Test {
-protected:
-    void SetUp() override {
-        plat::Application::shared().resetForTesting();
-        plat::Animator::shared().resetForTesting();
-        test::UiDriver::setScreen({375, 667}, 2, plat::InterfaceOrientation::Portrait);
-        window = std::make_shared<plat::Window>(plat::Screen::main().bounds());
-        window->makeKeyAndVisible();
-    }
-    void TearDown() override {
-        plat::Animator::shared().resetForTesting();
-        plat::Application::shared().resetForTesting();
-    }
-    test::TestEnv env;
-    test::UiDriver ui;
-    std::shared_ptr<plat::Window> window;
-};
+using BaseNav = test::KeyWindowTest;
 
 TEST_F(BaseNav, LoadingSetsTheBarButtonColourForEveryBar) {
     EXPECT_EQ(plat::BarButtonItemAppearance::titleColor(), std::nullopt);
