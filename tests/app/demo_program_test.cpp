@@ -97,7 +97,7 @@ protected:
     // Closes the store window of class `cls` by its close button.
     void closeWindow(const std::string& cls) {
         // The portrait windows' close button lies half off the screen's edge.
-        ASSERT_TRUE(tapUntilGone(
+        ASSERT_TRUE(tapUntilDone(
             "the close button of " + cls, [&] { return find("KXJHMallWindow.close", true); },
             [&] { return !findClass(cls); }));
     }

@@ -122,6 +122,15 @@ protected:
         }
         return found;
     }
+    // The control with that accessibility id shows itself selected, in the last tree.
+    bool selected(const std::string& id) const {
+        if (!tree_.contains("windows")) return false;
+        for (const auto& w : tree_["windows"]) {
+            for (const auto& v : w["views"])
+                if (v.value("id", std::string()) == id && v.value("selected", false)) return true;
+        }
+        return false;
+    }
     std::optional<Found> findClass(const std::string& cls) {
         std::optional<Found> found;
         if (!tree_.contains("windows")) return found;
@@ -287,21 +296,23 @@ protected:
         }
         return tapTaken(at.first, at.second, what);
     }
-    // Taps what `locate` finds until `gone` holds. A tap the program took that left the screen
-    // standing still with `gone` false missed what it aimed at, and is tried again.
-    bool tapUntilGone(const std::string& what, const std::function<std::optional<Found>()>& locate,
-                      const std::function<bool()>& gone) {
+    // Taps what `locate` finds until `done` holds, for taps that may safely come twice (closing,
+    // choosing). A tap the program took that left the screen standing still with `done` false
+    // missed what it aimed at, and is tried again.
+    bool tapUntilDone(const std::string& what, const std::function<std::optional<Found>()>& locate,
+                      const std::function<bool()>& done) {
         for (int attempt = 0; attempt < 3; ++attempt) {
+            if (attempt > 0) std::printf("the tap on %s was taken and did nothing; tapping again\n", what.c_str());
             if (!tapVisiblePart(what, locate)) return false;
-            bool isGone = false;
+            bool isDone = false;
             if (!waitFor("what tapping " + what + " does", [&] {
                     tree();
-                    isGone = gone();
-                    return isGone || settled();
+                    isDone = done();
+                    return isDone || settled();
                 })) {
                 return false;
             }
-            if (isGone) return true;
+            if (isDone) return true;
         }
         ADD_FAILURE() << "three taps on " << what << " were taken and did nothing\n" << describe();
         return false;
@@ -445,7 +456,7 @@ protected:
                 return (pop && settled()) || (!pop && !propsPopUpsOwed());
             }));
             if (!pop) return;
-            ASSERT_TRUE(tapUntilGone(
+            ASSERT_TRUE(tapUntilDone(
                 "the close button of " + *pop,
                 [&]() -> std::optional<Found> {
                     auto close = closeButtonOf(*pop);
@@ -493,10 +504,12 @@ protected:
             tree();
             return find(row, true).has_value();
         }));
-        ASSERT_TRUE(tapOn(row, true));
+        // Chosen, and seen chosen: the order goes out by the way the sheet shows.
+        ASSERT_TRUE(tapUntilDone(
+            way, [&] { return find(row, true); }, [&] { return selected(row); }));
         ASSERT_TRUE(waitFor(way + " chosen", [&] {
             tree();
-            return find(row, true).has_value() && find("立即支付").has_value();
+            return selected(row) && find("立即支付").has_value();
         }));
         picture("pay-sheet-" + step);
         // One tap: the order is asked for once, whatever comes of it.

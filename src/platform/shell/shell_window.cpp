@@ -90,7 +90,11 @@ ShellWindow::ShellWindow(GtkApplication* application)
         this);
     g_signal_connect(drag, "cancel", G_CALLBACK(+[](GtkGesture*, GdkEventSequence*, gpointer p) {
                          auto* self = static_cast<ShellWindow*>(p);
-                         if (self->touch_) Application::shared().cancelTouch(self->touch_);
+                         // Rare (a grab taken mid-touch); told, since the tap then does nothing.
+                         if (self->touch_) {
+                             plat::logInfo("shell", "a touch was cancelled before its release");
+                             Application::shared().cancelTouch(self->touch_);
+                         }
                          self->touch_ = 0;
                          self->touchTaken();
                      }),

@@ -39,6 +39,7 @@ Json describeView(const View& view) {
     if (!view.accessibilityIdentifier().empty()) entry["id"] = view.accessibilityIdentifier();
     if (auto* f = dynamic_cast<const TextField*>(&view); f && !f->placeholder().empty())
         entry["placeholder"] = f->placeholder();
+    if (auto* c = dynamic_cast<const Control*>(&view); c && c->isSelected()) entry["selected"] = true;
     return entry;
 }
 
