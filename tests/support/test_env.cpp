@@ -8,6 +8,8 @@
 #include <sstream>
 #include <thread>
 
+#include <unistd.h>
+
 #include "platform/dispatch/dispatch.h"
 #include "platform/dispatch/driver.h"
 
@@ -23,8 +25,9 @@ TestEnv* g_current = nullptr;
 // The virtual monotonic clock starts here in every test; the value only has to be far from zero.
 constexpr plat::TimePoint kVirtualStart{std::chrono::hours(1000)};
 // A stuck main thread (a task that never returns) cannot be failed politely; after this much more
-// than the budget the process is aborted with the watchdog's message.
-constexpr auto kHardAbortGrace = std::chrono::seconds(10);
+// than the budget the process is aborted with the watchdog's message. Wide: one main-queue turn
+// that takes half a second under the thread sanitizer took over ten on a loaded machine.
+constexpr auto kHardAbortGrace = std::chrono::seconds(120);
 
 std::string pendingSummary() {
     std::ostringstream out;
@@ -51,6 +54,10 @@ struct TestEnv::Watchdog {
     std::string what;
     std::thread thread;
 
+    // The test's own stderr: a test that captures stderr (gtest's CaptureStderr) when the main
+    // thread sticks would otherwise swallow the message.
+    int errFd = ::dup(STDERR_FILENO);
+
     Watchdog() : thread([this] { loop(); }) {}
     ~Watchdog() {
         {
@@ -59,6 +66,7 @@ struct TestEnv::Watchdog {
             cv.notify_all();
         }
         thread.join();
+        if (errFd >= 0) ::close(errFd);
     }
 
     void arm(RealClock::time_point at, std::string description) {
@@ -84,11 +92,11 @@ struct TestEnv::Watchdog {
             const auto at = deadline;
             cv.wait_until(lock, at);
             if (!stopping && armed && deadline == at && RealClock::now() >= at) {
-                std::fprintf(stderr,
-                             "TestEnv watchdog: %s is stuck (the main thread has not come back from a task); "
-                             "aborting\n",
-                             what.c_str());
-                std::fflush(stderr);
+                const std::string message = "TestEnv watchdog: " + what +
+                                            " is stuck (the main thread has not come back from a task); aborting\n";
+                std::fflush(nullptr);  // what the test printed so far, before the abort drops it
+                const int fd = errFd >= 0 ? errFd : STDERR_FILENO;
+                [[maybe_unused]] const auto written = ::write(fd, message.data(), message.size());
                 std::abort();
             }
         }

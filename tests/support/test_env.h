@@ -16,11 +16,12 @@
 // - Virtual time moves only in `advance`, `advanceTo` and `runUntil` (and `plat::Clock::sleepFor`).
 //   Stepping sets the clock to each deadline in turn, fires what is due there, then settles all
 //   work before it goes on; so a 1 s timer ticks exactly 60 times in `advance(60 s)`.
-// - Watchdog: every run call has a real-time budget (60 s unless changed: wide, as a loaded machine
-//   may take many times a quiet one's time; it stops a hang, it does not time the work). A run that
-//   exceeds it fails the test with a message that says what was still pending, and returns false. If the main
-//   thread is stuck inside a task, the process is aborted with that message 10 s later instead of
-//   hanging until the test runner's time-out.
+// - Watchdog: every run call has a real-time budget (300 s unless changed: wide, as a loaded machine
+//   may take many times a quiet one's time, and under the thread sanitizer over thirty times; it
+//   stops a hang, it does not time the work). A run that exceeds it fails the test with a message
+//   that says what was still pending, and returns false. If the main thread is stuck inside a task,
+//   the process is aborted with that message 120 s later instead of hanging until the test
+//   runner's time-out.
 // - The destructor destroys all pending work without running it (as at shutdown), drops the
 //   virtual clock and restores real time.
 #include <chrono>
@@ -83,7 +84,7 @@ private:
     bool failWatchdog(const char* what);
 
     plat::TimePoint start_;
-    std::chrono::milliseconds budget_{60000};
+    std::chrono::milliseconds budget_{300000};
     std::chrono::steady_clock::time_point runStartedReal_{};
     std::chrono::nanoseconds longestMainTurn_{};
     Watchdog* watchdog_ = nullptr;

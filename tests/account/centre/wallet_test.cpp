@@ -39,6 +39,9 @@ TEST_F(WalletTest, AHostileVoucherListIsCutWithoutHoldingTheMainQueue) {
     for (int i = 1; i < 100000; ++i)
         rows.push_back({{"cid", i}});
     answerPlain("Sdkdetail/couponlists", {{"a", 1}, {"b", ""}, {"c", {{"data", rows}}}});
+    // A hundred thousand rows through the simulator took over five minutes under the thread
+    // sanitizer on a loaded machine (six seconds quiet): the watchdog only stops a hang.
+    env.setWatchdogBudget(std::chrono::minutes(15));
     openUserPage();
     env.resetLongestMainTurn();
     ::testing::internal::CaptureStderr();
