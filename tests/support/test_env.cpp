@@ -52,11 +52,10 @@ struct TestEnv::Watchdog {
     bool armed = false;
     RealClock::time_point deadline{};
     std::string what;
-    std::thread thread;
-
     // The test's own stderr: a test that captures stderr (gtest's CaptureStderr) when the main
-    // thread sticks would otherwise swallow the message.
+    // thread sticks would otherwise swallow the message. Set before the thread starts.
     int errFd = ::dup(STDERR_FILENO);
+    std::thread thread;
 
     Watchdog() : thread([this] { loop(); }) {}
     ~Watchdog() {
