@@ -569,15 +569,22 @@ TEST_F(ShellWindowTest, TicksOverABlurredPageBlurNothingAnew) {
     shell_->refresh();
     engine.runUntil([&] { return gtk_widget_get_mapped(webKitWidget()); }, "the node shows its page");
     ASSERT_EQ(blursOverPages(shell_->stage()->shownFrames()).size(), 1u);
-    // A frame of the window as GTK asks for it (the layer's snapshot, the pages blurred under it).
+    // One frame of the window: GTK draws on its frame clock, which a loaded machine may hold
+    // back, so a frame is over only once the clock painted after the layer was asked to draw.
+    int paints = 0;
+    GdkFrameClock* clock = gtk_widget_get_frame_clock(GTK_WIDGET(shell_->window()));
+    ASSERT_NE(clock, nullptr);
+    struct Counting {
+        GdkFrameClock* clock;
+        gulong handler;
+        ~Counting() { g_signal_handler_disconnect(clock, handler); }
+    } counting{clock, g_signal_connect_swapped(clock, "after-paint", G_CALLBACK(+[](int* n) { ++*n; }), &paints)};
     const auto frame = [&] {
         shell_->refresh();
+        gtk_widget_queue_draw(shell_->paintedLayer());
+        const int before = paints;
+        engine.runUntil([&] { return paints > before; }, "a frame is painted");
         engine.drain();
-        GdkPaintable* paintable = gtk_widget_paintable_new(GTK_WIDGET(shell_->window()));
-        GtkSnapshot* snapshot = gtk_snapshot_new();
-        gdk_paintable_snapshot(paintable, snapshot, 360, 640);
-        if (GskRenderNode* drawn = gtk_snapshot_free_to_node(snapshot)) gsk_render_node_unref(drawn);
-        g_object_unref(paintable);
     };
     // Let the page's first frames and the texts' first paints settle.
     for (int i = 0, still = 0; i < 30 && still < 2; ++i) {
@@ -615,12 +622,9 @@ TEST_F(ShellWindowTest, TicksOverABlurredPageBlurNothingAnew) {
     engine.server().setPage("/blue", "<html><body style='margin:0;background:rgb(0,0,255)'></body></html>");
     webView_->loadRequest(WebRequest(engine.server().url("/blue")));
     engine.runUntil([&] { return finished_->count > before; }, "the blue page loads");
-    EXPECT_TRUE(engine.runUntil(
-        [&] {
-            frame();
-            return pageBlursMade() > pageBlurs;
-        },
-        "the new page is blurred"));
+    for (int i = 0; i < 100 && pageBlursMade() == pageBlurs; ++i)
+        frame();
+    EXPECT_GT(pageBlursMade(), pageBlurs) << "the new page is blurred";
 }
 
 }  // namespace shell_window_test
