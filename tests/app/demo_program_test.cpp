@@ -15,6 +15,8 @@ using road::Box;
 using road::RoadsProgramTest;
 
 constexpr const char* kEnded = "活动时间已结束";
+// The program's log line of a time-limited offer that closed itself before it was answered.
+constexpr const char* kUnanswered = "the time-limited offer closed itself unanswered";
 
 // An activity of the default scenario: its menu entry's name, its page class in each orientation
 // and a text of the scenario's data the page shows.
@@ -108,8 +110,59 @@ protected:
             return findClass(cls).has_value();
         }));
         picture(step);
-        ASSERT_TRUE(tapOn(go));
+        ASSERT_TRUE(tapBeforeItClosesItself(cls, go));
         expectPageWithContent(menu, step + "-page");
+    }
+    // Taps `go` on the pop-up of class `cls`. The time-limited offer closes itself 5 s after it
+    // shows, and a loaded machine may take longer to tap it: when the program's log says it closed
+    // unanswered, the server's online report offers it again (within the report's minute) and the
+    // road taps the new one.
+    bool tapBeforeItClosesItself(const std::string& cls, const std::string& go) {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            const std::size_t unanswered = programLogs(kUnanswered);
+            std::optional<road::Found> target;
+            bool closed = false;
+            if (!waitFor("\"" + go + "\" or its pop-up closing itself", [&] {
+                    tree();
+                    target = find(go);
+                    if (settled() && target && target->box.w > 0 && target->box.inside(screenW(), screenH()) &&
+                        landsOn(target->box.cx(), target->box.cy(), *target))
+                        return true;
+                    closed = programLogs(kUnanswered) > unanswered;
+                    return closed;
+                })) {
+                return false;
+            }
+            if (!closed) {
+                if (!tapTaken(target->box.cx(), target->box.cy(), "\"" + go + "\"")) return false;
+                // The log line comes before the pop-up leaves: the tree is read first.
+                if (!waitFor("what tapping " + go + " does", [&] {
+                        tree();
+                        const bool gone = !findClass(cls);
+                        closed = programLogs(kUnanswered) > unanswered;
+                        return closed || gone;
+                    })) {
+                    return false;
+                }
+                if (!closed) return true;
+            }
+            std::printf("%s closed itself before the tap on %s; the server offers it again\n", cls.c_str(), go.c_str());
+            sim->withState([](plat::Json& state) {
+                state["props"]["online"] = plat::Json::array({{{"menu_id", "2"}, {"is_status", 1}}});
+                return 0;
+            });
+            const bool again = waitFor(cls + " offered again", [&] {
+                tree();
+                return findClass(cls).has_value();
+            });
+            sim->withState([](plat::Json& state) {
+                state["props"]["online"] = plat::Json::array();
+                return 0;
+            });
+            if (!again) return false;
+        }
+        ADD_FAILURE() << cls << " closed itself three times before the tap on " << go;
+        return false;
     }
 };
 

@@ -271,6 +271,14 @@ protected:
             ++n;
         return n;
     }
+    // How many lines of the program's log hold `text` so far.
+    std::size_t programLogs(const std::string& text) {
+        std::ifstream log(home_ / "program.log");
+        std::size_t n = 0;
+        for (std::string line; std::getline(log, line);)
+            n += line.find(text) != std::string::npos ? 1 : 0;
+        return n;
+    }
     std::string smsCode() { return test::sentSmsCode(sim); }
     bool tapOnClass(const std::string& cls) {
         return tapVisiblePart(cls, [&] { return findClass(cls); });

@@ -1,6 +1,7 @@
 #include "props/activities/purchase/limit_time_pop_view.h"
 
 #include "platform/dispatch/thread_check.h"
+#include "platform/foundation/log.h"
 #include "platform/ui/color.h"
 #include "platform/ui/font.h"
 #include "platform/ui/image.h"
@@ -76,7 +77,11 @@ void KXJHLimitTimePopView::show() {
                 self->countLabel_->setText(std::to_string(static_cast<int>(remaining)) + "秒后关闭");
         },
         [weak](const std::string&) {
-            if (auto self = weak.lock()) self->dissmiss();
+            auto self = weak.lock();
+            // Closing already by its button: that button's block runs, not this one.
+            if (!self || self->presenter_.isClosing()) return;
+            plat::logInfo("props", "the time-limited offer closed itself unanswered");
+            self->dissmiss();
         },
         kCountdownKey);
 }

@@ -13,6 +13,9 @@
 
 namespace limit_time_pop_test {
 
+// What the log says of an offer that closed itself unanswered (support and the roads read it).
+constexpr const char* kUnanswered = "the time-limited offer closed itself unanswered";
+
 std::string pending() {
     std::string out;
     for (const auto& id : KXJHTool::pendingPops())
@@ -65,7 +68,11 @@ TEST_P(LimitTimePopTest, LeftAloneItCountsFiveSecondsAndClosesOnce) {
     ASSERT_TRUE(env.advance(plat::seconds(3)));
     EXPECT_EQ(caption(*pop), "1秒后关闭");
     EXPECT_TRUE(pop->window());
-    ASSERT_TRUE(env.advance(plat::seconds(1)));
+    testing::internal::CaptureStderr();
+    const bool advanced = env.advance(plat::seconds(1));
+    const std::string said = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(advanced);
+    EXPECT_NE(said.find(kUnanswered), std::string::npos) << "the log tells an offer left to close itself";
     EXPECT_FALSE(pop->window());
     EXPECT_FALSE(pop->coverView()->window());
     EXPECT_EQ(pending(), "") << "every 2 leaves the list";
@@ -106,8 +113,12 @@ TEST_P(LimitTimePopTest, GoOpensTheDiscountWindowAtMenuTwoAfterTheListEdit) {
     EXPECT_FALSE(pop->window());
     EXPECT_EQ(opened_, std::vector<int>{2});
     EXPECT_EQ(pendingWhenOpened, "");
-    ASSERT_TRUE(env.advance(plat::seconds(6)));
+    testing::internal::CaptureStderr();
+    const bool advanced = env.advance(plat::seconds(6));
+    const std::string said = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(advanced);
     EXPECT_EQ(opened_, std::vector<int>{2}) << "the countdown's end does not close it again";
+    EXPECT_EQ(said.find(kUnanswered), std::string::npos) << "an answered offer is not told as unanswered";
     EXPECT_EQ(steps_, 0);
 }
 
