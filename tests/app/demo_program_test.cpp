@@ -134,9 +134,14 @@ protected:
                 return false;
             }
             if (!closed) {
-                if (!tapTaken(target->box.cx(), target->box.cy(), "\"" + go + "\"")) return false;
+                if (!tapTaken(target->box.cx(), target->box.cy(), "\"" + go + "\"", [&] {
+                        closed = programLogs(kUnanswered) > unanswered;
+                        return closed;
+                    })) {
+                    return false;
+                }
                 // The log line comes before the pop-up leaves: the tree is read first.
-                if (!waitFor("what tapping " + go + " does", [&] {
+                if (!closed && !waitFor("what tapping " + go + " does", [&] {
                         tree();
                         const bool gone = !findClass(cls);
                         closed = programLogs(kUnanswered) > unanswered;

@@ -184,14 +184,16 @@ protected:
         return false;
     }
     // Taps a point of the painted tree and waits until the program has taken the touch (its count
-    // moved, behind what the touch queued at once): every tree read after shows what it did.
-    bool tapTaken(double x, double y, const std::string& what) {
+    // moved, behind what the touch queued at once): every tree read after shows what it did. Or
+    // until `instead` holds: what was there may leave before the touch lands, which then goes to
+    // the page beneath and is not the tree's.
+    bool tapTaken(double x, double y, const std::string& what, const std::function<bool()>& instead = {}) {
         tree();
         const auto before = tree_.value("touches", std::uint64_t{0});
         input.tap(x, y);
         return waitFor("the program to take the tap on " + what, [&] {
             tree();
-            return tree_.value("touches", std::uint64_t{0}) > before;
+            return tree_.value("touches", std::uint64_t{0}) > before || (instead && instead());
         });
     }
     // Some text input is being typed in, in the last tree.
