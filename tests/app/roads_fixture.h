@@ -94,7 +94,10 @@ protected:
             "top: " + plat::describeAt(tree_, "top") + " orientation: " + plat::describeAt(tree_, "orientation") +
             " screen: " + plat::describeAt(tree_, "screen") + " window: " + std::to_string(input.windowSize().first) +
             "x" + std::to_string(input.windowSize().second) + " animating: " + plat::describeAt(tree_, "animating") +
-            " pages: " + plat::writeJsonCompact(tree_.value("webViews", plat::Json::array())) + "\n";
+            " pages: " + plat::writeJsonCompact(tree_.value("webViews", plat::Json::array())) +
+            " presses: " + plat::describeAt(tree_, "presses") + " (the last to " +
+            plat::describeAt(tree_, "lastPressWent") + ") touches: " + plat::describeAt(tree_, "touches") +
+            " page touches: " + plat::describeAt(tree_, "pageTouches") + "\n";
         if (!tree_.contains("windows")) return out;
         for (const auto& w : tree_["windows"]) {
             out += "window " + plat::describeAt(w, "top") + "\n";
@@ -168,12 +171,14 @@ protected:
         }
         return tapTaken(target->box.cx(), target->box.cy(), "\"" + key + "\"");
     }
-    // A touch at the screen point would reach `target`: the view the program's hit-test gives there,
-    // or a view holding it, spans the target's frame (a button over its own title, a cell over its
-    // label). A toast or a cover over the whole screen takes the touch instead.
+    // A touch at the screen point would reach `target`: GTK gives a press there to the painted
+    // layer (not to a web view), and the view the program's hit-test gives there, or a view holding
+    // it, spans the target's frame (a button over its own title, a cell over its label). A toast or
+    // a cover over the whole screen takes the touch instead.
     bool landsOn(double x, double y, const Found& target) {
         auto answer = app.ask("hit " + std::to_string(x) + " " + std::to_string(y));
         if (!answer || !answer->contains("chain")) return false;
+        if (answer->value("gtk", std::string()) != "PlatPaintedLayer") return false;
         const Box& t = target.box;
         for (const auto& v : (*answer)["chain"]) {
             const Box b = road::boxOf(v["frame"]);

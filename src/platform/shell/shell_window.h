@@ -62,6 +62,13 @@ public:
     std::uint64_t touchesTaken() const { return touchesTaken_; }
     // Presses released on a web view (the page has the click, however slow its engine).
     std::uint64_t pageTouchesTaken() const { return pageTouchesTaken_; }
+    // Button presses that reached the window at all, and the widget GTK gave the last one to: a
+    // driver outside tells a press that never came from one that went elsewhere.
+    std::uint64_t pressesSeen() const { return pressesSeen_; }
+    const std::string& lastPressWent() const { return lastPressWent_; }
+    // The widget GTK gives a press at a point of the window, in screen points (its type name; empty
+    // for none).
+    std::string widgetAt(double x, double y) const;
 
     // Whether typed keys go to the tree's focused text input (else they stay with the page).
     bool routesKeysToText() const { return textFocus_; }
@@ -102,6 +109,8 @@ private:
     int touch_ = 0;
     std::uint64_t touchesTaken_ = 0;
     std::uint64_t pageTouchesTaken_ = 0;
+    std::uint64_t pressesSeen_ = 0;
+    std::string lastPressWent_;
     double touchStartX_ = 0, touchStartY_ = 0;
     double pointerX_ = 0, pointerY_ = 0;  // where the wheel scrolls
     std::function<void()> orientationObserver_;

@@ -122,6 +122,8 @@ struct TestControl::State : std::enable_shared_from_this<State> {
         answer["animating"] = endingAnimationCount();
         answer["touches"] = window->touchesTaken();
         answer["pageTouches"] = window->pageTouchesTaken();
+        answer["presses"] = window->pressesSeen();
+        answer["lastPressWent"] = window->lastPressWent();
         answer["imagesOwed"] = ImageLoader::answersOwed();
         return answer;
     }
@@ -181,7 +183,9 @@ struct TestControl::State : std::enable_shared_from_this<State> {
         } else if (line.starts_with("hit ")) {
             double x = 0, y = 0;
             if (std::sscanf(line.c_str() + 4, "%lf %lf", &x, &y) == 2) {
-                reply(hitAt(Point{x, y}));
+                Json answer = hitAt(Point{x, y});
+                answer["gtk"] = window->widgetAt(x, y);
+                reply(answer);
             } else {
                 reply({{"error", "hit takes two numbers"}});
             }
