@@ -98,6 +98,13 @@ protected:
             " presses: " + plat::describeAt(tree_, "presses") + " (the last to " +
             plat::describeAt(tree_, "lastPressWent") + ") touches: " + plat::describeAt(tree_, "touches") +
             " page touches: " + plat::describeAt(tree_, "pageTouches") + "\n";
+        // What holds the middle of the screen, front to back: a page's node lies in it when shown.
+        if (auto hit = app.ask("hit " + std::to_string(screenW() / 2) + " " + std::to_string(screenH() / 2))) {
+            out += "at the middle (GTK's " + hit->value("gtk", std::string()) + "):";
+            for (const auto& v : hit->value("chain", plat::Json::array()))
+                out += " " + v.value("class", std::string());
+            out += "\n";
+        }
         if (!tree_.contains("windows")) return out;
         for (const auto& w : tree_["windows"]) {
             out += "window " + plat::describeAt(w, "top") + "\n";
