@@ -120,32 +120,20 @@ protected:
     bool tapBeforeItClosesItself(const std::string& cls, const std::string& go) {
         for (int attempt = 0; attempt < 3; ++attempt) {
             const std::size_t unanswered = programLogs(kUnanswered);
-            std::optional<road::Found> target;
             bool closed = false;
-            if (!waitFor("\"" + go + "\" or its pop-up closing itself", [&] {
-                    tree();
-                    target = find(go);
-                    if (settled() && target && target->box.w > 0 && target->box.inside(screenW(), screenH()) &&
-                        landsOn(target->box.cx(), target->box.cy(), *target))
-                        return true;
-                    closed = programLogs(kUnanswered) > unanswered;
-                    return closed;
-                })) {
+            const auto closedItself = [&] { return closed = programLogs(kUnanswered) > unanswered; };
+            std::optional<road::Found> target;
+            if (!waitFor("\"" + go + "\" or its pop-up closing itself",
+                         [&] { return (target = tappable(go)).has_value() || closedItself(); })) {
                 return false;
             }
             if (!closed) {
-                if (!tapTaken(target->box.cx(), target->box.cy(), "\"" + go + "\"", [&] {
-                        closed = programLogs(kUnanswered) > unanswered;
-                        return closed;
-                    })) {
-                    return false;
-                }
+                if (!tapTaken(target->box.cx(), target->box.cy(), "\"" + go + "\"", closedItself)) return false;
                 // The log line comes before the pop-up leaves: the tree is read first.
                 if (!closed && !waitFor("what tapping " + go + " does", [&] {
                         tree();
                         const bool gone = !findClass(cls);
-                        closed = programLogs(kUnanswered) > unanswered;
-                        return closed || gone;
+                        return closedItself() || gone;
                     })) {
                     return false;
                 }

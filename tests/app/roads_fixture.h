@@ -164,18 +164,21 @@ protected:
         const auto [w, h] = input.windowSize();
         return w + 1 >= screenW() && h + 1 >= screenH();
     }
-    // Taps the view with that text (or id) once it is shown inside the screen and whatever springs
-    // in has settled.
+    // The view with that text (or id), read from a fresh tree, when a tap on its middle would reach
+    // it now: shown inside the screen, and whatever springs in has settled.
+    std::optional<Found> tappable(const std::string& key, bool byId = false, const char* member = nullptr) {
+        tree();
+        auto target = find(key, byId, member);
+        if (settled() && target && target->box.w > 0 && target->box.inside(screenW(), screenH()) &&
+            landsOn(target->box.cx(), target->box.cy(), *target))
+            return target;
+        return std::nullopt;
+    }
+    // Taps the view with that text (or id) once it is tappable.
     bool tapOn(const std::string& key, bool byId = false, const char* member = nullptr) {
         std::optional<Found> target;
-        if (!waitFor("\"" + key + "\"", [&] {
-                tree();
-                target = find(key, byId, member);
-                return settled() && target && target->box.w > 0 && target->box.inside(screenW(), screenH()) &&
-                       landsOn(target->box.cx(), target->box.cy(), *target);
-            })) {
+        if (!waitFor("\"" + key + "\"", [&] { return (target = tappable(key, byId, member)).has_value(); }))
             return false;
-        }
         return tapTaken(target->box.cx(), target->box.cy(), "\"" + key + "\"");
     }
     // A touch at the screen point would reach `target`: GTK gives a press there to the painted

@@ -115,18 +115,7 @@ ShellWindow::ShellWindow(GtkApplication* application)
     // Every press that reaches the window, seen on the way down and passed on untouched.
     auto* presses = gtk_event_controller_legacy_new();
     gtk_event_controller_set_propagation_phase(presses, GTK_PHASE_CAPTURE);
-    g_signal_connect(presses, "event", G_CALLBACK(+[](GtkEventControllerLegacy*, GdkEvent* event, gpointer p) {
-                         if (gdk_event_get_event_type(event) != GDK_BUTTON_PRESS) return FALSE;
-                         auto* self = static_cast<ShellWindow*>(p);
-                         // Surface coordinates to the window's own: a client-side frame would lie between.
-                         double at[4] = {};
-                         gdk_event_get_position(event, &at[0], &at[1]);
-                         gtk_native_get_surface_transform(GTK_NATIVE(self->window_), &at[2], &at[3]);
-                         ++self->pressesSeen_;
-                         self->lastPressWent_ = self->widgetAt(at[0] - at[2], at[1] - at[3]);
-                         return FALSE;
-                     }),
-                     this);
+    g_signal_connect(presses, "event", G_CALLBACK(onWindowEvent), this);
     gtk_widget_add_controller(GTK_WIDGET(window_), presses);
 
     // The wheel and the touchpad scroll the scroll view under the pointer.
@@ -189,6 +178,18 @@ ShellWindow::~ShellWindow() {
 }
 
 void ShellWindow::present() { gtk_window_present(window_); }
+
+gboolean ShellWindow::onWindowEvent(GtkEventControllerLegacy*, GdkEvent* event, gpointer p) {
+    if (gdk_event_get_event_type(event) != GDK_BUTTON_PRESS) return FALSE;
+    auto* self = static_cast<ShellWindow*>(p);
+    // Surface coordinates to the window's own: a client-side frame would lie between.
+    double x = 0, y = 0, sx = 0, sy = 0;
+    gdk_event_get_position(event, &x, &y);
+    gtk_native_get_surface_transform(GTK_NATIVE(self->window_), &sx, &sy);
+    ++self->pressesSeen_;
+    self->lastPressWent_ = self->widgetAt(x - sx, y - sy);
+    return FALSE;
+}
 
 std::string ShellWindow::widgetAt(double x, double y) const {
     GtkWidget* picked = gtk_widget_pick(GTK_WIDGET(window_), x, y, GTK_PICK_DEFAULT);

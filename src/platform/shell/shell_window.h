@@ -86,6 +86,7 @@ private:
     void pasteClipboard();
     struct Input;
     static gboolean onKeyShortcut(GtkEventControllerKey*, guint keyval, guint, GdkModifierType state, gpointer self);
+    static gboolean onWindowEvent(GtkEventControllerLegacy*, GdkEvent* event, gpointer self);
     static gboolean onKeyForText(GtkEventControllerKey*, guint keyval, guint, GdkModifierType state, gpointer self);
     static void onPreeditChanged(GtkIMContext* context, gpointer self);
     static void onCommit(GtkIMContext*, const char* text, gpointer self);

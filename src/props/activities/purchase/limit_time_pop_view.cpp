@@ -80,7 +80,7 @@ void KXJHLimitTimePopView::show() {
             auto self = weak.lock();
             // Closing already by its button: that button's block runs, not this one.
             if (!self || self->presenter_.isClosing()) return;
-            plat::logInfo("props", "the time-limited offer closed itself unanswered");
+            plat::logInfo("props", kUnansweredLog);
             self->dissmiss();
         },
         kCountdownKey);

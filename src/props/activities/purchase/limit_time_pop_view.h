@@ -18,6 +18,8 @@ class KXJHLimitTimePopView : public plat::View, public KXJHLimitTimePop {
 public:
     static constexpr const char* kCountdownKey = "LimitTimePopClose";
     static constexpr double kShowSeconds = 5.0;
+    // Logged when the countdown closes it before either button did.
+    static constexpr const char* kUnansweredLog = "the time-limited offer closed itself unanswered";
 
     // `init`: built (`drawIt`) for the orientation of the moment.
     static std::shared_ptr<KXJHLimitTimePopView> create();

@@ -13,9 +13,6 @@
 
 namespace limit_time_pop_test {
 
-// What the log says of an offer that closed itself unanswered (support and the roads read it).
-constexpr const char* kUnanswered = "the time-limited offer closed itself unanswered";
-
 std::string pending() {
     std::string out;
     for (const auto& id : KXJHTool::pendingPops())
@@ -72,7 +69,8 @@ TEST_P(LimitTimePopTest, LeftAloneItCountsFiveSecondsAndClosesOnce) {
     const bool advanced = env.advance(plat::seconds(1));
     const std::string said = testing::internal::GetCapturedStderr();
     ASSERT_TRUE(advanced);
-    EXPECT_NE(said.find(kUnanswered), std::string::npos) << "the log tells an offer left to close itself";
+    EXPECT_NE(said.find(KXJHLimitTimePopView::kUnansweredLog), std::string::npos)
+        << "the log tells an offer left to close itself";
     EXPECT_FALSE(pop->window());
     EXPECT_FALSE(pop->coverView()->window());
     EXPECT_EQ(pending(), "") << "every 2 leaves the list";
@@ -118,7 +116,8 @@ TEST_P(LimitTimePopTest, GoOpensTheDiscountWindowAtMenuTwoAfterTheListEdit) {
     const std::string said = testing::internal::GetCapturedStderr();
     ASSERT_TRUE(advanced);
     EXPECT_EQ(opened_, std::vector<int>{2}) << "the countdown's end does not close it again";
-    EXPECT_EQ(said.find(kUnanswered), std::string::npos) << "an answered offer is not told as unanswered";
+    EXPECT_EQ(said.find(KXJHLimitTimePopView::kUnansweredLog), std::string::npos)
+        << "an answered offer is not told as unanswered";
     EXPECT_EQ(steps_, 0);
 }
 
