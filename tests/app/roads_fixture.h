@@ -94,9 +94,10 @@ protected:
             "top: " + plat::describeAt(tree_, "top") + " orientation: " + plat::describeAt(tree_, "orientation") +
             " screen: " + plat::describeAt(tree_, "screen") + " window: " + std::to_string(input.windowSize().first) +
             "x" + std::to_string(input.windowSize().second) + " animating: " + plat::describeAt(tree_, "animating") +
-            " pages: " + plat::writeJsonCompact(tree_.value("webViews", plat::Json::array())) +
-            " presses: " + plat::describeAt(tree_, "presses") + " (the last to " +
-            plat::describeAt(tree_, "lastPressWent") + ") touches: " + plat::describeAt(tree_, "touches") +
+            " pages: " + plat::writeJsonCompact(tree_.value("webViews", plat::Json::array())) + " of " +
+            plat::describeAt(tree_, "stagedWebViews") + " staged" + " presses: " + plat::describeAt(tree_, "presses") +
+            " (the last to " + plat::describeAt(tree_, "lastPressWent") +
+            ") touches: " + plat::describeAt(tree_, "touches") +
             " page touches: " + plat::describeAt(tree_, "pageTouches") + "\n";
         // What holds the middle of the screen, front to back: a page's node lies in it when shown.
         if (auto hit = app.ask("hit " + std::to_string(screenW() / 2) + " " + std::to_string(screenH() / 2))) {

@@ -119,6 +119,7 @@ struct TestControl::State : std::enable_shared_from_this<State> {
         for (const auto& f : window->stage()->shownFrames())
             pages.push_back(Json::array({f.x, f.y, f.width, f.height}));
         answer["webViews"] = std::move(pages);
+        answer["stagedWebViews"] = window->stage()->viewCount();
         answer["animating"] = endingAnimationCount();
         answer["touches"] = window->touchesTaken();
         answer["pageTouches"] = window->pageTouchesTaken();

@@ -48,4 +48,11 @@ std::vector<WebViewRect> WebViewStage::shownFrames() const {
     return frames;
 }
 
+std::size_t WebViewStage::viewCount() const {
+    std::size_t count = 0;
+    for (GtkWidget* child = gtk_widget_get_first_child(fixed_); child; child = gtk_widget_get_next_sibling(child))
+        ++count;
+    return count;
+}
+
 }  // namespace plat::shell

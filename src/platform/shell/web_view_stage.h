@@ -25,6 +25,8 @@ public:
 
     // Frames of the children that are shown, in stage points (what the painted layer leaves open).
     std::vector<WebViewRect> shownFrames() const;
+    // Every web view on the stage, shown or hidden.
+    std::size_t viewCount() const;
 
 private:
     GtkWidget* fixed_;
