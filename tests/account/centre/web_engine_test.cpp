@@ -60,14 +60,16 @@ protected:
         Engine::shared().drain();
     }
 
-    // Shows the tab and waits until its page has a title; answers the page's controller.
+    // Shows the tab and waits until its page has the title and is parsed to its end (the title
+    // comes first, and a loaded machine may read it before the body); answers the page's controller.
     std::shared_ptr<TNSuWebVC> showTab(std::size_t tab, const std::string& title) {
         centre->setSelectedIndex(tab);
         auto nav = std::dynamic_pointer_cast<TNNavigationController>(centre->viewControllers().at(tab));
         auto page = std::dynamic_pointer_cast<TNSuWebVC>(nav->viewControllers().front());
         EXPECT_TRUE(Engine::shared().runUntil(
             [&] {
-                auto text = Engine::shared().evaluate(*page->webView(), "document.title");
+                auto text = Engine::shared().evaluate(*page->webView(),
+                                                      "document.readyState === 'complete' ? document.title : ''");
                 return text.ok() && text->is_string() && text->get<std::string>() == title;
             },
             "page " + title, std::chrono::seconds(60)));
