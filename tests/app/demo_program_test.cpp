@@ -104,28 +104,35 @@ protected:
             [&] { return !findClass(cls); }));
     }
     // A pop-up of class `cls` comes; its picture, then its button `go` opens menu `menu`'s page.
-    void followPopUp(const std::string& cls, const std::string& go, const std::string& menu, const std::string& step) {
-        ASSERT_TRUE(waitFor(cls, [&] {
-            tree();
-            return findClass(cls).has_value();
-        }));
-        picture(step);
-        ASSERT_TRUE(tapBeforeItClosesItself(cls, go));
+    void followPopUp(const std::string& cls, const std::string& go, const std::string& menu, const std::string& step,
+                     bool closesItself = false) {
+        ASSERT_TRUE(tapOnPopUp(cls, go, step, closesItself));
         expectPageWithContent(menu, step + "-page");
     }
-    // Taps `go` on the pop-up of class `cls`. The time-limited offer closes itself 5 s after it
-    // shows, and a loaded machine may take longer to tap it: when the program's log says it closed
-    // unanswered, the server's online report offers it again (within the report's minute) and the
-    // road taps the new one.
-    bool tapBeforeItClosesItself(const std::string& cls, const std::string& go) {
+    // Pictures the pop-up of class `cls` and taps its `go`. The time-limited offer closes itself 5 s
+    // after it shows, and a loaded machine may take longer to tap it, or even to reach it while it
+    // still works on the pop-up before: when the program's log says it closed unanswered, the
+    // server's online report offers it again (within the report's minute) and the road taps the
+    // new one.
+    bool tapOnPopUp(const std::string& cls, const std::string& go, const std::string& step, bool closesItself) {
+        bool pictured = false;
         for (int attempt = 0; attempt < 3; ++attempt) {
-            const std::size_t unanswered = programLogs(kUnanswered);
             bool closed = false;
-            const auto closedItself = [&] { return closed = programLogs(kUnanswered) > unanswered; };
+            const auto closedItself = [&] {
+                return closed = closesItself && programLogs(kUnanswered) > unansweredHandled_;
+            };
             std::optional<road::Found> target;
-            if (!waitFor("\"" + go + "\" or its pop-up closing itself",
-                         [&] { return (target = tappable(go)).has_value() || closedItself(); })) {
+            const auto ready = [&] {
+                target.reset();
+                if (tree(); findClass(cls)) target = tappable(go);
+                return target.has_value() || closedItself();
+            };
+            if (!waitFor("\"" + go + "\" on " + cls + (closesItself ? " or its closing itself" : ""), ready))
                 return false;
+            if (!closed && !pictured) {
+                picture(step);
+                // A picture taken after it left would show the page beneath: take it of the next one.
+                pictured = !closedItself();
             }
             if (!closed) {
                 if (!tapTaken(target->box.cx(), target->box.cy(), "\"" + go + "\"", closedItself)) return false;
@@ -139,6 +146,7 @@ protected:
                 }
                 if (!closed) return true;
             }
+            unansweredHandled_ = programLogs(kUnanswered);
             std::printf("%s closed itself before the tap on %s; the server offers it again\n", cls.c_str(), go.c_str());
             sim->withState([](plat::Json& state) {
                 state["props"]["online"] = plat::Json::array({{{"menu_id", "2"}, {"is_status", 1}}});
@@ -157,6 +165,10 @@ protected:
         ADD_FAILURE() << cls << " closed itself three times before the tap on " << go;
         return false;
     }
+
+private:
+    // The time-limited offer's closings the road has answered by asking for it again.
+    std::size_t unansweredHandled_ = 0;
 };
 
 TEST_P(DemoProgramTest, EveryPopUpAndEveryListedActivityLeadsToAPageWithContent) {
@@ -189,7 +201,7 @@ TEST_P(DemoProgramTest, EveryPopUpAndEveryListedActivityLeadsToAPageWithContent)
     if (HasFatalFailure()) return;
     closeWindow(discount);
     if (HasFatalFailure()) return;
-    followPopUp("KXJHLimitTimePopView", "立即前往", "2", "pop-up-time-limit");
+    followPopUp("KXJHLimitTimePopView", "立即前往", "2", "pop-up-time-limit", true);
     if (HasFatalFailure()) return;
     closeWindow(discount);
     if (HasFatalFailure()) return;
