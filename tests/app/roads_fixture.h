@@ -98,7 +98,8 @@ protected:
             plat::describeAt(tree_, "stagedWebViews") + " staged" + " presses: " + plat::describeAt(tree_, "presses") +
             " (the last to " + plat::describeAt(tree_, "lastPressWent") +
             ") touches: " + plat::describeAt(tree_, "touches") +
-            " page touches: " + plat::describeAt(tree_, "pageTouches") + "\n";
+            " page touches: " + plat::describeAt(tree_, "pageTouches") +
+            "\nthe key window's root view: " + plat::writeJsonCompact(tree_.value("keyRoot", plat::Json())) + "\n";
         // What holds the middle of the screen, front to back: a page's node lies in it when shown.
         if (auto hit = app.ask("hit " + std::to_string(screenW() / 2) + " " + std::to_string(screenH() / 2))) {
             out += "at the middle (GTK's " + hit->value("gtk", std::string()) + "):";

@@ -77,6 +77,22 @@ Json hitAt(Point point) {
     return {{"chain", std::move(chain)}};
 }
 
+// Where the key window's root controller keeps its view: a presenter's view leaves the window
+// while it is covered and must come back when the cover goes.
+Json rootViewOf(const Window& window) {
+    auto controller = window.rootViewController();
+    if (!controller || !controller->isViewLoaded()) return nullptr;
+    const auto& view = *controller->view();
+    const Window* in = view.window();
+    return {{"class", controller->className()},
+            {"inWindow", in == &window},
+            {"superview", view.superviewPtr() ? describeView(*view.superviewPtr()).value("class", std::string()) : ""},
+            {"hidden", view.isHidden()},
+            {"alpha", view.alpha()},
+            {"interaction", view.isUserInteractionEnabled()},
+            {"frame", frameJson(view.frame())}};
+}
+
 std::string topControllerOf(const Window& window) {
     auto controller = window.rootViewController();
     if (!controller) return {};
@@ -114,7 +130,10 @@ struct TestControl::State : std::enable_shared_from_this<State> {
             windows.push_back({{"level", w->windowLevel()}, {"top", topControllerOf(*w)}, {"views", std::move(views)}});
         }
         answer["windows"] = std::move(windows);
-        if (auto key = app.keyWindow()) answer["top"] = topControllerOf(*key);
+        if (auto key = app.keyWindow()) {
+            answer["top"] = topControllerOf(*key);
+            answer["keyRoot"] = rootViewOf(*key);
+        }
         Json pages = Json::array();
         for (const auto& f : window->stage()->shownFrames())
             pages.push_back(Json::array({f.x, f.y, f.width, f.height}));
