@@ -123,8 +123,9 @@ protected:
             };
             std::optional<road::Found> target;
             const auto ready = [&] {
-                target.reset();
-                if (tree(); findClass(cls)) target = tappable(go);
+                // tappable reads the tree afresh: the button counts only on its own pop-up.
+                target = tappable(go);
+                if (!findClass(cls)) target.reset();
                 return target.has_value() || closedItself();
             };
             if (!waitFor("\"" + go + "\" on " + cls + (closesItself ? " or its closing itself" : ""), ready))
@@ -201,7 +202,7 @@ TEST_P(DemoProgramTest, EveryPopUpAndEveryListedActivityLeadsToAPageWithContent)
     if (HasFatalFailure()) return;
     closeWindow(discount);
     if (HasFatalFailure()) return;
-    followPopUp("KXJHLimitTimePopView", "立即前往", "2", "pop-up-time-limit", true);
+    followPopUp("KXJHLimitTimePopView", "立即前往", "2", "pop-up-time-limit", /*closesItself=*/true);
     if (HasFatalFailure()) return;
     closeWindow(discount);
     if (HasFatalFailure()) return;

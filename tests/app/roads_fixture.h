@@ -95,7 +95,7 @@ protected:
             " screen: " + plat::describeAt(tree_, "screen") + " window: " + std::to_string(input.windowSize().first) +
             "x" + std::to_string(input.windowSize().second) + " animating: " + plat::describeAt(tree_, "animating") +
             " pages: " + plat::writeJsonCompact(tree_.value("webViews", plat::Json::array())) + " of " +
-            plat::describeAt(tree_, "stagedWebViews") + " staged" + " presses: " + plat::describeAt(tree_, "presses") +
+            plat::describeAt(tree_, "stagedWebViews") + " staged presses: " + plat::describeAt(tree_, "presses") +
             " (the last to " + plat::describeAt(tree_, "lastPressWent") +
             ") touches: " + plat::describeAt(tree_, "touches") +
             " page touches: " + plat::describeAt(tree_, "pageTouches") +

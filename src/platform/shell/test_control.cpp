@@ -83,10 +83,9 @@ Json rootViewOf(const Window& window) {
     auto controller = window.rootViewController();
     if (!controller || !controller->isViewLoaded()) return nullptr;
     const auto& view = *controller->view();
-    const Window* in = view.window();
     return {{"class", controller->className()},
-            {"inWindow", in == &window},
-            {"superview", view.superviewPtr() ? describeView(*view.superviewPtr()).value("class", std::string()) : ""},
+            {"inWindow", view.window() == &window},
+            {"superview", view.superviewPtr() ? view.superviewPtr()->className() : ""},
             {"hidden", view.isHidden()},
             {"alpha", view.alpha()},
             {"interaction", view.isUserInteractionEnabled()},
