@@ -53,6 +53,8 @@ plat::Result<AccountSettings> AccountSettings::load() {
 // The slot keeps the settings, so the reference stays good until they are replaced.
 const AccountSettings& AccountSettings::current() { return *gCurrent.get(); }
 
+std::shared_ptr<const AccountSettings> AccountSettings::shared() { return gCurrent.get(); }
+
 void AccountSettings::setCurrentForTesting(std::optional<AccountSettings> settings) {
     if (settings) {
         gCurrent.install(std::make_shared<const AccountSettings>(std::move(*settings)));

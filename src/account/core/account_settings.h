@@ -4,6 +4,7 @@
 // "$XDG_CONFIG_HOME/gameclient/settings/account.json" (or ~/.config/...) overrides it member by
 // member. Nothing here is ever logged.
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,6 +34,9 @@ struct AccountSettings {
     // The settings in use: loaded once; a failure to load is logged once and leaves empty
     // settings (no table: nothing can be coded, so every scrambled request fails locally).
     static const AccountSettings& current();
+    // The same settings, held: for a reader off the main thread, which a test's replacement of the
+    // settings must not pull from under.
+    static std::shared_ptr<const AccountSettings> shared();
     // Replaces the settings in use (tests, the demo run pointing at the simulator).
     static void setCurrentForTesting(std::optional<AccountSettings> settings);
 

@@ -5,18 +5,19 @@
 #include "platform/foundation/log.h"
 
 std::optional<std::string> DecodeGzipBase64::codingJSON(const plat::Json& parameters) {
-    const auto& settings = AccountSettings::current();
-    if (!settings.hasScrambleTable()) {
+    const auto settings = AccountSettings::shared();
+    if (!settings->hasScrambleTable()) {
         plat::logError("account", "no request-coding table: the request cannot be coded");
         return std::nullopt;
     }
-    return codingJSON(parameters, settings.scrambleTable);
+    return codingJSON(parameters, settings->scrambleTable);
 }
 
 std::optional<plat::Json> DecodeGzipBase64::decodingJSON(std::string_view data) {
-    const auto& settings = AccountSettings::current();
-    if (!settings.hasScrambleTable()) return std::nullopt;
-    return decodingJSON(data, settings.scrambleTable);
+    // Replies are read on the network thread.
+    const auto settings = AccountSettings::shared();
+    if (!settings->hasScrambleTable()) return std::nullopt;
+    return decodingJSON(data, settings->scrambleTable);
 }
 
-std::vector<std::string> DecodeGzipBase64::getArray() { return AccountSettings::current().scrambleTable.entries; }
+std::vector<std::string> DecodeGzipBase64::getArray() { return AccountSettings::shared()->scrambleTable.entries; }
