@@ -615,6 +615,7 @@ std::vector<PlatPaintedLayer*>& liveLayers() {
 std::atomic<bool> gRefreshQueued{false};
 std::atomic<std::uint64_t> gPageBlursMade{0};
 std::atomic<std::uint64_t> gPagesDrawn{0};
+std::atomic<std::uint64_t> gLayerFrames{0};
 
 gboolean refreshLayers(gpointer) {
     gRefreshQueued.store(false);
@@ -704,6 +705,7 @@ std::vector<double> pageBlurPieces(PlatPaintedLayer* self, const std::vector<pla
 
 void layerSnapshot(GtkWidget* widget, GtkSnapshot* snapshot) {
     auto* self = asLayer(widget);
+    gLayerFrames.fetch_add(1, std::memory_order_relaxed);
     self->framePending = false;
     *self->paintedHoles = holesOf(self);
     self->blursPages = false;
@@ -832,6 +834,8 @@ GtkWidget* paintedLayerNew(ShownFramesSource frames, GtkWidget* pages) {
 std::uint64_t pageBlursMade() { return gPageBlursMade.load(std::memory_order_relaxed); }
 
 std::uint64_t pagesDrawnAnew() { return gPagesDrawn.load(std::memory_order_relaxed); }
+
+std::uint64_t layerFramesPainted() { return gLayerFrames.load(std::memory_order_relaxed); }
 
 void paintedLayerSetBeforeRefresh(GtkWidget* widget, std::function<void()> beforeRefresh) {
     *asLayer(widget)->beforeRefresh = std::move(beforeRefresh);

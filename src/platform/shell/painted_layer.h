@@ -141,6 +141,8 @@ GskRenderNode* drawnNode(GskRenderNode* node, int scale);
 std::uint64_t pageBlursMade();
 // How many times the pages under a layer have drawn anew (tests tell a page's late frame by it).
 std::uint64_t pagesDrawnAnew();
+// How many frames the layers have painted (a frame clock's cycle may paint none of them).
+std::uint64_t layerFramesPainted();
 
 // Runs before every refresh of the layer (the window follows its controllers' orientation there).
 void paintedLayerSetBeforeRefresh(GtkWidget* layer, std::function<void()> beforeRefresh);

@@ -590,18 +590,21 @@ void distribute(double delta, bool flexA, bool flexB, bool flexC, double& a, dou
 void View::resizeSubviews(Size oldSize) {
     const Size now = bounds().size;
     const auto subs = subviews_;
-    for (auto& s : subs) {
-        const unsigned m = s->autoresizingMask_;
-        if (m == autoresizing::None) continue;
-        Rect f = s->frame();
-        double left = f.origin.x, width = f.size.width, right = oldSize.width - f.origin.x - f.size.width;
-        distribute(now.width - oldSize.width, m & autoresizing::FlexibleLeftMargin, m & autoresizing::FlexibleWidth,
-                   m & autoresizing::FlexibleRightMargin, left, width, right);
-        double top = f.origin.y, height = f.size.height, bottom = oldSize.height - f.origin.y - f.size.height;
-        distribute(now.height - oldSize.height, m & autoresizing::FlexibleTopMargin, m & autoresizing::FlexibleHeight,
-                   m & autoresizing::FlexibleBottomMargin, top, height, bottom);
-        s->setFrame({left, top, std::max(0.0, width), std::max(0.0, height)});
-    }
+    for (auto& s : subs)
+        s->autoresize(oldSize, now);
+}
+
+void View::autoresize(Size oldSize, Size newSize) {
+    const unsigned m = autoresizingMask_;
+    if (m == autoresizing::None || oldSize == newSize) return;
+    const Rect f = frame();
+    double left = f.origin.x, width = f.size.width, right = oldSize.width - f.origin.x - f.size.width;
+    distribute(newSize.width - oldSize.width, m & autoresizing::FlexibleLeftMargin, m & autoresizing::FlexibleWidth,
+               m & autoresizing::FlexibleRightMargin, left, width, right);
+    double top = f.origin.y, height = f.size.height, bottom = oldSize.height - f.origin.y - f.size.height;
+    distribute(newSize.height - oldSize.height, m & autoresizing::FlexibleTopMargin, m & autoresizing::FlexibleHeight,
+               m & autoresizing::FlexibleBottomMargin, top, height, bottom);
+    setFrame({left, top, std::max(0.0, width), std::max(0.0, height)});
 }
 
 EdgeInsets View::safeAreaInsets() const {

@@ -264,6 +264,9 @@ public:
     unsigned autoresizingMask() const { return autoresizingMask_; }
     void setAutoresizingMask(unsigned m) { autoresizingMask_ = m; }
     bool autoresizesSubviews() const { return autoresizesSubviews_; }
+    // Moves and sizes this view by its autoresizing mask as if its superview had gone from
+    // `oldSize` to `newSize` (for a view that was out of its superview meanwhile).
+    void autoresize(Size oldSize, Size newSize);
     void setAutoresizesSubviews(bool a) { autoresizesSubviews_ = a; }
     // The window's safe-area insets where they overlap this view.
     EdgeInsets safeAreaInsets() const;

@@ -223,6 +223,7 @@ void ViewController::presentViewController(std::shared_ptr<ViewController> contr
                 self->hiddenIndex_ =
                     static_cast<std::size_t>(std::find(subs.begin(), subs.end(), self->view_) - subs.begin());
                 self->hiddenSuperview_ = sup;
+                self->hiddenSuperviewSize_ = sup->bounds().size;
                 self->view_->removeFromSuperview();
             }
             self->endAppearanceTransition();
@@ -273,6 +274,8 @@ void ViewController::dismissPresented(bool animated, std::function<void()> compl
     controller->beingDismissed_ = true;
     if (!over && view_ && !view_->superview()) {
         if (auto sup = hiddenSuperview_.lock()) {
+            // Back as its autoresizing would have kept it through a turn it missed.
+            view_->autoresize(hiddenSuperviewSize_, sup->bounds().size);
             sup->insertSubview(view_, std::min(hiddenIndex_, sup->subviews().size()));
         }
         hiddenSuperview_.reset();

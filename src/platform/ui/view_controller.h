@@ -182,6 +182,8 @@ private:
     // Where the presenter's view was when a full-screen presentation took it off screen.
     std::weak_ptr<View> hiddenSuperview_;
     std::size_t hiddenIndex_ = 0;
+    // Its size then: the window may have turned while the view was away.
+    Size hiddenSuperviewSize_;
 };
 
 // Whether the status bar shows now (the front-most full-screen controller's preference).

@@ -274,6 +274,7 @@ TEST_F(ShellWindowTest, WindowFollowsThePortraitControllerAndBack) {
     shell_->refresh();
     EXPECT_TRUE(isLandscape(Application::shared().statusBarOrientation()));
     EXPECT_EQ(window->bounds().size, (Size{640, 360}));
+    EXPECT_EQ(game->view()->frame(), (Rect{0, 0, 640, 360}));
     EXPECT_TRUE(shell_->toggleOrientation());
 }
 
@@ -569,21 +570,13 @@ TEST_F(ShellWindowTest, TicksOverABlurredPageBlurNothingAnew) {
     shell_->refresh();
     engine.runUntil([&] { return gtk_widget_get_mapped(webKitWidget()); }, "the node shows its page");
     ASSERT_EQ(blursOverPages(shell_->stage()->shownFrames()).size(), 1u);
-    // One frame of the window: GTK draws on its frame clock, which a loaded machine may hold
-    // back, so a frame is over only once the clock painted after the layer was asked to draw.
-    int paints = 0;
-    GdkFrameClock* clock = gtk_widget_get_frame_clock(GTK_WIDGET(shell_->window()));
-    ASSERT_NE(clock, nullptr);
-    struct Counting {
-        GdkFrameClock* clock;
-        gulong handler;
-        ~Counting() { g_signal_handler_disconnect(clock, handler); }
-    } counting{clock, g_signal_connect_swapped(clock, "after-paint", G_CALLBACK(+[](int* n) { ++*n; }), &paints)};
+    // One frame of the window: the layer itself painted after it was asked to draw. A cycle of
+    // GTK's frame clock is no proof: a loaded machine may hold the window's paint back.
     const auto frame = [&] {
         shell_->refresh();
         gtk_widget_queue_draw(shell_->paintedLayer());
-        const int before = paints;
-        engine.runUntil([&] { return paints > before; }, "a frame is painted");
+        const auto before = layerFramesPainted();
+        engine.runUntil([&] { return layerFramesPainted() > before; }, "the layer paints a frame");
         engine.drain();
     };
     // Let the page's first frames and the texts' first paints settle.

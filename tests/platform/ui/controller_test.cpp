@@ -139,6 +139,27 @@ TEST_F(Controllers, DismissalBeforeThePresentationFinishedLeavesThePresenterOnSc
     EXPECT_EQ(a->presentedViewController(), next);
 }
 
+// The window turns while a full-screen presentation covers the presenter (its view is off screen,
+// so autoresizing does not reach it), and turns back after the dismissal: the presenter's view
+// fills the window again instead of keeping a size from before the turns.
+TEST_F(Controllers, PresenterFillsAWindowThatTurnedWhileItWasCovered) {
+    auto a = page("A");
+    window->setRootViewController(a);
+    const Rect wide = window->bounds();
+    const Rect tall{0, 0, wide.height(), wide.width()};
+    auto sheet = page("S");
+    sheet->setModalPresentationStyle(ModalPresentationStyle::FullScreen);
+    a->presentViewController(sheet, true);
+    env.advance(seconds(1));
+    ASSERT_EQ(a->view()->superviewPtr(), nullptr);
+    window->setFrame(tall);
+    sheet->dismissViewControllerAnimated(true);
+    env.advance(seconds(1));
+    EXPECT_EQ(a->view()->frame(), tall);
+    window->setFrame(wide);
+    EXPECT_EQ(a->view()->frame(), wide);
+}
+
 // A tab bar presented with a slide-in on a screen with a bottom safe area ends at the window's
 // bottom, as tall as the bar and the inset, also when a layout ran while it was below the window.
 TEST_F(Controllers, SlidInTabBarSitsOnTheSafeAreaAtTheBottom) {
