@@ -9,6 +9,7 @@
 #include "platform/foundation/log.h"
 #include "platform/shell/painted_layer.h"
 #include "platform/shell/shell_log.h"
+#include "platform/ui/animation_probe.h"
 #include "platform/ui/application.h"
 #include "platform/ui/orientation.h"
 #include "platform/ui/text_input.h"
@@ -218,8 +219,9 @@ bool ShellWindow::toggleOrientation() {
 }
 
 void ShellWindow::followControllers() {
-    // A presentation or a push in flight finishes in the orientation it started in.
-    if (needsContinuousRedraw()) return;
+    // A presentation or a push in flight finishes in the orientation it started in. A spinner or
+    // another endless animation holds nothing back: it may run for as long as a page loads.
+    if (endingAnimationCount() > 0) return;
     auto& app = Application::shared();
     const InterfaceOrientation now = app.statusBarOrientation();
     // Until a controller turned it, the orientation shown is the player's (whoever set it).

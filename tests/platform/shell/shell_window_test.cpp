@@ -15,6 +15,7 @@
 #include "platform/shell/painted_layer.h"
 #include "platform/shell/shell_program.h"
 #include "platform/shell/webkit_web_view.h"
+#include "platform/ui/activity_indicator.h"
 #include "platform/ui/application.h"
 #include "platform/ui/label.h"
 #include "platform/ui/orientation.h"
@@ -262,6 +263,10 @@ TEST_F(ShellWindowTest, WindowFollowsThePortraitControllerAndBack) {
     };
     ASSERT_TRUE(Engine::shared().runUntil([&] { return windowSize() == std::pair{640, 360}; }, "landscape"));
 
+    // The game's spinner, which runs while its page loads, does not hold the turns back.
+    auto spinner = std::make_shared<ActivityIndicatorView>(ActivityIndicatorStyle::Gray);
+    game->view()->addSubview(spinner);
+    spinner->startAnimating();
     game->presentViewController(std::make_shared<PortraitOnly>(), false);
     shell_->refresh();
     EXPECT_EQ(Application::shared().statusBarOrientation(), InterfaceOrientation::Portrait);
