@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/json_transport.h"
 #include "platform/foundation/notification_center.h"
 #include "props/core/tool.h"
 #include "props/sdk/props_sdk.h"
@@ -44,6 +45,12 @@ inline const char* formName(Form form) {
     return "";
 }
 inline bool isLandscape(Form form) { return form == Form::Gifts || form == Form::Discount || form == Form::Mall; }
+
+// The transport's time-out, on the real clock, for a case whose answer never comes: short enough
+// to keep the test quick, yet wide enough that the lost request reaches the simulator and the
+// reloads that follow it are answered on a crowded machine (400 ms cut them under the thread
+// sanitizer at a load average of 40).
+inline constexpr plat::Duration kLostAnswerTimeout = std::chrono::seconds(5);
 
 using menus_test::items;
 
@@ -98,6 +105,7 @@ protected:
     }
     void TearDown() override {
         window_.reset();
+        KXJHJsonTransport::setTimeoutForTesting(std::nullopt);
         KXPropsSDK::resetForTesting();
         FrameTest::TearDown();
     }

@@ -74,7 +74,8 @@ TEST_P(PostOnceTest, DroppedConnectionAfterARedirectNeverSendsThePostAgain) {
     drop.times = 1;
     server->addFault(drop);
 
-    const Completion done = sendAndWait(env, URLRequest::formPost(server.url("/channel/pay"), {{"order", "O1"}}, 10s));
+    const Completion done =
+        sendAndWait(env, URLRequest::formPost(server.url("/channel/pay"), {{"order", "O1"}}, test::kAnswerPatience));
     const auto& result = done.result;
 
     int postsAtOrigin = 0, postsAtTarget = 0;
@@ -130,9 +131,10 @@ TEST_P(RedirectChainTest, ALoopOrALongChainEndsInOneErrorAfterABoundedNumberOfRe
                           return reply;
                       });
     }
-    const URLRequest request = std::string_view(c.method) == "POST"
-                                   ? URLRequest::formPost(server.url("/channel/hop0"), {{"order", "O1"}}, 10s)
-                                   : URLRequest(server.url("/channel/hop0"));
+    const URLRequest request =
+        std::string_view(c.method) == "POST"
+            ? URLRequest::formPost(server.url("/channel/hop0"), {{"order", "O1"}}, test::kAnswerPatience)
+            : URLRequest(server.url("/channel/hop0"));
     const Completion done = sendAndWait(env, request);
 
     EXPECT_EQ(done.calls, 1);

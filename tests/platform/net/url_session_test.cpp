@@ -24,6 +24,7 @@ using opsim::Fault;
 using plat::URLDelivery;
 using plat::URLErrorCode;
 using plat::URLRequest;
+using test::kAnswerPatience;
 
 // One completion as the test sees it: what arrived, where it ran and how often.
 struct Outcome {
@@ -121,12 +122,12 @@ public:
                 std::unique_lock lock(mutex_);
                 started_ = true;
                 gate_.notify_all();
-                gate_.wait_for(lock, 10s, [&] { return released_; });
+                gate_.wait_for(lock, kAnswerPatience, [&] { return released_; });
             }
             if (then) then();
         });
         std::unique_lock lock(mutex_);
-        return gate_.wait_for(lock, 10s, [&] { return started_; });
+        return gate_.wait_for(lock, kAnswerPatience, [&] { return started_; });
     }
     void release() {
         {
@@ -145,7 +146,7 @@ private:
 struct TransportCase {
     const char* name;
     std::function<std::optional<Fault>(const std::string& path)> fault = {};
-    plat::Duration timeout = 10s;
+    plat::Duration timeout = kAnswerPatience;
     bool refused = false;
     std::string address = {};  // instead of the simulator's
     bool requireSuccessStatus = false;
@@ -268,7 +269,7 @@ TEST_P(URLSessionTest, FormPostArrivesAsSent) {
                                                {"space", "a b"},
                                                {"zh", "中文"},
                                                {"empty", ""}},
-                                              3s);
+                                              kAnswerPatience);
     request.addValue("1001", "gameId");
     request.addValue("256", "platformId");
     request.addValue("2", "osType");
@@ -394,7 +395,8 @@ TEST_P(URLSessionTest, DroppedPostOnAReusedConnectionIsSentOnceAndFails) {
     keepAlive->addFault(drop);
 
     ASSERT_TRUE(sendAndWait(URLRequest(keepAlive.url("/channel/echo"))).ok());
-    auto outcome = send(URLRequest::formPost(keepAlive.url("/channel/order"), {{"order", "O1"}, {"nonce", "n1"}}, 10s));
+    auto outcome = send(
+        URLRequest::formPost(keepAlive.url("/channel/order"), {{"order", "O1"}, {"nonce", "n1"}}, kAnswerPatience));
     ASSERT_TRUE(env.runUntil([&] { return outcome->done(); }, 1h, "completion"));
     expectDeliveredOnce(*outcome, "dropped POST");
     const plat::URLResult result = outcome->get();
@@ -411,7 +413,7 @@ TEST_P(URLSessionTest, TimeOutIsPerRequest) {
     URLRequest quick(server.url("/props/echo"));
     quick.timeout = 50ms;
     URLRequest patient(server.url("/props/echo"));
-    patient.timeout = 10s;
+    patient.timeout = kAnswerPatience;
     auto a = send(quick);
     auto b = send(patient);
     ASSERT_TRUE(env.runUntil([&] { return a->done() && b->done(); }));
@@ -475,7 +477,8 @@ TEST_P(URLSessionTest, InvalidatedSessionCancelsRunningAndLaterTasks) {
 TEST_P(URLSessionTest, ManyRequestsAtOnceAllComplete) {
     std::vector<std::shared_ptr<Outcome>> outcomes;
     for (int i = 0; i < 64; ++i) {
-        outcomes.push_back(send(URLRequest::formPost(server.url("/channel/echo"), {{"i", std::to_string(i)}}, 10s)));
+        outcomes.push_back(
+            send(URLRequest::formPost(server.url("/channel/echo"), {{"i", std::to_string(i)}}, kAnswerPatience)));
     }
     ASSERT_TRUE(
         env.runUntil([&] { return std::all_of(outcomes.begin(), outcomes.end(), [](auto& o) { return o->done(); }); }));
@@ -508,7 +511,7 @@ TEST(URLSessionDelegateQueue, CompletionsRunAsTheQueuesTasksInOrderAndNeverNeste
         order.push_back(what);
     };
     auto post = [&](int i) {
-        return URLRequest::formPost(server.url("/channel/echo"), {{"i", std::to_string(i)}}, 10s);
+        return URLRequest::formPost(server.url("/channel/echo"), {{"i", std::to_string(i)}}, kAnswerPatience);
     };
     // Each completion checks it is alone on the queue and not inside another completion.
     std::function<void(int)> sendChain = [&](int i) {
@@ -640,11 +643,11 @@ TEST(URLSessionDelegateQueue, ASlowCompletionHoldsUpNoOtherTransfer) {
         std::unique_lock lock(mutex);
         slowRunning = true;
         changed.notify_all();
-        otherSeenInTime = changed.wait_for(lock, 10s, [&] { return otherDone; });
+        otherSeenInTime = changed.wait_for(lock, kAnswerPatience, [&] { return otherDone; });
     });
     {
         std::unique_lock lock(mutex);
-        ASSERT_TRUE(changed.wait_for(lock, 10s, [&] { return slowRunning; }));
+        ASSERT_TRUE(changed.wait_for(lock, kAnswerPatience, [&] { return slowRunning; }));
     }
     other->send(post("/channel/echo"), [&](plat::URLResult result) {
         std::lock_guard lock(mutex);
