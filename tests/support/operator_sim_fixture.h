@@ -8,7 +8,6 @@
 //   EXPECT_EQ(sim->requests().at(0).param("game_id"), "1");
 #include <sys/types.h>
 
-#include <chrono>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -18,11 +17,6 @@
 #include "platform/foundation/result.h"
 
 namespace test {
-
-// How long a request the simulator answers, or a thread's step that waits on one, may take on a
-// crowded machine (64 requests at once took over 10 s under the thread sanitizer at a load average
-// of 40): it only ends a test that would otherwise hang, and is never what a test measures.
-inline constexpr std::chrono::seconds kAnswerPatience{60};
 
 class OperatorSimServer {
 public:

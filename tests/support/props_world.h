@@ -21,6 +21,7 @@
 #include "props/core/props_windows.h"
 #include "props/core/tool.h"
 #include "support/temp_dir.h"
+#include "support/test_env.h"
 
 namespace test {
 
@@ -40,6 +41,9 @@ public:
         settings.serverBaseURL = baseURL;
         KXJHPropsSettings::setForTesting(settings);
         KXJHNetworkManager::setSessionForTesting(plat::URLSession::create({}, sessionName));
+        // The simulator answers every request unless a test makes it lose one (and then shortens the
+        // time-out itself); the shipped 3 s on the real clock is more than a crowded machine promises.
+        KXJHJsonTransport::setTimeoutForTesting(kAnswerPatience);
     }
 
     std::filesystem::path defaultsFile() const { return dir_.path() / "defaults.plist"; }

@@ -35,6 +35,11 @@
 
 namespace test {
 
+// The real-time limit of a request a server answers, or of a thread's step that waits on one: a
+// crowded machine may take long (64 requests at once took over 10 s under the thread sanitizer at a
+// load average of 40). It only ends a test that would otherwise hang, and is never what is measured.
+inline constexpr std::chrono::seconds kAnswerPatience{60};
+
 class TestEnv {
 public:
     // Calendar time the virtual clock starts at, unless the test sets another:

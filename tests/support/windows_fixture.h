@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "kit/json_transport.h"
 #include "platform/foundation/notification_center.h"
 #include "props/core/tool.h"
 #include "props/sdk/props_sdk.h"
@@ -105,7 +104,6 @@ protected:
     }
     void TearDown() override {
         window_.reset();
-        KXJHJsonTransport::setTimeoutForTesting(std::nullopt);
         KXPropsSDK::resetForTesting();
         FrameTest::TearDown();
     }
