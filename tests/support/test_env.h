@@ -40,6 +40,12 @@ namespace test {
 // load average of 40). It only ends a test that would otherwise hang, and is never what is measured.
 inline constexpr std::chrono::seconds kAnswerPatience{60};
 
+// The transport's time-out, on the real clock, for a case whose answer never comes: short enough
+// to keep the test quick, yet wide enough that the lost request reaches the simulator and the
+// polls and reloads that follow it in the same case are answered on a crowded machine (400 ms cut
+// them under the thread sanitizer at a load average of 40).
+inline constexpr std::chrono::seconds kLostAnswerTimeout{5};
+
 class TestEnv {
 public:
     // Calendar time the virtual clock starts at, unless the test sets another:

@@ -45,12 +45,6 @@ inline const char* formName(Form form) {
 }
 inline bool isLandscape(Form form) { return form == Form::Gifts || form == Form::Discount || form == Form::Mall; }
 
-// The transport's time-out, on the real clock, for a case whose answer never comes: short enough
-// to keep the test quick, yet wide enough that the lost request reaches the simulator and the
-// reloads that follow it are answered on a crowded machine (400 ms cut them under the thread
-// sanitizer at a load average of 40).
-inline constexpr plat::Duration kLostAnswerTimeout = std::chrono::seconds(5);
-
 using menus_test::items;
 
 class RecordingDelegate final : public KXPropsSDKDelegate {

@@ -379,8 +379,8 @@ bool WebKitWebViewImpl::isLoading() const { return webkit_web_view_is_loading(vi
 
 void WebKitWebViewImpl::beginLoad() {
     disarmTimeout();
-    // A load stopped by its time-out that the engine still winds up is no longer this view's news.
-    timedOut_ = false;
+    startedThisLoad_ = false;
+    if (stopped_ != Stopped::Nothing) newLoadSinceStop_ = true;
 }
 
 void WebKitWebViewImpl::armTimeout(double seconds) {
@@ -393,7 +393,9 @@ void WebKitWebViewImpl::armTimeout(double seconds) {
         // Told here, not from the cancel that follows: a load the engine had not begun yet (a slow
         // web process) starts and ends later as a mere cancellation, which would hide the time-out,
         // and the page would wait for ever. Until then the stopped load's events are not passed on.
-        timedOut_ = true;
+        stopped_ = startedThisLoad_ ? Stopped::End : Stopped::StartAndEnd;
+        newLoadSinceStop_ = false;
+        heldStart_ = false;
         webkit_web_view_stop_loading(view_);
         reportFailure(WEBKIT_LOAD_STARTED, WebError{WebErrorCode::TimedOut, "The request timed out.", url()});
     });
@@ -494,15 +496,24 @@ void WebKitWebViewImpl::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpo
     const auto delegate = self->navigationDelegate();
     switch (event) {
         case WEBKIT_LOAD_STARTED:
-            if (self->timedOut_) break;  // the load its time-out stopped, starting late
+            if (self->stopped_ == Stopped::StartAndEnd) {  // the load its time-out stopped, starting late
+                self->stopped_ = Stopped::End;
+                self->heldStart_ = self->newLoadSinceStop_;
+                break;
+            }
+            self->tellHeldStart();  // a start not followed by a cancellation was a load's own
+            self->stopped_ = Stopped::Nothing;
             ++self->loadGeneration_;
             self->failedThisLoad_ = false;
+            self->startedThisLoad_ = true;
             if (delegate) delegate->didStartProvisionalNavigation(*self);
             break;
         case WEBKIT_LOAD_REDIRECTED:
+            self->tellHeldStart();
             if (delegate) delegate->didReceiveServerRedirectForProvisionalNavigation(*self);
             break;
         case WEBKIT_LOAD_COMMITTED:
+            self->tellHeldStart();
             self->disarmTimeout();
             if (delegate) delegate->didCommitNavigation(*self);
             break;
@@ -560,6 +571,18 @@ void WebKitWebViewImpl::finishUnlessCut() {
         pending);
 }
 
+// The stopped load never came: the start held back as its own was the new load's.
+void WebKitWebViewImpl::tellHeldStart() {
+    if (!heldStart_) return;
+    heldStart_ = false;
+    stopped_ = Stopped::Nothing;
+    newLoadSinceStop_ = false;
+    ++loadGeneration_;
+    failedThisLoad_ = false;
+    startedThisLoad_ = true;
+    if (const auto delegate = navigationDelegate()) delegate->didStartProvisionalNavigation(*this);
+}
+
 void WebKitWebViewImpl::reportFailure(WebKitLoadEvent event, const WebError& error) {
     failedThisLoad_ = true;
     disarmTimeout();
@@ -576,11 +599,16 @@ void WebKitWebViewImpl::reportFailure(WebKitLoadEvent event, const WebError& err
 gboolean WebKitWebViewImpl::onLoadFailed(WebKitWebView*, WebKitLoadEvent event, gchar* uri, GError* error,
                                          gpointer data) {
     auto* self = static_cast<WebKitWebViewImpl*>(data);
-    // The end of a load its time-out stopped has been told already.
-    if (self->timedOut_) {
-        self->timedOut_ = false;
+    // The end of a load its time-out stopped has been told already. Once a new load was asked for,
+    // only a cancellation is taken for it: any other failure is the new load's.
+    const bool cancelled = g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED);
+    if (self->stopped_ != Stopped::Nothing && (cancelled || !self->newLoadSinceStop_)) {
+        self->stopped_ = Stopped::Nothing;
+        self->heldStart_ = false;
+        self->newLoadSinceStop_ = false;
         return TRUE;
     }
+    self->tellHeldStart();
     self->reportFailure(event, WebError{errorCodeOf(error), error->message ? error->message : "", uri ? uri : ""});
     return TRUE;  // no engine error page
 }
@@ -588,6 +616,7 @@ gboolean WebKitWebViewImpl::onLoadFailed(WebKitWebView*, WebKitLoadEvent event, 
 gboolean WebKitWebViewImpl::onLoadFailedWithTLSErrors(WebKitWebView*, gchar* uri, GTlsCertificate*,
                                                       GTlsCertificateFlags, gpointer data) {
     auto* self = static_cast<WebKitWebViewImpl*>(data);
+    self->tellHeldStart();
     self->reportFailure(WEBKIT_LOAD_STARTED, WebError{WebErrorCode::ServerCertificateUntrusted,
                                                       "The certificate for this server is invalid.", uri ? uri : ""});
     return TRUE;

@@ -94,8 +94,17 @@ private:
     unsigned timeoutGeneration_ = 0;
     unsigned loadGeneration_ = 0;
     bool timeoutArmed_ = false;
-    bool timedOut_ = false;
     bool failedThisLoad_ = false;
+    bool startedThisLoad_ = false;  // the engine has told the current load's start
+    // What is still to come of a load its time-out stopped: its start (when the engine had not
+    // begun it) and its end. Kept across a new load, whose events the engine sends after these.
+    enum class Stopped { Nothing, StartAndEnd, End };
+    Stopped stopped_ = Stopped::Nothing;
+    // A start taken for the stopped load's while a new load was asked for: it was the new load's
+    // if the engine goes on with anything but a cancellation.
+    bool heldStart_ = false;
+    bool newLoadSinceStop_ = false;
+    void tellHeldStart();
 };
 
 // Installs WebKitGTK as the factory of every later plat::makeWebView(); its views are put on

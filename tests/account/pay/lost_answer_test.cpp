@@ -48,10 +48,6 @@ const Loss kLosses[] = {
     {"500", [](std::string path) { return opsim::Fault::httpStatus(std::move(path), 500); }, false, false},
 };
 
-// The stall ends only at the transport's time-out, which runs on real time: it is shortened from
-// 60 s for the stalled cases, yet left wide enough that the polls and balance reads of the same
-// case are still answered on a crowded machine.
-constexpr auto kStallTimeout = std::chrono::seconds(5);
 // How long a real answer may take on a crowded machine before a wait is given up.
 constexpr auto kWatchdog = std::chrono::seconds(120);
 
@@ -68,7 +64,7 @@ TEST_F(LostAnswer, IsPolledNeverSentAgainAndReportedOnce) {
     for (const auto& route : kRoutes) {
         for (const auto& loss : kLosses) {
             SCOPED_TRACE(std::string(route.name) + ", " + loss.name);
-            NetWorkManager::setTimeoutForTesting(loss.stalls ? std::optional<plat::Duration>(kStallTimeout)
+            NetWorkManager::setTimeoutForTesting(loss.stalls ? std::optional<plat::Duration>(test::kLostAnswerTimeout)
                                                              : std::nullopt);
             outcomes.clear();
             sim_->clearRequests();

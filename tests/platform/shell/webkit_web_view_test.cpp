@@ -3,8 +3,14 @@
 #include "platform/shell/webkit_web_view.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -410,30 +416,90 @@ TEST_F(WebKitWebViewTest, RequestTimeOutFailsAHeldLoadOnly) {
     EXPECT_EQ(navigation_->finished, 1);
 }
 
+// Sends `signal` to this process's web content processes (started by the engine, through its
+// sandbox: descendants, not children); how many there were.
+int signalWebProcesses(int signal) {
+    int signalled = 0;
+    std::map<std::string, std::pair<std::string, std::string>> processes;  // pid: parent, name
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::ifstream stat(entry.path() / "stat");
+        std::string pid, comm, state, parent;
+        if (stat >> pid >> comm >> state >> parent) processes[pid] = {parent, comm};
+    }
+    const std::string self = std::to_string(getpid());
+    for (const auto& [pid, process] : processes) {
+        if (process.second.find("WebProces") == std::string::npos) continue;
+        for (std::string up = process.first; processes.count(up); up = processes[up].first) {
+            if (up == self) {
+                kill(std::stoi(pid), signal);
+                ++signalled;
+                break;
+            }
+            if (up == "0" || up == "1") break;
+        }
+    }
+    return signalled;
+}
+
+// Web processes stopped until let go, at the latest when the case ends (a failed assertion must
+// not leave them stopped for the next case).
+class HeldWebProcesses {
+public:
+    HeldWebProcesses() = default;
+    HeldWebProcesses(const HeldWebProcesses&) = delete;
+    HeldWebProcesses& operator=(const HeldWebProcesses&) = delete;
+    ~HeldWebProcesses() { letGo(); }
+    void hold() { held_ = signalWebProcesses(SIGSTOP) > 0; }
+    void letGo() {
+        if (held_) signalWebProcesses(SIGCONT);
+        held_ = false;
+    }
+    bool held() const { return held_; }
+
+private:
+    bool held_ = false;
+};
+
 // A time-out that passes before the engine has begun its load (a web process slow to start) is
-// told as a time-out, once: the engine starts and cancels that load late, and a cancellation
-// alone would leave the caller waiting for ever.
+// told as a time-out, once: the engine starts and cancels that load late, or never, and a
+// cancellation alone would leave the caller waiting for ever. On a slow machine the stopped
+// load's start and cancellation come only after the caller has asked for the next load: here the
+// web processes are held from the moment the engine is let go on with the load until then.
 TEST_F(WebKitWebViewTest, TimeOutBeforeTheEngineBeganTheLoadIsToldOnce) {
     auto& server = engine().server();
     server.holdPath("/held");
-    Clock::installVirtual(Clock::now(), Clock::wallNow());
-    WebRequest held(server.url("/held"));
-    held.timeoutInterval = 30;
-    view_->loadRequest(held);
-    Clock::advanceVirtual(seconds(31));  // before the engine has said anything of the load
-    engine().drain();
-    Clock::uninstallVirtual();
-    ASSERT_EQ(navigation_->errors.size(), 1u);
-    EXPECT_EQ(navigation_->errors[0].code, WebErrorCode::TimedOut);
-    // The view goes on: the next load is told as usual, and nothing more of the stopped one.
     server.setPage("/next", "<p>next</p>");
-    view_->loadRequest(WebRequest(server.url("/next")));
-    ASSERT_TRUE(engine().runUntil([&] { return navigation_->finished == 1; }, "the next page"));
-    EXPECT_EQ(navigation_->errors.size(), 1u);
-    const auto failed = std::find(navigation_->events.begin(), navigation_->events.end(), "failProvisional");
-    ASSERT_NE(failed, navigation_->events.end());
-    EXPECT_EQ(std::vector<std::string>(std::next(failed), navigation_->events.end()),
-              (std::vector<std::string>{"start", "commit", "finish"}));
+    for (const bool engineLate : {false, true}) {
+        SCOPED_TRACE(engineLate ? "the stopped load wound up after the next was asked for" : "a quick engine");
+        navigation_->events.clear();
+        navigation_->errors.clear();
+        navigation_->finished = 0;
+        // Shared with the delegate, which outlives this case.
+        const auto webProcesses = std::make_shared<HeldWebProcesses>();
+        navigation_->decide = [engineLate, webProcesses](WebView&, const NavigationAction& action,
+                                                         NavigationDecisionHandler handler) {
+            if (engineLate && action.request.url.find("/held") != std::string::npos) webProcesses->hold();
+            handler(NavigationDecision::allow());
+        };
+        Clock::installVirtual(Clock::now(), Clock::wallNow());
+        WebRequest request(server.url("/held"));
+        request.timeoutInterval = 30;
+        view_->loadRequest(request);
+        if (engineLate) {
+            ASSERT_TRUE(engine().runUntil([&] { return webProcesses->held(); }, "the engine to ask for the held load"));
+        }
+        Clock::advanceVirtual(seconds(31));  // before the engine has said anything of the load
+        engine().drain();
+        Clock::uninstallVirtual();
+        ASSERT_EQ(navigation_->errors.size(), 1u);
+        EXPECT_EQ(navigation_->errors[0].code, WebErrorCode::TimedOut);
+        // The view goes on: the next load is told as usual, and nothing more of the stopped one.
+        view_->loadRequest(WebRequest(server.url("/next")));
+        webProcesses->letGo();
+        ASSERT_TRUE(engine().runUntil([&] { return navigation_->finished == 1; }, "the next page"));
+        EXPECT_EQ(navigation_->errors.size(), 1u);
+        EXPECT_EQ(navigation_->events, (std::vector<std::string>{"failProvisional", "start", "commit", "finish"}));
+    }
 }
 
 TEST_F(WebKitWebViewTest, ConfirmAnsweredNatively) {

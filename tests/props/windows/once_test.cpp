@@ -120,7 +120,7 @@ TEST_F(WindowOnce, ALostOrderIsToldAndReloadsBeforeTheNextTapCanOrder) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(formName(form)) + " " + c.name);
             freshWorld();
-            KXJHJsonTransport::setTimeoutForTesting(kLostAnswerTimeout);
+            KXJHJsonTransport::setTimeoutForTesting(test::kLostAnswerTimeout);
             delegate_->orders.clear();
             open(form, {mall ? "14" : "18"});
             const KXJHCellEventData data = mall ? KXJHCellEventData(activation("1401")) : pack("g18", "大额一", "648");

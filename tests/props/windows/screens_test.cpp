@@ -108,7 +108,7 @@ TEST_F(WindowScreens, LostOrderToast) {
         SCOPED_TRACE(formName(form));
         freshWorld();
         KXJHOverlay::install(std::make_shared<KXJHHUDOverlay>());
-        KXJHJsonTransport::setTimeoutForTesting(kLostAnswerTimeout);
+        KXJHJsonTransport::setTimeoutForTesting(test::kLostAnswerTimeout);
         auto lost = opsim::Fault::noAnswer("/props/neworder/index");
         lost.times = 1;
         sim_->addFault(lost);

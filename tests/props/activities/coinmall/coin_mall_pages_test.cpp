@@ -289,7 +289,7 @@ TEST_F(CoinMallPages, ALostExchangeIsToldAndReloadsBalanceAndList) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(windows_test::formName(form)) + " " + c.name);
             openFresh(form, 0);
-            KXJHJsonTransport::setTimeoutForTesting(windows_test::kLostAnswerTimeout);
+            KXJHJsonTransport::setTimeoutForTesting(test::kLostAnswerTimeout);
             recordEvents();
             ui.tap(*mall()->shopBtn);
             ui.tap(*rows().at(0)->getBtn);
