@@ -1,6 +1,7 @@
 #include "platform/shell/webkit_web_view.h"
 
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -319,7 +320,11 @@ WebKitWebViewImpl::~WebKitWebViewImpl() {
         webkit_user_content_manager_unregister_script_message_handler(contentManager_, name.c_str(), nullptr);
         delete slot;
     }
-    g_idle_add(releaseLater, new DeferredRelease{view_, contentManager_, noScrollSheet_, stage_});
+    // A destructor cannot throw: without memory for the deferred release the engine's objects are
+    // left to the process's end rather than released from inside a call that may still use them.
+    if (auto* release = new (std::nothrow) DeferredRelease{view_, contentManager_, noScrollSheet_, stage_}) {
+        g_idle_add(releaseLater, release);
+    }
 }
 
 // ---- Loading ----
