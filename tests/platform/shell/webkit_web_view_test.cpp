@@ -100,11 +100,14 @@ protected:
 
     void SetUp() override {
         ASSERT_NE(dynamic_cast<WebKitWebViewImpl*>(view_.get()), nullptr);
-        // Whatever the last test left loading ends here, unheard.
-        view_->setNavigationDelegate({});
+        // Whatever the last test left loading ends here, unheard. The blank page is waited for by
+        // its own finish: the engine is not loading yet when a stopped load's late cancellation
+        // arrives first, and the blank page's news would then reach the next test's delegate.
+        const auto blank = std::make_shared<NavigationLog>();
+        view_->setNavigationDelegate(blank);
         view_->setUIDelegate({});
         view_->loadHTMLString("", "about:blank");
-        engine().runUntil([] { return !view_->isLoading(); }, "a blank page");
+        ASSERT_TRUE(engine().runUntil([&] { return blank->finished > 0; }, "a blank page"));
         view_->removeScriptMessageHandler("eventComplete");
         view_->removeScriptMessageHandler("echo");
         ASSERT_TRUE(view_->addScriptMessageHandler(bridge_, "eventComplete").ok());
