@@ -23,7 +23,8 @@ for kind in polite deaf; do
   "$root/tests/support/with-keyring" bash "$dir/leave-$kind" "$dir/$kind.pid" >"$dir/$kind.out"
   pid=$(cat "$dir/$kind.pid")
   if alive "$pid"; then
-    echo "FAIL: the $kind background process $pid outlived with-keyring" >&2
+    echo "FAIL: the $kind background process $pid outlived with-keyring" \
+      "(state $(awk '{print $3}' "/proc/$pid/stat" 2>/dev/null), waiting in $(cat "/proc/$pid/wchan" 2>/dev/null))" >&2
     kill -KILL "$pid" 2>/dev/null || true
     failed=1
   else
