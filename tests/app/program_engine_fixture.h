@@ -40,13 +40,14 @@ struct Step {
     std::function<void()> act;    // then run once
 };
 
-// Runs steps in GLib's loop, polling every 20 ms; the whole script has a deadline, a watchdog wide
-// enough for a loaded machine (each step waits for its own event).
+// Runs steps in GLib's loop, polling every 20 ms. Each step waits for its own event, bounded by a
+// watchdog wide enough for a loaded machine; the road as a whole has no time limit of its own (a
+// loaded machine took more than six minutes over it).
 class Script {
 public:
     explicit Script(std::vector<Step> steps) : steps_(std::move(steps)) {}
     void start() {
-        deadline_ = Clock::now() + std::chrono::seconds(300);
+        deadline_ = Clock::now() + kStepWatchdog;
         g_timeout_add(
             20, +[](gpointer p) -> gboolean { return static_cast<Script*>(p)->poll(); }, this);
     }
@@ -58,6 +59,7 @@ private:
         while (next_ < steps_.size() && (!steps_[next_].ready || steps_[next_].ready())) {
             if (steps_[next_].act) steps_[next_].act();
             ++next_;
+            deadline_ = Clock::now() + kStepWatchdog;
         }
         if (next_ == steps_.size() || Clock::now() > deadline_) {
             plat::Application::shared().exit(0);
@@ -65,6 +67,7 @@ private:
         }
         return G_SOURCE_CONTINUE;
     }
+    static constexpr auto kStepWatchdog = std::chrono::seconds(300);
     std::vector<Step> steps_;
     std::size_t next_ = 0;
     Clock::time_point deadline_;
@@ -111,7 +114,6 @@ protected:
     void runProgram(std::vector<Step> steps) {
         Script script(std::move(steps));
         plat::shell::ShellOptions options;
-        options.exitAfter = 360;  // a last guard, past the script's own deadline (300 s)
         launched_ = Clock::now();
         plat::shell::runShell(options, [&](plat::shell::ShellWindow& window) {
             window_ = &window;
