@@ -4,7 +4,6 @@
 // engine's hook.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -24,21 +23,13 @@
 
 namespace start_page_engine_test {
 
-using namespace std::chrono_literals;
 using plat::shell::testing::Engine;
 
 constexpr const char* kPage = "<!doctype html><html><body>game</body></html>";
 
 // The page's time-outs and the pause before a reload run on the virtual clock, moved on only once
 // the engine has done what comes before them: no step bets on how long a crowded machine takes.
-struct VirtualClock {
-    VirtualClock() { plat::Clock::installVirtual(plat::Clock::now(), plat::Clock::wallNow()); }
-    ~VirtualClock() { plat::Clock::uninstallVirtual(); }
-    void advance(plat::Duration d) {
-        plat::Clock::advanceVirtual(d);
-        Engine::shared().drain();
-    }
-};
+using plat::shell::testing::VirtualClock;
 
 std::size_t loadsOf(test::OperatorSimServer& sim) {
     std::size_t n = 0;
@@ -66,12 +57,12 @@ TEST(StartPageEngine, SilentServerFailsTheLoadAtTheTimeOutAndTheReloadShowsThePa
 
     auto controller = ViewController::make();
     controller->view();
-    ASSERT_TRUE(Engine::shared().runUntil([&] { return loadsOf(sim) == 1; }, "the silent load at the server", 240s));
+    ASSERT_TRUE(Engine::shared().runUntil([&] { return loadsOf(sim) == 1; }, "the silent load at the server"));
     clock.advance(ViewController::startPageTimeout());  // the load fails with a time-out
     clock.advance(ViewController::reloadDelay(1));      // and the page is asked for again
     ASSERT_TRUE(
         Engine::shared().runUntil([&] { return loadsOf(sim) == 2 && !controller->activityIndicator()->isAnimating(); },
-                                  "the start page after the reload", 240s));
+                                  "the start page after the reload"));
     EXPECT_EQ(controller->wkWebView()->url(), sim.url("/zone/kexo.php"));
     controller.reset();
 }
@@ -114,7 +105,7 @@ TEST(StartPageEngine, PageStalledAfterItsFirstBytesIsToldOnceAndReloaded) {
                 return loadsOf(sim) == 1 && showsGame(*controller) &&
                        (!c.endsAlone || !controller->wkWebView()->isLoading());
             },
-            "the first bytes of the page", 240s);
+            "the first bytes of the page");
         if (!c.endsAlone) clock.advance(ViewController::startPageTimeout());
         clock.advance(ViewController::reloadDelay(1));
         const bool shown = begun && Engine::shared().runUntil(
@@ -123,7 +114,7 @@ TEST(StartPageEngine, PageStalledAfterItsFirstBytesIsToldOnceAndReloaded) {
                                                    !controller->activityIndicator()->isAnimating() &&
                                                    showsGame(*controller);
                                         },
-                                        "the whole page after the reload", 240s);
+                                        "the whole page after the reload");
         const std::string log = ::testing::internal::GetCapturedStderr();
         EXPECT_TRUE(shown);
         EXPECT_EQ(loadsOf(sim), 2u);
@@ -159,7 +150,7 @@ TEST(StartPageEngine, NavigationToAnotherSchemeIsRefusedAndThePageStays) {
             auto title = Engine::shared().evaluate(*controller->wkWebView(), "document.title");
             return title.ok() && *title == plat::Json("asked");
         },
-        "the page's attempt", 60s);
+        "the page's attempt");
     auto bridge = Engine::shared().evaluate(*controller->wkWebView(),
                                             "String(!!(window.webkit && window.webkit.messageHandlers.eventComplete))");
     const std::string log = ::testing::internal::GetCapturedStderr();
@@ -203,7 +194,7 @@ TEST(StartPageEngine, HttpsStartPageKeepsItsBridgeOnlyWhileItStaysOnHttps) {
     auto probe = plat::makeWebView();
     probe->setNavigationDelegate(failures);
     probe->loadRequest(plat::WebRequest(secure.url("/zone/kexo.php")));
-    ASSERT_TRUE(Engine::shared().runUntil([&] { return !failures->codes.empty(); }, "the untrusted load", 60s));
+    ASSERT_TRUE(Engine::shared().runUntil([&] { return !failures->codes.empty(); }, "the untrusted load"));
     EXPECT_EQ(failures->codes, std::vector<int>{plat::WebErrorCode::ServerCertificateUntrusted});
     EXPECT_EQ(secure->requestCount(), 0u);
     probe.reset();
@@ -251,14 +242,14 @@ TEST(StartPageEngine, HttpsStartPageKeepsItsBridgeOnlyWhileItStaysOnHttps) {
             return n >= times && !controller->wkWebView()->isLoading();
         };
         if (c.bridged) {
-            EXPECT_TRUE(Engine::shared().runUntil([&] { return !actions.empty(); }, "the page's role report", 60s));
+            EXPECT_TRUE(Engine::shared().runUntil([&] { return !actions.empty(); }, "the page's role report"));
             EXPECT_EQ(controller->wkWebView()->url(), c.target);
         } else {
-            EXPECT_TRUE(Engine::shared().runUntil([&] { return startPageAsked(1); }, "the refused redirect", 60s));
+            EXPECT_TRUE(Engine::shared().runUntil([&] { return startPageAsked(1); }, "the refused redirect"));
             // The reload after the failed start page meets the same refusal.
             if (plain->requestCount() == 0) {
                 plat::Clock::advanceVirtual(ViewController::reloadDelay(1));
-                EXPECT_TRUE(Engine::shared().runUntil([&] { return startPageAsked(2); }, "the reload", 60s));
+                EXPECT_TRUE(Engine::shared().runUntil([&] { return startPageAsked(2); }, "the reload"));
             }
             Engine::shared().drain();
             EXPECT_NE(controller->wkWebView()->url(), c.target);

@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/dispatch/clock.h"
 #include "platform/foundation/json.h"
 #include "platform/foundation/result.h"
 #include "platform/shell/web_view_stage.h"
@@ -62,6 +63,10 @@ private:
     std::vector<std::pair<std::string, Request>> seen_;
 };
 
+// The longest an engine wait may take before the test calls it a hang: a crowded machine can take
+// minutes to start a web process and load a page, and a wait that ends early proves nothing.
+inline constexpr std::chrono::seconds kEngineWatchdog{240};
+
 class Engine {
 public:
     static Engine& shared();
@@ -71,7 +76,7 @@ public:
 
     // Turns GLib's loop until `done()` holds; fails the test (naming `what`) after `limit`.
     bool runUntil(const std::function<bool()>& done, const std::string& what,
-                  std::chrono::milliseconds limit = std::chrono::seconds(120));
+                  std::chrono::milliseconds limit = kEngineWatchdog);
     // Runs what is ready now without waiting.
     void drain();
     // Evaluates a script in the view's page and waits for its result.
@@ -85,6 +90,22 @@ private:
     std::unique_ptr<LoopbackServer> server_;
     std::shared_ptr<WebViewStage> stage_;
     GtkWidget* window_ = nullptr;
+};
+
+// Holds the process's clock still for the life of the object: the pages' load time-outs and the
+// product's delays fall due only when the test moves time on, never because a loaded machine took
+// longer than they allow. The engine's own work and the waits above stay on real time.
+class VirtualClock {
+public:
+    VirtualClock() { Clock::installVirtual(Clock::now(), Clock::wallNow()); }
+    ~VirtualClock() { Clock::uninstallVirtual(); }
+    VirtualClock(const VirtualClock&) = delete;
+    VirtualClock& operator=(const VirtualClock&) = delete;
+    // Moves time on by `d` and runs what fell due.
+    void advance(Duration d) {
+        Clock::advanceVirtual(d);
+        Engine::shared().drain();
+    }
 };
 
 }  // namespace plat::shell::testing

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
-#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -30,11 +29,13 @@
 namespace {
 
 using plat::shell::testing::Engine;
+using plat::shell::testing::VirtualClock;
 
 class CentreWebEngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Engine::shared();
+        clock_.emplace();
         ASSERT_TRUE(world_.writeGameIds());
         ShareVale::sharedInstance()->setUserName(std::string("a&b #玩家"));
         ShareVale::sharedInstance()->setIosWapBoxUrl(std::string("https://box.example.test/download"));
@@ -72,7 +73,7 @@ protected:
                                                       "document.readyState === 'complete' ? document.title : ''");
                 return text.ok() && text->is_string() && text->get<std::string>() == title;
             },
-            "page " + title, std::chrono::seconds(60)));
+            "page " + title));
         return page;
     }
     std::string bodyText(TNSuWebVC& page) {
@@ -81,6 +82,9 @@ protected:
     }
 
     test::OperatorSimServer sim;
+    // The pages' 60 s load time-out is not what these tests are about: a crowded machine's engine
+    // can take longer than that to bring a page.
+    std::optional<VirtualClock> clock_;
     std::shared_ptr<plat::Window> window;
     std::shared_ptr<TNSuTabBarVC> centre;
     std::vector<std::string> opened;
@@ -94,7 +98,7 @@ TEST_F(CentreWebEngineTest, TaskPageIsSignedAndItsBoxLinkIsIntercepted) {
     EXPECT_NE(bodyText(*task).find("a&b #玩家"), std::string::npos) << "the escaped name arrived whole";
 
     EXPECT_TRUE(Engine::shared().evaluate(*task->webView(), "document.querySelector('a.btn').click(); 1").ok());
-    ASSERT_TRUE(Engine::shared().runUntil([&] { return !opened.empty(); }, "box address", std::chrono::seconds(30)));
+    ASSERT_TRUE(Engine::shared().runUntil([&] { return !opened.empty(); }, "box address"));
     EXPECT_EQ(opened, std::vector<std::string>{"https://box.example.test/download"});
     EXPECT_EQ(Engine::shared().evaluate(*task->webView(), "document.title").value(), "每日任务") << "the page stayed";
 
@@ -118,9 +122,8 @@ TEST_F(CentreWebEngineTest, WebTabsLoadAsTheCentreOpens) {
         }
         return false;
     };
-    ASSERT_TRUE(
-        Engine::shared().runUntil([&] { return asked("Agreement/rw") && asked("sdkservicesdk/sdk_kefu_index"); },
-                                  "both web tabs", std::chrono::seconds(60)));
+    ASSERT_TRUE(Engine::shared().runUntil(
+        [&] { return asked("Agreement/rw") && asked("sdkservicesdk/sdk_kefu_index"); }, "both web tabs"));
     EXPECT_EQ(centre->selectedIndex(), 0u);
     auto task = showTab(2, "每日任务");
     EXPECT_NE(bodyText(*task).find("每日登录"), std::string::npos);
@@ -175,7 +178,7 @@ TEST_F(CentreWebEngineTest, LeavingWhileTheTabsLoadSendsNothingOfThePlayerAfterw
                         return at.ok() && at->is_string() &&
                                at->get<std::string>().find("username=") != std::string::npos;
                     },
-                    "the page left going", std::chrono::seconds(60));
+                    "the page left going");
             }
         }
         // A page asked for after the stop has reached the server: a load of the centre that was
@@ -188,7 +191,7 @@ TEST_F(CentreWebEngineTest, LeavingWhileTheTabsLoadSendsNothingOfThePlayerAfterw
                     if (request.path == "/account/probe") return true;
                 return false;
             },
-            "the probe page", std::chrono::seconds(60)));
+            "the probe page"));
         const auto requests = sim->requests();
         for (std::size_t i = *reportedAt; i < requests.size(); ++i) {
             EXPECT_EQ(requests[i].query.find("username="), std::string::npos)

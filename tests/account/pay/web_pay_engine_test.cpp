@@ -3,7 +3,7 @@
 // goes back to its owner on back and when the application becomes active again.
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <optional>
 #include <string>
 
 #include "account/core/account_settings.h"
@@ -30,6 +30,7 @@ class WebPayEngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Engine::shared();
+        clock_.emplace();
         ASSERT_TRUE(world_.writeGameIds());
         ShareVale::sharedInstance()->setUserName(std::string("player01"));
         auto settings = AccountSettings::load();
@@ -66,7 +67,7 @@ protected:
                 done = true;
             },
             [&](std::optional<std::string>) { done = true; });
-        EXPECT_TRUE(Engine::shared().runUntil([&] { return done; }, "order", std::chrono::seconds(30)));
+        EXPECT_TRUE(Engine::shared().runUntil([&] { return done; }, "order"));
         return url;
     }
     void show(const std::string& url, bool isGFWXH5) {
@@ -88,7 +89,7 @@ protected:
                 body = text.ok() && text->is_string() ? text->get<std::string>() : std::string();
                 return body.find(part) != std::string::npos;
             },
-            "page with " + part, std::chrono::seconds(60)))
+            "page with " + part))
             << body;
         return body;
     }
@@ -101,6 +102,9 @@ protected:
     }
 
     test::OperatorSimServer sim;
+    // The page's 60 s load time-out is not what these tests are about: a crowded machine's engine
+    // can take longer than that to bring a page.
+    std::optional<plat::shell::testing::VirtualClock> clock_;
     std::shared_ptr<plat::Window> window;
     std::shared_ptr<plat::NavigationController> nav;
     std::shared_ptr<TNWebPayVC> page;
@@ -114,7 +118,7 @@ TEST_F(WebPayEngineTest, OfficialWeChatCheckoutCarriesItsRefererPaysAndReturns) 
     show(url, true);
     waitForBody("确认支付");
     EXPECT_TRUE(Engine::shared().runUntil([&] { return !page->avi()->isAnimating(); },
-                                          "the finished load stops the indicator", std::chrono::seconds(30)));
+                                          "the finished load stops the indicator"));
     const auto requests = checkoutRequests();
     ASSERT_FALSE(requests.empty());
     EXPECT_EQ(requests.back().header("Referer"), kReferer);

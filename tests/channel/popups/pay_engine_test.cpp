@@ -3,7 +3,7 @@
 // wallet addresses reach the application's open-URL.
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +27,7 @@ class PayEngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Engine::shared();
+        clock_.emplace();
         SKXJHChannelSettings settings{sim.url("/channel"), sim.url("/zone/kexo.php"), kKey};
         settings.wechatCheckoutURL = sim.url("/wxpay/cgi-bin/mmpayweb-bin/checkmweb");
         SKXJHChannelSettings::setForTesting(settings);
@@ -48,6 +49,9 @@ protected:
     }
 
     test::OperatorSimServer sim;
+    // The checkout's 30 s load time-out is not what this test is about: a crowded machine's engine
+    // can take longer than that to bring the page.
+    std::optional<plat::shell::testing::VirtualClock> clock_;
     std::shared_ptr<plat::Window> window;
     std::shared_ptr<KXJHPayView> sheet;
     std::vector<std::string> wallets;
@@ -77,8 +81,7 @@ TEST_F(PayEngineTest, CheckoutIsRewrittenAndWalletAddressesReachTheApplication) 
             sheet->tapRightImg();
         }
         // Under a loaded machine the engine may take a while to start its web process.
-        ASSERT_TRUE(
-            Engine::shared().runUntil([&] { return !wallets.empty(); }, "wallet address", std::chrono::seconds(60)));
+        ASSERT_TRUE(Engine::shared().runUntil([&] { return !wallets.empty(); }, "wallet address"));
         EXPECT_EQ(wallets[0].rfind(c.opened, 0), 0u) << wallets[0];
 
         const auto requests = sim->requests();
