@@ -538,21 +538,26 @@ TEST_F(ShellWindowTest, BlurViewOverThePageBlursIt) {
     cairo_surface_destroy(image);
     std::filesystem::remove(path);
 
-    if (!RenderedWindow(shell_->window()).ok()) GTEST_SKIP() << "the window's renderer cannot draw to a texture here";
-    // The page reaches the window's frames a little after the snapshot; wait for it to show beside the blur.
-    engine.runUntil(
+    // The window keeps showing the previous page, all red, until the new one's first frame comes,
+    // which on a loaded machine may be well after the load has finished, and the blur follows the
+    // page's new frame a frame later: wait for a frame that shows the two colours, sharp outside
+    // the blur view and blurred under it. (On a loaded machine the window may not even have a
+    // picture to give yet.)
+    std::optional<RenderedWindow> frame;
+    const auto redAt = [&](int x) {
+        if (!frame || !frame->ok()) return -1;
+        const int k = frame->width() / 360;
+        return frame->red(x * k, 320 * k);
+    };
+    const bool shown = engine.runUntil(
         [&] {
-            RenderedWindow shown(shell_->window());
-            const int k = shown.width() / 360;
-            return shown.ok() && shown.red(20 * k, 320 * k) == 255 &&
-                   std::abs(shown.red(176 * k, 320 * k) - shown.red(184 * k, 320 * k)) < 30;
+            frame.emplace(shell_->window());
+            return redAt(20) == 255 && redAt(300) == 0 && redAt(110) > redAt(250) + 40 &&
+                   std::abs(redAt(176) - redAt(184)) < 30;
         },
-        "the page is drawn in the window, blurred under the blur view");
-    RenderedWindow frame(shell_->window());
-    const int s = frame.width() / 360;
-    EXPECT_EQ(frame.red(20 * s, 320 * s), 255) << "the page outside the blur";
-    EXPECT_LT(std::abs(frame.red(176 * s, 320 * s) - frame.red(184 * s, 320 * s)), 30) << "the live edge is soft";
-    EXPECT_GT(frame.red(110 * s, 320 * s), frame.red(250 * s, 320 * s) + 40);
+        "the two-colour page is drawn in the window, blurred under the blur view");
+    EXPECT_TRUE(shown) << "red at 20, 110, 176, 184, 250, 300: " << redAt(20) << ", " << redAt(110) << ", "
+                       << redAt(176) << ", " << redAt(184) << ", " << redAt(250) << ", " << redAt(300);
 }
 
 // A countdown ticking in a window over a dimmed, blurred cover, the game's page behind: each tick
@@ -620,9 +625,8 @@ TEST_F(ShellWindowTest, TicksOverABlurredPageBlurNothingAnew) {
     engine.server().setPage("/blue", "<html><body style='margin:0;background:rgb(0,0,255)'></body></html>");
     webView_->loadRequest(WebRequest(engine.server().url("/blue")));
     engine.runUntil([&] { return finished_->count > before; }, "the blue page loads");
-    for (int i = 0; i < 100 && pageBlursMade() == pageBlurs; ++i)
-        frame();
-    EXPECT_GT(pageBlursMade(), pageBlurs) << "the new page is blurred";
+    // Its first frame may come well after the load: the page's drawing asks the layer for a frame.
+    EXPECT_TRUE(engine.runUntil([&] { return pageBlursMade() > pageBlurs; }, "the new page is blurred"));
 }
 
 }  // namespace shell_window_test
