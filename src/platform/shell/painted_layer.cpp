@@ -576,9 +576,6 @@ struct PlatPaintedLayer {
     GskRenderNode* pageBlurs;
     std::vector<double>* pageBlursKey;
     bool pagesChanged;  // the pages drew anew since pageBlurs was made
-    // pageBlurs came out empty (the pages' picture held nothing): like a blur with content, it is
-    // made again only when the pages draw anew or the blurs move.
-    bool pageBlursEmpty;
     // pageBlurs drawn once into pixels, for GTK's cairo renderer, which blurs a blur node again
     // on every frame it draws (within the frame's damage): given once pageBlurs outlived a frame.
     GskRenderNode* pageBlursDrawn;
@@ -661,7 +658,7 @@ void dropPageBlurs(PlatPaintedLayer* self) {
     if (self->pageBlursDrawn) gsk_render_node_unref(self->pageBlursDrawn);
     self->pageBlurs = self->pageBlursDrawn = nullptr;
     self->pageBlursKept = false;
-    self->pageBlursEmpty = false;
+    self->pageBlursKey->clear();
 }
 
 bool drawsWithCairo(GtkWidget* widget) {
@@ -720,10 +717,11 @@ void layerSnapshot(GtkWidget* widget, GtkSnapshot* snapshot) {
         const double height = gdk_paintable_get_intrinsic_height(self->pages);
         std::vector<double> pieces = pageBlurPieces(self, *self->paintedHoles);
         if (pieces.size() > 2) {
-            if ((!self->pageBlurs && !self->pageBlursEmpty) || self->pagesChanged || pieces != *self->pageBlursKey) {
+            // A blur that came out empty (the pages' picture held nothing yet) is kept as well:
+            // the pages drawing anew is what brings their picture.
+            if (self->pagesChanged || pieces != *self->pageBlursKey) {
                 dropPageBlurs(self);
                 self->pageBlurs = blurredPages(self->pages, width, height, pieces);
-                self->pageBlursEmpty = !self->pageBlurs;
                 *self->pageBlursKey = std::move(pieces);
                 self->pagesChanged = false;
             } else {
@@ -804,7 +802,6 @@ static void plat_painted_layer_init(PlatPaintedLayer* self) {
     self->pageBlursKept = false;
     self->pageBlursKey = new std::vector<double>();
     self->pagesChanged = false;
-    self->pageBlursEmpty = false;
     self->beforeRefresh = new std::function<void()>();
     self->paintedGeneration = 0;
     self->framePending = false;
