@@ -132,7 +132,9 @@ using KXJHEnterGamePresenter =
     std::function<void(const std::string& platformId,
                        std::function<void(const std::string& token, const std::string& superUserId)> enter)>;
 // Channel web pay sheet for (product name, amount, channel order id); `payBlock` receives "1" for
-// a paid order and any other text otherwise.
+// a paid order and any other text otherwise. The sheet closes without a result when the core posts
+// `kKXJHSignedOutNotification`: an order of a player who signed out is told to nobody.
+inline constexpr const char* kKXJHSignedOutNotification = "KXJHChannelSignedOut";
 using KXJHPayPresenter =
     std::function<void(const std::string& goodName, const std::string& money, const std::string& orderId,
                        std::function<void(const std::string& result)> payBlock)>;

@@ -225,13 +225,15 @@ void ZIRCoreEntity::routeOrder(const KXJVeyPayModel& order, const std::string& e
             return;
         }
         std::weak_ptr<ZIRCoreEntity> weak = weak_from_this();
-        // The sheet holds the purchase until it reports or goes.
-        present(
-            text(order.good_name), text(order.money), orderId, [weak, payResult, purchase](const std::string& result) {
-                plat::onMainIfAlive(
-                    weak, [payResult, paid = result == "1"](ZIRCoreEntity& self) { self.reportPay(paid, payResult); });
-                purchase->end();
-            });
+        const unsigned generation = signInGeneration_.load();
+        // The sheet holds the purchase until it reports or goes; a player who signed out hears nothing.
+        present(text(order.good_name), text(order.money), orderId,
+                [weak, payResult, purchase, generation](const std::string& result) {
+                    plat::onMainIfAlive(weak, [payResult, paid = result == "1", generation](ZIRCoreEntity& self) {
+                        if (generation == self.signInGeneration_.load()) self.reportPay(paid, payResult);
+                    });
+                    purchase->end();
+                });
         return;
     }
 

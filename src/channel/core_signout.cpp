@@ -11,6 +11,7 @@
 #include "platform/dispatch/weak_call.h"
 #include "platform/foundation/bundle.h"
 #include "platform/foundation/log.h"
+#include "platform/foundation/notification_center.h"
 #include "platform/ui/application.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
@@ -42,9 +43,12 @@ void ZIRCoreEntity::clearSignInState() {
     roleModel.reset();
     payModel.reset();
     roleLevel.reset();
-    // The next player's orders do not wait on this one's purchase.
+    // The next player's orders do not wait on this one's purchase, and no result of this one's
+    // orders reaches the next one's page.
     purchase_.reset();
+    accountPayResults_.clear();
     ++signInGeneration_;
+    plat::NotificationCenter::defaultCenter().post(kKXJHSignedOutNotification);
 }
 
 void ZIRCoreEntity::kxjh_logout() {

@@ -733,6 +733,62 @@ TEST_F(CoreFlowsTest, SignOutClearsTheStateAnswersOnceAndDropsLateAnswers) {
     EXPECT_EQ(host->names(), (std::vector<std::string>{"login", "role", "logout", "logout"}));
 }
 
+// A player's purchase ends with the player: the next player's order goes out although the last
+// one's web pay sheet still holds its purchase, and no result of the last player's orders, from
+// the account sheet or the web pay sheet, reaches the next player's page.
+TEST_F(CoreFlowsTest, SignOutEndsThePlayersPurchaseAndItsResults) {
+    signIn();
+    reportRole();
+    adapter->holdPurchases = true;
+    ASSERT_TRUE(order(orderText("p1-sheet"), reply(200, {{"order_id", "CO0"}, {"extend_status", "0"}})));
+    ASSERT_EQ(adapter->orders.size(), 1u);
+    adapter->orders[0].purchase.reset();  // the account sheet closed; its result may still come
+    env.advance(std::chrono::seconds(1));
+    ASSERT_TRUE(order(orderText("p1-web"), reply(200, {{"order_id", "CO1"}, {"extend_status", "1"}})));
+    env.advance(std::chrono::seconds(1));
+    ASSERT_EQ(sheets.size(), 1u);
+
+    core->kxjh_logout();
+    signIn();
+    reportRole();
+    const std::size_t reportsBefore = host->reports.size();
+    ASSERT_TRUE(order(orderText("p2"), reply(200, {{"order_id", "CO2"}, {"extend_status", "0"}})))
+        << "the next player's order goes out";
+    EXPECT_EQ(adapter->orders.back().gameOrderSn, "CO2");
+
+    adapter->reportPay(true, "CO0");
+    sheets[0].done("1");
+    env.runUntilIdle();
+    EXPECT_EQ(host->reports.size(), reportsBefore) << "player one's orders are told to nobody";
+    adapter->reportPay(true, "CO2");
+    env.runUntilIdle();
+    ASSERT_EQ(host->reports.size(), reportsBefore + 1);
+    EXPECT_EQ(host->reports.back().name, "paid");
+    EXPECT_EQ(plat::describeAt(host->reports.back().value, "order_id"), "CO2");
+}
+
+// A channel order still unanswered at the sign-out does not hold the next player's order back.
+TEST_F(CoreFlowsTest, AnUnansweredOrderDoesNotOutliveItsPlayer) {
+    signIn();
+    reportRole();
+    core->kxjh_superOrder(orderText("p1"));
+    env.runUntilIdle();
+    const std::size_t unanswered = transport->count() - 1;
+    env.advance(std::chrono::seconds(1));
+    core->kxjh_logout();
+    signIn();
+    reportRole();
+    const std::size_t sent = transport->count();
+    core->kxjh_superOrder(orderText("p2"));
+    env.runUntilIdle();
+    ASSERT_EQ(transport->count(), sent + 1);
+    EXPECT_EQ(plat::describeAt(transport->last().params, "game_order_sn"), "p2");
+    // Player one's order answered late opens nothing for player two.
+    transport->answer(unanswered, reply(200, {{"order_id", "CO1"}, {"extend_status", "1"}}));
+    env.runUntilIdle();
+    EXPECT_TRUE(sheets.empty());
+}
+
 TEST_F(CoreFlowsTest, MallOpenersReachThePropsFacadeBehindTheirGuards) {
     core->kxjh_openGmShop();
     core->kxjh_openGmShop();

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "account/core/account_session.h"
 #include "account/core/account_settings.h"
 #include "account/core/dwo_hlm_net_tool.h"
 #include "account/core/dwo_net_tool.h"
@@ -55,6 +56,7 @@ public:
         DWONetTool::distroyInstance();
         AccountSettings::setCurrentForTesting(std::nullopt);
         ShareVale::distroyInstance();
+        TNAccountSession::resetForTesting();
         plat::resetDeviceProfileForTesting();
         plat::Animator::shared().resetForTesting();
         plat::Application::shared().resetForTesting();

@@ -7,6 +7,7 @@
 #include "account/centre/tn_su_welfare_vc.h"
 #include "account/centre/user_centre.h"
 #include "account/core/account_request.h"
+#include "account/core/account_session.h"
 #include "account/core/account_settings.h"
 #include "account/core/share_vale.h"
 #include "account/kit/derir_scenes.h"
@@ -40,12 +41,22 @@ std::string TNSuTabBarVC::customerServiceAddressWith(const std::string& base,
 
 void TNSuTabBarVC::viewDidLoad() {
     plat::TabBarController::viewDidLoad();
+    sessionEnded_ = plat::NotificationCenter::defaultCenter().addObserver(
+        TNAccountSession::kEndedNotification, plat::weakly(this, &TNSuTabBarVC::closeForSignOut));
     auto bar = tabBar();
     bar->setBarTintColor(plat::Color::whiteColor());
     bar->setShadowColor(plat::Color(250 / 255.0, 250 / 255.0, 250 / 255.0, 1));
     bar->setTintColor(UIColorRQExtention::colorWithHexString(kTintColor));
     view()->setBackgroundColor(plat::Color::whiteColor());
     addChildVcs();
+}
+
+void TNSuTabBarVC::closeForSignOut() {
+    // The centre's own log-out is already on its way out.
+    if (isShouldDismiss_ || !presentingViewController()) return;
+    setIsShouldDismiss(true);
+    stopWebTabs();
+    dismissViewControllerAnimated(false);
 }
 
 void TNSuTabBarVC::addChildVcs() {

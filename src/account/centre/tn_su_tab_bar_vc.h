@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/foundation/notification_center.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/orientation.h"
 #include "platform/ui/screen.h"
@@ -54,7 +55,11 @@ public:
                                                   const std::optional<std::string>& appId);
 
 private:
+    // The player signed out elsewhere (the page): the centre shows nobody's account any more.
+    void closeForSignOut();
+
     std::function<void()> logoutBlock_;
+    plat::NotificationObserver sessionEnded_;
     bool isShouldDismiss_ = false;
     std::string taskAddress_;
     std::string customerServiceAddress_;

@@ -10,8 +10,9 @@
 //   bound to this order (an earlier paid order confirms it too), and a payment made after the 31
 //   requests is reported as a failure.
 // - A coin, voucher or star-coin order whose answer was lost (or unreadable) after it went out is
-//   neither failed nor offered again: the server may have charged. The order's own check polls
-//   like a web checkout and reports once: success when confirmed, failure when the poll runs out.
+//   neither failed nor offered again: the server may have charged. The order's own check reads the
+//   route's balance again and reports once, from that evidence only (tn_pay_outcome_check.h).
+// - Nothing is reported once the player who paid has signed out.
 #include "account/centre/user_centre.h"
 #include "account/core/account_endpoints.h"
 #include "account/core/account_settings.h"
@@ -21,6 +22,7 @@
 #include "account/kit/url_encode.h"
 #include "account/pay/tn_new_pay_vc.h"
 #include "account/pay/tn_pay_notice_view.h"
+#include "account/pay/tn_pay_outcome_check.h"
 #include "account/pay/tn_pay_plug.h"
 #include "account/pay/tn_web_pay_vc.h"
 #include "platform/dispatch/queue.h"
@@ -32,21 +34,7 @@ namespace {
 
 using namespace TNPayPrice;
 
-// The order's result blocks and amount, copied from the sheet's own order when a route starts: an
-// answer that comes after the sheet closed still reaches the order it is for.
-struct RouteResult {
-    TNPaySheetOrder::Success success;
-    TNPaySheetOrder::Failure faild;
-    std::string money;
-
-    static RouteResult of(const TNPaySheetOrder& order) { return {order.success, order.faild, order.aliPayMoney}; }
-    void succeed(const std::string& message) const {
-        if (success) success(message, money);
-    }
-    void fail(const std::string& message, const std::string& code) const {
-        if (faild) faild(message, code, money);
-    }
-};
+using RouteResult = TNPayOrderResult;
 
 std::string textOrEmpty(const plat::Json& value) { return value.is_null() ? std::string() : plat::describe(value); }
 
@@ -139,9 +127,20 @@ void tellFailure(const std::optional<std::string>& text, const std::shared_ptr<p
     DWOMessage::showMessage(readable ? *text : std::string(TNNewPayVC::kFailureText), view);
 }
 
+// What a balance order takes (its realMoney, whole coins on the coin route) from the balance the
+// sheet showed when it went out, and the player it is for.
+TNBalanceCharge chargeOf(unsigned style, const plat::Json& balances, const TNPayOrder& order) {
+    auto charge = TNBalanceCharge::forStyle(style);
+    charge.before = TNPayPrice::balanceValue(plat::findKey(balances, charge.key));
+    if (order.realMoney) charge.charge = plat::Decimal::parse(*order.realMoney);
+    charge.user = ShareVale::sharedInstance()->userName().value_or("");
+    return charge;
+}
+
 // Coin, voucher and star-coin orders: paid at once from a balance.
 template <class Model>
 void payFromBalance(const std::weak_ptr<plat::ViewController>& weak, const RouteResult& result, const TNPayOrder& order,
+                    const TNBalanceCharge& charge,
                     void (*request)(const TNPayOrder&, std::function<void(std::shared_ptr<Model>)>,
                                     AccountFailedWithCode, AccountOutcomeUnknown)) {
     request(
@@ -158,8 +157,8 @@ void payFromBalance(const std::weak_ptr<plat::ViewController>& weak, const Route
             }
             result.fail(message.value_or(""), textOrEmpty(code));
         },
-        [weak, result] {
-            auto check = TNPayOutcomeCheck::start(result.success, result.faild, result.money, weak);
+        [weak, result, charge] {
+            auto check = TNPayOutcomeCheck::start(result, charge, weak);
             if (auto sheet = shownSheet(weak)) sheet->awaitPayOutcome(check);
         });
 }
@@ -270,28 +269,28 @@ void TNNewPayVC::goToPtbPay() {
     payBtn_->setEnabled(false);
     const auto& sheet = order_;
     // The order number is passed; the request does not send it.
-    payFromBalance<PtbPay>(
-        weak_from_this(), RouteResult::of(sheet),
-        numbered(orderOf(sheet, coinText(sheet.aliPayMoney), coinText(sheet.discountedMoney)), discount_),
-        &TNPayAPI::doPtbPayWithMoney);
+    const TNPayOrder order =
+        numbered(orderOf(sheet, coinText(sheet.aliPayMoney), coinText(sheet.discountedMoney)), discount_);
+    payFromBalance<PtbPay>(weak_from_this(), RouteResult::of(sheet), order,
+                           chargeOf(TNPayPrice::kStylePtb, balances_, order), &TNPayAPI::doPtbPayWithMoney);
 }
 
 void TNNewPayVC::goToDjqPay() {
     PLAT_REQUIRE_MAIN_THREAD();
     payBtn_->setEnabled(false);
     const auto& sheet = order_;
-    payFromBalance<DiscountPayWay>(weak_from_this(), RouteResult::of(sheet),
-                                   orderOf(sheet, sheet.aliPayMoney, sheet.afterVoucherMoney),
-                                   &TNPayAPI::doDjqPayWithMoney);
+    const TNPayOrder order = orderOf(sheet, sheet.aliPayMoney, sheet.afterVoucherMoney);
+    payFromBalance<DiscountPayWay>(weak_from_this(), RouteResult::of(sheet), order,
+                                   chargeOf(TNPayPrice::kStyleDjq, balances_, order), &TNPayAPI::doDjqPayWithMoney);
 }
 
 void TNNewPayVC::goToXinPay() {
     PLAT_REQUIRE_MAIN_THREAD();
     payBtn_->setEnabled(false);
     const auto& sheet = order_;
-    payFromBalance<DiscountPayWay>(weak_from_this(), RouteResult::of(sheet),
-                                   orderOf(sheet, sheet.aliPayMoney, sheet.afterVoucherMoney),
-                                   &TNPayAPI::doStarsPayWithMoney);
+    const TNPayOrder order = orderOf(sheet, sheet.aliPayMoney, sheet.afterVoucherMoney);
+    payFromBalance<DiscountPayWay>(weak_from_this(), RouteResult::of(sheet), order,
+                                   chargeOf(TNPayPrice::kStyleStars, balances_, order), &TNPayAPI::doStarsPayWithMoney);
 }
 
 // ---- the web pay page ----
@@ -325,59 +324,57 @@ void TNNewPayVC::webPayPageReturned(TNWebPayVC& page) {
 
 // ---- an unsettled balance order ----
 
-std::shared_ptr<TNPayOutcomeCheck> TNPayOutcomeCheck::start(TNPaySheetOrder::Success success,
-                                                            TNPaySheetOrder::Failure failure, std::string money,
-                                                            std::weak_ptr<plat::ViewController> sheet) {
-    PLAT_REQUIRE_MAIN_THREAD();
-    std::shared_ptr<TNPayOutcomeCheck> check(new TNPayOutcomeCheck());
-    check->success_ = std::move(success);
-    check->failure_ = std::move(failure);
-    check->money_ = std::move(money);
-    check->sheet_ = std::move(sheet);
-    check->keepAlive_ = check;
-    std::weak_ptr<TNPayOutcomeCheck> weak = check;
-    check->poll_ = startPayResultPoll(
-        NetWorkManager::sharedInstance(),
-        [weak] {
-            if (auto me = weak.lock()) me->settle(true);
-        },
-        [weak] {
-            if (auto me = weak.lock()) me->settle(false);
-        });
-    return check;
-}
-
-void TNPayOutcomeCheck::settle(bool paid) {
-    if (settled_) return;
-    settled_ = true;
-    poll_->cancel();
-    poll_.reset();
-    auto keep = std::move(keepAlive_);
-    if (auto sheet = shownSheet(sheet_)) std::static_pointer_cast<TNNewPayVC>(sheet)->payOutcomeSettled(paid);
-    if (paid) {
-        if (success_) success_("支付成功", money_);
-    } else if (failure_) {
-        failure_("支付失败", "1", money_);
-    }
-}
-
 void TNNewPayVC::awaitPayOutcome(const std::shared_ptr<TNPayOutcomeCheck>& check) {
     PLAT_REQUIRE_MAIN_THREAD();
     payOutcome_ = check;
     markWaiting(*noticeView());
     showNotice();
-    reloadBalances();
 }
 
-void TNNewPayVC::payOutcomeSettled(bool paid) {
+std::string TNNewPayVC::unknownOutcomeText(const std::string& ledger) {
+    return "支付结果暂未确认，请稍后在个人中心的" + ledger + "查看";
+}
+
+void TNNewPayVC::payOutcomeSettled(TNPayOutcome outcome, const plat::Json& balances) {
     PLAT_REQUIRE_MAIN_THREAD();
+    if (!balances.is_null()) showBalances(balances);
     auto notice = noticeView();
-    if (paid) {
-        markPaid(*notice);
-    } else {
-        notice->statusL()->setText("支付失败");
+    switch (outcome) {
+        case TNPayOutcome::Paid:
+            markPaid(*notice);
+            break;
+        case TNPayOutcome::NotPaid:
+            // Nothing was charged: the player may choose again.
+            payOutcome_.reset();
+            notice->removeFromSuperview();
+            if (coverView_) coverView_->removeFromSuperview();
+            payBtn_->setEnabled(true);
+            DWOMessage::showMessage(std::string(kFailureText), view());
+            break;
+        case TNPayOutcome::Unknown: {
+            const std::string text = unknownOutcomeText(payOutcome_ ? payOutcome_->charge().ledger : std::string());
+            notice->statusL()->setText(text);
+            notice->setPayStatus(text);
+            // The purchase ends here without a result; the notice's buttons only close the sheet.
+            order_.success = nullptr;
+            order_.faild = nullptr;
+            break;
+        }
     }
-    reloadBalances();
+}
+
+void TNNewPayVC::closeForSignOut() {
+    PLAT_REQUIRE_MAIN_THREAD();
+    pause();
+    payOutcome_.reset();
+    order_.success = nullptr;
+    order_.faild = nullptr;
+    if (coverView_) coverView_->removeFromSuperview();
+    plat::ViewController* shown = navigationController();
+    if (!shown) shown = this;
+    // What the sheet shows over itself (the voucher picker) goes first, then the sheet.
+    if (shown->presentedViewController()) shown->dismissViewControllerAnimated(false);
+    if (auto* presenter = shown->presentingViewController()) presenter->dismissViewControllerAnimated(false);
 }
 
 // ---- the notice ----

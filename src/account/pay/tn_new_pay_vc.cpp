@@ -1,6 +1,7 @@
 #include "account/pay/tn_new_pay_vc.h"
 
 #include "account/core/account_request.h"
+#include "account/core/account_session.h"
 #include "account/core/net_work_manager.h"
 #include "account/core/share_vale.h"
 #include "account/helper/dwo_helper_btn.h"
@@ -11,6 +12,7 @@
 #include "account/kit/tn_color.h"
 #include "account/kit/url_encode.h"
 #include "account/pay/pay_look.h"
+#include "account/pay/tn_pay_outcome_check.h"
 #include "platform/dispatch/thread_check.h"
 #include "platform/dispatch/weak_call.h"
 #include "platform/foundation/log.h"
@@ -261,6 +263,8 @@ void TNNewPayVC::buildRows() {
 void TNNewPayVC::viewDidLoad() {
     PLAT_REQUIRE_MAIN_THREAD();
     TNBaseVC::viewDidLoad();
+    sessionEnded_ = plat::NotificationCenter::defaultCenter().addObserver(
+        TNAccountSession::kEndedNotification, plat::weakly(this, &TNNewPayVC::closeForSignOut));
     scrollView_ = std::make_shared<plat::ScrollView>();
     scrollView_->setBackgroundColor(plat::Color::clear());
     view()->addSubview(scrollView_);
@@ -493,21 +497,9 @@ void TNNewPayVC::showPrice(unsigned style) {
 
 namespace {
 
-// "pay/getPayWayios": the ways this player may use, the balances and the discount.
 void askPayWays(NetWorkManager::Success success, NetWorkManager::Failure failure) {
-    auto store = ShareVale::sharedInstance();
-    const plat::Json parameters = account_request::Params()
-                                      .put("zz", store->userName())
-                                      .put("z", store->appID())
-                                      .put("b", store->gameID())
-                                      .put("bb", store->chanelid())
-                                      .put("os", "ios")
-                                      .json();
-    NetWorkManager::sharedInstance()->PostCouponURL("pay/getPayWayios", parameters, std::move(success),
-                                                    std::move(failure));
+    TNAskPayWays(ShareVale::sharedInstance()->userName(), std::move(success), std::move(failure));
 }
-
-bool payWaysAccepted(const plat::Json& reply) { return plat::asInt64(plat::findKey(reply, "code")).value_or(0) == 1; }
 
 }  // namespace
 
@@ -519,7 +511,7 @@ void TNNewPayVC::loadNewData() {
                             [](TNNewPayVC& self, std::optional<plat::Json> answer) {
                                 plat::ProgressHUD::hideHUDForView(*self.view(), true);
                                 const plat::Json reply = answer.value_or(plat::Json::object());
-                                if (!payWaysAccepted(reply)) {
+                                if (!TNPayWaysAccepted(reply)) {
                                     DWOMessage::showMessage(plat::stringAt(reply, "msg"), self.view());
                                     return;
                                 }
@@ -543,6 +535,7 @@ void TNNewPayVC::loadNewData() {
 }
 
 void TNNewPayVC::showBalances(const plat::Json& reply) {
+    balances_ = reply;
     remainPtbL_->setText("（余额:" + TNPayPrice::balanceText(plat::findKey(reply, "ttb"), 0) + "平台币）");
     remainDjqL_->setText("（余额:" + TNPayPrice::balanceText(plat::findKey(reply, "djq"), 2) + "元）");
     remainXinL_->setText("（余额:" + TNPayPrice::balanceText(plat::findKey(reply, "xingbi"), 2) + "元）");
@@ -554,7 +547,7 @@ void TNNewPayVC::reloadBalances() {
     auto weak = plat::weakFrom(*this);
     askPayWays(plat::weakly(weak,
                             [](TNNewPayVC& self, std::optional<plat::Json> answer) {
-                                if (answer && payWaysAccepted(*answer)) self.showBalances(*answer);
+                                if (answer && TNPayWaysAccepted(*answer)) self.showBalances(*answer);
                             }),
                [](plat::URLError error) { plat::logInfo("TNNewPayVC", "balances not read again: " + error.message); });
 }

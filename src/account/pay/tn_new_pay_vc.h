@@ -16,6 +16,7 @@
 #include "account/pay/tn_pay_price.h"
 #include "platform/dispatch/timer.h"
 #include "platform/foundation/decimal.h"
+#include "platform/foundation/notification_center.h"
 #include "platform/ui/button.h"
 #include "platform/ui/gesture.h"
 #include "platform/ui/label.h"
@@ -25,6 +26,9 @@
 class TNPayNoticeView;
 class TNPayOutcomeCheck;
 class TNWebPayVC;
+
+// How a balance order whose answer was lost turned out (TNPayOutcomeCheck).
+enum class TNPayOutcome { Paid, NotPaid, Unknown };
 
 // The navigation controller that wraps only the pay sheet: white bar, rotation as its top page.
 class TNBaseNav : public plat::NavigationController {
@@ -113,10 +117,16 @@ public:
     // What a web pay page's return runs: the page goes, the notice shows "支付中..." and the poll starts.
     void webPayPageReturned(TNWebPayVC& page);
     // A balance order that went out without a readable answer: the notice waits ("支付中...") on
-    // `check`, which settles the order; the balances are read again. The pay button stays off.
+    // `check`, which settles the order. The pay button stays off.
     void awaitPayOutcome(const std::shared_ptr<TNPayOutcomeCheck>& check);
-    // The check settled: the notice tells it and the balances are read again.
-    void payOutcomeSettled(bool paid);
+    // The check settled, with the balances it read (null when none could be read). Paid: the notice
+    // tells it. Not paid: the notice goes, the player may pay again. Unknown: the notice says where
+    // to look, and the sheet lets its order go without a result.
+    void payOutcomeSettled(TNPayOutcome outcome, const plat::Json& balances);
+    // The text of an unknown outcome, naming the ledger to check.
+    static std::string unknownOutcomeText(const std::string& ledger);
+    // The player signed out: the sheet, its notice and whatever it shows go, and nothing is reported.
+    void closeForSignOut();
     const std::shared_ptr<TNPayOutcomeCheck>& payOutcome() const { return payOutcome_; }
 
     // The result notice and the pay-result poll.
@@ -189,6 +199,8 @@ private:
     const PayRow* rowForStyle(unsigned style) const;
 
     TNPaySheetOrder order_;
+    plat::Json balances_;  // the last pay-ways answer shown, the balances before an order
+    plat::NotificationObserver sessionEnded_;
     plat::Decimal discount_{1};
     unsigned payStyle_ = 0;
     unsigned firstSelected_ = 0;
@@ -214,27 +226,4 @@ private:
     std::shared_ptr<NetWorkManager> manager_;
     // The unsettled balance order the notice waits on; it reports its own result.
     std::shared_ptr<TNPayOutcomeCheck> payOutcome_;
-};
-
-// A balance order that went out without a readable answer. It lives with its order, not the
-// sheet: the pay-result poll settles it, and it reports exactly one result, success
-// ("支付成功") when the server confirms and failure ("支付失败", "1") when the poll runs out. The
-// sheet, while it is on screen, shows what it waits for.
-class TNPayOutcomeCheck : public std::enable_shared_from_this<TNPayOutcomeCheck> {
-public:
-    static std::shared_ptr<TNPayOutcomeCheck> start(TNPaySheetOrder::Success success, TNPaySheetOrder::Failure failure,
-                                                    std::string money, std::weak_ptr<plat::ViewController> sheet);
-    bool isSettled() const { return settled_; }
-
-private:
-    TNPayOutcomeCheck() = default;
-    void settle(bool paid);
-
-    TNPaySheetOrder::Success success_;
-    TNPaySheetOrder::Failure failure_;
-    std::string money_;
-    std::weak_ptr<plat::ViewController> sheet_;
-    std::shared_ptr<plat::DispatchTimer> poll_;
-    std::shared_ptr<TNPayOutcomeCheck> keepAlive_;  // until settled
-    bool settled_ = false;
 };

@@ -63,6 +63,8 @@ std::string balanceText(const plat::Json* value, int places) {
     return decimalOf(value).value_or(plat::Decimal(0)).toFixedString(places, plat::RoundingMode::HalfEven);
 }
 
+std::optional<plat::Decimal> balanceValue(const plat::Json* value) { return decimalOf(value); }
+
 bool isPayableAmount(std::string_view amount) {
     if (amount.empty()) return false;
     const bool plain =

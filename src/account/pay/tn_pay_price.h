@@ -37,6 +37,8 @@ std::string coinLabel(std::string_view amount);
 // A balance of the answer (text or number) with `places` decimals, half to even as the system's
 // formatting does; "0" with those places when missing or unreadable.
 std::string balanceText(const plat::Json* value, int places);
+// A balance of the answer (text or number) as it stands; nothing when missing or unreadable.
+std::optional<plat::Decimal> balanceValue(const plat::Json* value);
 
 // Whether the order amount can be priced: digits and at most one "." with at least one digit.
 bool isPayableAmount(std::string_view amount);

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "account/core/account_session.h"
 #include "account/core/account_settings.h"
 #include "account/core/share_vale.h"
 #include "account/core/tn_login_api.h"
@@ -92,6 +93,8 @@ void DvlSDK::LoginOut() {
     PLAT_REQUIRE_MAIN_THREAD();
     DWOHelperBtn::hide();
     if (auto helper = DWOHelperBtn::sharedInstance(); helper->timer()) helper->stopTimer();
+    // What the player left open or pending goes before the sign-out is sent.
+    TNAccountSession::end();
     TNLoginAPI::LonginOutSendToService();
     ShareVale::sharedInstance()->setLoginStyle(kLoginStyleSignedOut);
 }

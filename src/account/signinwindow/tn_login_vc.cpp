@@ -3,6 +3,7 @@
 #include "account/centre/tn_navigation_controller.h"
 #include "account/centre/tn_su_web_vc.h"
 #include "account/centre/user_centre.h"
+#include "account/core/account_session.h"
 #include "account/core/account_settings.h"
 #include "account/core/share_vale.h"
 #include "account/core/tn_login_api.h"
@@ -271,6 +272,8 @@ void TNLoginVC::quickLogin() {
 void TNLoginVC::signedIn(const std::shared_ptr<LoginResult>& result) {
     if (!result) return;
     auto store = ShareVale::sharedInstance();
+    // Another player's sign-in ends what the last one left pending.
+    TNAccountSession::signedIn(textOf(result->userName).value_or(""));
     store->setUserName(textOf(result->userName));
     store->setPassWord(textOf(result->urserPwd));
     store->setSid(textOf(result->sid));

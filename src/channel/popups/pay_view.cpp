@@ -58,6 +58,8 @@ std::shared_ptr<KXJHPayView> KXJHPayView::create() {
     sheet->foregroundObserver_ = plat::NotificationCenter::defaultCenter().addObserver(
         plat::kApplicationWillEnterForegroundNotification,
         plat::weakly(weak, &KXJHPayView::applicationWillEnterForeground));
+    sheet->signedOutObserver_ = plat::NotificationCenter::defaultCenter().addObserver(
+        kKXJHSignedOutNotification, plat::weakly(weak, &KXJHPayView::closeForSignOut));
     return sheet;
 }
 
@@ -124,6 +126,7 @@ void KXJHPayView::show() {
 
 void KXJHPayView::dissmiss() {
     foregroundObserver_.remove();
+    signedOutObserver_.remove();
     KXJHPopupBackdrop::dismiss({coverView_, closeBtn_, shared_from_this()});
 }
 
@@ -235,6 +238,14 @@ void KXJHPayView::report(const std::string& result) {
     if (reported_) return;
     reported_ = true;
     if (payBlock_) payBlock_(result);
+}
+
+void KXJHPayView::closeForSignOut() {
+    reported_ = true;
+    // The block holds the purchase: letting it go ends the purchase without a result.
+    payBlock_ = nullptr;
+    if (wkWebView_ && wkWebView_->webView()) wkWebView_->webView()->stopLoading();
+    dissmiss();
 }
 
 KXJHPayPresenter KXJHPayView::presenter() {

@@ -76,6 +76,8 @@ private:
     void loadPayPage(const std::string& payType);
     void presentReturnPrompt();
     void report(const std::string& result);
+    // The player signed out: the sheet goes and reports nothing.
+    void closeForSignOut();
 
     std::string order_id_;
     std::shared_ptr<plat::Button> coverView_;
@@ -88,6 +90,7 @@ private:
     std::shared_ptr<plat::WebViewNode> wkWebView_;
     PayBlock payBlock_;
     plat::NotificationObserver foregroundObserver_;
+    plat::NotificationObserver signedOutObserver_;
     bool checking_ = false;
     bool reported_ = false;
 };

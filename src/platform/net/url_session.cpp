@@ -1,5 +1,6 @@
 #include "platform/net/url_session.h"
 
+#include <optional>
 #include <vector>
 
 #include "platform/net/network_engine.h"
@@ -11,6 +12,46 @@ namespace {
 std::atomic<std::uint64_t> gNextTaskId{1};
 std::mutex gSessionMutex;
 std::shared_ptr<URLSession> gSharedSession;
+
+// A transfer's standing as outside work; a held one may come to count later.
+struct PendingSlot {
+    std::mutex mutex;
+    std::optional<PendingWork> pending;
+    bool done = false;
+
+    void count() {
+        std::lock_guard lock(mutex);
+        if (!done && !pending) pending.emplace();
+    }
+    void release() {
+        std::lock_guard lock(mutex);
+        done = true;
+        pending.reset();
+    }
+};
+
+struct UncountedTransfers {
+    std::mutex mutex;
+    std::string part;
+    std::vector<std::weak_ptr<PendingSlot>> slots;
+};
+
+UncountedTransfers& uncounted() {
+    static UncountedTransfers u;
+    return u;
+}
+
+std::shared_ptr<PendingSlot> pendingSlotFor(const std::string& url) {
+    auto slot = std::make_shared<PendingSlot>();
+    auto& u = uncounted();
+    std::lock_guard lock(u.mutex);
+    if (!u.part.empty() && url.find(u.part) != std::string::npos) {
+        u.slots.push_back(slot);
+    } else {
+        slot->count();
+    }
+    return slot;
+}
 
 URLResult cancelledResult(const URLRequest& request) {
     URLResult result;
@@ -135,7 +176,7 @@ void URLSession::startTask(const std::shared_ptr<URLSessionDataTask>& task) {
     job.maxBodyBytes = job.request.maxBodyBytes > 0 ? job.request.maxBodyBytes : configuration_.maxBodyBytes;
     if (configuration_.usesCache) job.cache = configuration_.cache ? configuration_.cache : URLCache::shared();
     // Counted as outside work until the completion is on its queue.
-    auto pending = std::make_shared<PendingWork>();
+    auto pending = pendingSlotFor(job.request.url);
     job.finish = [task, pending](URLResult result) {
         task->complete(std::move(result), net_detail::NetworkEngine::takeDeliveryTurn());
         pending->release();
@@ -162,5 +203,28 @@ void URLSession::invalidateAndCancel() {
 }
 
 void shutdownNetworking() { net_detail::NetworkEngine::instance().shutdown(); }
+
+namespace net_testing {
+
+void setUncountedTransfers(std::string part) {
+    auto& u = uncounted();
+    std::lock_guard lock(u.mutex);
+    u.part = std::move(part);
+}
+
+void countUncountedTransfers() {
+    std::vector<std::weak_ptr<PendingSlot>> slots;
+    {
+        auto& u = uncounted();
+        std::lock_guard lock(u.mutex);
+        u.part.clear();
+        slots.swap(u.slots);
+    }
+    for (auto& weak : slots) {
+        if (auto slot = weak.lock()) slot->count();
+    }
+}
+
+}  // namespace net_testing
 
 }  // namespace plat

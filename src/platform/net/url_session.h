@@ -126,4 +126,14 @@ private:
 // without completions. Call before the dispatch layer is shut down.
 void shutdownNetworking();
 
+// Test hooks for answers held back on purpose (a late answer after a time-out fell due).
+namespace net_testing {
+// Transfers to an address containing `part` do not count as outside work for the test environment
+// (empty: every transfer counts), so a test may move the virtual clock while such an answer is held.
+void setUncountedTransfers(std::string part);
+// The uncounted transfers still in flight count again (the environment waits for their answers),
+// and later transfers count as usual.
+void countUncountedTransfers();
+}  // namespace net_testing
+
 }  // namespace plat

@@ -1,20 +1,27 @@
 // Balance orders (platform coins, vouchers, star coins) charge on the server at once and carry no
-// order number, so a lost answer must never lead to a second charge: the sheet waits on the
-// pay-result poll instead of offering the pay button again, and the order hears exactly one
-// result. Each case goes through the real transport against one of the simulator's faults.
+// order number, so a lost answer must never lead to a second charge, and the order is told paid
+// only from evidence about this order: the route's balance read again. The pay-result poll answers
+// for the player's last order, which may be another one, so it is never asked here. Each case goes
+// through the real transport against the simulator's faults.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "account/core/account_session.h"
 #include "account/pay/tn_pay_notice_view.h"
+#include "account/pay/tn_pay_outcome_check.h"
+#include "account/sdk/dvl_sdk.h"
 #include "pay_sheet_fixture.h"
+#include "platform/net/url_session.h"
 
 namespace lost_answer_test {
 
 constexpr const char* kPollRoute = "/sdkapicoupon2/Pay/getUserSuccess";
+constexpr const char* kPayWaysRoute = "/sdkapicoupon2/pay/getPayWayios";
 // Faults match the whole request path, the account part's prefix included.
 constexpr const char* kFaultBase = "/account/sdkapicoupon2/";
 
@@ -22,135 +29,347 @@ struct Route {
     const char* name;
     int way;  // the pay-way code the sheet is offered
     const char* path;
+    const char* stateKey;  // the balance in the simulator's account record
     std::shared_ptr<plat::Label> (TNNewPayVC::*balance)() const;
-    const char* before;
-    const char* after;  // once one order of 1 yuan is paid
+    const char* ledger;
 };
 
 const Route kRoutes[] = {
-    {"coins", 1, "Ttbpaynew/ttbnew", &TNNewPayVC::remainPtbL, "（余额:500平台币）", "（余额:490平台币）"},
-    {"vouchers", 4, "Ttbpaynew/djqpay", &TNNewPayVC::remainDjqL, "（余额:20.00元）", "（余额:19.00元）"},
-    {"star coins", 10, "Ttbpaynew/starcoinpay", &TNNewPayVC::remainXinL, "（余额:5.00元）", "（余额:4.00元）"},
+    {"coins", 1, "Ttbpaynew/ttbnew", "ptb", &TNNewPayVC::remainPtbL, "平台币明细"},
+    {"vouchers", 4, "Ttbpaynew/djqpay", "djq", &TNNewPayVC::remainDjqL, "代金券明细"},
+    {"star coins", 10, "Ttbpaynew/starcoinpay", "xingbi", &TNNewPayVC::remainXinL, "星币明细"},
 };
 
 struct Loss {
     const char* name;
     opsim::Fault (*fault)(std::string path);
-    bool charged;  // "status" answers in place of the endpoint: nothing is charged
-    bool stalls;   // ends only at the transport's time-out
+    bool endpointRuns;  // "status" and "malformed-status" answer in place of the endpoint
+    bool stalls;        // ends only at the transport's time-out
+    bool refused;       // the balance is short: the endpoint runs and refuses
 };
+
+opsim::Fault status500(std::string path) { return opsim::Fault::httpStatus(std::move(path), 500); }
 
 const Loss kLosses[] = {
-    {"dropped", &opsim::Fault::dropConnection, true, false},
-    {"cut mid-body", &opsim::Fault::closeMidBody, true, false},
-    {"stalled past the time-out", &opsim::Fault::stallMidBody, true, true},
-    {"not JSON", &opsim::Fault::malformedBody, true, false},
-    {"500", [](std::string path) { return opsim::Fault::httpStatus(std::move(path), 500); }, false, false},
+    {"dropped", &opsim::Fault::dropConnection, true, false, false},
+    {"cut mid-body", &opsim::Fault::closeMidBody, true, false, false},
+    {"stalled past the time-out", &opsim::Fault::stallMidBody, true, true, false},
+    {"not JSON", &opsim::Fault::malformedBody, true, false, false},
+    {"500 page, nothing run", &status500, false, false, false},
+    {"malformed status, nothing run", &opsim::Fault::malformedStatus, false, false, false},
+    {"refusal with its answer lost", &opsim::Fault::dropConnection, true, false, true},
 };
 
-// How long a real answer may take on a crowded machine before a wait is given up.
+// How long a real answer may take on a crowded machine before a wait is given up (virtual time the
+// waits may step through: the balance reads run every 2 s for 30 s).
 constexpr auto kWatchdog = std::chrono::seconds(120);
 
-class LostAnswer : public pay_test::PaySheetTest {
+class LostAnswerBase : public pay_test::PaySheetTest {
 protected:
     void TearDown() override {
         NetWorkManager::setTimeoutForTesting(std::nullopt);
+        plat::net_testing::setUncountedTransfers("");
         pay_test::PaySheetTest::TearDown();
     }
     std::size_t charges(const Route& route) { return requestsTo(std::string("/sdkapicoupon2/") + route.path).size(); }
+
+    // Balances of 500 coins, 20.00 yuan of vouchers and 5.00 of star coins (or short of a 1 yuan
+    // price), and an earlier paid order of the player when `earlierPaid`.
+    void setAccount(bool shortOfMoney, bool earlierPaid) {
+        sim_->withState([&](plat::Json& state) {
+            auto& player = state["account"]["accounts"]["player01"];
+            player["ptb"] = shortOfMoney ? 5 : 500;
+            player["djq"] = shortOfMoney ? "0.50" : "20.00";
+            player["xingbi"] = shortOfMoney ? "0.50" : "5.00";
+            state["account"]["orders"] = plat::Json::array();
+            if (earlierPaid) {
+                state["account"]["orders"].push_back(
+                    {{"id", "SIM-EARLIER"}, {"user", "player01"}, {"way", "h5"}, {"status", "1"}});
+            }
+        });
+    }
+    // The balance label as the server's record reads it now.
+    std::string serverBalance(const Route& route) {
+        return sim_->withState([&](plat::Json& state) {
+            const auto& value = state["account"]["accounts"]["player01"][route.stateKey];
+            const std::string text = value.is_string() ? value.get<std::string>() : plat::describe(value);
+            return std::string("（余额:") + text + (route.way == 1 ? "平台币）" : "元）");
+        });
+    }
+    // Opens the sheet for one way with blocks that record what they hear and hold `purchase`, as the
+    // channel's purchase is held by the blocks it hands over.
+    std::shared_ptr<TNNewPayVC> openHolding(int way, const std::shared_ptr<int>& purchase) {
+        setOffer(plat::Json::array({plat::Json{{"z", way}}}), "1.00");
+        TNNewPayVC::loadToPayVCWithroleid(
+            "r1", "s1", "1", "CP-1", "60元宝", "六十元宝",
+            [this, purchase](const std::string& message, const std::string& money) {
+                outcomes.push_back("success|" + message + "|" + money);
+            },
+            [this, purchase](const std::string& message, const std::string& code, const std::string& money) {
+                outcomes.push_back("failure|" + message + "|" + code + "|" + money);
+            });
+        env.runUntil([&] { return openSheet() && !openSheet()->remainPtbL()->text().empty(); },
+                     std::chrono::seconds(30), "pay-way answer");
+        return openSheet();
+    }
+    void loseNext(const Route& route, opsim::Fault (*make)(std::string)) {
+        opsim::Fault fault = make(std::string(kFaultBase) + route.path);
+        fault.times = 1;
+        sim_->addFault(fault);
+    }
+    // The next balance read's answer waits until the test lets it go, while the clock moves on.
+    void holdNextBalanceRead() {
+        opsim::Fault held = opsim::Fault::heldAnswer(std::string(kFaultBase) + "pay/getPayWayios");
+        held.times = 1;
+        sim_->addFault(held);
+        plat::net_testing::setUncountedTransfers("pay/getPayWayios");
+    }
+    // The check's first read went out (its tick runs on the main queue) and waits at the simulator.
+    bool balanceReadHeld() { return env.runUntilIdle() && sim_->waitForHeldAnswers(1, test::kAnswerPatience); }
+    // Lets the held answers go and waits for them to arrive.
+    void releaseHeldReads() {
+        sim_->releaseHeldAnswers();
+        plat::net_testing::countUncountedTransfers();
+        ASSERT_TRUE(env.runUntilIdle());
+    }
+    // Taps the pay button and waits for the waiting notice; a second press sends nothing.
+    void payAndLose(TNNewPayVC& sheet, const Route& route) {
+        ui.tap(*sheet.payBtn());
+        ASSERT_TRUE(env.runUntil([&] { return shownNotice() != nullptr; }, kWatchdog, "the waiting notice"));
+        EXPECT_EQ(shownNotice()->statusL()->text(), "支付中...");
+        EXPECT_FALSE(sheet.payBtn()->isEnabled()) << "never offered again for this order";
+        ui.tap(*sheet.payBtn());
+        sheet.doPay();  // even a press that reached the button sends nothing new while it waits
+        EXPECT_EQ(charges(route), 1u);
+    }
 };
 
-TEST_F(LostAnswer, IsPolledNeverSentAgainAndReportedOnce) {
-    for (const auto& route : kRoutes) {
-        for (const auto& loss : kLosses) {
-            SCOPED_TRACE(std::string(route.name) + ", " + loss.name);
-            NetWorkManager::setTimeoutForTesting(loss.stalls ? std::optional<plat::Duration>(test::kLostAnswerTimeout)
-                                                             : std::nullopt);
-            outcomes.clear();
-            sim_->clearRequests();
-            sim_->withState([](plat::Json& state) {
-                auto& player = state["account"]["accounts"]["player01"];
-                player["ptb"] = 500;
-                player["djq"] = "20.00";
-                player["xingbi"] = "5.00";
-                state["account"]["orders"] = plat::Json::array();
-            });
-            auto sheet = openRecording("1", plat::Json::array({plat::Json{{"z", route.way}}}), "1.00");
-            ASSERT_TRUE(sheet);
-            EXPECT_EQ(((*sheet).*route.balance)()->text(), route.before);
-            opsim::Fault fault = loss.fault(std::string(kFaultBase) + route.path);
-            fault.times = 1;
-            sim_->addFault(fault);
+using Row = std::tuple<int, int, bool>;  // route, loss, an earlier paid order on the account
 
-            ui.tap(*sheet->payBtn());
-            ASSERT_TRUE(env.runUntil([&] { return shownNotice() != nullptr; }, kWatchdog, "the waiting notice"));
-            EXPECT_EQ(shownNotice()->statusL()->text(), "支付中...");
-            EXPECT_FALSE(sheet->payBtn()->isEnabled()) << "never offered again for this order";
-            ui.tap(*sheet->payBtn());
-            sheet->doPay();  // even a press that reached the button sends nothing new while it waits
-            EXPECT_EQ(charges(route), 1u);
+class LostAnswer : public LostAnswerBase, public ::testing::WithParamInterface<Row> {};
 
-            if (loss.charged) {
-                env.runUntil([&] { return !outcomes.empty(); }, kWatchdog, "the confirmation");
-                EXPECT_EQ(outcomes, std::vector<std::string>{"success|支付成功|1"});
-                EXPECT_EQ(shownNotice()->statusL()->text(), "支付成功");
-            } else {
-                env.advance(plat::seconds(59));
-                EXPECT_TRUE(outcomes.empty()) << "no failure while the poll may still confirm";
-                env.advance(plat::seconds(4));
-                EXPECT_EQ(outcomes, std::vector<std::string>{"failure|支付失败|1|1"});
-                EXPECT_EQ(requestsTo(kPollRoute).size(), 31u);
-                EXPECT_EQ(shownNotice()->statusL()->text(), "支付失败");
-            }
-            env.runUntil(
-                [&] { return ((*sheet).*route.balance)()->text() == (loss.charged ? route.after : route.before); },
-                kWatchdog, "the balance read again");
-            env.advance(plat::seconds(70));
-            EXPECT_EQ(charges(route), 1u) << "the server was asked to charge once";
+// Told paid if and only if the server charged this order, once, with the server's balance shown.
+TEST_P(LostAnswer, IsToldPaidExactlyWhenCharged) {
+    const Route& route = kRoutes[std::get<0>(GetParam())];
+    const Loss& loss = kLosses[std::get<1>(GetParam())];
+    const bool earlierPaid = std::get<2>(GetParam());
+    NetWorkManager::setTimeoutForTesting(loss.stalls ? std::optional<plat::Duration>(test::kLostAnswerTimeout)
+                                                     : std::nullopt);
+    setAccount(loss.refused, earlierPaid);
+    auto sheet = openRecording("1", plat::Json::array({plat::Json{{"z", route.way}}}), "1.00");
+    ASSERT_TRUE(sheet);
+    const std::string before = ((*sheet).*route.balance)()->text();
+    ASSERT_EQ(before, serverBalance(route));
+    loseNext(route, loss.fault);
+    sim_->clearRequests();
 
-            // The notice's button closes the sheet and reports nothing more.
-            ui.tap(*ui.findByAccessibilityId(TNPayNoticeView::kCancelAccessibilityId));
-            env.runUntilIdle();
-            EXPECT_FALSE(openSheet());
-            EXPECT_EQ(outcomes.size(), 1u);
+    payAndLose(*sheet, route);
+    ASSERT_TRUE(env.runUntil([&] { return !outcomes.empty(); }, kWatchdog, "the order's result"));
+    const bool charged = loss.endpointRuns && !loss.refused;
+    EXPECT_EQ(serverBalance(route) != before, charged) << "the simulator's own record";
+    if (charged) {
+        EXPECT_EQ(outcomes, std::vector<std::string>{"success|支付成功|1"});
+        ASSERT_TRUE(shownNotice());
+        EXPECT_EQ(shownNotice()->statusL()->text(), "支付成功");
+    } else {
+        EXPECT_EQ(outcomes, std::vector<std::string>{"failure|支付失败|1|1"});
+        EXPECT_FALSE(shownNotice()) << "nothing was charged: the player may choose again";
+        EXPECT_TRUE(sheet->payBtn()->isEnabled());
+    }
+    EXPECT_EQ(((*sheet).*route.balance)()->text(), serverBalance(route));
+
+    env.advance(std::chrono::seconds(70));
+    EXPECT_EQ(outcomes.size(), 1u) << "one result per order";
+    EXPECT_EQ(charges(route), 1u) << "the server was asked to charge once";
+    EXPECT_TRUE(requestsTo(kPollRoute).empty()) << "the last-order poll answers for another order";
+    if (charged) {
+        // The notice's button closes the sheet and reports nothing more.
+        ui.tap(*ui.findByAccessibilityId(TNPayNoticeView::kCancelAccessibilityId));
+        env.runUntilIdle();
+        EXPECT_FALSE(openSheet());
+        EXPECT_EQ(outcomes.size(), 1u);
+    }
+}
+
+std::string rowName(const ::testing::TestParamInfo<Row>& info) {
+    std::string name = std::string(kRoutes[std::get<0>(info.param)].name) + "_" +
+                       kLosses[std::get<1>(info.param)].name + (std::get<2>(info.param) ? "_earlier_paid" : "");
+    for (char& c : name) {
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    }
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(RoutesAndLosses, LostAnswer,
+                         ::testing::Combine(::testing::Range(0, int(std::size(kRoutes))),
+                                            ::testing::Range(0, int(std::size(kLosses))), ::testing::Bool()),
+                         rowName);
+
+class LostAnswerEdges : public LostAnswerBase {};
+
+// Without a decisive reading the result is not known: the player is told where to look, the order
+// hears nothing and its purchase ends. A balance that moved by another amount decides nothing
+// either, and neither does one that cannot be read.
+TEST_F(LostAnswerEdges, AnUndecidedReadingIsToldAsNotKnownAndReportsNothing) {
+    struct Case {
+        const char* name;
+        bool balanceUnreadable;
+    };
+    for (const Case& c : {Case{"moved by another amount", false}, Case{"not readable", true}}) {
+        SCOPED_TRACE(c.name);
+        outcomes.clear();
+        setAccount(false, true);
+        const Route& route = kRoutes[0];
+        auto purchase = std::make_shared<int>(0);
+        const std::weak_ptr<int> held = purchase;
+        auto sheet = openHolding(route.way, purchase);
+        purchase.reset();
+        ASSERT_TRUE(sheet);
+        loseNext(route, &status500);  // nothing runs
+        if (c.balanceUnreadable) {
+            sim_->addFault(opsim::Fault::httpStatus(std::string(kFaultBase) + "pay/getPayWayios", 500));
+        } else {
+            sim_->withState([](plat::Json& state) { state["account"]["accounts"]["player01"]["ptb"] = 300; });
+        }
+        sim_->clearRequests();
+        payAndLose(*sheet, route);
+        ASSERT_TRUE(env.runUntil(
+            [&] {
+                return shownNotice() &&
+                       shownNotice()->statusL()->text() == TNNewPayVC::unknownOutcomeText(route.ledger);
+            },
+            kWatchdog, "the not-known text"));
+        EXPECT_TRUE(outcomes.empty()) << "nothing is told without evidence about this order";
+        EXPECT_TRUE(held.expired()) << "the purchase ends";
+        if (c.balanceUnreadable) {
+            EXPECT_EQ(requestsTo(kPayWaysRoute).size(), 15u) << "one read every 2 s for 30 s";
+        }
+        env.advance(std::chrono::seconds(70));
+        EXPECT_TRUE(outcomes.empty());
+        ui.tap(*ui.findByAccessibilityId(TNPayNoticeView::kCancelAccessibilityId));
+        env.runUntilIdle();
+        EXPECT_FALSE(openSheet());
+        EXPECT_TRUE(outcomes.empty()) << "closing reports nothing either";
+        sim_->clearFaults();
+    }
+}
+
+// A reading that comes after the outcome has settled (held past the last tick) tells nothing more.
+TEST_F(LostAnswerEdges, AReadingAfterTheOutcomeSettledTellsNothing) {
+    setAccount(false, false);
+    const Route& route = kRoutes[2];
+    auto sheet = openRecording("1", plat::Json::array({plat::Json{{"z", route.way}}}), "1.00");
+    ASSERT_TRUE(sheet);
+    loseNext(route, &opsim::Fault::dropConnection);  // charged, the answer lost
+    holdNextBalanceRead();
+    const std::size_t readsBefore = requestsTo(kPayWaysRoute).size();
+    payAndLose(*sheet, route);
+    ASSERT_TRUE(balanceReadHeld());
+    env.advance(TNPayOutcomeCheck::kReadFor + std::chrono::seconds(1));
+    ASSERT_TRUE(shownNotice());
+    EXPECT_EQ(shownNotice()->statusL()->text(), TNNewPayVC::unknownOutcomeText(route.ledger));
+    EXPECT_EQ(requestsTo(kPayWaysRoute).size(), readsBefore + 1) << "one read at a time";
+
+    // The held reading shows the charge, too late.
+    releaseHeldReads();
+    env.advance(std::chrono::seconds(10));
+    EXPECT_TRUE(outcomes.empty());
+    ASSERT_TRUE(shownNotice());
+    EXPECT_EQ(shownNotice()->statusL()->text(), TNNewPayVC::unknownOutcomeText(route.ledger));
+}
+
+// The result is told once even when the player leaves the notice before the balance is read: the
+// order's own check goes on after the sheet has closed.
+TEST_F(LostAnswerEdges, LeavingBeforeTheReadingStillReportsItOnce) {
+    setAccount(false, true);
+    const Route& route = kRoutes[1];
+    auto sheet = openRecording("1", plat::Json::array({plat::Json{{"z", route.way}}}), "1.00");
+    ASSERT_TRUE(sheet);
+    loseNext(route, &opsim::Fault::closeMidBody);  // charged, the answer cut
+    holdNextBalanceRead();
+    payAndLose(*sheet, route);
+    ASSERT_TRUE(balanceReadHeld());
+    ui.tap(*ui.findByAccessibilityId(TNPayNoticeView::kCancelAccessibilityId));
+    ASSERT_TRUE(env.runUntilIdle());
+    EXPECT_FALSE(openSheet());
+    EXPECT_TRUE(outcomes.empty()) << "leaving is not a failure";
+
+    releaseHeldReads();
+    ASSERT_TRUE(env.runUntil([&] { return !outcomes.empty(); }, kWatchdog, "the reading"));
+    EXPECT_EQ(outcomes, std::vector<std::string>{"success|支付成功|1"});
+    env.advance(std::chrono::seconds(70));
+    EXPECT_EQ(outcomes.size(), 1u);
+}
+
+// A pending outcome belongs to the player who paid: after the sign-out (or another player's
+// sign-in) nothing is asked under any name and nothing is told, also not to the next player, who
+// paid earlier.
+TEST_F(LostAnswerEdges, APendingOutcomeEndsWithItsPlayer) {
+    for (const bool pageLogOut : {true, false}) {
+        SCOPED_TRACE(pageLogOut ? "the page's log-out" : "another player's sign-in");
+        outcomes.clear();
+        sim_->clearFaults();
+        setAccount(false, false);
+        sim_->withState([](plat::Json& state) {
+            state["account"]["accounts"]["player02"] = state["account"]["accounts"]["player01"];
+            state["account"]["orders"].push_back(
+                {{"id", "SIM-P2"}, {"user", "player02"}, {"way", "h5"}, {"status", "1"}});
+        });
+        ShareVale::sharedInstance()->setUserName(std::string("player01"));
+        TNAccountSession::signedIn("player01");
+        const Route& route = kRoutes[2];
+        auto sheet = openRecording("1", plat::Json::array({plat::Json{{"z", route.way}}}), "1.00");
+        ASSERT_TRUE(sheet);
+        loseNext(route, &opsim::Fault::dropConnection);  // player one is charged, the answer lost
+        holdNextBalanceRead();
+        payAndLose(*sheet, route);
+        ASSERT_TRUE(balanceReadHeld());
+
+        if (pageLogOut) DvlSDK::LoginOut();
+        TNAccountSession::signedIn("player02");
+        ShareVale::sharedInstance()->setUserName(std::string("player02"));
+        ASSERT_TRUE(env.runUntilIdle());
+        EXPECT_FALSE(openSheet()) << "the sheet goes with its player";
+        EXPECT_FALSE(shownNotice());
+        sheet.reset();
+        sim_->clearRequests();
+        releaseHeldReads();  // player one's reading shows the charge
+        env.advance(std::chrono::seconds(70));
+
+        EXPECT_TRUE(outcomes.empty()) << "player one's order is told to nobody";
+        for (const auto& request : sim_->requests()) {
+            EXPECT_NE(request.route, kPayWaysRoute) << "no balance read after the sign-out";
+            EXPECT_NE(request.route, kPollRoute);
         }
     }
 }
 
-// A result is reported once even when the player leaves the notice before the server confirms:
-// the order's own check goes on after the sheet has closed.
-TEST_F(LostAnswer, LeavingBeforeTheConfirmationStillReportsItOnce) {
-    sim_->withState([](plat::Json& state) { state["account"]["payConfirmAfterPolls"] = 3; });
-    auto sheet = openRecording("1", plat::Json::array({plat::Json{{"z", 1}}}), "1.00");
+// A sign-out while the sheet is open leaves nothing of it: a tap where its pay button was sends
+// no order (and none without a signed-in player).
+TEST_F(LostAnswerEdges, SignOutClosesTheOpenSheet) {
+    setAccount(false, false);
+    const Route& route = kRoutes[0];
+    auto sheet = openRecording("1", plat::Json::array({plat::Json{{"z", route.way}}}), "1.00");
     ASSERT_TRUE(sheet);
-    opsim::Fault fault = opsim::Fault::dropConnection(std::string(kFaultBase) + "Ttbpaynew/ttbnew");
-    fault.times = 1;
-    sim_->addFault(fault);
-    ui.tap(*sheet->payBtn());
-    env.runUntil([&] { return shownNotice() != nullptr; }, kWatchdog, "the waiting notice");
-    // The charged order is on the server as paid; this simulator confirms on the third ask.
-    sim_->withState([](plat::Json& state) {
-        for (auto& order : state["account"]["orders"])
-            order["status"] = "0";
-    });
-    ui.tap(*ui.findByAccessibilityId(TNPayNoticeView::kCancelAccessibilityId));
-    env.runUntilIdle();
+    const plat::Point payPoint = test::UiDriver::screenPoint(*sheet->payBtn());
+    DvlSDK::LoginOut();
+    ASSERT_TRUE(env.runUntilIdle());
     EXPECT_FALSE(openSheet());
-    EXPECT_TRUE(outcomes.empty()) << "leaving is not a failure";
-    env.runUntil([&] { return !outcomes.empty(); }, kWatchdog, "the confirmation");
-    EXPECT_EQ(outcomes, std::vector<std::string>{"success|支付成功|1"});
-    env.advance(plat::seconds(70));
-    EXPECT_EQ(outcomes.size(), 1u);
+    sheet.reset();
+    ui.tap(payPoint);
+    ASSERT_TRUE(env.runUntilIdle());
+    EXPECT_EQ(charges(route), 0u);
+    EXPECT_TRUE(outcomes.empty());
 }
 
 // A refusal the server wrote without a message is still told, in the generic words, and the
 // player may choose again.
-TEST_F(LostAnswer, ARefusalWithoutAMessageIsStillTold) {
+TEST_F(LostAnswerEdges, ARefusalWithoutAMessageIsStillTold) {
     auto sheet = openRecording("1", plat::Json::array({plat::Json{{"z", 4}}}), "1.00");
     ASSERT_TRUE(sheet);
     sim_->withState([](plat::Json& state) { state["account"]["balanceOrderRefusal"] = {{"z", -3}}; });
     ui.tap(*sheet->payBtn());
-    env.runUntil([&] { return !outcomes.empty(); }, kWatchdog, "the refusal");
+    ASSERT_TRUE(env.runUntil([&] { return !outcomes.empty(); }, kWatchdog, "the refusal"));
     EXPECT_EQ(outcomes, std::vector<std::string>{"failure||-3|1"});
     EXPECT_TRUE(ui.findByText(TNNewPayVC::kFailureText, sheet->view().get()));
     EXPECT_TRUE(sheet->payBtn()->isEnabled());

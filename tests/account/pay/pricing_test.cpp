@@ -3,6 +3,7 @@
 // offered codes keep and which style comes first.
 #include <gtest/gtest.h>
 
+#include "account/pay/tn_pay_outcome_check.h"
 #include "account/pay/tn_pay_price.h"
 
 namespace {
@@ -122,6 +123,33 @@ TEST(PayPrice, OfferedCodesKeepTheirRowsAndChooseTheFirstStyle) {
         EXPECT_EQ(offer.isAlipayTwo, c.alipayTwo) << c.codes.dump();
         EXPECT_EQ(offer.isWxpayTwo, c.wxpayTwo) << c.codes.dump();
     }
+}
+
+// A balance read again after a lost answer tells the order's story only when it fell by exactly
+// this order's charge (paid) or did not move (not paid).
+TEST(PayPrice, ABalanceReadAgainDecidesOnlyOnExactEvidence) {
+    struct Case {
+        const char *before, *charge, *now;  // nullptr: not known
+        TNPayOutcome expected;
+    };
+    using O = TNPayOutcome;
+    const Case cases[] = {
+        {"500", "10", "490", O::Paid},       {"20.00", "1", "19", O::Paid},  // written apart, the same amount
+        {"5.00", "0.85", "4.15", O::Paid},   {"500", "10", "500", O::NotPaid},
+        {"0.50", "1", "0.5", O::NotPaid},  // a refusal: short of the price
+        {"500", "10", "480", O::Unknown},  // moved by another amount (another order too)
+        {"500", "10", "510", O::Unknown},  // a top-up meanwhile
+        {"500", "10", "-10", O::Unknown},    {nullptr, "10", "490", O::Unknown},  // never shown before the tap
+        {"500", nullptr, "490", O::Unknown}, {"500", "0", "500", O::Unknown},     // a charge of nothing proves nothing
+    };
+    auto decimal = [](const char* text) { return text ? plat::Decimal::parse(text) : std::optional<plat::Decimal>(); };
+    for (const auto& c : cases) {
+        EXPECT_EQ(judgeBalance(decimal(c.before), decimal(c.charge), *plat::Decimal::parse(c.now)), c.expected)
+            << (c.before ? c.before : "?") << " - " << (c.charge ? c.charge : "?") << " -> " << c.now;
+    }
+    EXPECT_FALSE(TNPayPrice::balanceValue(nullptr));
+    const plat::Json unreadable = "12a";
+    EXPECT_FALSE(TNPayPrice::balanceValue(&unreadable));
 }
 
 }  // namespace

@@ -533,4 +533,26 @@ TEST_F(PaySheetTest, CloseButtonClosesWithoutAResult) {
     EXPECT_TRUE(results.empty());
 }
 
+// The player signed out: the sheet goes, and an order check already on its way reports nothing.
+TEST_F(PaySheetTest, SignOutClosesTheSheetWithoutAResult) {
+    setPaid("O4", true);
+    auto sheet = open("O4");
+    auto cover = sheet->coverView();
+    opsim::Fault held = opsim::Fault::heldAnswer("/channel/checkorder/index");
+    held.times = 1;
+    sim->addFault(held);
+    plat::net_testing::setUncountedTransfers("/channel/checkorder/index");
+    returnAndAnswer("已支付");
+    ASSERT_TRUE(sim->waitForHeldAnswers(1, test::kAnswerPatience));
+    plat::NotificationCenter::defaultCenter().post(kKXJHSignedOutNotification);
+    sim->releaseHeldAnswers();  // the order was paid: the check would say so
+    plat::net_testing::countUncountedTransfers();
+    ASSERT_TRUE(env.runUntilIdle());
+    env.advance(std::chrono::seconds(5));
+    EXPECT_FALSE(sheet->superview());
+    EXPECT_FALSE(cover->superview());
+    EXPECT_TRUE(results.empty());
+    EXPECT_FALSE(sheet->payBlock()) << "the block, and the purchase it holds, are let go";
+}
+
 }  // namespace

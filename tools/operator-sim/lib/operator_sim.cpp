@@ -428,6 +428,10 @@ struct OperatorSim::Server {
             case FaultKind::NoAnswer:
                 write(reply, res);
                 break;
+            case FaultKind::HeldAnswer:
+                sim.holdAnswer();
+                write(reply, res);
+                break;
             case FaultKind::ContentType:
                 reply.contentType = fault->contentType;
                 write(reply, res);
@@ -621,6 +625,33 @@ std::string OperatorSim::baseURL(std::string_view part) const { return baseURL()
 bool OperatorSim::hold(std::chrono::milliseconds delay) {
     std::unique_lock lock(holdMutex_);
     return !holdChanged_.wait_for(lock, delay, [this] { return stopping_; });
+}
+
+void OperatorSim::holdAnswer() {
+    std::unique_lock lock(holdMutex_);
+    const std::uint64_t release = releases_;
+    ++held_;
+    holdChanged_.notify_all();
+    holdChanged_.wait_for(lock, kLongestHold, [&] { return stopping_ || releases_ != release; });
+    --held_;
+}
+
+std::size_t OperatorSim::heldAnswers() const {
+    std::lock_guard lock(holdMutex_);
+    return held_;
+}
+
+bool OperatorSim::waitForHeldAnswers(std::size_t count, std::chrono::milliseconds timeout) const {
+    std::unique_lock lock(holdMutex_);
+    return holdChanged_.wait_for(lock, timeout, [&] { return held_ >= count; });
+}
+
+void OperatorSim::releaseHeldAnswers() {
+    {
+        std::lock_guard lock(holdMutex_);
+        ++releases_;
+    }
+    holdChanged_.notify_all();
 }
 
 std::optional<Fault> OperatorSim::takeFault(const SimRequest& request) {

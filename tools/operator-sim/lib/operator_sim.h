@@ -126,6 +126,12 @@ public:
     void clearFaults();
     std::vector<Fault> faults() const;
 
+    // Answers held by "held-answer" faults: how many wait now, and letting every one of them go.
+    std::size_t heldAnswers() const;
+    // Waits (real time) until at least `count` answers are held.
+    bool waitForHeldAnswers(std::size_t count, std::chrono::milliseconds timeout) const;
+    void releaseHeldAnswers();
+
     std::vector<SimRequest> requests() const;
     std::size_t requestCount() const;
     // Waits (real time) until at least `count` requests are logged.
@@ -150,6 +156,8 @@ private:
     std::optional<Fault> takeFault(const SimRequest& request);
     // Waits until `delay` has passed or the simulator stops; false when it stopped.
     bool hold(std::chrono::milliseconds delay);
+    // Waits until the held answers are released or the simulator stops.
+    void holdAnswer();
     std::string partOf(std::string_view path) const;
 
     Options options_;
@@ -173,9 +181,11 @@ private:
     std::deque<SimRequest> log_;  // the newest kMaxLoggedRequests
     std::int64_t nextSequence_ = 1;
 
-    std::mutex holdMutex_;
-    std::condition_variable holdChanged_;
+    mutable std::mutex holdMutex_;
+    mutable std::condition_variable holdChanged_;
     bool stopping_ = false;
+    std::size_t held_ = 0;
+    std::uint64_t releases_ = 0;
 };
 
 // A member of the client's settings document <document> (resources, with the user's override laid

@@ -7,7 +7,7 @@ namespace opsim {
 
 namespace {
 
-constexpr std::array<std::pair<FaultKind, std::string_view>, 9> kKindNames{{
+constexpr std::array<std::pair<FaultKind, std::string_view>, 10> kKindNames{{
     {FaultKind::Delay, "delay"},
     {FaultKind::NoAnswer, "no-answer"},
     {FaultKind::CloseMidBody, "close-mid-body"},
@@ -17,6 +17,7 @@ constexpr std::array<std::pair<FaultKind, std::string_view>, 9> kKindNames{{
     {FaultKind::Status, "status"},
     {FaultKind::ContentType, "content-type"},
     {FaultKind::StallMidBody, "stall-mid-body"},
+    {FaultKind::HeldAnswer, "held-answer"},
 }};
 
 Fault make(FaultKind kind, std::string path) {
@@ -44,6 +45,7 @@ Fault Fault::delayed(std::string path, std::chrono::milliseconds delay) {
 Fault Fault::noAnswer(std::string path) { return make(FaultKind::NoAnswer, std::move(path)); }
 Fault Fault::closeMidBody(std::string path) { return make(FaultKind::CloseMidBody, std::move(path)); }
 Fault Fault::stallMidBody(std::string path) { return make(FaultKind::StallMidBody, std::move(path)); }
+Fault Fault::heldAnswer(std::string path) { return make(FaultKind::HeldAnswer, std::move(path)); }
 Fault Fault::dropConnection(std::string path) { return make(FaultKind::DropConnection, std::move(path)); }
 Fault Fault::malformedBody(std::string path) { return make(FaultKind::MalformedBody, std::move(path)); }
 Fault Fault::malformedStatus(std::string path) { return make(FaultKind::MalformedStatus, std::move(path)); }

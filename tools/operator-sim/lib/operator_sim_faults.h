@@ -16,6 +16,8 @@
 //     "malformed-status" answer with a status line no HTTP client accepts
 //     "status"           answer with "status" (default 500) and "body" (default a short page)
 //     "content-type"     the normal answer under "contentType" (default "text/html")
+//     "held-answer"      run the endpoint, then hold its answer until the test releases it
+//                        (`OperatorSim::releaseHeldAnswers`) or the simulator stops
 // - "status" and "malformed-status" answer in place of the endpoint, which does not run; the
 //   other kinds spoil the answer of an endpoint that did run (its state changes, the reply is lost).
 // - "delayMs" applies before any kind; "times": how many requests the fault applies to (absent or
@@ -39,7 +41,8 @@ enum class FaultKind {
     MalformedStatus,
     Status,
     ContentType,
-    StallMidBody
+    StallMidBody,
+    HeldAnswer
 };
 
 struct Fault {
@@ -58,6 +61,7 @@ struct Fault {
     static Fault noAnswer(std::string path);
     static Fault closeMidBody(std::string path);
     static Fault stallMidBody(std::string path);
+    static Fault heldAnswer(std::string path);
     static Fault dropConnection(std::string path);
     static Fault malformedBody(std::string path);
     static Fault malformedStatus(std::string path);
