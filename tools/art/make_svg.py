@@ -339,6 +339,10 @@ ZIDUDIRE.update({
     "gifts/holiday_rightbg": (128, 80),
     "gifts/card_guesscorrect": (210, 48),
     "gifts/card_guesserror": (210, 48),
+    "gifts/card_buybg": (20, 20),
+    "portrait/frame_gifttitle": (100, 15),
+    "mall/frame_welfare_key": (70, 27),
+    "mall/bg_welfareadvi": (146, 43),
 })
 
 # The coin mall's two tabs carry their words in the art (the landscape ones as title art over a
@@ -493,8 +497,8 @@ def plate(s, w, h, words=None):
     title_plate(s, 0, 0, w, h * 1.05, None if words else (M["cream0"], M["cream2"], M["gold4"]))
     if words:
         n = sum(1 if ord(c) > 255 else 0.6 for c in words)
-        size = min(h * 0.5, w * 0.62 / max(1, n))
-        s.text(w / 2, h * 0.45, size, words, "#FFF6D2", M["red3"], max(1, size / 6))
+        size = min(h * 0.52, w * 0.62 / max(1, n))
+        s.text(w / 2, h * 0.5, size, words, "#FFF6D2", M["red3"], max(1, size / 6))
 
 
 def button(s, w, h, state="normal", words=None, tone="gold"):
@@ -845,6 +849,13 @@ CAPTIONS = {
     "infinite_status0": "未达成", "infinite_status1": "领取", "infinite_status2": "已领取",
 }
 
+# Words of the buttons and plates the screens give a picture and no title or label: the picture
+# carries them (docs/areas/platform.md lists them; the legibility check reads them in the sources).
+IMAGE_WORDS = {
+    "infinite_sure": "确定", "bg_sure": "确定", "btn_luck": "领取",
+    "frame_gifttitle": "兑换礼包", "bg_welfareadvi": "转动好运 赢取大奖", "frame_welfare_key": "次数",
+}
+
 # Titles the windows' art carries (the screens write none there), per activity.
 WINDOW_TITLES = {
     "bgcon_supermall": "福利商城", "bgcon_bugturnable": "捉虫转盘", "bgcon_sponsovipr": "赞助特权",
@@ -970,6 +981,10 @@ def draw(bundle, path, w, h):
                 s.path("M%g %g L%g %g" % (w / 2, h / 2, w / 2 + math.cos(a) * w, h / 2 + math.sin(a) * w), stroke="#FFFFFF",
                        sw=k * 0.06, extra=' stroke-opacity="0.12"')
         s.text(w / 2, h / 2, min(w * 0.3, h * 0.6), "猜中" if won else "未中", M["gold0"] if won else "#FFFFFF", c[2], 2)
+    elif low == "card_buybg":  # the buy-tokens plus on the deep counter bar: a bright round button
+        s.circle(w / 2, h / 2, k * 0.46, s.grad([(0, M["green1"]), (1, M["green3"])]), "#FFFFFF", k * 0.06)
+        s.path("M%g %g L%g %g M%g %g L%g %g" % (w * 0.28, h / 2, w * 0.72, h / 2, w / 2, h * 0.28, w / 2, h * 0.72),
+               stroke="#FFFFFF", sw=k * 0.14)
     elif low in ("card_start", "card_buybg"):
         c = {"card_start": (M["red1"], M["red3"]), "card_buybg": (M["cream1"], M["brown0"])}[low]
         s.rect(0, 0, w, h, k * 0.1, s.grad([(0, c[0]), (1, c[1])]), M["gold4"], 1.5)
@@ -1104,12 +1119,12 @@ def draw(bundle, path, w, h):
         tab(s, w, h, ("select" in low and "unselect" not in low))
     elif low == "pop_litime_btn":  # light: the screens write brown captions on it
         button(s, w, h, "normal", None, "amber")
-    elif low == "bg_sure":  # the start-up notice's only button is the picture itself
-        button(s, w, h, "normal", "确定", "red")
-    elif low.startswith(("btn_", "online_btn", "time_btn")) or low == "infinite_sure":
+    elif low in IMAGE_WORDS and low.endswith(("sure", "btn_luck")):  # buttons whose picture is their caption
+        button(s, w, h, "normal", IMAGE_WORDS[low], "red")
+    elif low.startswith(("btn_", "online_btn", "time_btn")):
         off = "disable" in low
         # deep orange where the screens write white captions, light gold where they write brown ones
-        tone = "red" if low in ("infinite_sure", "btn_luck") else "orange" if low.startswith(("time_btn", "online_btn")) else "gold"
+        tone = "red" if low == "btn_luck" else "orange" if low.startswith(("time_btn", "online_btn")) else "gold"
         button(s, w, h, "disabled" if off else "normal", None, tone)
     elif low == "bg_luckycardtitle":  # the window clips its top: the ribbon and its words sit low in the box
         sub = Svg(w, h * 0.7)
@@ -1127,6 +1142,8 @@ def draw(bundle, path, w, h):
         title_plate(s, 0, 0, w, h * 1.05, WINE)
     elif low == "time_titlebg_right":  # the recharge total ends flush right on it: no tail there
         title_plate(s, 0, 0, w, h * 1.05, (M["cream0"], "#FDF5E1", M["gold4"]), right_tail=False)
+    elif low == "frame_gifttitle":  # no label lies on it: it carries the pop-up's title
+        plate(s, w, h, IMAGE_WORDS[low])
     elif "title" in low and low not in WINDOW_TITLES:  # plates the screen writes its title over
         plate(s, w, h)
     elif folder == "mall" and low in WINDOW_TITLES:  # landscape mall: the plate above the menu
@@ -1189,8 +1206,6 @@ def draw(bundle, path, w, h):
         if low == "frame_tablebuggift":  # the bug wheel's prizes: a green leaf at each end of the ribbon
             for sx in (-1, 1):
                 s.path(star(w / 2 + sx * w * 0.23, t + 16, 6, 2.4, 4), M["green2"], M["green3"], 0.6)
-    elif low == "frame_gifttitle":  # no label lies on it: it carries the pop-up's title
-        plate(s, w, h, "礼包内容")
     elif low in ("frame_welfaregift", "frame_buggift"):  # the turntables' rule panels: their orange titles need white
         t = panel(s, w, h)
         s.rect(t, t, w - 2 * t, h - 2 * t, max(1, RADIUS - t), "#FFFFFF")
@@ -1218,11 +1233,18 @@ def draw(bundle, path, w, h):
     elif low in ("pop_litime_bg",):
         t = panel(s, w, h, "cream")
         corner_ornaments(s, w, h, t)
-    elif low in ("pop_limitconten_bg", "bg_timebuy", "bg_portime", "limitbuy_cellbg", "bg_mallbottom",
-                 "frame_welfare_key", "frame_welfare_nums", "infinite_countbg"):
+    elif low == "frame_welfare_key":  # the draw counter: its word on a red tag, the count right of it
         s.rect(0, 0, w, h, min(10, h / 3), s.grad([(0, M["cream0"]), (1, M["cream2"])]), M["brown0"], 1.2)
-    elif low in ("bg_welfareadvi",):
+        s.rect(1.5, 1.5, 23, h - 3, min(8, h / 3), s.grad([(0, M["red1"]), (1, M["red3"])]))
+        s.text(13, h * 0.55, 9, IMAGE_WORDS[low], "#FFFFFF")
+    elif low in ("pop_limitconten_bg", "bg_timebuy", "bg_portime", "limitbuy_cellbg", "bg_mallbottom",
+                 "frame_welfare_nums", "infinite_countbg"):
+        s.rect(0, 0, w, h, min(10, h / 3), s.grad([(0, M["cream0"]), (1, M["cream2"])]), M["brown0"], 1.2)
+    elif low in ("bg_welfareadvi",):  # the turntable's advert: its slogan is the picture's own
         s.rect(0, 0, w, h, min(8, h / 3), s.grad([(0, M["red1"]), (1, M["red3"])], 0, 0, 1, 0), M["gold2"], 1.2)
+        # the rule panel covers all but its top 18 points: the slogan sits there
+        words = IMAGE_WORDS[low]
+        s.text(w / 2, 9.5, min(11, w * 0.86 / len(words)), words, M["gold0"], M["red3"], 1.5)
     else:
         t = panel(s, w, h, "cream")
         if min(w, h) >= 100:
