@@ -13,6 +13,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/window.h"
+#include "support/art_fit.h"
 #include "support/test_paths.h"
 
 namespace test {
@@ -57,24 +58,9 @@ std::string hex(const float* c) {
     return out;
 }
 
-// The art name of a bundle picture's file ("ZIDUDIRE.bundle/portrait/bg_sure"), empty for others.
-std::string artName(const std::string& source) {
-    const std::string root = std::filesystem::path(resourcesDir()).lexically_normal().string();
-    std::string path = std::filesystem::path(source).lexically_normal().string();
-    if (!path.starts_with(root)) return {};
-    path = path.substr(root.size());
-    while (path.starts_with("/"))
-        path.erase(0, 1);
-    for (const char* scale : {"@2x.png", "@3x.png", ".png"}) {
-        if (path.ends_with(scale)) return path.substr(0, path.size() - std::char_traits<char>::length(scale));
-    }
-    return path;
-}
-
 // Whether the art's source writes the caption.
 bool artCarries(const std::string& art, const std::string& caption) {
-    const auto svg = std::filesystem::path(resourcesDir()) / ".." / "tools/art/svg" / (art + ".svg");
-    std::ifstream in(svg);
+    std::ifstream in(artSource(art));
     const std::string text{std::istreambuf_iterator<char>(in), {}};
     return text.find(">" + caption + "</text>") != std::string::npos;
 }

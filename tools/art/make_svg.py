@@ -340,6 +340,7 @@ ZIDUDIRE.update({
     "gifts/card_guesscorrect": (210, 48),
     "gifts/card_guesserror": (210, 48),
     "gifts/card_buybg": (20, 20),
+    "portrait/frame_luckflop": (360, 286),
     "portrait/frame_gifttitle": (100, 15),
     "mall/frame_welfare_key": (70, 27),
     "mall/bg_welfareadvi": (146, 43),
@@ -382,6 +383,14 @@ class Svg:
     def __init__(self, w, h):
         self.w, self.h = w, h
         self.defs, self.body, self.n = [], [], 0
+        # A frame's art declares where its visible border lies and what that border leaves free
+        # (x y w h in points); the screen catalogue checks both against the frames it is shown at.
+        self.border = self.inner = None
+        self.open_foot = False
+
+    def frame(self, border, inner):
+        if self.border is None:
+            self.border, self.inner = border, inner
 
     def grad(self, stops, x1=0, y1=0, x2=0, y2=1, radial=False):
         self.n += 1
@@ -417,8 +426,12 @@ class Svg:
                  'dominant-baseline="central" fill="%s"%s>%s</text>' % (x, y, FONT, size, weight, anchor, fill, st, words))
 
     def svg(self):
-        return ('<svg xmlns="http://www.w3.org/2000/svg" width="%g" height="%g" viewBox="0 0 %g %g">\n<defs>%s</defs>\n%s\n</svg>\n'
-                % (self.w, self.h, self.w, self.h, "".join(self.defs), "\n".join(self.body)))
+        declared = ""
+        if self.border:
+            declared = ' data-border="%s" data-inner="%s"' % tuple(" ".join("%g" % round(v, 2) for v in r)
+                                                                  for r in (self.border, self.inner))
+        return ('<svg xmlns="http://www.w3.org/2000/svg" width="%g" height="%g" viewBox="0 0 %g %g"%s>\n<defs>%s</defs>\n%s\n</svg>\n'
+                % (self.w, self.h, self.w, self.h, declared, "".join(self.defs), "\n".join(self.body)))
 
 
 # ---- Mall families -------------------------------------------------------------------------------
@@ -431,15 +444,23 @@ def panel(s, w, h, tone="cream", rim=None, r=None):
     inner = {"cream": (M["cream0"], M["cream2"]), "brown": (M["brown1"], M["brown3"]),
              "gold": (M["gold1"], M["gold3"]), "dark": ("#6B3A17", "#3C1F0A"), "night": ("#2A2150", "#120C2A")}[tone]
     rim = rim or (M["brown1"], M["brown3"])
+    e = t * 0.725  # the border ends at its gold line
+    # A window whose frame runs on below the screen's edge shows no foot: its lists reach that edge.
+    s.frame((0, 0, w, h), (e, e, w - 2 * e, h - e if s.open_foot else h - 2 * e))
+    if s.open_foot:
+        h += 2 * (r + t)
     s.rect(0, 0, w, h, r, s.grad([(0, rim[0]), (1, rim[1])]))
     s.rect(t * 0.5, t * 0.5, w - t, h - t, r - t * 0.4, "none", s.grad([(0, M["gold1"]), (1, M["gold3"])]), max(1, t * 0.45))
     s.rect(t, t, w - 2 * t, h - 2 * t, max(1, r - t), s.grad([(0, inner[0]), (1, inner[1])]))
+
     # a soft light along the top edge of the inside
     s.rect(t, t, w - 2 * t, min(h * 0.25, 24), max(1, r - t), s.grad([(0, "#FFFFFF", 0.35), (1, "#FFFFFF", 0)]))
     return t
 
 
 def corner_ornaments(s, w, h, t, colour=None):
+    if s.open_foot:
+        return
     colour = colour or M["gold2"]
     k = max(3, min(w, h) * 0.035)
     # only at the foot: windows put their close buttons and top tips in the top corners
@@ -856,6 +877,21 @@ IMAGE_WORDS = {
     "frame_gifttitle": "兑换礼包", "bg_welfareadvi": "转动好运 赢取大奖", "frame_welfare_key": "次数",
 }
 
+# The windows' and pop-ups' art: each declares its border and what the border leaves free.
+FRAMES = {
+    "gifts/bg_supergifts", "gifts/bg_superdiscount", "gifts/bg_infiniterecharge", "gifts/bg_luckycard",
+    "gifts/bg_notice", "gifts/Infinite_successbg", "gifts/pop_limitbuy_bg", "gifts/time_gift_selectbg",
+    "gifts/pop_litime_bg", "mall/bgcon_supermall", "mall/bgcon_bugturnable", "mall/bgcon_sponsovipr",
+    "portrait/bg_supergifts", "portrait/bg_supergifts_dis", "portrait/bg_infiniterecharge", "portrait/bg_luckycard",
+    "portrait/bgcon_supermall", "portrait/bg_notice", "portrait/bg_init", "portrait/frame_luckflop",
+    "portrait/frame_bgprops", "portrait/frame_tablegift", "portrait/frame_tablebuggift", "portrait/frame_propsbg",
+    "portrait/pop_limitbuy_bg",
+}
+
+# Windows placed on the screen's foot with their lists running down to it (the landscape gift and
+# discount windows): their frames go on below the screen, so the art shows no bottom border.
+OPEN_FOOT = {"gifts/bg_supergifts", "gifts/bg_superdiscount", "gifts/bg_infiniterecharge", "gifts/bg_luckycard"}
+
 # Titles the windows' art carries (the screens write none there), per activity.
 WINDOW_TITLES = {
     "bgcon_supermall": "福利商城", "bgcon_bugturnable": "捉虫转盘", "bgcon_sponsovipr": "赞助特权",
@@ -864,7 +900,15 @@ WINDOW_TITLES = {
 
 
 def draw(bundle, path, w, h):
+    s = drawn(bundle, path, w, h)
+    if path not in FRAMES:
+        s.border = s.inner = None
+    return s
+
+
+def drawn(bundle, path, w, h):
     s = Svg(w, h)
+    s.open_foot = path in OPEN_FOOT
     folder = path.split("/")[0] if "/" in path else ""
     name = path.split("/")[-1]
     low = name.lower()
@@ -1214,6 +1258,14 @@ def draw(bundle, path, w, h):
         t = panel(s, w, h, "cream")
         corner_ornaments(s, w, h, t)
         s.rect(w * 0.03, h * 0.885, w * 0.5, h * 0.1, h * 0.03, s.grad([(0, "#5A3214"), (1, "#2E1606")]))
+    elif low == "frame_luckflop":  # the portrait shop places it 10 left of the screen: a clear margin there
+        sub = Svg(w - 10, h)
+        t = panel(sub, sub.w, sub.h)
+        corner_ornaments(sub, sub.w, sub.h, t)
+        s.defs.extend(sub.defs)
+        s.add('<g transform="translate(10 0)">%s</g>' % "\n".join(sub.body))
+        b, i = sub.border, sub.inner
+        s.frame((b[0] + 10, b[1], b[2], b[3]), (i[0] + 10, i[1], i[2], i[3]))
     elif low in ("pop_limitbuy_bg", "infinite_successbg", "bg_notice", "holiday_bg"):
         t = panel(s, w, h)
         corner_ornaments(s, w, h, t)
