@@ -962,8 +962,13 @@ def drawn(bundle, path, w, h):
         s.add('<g mask="url(#fade)">')
         glow(s, w, h)
         s.add('</g>')
-    elif low == "infinite_chooselight":
-        glow(s, w, h)
+    elif low == "infinite_chooselight":  # a turning halo round the gift, clear of the price under it
+        r = w * 0.36
+        for width, colour, extra in ((5, "#FFE27A", ' stroke-opacity="0.45"'), (2.4, "#FFE27A", ""), (0.9, "#FFFFFF", "")):
+            s.circle(w / 2, h / 2, r, "none", colour, width, extra)
+        for i in range(4):
+            a = math.radians(45 + i * 90)
+            s.path(star(w / 2 + r * math.cos(a), h / 2 + r * math.sin(a), 6, 2, 4), "#FFFFFF", "#FFE27A", 0.8)
     elif low in ("frame_item",):
         tile(s, w, h, "common")
     elif low in ("frame_specialitem",):
@@ -1227,7 +1232,8 @@ def drawn(bundle, path, w, h):
         s.rect(w * 0.055, h * 0.103, w * 0.66, h * 0.08, h * 0.03, s.grad([(0, WINE[0]), (1, WINE[1])]), M["gold3"], 1)
     elif low == "holiday_leftbg":  # two lanterns, clear of the right end where the theme text starts
         lantern(s, w * 0.2, 0, w * 0.13, h * 0.22)
-        lantern(s, w * 0.52, 0, w * 0.1, h * 0.17)
+        # the small one hangs below the top fifth: the portrait subtitle runs across it from a third in
+        lantern(s, w * 0.6, h * 0.24, w * 0.1, h * 0.15)
     elif low == "holiday_rightbg":  # a lantern and sparks, clear of the left end where the time text ends
         lantern(s, w * 0.72, 0, w * 0.12, h * 0.24)
         for x, y, r in ((0.42, 0.22, 0.05), (0.9, 0.7, 0.04), (0.5, 0.48, 0.03)):
