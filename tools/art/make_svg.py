@@ -341,6 +341,7 @@ ZIDUDIRE.update({
     "gifts/card_guesserror": (210, 48),
     "gifts/card_buybg": (20, 20),
     "portrait/frame_luckflop": (360, 286),
+    "gifts/holiday_topbg": (479, 35),
     "portrait/frame_gifttitle": (100, 15),
     "mall/frame_welfare_key": (70, 27),
     "mall/bg_welfareadvi": (146, 43),
@@ -1230,6 +1231,12 @@ def drawn(bundle, path, w, h):
         t = panel(s, w, h, "cream")
         corner_ornaments(s, w, h, t)
         s.rect(w * 0.055, h * 0.103, w * 0.66, h * 0.08, h * 0.03, s.grad([(0, WINE[0]), (1, WINE[1])]), M["gold3"], 1)
+    elif low == "holiday_topbg":  # the title scroll: its band ends above the box's foot, where the theme line starts
+        band = h * 0.84
+        s.rect(6, 1, w - 12, band - 1, 4, s.grad([(0, M["cream0"]), (1, M["cream2"])]), M["gold3"], 1.2)
+        s.rect(10, band - 4, w - 20, 1.2, 0.6, s.grad([(0, M["gold3"], 0), (0.5, M["gold2"]), (1, M["gold3"], 0)], 0, 0, 1, 0))
+        for x in (0, w - 8):  # the scroll's rods
+            s.rect(x, 0, 8, band + 1, 3, s.grad([(0, M["gold1"]), (1, M["gold4"])], 0, 0, 1, 0), M["gold4"], 0.6)
     elif low == "holiday_leftbg":  # two lanterns, clear of the right end where the theme text starts
         lantern(s, w * 0.2, 0, w * 0.13, h * 0.22)
         # the small one hangs below the top fifth: the portrait subtitle runs across it from a third in
