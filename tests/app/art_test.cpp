@@ -195,4 +195,37 @@ TEST_F(Art, PicturesAreTheirSourcesRendered) {
     EXPECT_GT(pictures, 200);
 }
 
+// A window's or pop-up's declared border is where its picture is drawn: the clear margin around it
+// is clear, so the screens' check of the border on the screen checks what a player sees.
+TEST_F(Art, DeclaredBordersAreWhatIsDrawn) {
+    const std::regex declared(R"re(data-border="([-0-9.]+) ([-0-9.]+) ([-0-9.]+) ([-0-9.]+)")re");
+    int frames = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(sourceRoot() / "tools/art/svg/ZIDUDIRE.bundle")) {
+        if (entry.path().extension() != ".svg") continue;
+        const std::string svg = readText(entry.path());
+        std::smatch m;
+        if (!std::regex_search(svg, m, declared)) continue;
+        ++frames;
+        std::string stem = fs::relative(entry.path(), sourceRoot() / "tools/art/svg").string();
+        stem = stem.substr(0, stem.size() - std::string(".svg").size());
+        const Look look = lookOf(stem);
+        ASSERT_TRUE(look.bitmap) << stem;
+        const plat::Bitmap& b = *look.bitmap;
+        int x0 = b.width, y0 = b.height, x1 = 0, y1 = 0;  // the drawn pixels' box
+        for (int y = 0; y < b.height; ++y) {
+            for (int x = 0; x < b.width; ++x) {
+                if (b.pixels[static_cast<std::size_t>(y) * b.stride + 4 * x + 3] < 16) continue;
+                x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x + 1), y1 = std::max(y1, y + 1);
+            }
+        }
+        const double bx = std::stod(m[1]) * 2, by = std::stod(m[2]) * 2;
+        const double bw = std::stod(m[3]) * 2, bh = std::stod(m[4]) * 2;
+        EXPECT_NEAR(x0, bx, 2) << stem;
+        EXPECT_NEAR(y0, by, 2) << stem;
+        EXPECT_NEAR(x1, bx + bw, 2) << stem;
+        EXPECT_NEAR(y1, by + bh, 2) << stem;
+    }
+    EXPECT_GT(frames, 10);
+}
+
 }  // namespace art_test

@@ -11,7 +11,9 @@
 #include "platform/render/painted_text.h"
 #include "platform/ui/application.h"
 #include "platform/ui/button.h"
+#include "platform/ui/image_view.h"
 #include "platform/ui/window.h"
+#include "support/art_fit.h"
 #include "support/test_paths.h"
 
 namespace test {
@@ -20,13 +22,30 @@ namespace {
 
 constexpr double kLeast = 3.0;
 
-// Image-only buttons whose art must carry their caption (art name -> caption).
+// Buttons and plates the screens give a picture and no title or label: their art must carry the
+// word (art name -> word; the list of the art docs).
 struct CaptionedArt {
     const char* art;
     const char* caption;
 };
 constexpr CaptionedArt kCaptionedArt[] = {
     {"ZIDUDIRE.bundle/portrait/bg_sure", "确定"},
+    {"ZIDUDIRE.bundle/gifts/Infinite_sure", "确定"},
+    {"ZIDUDIRE.bundle/luck/btn_luck", "领取"},
+    {"ZIDUDIRE.bundle/mall/btn_lottery_click", "抽奖"},
+    {"ZIDUDIRE.bundle/gifts/card_rulebg", "规则"},
+    {"ZIDUDIRE.bundle/portrait/card_rulebg", "规则"},
+    {"ZIDUDIRE.bundle/portrait/frame_bgprops_ruletitle", "规则"},
+    {"ZIDUDIRE.bundle/portrait/frame_gifttitle", "兑换礼包"},
+    {"ZIDUDIRE.bundle/gifts/bg_luckycardtitle", "幸运翻牌"},
+    {"ZIDUDIRE.bundle/gifts/pop_litime_title", "限时礼包"},
+    {"ZIDUDIRE.bundle/portrait/pop_limitbuytitle_bg", "等级限购"},
+    {"ZIDUDIRE.bundle/gifts/pop_limitbuytitle_bg", "等级限购"},
+    {"ZIDUDIRE.bundle/portrait/frame_tablegift", "恭喜获得"},
+    {"ZIDUDIRE.bundle/portrait/frame_tablebuggift", "恭喜获得"},
+    {"ZIDUDIRE.bundle/portrait/frame_propsbg", "礼包内容"},
+    {"ZIDUDIRE.bundle/mall/bg_welfareadvi", "转动好运 赢取大奖"},
+    {"ZIDUDIRE.bundle/mall/frame_welfare_key", "次数"},
 };
 
 double channel(float c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); }
@@ -39,42 +58,30 @@ std::string hex(const float* c) {
     return out;
 }
 
-// The art name of a bundle picture's file ("ZIDUDIRE.bundle/portrait/bg_sure"), empty for others.
-std::string artName(const std::string& source) {
-    const std::string root = std::filesystem::path(resourcesDir()).lexically_normal().string();
-    std::string path = std::filesystem::path(source).lexically_normal().string();
-    if (!path.starts_with(root)) return {};
-    path = path.substr(root.size());
-    while (path.starts_with("/"))
-        path.erase(0, 1);
-    for (const char* scale : {"@2x.png", "@3x.png", ".png"}) {
-        if (path.ends_with(scale)) return path.substr(0, path.size() - std::char_traits<char>::length(scale));
-    }
-    return path;
-}
-
 // Whether the art's source writes the caption.
 bool artCarries(const std::string& art, const std::string& caption) {
-    const auto svg = std::filesystem::path(resourcesDir()) / ".." / "tools/art/svg" / (art + ".svg");
-    std::ifstream in(svg);
+    std::ifstream in(artSource(art));
     const std::string text{std::istreambuf_iterator<char>(in), {}};
     return text.find(">" + caption + "</text>") != std::string::npos;
 }
 
-void captionlessButtons(const plat::View& v, std::vector<std::string>& faults) {
+void captionlessArt(const plat::View& v, std::vector<std::string>& faults) {
     if (v.isHidden() || v.alpha() <= 0) return;
-    if (const auto* b = dynamic_cast<const plat::Button*>(&v); b && b->currentTitle().empty()) {
-        for (const auto& image : {b->currentBackgroundImage(), b->currentImage()}) {
-            if (!image) continue;
-            const std::string art = artName(image->source());
-            for (const auto& c : kCaptionedArt) {
-                if (art == c.art && !artCarries(art, c.caption))
-                    faults.push_back("image-only button " + art + " shows no \"" + c.caption + "\"");
-            }
+    std::vector<std::shared_ptr<plat::Image>> images;
+    if (const auto* b = dynamic_cast<const plat::Button*>(&v); b && b->currentTitle().empty())
+        images = {b->currentBackgroundImage(), b->currentImage()};
+    else if (const auto* i = dynamic_cast<const plat::ImageView*>(&v))
+        images = {i->displayedImage()};
+    for (const auto& image : images) {
+        if (!image) continue;
+        const std::string art = artName(image->source());
+        for (const auto& c : kCaptionedArt) {
+            if (art == c.art && !artCarries(art, c.caption))
+                faults.push_back("image-only " + art + " shows no \"" + c.caption + "\"");
         }
     }
     for (const auto& sub : v.subviews())
-        captionlessButtons(*sub, faults);
+        captionlessArt(*sub, faults);
 }
 
 // Lines "<view class> <text colour> <colour behind>  why", '#' comments: a text of that view and
@@ -148,7 +155,7 @@ Legibility readLegibility() {
         (excepted(t) ? out.tolerated : out.faults).push_back(line.str());
     }
     for (const auto& w : plat::Application::shared().windows())
-        captionlessButtons(*w, out.faults);
+        captionlessArt(*w, out.faults);
     return out;
 }
 

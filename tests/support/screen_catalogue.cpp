@@ -9,6 +9,7 @@
 #include "platform/foundation/bundle.h"
 #include "platform/render/render.h"
 #include "platform/ui/application.h"
+#include "support/art_fit.h"
 #include "support/legibility.h"
 #include "support/test_paths.h"
 
@@ -60,6 +61,12 @@ std::string ScreenCatalogue::write(const std::string& screenClass, const std::st
         for (const auto& fault : legible.faults)
             all += "\n  " + fault;
         ADD_FAILURE() << picture << " is not legible:" << all;
+    }
+    if (const auto misfits = readArtFit(); !misfits.empty()) {
+        std::string all;
+        for (const auto& misfit : misfits)
+            all += "\n  " + misfit;
+        ADD_FAILURE() << picture << ": the art does not fit its frames:" << all;
     }
     return status ? path : std::string();
 }

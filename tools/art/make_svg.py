@@ -339,6 +339,12 @@ ZIDUDIRE.update({
     "gifts/holiday_rightbg": (128, 80),
     "gifts/card_guesscorrect": (210, 48),
     "gifts/card_guesserror": (210, 48),
+    "gifts/card_buybg": (20, 20),
+    "portrait/frame_luckflop": (360, 286),
+    "gifts/holiday_topbg": (479, 35),
+    "portrait/frame_gifttitle": (100, 15),
+    "mall/frame_welfare_key": (70, 27),
+    "mall/bg_welfareadvi": (146, 43),
 })
 
 # The coin mall's two tabs carry their words in the art (the landscape ones as title art over a
@@ -378,6 +384,14 @@ class Svg:
     def __init__(self, w, h):
         self.w, self.h = w, h
         self.defs, self.body, self.n = [], [], 0
+        # A frame's art declares where its visible border lies and what that border leaves free
+        # (x y w h in points); the screen catalogue checks both against the frames it is shown at.
+        self.border = self.inner = None
+        self.open_foot = False
+
+    def frame(self, border, inner):
+        if self.border is None:
+            self.border, self.inner = border, inner
 
     def grad(self, stops, x1=0, y1=0, x2=0, y2=1, radial=False):
         self.n += 1
@@ -413,8 +427,12 @@ class Svg:
                  'dominant-baseline="central" fill="%s"%s>%s</text>' % (x, y, FONT, size, weight, anchor, fill, st, words))
 
     def svg(self):
-        return ('<svg xmlns="http://www.w3.org/2000/svg" width="%g" height="%g" viewBox="0 0 %g %g">\n<defs>%s</defs>\n%s\n</svg>\n'
-                % (self.w, self.h, self.w, self.h, "".join(self.defs), "\n".join(self.body)))
+        declared = ""
+        if self.border:
+            declared = ' data-border="%s" data-inner="%s"' % tuple(" ".join("%g" % round(v, 2) for v in r)
+                                                                  for r in (self.border, self.inner))
+        return ('<svg xmlns="http://www.w3.org/2000/svg" width="%g" height="%g" viewBox="0 0 %g %g"%s>\n<defs>%s</defs>\n%s\n</svg>\n'
+                % (self.w, self.h, self.w, self.h, declared, "".join(self.defs), "\n".join(self.body)))
 
 
 # ---- Mall families -------------------------------------------------------------------------------
@@ -427,15 +445,23 @@ def panel(s, w, h, tone="cream", rim=None, r=None):
     inner = {"cream": (M["cream0"], M["cream2"]), "brown": (M["brown1"], M["brown3"]),
              "gold": (M["gold1"], M["gold3"]), "dark": ("#6B3A17", "#3C1F0A"), "night": ("#2A2150", "#120C2A")}[tone]
     rim = rim or (M["brown1"], M["brown3"])
+    e = t * 0.725  # the border ends at its gold line
+    # A window whose frame runs on below the screen's edge shows no foot: its lists reach that edge.
+    s.frame((0, 0, w, h), (e, e, w - 2 * e, h - e if s.open_foot else h - 2 * e))
+    if s.open_foot:
+        h += 2 * (r + t)
     s.rect(0, 0, w, h, r, s.grad([(0, rim[0]), (1, rim[1])]))
     s.rect(t * 0.5, t * 0.5, w - t, h - t, r - t * 0.4, "none", s.grad([(0, M["gold1"]), (1, M["gold3"])]), max(1, t * 0.45))
     s.rect(t, t, w - 2 * t, h - 2 * t, max(1, r - t), s.grad([(0, inner[0]), (1, inner[1])]))
+
     # a soft light along the top edge of the inside
     s.rect(t, t, w - 2 * t, min(h * 0.25, 24), max(1, r - t), s.grad([(0, "#FFFFFF", 0.35), (1, "#FFFFFF", 0)]))
     return t
 
 
 def corner_ornaments(s, w, h, t, colour=None):
+    if s.open_foot:
+        return
     colour = colour or M["gold2"]
     k = max(3, min(w, h) * 0.035)
     # only at the foot: windows put their close buttons and top tips in the top corners
@@ -493,8 +519,8 @@ def plate(s, w, h, words=None):
     title_plate(s, 0, 0, w, h * 1.05, None if words else (M["cream0"], M["cream2"], M["gold4"]))
     if words:
         n = sum(1 if ord(c) > 255 else 0.6 for c in words)
-        size = min(h * 0.5, w * 0.62 / max(1, n))
-        s.text(w / 2, h * 0.45, size, words, "#FFF6D2", M["red3"], max(1, size / 6))
+        size = min(h * 0.52, w * 0.62 / max(1, n))
+        s.text(w / 2, h * 0.5, size, words, "#FFF6D2", M["red3"], max(1, size / 6))
 
 
 def button(s, w, h, state="normal", words=None, tone="gold"):
@@ -845,6 +871,28 @@ CAPTIONS = {
     "infinite_status0": "未达成", "infinite_status1": "领取", "infinite_status2": "已领取",
 }
 
+# Words of the buttons and plates the screens give a picture and no title or label: the picture
+# carries them (docs/areas/platform.md lists them; the legibility check reads them in the sources).
+IMAGE_WORDS = {
+    "infinite_sure": "确定", "bg_sure": "确定", "btn_luck": "领取",
+    "frame_gifttitle": "兑换礼包", "bg_welfareadvi": "转动好运 赢取大奖", "frame_welfare_key": "次数",
+}
+
+# The windows' and pop-ups' art: each declares its border and what the border leaves free.
+FRAMES = {
+    "gifts/bg_supergifts", "gifts/bg_superdiscount", "gifts/bg_infiniterecharge", "gifts/bg_luckycard",
+    "gifts/bg_notice", "gifts/Infinite_successbg", "gifts/pop_limitbuy_bg", "gifts/time_gift_selectbg",
+    "gifts/pop_litime_bg", "mall/bgcon_supermall", "mall/bgcon_bugturnable", "mall/bgcon_sponsovipr",
+    "portrait/bg_supergifts", "portrait/bg_supergifts_dis", "portrait/bg_infiniterecharge", "portrait/bg_luckycard",
+    "portrait/bgcon_supermall", "portrait/bg_notice", "portrait/bg_init", "portrait/frame_luckflop",
+    "portrait/frame_bgprops", "portrait/frame_tablegift", "portrait/frame_tablebuggift", "portrait/frame_propsbg",
+    "portrait/pop_limitbuy_bg",
+}
+
+# Windows placed on the screen's foot with their lists running down to it (the landscape gift and
+# discount windows): their frames go on below the screen, so the art shows no bottom border.
+OPEN_FOOT = {"gifts/bg_supergifts", "gifts/bg_superdiscount", "gifts/bg_infiniterecharge", "gifts/bg_luckycard"}
+
 # Titles the windows' art carries (the screens write none there), per activity.
 WINDOW_TITLES = {
     "bgcon_supermall": "福利商城", "bgcon_bugturnable": "捉虫转盘", "bgcon_sponsovipr": "赞助特权",
@@ -853,7 +901,15 @@ WINDOW_TITLES = {
 
 
 def draw(bundle, path, w, h):
+    s = drawn(bundle, path, w, h)
+    if path not in FRAMES:
+        s.border = s.inner = None
+    return s
+
+
+def drawn(bundle, path, w, h):
     s = Svg(w, h)
+    s.open_foot = path in OPEN_FOOT
     folder = path.split("/")[0] if "/" in path else ""
     name = path.split("/")[-1]
     low = name.lower()
@@ -907,8 +963,13 @@ def draw(bundle, path, w, h):
         s.add('<g mask="url(#fade)">')
         glow(s, w, h)
         s.add('</g>')
-    elif low == "infinite_chooselight":
-        glow(s, w, h)
+    elif low == "infinite_chooselight":  # a turning halo round the gift, clear of the price under it
+        r = w * 0.36
+        for width, colour, extra in ((5, "#FFE27A", ' stroke-opacity="0.45"'), (2.4, "#FFE27A", ""), (0.9, "#FFFFFF", "")):
+            s.circle(w / 2, h / 2, r, "none", colour, width, extra)
+        for i in range(4):
+            a = math.radians(45 + i * 90)
+            s.path(star(w / 2 + r * math.cos(a), h / 2 + r * math.sin(a), 6, 2, 4), "#FFFFFF", "#FFE27A", 0.8)
     elif low in ("frame_item",):
         tile(s, w, h, "common")
     elif low in ("frame_specialitem",):
@@ -970,6 +1031,10 @@ def draw(bundle, path, w, h):
                 s.path("M%g %g L%g %g" % (w / 2, h / 2, w / 2 + math.cos(a) * w, h / 2 + math.sin(a) * w), stroke="#FFFFFF",
                        sw=k * 0.06, extra=' stroke-opacity="0.12"')
         s.text(w / 2, h / 2, min(w * 0.3, h * 0.6), "猜中" if won else "未中", M["gold0"] if won else "#FFFFFF", c[2], 2)
+    elif low == "card_buybg":  # the buy-tokens plus on the deep counter bar: a bright round button
+        s.circle(w / 2, h / 2, k * 0.46, s.grad([(0, M["green1"]), (1, M["green3"])]), "#FFFFFF", k * 0.06)
+        s.path("M%g %g L%g %g M%g %g L%g %g" % (w * 0.28, h / 2, w * 0.72, h / 2, w / 2, h * 0.28, w / 2, h * 0.72),
+               stroke="#FFFFFF", sw=k * 0.14)
     elif low in ("card_start", "card_buybg"):
         c = {"card_start": (M["red1"], M["red3"]), "card_buybg": (M["cream1"], M["brown0"])}[low]
         s.rect(0, 0, w, h, k * 0.1, s.grad([(0, c[0]), (1, c[1])]), M["gold4"], 1.5)
@@ -1104,12 +1169,12 @@ def draw(bundle, path, w, h):
         tab(s, w, h, ("select" in low and "unselect" not in low))
     elif low == "pop_litime_btn":  # light: the screens write brown captions on it
         button(s, w, h, "normal", None, "amber")
-    elif low == "bg_sure":  # the start-up notice's only button is the picture itself
-        button(s, w, h, "normal", "确定", "red")
-    elif low.startswith(("btn_", "online_btn", "time_btn")) or low == "infinite_sure":
+    elif low in IMAGE_WORDS and low.endswith(("sure", "btn_luck")):  # buttons whose picture is their caption
+        button(s, w, h, "normal", IMAGE_WORDS[low], "red")
+    elif low.startswith(("btn_", "online_btn", "time_btn")):
         off = "disable" in low
         # deep orange where the screens write white captions, light gold where they write brown ones
-        tone = "red" if low in ("infinite_sure", "btn_luck") else "orange" if low.startswith(("time_btn", "online_btn")) else "gold"
+        tone = "red" if low == "btn_luck" else "orange" if low.startswith(("time_btn", "online_btn")) else "gold"
         button(s, w, h, "disabled" if off else "normal", None, tone)
     elif low == "bg_luckycardtitle":  # the window clips its top: the ribbon and its words sit low in the box
         sub = Svg(w, h * 0.7)
@@ -1127,6 +1192,8 @@ def draw(bundle, path, w, h):
         title_plate(s, 0, 0, w, h * 1.05, WINE)
     elif low == "time_titlebg_right":  # the recharge total ends flush right on it: no tail there
         title_plate(s, 0, 0, w, h * 1.05, (M["cream0"], "#FDF5E1", M["gold4"]), right_tail=False)
+    elif low == "frame_gifttitle":  # no label lies on it: it carries the pop-up's title
+        plate(s, w, h, IMAGE_WORDS[low])
     elif "title" in low and low not in WINDOW_TITLES:  # plates the screen writes its title over
         plate(s, w, h)
     elif folder == "mall" and low in WINDOW_TITLES:  # landscape mall: the plate above the menu
@@ -1164,9 +1231,16 @@ def draw(bundle, path, w, h):
         t = panel(s, w, h, "cream")
         corner_ornaments(s, w, h, t)
         s.rect(w * 0.055, h * 0.103, w * 0.66, h * 0.08, h * 0.03, s.grad([(0, WINE[0]), (1, WINE[1])]), M["gold3"], 1)
+    elif low == "holiday_topbg":  # the title scroll: its band ends above the box's foot, where the theme line starts
+        band = h * 0.84
+        s.rect(6, 1, w - 12, band - 1, 4, s.grad([(0, M["cream0"]), (1, M["cream2"])]), M["gold3"], 1.2)
+        s.rect(10, band - 4, w - 20, 1.2, 0.6, s.grad([(0, M["gold3"], 0), (0.5, M["gold2"]), (1, M["gold3"], 0)], 0, 0, 1, 0))
+        for x in (0, w - 8):  # the scroll's rods
+            s.rect(x, 0, 8, band + 1, 3, s.grad([(0, M["gold1"]), (1, M["gold4"])], 0, 0, 1, 0), M["gold4"], 0.6)
     elif low == "holiday_leftbg":  # two lanterns, clear of the right end where the theme text starts
         lantern(s, w * 0.2, 0, w * 0.13, h * 0.22)
-        lantern(s, w * 0.52, 0, w * 0.1, h * 0.17)
+        # the small one hangs below the top fifth: the portrait subtitle runs across it from a third in
+        lantern(s, w * 0.6, h * 0.24, w * 0.1, h * 0.15)
     elif low == "holiday_rightbg":  # a lantern and sparks, clear of the left end where the time text ends
         lantern(s, w * 0.72, 0, w * 0.12, h * 0.24)
         for x, y, r in ((0.42, 0.22, 0.05), (0.9, 0.7, 0.04), (0.5, 0.48, 0.03)):
@@ -1189,8 +1263,6 @@ def draw(bundle, path, w, h):
         if low == "frame_tablebuggift":  # the bug wheel's prizes: a green leaf at each end of the ribbon
             for sx in (-1, 1):
                 s.path(star(w / 2 + sx * w * 0.23, t + 16, 6, 2.4, 4), M["green2"], M["green3"], 0.6)
-    elif low == "frame_gifttitle":  # no label lies on it: it carries the pop-up's title
-        plate(s, w, h, "礼包内容")
     elif low in ("frame_welfaregift", "frame_buggift"):  # the turntables' rule panels: their orange titles need white
         t = panel(s, w, h)
         s.rect(t, t, w - 2 * t, h - 2 * t, max(1, RADIUS - t), "#FFFFFF")
@@ -1199,6 +1271,14 @@ def draw(bundle, path, w, h):
         t = panel(s, w, h, "cream")
         corner_ornaments(s, w, h, t)
         s.rect(w * 0.03, h * 0.885, w * 0.5, h * 0.1, h * 0.03, s.grad([(0, "#5A3214"), (1, "#2E1606")]))
+    elif low == "frame_luckflop":  # the portrait shop places it 10 left of the screen: a clear margin there
+        sub = Svg(w - 10, h)
+        t = panel(sub, sub.w, sub.h)
+        corner_ornaments(sub, sub.w, sub.h, t)
+        s.defs.extend(sub.defs)
+        s.add('<g transform="translate(10 0)">%s</g>' % "\n".join(sub.body))
+        b, i = sub.border, sub.inner
+        s.frame((b[0] + 10, b[1], b[2], b[3]), (i[0] + 10, i[1], i[2], i[3]))
     elif low in ("pop_limitbuy_bg", "infinite_successbg", "bg_notice", "holiday_bg"):
         t = panel(s, w, h)
         corner_ornaments(s, w, h, t)
@@ -1218,11 +1298,18 @@ def draw(bundle, path, w, h):
     elif low in ("pop_litime_bg",):
         t = panel(s, w, h, "cream")
         corner_ornaments(s, w, h, t)
-    elif low in ("pop_limitconten_bg", "bg_timebuy", "bg_portime", "limitbuy_cellbg", "bg_mallbottom",
-                 "frame_welfare_key", "frame_welfare_nums", "infinite_countbg"):
+    elif low == "frame_welfare_key":  # the draw counter: its word on a red tag, the count right of it
         s.rect(0, 0, w, h, min(10, h / 3), s.grad([(0, M["cream0"]), (1, M["cream2"])]), M["brown0"], 1.2)
-    elif low in ("bg_welfareadvi",):
+        s.rect(1.5, 1.5, 23, h - 3, min(8, h / 3), s.grad([(0, M["red1"]), (1, M["red3"])]))
+        s.text(13, h * 0.55, 9, IMAGE_WORDS[low], "#FFFFFF")
+    elif low in ("pop_limitconten_bg", "bg_timebuy", "bg_portime", "limitbuy_cellbg", "bg_mallbottom",
+                 "frame_welfare_nums", "infinite_countbg"):
+        s.rect(0, 0, w, h, min(10, h / 3), s.grad([(0, M["cream0"]), (1, M["cream2"])]), M["brown0"], 1.2)
+    elif low in ("bg_welfareadvi",):  # the turntable's advert: its slogan is the picture's own
         s.rect(0, 0, w, h, min(8, h / 3), s.grad([(0, M["red1"]), (1, M["red3"])], 0, 0, 1, 0), M["gold2"], 1.2)
+        # the rule panel covers all but its top 18 points: the slogan sits there
+        words = IMAGE_WORDS[low]
+        s.text(w / 2, 9.5, min(11, w * 0.86 / len(words)), words, M["gold0"], M["red3"], 1.5)
     else:
         t = panel(s, w, h, "cream")
         if min(w, h) >= 100:

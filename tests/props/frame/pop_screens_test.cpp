@@ -10,6 +10,8 @@
 #include "props/frame/rule_tip_pops.h"
 #include "props/frame/turn_table_gift_view.h"
 #include "support/frame_fixture.h"
+#include "support/loopback_pictures.h"
+#include "support/operator_sim_fixture.h"
 #include "support/screen_catalogue.h"
 
 namespace frame_test {
@@ -22,21 +24,27 @@ const char* kRule =
     "2. 奖励通过游戏内邮件发放，请注意查收。\n"
     "3. 每日 0 点刷新领取次数。";
 
-KXJHItemsList prizes(int count) {
-    static const char* names[] = {"金币", "经验药水", "强化石", "至尊宝箱", "体力", "坐骑碎片", "神兵精华", "招募令"};
-    KXJHItemsList list;
-    for (int i = 0; i < count; ++i) {
-        auto item = std::make_shared<Items>();
-        item->name = names[i % 8];
-        item->amount = (i + 1) * 10;
-        list.push_back(item);
-    }
-    return list;
-}
-
 class PopScreens : public FrameTest, public ::testing::WithParamInterface<plat::InterfaceOrientation> {
 protected:
     void SetUp() override { stageCatalogue(GetParam()); }
+    // Prizes whose icons the simulator serves, as a server's prize lists name them.
+    KXJHItemsList prizes(int count) {
+        static const char* names[] = {"金币", "经验药水", "强化石",   "至尊宝箱",
+                                      "体力", "坐骑碎片", "神兵精华", "招募令"};
+        KXJHItemsList list;
+        for (int i = 0; i < count; ++i) {
+            auto item = std::make_shared<Items>();
+            item->name = names[i % 8];
+            item->amount = (i + 1) * 10;
+            item->icon = sim_.url(test::itemIcon(item->name));
+            list.push_back(item);
+        }
+        return list;
+    }
+    // Lets the tiles' icons arrive.
+    void loadIcons() { ASSERT_TRUE(env.runUntilIdle()); }
+
+    test::OperatorSimServer sim_;
     // Writes the picture, checks the panel lies inside the screen, and clears the window.
     void write(const std::string& screenClass, const std::string& state, const plat::View& panel) {
         ui.layout();
@@ -83,6 +91,9 @@ TEST_P(PopScreens, Reward) {
         reward->show();
         EXPECT_TRUE(ui.findByText(KXCommonGiftView::kText));
         EXPECT_EQ(ui.findAllOfClass<KXJHPropsButton>().size(), static_cast<std::size_t>(count));
+        loadIcons();
+        for (const auto& tile : ui.findAllOfClass<KXJHPropsButton>())
+            EXPECT_TRUE(tile->icon()->image()) << tile->model()->name;
         write("KXCommonGiftView", state, *reward);
     }
 }
@@ -102,6 +113,7 @@ TEST_P(PopScreens, Prizes) {
         ui.layout();
         EXPECT_EQ(view->sureBtn()->currentTitle(), c.caption);
         EXPECT_FALSE(view->collectionView()->visibleCells().empty());
+        loadIcons();
         write("KXTurnTableGiftView", c.state, *view);
     }
 }

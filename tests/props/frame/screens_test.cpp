@@ -12,6 +12,8 @@
 #include "props/frame/float_tip_view.h"
 #include "props/frame/props_button.h"
 #include "support/frame_fixture.h"
+#include "support/loopback_pictures.h"
+#include "support/operator_sim_fixture.h"
 #include "support/screen_catalogue.h"
 
 namespace frame_test {
@@ -21,19 +23,21 @@ using test::ScreenCatalogue;
 
 const char* kTipText = "每日 0 点刷新，奖励通过邮件发放，请注意查收";
 
-Items prize(const std::string& name, std::int64_t amount, const std::string& desc) {
-    Items item;
-    item.name = name;
-    item.amount = amount;
-    item.desc = desc;
-    return item;
-}
-
 class FrameScreens : public FrameTest, public ::testing::WithParamInterface<plat::InterfaceOrientation> {
 protected:
     void SetUp() override { stageCatalogue(GetParam()); }
     bool landscape() const { return plat::isLandscape(GetParam()); }
     double f() const { return landscape() ? scaling::landscapeScale() : scaling::portraitScale(); }
+
+    // A prize whose icon the simulator serves.
+    Items prize(const std::string& name, std::int64_t amount, const std::string& desc) {
+        Items item;
+        item.name = name;
+        item.amount = amount;
+        item.desc = desc;
+        item.icon = sim_.url(test::itemIcon(name));
+        return item;
+    }
 
     // The mall window's art box, centred, holding the content area at the window's place for it.
     std::shared_ptr<plat::ImageView> panel(const char* art, const plat::Rect& canvas) {
@@ -73,6 +77,7 @@ protected:
     }
 
     std::vector<std::shared_ptr<plat::ViewController>> controllers_;
+    test::OperatorSimServer sim_;
 };
 
 TEST_P(FrameScreens, GiftBasePage) {
@@ -149,6 +154,9 @@ TEST_P(FrameScreens, TilesAndTooltip) {
         tiles.push_back(tile);
     }
     EXPECT_EQ(ui.findAllOfClass<KXJHPropsButton>().size(), 5u);
+    ASSERT_TRUE(env.runUntilIdle());
+    for (const auto& tile : tiles)
+        EXPECT_TRUE(tile->icon()->image()) << tile->model()->name;
     write("KXJHPropsButton", "row");
 
     // The page's panel stands in for the host (the look-up by class is the tooltip tests').
