@@ -72,7 +72,8 @@ endif()
 #               [APART])
 # One GoogleTest file (or a few) registered with CTest as one test. Labels: "unit" (no display, no
 # services), "keyring" (runs in a private session bus with an unlocked keyring), "display" (runs
-# under Xvfb when there is no display), "net" and "dispatch" (run under ThreadSanitizer too).
+# on a private Xvfb of its own), "net" and "dispatch" (run under ThreadSanitizer too), "once" (every
+# money or claim action goes out once and is told once); the whole list is in docs/areas/tests.md.
 # The tests of a folder that share their labels and flags compile into one executable, a unity
 # build, at the folder's end: a fixture's templates are then instantiated and code-generated once
 # for the group instead of once a file, about half the compile time. Each test still runs as its
