@@ -72,7 +72,8 @@ endif()
 #               [APART])
 # One GoogleTest file (or a few) registered with CTest as one test. Labels: "unit" (no display, no
 # services), "keyring" (runs in a private session bus with an unlocked keyring), "display" (runs
-# under Xvfb when there is no display), "net" and "dispatch" (run under ThreadSanitizer too).
+# on a private Xvfb of its own), "net" and "dispatch" (run under ThreadSanitizer too), "once" (every
+# money or claim action goes out once and is told once); the whole list is in docs/areas/tests.md.
 # The tests of a folder that share their labels and flags compile into one executable, a unity
 # build, at the folder's end: a fixture's templates are then instantiated and code-generated once
 # for the group instead of once a file, about half the compile time. Each test still runs as its
@@ -168,6 +169,12 @@ function(_game_test_register name target args labels flags timeout)
   game_test_timeout(_limit ${timeout})
   set_tests_properties(${name} PROPERTIES LABELS "${labels}" TIMEOUT ${_limit}
     ENVIRONMENT "GAME_RESOURCES_DIR=${GAME_RESOURCES_DIR};GAME_SOURCE_ROOT=${GAME_SOURCE_ROOT}")
+  # Any other test sees no display and no session bus, as on a machine without a desktop: on one,
+  # GLib would reach the desktop's bus (or start one on its display) and the secure store its keyring.
+  if(NOT "DISPLAY" IN_LIST flags)
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT_MODIFICATION
+      "DISPLAY=unset:;WAYLAND_DISPLAY=unset:;DBUS_SESSION_BUS_ADDRESS=unset:;XDG_RUNTIME_DIR=unset:")
+  endif()
 endfunction()
 
 # At a folder's end: one executable per group of its tests (see game_add_test).

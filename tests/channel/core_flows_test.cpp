@@ -348,8 +348,10 @@ TEST_F(CoreFlowsTest, ServerEntryCheckAnswersOneOrZero) {
                       {"game_id", "1001"}, {"super_user_id", "SU1"}, {"service_id", "s1"}, {"service_name", "一区"}}));
         transport->answerLast(answer);
         env.runUntilIdle();
+        ASSERT_FALSE(host->reports.empty());
         EXPECT_EQ(host->reports.back().value, expected);
     }
+    ASSERT_FALSE(overlay->toasts().empty());
     EXPECT_EQ(overlay->toasts().back(), "区服维护中");
     core->kxjh_canEnterGameWithServiceID("s1", "一区");
     transport->fail(transport->count() - 1);
@@ -518,6 +520,7 @@ TEST_F(CoreFlowsTest, OrderIsSignedWithTheLastRoleAndPaidOnTheWebSheet) {
 
     // While that sheet is open, a second order is refused before any channel order is made.
     EXPECT_FALSE(order(orderText("cp2"), reply(200, {{"order_id", "CO2"}, {"extend_status", 1}})));
+    ASSERT_FALSE(overlay->toasts().empty());
     EXPECT_EQ(overlay->toasts().back(), ZIRCoreEntity::kPurchaseBusyText);
     sheets[0].done("1");
     env.runUntilIdle();
@@ -560,6 +563,7 @@ TEST_F(CoreFlowsTest, OnePurchaseAtATimeAndALostChannelOrderIsTold) {
     env.runUntilIdle();
     EXPECT_EQ(transport->count(), sent);
     EXPECT_EQ(ended, std::vector<std::string>{"mall-2 ended"});
+    ASSERT_FALSE(overlay->toasts().empty());
     EXPECT_EQ(overlay->toasts().back(), ZIRCoreEntity::kPurchaseBusyText);
     adapter->orders.clear();  // the sheet closes
     env.runUntilIdle();
@@ -584,6 +588,7 @@ TEST_F(CoreFlowsTest, OnePurchaseAtATimeAndALostChannelOrderIsTold) {
         env.runUntilIdle();
         loss.lose();
         env.runUntilIdle();
+        ASSERT_FALSE(overlay->toasts().empty());
         EXPECT_EQ(overlay->toasts().back(), loss.told);
         EXPECT_EQ(ended, std::vector<std::string>{"mall-3 lost"});
     }
@@ -700,6 +705,7 @@ TEST_F(CoreFlowsTest, MallOrdersArePaidLikePageOrders) {
     env.runUntilIdle();
     EXPECT_EQ(plat::describeAt(transport->last().params, "game_order_sn"), "mall-1");
     delegate->props_rechargeCallBack("openChargeView");
+    ASSERT_FALSE(host->reports.empty());
     EXPECT_EQ(host->reports.back().name, "recharge");
     EXPECT_EQ(host->reports.back().value, "openChargeView");
 }

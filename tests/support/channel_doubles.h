@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "channel/channel_interfaces.h"
 #include "channel/channel_settings.h"
 #include "kit/overlay.h"
@@ -41,8 +43,13 @@ public:
         std::lock_guard lock(mutex_);
         return calls_.at(i);
     }
+    // The latest call; with none, a failure and an empty call, so the test reads on.
     Call last() {
         std::lock_guard lock(mutex_);
+        if (calls_.empty()) {
+            ADD_FAILURE() << "no channel request was posted";
+            return {};
+        }
         return calls_.back();
     }
     void answer(std::size_t i, plat::Json reply) {

@@ -13,6 +13,13 @@ Three kinds of name are checked:
 Names with placeholders (`<…>`, `*`, `…`, `$VAR`), paths outside the tree (`build/…`, `/usr/…`)
 and a name that is part of a found name on its line (the glossary's prefixes) are left alone.
 
+Two lists the docs keep are checked against the tree whole:
+- the labels docs/areas/tests.md lists (its item that "carries labels:") are the labels the tests'
+  CMake files give, none missing and none extra;
+- the singletons docs/areas/conventions.md names (its item on "Singletons") as having no
+  `resetForTesting()` are those of src/ outside src/platform that have none: a class whose header
+  gives it a static `shared…()`, `share…()` or `default…()` accessor of its own type.
+
     check_doc_names.py [--root DIR]
 
 Exit status: 0 when every name is found, 1 when one is not (each listed as file:line: name).
@@ -155,9 +162,76 @@ def missing_code(tree, name):
     return [part for part in re.split(r'::|\.', bare) if part not in tree.words]
 
 
+# `LABELS unit net` (up to the next keyword) or `LABELS "display;keyring"`.
+LABELS = re.compile(r'\bLABELS\s+(?:"([a-z0-9_;]+)"|((?:[a-z][a-z0-9_]*\b\s*)+))')
+BACKTICKED_WORD = re.compile(r'`([a-z][a-z0-9_]*)`')
+BACKTICKED_NAME = re.compile(r'`([A-Za-z_]\w*)`')
+SINGLETON = re.compile(r'static\s+(?:std::shared_ptr<(\w+)>|(\w+)\s*&)\s+(?:share|default)\w*\s*\(\s*\)')
+
+
+def doc_item(root, doc, marker):
+    """The list item of `doc` whose first line holds `marker`: (its line number, its text)."""
+    path = os.path.join(root, doc)
+    if not os.path.isfile(path):
+        return None, ''
+    with open(path, encoding='utf-8') as f:
+        lines = f.read().split('\n')
+    for start, line in enumerate(lines):
+        if line.startswith('- ') and marker in line:
+            end = start + 1
+            while end < len(lines) and lines[end].startswith('  '):
+                end += 1
+            return start + 1, '\n'.join(lines[start:end])
+    return None, ''
+
+
+def tree_text(root, tree, accept):
+    for path in sorted(tree.paths):
+        if accept(path):
+            with open(os.path.join(root, path), encoding='utf-8', errors='replace') as f:
+                yield path, f.read()
+
+
+def label_problems(root, tree):
+    doc = 'docs/areas/tests.md'
+    line, item = doc_item(root, doc, 'carries labels:')
+    if line is None:
+        return []
+    named = set(BACKTICKED_WORD.findall(item)) - tree.functions - tree.test_names
+    used = set()
+    cmake = lambda p: p.split('/', 1)[0] in CODE_DIRS and (p.endswith('/CMakeLists.txt') or p.endswith('.cmake'))
+    for _, text in tree_text(root, tree, cmake):
+        for quoted, bare in LABELS.findall(text):
+            used.update(quoted.split(';') if quoted else bare.split())
+    return ([f'{doc}:{line}: label `{label}` is given to tests but not listed' for label in sorted(used - named)] +
+            [f'{doc}:{line}: label `{label}` is listed but no test carries it' for label in sorted(named - used)])
+
+
+def singleton_problems(root, tree):
+    doc = 'docs/areas/conventions.md'
+    line, item = doc_item(root, doc, 'Singletons')
+    if line is None:
+        return []
+    named = set(BACKTICKED_NAME.findall(item))
+    singletons = {}  # class: has resetForTesting()
+    header = lambda p: p.startswith('src/') and not p.startswith('src/platform/') and p.endswith(('.h', '.hpp'))
+    for _, text in tree_text(root, tree, header):
+        for pointed, referred in SINGLETON.findall(text):
+            name = pointed or referred
+            if re.search(r'\b(?:class|struct)\s+' + name + r'\b[^;]*\{', text):
+                singletons[name] = 'resetForTesting()' in text
+    found = []
+    for name, resets in sorted(singletons.items()):
+        if not resets and name not in named:
+            found.append(f'{doc}:{line}: singleton `{name}` has no resetForTesting() and is not named as one without')
+        elif resets and name in named:
+            found.append(f'{doc}:{line}: singleton `{name}` is named as one without resetForTesting() but has one')
+    return found
+
+
 def problems(root):
     tree = Tree(root)
-    found = []
+    found = label_problems(root, tree) + singleton_problems(root, tree)
     for doc in doc_files(root):
         with open(os.path.join(root, doc), encoding='utf-8') as f:
             lines = f.read().split('\n')

@@ -46,7 +46,8 @@ protected:
     void tapAndWait(plat::View& button) {
         const auto before = sim_->requests().size();
         ui.tap(button);
-        env.runUntil([&] { return sim_->requests().size() > before; }, std::chrono::seconds(30), "request");
+        ASSERT_TRUE(
+            env.runUntil([&] { return sim_->requests().size() > before; }, std::chrono::seconds(30), "request"));
         env.runUntilIdle();
     }
     std::string smsCode(const std::string& phone) { return accountState()["smsCodes"][phone].value("code", ""); }
@@ -60,7 +61,7 @@ TEST_F(FormsTest, CodeButtonCountsDownThirtySecondsOnTheClock) {
     form->numF()->setText("13900139000");
     ui.tap(button);
     EXPECT_TRUE(button.isEnabled()) << "enabled while the request is under way";
-    env.runUntil([&] { return !button.isEnabled(); }, std::chrono::seconds(30), "code sent");
+    ASSERT_TRUE(env.runUntil([&] { return !button.isEnabled(); }, std::chrono::seconds(30), "code sent"));
     EXPECT_EQ(toasts(*form), std::vector<std::string>{"验证码已发送"});
     EXPECT_EQ(button.currentTitle(), "剩余30秒");
     EXPECT_EQ(lastParams(), (plat::Json{{"sj", "13900139000"}, {"username", ""}, {"type", "4"}}));
@@ -120,7 +121,7 @@ TEST_F(FormsTest, BindChecksThenBindsAndHandsOverTheMaskOfTheSubmittedNumber) {
     form->codeF()->setText(smsCode("13900139000"));
     ui.tap(*form->submitButton());
     form->numF()->setText("18800000000");  // typed while the answer is on its way
-    env.runUntil([&] { return !masks.empty(); }, std::chrono::seconds(30), "bound");
+    ASSERT_TRUE(env.runUntil([&] { return !masks.empty(); }, std::chrono::seconds(30), "bound"));
     EXPECT_EQ(lastRoute(), "/sdkapicoupon2/Sdkhome/bdtel");
     EXPECT_EQ(lastParams(), (plat::Json{{"username", "player01"},
                                         {"tel", "13900139000"},
@@ -171,7 +172,7 @@ TEST_F(FormsTest, UnbindSendsTheCodeToTheBoundNumberAndClears) {
     EXPECT_EQ(form->codeButton()->currentTitle(), "剩余30秒");
     form->codeF()->setText(smsCode("13800138000"));
     tapAndWait(*form->submitButton());
-    env.runUntil([&] { return unbound == 1; }, std::chrono::seconds(30), "unbound");
+    ASSERT_TRUE(env.runUntil([&] { return unbound == 1; }, std::chrono::seconds(30), "unbound"));
     EXPECT_EQ(
         lastParams(),
         (plat::Json{{"code", lastParams()["code"]}, {"username", "player01"}, {"cpsId", "AGENT9"}, {"appid", "101"}}));
@@ -248,7 +249,7 @@ TEST_F(FormsTest, TransportFailureShowsServerError) {
     auto form = show<TNSuJieView>();
     form->codeF()->setText("123456");
     ui.tap(*form->submitButton());
-    env.runUntil(
+    ASSERT_TRUE(env.runUntil(
         [&] {
             return !ui.findAll(
                           [](const plat::View& v) {
@@ -257,7 +258,7 @@ TEST_F(FormsTest, TransportFailureShowsServerError) {
                           form.get())
                         .empty();
         },
-        std::chrono::seconds(30), "toast");
+        std::chrono::seconds(30), "toast"));
     EXPECT_EQ(toasts(*form), std::vector<std::string>{"服务器错误"});
     EXPECT_EQ(form->superview(), cover);
 }

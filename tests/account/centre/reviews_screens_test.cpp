@@ -39,7 +39,8 @@ TEST_F(ReviewsScreens, GuidesAndReviews) {
     EXPECT_NE(ui.findByText("新手入门：七天成长路线全解析"), nullptr);
     auto card = std::dynamic_pointer_cast<TNStrategyCell>(guideList()->tableView()->cellForRowAtIndexPath({0, 0}));
     ASSERT_NE(card, nullptr);
-    env.runUntil([&] { return card->picView()->image() != nullptr; }, std::chrono::seconds(30), "guide picture");
+    ASSERT_TRUE(
+        env.runUntil([&] { return card->picView()->image() != nullptr; }, std::chrono::seconds(30), "guide picture"));
     write("TNSuStrategyVC", "guides");
 
     ui.tap(*guides->segmentButton(1));

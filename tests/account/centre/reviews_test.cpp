@@ -97,7 +97,7 @@ TEST_F(ReviewsTest, SortsByHeatThenByTimeAndKeepsTheSortWhenPaging) {
     ASSERT_EQ(sent.size(), 3u);
     EXPECT_EQ(field(sent[2], "px"), "0");
     EXPECT_EQ(field(sent[2], "pagecode"), "2");
-    EXPECT_EQ(names(*page).size(), 7u);
+    ASSERT_EQ(names(*page).size(), 7u);
     EXPECT_EQ(names(*page).back(), "燕南天");
 }
 
@@ -305,7 +305,7 @@ TEST_F(ReviewsTest, ThreadShowsRepliesTakesAnAnswerAndSharesTheLike) {
     settle();
     thread = std::dynamic_pointer_cast<TNPingTwoVC>(topPage());
     ASSERT_NE(thread, nullptr);
-    EXPECT_EQ(names(*thread).size(), 4u);
+    ASSERT_EQ(names(*thread).size(), 4u);
     EXPECT_EQ(names(*thread).back(), "player01");
 }
 

@@ -39,13 +39,13 @@ protected:
     std::shared_ptr<TNSuUserVC> openUserPage(std::function<void()> logout = {}) {
         auto tabs = openCentre(std::move(logout));
         env.advance(std::chrono::seconds(1));  // the presentation ends
-        env.runUntil([&] { return indexRequests() > 0; }, std::chrono::seconds(30), "index");
+        if (!env.runUntil([&] { return indexRequests() > 0; }, std::chrono::seconds(30), "index")) return nullptr;
         env.runUntilIdle();
         auto nav = std::dynamic_pointer_cast<TNNavigationController>(tabs->viewControllers()[0]);
         return std::dynamic_pointer_cast<TNSuUserVC>(nav->viewControllers().front());
     }
     void waitForIndex(long count) {
-        env.runUntil([&] { return indexRequests() >= count; }, std::chrono::seconds(30), "index");
+        ASSERT_TRUE(env.runUntil([&] { return indexRequests() >= count; }, std::chrono::seconds(30), "index"));
         env.runUntilIdle();
     }
     std::shared_ptr<plat::AlertController> alert() {
@@ -92,6 +92,7 @@ TEST_F(UserPageTest, ShowsTheAccountWithEmptyTextForWhatIsAbsent) {
         user["coupons"] = plat::Json::array({{{"money", "10"}}, {{"money", "5.5"}}, {{"money", "8"}, {"used", 1}}});
     });
     auto page = openUserPage();
+    ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->nickL()->text(), "逍遥子");
     EXPECT_EQ(page->nameL()->text(), "账号：player01");
     EXPECT_EQ(page->ptbL()->text(), "500");
@@ -156,6 +157,7 @@ TEST_F(UserPageTest, TheAccountRequestLeavesAbsentValuesOut) {
         }
         sim_->clearRequests();
         auto page = openUserPage();
+        ASSERT_NE(page, nullptr);
         std::vector<std::string> sent;
         for (const auto& r : sim_->requests()) {
             if (r.route.find("sdkhome/index") != std::string::npos) sent = keysOf(opsim::readAccountRequest(r).params);
@@ -169,6 +171,7 @@ TEST_F(UserPageTest, TheAccountRequestLeavesAbsentValuesOut) {
 TEST_F(UserPageTest, BeforeAnAccountReplyTheRowsAreBlankAndTheForgottenPasswordFormOpens) {
     answerWith("sdkhome/index", {{"a", 0}, {"b", "失败"}});
     auto page = openUserPage();
+    ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->mobileL()->text(), "");
     EXPECT_EQ(page->rzL()->text(), "");
     env.advance(std::chrono::seconds(3));  // the refusal's toast goes
@@ -184,6 +187,7 @@ TEST_F(UserPageTest, PhoneRowsOpenTheFormsOverTheCover) {
         account["accounts"]["player01"]["rz"] = 0;
     });
     auto page = openUserPage();
+    ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->mobileTitleL()->text(), "手机绑定");
     EXPECT_EQ(page->mobileL()->text(), "去绑定");
     ui.tap(*ui.findByAccessibilityId(TNSuUserVC::kForgetRowAccessibilityId));
@@ -197,12 +201,12 @@ TEST_F(UserPageTest, PhoneRowsOpenTheFormsOverTheCover) {
     bang->numF()->setText("13912345678");
     bool sent = false;
     bang->codeButton()->sendActionsForControlEvents(plat::control_event::TouchUpInside);
-    env.runUntil(
+    ASSERT_TRUE(env.runUntil(
         [&] {
             sent = !accountState()["smsCodes"]["13912345678"].is_null();
             return sent;
         },
-        std::chrono::seconds(30), "code");
+        std::chrono::seconds(30), "code"));
     bang->codeF()->setText(accountState()["smsCodes"]["13912345678"].value("code", ""));
     tapAndWait(*bang->submitButton());
     EXPECT_EQ(toasts(*page->view()), std::vector<std::string>{"绑定成功"});
@@ -232,6 +236,7 @@ TEST_F(UserPageTest, FloatingHelperSwitchAndAutoSignInAndCopy) {
     store->setIsHideSuspend(false);
     store->setIsNotAutoLogin(false);
     auto page = openUserPage();
+    ASSERT_NE(page, nullptr);
     auto& suspend = *page->suspendStatusBtn();
     EXPECT_TRUE(suspend.isSelected());
     // Off: the warning, "取消" keeps everything.
@@ -259,6 +264,7 @@ TEST_F(UserPageTest, FloatingHelperSwitchAndAutoSignInAndCopy) {
     EXPECT_EQ(helperShows, 1);
 
     auto again = openUserPage();
+    ASSERT_NE(again, nullptr);
     again->autoLoginBtn()->sendActionsForControlEvents(plat::control_event::TouchUpInside);
     EXPECT_TRUE(store->isNotAutoLogin());
     again->autoLoginBtn()->sendActionsForControlEvents(plat::control_event::TouchUpInside);
@@ -276,6 +282,7 @@ TEST_F(UserPageTest, LogOutFromThePageOrTheManagementPageEndsTheSignIn) {
     for (bool fromManagement : {false, true}) {
         std::vector<std::pair<std::string, std::string>> failures;
         auto page = openUserPage([&] { failures.emplace_back("注销", "-9"); });
+        ASSERT_NE(page, nullptr);
         if (fromManagement) {
             page->goToSubNameVC();
             env.runUntilIdle();
@@ -299,6 +306,7 @@ class SubNamePageTest : public UserPageTest {
 protected:
     std::shared_ptr<TNSuSubNameVC> openManagement() {
         auto page = openUserPage();
+        if (!page) return nullptr;
         const auto before = requestCount();
         ui.tap(*ui.findByAccessibilityId(TNSuUserVC::kSubNameRowAccessibilityId));
         waitForRequest(before);
@@ -371,7 +379,8 @@ TEST_F(SubNamePageTest, RenameAndAdd) {
     EXPECT_EQ(toasts(*page->view()), std::vector<std::string>{"请输入有效字符"});
     page->showEditSubnameAlterWithModel(0);
     dialog("一二三四五六七八");
-    env.runUntil([&] { return requestCount() >= before + 2; }, std::chrono::seconds(30), "rename and reload");
+    ASSERT_TRUE(
+        env.runUntil([&] { return requestCount() >= before + 2; }, std::chrono::seconds(30), "rename and reload"));
     env.runUntilIdle();
     EXPECT_EQ(page->dataSource().at(0).nickname, "一二三四五六七八");
     EXPECT_FALSE(page->dataSource().at(0).isShow) << "the reload collapses every row";
@@ -386,7 +395,7 @@ TEST_F(SubNamePageTest, RenameAndAdd) {
     EXPECT_EQ(toasts(*page->view()), std::vector<std::string>{"小号名称已存在"});
     page->addSubName();
     dialog("新号");
-    env.runUntil([&] { return page->dataSource().size() == 2; }, std::chrono::seconds(30), "reloaded");
+    ASSERT_TRUE(env.runUntil([&] { return page->dataSource().size() == 2; }, std::chrono::seconds(30), "reloaded"));
     EXPECT_EQ(page->dataSource().back().nickname, "新号");
 }
 

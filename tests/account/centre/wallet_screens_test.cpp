@@ -36,7 +36,8 @@ TEST_F(WalletScreens, Vouchers) {
     write("TNSuCouponVC", "list");
     ui.tap(*page->tableView()->cellForRowAtIndexPath({0, 1}));
     // The claim's toast as the player first sees it, before it starts to fade.
-    env.runUntil([&] { return ui.findByText("领取成功") != nullptr; }, std::chrono::seconds(10), "claim toast");
+    ASSERT_TRUE(
+        env.runUntil([&] { return ui.findByText("领取成功") != nullptr; }, std::chrono::seconds(10), "claim toast"));
     env.runUntilIdle();
     EXPECT_FALSE(ScreenCatalogue::write("TNSuCouponVC", "claimed-one", kPortrait).empty());
     settle();

@@ -121,7 +121,8 @@ TEST_F(WalletTest, ClaimOneAndClaimAllInEitherOrderOfAnswers) {
         ASSERT_TRUE(sim_->waitForRequests(1, std::chrono::seconds(10)));
         page->getAllCoupons();
         settle();
-        env.runUntil([&] { return requestsTo(c.late).size() == 1; }, std::chrono::seconds(10), "late claim");
+        ASSERT_TRUE(
+            env.runUntil([&] { return requestsTo(c.late).size() == 1; }, std::chrono::seconds(10), "late claim"));
         settle();
         EXPECT_EQ(toasts(), c.toasts);
         EXPECT_TRUE(page->dataSource().empty());
@@ -140,7 +141,8 @@ TEST_F(WalletTest, EachClaimUpdatesTheVoucherItWasSentFor) {
     ASSERT_TRUE(sim_->waitForRequests(sim_->requests().size(), std::chrono::seconds(10)));
     ui.tap(*table->cellForRowAtIndexPath({0, 3}));
     settle();
-    env.runUntil([&] { return requestsTo("Sdkdetail/getcoupon").size() == 2; }, std::chrono::seconds(10), "claims");
+    ASSERT_TRUE(env.runUntil([&] { return requestsTo("Sdkdetail/getcoupon").size() == 2; }, std::chrono::seconds(10),
+                             "claims"));
     settle();
     EXPECT_EQ(toasts(), (std::vector<std::string>{"领取成功", "领取成功"}));
     EXPECT_EQ((shown<TNSuCouponCell>(*table, couponShow)).size(), 3u);
@@ -504,6 +506,7 @@ TEST_F(WalletTest, LedgersPathsFiltersAndSigns) {
             page->menu()->showDropDown();
             page->menu()->selectOption(static_cast<long>(k.incomeOptions.size()) - 1);
             settle();
+            ASSERT_FALSE(requestsTo(k.income).empty());
             EXPECT_EQ(field(requestsTo(k.income).back(), "screen"), std::to_string(k.incomeOptions.size()));
         }
         auto rows = shown<TNSuBillCell>(*page->tableView(), billRow);
@@ -531,6 +534,7 @@ TEST_F(WalletTest, LedgersPathsFiltersAndSigns) {
 
         page->doTypeBtnClick(*page->oneBtn());
         settle();
+        ASSERT_FALSE(requestsTo(k.income).empty());
         EXPECT_EQ(field(requestsTo(k.income).back(), "screen"), "1");
         EXPECT_EQ(menuShown(*page), !k.incomeOptions.empty());
         if (!k.incomeOptions.empty()) {

@@ -46,7 +46,7 @@ TEST_F(WelfareScreens, HubOnEachPage) {
     auto card =
         std::dynamic_pointer_cast<TNActivityCell>(child<TNActivityVC>(1)->tableView()->cellForRowAtIndexPath({0, 0}));
     ASSERT_NE(card, nullptr);
-    env.runUntil([&] { return card->picView()->image() != nullptr; }, std::chrono::seconds(30), "banner");
+    ASSERT_TRUE(env.runUntil([&] { return card->picView()->image() != nullptr; }, std::chrono::seconds(30), "banner"));
     write("activity");
     showPage(2);
     EXPECT_NE(ui.findByText("新手礼包"), nullptr);

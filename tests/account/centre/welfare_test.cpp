@@ -237,6 +237,7 @@ TEST_F(WelfareTest, ActivityListAgainstTheSimulator) {
     EXPECT_EQ(footerState(*table), RefreshState::Idle);
     EXPECT_TRUE(table->refreshHeader() != nullptr);
     EXPECT_EQ(table->refreshFooter()->accessibilityIdentifier(), "refresh_footer");
+    ASSERT_FALSE(requestsTo("Sdkdetail/gameActivity").empty());
     const auto first = requestsTo("Sdkdetail/gameActivity").back();
     EXPECT_EQ(first.param("type"), "ios");
     EXPECT_EQ(first.param("username"), "player01");

@@ -95,6 +95,7 @@ TEST_F(AccountServerTest, BodiesThatAreNotInTheCodingAreRefused) {
         [&](plat::URLError) { done = true; });
     waitFor(done);
     EXPECT_FALSE(answer.has_value());
+    ASSERT_FALSE(sim_->requests().empty());
     EXPECT_EQ(sim_->requests().back().route, "/sdkapicoupon2/login/dologin");
 }
 

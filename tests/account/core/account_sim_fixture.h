@@ -70,7 +70,7 @@ protected:
 
     // Runs until `flag` is set (fails the test when it never is).
     void waitFor(const bool& flag) {
-        env.runUntil([&] { return flag; }, std::chrono::seconds(30), "account reply");
+        ASSERT_TRUE(env.runUntil([&] { return flag; }, std::chrono::seconds(30), "account reply"));
     }
 
     // The parameters of the last request, read from the coding or the form.

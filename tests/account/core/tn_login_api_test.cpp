@@ -254,7 +254,7 @@ TEST_F(TNLoginAPITest, LogOutReportRoleReportAndHeartbeat) {
             ++calls;
             heartbeatMessage = std::move(m);
         });
-        env.runUntil([&] { return sim_->requestCount() >= static_cast<std::size_t>(3 + i); });
+        ASSERT_TRUE(env.runUntil([&] { return sim_->requestCount() >= static_cast<std::size_t>(3 + i); }));
         env.runUntilIdle();
     }
     EXPECT_EQ(calls, 1);
@@ -263,7 +263,7 @@ TEST_F(TNLoginAPITest, LogOutReportRoleReportAndHeartbeat) {
     // The log-out report clears the user name when an answer, even an error answer, arrives...
     answerWith("login/logout", {{"z", 0}, {"b", "error"}});
     TNLoginAPI::LonginOutSendToService();
-    env.runUntil([&] { return store->userName() == std::string(); });
+    ASSERT_TRUE(env.runUntil([&] { return store->userName() == std::string(); }));
     // ...and leaves it when the server cannot be reached.
     store->setUserName("player01");
     pointAtRefusedPort();
@@ -347,7 +347,7 @@ TEST_F(TNLoginAPITest, ABodyThatCannotBeCodedIsNotSentAndSecretsStayOutOfTheLog)
     ASSERT_TRUE(ok.succeeded);
     TNLoginAPI::doUploadUserOlineTimeBlock([](auto) {});
     ShareVale::sharedInstance()->setUserName("player01");
-    env.runUntil([&] { return sim_->requestCount() >= 2; });
+    ASSERT_TRUE(env.runUntil([&] { return sim_->requestCount() >= 2; }));
     env.runUntilIdle();
     const std::string log = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(log.find("pass1234"), std::string::npos);

@@ -116,6 +116,7 @@ TEST_F(TNPayAPITest, AlipayAppOrderCarriesItsWayAndVoucherAndGivesTheOrderString
         const auto info = call<std::shared_ptr<AlipayInfo>>(
             [&](auto ok, auto fail) { TNPayAPI::doAlipayAppPayWithMoney(withVoucher, path, ok, fail); });
         ASSERT_TRUE(info.outcome.succeeded);
+        ASSERT_FALSE(sim_->requests().empty());
         const auto request = sim_->requests().back();
         EXPECT_EQ(request.param("z"), "zfb");
         EXPECT_EQ(request.param("cid"), "v1");

@@ -51,6 +51,7 @@ TEST_F(AccountTransportTest, ScrambledPostSendsTheCodedBodyAndDeliversOnTheMainQ
     ASSERT_TRUE(r.succeeded);
     EXPECT_TRUE(r.onMain);
     EXPECT_EQ(r.object, (Json{{"z", 1}}));
+    ASSERT_FALSE(sim_->requests().empty());
     const auto request = sim_->requests().back();
     EXPECT_EQ(request.method, "POST");
     EXPECT_EQ(request.header("Content-Type"), "text/html");
@@ -137,6 +138,7 @@ TEST_F(AccountTransportTest, PlainPostParsesJsonAndChecksStatusAndContentType) {
             EXPECT_EQ(r.object, c.object);
         }
     }
+    ASSERT_FALSE(sim_->requests().empty());
     const auto request = sim_->requests().back();
     EXPECT_EQ(request.param("username"), "玩家 1");
     EXPECT_EQ(request.param("n"), "2");
@@ -158,6 +160,7 @@ TEST_F(AccountTransportTest, PlainToolFailsAMethodItDoesNotKnowAndSendsGetAsQuer
                                                       DWOHlmNetTool::kMethodGet, success(get), failure(get));
     waitFor(get.done);
     EXPECT_TRUE(get.succeeded);
+    ASSERT_FALSE(sim_->requests().empty());
     EXPECT_EQ(sim_->requests().back().param("k"), "v w");
 }
 
@@ -223,6 +226,7 @@ TEST_F(AccountTransportTest, OlderScrambledPostGunzipsTheWholeReply) {
         EXPECT_TRUE(r.onMain);
         EXPECT_EQ(r.object, c.object);
     }
+    ASSERT_FALSE(sim_->requests().empty());
     const auto request = sim_->requests().back();
     EXPECT_EQ(request.method, "POST");
     EXPECT_EQ(request.header("Content-Type"), "text/html");

@@ -145,7 +145,7 @@ TEST_F(HeartbeatTest, TheSimulatorCountsEachReportAgainstTheAccountsBudget) {
     for (int i = 0; i < 4; ++i) {
         bool over = false;
         TNLoginAPI::doUploadUserOlineTimeBlock([&](std::optional<std::string>) { over = true; });
-        env.runUntil([&] { return reports() == i + 1; }, std::chrono::seconds(30), "report");
+        ASSERT_TRUE(env.runUntil([&] { return reports() == i + 1; }, std::chrono::seconds(30), "report"));
         env.runUntilIdle();
         ended.push_back(over ? 1 : 0);
     }
@@ -154,7 +154,7 @@ TEST_F(HeartbeatTest, TheSimulatorCountsEachReportAgainstTheAccountsBudget) {
     ShareVale::sharedInstance()->setUserName(std::string("nobody"));
     bool over = false;
     TNLoginAPI::doUploadUserOlineTimeBlock([&](std::optional<std::string>) { over = true; });
-    env.runUntil([&] { return reports() == 5; }, std::chrono::seconds(30), "report");
+    ASSERT_TRUE(env.runUntil([&] { return reports() == 5; }, std::chrono::seconds(30), "report"));
     env.runUntilIdle();
     EXPECT_FALSE(over);
 }

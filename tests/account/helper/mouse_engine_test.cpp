@@ -57,7 +57,7 @@ protected:
         root_->view()->addSubview(node);
         window_->makeKeyAndVisible();
         page_->loadRequest(plat::WebRequest(engine.server().url("/game")));
-        engine.runUntil([&] { return loaded_->count > 0; }, "the game page loads");
+        ASSERT_TRUE(engine.runUntil([&] { return loaded_->count > 0; }, "the game page loads"));
 
         TNUserCentre::installHelperShow([] { DWOHelperBtn::show(); });
         DWOHelperBtn::show();

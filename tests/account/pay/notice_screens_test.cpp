@@ -41,8 +41,8 @@ TEST_P(NoticeScreens, NoticeInEachState) {
     sim_->withState([](plat::Json& state) { state["account"]["payConfirmAfterPolls"] = 2; });
     sheet->setPayStyle(TNPayPrice::kStyleAlipayH5);
     sheet->doPay();
-    env.runUntil([&] { return sheet->navigationController()->viewControllers().size() == 2; }, std::chrono::seconds(30),
-                 "page");
+    ASSERT_TRUE(env.runUntil([&] { return sheet->navigationController()->viewControllers().size() == 2; },
+                             std::chrono::seconds(30), "page"));
     auto page = std::dynamic_pointer_cast<TNWebPayVC>(sheet->navigationController()->topViewController());
     ASSERT_TRUE(page);
     page->popAction();
@@ -54,7 +54,8 @@ TEST_P(NoticeScreens, NoticeInEachState) {
     EXPECT_EQ(ui.tap(plat::Point{20, 30}), sheet->coverView());
     write("TNPayNoticeView", "waiting");
 
-    env.runUntil([&] { return notice->statusL()->text() == "支付成功"; }, std::chrono::seconds(10), "confirmation");
+    ASSERT_TRUE(env.runUntil([&] { return notice->statusL()->text() == "支付成功"; }, std::chrono::seconds(10),
+                             "confirmation"));
     write("TNPayNoticeView", "confirmed");
 
     notice->setPayError(TNPayError{"支付失败,用户取消支付", 6001, {}});
@@ -72,8 +73,8 @@ TEST_P(NoticeScreens, WebPayPageWhileItLoads) {
     ASSERT_TRUE(sheet);
     sheet->setPayStyle(TNPayPrice::kStyleGFWx);
     sheet->doPay();
-    env.runUntil([&] { return sheet->navigationController()->viewControllers().size() == 2; }, std::chrono::seconds(30),
-                 "page");
+    ASSERT_TRUE(env.runUntil([&] { return sheet->navigationController()->viewControllers().size() == 2; },
+                             std::chrono::seconds(30), "page"));
     auto page = std::dynamic_pointer_cast<TNWebPayVC>(sheet->navigationController()->topViewController());
     ASSERT_TRUE(page);
     ui.layout();

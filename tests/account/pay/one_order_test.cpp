@@ -44,8 +44,8 @@ TEST_F(OneOrder, ASecondOrderWhileASheetIsOpenIsRefusedAndTheFirstPaysItsOwn) {
         outcomes.clear();
         setOffer(plat::Json::array({{{"z", 1}}}), "0.85");
         order("first", "10");
-        env.runUntil([&] { return openSheet() && !openSheet()->remainPtbL()->text().empty(); },
-                     std::chrono::seconds(30), "pay-way answer");
+        ASSERT_TRUE(env.runUntil([&] { return openSheet() && !openSheet()->remainPtbL()->text().empty(); },
+                                 std::chrono::seconds(30), "pay-way answer"));
         auto sheet = openSheet();
         ASSERT_TRUE(sheet);
         sim_->clearRequests();
@@ -58,7 +58,8 @@ TEST_F(OneOrder, ASecondOrderWhileASheetIsOpenIsRefusedAndTheFirstPaysItsOwn) {
         EXPECT_EQ(sheet->order().aliPayMoney, "10");
         EXPECT_EQ(sheet->realMoneyL()->text(), "85平台币");
         if (!c.secondWhilePending) sheet->doPay();
-        env.runUntil([&] { return outcomes.size() == 2; }, std::chrono::seconds(30), "first order's answer");
+        ASSERT_TRUE(
+            env.runUntil([&] { return outcomes.size() == 2; }, std::chrono::seconds(30), "first order's answer"));
         EXPECT_EQ(outcomes.back(), "first success|支付成功|10");
         const auto orders = coinOrders();
         ASSERT_EQ(orders.size(), 1u) << "the refused order sent nothing";
@@ -71,7 +72,7 @@ TEST_F(OneOrder, ASecondOrderWhileASheetIsOpenIsRefusedAndTheFirstPaysItsOwn) {
     }
     // Once the sheet has gone the next order opens its own.
     order("third", "6");
-    env.runUntil([&] { return openSheet() != nullptr; }, std::chrono::seconds(30), "third sheet");
+    ASSERT_TRUE(env.runUntil([&] { return openSheet() != nullptr; }, std::chrono::seconds(30), "third sheet"));
     EXPECT_EQ(openSheet()->order().productName, "third");
 }
 
@@ -93,8 +94,8 @@ TEST_F(OneOrder, HostileDiscountsAndVouchersNeverShowMoreThanTheItemsPrice) {
         SCOPED_TRACE(c.discount.dump() + " " + (c.voucherMoney ? c.voucherMoney : "-"));
         setOffer(plat::Json::array({{{"z", 2}}, {{"z", 1}}}), c.discount);
         order("item", "10");
-        env.runUntil([&] { return openSheet() && !openSheet()->remainPtbL()->text().empty(); },
-                     std::chrono::seconds(30), "pay-way answer");
+        ASSERT_TRUE(env.runUntil([&] { return openSheet() && !openSheet()->remainPtbL()->text().empty(); },
+                                 std::chrono::seconds(30), "pay-way answer"));
         auto sheet = openSheet();
         ASSERT_TRUE(sheet);
         if (c.voucherMoney) sheet->applyCoupon(voucher("5", "1", c.voucherMoney));

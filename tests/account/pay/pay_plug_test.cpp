@@ -100,6 +100,7 @@ TEST_F(PayPlug, ResultStatusesReachTheBlock) {
         EXPECT_FALSE(TNPayPlug::sharedInstance().hasPendingBlock());
     }
     // The wallet got the signed order whole and the scheme with the game id.
+    ASSERT_FALSE(orders.empty());
     EXPECT_EQ(orders.back(), "app_id=1&biz_content=order&sign=abc");
     EXPECT_EQ(TNPayPlug::returnScheme(), "RhilneDnyMihLwlqni77");
 }

@@ -60,7 +60,7 @@ protected:
         return nav ? std::dynamic_pointer_cast<TNWebPayVC>(nav->topViewController()) : nullptr;
     }
     void waitUntil(const std::function<bool()>& done, const char* what) {
-        env.runUntil(done, std::chrono::seconds(30), what);
+        ASSERT_TRUE(env.runUntil(done, std::chrono::seconds(30), what));
     }
 
     test::RecordingWebViewFactory webViews;
@@ -141,6 +141,7 @@ TEST_F(PayRoutes, EachRouteSendsItsOrderAndEndsAsItOwes) {
         const std::string route = std::string("/sdkapicoupon2/") + c.route;
         waitUntil([&] { return !requestsTo(route).empty(); }, "order request");
         env.runUntilIdle();
+        ASSERT_FALSE(requestsTo(route).empty());
         const plat::Json params = opsim::readAccountRequest(requestsTo(route).back()).params;
         EXPECT_EQ(params["z"], c.z);
         EXPECT_EQ(params["p"], c.p);
@@ -342,6 +343,7 @@ TEST_F(PayPoll, NeverConfirmedStopsAfter31RequestsAndReportsFailure) {
     shownNotice()->doCancel();
     env.runUntilIdle();
     EXPECT_EQ(outcomes, std::vector<std::string>{"failure|支付失败|1|6"});
+    ASSERT_FALSE(requestsTo(kPollRoute).empty());
     const auto poll = requestsTo(kPollRoute).front();
     EXPECT_EQ(opsim::readAccountRequest(poll).params, (plat::Json{{"z", "player01"}}));
 }

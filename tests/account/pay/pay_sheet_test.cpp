@@ -132,8 +132,8 @@ TEST_F(PaySheet, ARefusedAnswerShowsItsMessageAndSelectsNothing) {
         state["account"]["payWayRefusal"] = {{"code", "0"}, {"msg", "暂无可用支付方式"}};
     });
     TNNewPayVC::loadToPayVCWithroleid("r1", "s1", "100", "CP-1", "60元宝", "六十元宝", {}, {});
-    env.runUntil([&] { return ui.findByText("暂无可用支付方式") != nullptr; }, std::chrono::seconds(30),
-                 "refusal toast");
+    ASSERT_TRUE(env.runUntil([&] { return ui.findByText("暂无可用支付方式") != nullptr; }, std::chrono::seconds(30),
+                             "refusal toast"));
     auto sheet = openSheet();
     ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet->payStyle(), kStyleNone);
@@ -145,8 +145,8 @@ TEST_F(PaySheet, ARefusedAnswerShowsItsMessageAndSelectsNothing) {
 TEST_F(PaySheet, ATransportFailureSelectsAlipayH5WithoutAToast) {
     pointAtRefusedPort();
     TNNewPayVC::loadToPayVCWithroleid("r1", "s1", "100", "CP-1", "60元宝", "六十元宝", {}, {});
-    env.runUntil([&] { return openSheet() && openSheet()->payStyle() != kStyleNone; }, std::chrono::seconds(30),
-                 "failure");
+    ASSERT_TRUE(env.runUntil([&] { return openSheet() && openSheet()->payStyle() != kStyleNone; },
+                             std::chrono::seconds(30), "failure"));
     auto sheet = openSheet();
     EXPECT_EQ(sheet->payStyle(), kStyleAlipayH5);
     EXPECT_EQ(price(), "100元");
@@ -196,7 +196,8 @@ TEST_F(PaySheet, AbsentValuesAreLeftOutOfTheWayAndVoucherRequests) {
     EXPECT_EQ(ways.value("zz", ""), "player01");
     EXPECT_FALSE(ways.contains("bb")) << ways.dump();
     sheet->goToCoupons();
-    env.runUntil([&] { return lastRoute() == "/sdkapicoupon2/pay/getcoupons"; }, std::chrono::seconds(30), "vouchers");
+    ASSERT_TRUE(env.runUntil([&] { return lastRoute() == "/sdkapicoupon2/pay/getcoupons"; }, std::chrono::seconds(30),
+                             "vouchers"));
     const plat::Json vouchers = lastParams();
     EXPECT_EQ(vouchers.value("mm", ""), "100");
     EXPECT_FALSE(vouchers.contains("f")) << vouchers.dump();
@@ -245,7 +246,9 @@ protected:
     }
     std::shared_ptr<TNCouponsVC> openPicker() {
         sheet->goToCoupons();
-        env.runUntil([&] { return picker() && !picker()->dataSource().empty(); }, std::chrono::seconds(30), "vouchers");
+        if (!env.runUntil([&] { return picker() && !picker()->dataSource().empty(); }, std::chrono::seconds(30),
+                          "vouchers"))
+            return nullptr;
         ui.layout();
         return picker();
     }
@@ -334,7 +337,8 @@ TEST_F(VoucherPicker, ClosingWithoutChoosingLeavesThePrice) {
 TEST_F(VoucherPicker, ARefusedListIsEmpty) {
     answerWith("pay/getcoupons", {{"code", 0}, {"msg", "失败"}, {"data", plat::Json::array({{{"cid", 1}}})}});
     sheet->goToCoupons();
-    env.runUntil([&] { return lastRoute() == "/sdkapicoupon2/pay/getcoupons"; }, std::chrono::seconds(30), "list");
+    ASSERT_TRUE(
+        env.runUntil([&] { return lastRoute() == "/sdkapicoupon2/pay/getcoupons"; }, std::chrono::seconds(30), "list"));
     env.runUntilIdle();
     ASSERT_TRUE(picker());
     EXPECT_TRUE(picker()->dataSource().empty());

@@ -97,12 +97,12 @@ TEST_P(PayScreens, VoucherPicker) {
     auto sheet = open("98", "980元宝礼包");
     ASSERT_TRUE(sheet);
     sheet->goToCoupons();
-    env.runUntil(
+    ASSERT_TRUE(env.runUntil(
         [&] {
             auto p = std::dynamic_pointer_cast<TNCouponsVC>(root->presentedViewController()->presentedViewController());
             return p && p->dataSource().size() == 3;
         },
-        std::chrono::seconds(30), "vouchers");
+        std::chrono::seconds(30), "vouchers"));
     ui.layout();
     auto picker = std::dynamic_pointer_cast<TNCouponsVC>(root->presentedViewController()->presentedViewController());
     expectOnScreen(*picker->couponsView());

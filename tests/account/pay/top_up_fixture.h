@@ -99,7 +99,7 @@ protected:
         return out;
     }
     void waitUntil(const std::function<bool()>& done, const char* what) {
-        env.runUntil(done, std::chrono::seconds(30), what);
+        ASSERT_TRUE(env.runUntil(done, std::chrono::seconds(30), what));
     }
     bool shows(const std::shared_ptr<TNSuPtbVC>& page, const char* text) const {
         return ui.findByText(text, page->view().get()) != nullptr;

@@ -35,6 +35,7 @@ TEST_F(TopUp, OpensOnTenWithAlipayAndTheServersBalance) {
     for (const auto& label : test::UiDriver().findAllOfClass<plat::Label>(page->view().get())) {
         EXPECT_EQ(label->text().find("1元="), std::string::npos) << label->text();
     }
+    ASSERT_FALSE(requestsTo(kBalanceRoute).empty());
     const auto balance = opsim::readAccountRequest(requestsTo(kBalanceRoute).back()).params;
     EXPECT_EQ(balance["b"], "player01");
     EXPECT_TRUE(balance.contains("z"));
@@ -83,6 +84,7 @@ TEST_F(TopUp, TypedAmountsAreSentWithOneDecimalOrRefused) {
             EXPECT_TRUE(requestsTo(kAlipayRoute).empty());
         } else {
             waitUntil([&] { return !requestsTo(kAlipayRoute).empty(); }, "order request");
+            ASSERT_FALSE(requestsTo(kAlipayRoute).empty());
             EXPECT_EQ(opsim::readAccountRequest(requestsTo(kAlipayRoute).back()).params["b"], c.sent);
             EXPECT_EQ(page->money(), c.sent);
             waitUntil([&] { return shows(page, c.toast); }, "answer");
@@ -104,6 +106,7 @@ TEST_F(TopUp, APresetTakesOverFromTheTypedAmount) {
     EXPECT_EQ(page->priceButton(14)->layer().borderColor(), UIColorRQExtention::colorWithHexString("#6137E7"));
     page->doPay();
     waitUntil([&] { return !requestsTo(kAlipayRoute).empty(); }, "order request");
+    ASSERT_FALSE(requestsTo(kAlipayRoute).empty());
     EXPECT_EQ(opsim::readAccountRequest(requestsTo(kAlipayRoute).back()).params["b"], "500");
 }
 
@@ -115,6 +118,7 @@ TEST_F(TopUp, AlipayPaysInTheWalletAndTheBalanceIsReadAgain) {
     EXPECT_TRUE(plat::ProgressHUD::HUDForView(*page->view())) << "overlay while the order runs";
     waitUntil([&] { return shows(page, "充值成功"); }, "wallet result");
     EXPECT_FALSE(plat::ProgressHUD::HUDForView(*page->view()));
+    ASSERT_FALSE(requestsTo(kAlipayRoute).empty());
     const auto order = opsim::readAccountRequest(requestsTo(kAlipayRoute).back()).params;
     EXPECT_EQ(order["z"], "zfb");
     EXPECT_EQ(order["b"], "100");
@@ -172,6 +176,7 @@ TEST_F(TopUp, WeChatCheckoutHandsBackAndTheBalanceIsReadAgain) {
     auto checkout = std::dynamic_pointer_cast<TNWebPayVC>(nav->topViewController());
     ASSERT_TRUE(checkout);
     EXPECT_TRUE(checkout->isGFWXH5());
+    ASSERT_FALSE(requestsTo(kWxRoute).empty());
     const auto order = opsim::readAccountRequest(requestsTo(kWxRoute).back()).params;
     EXPECT_EQ(order["z"], "wx");
     EXPECT_EQ(order["b"], "30");

@@ -127,6 +127,7 @@ TEST_F(WebPayEngineTest, OfficialWeChatCheckoutCarriesItsRefererPaysAndReturns) 
     ASSERT_TRUE(Engine::shared().evaluate(*page->webView(), "document.getElementById('pay').click(); 1").ok());
     waitForBody("支付成功");
     const auto orders = sim->withState([](opsim::Json& state) { return state["account"]["orders"]; });
+    ASSERT_FALSE(orders.empty());
     EXPECT_EQ(orders.back()["status"], "1");
 
     // Back hands the page to its owner; the page stays until the owner pops it.

@@ -175,7 +175,7 @@ TEST_F(DvlSDKTest, RoleReportRefusesMissingFieldsAndReportsTheServersAnswer) {
     EXPECT_TRUE(sim_->requests().empty());
 
     DvlSDK::SetUserInfoDataWithRoleId("r1", "名字", "10", "s1", "一区", "", record);
-    env.runUntil([&] { return results.size() == 3; }, std::chrono::seconds(30), "role answer");
+    ASSERT_TRUE(env.runUntil([&] { return results.size() == 3; }, std::chrono::seconds(30), "role answer"));
     ASSERT_EQ(results.size(), 3u);
     EXPECT_EQ(results[2], 1);
     ASSERT_FALSE(sim_->requests().empty());
@@ -193,7 +193,8 @@ TEST_F(DvlSDKTest, LogOutWithoutAHeartbeatStillHidesReportsAndSetsTheStyle) {
     DvlSDK::LoginOut();
     EXPECT_TRUE(DWOHelperBtn::isHidden());
     EXPECT_EQ(store->loginStyle(), DvlSDK::kLoginStyleSignedOut);
-    env.runUntil([&] { return store->userName().value_or("") == ""; }, std::chrono::seconds(30), "log-out answer");
+    ASSERT_TRUE(
+        env.runUntil([&] { return store->userName().value_or("") == ""; }, std::chrono::seconds(30), "log-out answer"));
     ASSERT_FALSE(sim_->requests().empty());
     EXPECT_TRUE(sim_->requests().back().route.ends_with("login/logout")) << sim_->requests().back().route;
 }

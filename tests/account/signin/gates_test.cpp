@@ -168,7 +168,7 @@ TEST_F(SignInTest, NoticeShownOrSkippedByStatusAndId) {
         bool failed = false;
         TNLoginAPI::GetNoticeWithSuccess([&](std::shared_ptr<GetNotice> n) { answer = std::move(n); },
                                          [&](std::optional<std::string>, plat::Json) { failed = true; });
-        env.runUntil([&] { return answer || failed; }, std::chrono::seconds(30), "notice");
+        ASSERT_TRUE(env.runUntil([&] { return answer || failed; }, std::chrono::seconds(30), "notice"));
         ASSERT_NE(answer, nullptr);
         EXPECT_EQ(TNNoticeVC::shouldShow(*answer, c.stored), c.shown) << c.notice.dump();
     }
@@ -177,7 +177,7 @@ TEST_F(SignInTest, NoticeShownOrSkippedByStatusAndId) {
     bool failed = false;
     TNLoginAPI::GetNoticeWithSuccess([](std::shared_ptr<GetNotice>) {},
                                      [&](std::optional<std::string>, plat::Json) { failed = true; });
-    env.runUntil([&] { return failed; }, std::chrono::seconds(30), "no notice");
+    ASSERT_TRUE(env.runUntil([&] { return failed; }, std::chrono::seconds(30), "no notice"));
 }
 
 TEST_F(SignInTest, NoticePageIsReadOnlyAndClosesThroughItsBlock) {
@@ -330,7 +330,8 @@ TEST_F(PickerTest, ConfirmingHandsTheSubAccountOnOrReturnsToThePages) {
         chosen.clear();
         panel->addSubview(picker);
         picker->checkLoginDataWithModel(picker->dataSource().at(0));
-        env.runUntil([&] { return !chosen.empty() || alert() != nullptr; }, std::chrono::seconds(30), "answer");
+        ASSERT_TRUE(
+            env.runUntil([&] { return !chosen.empty() || alert() != nullptr; }, std::chrono::seconds(30), "answer"));
         EXPECT_EQ(!chosen.empty(), c.accepted) << c.a.dump();
         if (!c.accepted) {
             ASSERT_NE(alert(), nullptr);
@@ -349,8 +350,9 @@ TEST_F(PickerTest, ConfirmingHandsTheSubAccountOnOrReturnsToThePages) {
     chosen.clear();
     panel->addSubview(picker);
     picker->checkLoginDataWithModel(TNSubViewModel{"小号1", "player01_1", "", "", "1"});
-    env.runUntil([&] { return ui.findByAccessibilityId(DWOMessage::kAccessibilityId, picker.get()) != nullptr; },
-                 std::chrono::seconds(30), "failure");
+    ASSERT_TRUE(
+        env.runUntil([&] { return ui.findByAccessibilityId(DWOMessage::kAccessibilityId, picker.get()) != nullptr; },
+                     std::chrono::seconds(30), "failure"));
     EXPECT_EQ(toasts(*picker), std::vector<std::string>{"服务器错误"});
     EXPECT_EQ(picker->superview().get(), panel.get());
     EXPECT_TRUE(chosen.empty());

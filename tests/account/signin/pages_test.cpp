@@ -141,7 +141,7 @@ TEST_F(PagesTest, CodeButtonChecksTheNumberThenCountsDown) {
     }
     p->phoneF()->setText("13900139000");
     ui.tap(button);
-    env.runUntil([&] { return !button.isEnabled(); }, std::chrono::seconds(30), "code sent");
+    ASSERT_TRUE(env.runUntil([&] { return !button.isEnabled(); }, std::chrono::seconds(30), "code sent"));
     EXPECT_EQ(lastParams(), (plat::Json{{"sj", "13900139000"}, {"username", ""}, {"type", "8"}}));
     EXPECT_EQ(toasts(*p), std::vector<std::string>{"验证码已发送"});
     EXPECT_FALSE(accountState()["smsCodes"]["13900139000"].value("code", "").empty());

@@ -75,7 +75,7 @@ TEST_P(SignInScreens, Pages) {
         write("TNPhoneLoginView", "empty");
         page->phoneF()->setText("13800138000");
         ui.tap(*page->codeButton());
-        env.runUntil([&] { return !page->codeButton()->isEnabled(); }, std::chrono::seconds(30), "code");
+        ASSERT_TRUE(env.runUntil([&] { return !page->codeButton()->isEnabled(); }, std::chrono::seconds(30), "code"));
         // Past the "sent" toast's fade: the picture shows the count, not a toast half gone.
         env.advance(std::chrono::seconds(3));
         EXPECT_EQ(page->codeButton()->currentTitle(), "剩余27秒");
@@ -192,7 +192,7 @@ TEST_F(CentrePages, PersonalAndManagementPages) {
         subs.push_back({{"nickname", "小号2"}, {"username", "player01_2"}, {"lasttime", "0"}});
     });
     auto tabs = openCentre();
-    env.runUntil([&] { return requestCount() > 0; }, std::chrono::seconds(30), "index");
+    ASSERT_TRUE(env.runUntil([&] { return requestCount() > 0; }, std::chrono::seconds(30), "index"));
     env.runUntilIdle();
     auto nav = std::dynamic_pointer_cast<TNNavigationController>(tabs->viewControllers()[0]);
     auto page = std::dynamic_pointer_cast<TNSuUserVC>(nav->viewControllers().front());

@@ -43,7 +43,8 @@ protected:
     std::size_t requestCount() { return sim_->requests().size(); }
     // Runs until a request past `before` has been answered and its blocks have run.
     void waitForRequest(std::size_t before) {
-        env.runUntil([&] { return sim_->requests().size() > before; }, std::chrono::seconds(30), "request");
+        ASSERT_TRUE(
+            env.runUntil([&] { return sim_->requests().size() > before; }, std::chrono::seconds(30), "request"));
         env.runUntilIdle();
     }
     void tapAndWait(const plat::View& button) {

@@ -144,6 +144,7 @@ TEST_F(WindowTest, GatesTakenOrSkipped) {
     EXPECT_EQ(notice(), nullptr);
     EXPECT_EQ(ShareVale::sharedInstance()->noticeId().value_or(""), "7");
     passGatesAndPick();
+    ASSERT_FALSE(successes.empty());
     EXPECT_EQ(successes[0].rzStatus, "1");
 }
 

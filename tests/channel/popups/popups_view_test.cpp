@@ -412,6 +412,7 @@ TEST_F(PaySheetTest, WalletTapsLoadTheSignedPageTheServerAccepts) {
         ASSERT_TRUE(env.runUntil([&] { return result.has_value(); }, std::chrono::seconds(10), "page"));
         ASSERT_TRUE(result->ok() && result->response);
         EXPECT_EQ(result->response->statusCode, 200);
+        ASSERT_FALSE(sim->requests().empty());
         const auto last = sim->requests().back();
         EXPECT_EQ(last.param("order_id"), "O 1&x");
         EXPECT_EQ(last.param("pay_type"), c.payType);
@@ -483,6 +484,7 @@ TEST_F(PaySheetTest, ReturnPromptChecksTheOrderAndReportsOnce) {
         env.runUntilIdle();
         EXPECT_FALSE(ui.findByText("您是否成功支付?"));
     }
+    ASSERT_FALSE(sim->requests().empty());
     const auto last = sim->requests().back();
     EXPECT_EQ(last.path, "/channel/checkorder/index");
     EXPECT_EQ(last.param("order_id"), "O1");

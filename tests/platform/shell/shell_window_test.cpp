@@ -63,8 +63,9 @@ protected:
         webView_->setNavigationDelegate(finished_);
         webView_->setFrame({0, 0, 360, 640});
         webView_->loadRequest(WebRequest(engine.server().url("/red")));
-        engine.runUntil([&] { return finished_->count > 0; }, "the red page loads");
-        engine.runUntil([&] { return gtk_widget_get_width(webKitWidget()) == 360; }, "the web view is laid out");
+        ASSERT_TRUE(engine.runUntil([&] { return finished_->count > 0; }, "the red page loads"));
+        ASSERT_TRUE(
+            engine.runUntil([&] { return gtk_widget_get_width(webKitWidget()) == 360; }, "the web view is laid out"));
     }
 
     void TearDown() override {
@@ -497,7 +498,7 @@ TEST_F(ShellWindowTest, BlurViewOverThePageBlursIt) {
                             "width:180px;height:640px;background:rgb(0,0,255)'></div></body></html>");
     const int before = finished_->count;
     webView_->loadRequest(WebRequest(engine.server().url("/halves")));
-    engine.runUntil([&] { return finished_->count > before; }, "the two-colour page loads");
+    ASSERT_TRUE(engine.runUntil([&] { return finished_->count > before; }, "the two-colour page loads"));
 
     auto screen = showWindow({0, 0, 360, 640}, window_level::Normal);
     auto node = std::make_shared<WebViewNode>(webView_);
@@ -510,9 +511,9 @@ TEST_F(ShellWindowTest, BlurViewOverThePageBlursIt) {
     blur->setFrame({100, 0, 160, 640});
     screen->addSubview(blur);
     shell_->refresh();
-    engine.runUntil(
+    ASSERT_TRUE(engine.runUntil(
         [&] { return gtk_widget_get_mapped(webKitWidget()) && gtk_widget_get_width(webKitWidget()) == 360; },
-        "the node shows its page");
+        "the node shows its page"));
 
     const auto blurs = blursOverPages(shell_->stage()->shownFrames());
     ASSERT_EQ(blurs.size(), 1u);
@@ -578,7 +579,7 @@ TEST_F(ShellWindowTest, TicksOverABlurredPageBlurNothingAnew) {
     countdown->setText("01:00:00");
     panel->addSubview(countdown);
     shell_->refresh();
-    engine.runUntil([&] { return gtk_widget_get_mapped(webKitWidget()); }, "the node shows its page");
+    ASSERT_TRUE(engine.runUntil([&] { return gtk_widget_get_mapped(webKitWidget()); }, "the node shows its page"));
     ASSERT_EQ(blursOverPages(shell_->stage()->shownFrames()).size(), 1u);
     // One frame of the window: the layer itself painted after it was asked to draw. A cycle of
     // GTK's frame clock is no proof: a loaded machine may hold the window's paint back.
@@ -586,7 +587,7 @@ TEST_F(ShellWindowTest, TicksOverABlurredPageBlurNothingAnew) {
         shell_->refresh();
         gtk_widget_queue_draw(shell_->paintedLayer());
         const auto before = layerFramesPainted();
-        engine.runUntil([&] { return layerFramesPainted() > before; }, "the layer paints a frame");
+        ASSERT_TRUE(engine.runUntil([&] { return layerFramesPainted() > before; }, "the layer paints a frame"));
         engine.drain();
     };
     // Let the page's first frames and the texts' first paints settle.
@@ -624,7 +625,7 @@ TEST_F(ShellWindowTest, TicksOverABlurredPageBlurNothingAnew) {
     const int before = finished_->count;
     engine.server().setPage("/blue", "<html><body style='margin:0;background:rgb(0,0,255)'></body></html>");
     webView_->loadRequest(WebRequest(engine.server().url("/blue")));
-    engine.runUntil([&] { return finished_->count > before; }, "the blue page loads");
+    ASSERT_TRUE(engine.runUntil([&] { return finished_->count > before; }, "the blue page loads"));
     // Its first frame may come well after the load: the page's drawing asks the layer for a frame.
     EXPECT_TRUE(engine.runUntil([&] { return pageBlursMade() > pageBlurs; }, "the new page is blurred"));
 }

@@ -121,7 +121,7 @@ protected:
     void loadPage(const std::string& html) {
         const int before = navigation_->finished;
         view_->loadHTMLString(html, engine().server().url("/"));
-        engine().runUntil([&] { return navigation_->finished > before; }, "page load");
+        ASSERT_TRUE(engine().runUntil([&] { return navigation_->finished > before; }, "page load"));
     }
 
     // Waits for `count` messages to "echo" in total.

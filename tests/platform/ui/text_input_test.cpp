@@ -211,6 +211,7 @@ TEST_F(TextInputs, TextViewEditsAtTheCaretHoldsACompositionAndCarriesItsOwnInput
     view->reloadInputViews();
     EXPECT_FALSE(pad->window());
     EXPECT_TRUE(view->resignFirstResponder());
+    ASSERT_FALSE(keyboard.empty());
     EXPECT_EQ(keyboard.back(), kKeyboardWillHideNotification);
 }
 

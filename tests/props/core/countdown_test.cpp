@@ -170,7 +170,7 @@ TEST_F(CountdownTest, ArmAndCancelFromOtherThreads) {
             ++done;
         });
     }
-    env.runUntil([&] { return done == 8; });
+    ASSERT_TRUE(env.runUntil([&] { return done == 8; }));
     env.advance(plat::seconds(5));
     EXPECT_EQ(log.size(), 4u);
     bool exists = true;

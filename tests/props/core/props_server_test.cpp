@@ -91,6 +91,7 @@ TEST_F(PropsServerTest, BootBuildsTheMenuListsFromTheServer) {
     EXPECT_EQ(tool.mDict["3"].size(), 1u);
     EXPECT_EQ(tool.roleinfo->role_id, "r1");
 
+    ASSERT_FALSE(sim_->requests().empty());
     const auto request = sim_->requests().back();
     EXPECT_EQ(request.route, "/report/boot");
     EXPECT_EQ(request.param("role_id"), "sr1");

@@ -317,7 +317,7 @@ TEST_F(SchedulerTest, OneLevelRequestAndOnePopUpAtATime) {
     EXPECT_TRUE(tool().levelRequestInFlight());
     ASSERT_TRUE(env.runUntilIdle());
     EXPECT_EQ(requestsTo("/boot/level"), 1u);
-    EXPECT_EQ(factory_->limitBuyPops.size(), 1u);
+    ASSERT_EQ(factory_->limitBuyPops.size(), 1u);
     EXPECT_EQ(screen(), "buy");
     EXPECT_EQ(factory_->limitBuyPops[0]->items.size(), 1u);
 }

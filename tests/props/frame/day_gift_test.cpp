@@ -75,6 +75,7 @@ TEST_F(DayGift, AClaimIsToldTakenAndRefreshesThePage) {
     EXPECT_EQ(button->currentBackgroundImage(), plat::Image::named("ZIDUDIRE.bundle/gifts/img_float_gift"));
 
     tapAndSettle(*page);
+    ASSERT_FALSE(sim_->requests().empty());
     const auto request = sim_->requests().back();
     EXPECT_EQ(request.path, "/props/getprop/daymenu");
     EXPECT_EQ(request.param("menu_id"), "8");

@@ -152,6 +152,7 @@ TEST_F(PropsRequestsTest, AnswersReachTheBlockEachRequestNames) {
             if (row.value) {
                 EXPECT_EQ(o.value, *row.value) << o.value.dump();
             }
+            ASSERT_FALSE(sim_->requests().empty());
             EXPECT_EQ(o.onMain, sim_->requests().back().method == "GET");
         } else {
             EXPECT_EQ(o.calls.load(), 0) << o.block << " " << o.value.dump();

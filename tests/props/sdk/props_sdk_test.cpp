@@ -133,6 +133,7 @@ TEST_F(PropsSDKTest, RoleUpdatesBootTheMallAndStartTheSchedulerOncePerSignIn) {
     EXPECT_EQ(sdk()->roleModel()->role_id, "r1");
     EXPECT_EQ(ids(tool().mDict["1"]), (std::vector<std::string>{"3", "9"}));
     EXPECT_EQ(ids(tool().mDict["3"]), (std::vector<std::string>{"2", "20", "7"}));
+    ASSERT_FALSE(sim_->requests().empty());
     const auto boot = sim_->requests().front();
     EXPECT_EQ(boot.route, "/report/boot");
     EXPECT_EQ(boot.header("devicesInfo"), "0A1B2C3D-0000-4000-8000-00000000000F");
@@ -148,9 +149,11 @@ TEST_F(PropsSDKTest, RoleUpdatesBootTheMallAndStartTheSchedulerOncePerSignIn) {
     EXPECT_EQ(screen(), "KXJHLimitBuyPopView");
 
     ASSERT_TRUE(env.advanceTo(start + plat::seconds(20)));
+    ASSERT_FALSE(factory_->limitBuyPops.empty());
     factory_->limitBuyPops.back()->close();
     ASSERT_TRUE(env.advanceTo(start + plat::seconds(21)));
     EXPECT_EQ(screen(), "KXJHLimitTimePopView");
+    ASSERT_FALSE(factory_->limitTimePops.empty());
     factory_->limitTimePops.back()->close();
 
     // The report cycle of the first role update: one report at 60 s offers 20, opened by the
