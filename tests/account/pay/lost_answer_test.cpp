@@ -132,6 +132,13 @@ protected:
         plat::net_testing::countUncountedTransfers();
         ASSERT_TRUE(env.runUntilIdle());
     }
+    // The notice's "返回游戏", which closes the sheet.
+    void leaveNotice() {
+        auto button = ui.findByAccessibilityId(TNPayNoticeView::kCancelAccessibilityId);
+        ASSERT_TRUE(button) << "no notice";
+        ui.tap(*button);
+        ASSERT_TRUE(env.runUntilIdle());
+    }
     // Taps the pay button and waits for the waiting notice; a second press sends nothing.
     void payAndLose(TNNewPayVC& sheet, const Route& route) {
         ui.tap(*sheet.payBtn());
@@ -163,7 +170,7 @@ TEST_P(LostAnswer, IsToldPaidExactlyWhenCharged) {
     loseNext(route, loss.fault);
     sim_->clearRequests();
 
-    payAndLose(*sheet, route);
+    ASSERT_NO_FATAL_FAILURE(payAndLose(*sheet, route));
     ASSERT_TRUE(env.runUntil([&] { return !outcomes.empty(); }, kWatchdog, "the order's result"));
     const bool charged = loss.endpointRuns && !loss.refused;
     EXPECT_EQ(serverBalance(route) != before, charged) << "the simulator's own record";
@@ -184,8 +191,7 @@ TEST_P(LostAnswer, IsToldPaidExactlyWhenCharged) {
     EXPECT_TRUE(requestsTo(kPollRoute).empty()) << "the last-order poll answers for another order";
     if (charged) {
         // The notice's button closes the sheet and reports nothing more.
-        ui.tap(*ui.findByAccessibilityId(TNPayNoticeView::kCancelAccessibilityId));
-        env.runUntilIdle();
+        ASSERT_NO_FATAL_FAILURE(leaveNotice());
         EXPECT_FALSE(openSheet());
         EXPECT_EQ(outcomes.size(), 1u);
     }
@@ -232,7 +238,7 @@ TEST_F(LostAnswerEdges, AnUndecidedReadingIsToldAsNotKnownAndReportsNothing) {
             sim_->withState([](plat::Json& state) { state["account"]["accounts"]["player01"]["ptb"] = 300; });
         }
         sim_->clearRequests();
-        payAndLose(*sheet, route);
+        ASSERT_NO_FATAL_FAILURE(payAndLose(*sheet, route));
         ASSERT_TRUE(env.runUntil(
             [&] {
                 return shownNotice() &&
@@ -246,8 +252,7 @@ TEST_F(LostAnswerEdges, AnUndecidedReadingIsToldAsNotKnownAndReportsNothing) {
         }
         env.advance(std::chrono::seconds(70));
         EXPECT_TRUE(outcomes.empty());
-        ui.tap(*ui.findByAccessibilityId(TNPayNoticeView::kCancelAccessibilityId));
-        env.runUntilIdle();
+        ASSERT_NO_FATAL_FAILURE(leaveNotice());
         EXPECT_FALSE(openSheet());
         EXPECT_TRUE(outcomes.empty()) << "closing reports nothing either";
         sim_->clearFaults();
@@ -263,7 +268,7 @@ TEST_F(LostAnswerEdges, AReadingAfterTheOutcomeSettledTellsNothing) {
     loseNext(route, &opsim::Fault::dropConnection);  // charged, the answer lost
     holdNextBalanceRead();
     const std::size_t readsBefore = requestsTo(kPayWaysRoute).size();
-    payAndLose(*sheet, route);
+    ASSERT_NO_FATAL_FAILURE(payAndLose(*sheet, route));
     ASSERT_TRUE(balanceReadHeld());
     env.advance(TNPayOutcomeCheck::kReadFor + std::chrono::seconds(1));
     ASSERT_TRUE(shownNotice());
@@ -271,7 +276,7 @@ TEST_F(LostAnswerEdges, AReadingAfterTheOutcomeSettledTellsNothing) {
     EXPECT_EQ(requestsTo(kPayWaysRoute).size(), readsBefore + 1) << "one read at a time";
 
     // The held reading shows the charge, too late.
-    releaseHeldReads();
+    ASSERT_NO_FATAL_FAILURE(releaseHeldReads());
     env.advance(std::chrono::seconds(10));
     EXPECT_TRUE(outcomes.empty());
     ASSERT_TRUE(shownNotice());
@@ -287,14 +292,13 @@ TEST_F(LostAnswerEdges, LeavingBeforeTheReadingStillReportsItOnce) {
     ASSERT_TRUE(sheet);
     loseNext(route, &opsim::Fault::closeMidBody);  // charged, the answer cut
     holdNextBalanceRead();
-    payAndLose(*sheet, route);
+    ASSERT_NO_FATAL_FAILURE(payAndLose(*sheet, route));
     ASSERT_TRUE(balanceReadHeld());
-    ui.tap(*ui.findByAccessibilityId(TNPayNoticeView::kCancelAccessibilityId));
-    ASSERT_TRUE(env.runUntilIdle());
+    ASSERT_NO_FATAL_FAILURE(leaveNotice());
     EXPECT_FALSE(openSheet());
     EXPECT_TRUE(outcomes.empty()) << "leaving is not a failure";
 
-    releaseHeldReads();
+    ASSERT_NO_FATAL_FAILURE(releaseHeldReads());
     ASSERT_TRUE(env.runUntil([&] { return !outcomes.empty(); }, kWatchdog, "the reading"));
     EXPECT_EQ(outcomes, std::vector<std::string>{"success|支付成功|1"});
     env.advance(std::chrono::seconds(70));
@@ -322,7 +326,7 @@ TEST_F(LostAnswerEdges, APendingOutcomeEndsWithItsPlayer) {
         ASSERT_TRUE(sheet);
         loseNext(route, &opsim::Fault::dropConnection);  // player one is charged, the answer lost
         holdNextBalanceRead();
-        payAndLose(*sheet, route);
+        ASSERT_NO_FATAL_FAILURE(payAndLose(*sheet, route));
         ASSERT_TRUE(balanceReadHeld());
 
         if (pageLogOut) DvlSDK::LoginOut();
@@ -333,7 +337,7 @@ TEST_F(LostAnswerEdges, APendingOutcomeEndsWithItsPlayer) {
         EXPECT_FALSE(shownNotice());
         sheet.reset();
         sim_->clearRequests();
-        releaseHeldReads();  // player one's reading shows the charge
+        ASSERT_NO_FATAL_FAILURE(releaseHeldReads());  // player one's reading shows the charge
         env.advance(std::chrono::seconds(70));
 
         EXPECT_TRUE(outcomes.empty()) << "player one's order is told to nobody";
