@@ -314,7 +314,7 @@ void TNNewPayVC::viewDidLoad() {
     payBtn_->setTitleColor(plat::Color::whiteColor());
     payBtn_->titleLabel().setFont(plat::Font::boldSystemFont(17));
     UIButtonFillColor::setBackgroundColorForState(*payBtn_, kPayBlue, plat::control_state::Normal);
-    UIButtonFillColor::setBackgroundColorForState(*payBtn_, plat::Color::rgb255(170, 170, 170),
+    UIButtonFillColor::setBackgroundColorForState(*payBtn_, plat::Color::rgb255(140, 140, 140),
                                                   plat::control_state::Disabled);
     payBtn_->layer().setCornerRadius(23);
     payBtn_->setClipsToBounds(true);

@@ -68,6 +68,26 @@ TEST_P(NoticeScreens, NoticeInEachState) {
     write("TNPayNoticeView", "free");
 }
 
+// A coin order's answer lost, and a balance that tells nothing certain: the notice says where to
+// look, in two lines inside the panel.
+TEST_P(NoticeScreens, NoticeOfAnOutcomeNotKnownYet) {
+    auto sheet = open("98", "980元宝礼包");
+    ASSERT_TRUE(sheet);
+    sheet->setPayStyle(TNPayPrice::kStylePtb);
+    opsim::Fault lost = opsim::Fault::httpStatus("/account/sdkapicoupon2/Ttbpaynew/ttbnew", 500);
+    lost.times = 1;
+    sim_->addFault(lost);
+    sim_->withState([](plat::Json& state) { state["account"]["accounts"]["player01"]["ptb"] = 3; });
+    sheet->doPay();
+    const std::string text = TNNewPayVC::unknownOutcomeText("平台币明细");
+    ASSERT_TRUE(
+        env.runUntil([&] { return sheet->noticeView()->window() && sheet->noticeView()->statusL()->text() == text; },
+                     std::chrono::seconds(60), "the not-known notice"));
+    auto status = sheet->noticeView()->statusL();
+    EXPECT_LE(status->sizeThatFits({status->bounds().width(), 1000}).height, status->bounds().height());
+    write("TNPayNoticeView", "not-known");
+}
+
 TEST_P(NoticeScreens, WebPayPageWhileItLoads) {
     auto sheet = open("98", "980元宝礼包");
     ASSERT_TRUE(sheet);
