@@ -435,19 +435,19 @@ TEST_F(CabinetPages, ASponsorTiersDailyListKeepsItsPlaceAndScroll) {
     EXPECT_TRUE(lists.getnowDesc->isHidden());
     EXPECT_DOUBLE_EQ(lists.getdayTitle->frame().minY(), oneLine) << "a fresh view: under the one-line frame";
 
-    view->setModel(tier(3, 12));
+    view->setModel(tier(3, 40));
     const double underThree = lists.getnowDesc->frame().maxY();
     ASSERT_GT(underThree, oneLine);
-    view->setModel(tier(0, 12));
+    view->setModel(tier(0, 40));
     EXPECT_DOUBLE_EQ(lists.getdayTitle->frame().minY(), underThree) << "under the hidden list's last frame";
 
     // Scrolled to the end of a long list: a refresh keeps the place, a shorter list ends it at its end.
     const plat::Point end = scroll.maximumContentOffset();
     ASSERT_GT(end.y, 0);
     scroll.setContentOffset(end);
-    view->setModel(tier(0, 12));
+    view->setModel(tier(0, 40));
     EXPECT_EQ(scroll.contentOffset(), end);
-    view->setModel(tier(0, 10));
+    view->setModel(tier(0, 25));
     EXPECT_EQ(scroll.contentOffset(), scroll.maximumContentOffset());
     EXPECT_LT(scroll.contentOffset().y, end.y);
 }
