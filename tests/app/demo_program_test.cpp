@@ -28,6 +28,8 @@ enum class Action {
     Claim,     // a reward: the toast or a prize pop-up
     Draw,      // a turntable: the prize pop-up once the ring stops
     Exchange,  // the coin shop: its confirm pop-up, then the toast
+    Flop,      // the lucky card: the flop pop-up, a card picked once it is shuffled, its prize
+    Open,      // the page only
 };
 const char* actionName(Action a) {
     switch (a) {
@@ -39,6 +41,10 @@ const char* actionName(Action a) {
             return "draw";
         case Action::Exchange:
             return "exchange";
+        case Action::Flop:
+            return "flop";
+        case Action::Open:
+            return "";
     }
     return "";
 }
@@ -91,6 +97,10 @@ constexpr Activity kActivities[] = {
      "KXBugTurnTableCell.lotteryBtn", true, nullptr, "/getprop/bug"},
     {"18", "大额礼包", "KXJHLargeBillCell", "KXJHPorLargeBillCell", "至尊礼包", Action::Buy, "购买", false, "至尊礼包",
      "/neworder/index"},
+    {"19", "幸运翻牌", "KXJHLuckyCardCell", "KXJHPorLuckyCardCell", "翻牌猜中后可获得指定奖励", Action::Flop,
+     "KXJHLuckyCardCell.baijinButton", true, nullptr, "/getprop/luckflop"},
+    {"20", "无限充值", "KXJHInfiniteRechargeCell", "KXJHPorInfiniteRechargeCell",
+     "活动期间点击充值档位，按倍数返还充值金额", Action::Open, "", false, nullptr, ""},
 };
 
 // The prize pop-ups a claim or a draw may bring.
@@ -99,7 +109,8 @@ constexpr const char* kPrizePopUps[] = {"KXCommonGiftView", "KXTurnTableGiftView
 // The stores of the demo page and the activities each lists, in the order the test visits them
 // in each orientation. The landscape gift window's tier lists fold out over the entries below a
 // privilege activity, so those come last there, from the bottom up; the portrait menu bars
-// scroll along as their entries are chosen, left to right.
+// scroll along as their entries are chosen, left to right. The lucky card comes last: a won flop
+// keeps its pop-up up for the next round.
 struct Store {
     const char* action;
     const char* landscape;
@@ -117,8 +128,11 @@ const Store kMall{"openResourseStore",
                   "KXPorPropsMallView",
                   {"11", "12", "13", "14", "15"},
                   {"11", "15", "12", "13", "14"}};
-const Store kDiscount{
-    "onOpenSuperDiscount", "KXJHPropsDiscountView", "KXPorPropsDiscountView", {"2", "7", "18"}, {"2", "7", "18"}};
+const Store kDiscount{"onOpenSuperDiscount",
+                      "KXJHPropsDiscountView",
+                      "KXPorPropsDiscountView",
+                      {"2", "7", "18", "20", "19"},
+                      {"2", "7", "18", "20", "19"}};
 
 class DemoProgramTest : public RoadsProgramTest {
 protected:
@@ -315,12 +329,14 @@ protected:
             act(activity(menu), window);
             if (HasFatalFailure()) return;
         }
-        closeWindow(window);
+        // A won flop leaves its pop-up over the window, offering the next round: the test ends there.
+        if (!findClass("KXJHThumbCardView")) closeWindow(window);
     }
 
     // The activity's main action by a tap, its request to the simulator, its result on screen in
     // the catalogue, and the window back as it was.
     void act(const Activity& a, const std::string& window) {
+        if (a.action == Action::Open) return;
         const std::string step = std::string(a.menu) + "-" + actionName(a.action);
         const std::size_t sent = requestsTo({a.request});
         if (a.action == Action::Exchange) {
@@ -329,6 +345,14 @@ protected:
                 "the shop tab", [&] { return find(a.tap, true); }, [&] { return find("兑 换").has_value(); }));
             ASSERT_TRUE(tapOn("兑 换"));
             ASSERT_TRUE(tapOn("50澄屿币兑换"));
+        } else if (a.action == Action::Flop) {
+            // The flop pop-up, then a card, which takes a tap once the shuffle has ended.
+            ASSERT_TRUE(tapUntilDone(
+                "the platinum card", [&] { return find(a.tap, true); },
+                [&] { return findClass("KXJHThumbCardView").has_value(); }));
+            ASSERT_TRUE(tapUntilDone(
+                "a card of the flop", [&] { return find("KXJHThumbCardView.cardLeft", true); },
+                [&] { return requestsTo({a.request}) > sent; }));
         } else if (a.row) {
             ASSERT_TRUE(tapVisiblePart(std::string(a.tap) + " beside " + a.row, [&] { return inRow(a.tap, a.row); }));
         } else {
@@ -357,7 +381,7 @@ protected:
             for (const char* cls : kPrizePopUps) {
                 if (findClass(cls)) pop = cls;
             }
-            if (a.action == Action::Draw) return pop.has_value() && settled();
+            if (a.action == Action::Draw || a.action == Action::Flop) return pop.has_value() && settled();
             return pop.has_value() || shows("成功");
         }));
         picture(step);
