@@ -1,8 +1,11 @@
 // The demo world a newcomer meets with scripts/run: the program itself against the simulator's
 // default scenario, in landscape and in portrait, driven by clicks through the display server.
 // After sign-in and the role report, every pop-up the scenario brings leads to a page with
-// content, and every activity the three stores list opens its own page with content. Each page
-// goes into the screen catalogue as demo-<menu>-<orientation>.png.
+// content, and every activity of the three stores opens its own page with content, where its main
+// action is done once against the simulator and its result shows. Each page goes into the screen
+// catalogue as demo-<menu>-<orientation>.png, each result as demo-<menu>-<action>-<orientation>.png.
+// One test per store, so the three run side by side.
+#include <cmath>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -12,38 +15,124 @@
 namespace {
 
 using road::Box;
+using road::Found;
 using road::RoadsProgramTest;
 
 constexpr const char* kEnded = "活动时间已结束";
 // The program's log line of a time-limited offer that closed itself before it was answered.
 constexpr const char* kUnanswered = "the time-limited offer closed itself unanswered";
 
-// An activity of the default scenario: its menu entry's name, its page class in each orientation
-// and a text of the scenario's data the page shows.
+// What an activity's main action is, and how its result shows.
+enum class Action {
+    Buy,       // a pack or tier to the pay sheet, closed there by its back item
+    Claim,     // a reward: the toast or a prize pop-up
+    Draw,      // a turntable: the prize pop-up once the ring stops
+    Exchange,  // the coin shop: its confirm pop-up, then the toast
+    Flop,      // the lucky card: the flop pop-up, a card picked once it is shuffled, its prize
+    Open,      // the page only
+};
+const char* actionName(Action a) {
+    switch (a) {
+        case Action::Buy:
+            return "buy";
+        case Action::Claim:
+            return "claim";
+        case Action::Draw:
+            return "draw";
+        case Action::Exchange:
+            return "exchange";
+        case Action::Flop:
+            return "flop";
+        case Action::Open:
+            return "";
+    }
+    return "";
+}
+
+// An activity of the default scenario: its menu entry's name, its page class in each orientation,
+// a text of the scenario's data the page shows, and its main action: the text (or accessibility
+// id) tapped, the text of its row when several show it, and the request it sends.
 struct Activity {
     const char* menu;
     const char* name;
     const char* landscape;
     const char* portrait;
     const char* shows;
+    Action action;
+    const char* tap;
+    bool byId;
+    const char* row;
+    const char* request;
+    const char* portraitTap = nullptr;  // where the portrait page words it otherwise
 };
 
 constexpr Activity kActivities[] = {
-    {"2", "限时礼包", "KXLimiltTimeGiftCell", "KXPorLimiltTimeGiftCell", "超值自选礼包"},
-    {"3", "白银特权", "KXJHPrivilegeCell", "KXPorPrivilegeCell", "白银一档"},
-    {"7", "等级限购", "KXJHLimitBuyCell", "KXPorJHLimitBuyCell", "30级礼包"},
-    {"9", "金币商城", "KXDayWelfareCell", "KXPorDayWelfareCell", "澄屿传说"},
-    {"11", "资源宝库", "KXResourceCabinetCell", "KXPorResourceCabinetCell", "青铜柜"},
-    {"15", "幸运转盘", "KXBugTurnTableCell", "KXPorBugTurnTableCell", "捉虫大作战"},
+    {"2", "限时礼包", "KXLimiltTimeGiftCell", "KXPorLimiltTimeGiftCell", "超值自选礼包", Action::Buy, "购 买", false,
+     "成长礼包", "/neworder/index"},
+    {"3", "白银特权", "KXJHPrivilegeCell", "KXPorPrivilegeCell", "白银一档", Action::Claim, "一键领取", false, nullptr,
+     "/getprop/privilege"},
+    {"4", "黄金特权", "KXJHPrivilegeCell", "KXPorPrivilegeCell", "¥88购买", Action::Buy, "¥88购买", false, nullptr,
+     "/neworder/index"},
+    {"5", "钻石特权", "KXJHPrivilegeCell", "KXPorPrivilegeCell", "累计充值：1288元", Action::Claim, "一键领取", false,
+     nullptr, "/getprop/privilege5"},
+    {"6", "累计充值", "KXTotalChargeCell", "KXPorTotalChargeCell", "累计充值满100元可领", Action::Claim, "领 取", false,
+     "金币", "/getprop/cumulative"},
+    {"7", "等级限购", "KXJHLimitBuyCell", "KXPorJHLimitBuyCell", "30级礼包", Action::Buy, "6元购买", false, nullptr,
+     "/neworder/index"},
+    {"8", "在线福利", "KXOnlineWelfareCell", "KXPorOnlineWelfareCell", "98元", Action::Claim, "一键领取", false,
+     nullptr, "/getprop/online", "一键\n领取"},
+    {"9", "金币商城", "KXDayWelfareCell", "KXPorDayWelfareCell", "澄屿传说", Action::Exchange,
+     "KXDayWelfareCell.shopBtn", true, nullptr, "/shop/exchange"},
+    {"10", "节日福利", "KXHolidayWelfareCell", "KXPorHolidayWelfareCell", "新春同庆", Action::Claim, "领 取", false,
+     nullptr, "/getprop/holiday"},
+    {"11", "资源宝库", "KXResourceCabinetCell", "KXPorResourceCabinetCell", "青铜柜", Action::Claim, "一键领取", false,
+     nullptr, "/getprop/infinite"},
+    {"12", "福利转盘", "KXWelfareTurnTableCell", "KXPorWelfareTurnTableCell", "福利转盘活动", Action::Draw, "点击单抽",
+     false, nullptr, "/getprop/welfare"},
+    {"13", "超级转盘", "KXSuperTurnTableCell", "KXPorSuperTurnTableCell", "超级转盘活动", Action::Draw, "点击单抽",
+     false, nullptr, "/getprop/superwelfare"},
+    {"14", "赞助特权", "KXSponsorVIPPropsCell", "KXPorSponsorVIPPropsCell", "赞助一", Action::Claim, "一键领取", false,
+     nullptr, "/getprop/supportpower"},
+    {"15", "幸运转盘", "KXBugTurnTableCell", "KXPorBugTurnTableCell", "捉虫大作战", Action::Draw,
+     "KXBugTurnTableCell.lotteryBtn", true, nullptr, "/getprop/bug"},
+    {"18", "大额礼包", "KXJHLargeBillCell", "KXJHPorLargeBillCell", "至尊礼包", Action::Buy, "购买", false, "至尊礼包",
+     "/neworder/index"},
+    {"19", "幸运翻牌", "KXJHLuckyCardCell", "KXJHPorLuckyCardCell", "翻牌猜中后可获得指定奖励", Action::Flop,
+     "KXJHLuckyCardCell.baijinButton", true, nullptr, "/getprop/luckflop"},
+    {"20", "无限充值", "KXJHInfiniteRechargeCell", "KXJHPorInfiniteRechargeCell",
+     "活动期间点击充值档位，按倍数返还充值金额", Action::Open, "", false, nullptr, ""},
 };
 
-// The stores of the demo page and the activities each lists, in the order of the scenario.
+// The prize pop-ups a claim or a draw may bring.
+constexpr const char* kPrizePopUps[] = {"KXCommonGiftView", "KXTurnTableGiftView"};
+
+// The stores of the demo page and the activities each lists, in the order the test visits them
+// in each orientation. The landscape gift window's tier lists fold out over the entries below a
+// privilege activity, so those come last there, from the bottom up; the portrait menu bars
+// scroll along as their entries are chosen, left to right. The lucky card comes last: a won flop
+// keeps its pop-up up for the next round.
 struct Store {
     const char* action;
     const char* landscape;
     const char* portrait;
-    std::vector<const char*> menus;
+    std::vector<const char*> landscapeMenus, portraitMenus;
 };
+
+const Store kGifts{"openStore",
+                   "KXJHPropsGiftsView",
+                   "KXJHPorPropsGiftsView",
+                   {"3", "6", "8", "9", "10", "5", "4"},
+                   {"3", "4", "5", "6", "8", "9", "10"}};
+const Store kMall{"openResourseStore",
+                  "KXJHPropsMallView",
+                  "KXPorPropsMallView",
+                  {"11", "12", "13", "14", "15"},
+                  {"11", "15", "12", "13", "14"}};
+const Store kDiscount{"onOpenSuperDiscount",
+                      "KXJHPropsDiscountView",
+                      "KXPorPropsDiscountView",
+                      {"2", "7", "18", "20", "19"},
+                      {"2", "7", "18", "20", "19"}};
 
 class DemoProgramTest : public RoadsProgramTest {
 protected:
@@ -167,37 +256,158 @@ protected:
         return false;
     }
 
+    // A store's menu entry: its name, followed by the arrow of its tier list where it has one. A
+    // row of the portrait menu bar may lie partly off the screen.
+    std::optional<Found> menuEntry(const std::string& name) {
+        std::optional<Found> found;
+        if (!tree_.contains("windows")) return found;
+        for (const auto& w : tree_["windows"]) {
+            for (const auto& v : w["views"]) {
+                const std::string text = v.value("text", std::string());
+                if (text == name || text == name + "\uFFFC") found = Found{road::boxOf(v["frame"]), "UILabel"};
+            }
+        }
+        return found;
+    }
+    // Of the views showing `text`, the one level with the view showing `row`.
+    std::optional<Found> inRow(const std::string& text, const std::string& row) {
+        std::optional<Found> found;
+        auto anchor = find(row);
+        if (!anchor || !tree_.contains("windows")) return found;
+        for (const auto& w : tree_["windows"]) {
+            for (const auto& v : w["views"]) {
+                if (v.value("text", std::string()) != text) continue;
+                const Box box = road::boxOf(v["frame"]);
+                if (!found || std::abs(box.cy() - anchor->box.cy()) < std::abs(found->box.cy() - anchor->box.cy()))
+                    found = Found{box, v.value("class", std::string())};
+            }
+        }
+        return found;
+    }
+
+    // Signs in with the demo account and reports the role, which brings the level-limited offer
+    // and (asked for a second after the report instead of minutes later) the time-limited one.
+    void signInAndReport() {
+        ASSERT_TRUE(waitFor("the start page", [&] { return pageLogs("start page loaded"); }));
+        ASSERT_TRUE(expectOrientation(GetParam()));
+        sim->withState([](plat::Json& state) {
+            for (auto& entry : state["props"]["boot"]["menu_list"]) {
+                if (entry.value("menu_id", std::string()) == "2") entry["first_times"] = 1;
+            }
+            return 0;
+        });
+        ASSERT_TRUE(tapInPage("button[data-action=login]"));
+        ASSERT_TRUE(tapOn("同意"));
+        typeDemoPassword();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(tapUntil("TNLoginPage.login", true, [&] { return noticeOrPicker(); }));
+        passNoticeAndPickSubAccount("first");
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(waitFor("loginNotify", [&] { return pageLogs("loginNotify"); }));
+        ASSERT_TRUE(
+            tapInPageUntil("button[data-action=uploadGameRoleInfo]", [&] { return heard("uploadGameRoleInfo") > 0; }));
+    }
+
+    // Opens the store, then each activity it lists by a tap on its menu entry: its page with
+    // content, then its main action once.
+    void visitStore(const Store& store) {
+        SCOPED_TRACE(store.action);
+        const std::string window = landscape() ? store.landscape : store.portrait;
+        ASSERT_TRUE(tapInPageUntil(std::string("button[data-action=") + store.action + "]", [&] {
+            tree();
+            return findClass(window).has_value();
+        }));
+        bool first = true;
+        for (const char* menu : landscape() ? store.landscapeMenus : store.portraitMenus) {
+            SCOPED_TRACE(menu);
+            if (!first) {
+                ASSERT_TRUE(tapVisiblePart(activity(menu).name, [&] { return menuEntry(activity(menu).name); }));
+            }
+            first = false;
+            expectPageWithContent(menu, menu);
+            if (HasFatalFailure()) return;
+            act(activity(menu), window);
+            if (HasFatalFailure()) return;
+        }
+        // A won flop leaves its pop-up over the window, offering the next round: the test ends there.
+        if (!findClass("KXJHThumbCardView")) closeWindow(window);
+    }
+
+    // The activity's main action by a tap, its request to the simulator, its result on screen in
+    // the catalogue, and the window back as it was.
+    void act(const Activity& a, const std::string& window) {
+        if (a.action == Action::Open) return;
+        const std::string step = std::string(a.menu) + "-" + actionName(a.action);
+        const std::size_t sent = requestsTo({a.request});
+        if (a.action == Action::Exchange) {
+            // The shop tab, then the first gift's exchange and its confirm pop-up.
+            ASSERT_TRUE(tapUntilDone(
+                "the shop tab", [&] { return find(a.tap, true); }, [&] { return find("兑 换").has_value(); }));
+            ASSERT_TRUE(tapOn("兑 换"));
+            ASSERT_TRUE(tapOn("50澄屿币兑换"));
+        } else if (a.action == Action::Flop) {
+            // The flop pop-up, then a card, which takes a tap once the shuffle has ended.
+            ASSERT_TRUE(tapUntilDone(
+                "the platinum card", [&] { return find(a.tap, true); },
+                [&] { return findClass("KXJHThumbCardView").has_value(); }));
+            ASSERT_TRUE(tapUntilDone(
+                "a card of the flop", [&] { return find("KXJHThumbCardView.cardLeft", true); },
+                [&] { return requestsTo({a.request}) > sent; }));
+        } else if (a.row) {
+            ASSERT_TRUE(tapVisiblePart(std::string(a.tap) + " beside " + a.row, [&] { return inRow(a.tap, a.row); }));
+        } else {
+            ASSERT_TRUE(tapOn(!landscape() && a.portraitTap ? a.portraitTap : a.tap, a.byId));
+        }
+        ASSERT_TRUE(waitFor(std::string("the request of ") + step, [&] { return requestsTo({a.request}) > sent; }));
+        if (a.action == Action::Buy) {
+            ASSERT_TRUE(waitFor("the pay sheet of " + step, [&] {
+                tree();
+                return find("TNNewPayVC.pay", true).has_value();
+            }));
+            ASSERT_TRUE(imagesArrived("the pay sheet"));
+            picture(step);
+            if (HasFatalFailure()) return;
+            ASSERT_TRUE(tapUntilDone(
+                "the pay sheet's back item", [&] { return find("TNBaseVC.back", true); },
+                [&] { return !find("TNNewPayVC.pay", true) && findClass(window); }));
+            ASSERT_TRUE(expectOrientation(GetParam()));
+            return;
+        }
+        // A toast or a prize pop-up; a draw's pop-up comes once the ring stops.
+        std::optional<std::string> pop;
+        ASSERT_TRUE(waitFor("the result of " + step, [&] {
+            tree();
+            pop.reset();
+            for (const char* cls : kPrizePopUps) {
+                if (findClass(cls)) pop = cls;
+            }
+            if (a.action == Action::Draw || a.action == Action::Flop) return pop.has_value() && settled();
+            return pop.has_value() || shows("成功");
+        }));
+        picture(step);
+        if (HasFatalFailure()) return;
+        if (pop) {
+            ASSERT_TRUE(tapUntilDone(
+                "the close button of " + *pop,
+                [&]() -> std::optional<Found> {
+                    auto close = closeButtonOf(*pop);
+                    if (!close) return std::nullopt;
+                    return Found{*close, "UIButton"};
+                },
+                [&] { return !findClass(*pop); }));
+        }
+    }
+
 private:
     // The time-limited offer's closings the road has answered by asking for it again.
     std::size_t unansweredHandled_ = 0;
 };
 
-TEST_P(DemoProgramTest, EveryPopUpAndEveryListedActivityLeadsToAPageWithContent) {
-    ASSERT_TRUE(waitFor("the start page", [&] { return pageLogs("start page loaded"); }));
-    ASSERT_TRUE(expectOrientation(GetParam()));
-    // The time-limited offer comes a second after the role report instead of minutes later.
-    sim->withState([](plat::Json& state) {
-        for (auto& entry : state["props"]["boot"]["menu_list"]) {
-            if (entry.value("menu_id", std::string()) == "2") entry["first_times"] = 1;
-        }
-        return 0;
-    });
-
-    // Sign-in with the demo account's password.
-    ASSERT_TRUE(tapInPage("button[data-action=login]"));
-    ASSERT_TRUE(tapOn("同意"));
-    typeDemoPassword();
+TEST_P(DemoProgramTest, PopUpsAndTheDiscountWindow) {
+    signInAndReport();
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(tapUntil("TNLoginPage.login", true, [&] { return noticeOrPicker(); }));
-    passNoticeAndPickSubAccount("first");
-    if (HasFatalFailure()) return;
-    ASSERT_TRUE(waitFor("loginNotify", [&] { return pageLogs("loginNotify"); }));
-
-    // The role report brings the level-limited offer, then the time-limited one; each one's button
-    // opens its activity.
-    ASSERT_TRUE(
-        tapInPageUntil("button[data-action=uploadGameRoleInfo]", [&] { return heard("uploadGameRoleInfo") > 0; }));
-    const std::string discount = landscape() ? "KXJHPropsDiscountView" : "KXPorPropsDiscountView";
+    // Each pop-up's button opens its activity.
+    const std::string discount = landscape() ? kDiscount.landscape : kDiscount.portrait;
     followPopUp("KXJHLimitBuyPopView", "前往", "7", "pop-up-level");
     if (HasFatalFailure()) return;
     closeWindow(discount);
@@ -206,32 +416,23 @@ TEST_P(DemoProgramTest, EveryPopUpAndEveryListedActivityLeadsToAPageWithContent)
     if (HasFatalFailure()) return;
     closeWindow(discount);
     if (HasFatalFailure()) return;
+    visitStore(kDiscount);
+}
 
-    // Each store and each activity it lists, by a tap on its menu entry.
-    const Store stores[] = {
-        {"openStore", "KXJHPropsGiftsView", "KXJHPorPropsGiftsView", {"3", "9"}},
-        {"openResourseStore", "KXJHPropsMallView", "KXPorPropsMallView", {"11", "15"}},
-        {"onOpenSuperDiscount", "KXJHPropsDiscountView", "KXPorPropsDiscountView", {"2", "7"}},
-    };
-    for (const Store& store : stores) {
-        SCOPED_TRACE(store.action);
-        const std::string window = landscape() ? store.landscape : store.portrait;
-        ASSERT_TRUE(tapInPageUntil(std::string("button[data-action=") + store.action + "]", [&] {
-            tree();
-            return findClass(window).has_value();
-        }));
-        bool first = true;
-        for (const char* menu : store.menus) {
-            if (!first) {
-                ASSERT_TRUE(tapOn(activity(menu).name));
-            }
-            first = false;
-            expectPageWithContent(menu, menu);
-            if (HasFatalFailure()) return;
-        }
-        closeWindow(window);
-        if (HasFatalFailure()) return;
-    }
+TEST_P(DemoProgramTest, TheGiftWindow) {
+    signInAndReport();
+    if (HasFatalFailure()) return;
+    closePropsPopUps();
+    if (HasFatalFailure()) return;
+    visitStore(kGifts);
+}
+
+TEST_P(DemoProgramTest, ThePropsMall) {
+    signInAndReport();
+    if (HasFatalFailure()) return;
+    closePropsPopUps();
+    if (HasFatalFailure()) return;
+    visitStore(kMall);
 }
 
 INSTANTIATE_TEST_SUITE_P(Orientations, DemoProgramTest, ::testing::Values("landscape", "portrait"),

@@ -36,9 +36,9 @@ void frontCloseButton(plat::View& pop, plat::View& panel, const std::shared_ptr<
     }
 }
 
-plat::AttributedString caption(const std::string& text, double size) {
+plat::AttributedString caption(const std::string& text, double size, CaptionShadow where) {
     plat::Shadow shadow;
-    shadow.offset = {0, 1};
+    if (where == CaptionShadow::Below) shadow.offset = {0, 1};
     shadow.blurRadius = 0;
     shadow.color = plat::Color::rgb255(252, 232, 109);
     plat::TextAttributes attributes;

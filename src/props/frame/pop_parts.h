@@ -53,9 +53,12 @@ std::shared_ptr<plat::Button> sureButton(double size, const std::shared_ptr<T>& 
 // Puts the close button in front: on the pop-up itself in landscape, on its panel in portrait
 // (the panel lies at the pop-up's origin, so the button's place on screen is the same).
 void frontCloseButton(plat::View& pop, plat::View& panel, const std::shared_ptr<plat::Button>& close);
+// Where a caption's shadow falls: 1 below the text, or at the platform's default offset (the
+// prize pop-up and the coin exchange set none of their own).
+enum class CaptionShadow { Below, PlatformDefault };
 // The caption of a confirm button: brown in the caption font of `size` (already scaled) with a
-// light-yellow shadow of blur 0, 1 below the text.
-plat::AttributedString caption(const std::string& text, double size);
+// light-yellow shadow of blur 0.
+plat::AttributedString caption(const std::string& text, double size, CaptionShadow where = CaptionShadow::Below);
 
 template <class T>
 std::shared_ptr<plat::Button> sureButton(double size, const std::shared_ptr<T>& owner, void (T::*action)()) {

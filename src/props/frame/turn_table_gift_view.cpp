@@ -98,7 +98,8 @@ void KXTurnTableGiftView::binData(PrizeList prizes, long type) {
     const char* text = type == kLuckyCard ? "一键领取" : type == kBugTurnTable ? "再抽一次" : "确定";
     // The shadow sits 1 below, as on every other confirm of the mall: at the default 3 above,
     // the light copy reads as a second, blurred caption.
-    sureBtn()->setAttributedTitle(kxjh_pop::caption(text, 14 * kxjh_pop::scale()));
+    sureBtn()->setAttributedTitle(
+        kxjh_pop::caption(text, 14 * kxjh_pop::scale(), kxjh_pop::CaptionShadow::PlatformDefault));
     backBg()->setImage(plat::Image::named(type == kBugTurnTable ? kBugTableArt : kTableArt));
     dataArrM_ = prizes ? std::move(prizes) : std::make_shared<KXJHItemsList>();
     collectionView()->reloadData();

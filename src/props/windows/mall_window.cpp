@@ -250,7 +250,7 @@ void KXJHMallWindow::placeOrder(const std::string& menuId, KXJHPropsOrder good, 
             KXJHPropsOrder order = good;
             order.orderId = fnu_safeStringForKeyPath(answer, "order_id");
             order.remark = fnu_safeStringForKeyPath(answer, "remark");
-            chargeWithOrder(std::move(order), role, ended);
+            chargeWithOrderID(std::move(order), role, ended);
         },
         orderFailed(ticket));
 }
@@ -278,8 +278,8 @@ KXJHPurchase::Ended KXJHMallWindow::purchaseEnded(std::shared_ptr<KXJHOnceTicket
     };
 }
 
-void KXJHMallWindow::chargeWithOrder(KXJHPropsOrder order, const std::shared_ptr<KXJSuperRoleModel>& role,
-                                     KXJHPurchase::Ended ended) {
+void KXJHMallWindow::chargeWithOrderID(KXJHPropsOrder order, const std::shared_ptr<KXJSuperRoleModel>& role,
+                                       KXJHPurchase::Ended ended) {
     // The answer comes on the transport's queue; the text is built and handed over on the main
     // queue. A window closed meanwhile still pays what the player bought.
     plat::DispatchQueue::main().asyncUnlessCurrent([order = std::move(order), role, ended = std::move(ended)] {

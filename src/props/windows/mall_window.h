@@ -146,8 +146,8 @@ private:
     void placeOrder(const std::string& menuId, KXJHPropsOrder good, const char* noGood, const OrderRequest& send);
     // Builds the props order text and hands it to the props façade on the main queue.
     // `ended` hears when the purchase is over.
-    static void chargeWithOrder(KXJHPropsOrder order, const std::shared_ptr<KXJSuperRoleModel>& role,
-                                KXJHPurchase::Ended ended);
+    static void chargeWithOrderID(KXJHPropsOrder order, const std::shared_ptr<KXJSuperRoleModel>& role,
+                                  KXJHPurchase::Ended ended);
     KXJHFailureBlock orderFailed(std::shared_ptr<KXJHOnceTicket> ticket);
     // The window's gate opens when the purchase ends; a lost channel order reloads the entry.
     KXJHPurchase::Ended purchaseEnded(std::shared_ptr<KXJHOnceTicket> ticket);

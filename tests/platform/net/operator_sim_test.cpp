@@ -74,27 +74,43 @@ TEST(OperatorSim, ScenarioSeedsStateFaultsAndStaticFolder) {
     EXPECT_EQ(page->get_header_value("Content-Type"), "text/html; charset=utf-8");
 }
 
-// The scenario files of the tree: the demo world answers every activity its stores list, the
-// closed-and-ended one keeps those states (closed activities answer 201, the privilege page has no
-// tiers left).
-TEST(OperatorSim, TheDemoScenarioOpensEveryListedActivityAndTheOtherKeepsThemClosed) {
+// The scenario files of the tree: the demo world lists and answers every activity of the client's
+// menu catalogue, the closed-and-ended one keeps those states (closed activities answer 201, the
+// privilege page has no tiers left).
+TEST(OperatorSim, TheDemoScenarioOpensEveryActivityAndTheOtherKeepsThemClosed) {
     struct Expect {
         const char* menu;
         int code;
-        bool content;  // a non-empty list of tiers, packs or cabinets (the coin mall's comes from its shop)
+        bool content;  // a non-empty list of tiers, packs or cabinets (turntables, the coin mall and
+                       // the tap game keep theirs elsewhere)
     };
     const struct {
         const char* file;
+        std::vector<std::string> listed;
         std::vector<Expect> menus;
     } scenarios[] = {
         {"default.json",
+         {"3", "4", "5", "6", "8", "9", "10", "11", "12", "13", "14", "15", "2", "7", "18", "19", "20"},
          {{"2", 200, true},
           {"3", 200, true},
+          {"4", 200, true},
+          {"5", 200, true},
+          {"6", 200, true},
           {"7", 200, true},
+          {"8", 200, true},
           {"9", 200, false},
+          {"10", 200, true},
           {"11", 200, true},
-          {"15", 200, true}}},
-        {"closed-ended.json", {{"2", 201, false}, {"3", 200, false}, {"7", 201, false}}},
+          {"12", 200, false},
+          {"13", 200, false},
+          {"14", 200, true},
+          {"15", 200, true},
+          {"18", 200, true},
+          {"19", 200, true},
+          {"20", 200, false}}},
+        {"closed-ended.json",
+         {"3", "9", "11", "15", "2", "7"},
+         {{"2", 201, false}, {"3", 200, false}, {"7", 201, false}}},
     };
     for (const auto& scenario : scenarios) {
         SCOPED_TRACE(scenario.file);
@@ -107,7 +123,7 @@ TEST(OperatorSim, TheDemoScenarioOpensEveryListedActivityAndTheOtherKeepsThemClo
         std::vector<std::string> listed;
         for (const auto& entry : bootReply.at("data").at("menu_list"))
             listed.push_back(entry.at("menu_id").get<std::string>());
-        EXPECT_EQ(listed, (std::vector<std::string>{"3", "9", "11", "15", "2", "7"}));
+        EXPECT_EQ(listed, scenario.listed);
         for (const Expect& e : scenario.menus) {
             const auto answer = client.Get(std::string("/props/newmenu/index?menu_id=") + e.menu);
             ASSERT_TRUE(answer);

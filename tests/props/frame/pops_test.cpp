@@ -239,8 +239,8 @@ TEST_F(Pops, PrizeCaptionAndArtFollowTheActivity) {
         view->binData(list, c.type);
         EXPECT_EQ(view->type(), c.type);
         EXPECT_EQ(view->sureBtn()->currentTitle(), c.caption);
-        // Its light shadow 1 below, as on the other confirms (not a second caption above).
-        EXPECT_EQ(view->sureBtn()->currentAttributedTitle()->attributesAt(0).shadow->offset, (plat::Size{0, 1}));
+        // Its light shadow keeps the platform's offset, unlike the confirms that set 1 below.
+        EXPECT_EQ(view->sureBtn()->currentAttributedTitle()->attributesAt(0).shadow->offset, plat::Shadow{}.offset);
         EXPECT_EQ(view->backBg()->image(), plat::Image::named(c.art));
         EXPECT_EQ(view->dataArrM(), list) << "the caller's own list";
     }

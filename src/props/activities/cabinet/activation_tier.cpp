@@ -231,14 +231,8 @@ void KXJHTierPrizeLists::show(const RPList& tier) {
     getnowDesc->setHidden(!now);
     getdayTitle->setHidden(!daily);
     getdayDesc->setHidden(!daily);
-    if (now) {
-        fill(*getnowDesc, tier.free_items, 15 * scale_);
-    } else {
-        // No free list: the daily one starts where a one-line free list would end, not under the
-        // last tier's longer list.
-        getnowDesc->setText({});
-        getnowDesc->setFrame(descFrame(15 * scale_));
-    }
+    // Without a free list the hidden label keeps its last frame, and the daily list stays under it.
+    if (now) fill(*getnowDesc, tier.free_items, 15 * scale_);
     if (daily) {
         getdayTitle->setFrame(
             {insets_.titleX * scale_, getnowDesc->frame().maxY(), sw - insets_.titleInset * scale_, 10 * scale_});
@@ -246,7 +240,9 @@ void KXJHTierPrizeLists::show(const RPList& tier) {
         // Only the daily list sizes the content; without one the content keeps its size.
         scrollView->setContentSize({scrollView->contentSize().width, getdayDesc->frame().maxY()});
     }
-    scrollView->setContentOffset({0, 0});
+    // The lists stay scrolled where the player left them, but not past a shorter content's end.
+    const plat::Point at = scrollView->contentOffset(), lowest = scrollView->maximumContentOffset();
+    if (at.y > lowest.y) scrollView->setContentOffset({at.x, lowest.y});
 }
 
 // ---- Claims ---------------------------------------------------------------------------------------

@@ -100,8 +100,8 @@ public:
     KXJHTierPrizeLists(std::shared_ptr<plat::ScrollView> scroll, const Insets& insets, double scale);
 
     // Fills both lists from the tier; an empty list hides its two labels. The daily list starts
-    // under the free list, or where the free list starts when there is none. The content height
-    // follows the lowest label shown.
+    // under the free list's frame, the last one it had when there is none now. The content height
+    // follows the daily list; the scroll stays, within the content.
     void show(const RPList& tier);
 
     std::shared_ptr<plat::ScrollView> scrollView;

@@ -189,6 +189,9 @@ void KXJHCoinMall::build() {
                           }));
         content->addSubview(*tab);
     }
+    // Picture-only tabs, named for the program's test control.
+    recordBtn->setAccessibilityIdentifier("KXDayWelfareCell.recordBtn");
+    shopBtn->setAccessibilityIdentifier("KXDayWelfareCell.shopBtn");
     if (landscape_) {
         recoTitleBg = art("ZIDUDIRE.bundle/gifts/btn_reco_title.png");
         shopTitleBg = art("ZIDUDIRE.bundle/gifts/btn_shop_title.png");

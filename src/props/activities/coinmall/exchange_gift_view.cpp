@@ -53,7 +53,8 @@ void KXJHExchangeGiftView::drawIt() {
 
 void KXJHExchangeGiftView::binData(const KXJHShopGiftModel& gift) {
     PLAT_REQUIRE_MAIN_THREAD();
-    sureBtn_->setAttributedTitle(kxjh_pop::caption(gift.coins + "澄屿币兑换", 10 * kxjh_pop::scale()));
+    sureBtn_->setAttributedTitle(
+        kxjh_pop::caption(gift.coins + "澄屿币兑换", 10 * kxjh_pop::scale(), kxjh_pop::CaptionShadow::PlatformDefault));
     dataArrM_ = gift.items;
     collectionView_->reloadData();
 }

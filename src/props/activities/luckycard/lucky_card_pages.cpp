@@ -187,6 +187,8 @@ void KXJHLuckyCardPage<Base>::drawIt() {
     if (L.ruleFirst) content->addSubview(ruleBtn);
 
     baijinButton = artButton("ZIDUDIRE.bundle/gifts/card_baijin");
+    // A picture-only button, named for the program's test control.
+    baijinButton->setAccessibilityIdentifier("KXJHLuckyCardCell.baijinButton");
     baijinButton->setFrame(s(L.baijinButton));
     baijinChooseImage = imageView("ZIDUDIRE.bundle/gifts/card_choosebg");
     baijinChooseImage->setFrame(s(L.baijinChoose));

@@ -65,7 +65,11 @@ std::string KXJHThumbCardView::art(const std::string& face) const {
 }
 
 std::shared_ptr<plat::Button> KXJHThumbCardView::cardLeft() {
-    if (!cardLeft_) cardLeft_ = std::make_shared<plat::Button>(plat::Rect{}, plat::ButtonType::Custom);
+    if (!cardLeft_) {
+        cardLeft_ = std::make_shared<plat::Button>(plat::Rect{}, plat::ButtonType::Custom);
+        // A picture-only card, named for the program's test control.
+        cardLeft_->setAccessibilityIdentifier("KXJHThumbCardView.cardLeft");
+    }
     return cardLeft_;
 }
 

@@ -55,6 +55,12 @@ bool KXJHOpenRechargeSwitch() { return KXJHDataFormat::KXJHConfigText("openRecha
 
 bool KXJHTierCounts(const List& tier) { return tier.is_open == 0 && tier.is_get == 0 && tier.refresh_time > 0; }
 
+KXJHCountdownTick KXJHTierCountdownTick(const List& shown, const std::string& countingId, double remaining) {
+    if (shown.is_buy == 1 && shown.is_open == 1) return KXJHCountdownTick::Hide;
+    if (remaining > 0 && shown.ID == countingId) return KXJHCountdownTick::Show;
+    return KXJHCountdownTick::Keep;
+}
+
 std::string KXJHTierCountdownName(const List& tier) { return tier.title + tier.ID; }
 
 std::string KXJHMoneyText(long activity, const std::string& total) {

@@ -30,6 +30,11 @@ bool KXJHOpenRechargeSwitch();
 
 // The tiers whose countdowns run: not reached, not claimed, with time left.
 bool KXJHTierCounts(const List& tier);
+// What a tier countdown's tick does to the caption: a tier on display that is bought and reached
+// hides it; a bought tier not yet reached keeps counting. Otherwise the counting tier on display
+// shows it while time is left, and any other tick leaves it as it is.
+enum class KXJHCountdownTick { Hide, Show, Keep };
+KXJHCountdownTick KXJHTierCountdownTick(const List& shown, const std::string& countingId, double remaining);
 // A tier's countdown name under its activity: title then id ("Gold9" for "4-Gold9").
 std::string KXJHTierCountdownName(const List& tier);
 

@@ -48,8 +48,8 @@ void claimTier(KXJHOnceGate& gate, KXJHPropsGiftsViewModel& requests, const std:
 
 KXJHCellEventData buyChoice(const std::string& menuId, const List& tier) { return KXJHTierChoice{menuId, tier}; }
 
-// The countdowns of every counting tier under "<id>-<title><ID>". Each tick shows the caption
-// only while the tier on display is the counting one and has not been bought.
+// The countdowns of every counting tier under "<id>-<title><ID>"; each tick shows or hides the
+// caption by the tier on display.
 void armCountdowns(KXJHActivityPageCell& page, const std::string& menuId,
                    const std::vector<std::shared_ptr<List>>& tiers, const std::shared_ptr<List>& shown,
                    const std::weak_ptr<plat::Label>& label) {
@@ -63,11 +63,16 @@ void armCountdowns(KXJHActivityPageCell& page, const std::string& menuId,
                 auto caption = label.lock();
                 auto onShow = display.lock();
                 if (!caption || !onShow) return;
-                if (onShow->is_buy == 1) {
-                    caption->setHidden(true);
-                } else if (remaining > 0 && onShow->ID == id) {
-                    caption->setText(KXJHRemainingTimeCaption(KXJHCaptionFormat::Privilege, remaining));
-                    caption->setHidden(false);
+                switch (KXJHTierCountdownTick(*onShow, id, remaining)) {
+                    case KXJHCountdownTick::Hide:
+                        caption->setHidden(true);
+                        break;
+                    case KXJHCountdownTick::Show:
+                        caption->setText(KXJHRemainingTimeCaption(KXJHCaptionFormat::Privilege, remaining));
+                        caption->setHidden(false);
+                        break;
+                    case KXJHCountdownTick::Keep:
+                        break;
                 }
             },
             KXJHCellEventData(plat::Json{{"menu_id", menuId}}));

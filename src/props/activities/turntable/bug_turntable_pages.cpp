@@ -157,6 +157,8 @@ void KXJHBugTurntablePage<Base>::drawIt() {
     mailTips = label(kxjh_font::kKanHei, s(9), kBrown, plat::TextAlignment::Center);
     mailTips->setText("邮件发送中...");
     lotteryBtn = std::make_shared<plat::Button>(plat::ButtonType::Custom);
+    // A picture-only button, named for the program's test control.
+    lotteryBtn->setAccessibilityIdentifier("KXBugTurnTableCell.lotteryBtn");
     lotteryBtn->setBackgroundImage(plat::Image::named("ZIDUDIRE.bundle/mall/btn_lottery_click"),
                                    plat::control_state::Normal);
     lotteryBtn->setBackgroundImage(plat::Image::named("ZIDUDIRE.bundle/mall/btn_lottery_click"),

@@ -380,10 +380,11 @@ TEST_F(CabinetPages, RewardListsStackUnderTheirHeadings) {
     EXPECT_EQ(lists.getdayTitle->frame().minY(), lists.getnowDesc->frame().maxY())
         << "daily list right under the third line";
     EXPECT_GT(lists.getnowDesc->frame().height(), 2 * lists.getnowDesc->font().lineHeight());
-    // An item without free rewards: the daily list moves up where a one-line free list ends.
+    // An item without free rewards: the daily list stays under the hidden free list's last frame.
+    const double underThree = lists.getnowDesc->frame().maxY();
     ui.tap(*p->welfarecellArray[3]);
     EXPECT_TRUE(lists.getnowTitle->isHidden());
-    EXPECT_DOUBLE_EQ(lists.getdayTitle->frame().minY(), p->s(25));
+    EXPECT_DOUBLE_EQ(lists.getdayTitle->frame().minY(), underThree);
     EXPECT_EQ(shown(*lists.getdayDesc), "钻石 * 1");
     EXPECT_DOUBLE_EQ(lists.scrollView->contentSize().height, lists.getdayDesc->frame().maxY());
 }
@@ -408,6 +409,47 @@ TEST_F(CabinetPages, ASponsorTierWithoutDailyRewardsKeepsItsListSize) {
     view->setModel(freeOnly);
     EXPECT_TRUE(view->prizes->getdayDesc->isHidden());
     EXPECT_EQ(view->scrollView->contentSize(), listed) << "no daily list leaves the content size alone";
+}
+
+TEST_F(CabinetPages, ASponsorTiersDailyListKeepsItsPlaceAndScroll) {
+    auto item = [](const char* name, std::int64_t amount) {
+        auto record = std::make_shared<RPItems>();
+        record->name = name;
+        record->amount = amount;
+        return record;
+    };
+    auto tier = [&](int freeLines, int dailyLines) {
+        auto t = std::make_shared<RPList>();
+        for (int i = 0; i < freeLines; ++i)
+            t->free_items.push_back(item("元宝", i + 1));
+        for (int i = 0; i < dailyLines; ++i)
+            t->items.push_back(item("钻石", i + 1));
+        return t;
+    };
+    auto view = KXSponsorItemsView::create({0, 0, 108, 226});
+    const auto& lists = *view->prizes;
+    auto& scroll = *lists.scrollView;
+    const double oneLine = lists.getnowDesc->frame().maxY();
+
+    view->setModel(tier(0, 2));
+    EXPECT_TRUE(lists.getnowDesc->isHidden());
+    EXPECT_DOUBLE_EQ(lists.getdayTitle->frame().minY(), oneLine) << "a fresh view: under the one-line frame";
+
+    view->setModel(tier(3, 40));
+    const double underThree = lists.getnowDesc->frame().maxY();
+    ASSERT_GT(underThree, oneLine);
+    view->setModel(tier(0, 40));
+    EXPECT_DOUBLE_EQ(lists.getdayTitle->frame().minY(), underThree) << "under the hidden list's last frame";
+
+    // Scrolled to the end of a long list: a refresh keeps the place, a shorter list ends it at its end.
+    const plat::Point end = scroll.maximumContentOffset();
+    ASSERT_GT(end.y, 0);
+    scroll.setContentOffset(end);
+    view->setModel(tier(0, 40));
+    EXPECT_EQ(scroll.contentOffset(), end);
+    view->setModel(tier(0, 25));
+    EXPECT_EQ(scroll.contentOffset(), scroll.maximumContentOffset());
+    EXPECT_LT(scroll.contentOffset().y, end.y);
 }
 
 TEST_F(CabinetPages, ItemButtonsShowPriceBadgeAndSelection) {

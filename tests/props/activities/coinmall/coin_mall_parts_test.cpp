@@ -218,6 +218,8 @@ protected:
 TEST_F(ExchangePop, ShowsThePriceAndItemsAndSwallowsTapsAroundThePanel) {
     auto pop = showPop(3);
     EXPECT_EQ(pop->sureBtn()->currentAttributedTitle()->string(), "120澄屿币兑换");
+    // The caption's shadow falls at the platform's offset, not 1 below as on the other confirms.
+    EXPECT_EQ(pop->sureBtn()->currentAttributedTitle()->attributesAt(0).shadow->offset, plat::Shadow{}.offset);
     EXPECT_EQ(pop->collectionView()->numberOfItemsInSection(0), 3);
     auto cells = ui.findAllOfClass<KXJHTurnTableGiftCell>();
     ASSERT_EQ(cells.size(), 3u);

@@ -102,4 +102,28 @@ TEST(PrivilegeLogic, TextsPathsAndCountdownKeys) {
     EXPECT_FALSE(KXJHTierCounts(tier(0, 0, 0, 0)));
 }
 
+TEST(PrivilegeLogic, ACountdownTickHidesTheCaptionOnlyForABoughtAndReachedTier) {
+    using enum KXJHCountdownTick;
+    struct Tick {
+        const char* name;
+        List shown;
+        const char* counting;
+        double remaining;
+        KXJHCountdownTick want;
+    };
+    const Tick ticks[] = {
+        {"bought and reached", tier(1, 1, 0), "9", 30, Hide},
+        {"bought and reached, other tier counting", tier(1, 1, 0), "7", 30, Hide},
+        {"bought, not reached", tier(0, 1, 0), "9", 30, Show},
+        {"bought, not reached, other tier counting", tier(0, 1, 0), "7", 30, Keep},
+        {"not bought", tier(0, 0, 0), "9", 3661, Show},
+        {"not bought, reached", tier(1, 0, 0), "9", 30, Show},
+        {"not bought, time up", tier(0, 0, 0), "9", 0, Keep},
+        {"not bought, other tier counting", tier(0, 0, 0), "7", 30, Keep},
+    };
+    for (const Tick& t : ticks) {
+        EXPECT_EQ(KXJHTierCountdownTick(t.shown, t.counting, t.remaining), t.want) << t.name;
+    }
+}
+
 }  // namespace

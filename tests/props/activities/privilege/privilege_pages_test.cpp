@@ -66,7 +66,10 @@ TEST_F(PrivilegePages, TierStatesShowTheirControlsInBothOrientations) {
          0,
          {"白银一档", "已经充值：128元", "(累计充值6元领取)", "", "已领取", "", ""},
          {"白银特权", "已经充值：128元", "(累计充值6元领取)", "", "已领取", "", ""}},
-        {1, 1, {"黄金特权", "", "", "", "立即领取*", "", ""}, {"黄金特权", "", "", "", "立即领取*", "", ""}},
+        {1,
+         1,
+         {"黄金特权", "", "", "倒计时：45秒", "立即领取*", "", ""},
+         {"黄金特权", "", "", "", "立即领取*", "", ""}},
         {1, 2, {"黄金特权", "", "", "", "免费领取*", "", ""}, {"黄金特权", "", "", "", "免费领取*", "", ""}},
         {2,
          0,
@@ -192,8 +195,11 @@ TEST_F(PrivilegePages, TierCountdownsTickOnTheVirtualClockAndRefreshWhenTheyEnd)
         EXPECT_EQ(shown(*label()), "倒计时：1时1分");
         ASSERT_TRUE(env.advance(plat::seconds(62)));
         EXPECT_EQ(shown(*label()), "倒计时：1时");
-        // The bought tier on display shows no caption.
+        // A bought tier not yet reached keeps its own caption in landscape; the portrait page stops
+        // the countdown of any bought tier. A bought and reached one shows none.
         show(0, 1);
+        EXPECT_EQ(shown(*label()), landscape ? "倒计时：45秒" : "");
+        show(0, 2);
         EXPECT_EQ(shown(*label()), "");
         // A reload re-arms from the new times; in the last minute the seconds show once.
         sim_->withState([](opsim::Json& state) {
