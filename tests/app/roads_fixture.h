@@ -329,7 +329,20 @@ protected:
     bool tapUntilDone(const std::string& what, const std::function<std::optional<Found>()>& locate,
                       const std::function<bool()>& done) {
         for (int attempt = 0; attempt < 3; ++attempt) {
-            if (attempt > 0) std::printf("the tap on %s was taken and did nothing; tapping again\n", what.c_str());
+            if (attempt > 0) {
+                // The screen stood still before the last tap's effect began (a dismissal starts on a
+                // later turn): what it did may still come, or the target may still be there.
+                bool doneLate = false;
+                if (!waitFor(what + " again, or what the last tap did", [&] {
+                        tree();
+                        doneLate = done();
+                        return doneLate || (locate().has_value() && settled());
+                    })) {
+                    return false;
+                }
+                if (doneLate) return true;
+                std::printf("the tap on %s was taken and did nothing; tapping again\n", what.c_str());
+            }
             if (!tapVisiblePart(what, locate)) return false;
             bool isDone = false;
             if (!waitFor("what tapping " + what + " does", [&] {
