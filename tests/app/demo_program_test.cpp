@@ -387,14 +387,7 @@ protected:
         picture(step);
         if (HasFatalFailure()) return;
         if (pop) {
-            ASSERT_TRUE(tapUntilDone(
-                "the close button of " + *pop,
-                [&]() -> std::optional<Found> {
-                    auto close = closeButtonOf(*pop);
-                    if (!close) return std::nullopt;
-                    return Found{*close, "UIButton"};
-                },
-                [&] { return !findClass(*pop); }));
+            ASSERT_TRUE(closePopUp(*pop));
         }
     }
 

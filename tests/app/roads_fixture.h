@@ -496,16 +496,20 @@ protected:
                 return (pop && settled()) || (!pop && !propsPopUpsOwed());
             }));
             if (!pop) return;
-            ASSERT_TRUE(tapUntilDone(
-                "the close button of " + *pop,
-                [&]() -> std::optional<Found> {
-                    auto close = closeButtonOf(*pop);
-                    if (!close) return std::nullopt;
-                    return Found{*close, "UIButton"};
-                },
-                [&] { return !findClass(*pop); }));
+            ASSERT_TRUE(closePopUp(*pop));
         }
         ADD_FAILURE() << "the props pop-ups keep coming\n" << describe();
+    }
+    // Taps the close button of the pop-up of class `cls` until it has gone.
+    bool closePopUp(const std::string& cls) {
+        return tapUntilDone(
+            "the close button of " + cls,
+            [&]() -> std::optional<Found> {
+                auto close = closeButtonOf(cls);
+                if (!close) return std::nullopt;
+                return Found{*close, "UIButton"};
+            },
+            [&] { return !findClass(cls); });
     }
     // The close button of a pop-up of class `cls`: its text-less button nearest the top.
     std::optional<Box> closeButtonOf(const std::string& cls) {
