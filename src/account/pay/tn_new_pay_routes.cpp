@@ -34,18 +34,10 @@ namespace {
 
 using namespace TNPayPrice;
 
-using RouteResult = TNPayOrderResult;
-
 std::string textOrEmpty(const plat::Json& value) { return value.is_null() ? std::string() : plat::describe(value); }
 
 std::shared_ptr<TNNewPayVC> lockSheet(const std::weak_ptr<plat::ViewController>& weak) {
     return std::static_pointer_cast<TNNewPayVC>(weak.lock());
-}
-
-// A sheet still on screen; a closed one is left alone (the order it showed may be another's now).
-std::shared_ptr<TNNewPayVC> shownSheet(const std::weak_ptr<plat::ViewController>& weak) {
-    auto sheet = lockSheet(weak);
-    return sheet && sheet->isViewLoaded() && sheet->view()->window() ? sheet : nullptr;
 }
 
 // The values every order request carries.
@@ -139,8 +131,8 @@ TNBalanceCharge chargeOf(unsigned style, const plat::Json& balances, const TNPay
 
 // Coin, voucher and star-coin orders: paid at once from a balance.
 template <class Model>
-void payFromBalance(const std::weak_ptr<plat::ViewController>& weak, const RouteResult& result, const TNPayOrder& order,
-                    const TNBalanceCharge& charge,
+void payFromBalance(const std::weak_ptr<plat::ViewController>& weak, const TNPayOrderResult& result,
+                    const TNPayOrder& order, const TNBalanceCharge& charge,
                     void (*request)(const TNPayOrder&, std::function<void(std::shared_ptr<Model>)>,
                                     AccountFailedWithCode, AccountOutcomeUnknown)) {
     request(
@@ -148,10 +140,10 @@ void payFromBalance(const std::weak_ptr<plat::ViewController>& weak, const Route
         [weak, result](std::shared_ptr<Model> answer) {
             result.succeed(answer ? textOrEmpty(answer->mesage) : std::string());
             // The pay button stays off: the sheet goes.
-            if (auto sheet = shownSheet(weak)) sheet->popAction();
+            if (auto sheet = TNNewPayVC::shown(weak)) sheet->popAction();
         },
         [weak, result](std::optional<std::string> message, plat::Json code) {
-            if (auto sheet = shownSheet(weak)) {
+            if (auto sheet = TNNewPayVC::shown(weak)) {
                 tellFailure(message, sheet->view());
                 sheet->payBtn()->setEnabled(true);
             }
@@ -159,15 +151,15 @@ void payFromBalance(const std::weak_ptr<plat::ViewController>& weak, const Route
         },
         [weak, result, charge] {
             auto check = TNPayOutcomeCheck::start(result, charge, weak);
-            if (auto sheet = shownSheet(weak)) sheet->awaitPayOutcome(check);
+            if (auto sheet = TNNewPayVC::shown(weak)) sheet->awaitPayOutcome(check);
         });
 }
 
 // A refused page or wallet order: "11" means nothing is left to pay. The H5 routes leave the pay
 // button off in that case (the notice covers the sheet anyway); the others turn it on first.
-void pageOrderFailed(const std::weak_ptr<plat::ViewController>& weak, const RouteResult& result,
+void pageOrderFailed(const std::weak_ptr<plat::ViewController>& weak, const TNPayOrderResult& result,
                      const std::optional<std::string>& text, bool enableBeforeFree) {
-    auto sheet = shownSheet(weak);
+    auto sheet = TNNewPayVC::shown(weak);
     const bool free = text && *text == "11";
     if (sheet && (enableBeforeFree || !free)) sheet->payBtn()->setEnabled(true);
     if (free) {
@@ -214,11 +206,11 @@ void TNNewPayVC::goToPayWithType(const std::string& type, const std::string& tit
     PLAT_REQUIRE_MAIN_THREAD();
     payBtn_->setEnabled(false);
     std::weak_ptr<plat::ViewController> weak = weak_from_this();
-    const RouteResult result = RouteResult::of(order_);
+    const TNPayOrderResult result = TNPayOrderResult::of(order_);
     TNPayAPI::doH5PayWithMoney(
         pageOrder(order_, discount_), type,
         [weak, title](std::shared_ptr<NotifyServer> answer) {
-            if (auto self = shownSheet(weak)) self->pushWebPayPage(plat::describe(answer->url), false, title);
+            if (auto self = TNNewPayVC::shown(weak)) self->pushWebPayPage(plat::describe(answer->url), false, title);
         },
         [weak, result](std::optional<std::string> text) { pageOrderFailed(weak, result, text, false); });
 }
@@ -227,11 +219,12 @@ void TNNewPayVC::goToGFWxPay() {
     PLAT_REQUIRE_MAIN_THREAD();
     payBtn_->setEnabled(false);
     std::weak_ptr<plat::ViewController> weak = weak_from_this();
-    const RouteResult result = RouteResult::of(order_);
+    const TNPayOrderResult result = TNPayOrderResult::of(order_);
     TNPayAPI::doWxPayWithMoney(
         pageOrder(order_, discount_), std::string(isWxpayTwo_ ? account_path::kWxH5Other : account_path::kWxH5),
         [weak](std::shared_ptr<NotifyServer> answer) {
-            if (auto self = shownSheet(weak)) self->pushWebPayPage(plat::describe(answer->url), true, "微信支付");
+            if (auto self = TNNewPayVC::shown(weak))
+                self->pushWebPayPage(plat::describe(answer->url), true, "微信支付");
         },
         [weak, result](std::optional<std::string> text) { pageOrderFailed(weak, result, text, true); });
 }
@@ -240,13 +233,13 @@ void TNNewPayVC::goToAlipayAppPay() {
     PLAT_REQUIRE_MAIN_THREAD();
     payBtn_->setEnabled(false);
     std::weak_ptr<plat::ViewController> weak = weak_from_this();
-    const RouteResult result = RouteResult::of(order_);
+    const TNPayOrderResult result = TNPayOrderResult::of(order_);
     TNPayAPI::doAlipayAppPayWithMoney(
         pageOrder(order_, discount_),
         std::string(isAlipayTwo_ ? account_path::kAlipayAppOther : account_path::kAlipayApp),
         [weak](std::shared_ptr<AlipayInfo> info) {
             // A sheet closed meanwhile hands nothing to the wallet: nobody would hear the result.
-            if (!shownSheet(weak)) return;
+            if (!TNNewPayVC::shown(weak)) return;
             auto& plug = TNPayPlug::sharedInstance();
             plug.setAlipayInfo(std::move(info));
             plug.setPayWay(TNPayPlug::kPayWayAlipayApp);
@@ -271,7 +264,7 @@ void TNNewPayVC::goToPtbPay() {
     // The order number is passed; the request does not send it.
     const TNPayOrder order =
         numbered(orderOf(sheet, coinText(sheet.aliPayMoney), coinText(sheet.discountedMoney)), discount_);
-    payFromBalance<PtbPay>(weak_from_this(), RouteResult::of(sheet), order,
+    payFromBalance<PtbPay>(weak_from_this(), TNPayOrderResult::of(sheet), order,
                            chargeOf(TNPayPrice::kStylePtb, balances_, order), &TNPayAPI::doPtbPayWithMoney);
 }
 
@@ -280,7 +273,7 @@ void TNNewPayVC::goToDjqPay() {
     payBtn_->setEnabled(false);
     const auto& sheet = order_;
     const TNPayOrder order = orderOf(sheet, sheet.aliPayMoney, sheet.afterVoucherMoney);
-    payFromBalance<DiscountPayWay>(weak_from_this(), RouteResult::of(sheet), order,
+    payFromBalance<DiscountPayWay>(weak_from_this(), TNPayOrderResult::of(sheet), order,
                                    chargeOf(TNPayPrice::kStyleDjq, balances_, order), &TNPayAPI::doDjqPayWithMoney);
 }
 
@@ -289,7 +282,7 @@ void TNNewPayVC::goToXinPay() {
     payBtn_->setEnabled(false);
     const auto& sheet = order_;
     const TNPayOrder order = orderOf(sheet, sheet.aliPayMoney, sheet.afterVoucherMoney);
-    payFromBalance<DiscountPayWay>(weak_from_this(), RouteResult::of(sheet), order,
+    payFromBalance<DiscountPayWay>(weak_from_this(), TNPayOrderResult::of(sheet), order,
                                    chargeOf(TNPayPrice::kStyleStars, balances_, order), &TNPayAPI::doStarsPayWithMoney);
 }
 
@@ -323,6 +316,11 @@ void TNNewPayVC::webPayPageReturned(TNWebPayVC& page) {
 }
 
 // ---- an unsettled balance order ----
+
+std::shared_ptr<TNNewPayVC> TNNewPayVC::shown(const std::weak_ptr<plat::ViewController>& sheet) {
+    auto self = lockSheet(sheet);
+    return self && self->isViewLoaded() && self->view()->window() ? self : nullptr;
+}
 
 void TNNewPayVC::awaitPayOutcome(const std::shared_ptr<TNPayOutcomeCheck>& check) {
     PLAT_REQUIRE_MAIN_THREAD();
@@ -370,11 +368,11 @@ void TNNewPayVC::closeForSignOut() {
     order_.success = nullptr;
     order_.faild = nullptr;
     if (coverView_) coverView_->removeFromSuperview();
-    plat::ViewController* shown = navigationController();
-    if (!shown) shown = this;
+    plat::ViewController* outer = navigationController();
+    if (!outer) outer = this;
     // What the sheet shows over itself (the voucher picker) goes first, then the sheet.
-    if (shown->presentedViewController()) shown->dismissViewControllerAnimated(false);
-    if (auto* presenter = shown->presentingViewController()) presenter->dismissViewControllerAnimated(false);
+    if (outer->presentedViewController()) outer->dismissViewControllerAnimated(false);
+    if (auto* presenter = outer->presentingViewController()) presenter->dismissViewControllerAnimated(false);
 }
 
 // ---- the notice ----
@@ -396,7 +394,7 @@ const std::shared_ptr<TNPayNoticeView>& TNNewPayVC::noticeView() {
         auto finish = [weak](const std::optional<TNPayError>& error, const std::string& status) {
             auto self = lockSheet(weak);
             if (!self) return;
-            const RouteResult result = RouteResult::of(self->order_);
+            const TNPayOrderResult result = TNPayOrderResult::of(self->order_);
             // An unsettled balance order reports through its own check, once.
             const bool checked = self->payOutcome_ != nullptr;
             if (self->coverView_) self->coverView_->removeFromSuperview();

@@ -116,6 +116,8 @@ public:
     void goToXinPay();
     // What a web pay page's return runs: the page goes, the notice shows "支付中..." and the poll starts.
     void webPayPageReturned(TNWebPayVC& page);
+    // The sheet while it is on screen; a closed one is left alone (its order may be another's now).
+    static std::shared_ptr<TNNewPayVC> shown(const std::weak_ptr<plat::ViewController>& sheet);
     // A balance order that went out without a readable answer: the notice waits ("支付中...") on
     // `check`, which settles the order. The pay button stays off.
     void awaitPayOutcome(const std::shared_ptr<TNPayOutcomeCheck>& check);

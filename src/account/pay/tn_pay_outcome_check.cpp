@@ -147,10 +147,7 @@ void TNPayOutcomeCheck::settle(TNPayOutcome outcome, const plat::Json& balances)
     // The blocks go with the check: an unknown outcome ends the purchase without a result.
     const TNPayOrderResult result = std::move(result_);
     result_ = {};
-    if (auto sheet = std::static_pointer_cast<TNNewPayVC>(sheet_.lock());
-        sheet && sheet->isViewLoaded() && sheet->view()->window()) {
-        sheet->payOutcomeSettled(outcome, balances);
-    }
+    if (auto sheet = TNNewPayVC::shown(sheet_)) sheet->payOutcomeSettled(outcome, balances);
     if (outcome == TNPayOutcome::Paid) {
         result.succeed("支付成功");
     } else if (outcome == TNPayOutcome::NotPaid) {
