@@ -15,6 +15,7 @@
 
 class SKXJHNetworkManager : public KXJHTransportManager {
 public:
+    // GET blocks run on the main queue; POST blocks on the session's delegate queue.
     static void getWithURL(const std::string& url, const plat::Json& params, Success success, Failure failure);
     static void PostWithURL(const std::string& url, const plat::Json& params, Success success, Failure failure);
 

@@ -34,7 +34,10 @@ public:
     // The GET address: url with its own query kept, and params (unless null) added as form text
     // after "?".
     static std::string queryAddress(const std::string& url, const plat::Json& params);
+    // One block, on the main queue (the reply is parsed on the session's queue first).
     static void get(const Call& call, const std::string& address, Success success, Failure failure);
+    // One block, on the session's delivery queue: for the shared session both managers use, its
+    // delegate queue, never the main queue. Only the overlay hides on the main queue.
     static void post(const Call& call, const std::string& url, const plat::Json& params, Success success,
                      Failure failure);
 

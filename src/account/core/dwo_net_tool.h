@@ -16,6 +16,8 @@
 
 class DWONetTool {
 public:
+    // Both run on the main queue, never inside the caller; the reply is decoded on the session's
+    // queue first.
     using Success = std::function<void(std::optional<plat::Json> responseObject)>;
     using Failure = std::function<void(plat::URLError error)>;
 

@@ -17,6 +17,8 @@
 
 class NetWorkManager {
 public:
+    // Both run on the main queue, never inside the caller; the reply is decoded on the session's
+    // queue first.
     using Success = std::function<void(std::optional<plat::Json> responseObject)>;
     using Failure = std::function<void(plat::URLError error)>;
 
@@ -43,7 +45,8 @@ plat::URLError accountLocalFailure(std::string address, std::string message);
 void failAccountRequestLocally(const std::string& address, std::string message,
                                std::function<void(plat::URLError)> failure);
 
-// A loader for scrambled requests: completions on the main queue, no cache.
+// A loader for scrambled requests: completions on its delegate queue (the transports hop to the
+// main queue from there), no cache.
 std::shared_ptr<plat::URLSession> scrambledAccountSession(std::string label);
 // The scrambled POST of a parameter set: the coded body, "Content-Type" "text/html", 10 s, the
 // cache ignored. An error (with its text) when it must not be sent: an address that is neither

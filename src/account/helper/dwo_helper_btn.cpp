@@ -338,13 +338,11 @@ void DWOHelperBtn::requestTimer() {
     std::weak_ptr<plat::DispatchTimer> weakSource = source;
     auto ticks = std::make_shared<int>(0);  // read and written on the main queue only
     source->setEventHandler([weakSelf, weakSource, ticks] {
-        plat::DispatchQueue::main().async([weakSelf, weakSource, ticks] {
+        plat::onMainIfAlive(weakSelf, [weakSource, ticks](DWOHelperBtn& self) {
             // A tick that reached the main queue after a stop or a newer sign-in sends nothing.
             auto running = weakSource.lock();
             if (!running || running->isCancelled()) return;
-            auto self = weakSelf.lock();
-            if (!self) return;
-            if (*ticks >= 1) self->reportOnlineTime(weakSource);
+            if (*ticks >= 1) self.reportOnlineTime(weakSource);
             ++*ticks;
         });
     });

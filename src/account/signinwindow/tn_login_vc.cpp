@@ -210,11 +210,10 @@ void TNLoginVC::autoLogin() {
     auto weak = weakSelf();
     plat::DispatchQueue::global().async([weak, userName = *userName] {
         auto password = share_vale_detail::readSecret(ShareVale::kPasswordItem);
-        plat::DispatchQueue::main().async([weak, userName, password = std::move(password)] {
-            auto self = weak.lock();
+        plat::onMainIfAlive(weak, [userName, password = std::move(password)](TNLoginVC& self) {
             // Nothing stored to sign in with: the pages wait for the player.
-            if (!self || !password || password->empty()) return;
-            self->pwdLoginWithName(userName, *password);
+            if (!password || password->empty()) return;
+            self.pwdLoginWithName(userName, *password);
         });
     });
 }

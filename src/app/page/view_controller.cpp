@@ -300,13 +300,11 @@ std::string ViewController::callbackScript(const plat::Json& message) {
 
 void ViewController::callJS(const plat::Json& message) {
     std::string script = callbackScript(message);
-    std::weak_ptr<plat::WebView> weak = wkWebView_;
-    plat::DispatchQueue::main().async([weak, script = std::move(script)] {
-        auto webView = weak.lock();
+    plat::onMainIfAlive(wkWebView_, [script = std::move(script)](plat::WebView& webView) {
         // The login token goes to no page the start page rule would not load.
-        if (!webView || !isBridgePage(webView->url())) return;
+        if (!isBridgePage(webView.url())) return;
         // Nothing reads the answer, so the engine is not asked to send one back.
-        webView->evaluateJavaScript(script);
+        webView.evaluateJavaScript(script);
     });
 }
 

@@ -1,6 +1,7 @@
 #include "platform/ui/refresh_control.h"
 
 #include "platform/dispatch/queue.h"
+#include "platform/dispatch/weak_call.h"
 #include "platform/ui/scroll_view.h"
 
 namespace plat {
@@ -37,9 +38,8 @@ void RefreshComponent::beginRefreshing() {
     if (state_ == RefreshState::Refreshing) return;
     setState(RefreshState::Refreshing);
     // Later, never inside the scroll or drag that started it.
-    mainQueue().async([weak = std::weak_ptr<View>(weak_from_this())] {
-        auto self = std::static_pointer_cast<RefreshComponent>(weak.lock());
-        if (self && self->isRefreshing() && self->action_) self->action_();
+    onMainIfAlive(this, [](RefreshComponent& self) {
+        if (self.isRefreshing() && self.action_) self.action_();
     });
 }
 

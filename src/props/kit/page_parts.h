@@ -8,6 +8,7 @@
 
 #include "kit/data_format.h"
 #include "platform/dispatch/queue.h"
+#include "platform/dispatch/weak_call.h"
 #include "platform/ui/color.h"
 #include "platform/ui/font.h"
 #include "platform/ui/image.h"
@@ -74,13 +75,10 @@ inline plat::AttributedString patternTitle(const std::string& text, const char* 
 // Queued after the bind, as the base's daily gift update always runs: the state of `taken` at
 // its frame, brought to the front when taken (or always, when asked).
 inline void queueDayGift(KXJHActivityPageCell& page, std::int64_t taken, const plat::Rect& frame, bool frontAlways) {
-    std::weak_ptr<plat::View> weak = page.weak_from_this();
-    plat::DispatchQueue::main().async([weak, taken, frame, frontAlways] {
-        auto self = std::static_pointer_cast<KXJHActivityPageCell>(weak.lock());
-        if (!self) return;
-        self->showDayGift(taken, frame);
+    plat::onMainIfAlive(&page, [taken, frame, frontAlways](KXJHActivityPageCell& self) {
+        self.showDayGift(taken, frame);
         if (taken == 0 && !frontAlways) return;
-        auto button = self->dayGiftImage();
+        auto button = self.dayGiftImage();
         if (auto parent = button->superview()) parent->bringSubviewToFront(button.get());
     });
 }

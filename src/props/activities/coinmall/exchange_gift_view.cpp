@@ -4,6 +4,7 @@
 #include "platform/dispatch/queue.h"
 #include "platform/dispatch/run_loop.h"
 #include "platform/dispatch/thread_check.h"
+#include "platform/dispatch/weak_call.h"
 #include "platform/ui/color.h"
 #include "platform/ui/font.h"
 #include "props/frame/pop_parts.h"
@@ -73,11 +74,10 @@ void KXJHExchangeGiftView::sureBtnClick() {
 }
 
 void KXJHExchangeGiftView::delayMethod() {
-    std::weak_ptr<KXJHExchangeGiftView> weak = std::static_pointer_cast<KXJHExchangeGiftView>(shared_from_this());
-    plat::DispatchQueue::main().async([weak] {
-        auto self = weak.lock();
-        if (self && !self->presenter_.isClosing() && self->exchangeBlock) self->exchangeBlock();
-    });
+    plat::onMainIfAlive(std::static_pointer_cast<KXJHExchangeGiftView>(shared_from_this()),
+                        [](KXJHExchangeGiftView& self) {
+                            if (!self.presenter_.isClosing() && self.exchangeBlock) self.exchangeBlock();
+                        });
 }
 
 void KXJHExchangeGiftView::dissmiss() {

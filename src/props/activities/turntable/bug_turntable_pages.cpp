@@ -113,16 +113,13 @@ std::shared_ptr<KXEventHandleViewModel> KXBugDescView::handleModel() {
 void KXBugDescView::getBtnClick() {
     PLAT_REQUIRE_MAIN_THREAD();
     if (!rule_) return;
-    std::weak_ptr<plat::View> weak = weak_from_this();
     const auto info = userInfo_ ? *userInfo_ : KXJSuperRoleModel{};
     // The request layer shows "领取成功" or the refusal itself; a failure changes nothing here.
     handleModel()->getpropBugsnumWithID(
         rule_->ID, info,
-        [weak](const plat::Json&) {
-            plat::DispatchQueue::main().async([weak] {
-                auto self = std::static_pointer_cast<KXBugDescView>(weak.lock());
-                if (self && self->eventHandlerBlock_)
-                    self->eventHandlerBlock_(kxjh_cell_event::kRefresh, std::string("15"));
+        [weak = plat::weakFrom(*this)](const plat::Json&) {
+            plat::onMainIfAlive(weak, [](KXBugDescView& self) {
+                if (self.eventHandlerBlock_) self.eventHandlerBlock_(kxjh_cell_event::kRefresh, std::string("15"));
             });
         },
         [](const std::optional<std::string>&) {});
@@ -328,13 +325,10 @@ void KXJHBugTurntablePage<Base>::lotteryBtnClick() {
     PLAT_REQUIRE_MAIN_THREAD();
     // Off at once: a second tap before the draw starts would draw twice.
     lotteryBtn->setUserInteractionEnabled(false);
-    std::weak_ptr<plat::View> weak = this->weak_from_this();
-    plat::DispatchQueue::main().async([weak] {
-        auto self = std::static_pointer_cast<KXJHBugTurntablePage>(weak.lock());
-        if (!self) return;
+    plat::onMainIfAlive(this, [](KXJHBugTurntablePage& self) {
         // A new list: the last pop-up keeps the one it showed.
-        self->ring_->tempGiftArray = std::make_shared<KXJHItemsList>();
-        self->loadlotteryActionData();
+        self.ring_->tempGiftArray = std::make_shared<KXJHItemsList>();
+        self.loadlotteryActionData();
     });
 }
 
@@ -342,18 +336,15 @@ template <class Base>
 void KXJHBugTurntablePage<Base>::loadlotteryActionData() {
     PLAT_REQUIRE_MAIN_THREAD();
     setDrawLive(false);
-    std::weak_ptr<plat::View> weak = this->weak_from_this();
     const auto info = this->userInfo() ? *this->userInfo() : KXJSuperRoleModel{};
     this->handleModel()->getpropBugWelfareWithMenuID(
         kActivity, info,
-        [weak](const KXJHItemsList& prizes) {
+        [weak = plat::weakFrom(*this)](const KXJHItemsList& prizes) {
             auto list = std::make_shared<KXJHItemsList>(KXJHBugPrizeList(prizes));
-            plat::DispatchQueue::main().async([weak, list] {
-                auto self = std::static_pointer_cast<KXJHBugTurntablePage>(weak.lock());
-                if (!self) return;
+            plat::onMainIfAlive(weak, [list](KXJHBugTurntablePage& self) {
                 // A draw that won nothing still walks and reloads; its end gives the button back.
-                self->ring_->tempGiftArray = list;
-                self->lotteryAction();
+                self.ring_->tempGiftArray = list;
+                self.lotteryAction();
             });
         },
         plat::weaklyOnMain(plat::weakFrom(*this),

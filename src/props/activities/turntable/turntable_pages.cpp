@@ -434,17 +434,13 @@ template <class Base>
 void KXJHTurntablePage<Base>::tapCenterGift() {
     PLAT_REQUIRE_MAIN_THREAD();
     if (!kind_.super || !facts_.centre) return;
-    std::weak_ptr<plat::View> weak = this->weak_from_this();
     auto info = this->userInfo() ? *this->userInfo() : KXJSuperRoleModel{};
     const std::string activity = kind_.activity;
     this->handleModel()->getsuperpropWelfareWithMID(
         facts_.centre->mid, info,
-        [weak, activity](const plat::Json&) {
-            plat::DispatchQueue::main().async([weak, activity] {
-                if (auto self = std::static_pointer_cast<KXJHTurntablePage>(weak.lock())) {
-                    self->sendEvent(kxjh_cell_event::kRefresh, activity);
-                }
-            });
+        [weak = plat::weakFrom(*this), activity](const plat::Json&) {
+            plat::onMainIfAlive(
+                weak, [activity](KXJHTurntablePage& self) { self.sendEvent(kxjh_cell_event::kRefresh, activity); });
         },
         [](const std::optional<std::string>&) {});
 }
