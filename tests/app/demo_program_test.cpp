@@ -6,6 +6,7 @@
 // catalogue as demo-<menu>-<orientation>.png, each result as demo-<menu>-<action>-<orientation>.png.
 // One test per store, so the three run side by side.
 #include <cmath>
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -29,7 +30,7 @@ enum class Action {
     Draw,      // a turntable: the prize pop-up once the ring stops
     Exchange,  // the coin shop: its confirm pop-up, then the toast
     Flop,      // the lucky card: the flop pop-up, a card picked once it is shuffled, its prize
-    Open,      // the page only
+    Play,      // the tap game: a round from the active tier's start to its result pop-up
 };
 const char* actionName(Action a) {
     switch (a) {
@@ -43,8 +44,8 @@ const char* actionName(Action a) {
             return "exchange";
         case Action::Flop:
             return "flop";
-        case Action::Open:
-            return "";
+        case Action::Play:
+            return "play";
     }
     return "";
 }
@@ -100,7 +101,7 @@ constexpr Activity kActivities[] = {
     {"19", "幸运翻牌", "KXJHLuckyCardCell", "KXJHPorLuckyCardCell", "翻牌猜中后可获得指定奖励", Action::Flop,
      "KXJHLuckyCardCell.baijinButton", true, nullptr, "/getprop/luckflop"},
     {"20", "无限充值", "KXJHInfiniteRechargeCell", "KXJHPorInfiniteRechargeCell",
-     "活动期间点击充值档位，按倍数返还充值金额", Action::Open, "", false, nullptr, ""},
+     "活动期间点击充值档位，按倍数返还充值金额", Action::Play, "30元", false, nullptr, "/infinitebrush/end"},
 };
 
 // The prize pop-ups a claim or a draw may bring.
@@ -109,8 +110,7 @@ constexpr const char* kPrizePopUps[] = {"KXCommonGiftView", "KXTurnTableGiftView
 // The stores of the demo page and the activities each lists, in the order the test visits them
 // in each orientation. The landscape gift window's tier lists fold out over the entries below a
 // privilege activity, so those come last there, from the bottom up; the portrait menu bars
-// scroll along as their entries are chosen, left to right. The lucky card comes last: a won flop
-// keeps its pop-up up for the next round.
+// scroll along as their entries are chosen, left to right.
 struct Store {
     const char* action;
     const char* landscape;
@@ -329,15 +329,17 @@ protected:
             act(activity(menu), window);
             if (HasFatalFailure()) return;
         }
-        // A won flop leaves its pop-up over the window, offering the next round: the test ends there.
-        if (!findClass("KXJHThumbCardView")) closeWindow(window);
+        closeWindow(window);
     }
 
     // The activity's main action by a tap, its request to the simulator, its result on screen in
     // the catalogue, and the window back as it was.
     void act(const Activity& a, const std::string& window) {
-        if (a.action == Action::Open) return;
         const std::string step = std::string(a.menu) + "-" + actionName(a.action);
+        if (a.action == Action::Play) {
+            playRound(a, step);
+            return;
+        }
         const std::size_t sent = requestsTo({a.request});
         if (a.action == Action::Exchange) {
             // The shop tab, then the first gift's exchange and its confirm pop-up.
@@ -389,6 +391,72 @@ protected:
         if (pop) {
             ASSERT_TRUE(closePopUp(*pop));
         }
+        // A won flop keeps its pop-up, offering the next round; a tap on its background closes it.
+        if (a.action == Action::Flop) {
+            ASSERT_TRUE(tapBackgroundOf("KXJHThumbCardView"));
+        }
+    }
+
+    // A round of the tap game: a tap on the active tier, its start confirmed, the countdown, taps
+    // on the tier while its window is open, and the result pop-up with the tier's amount times the
+    // server's multiplier, closed by its confirm button.
+    void playRound(const Activity& a, const std::string& step) {
+        const auto started = [&] { return requestsTo({"/infinitebrush/start"}); };
+        const auto ended = [&] { return requestsTo({a.request}); };
+        const std::size_t startsBefore = started(), endsBefore = ended();
+        ASSERT_TRUE(tapOn(a.tap));
+        ASSERT_TRUE(tapOn("确 定"));
+        ASSERT_TRUE(waitFor("the start of the round", [&] { return started() > startsBefore; }));
+        // The countdown's digits show, then leave as the tapping window opens (a slow reader may
+        // find the round already over).
+        constexpr const char* kDigits = "KXJHInfiniteRechargeCell.startImg";
+        ASSERT_TRUE(waitFor("the countdown", [&] {
+            tree();
+            return find(kDigits, true).has_value() || ended() > endsBefore;
+        }));
+        ASSERT_TRUE(waitFor("the tapping window", [&] {
+            tree();
+            return !find(kDigits, true) || ended() > endsBefore;
+        }));
+        for (int taps = 0; taps < 5 && ended() == endsBefore; ++taps) {
+            auto tier = tappable(a.tap);
+            if (!tier) break;
+            ASSERT_TRUE(tapTaken(tier->box.cx(), tier->box.cy(), "the active tier"));
+        }
+        ASSERT_TRUE(waitFor("the end of the round", [&] { return ended() > endsBefore; }));
+        const std::string amount =
+            "￥" + std::to_string(sim->withState([](plat::Json& state) {
+                const plat::Json* money = plat::findKeyPath(state, "props.menus.20.menu_info.config.select_money");
+                const plat::Json* times = plat::findKeyPath(state, "props.tap.multiplier");
+                return plat::asInt64(money).value_or(0) * std::atoll(plat::describe(times).c_str());
+            }));
+        ASSERT_TRUE(waitFor("the round's result " + amount, [&] {
+            tree();
+            return findClass("KXJHInfiniteSuccessView") && find(amount) && settled();
+        }));
+        picture(step);
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(tapUntilDone(
+            "the result's confirm button", [&] { return find("KXJHInfiniteSuccessView.sure", true); },
+            [&] { return !findClass("KXJHInfiniteSuccessView"); }));
+    }
+    // Closes a pop-up that a tap on its background closes: a tap at the screen's left edge, which
+    // the pop-up itself takes (no control of it lies there).
+    bool tapBackgroundOf(const std::string& cls) {
+        const double x = 6, y = screenH() / 2;
+        if (!waitFor(cls + " standing still under a background tap", [&] {
+                tree();
+                auto hit = app.ask("hit " + std::to_string(x) + " " + std::to_string(y));
+                return settled() && hit && hit->contains("chain") && !(*hit)["chain"].empty() &&
+                       (*hit)["chain"][0].value("class", std::string()) == cls;
+            })) {
+            return false;
+        }
+        if (!tapTaken(x, y, "the background of " + cls)) return false;
+        return waitFor(cls + " closing", [&] {
+            tree();
+            return !findClass(cls);
+        });
     }
 
 private:

@@ -422,9 +422,11 @@ class Svg:
         self.add('<path d="%s" fill="%s"%s%s/>' % (d, fill, st, extra))
 
     def text(self, x, y, size, words, fill, stroke=None, sw=0, anchor="middle", weight="bold"):
+        """Words whose middle is at height y. The baseline is written out: the renderer ignores
+        dominant-baseline, and the middle of the font's glyphs lies 0.37 em above its baseline."""
         st = ' stroke="%s" stroke-width="%g" paint-order="stroke" stroke-linejoin="round"' % (stroke, sw) if stroke else ""
         self.add('<text x="%g" y="%g" font-family="%s" font-size="%g" font-weight="%s" text-anchor="%s" '
-                 'dominant-baseline="central" fill="%s"%s>%s</text>' % (x, y, FONT, size, weight, anchor, fill, st, words))
+                 'fill="%s"%s>%s</text>' % (x, round(y + 0.37 * size, 2), FONT, size, weight, anchor, fill, st, words))
 
     def svg(self):
         declared = ""
@@ -1231,12 +1233,14 @@ def drawn(bundle, path, w, h):
         t = panel(s, w, h, "cream")
         corner_ornaments(s, w, h, t)
         s.rect(w * 0.055, h * 0.103, w * 0.66, h * 0.08, h * 0.03, s.grad([(0, WINE[0]), (1, WINE[1])]), M["gold3"], 1)
-    elif low == "holiday_topbg":  # the title scroll: its band ends above the box's foot, where the theme line starts
-        band = h * 0.84
-        s.rect(6, 1, w - 12, band - 1, 4, s.grad([(0, M["cream0"]), (1, M["cream2"])]), M["gold3"], 1.2)
+    elif low == "holiday_topbg":
+        # The title scroll: the page's tip line runs across the box's top fifth and the theme line
+        # starts at its foot, so the band keeps clear of both.
+        top, band = h * 0.32, h * 0.96
+        s.rect(6, top, w - 12, band - top, 4, s.grad([(0, M["cream0"]), (1, M["cream2"])]), M["gold3"], 1.2)
         s.rect(10, band - 4, w - 20, 1.2, 0.6, s.grad([(0, M["gold3"], 0), (0.5, M["gold2"]), (1, M["gold3"], 0)], 0, 0, 1, 0))
         for x in (0, w - 8):  # the scroll's rods
-            s.rect(x, 0, 8, band + 1, 3, s.grad([(0, M["gold1"]), (1, M["gold4"])], 0, 0, 1, 0), M["gold4"], 0.6)
+            s.rect(x, top - 1, 8, band - top + 2, 3, s.grad([(0, M["gold1"]), (1, M["gold4"])], 0, 0, 1, 0), M["gold4"], 0.6)
     elif low == "holiday_leftbg":  # two lanterns, clear of the right end where the theme text starts
         lantern(s, w * 0.2, 0, w * 0.13, h * 0.22)
         # the small one hangs below the top fifth: the portrait subtitle runs across it from a third in
@@ -1279,7 +1283,13 @@ def drawn(bundle, path, w, h):
         s.add('<g transform="translate(10 0)">%s</g>' % "\n".join(sub.body))
         b, i = sub.border, sub.inner
         s.frame((b[0] + 10, b[1], b[2], b[3]), (i[0] + 10, i[1], i[2], i[3]))
-    elif low in ("pop_limitbuy_bg", "infinite_successbg", "bg_notice", "holiday_bg"):
+    elif low == "infinite_successbg":  # the tap game's result: its title and the line over the amount
+        t = panel(s, w, h)
+        corner_ornaments(s, w, h, t)
+        title_plate(s, w * 0.28, t + 14, w * 0.44, 32)
+        s.text(w / 2, t + 14 + 32 * 0.46, 15, "恭喜获得", "#FFF6D2", M["red3"], 2)
+        s.text(w * 0.48, h * 0.45, 13, "本轮返利", M["brown2"])
+    elif low in ("pop_limitbuy_bg", "bg_notice", "holiday_bg"):
         t = panel(s, w, h)
         corner_ornaments(s, w, h, t)
     elif low == "bg_init":

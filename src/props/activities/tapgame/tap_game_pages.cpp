@@ -212,6 +212,8 @@ void KXJHTapGamePage<Base>::drawIt() {
     startImg = std::make_shared<plat::ImageView>();
     startImg->setFrame(this->s(layout_.startImg));
     startImg->setHidden(true);
+    // The countdown digits are pictures only: the id lets a test see the countdown run.
+    startImg->setAccessibilityIdentifier("KXJHInfiniteRechargeCell.startImg");
     content->addSubview(startImg);
     tipsImg = artView("gifts/Infinite_chooseimage");
     tipsImg->setFrame(this->s(layout_.tipsImg));

@@ -249,6 +249,7 @@ void KXJHInfiniteSuccessView::drawIt() {
     addSubview(moneyLabel);
     sureBtn = kxjh_pop::artButton("ZIDUDIRE.bundle/gifts/Infinite_sure", self(), &KXJHInfiniteSuccessView::dissmiss);
     sureBtn->setFrame(scaled({120, 225, 60, 25}));
+    sureBtn->setAccessibilityIdentifier("KXJHInfiniteSuccessView.sure");
     addSubview(sureBtn);
     closeBtn =
         kxjh_pop::artButton("ZIDUDIRE.bundle/gifts/Infinite_successclose", self(), &KXJHInfiniteSuccessView::dissmiss);
