@@ -1,6 +1,11 @@
 // The simulator's activity endpoints through the request layer: what a player can do once, what
 // runs out, what costs coins, and that every signed endpoint refuses a bad signature.
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 #include "requests_fixture.h"
+#include "support/test_paths.h"
 
 namespace props_requests_test {
 namespace activities_sim_test {
@@ -43,6 +48,96 @@ TEST_F(ActivitiesSimTest, DailyGiftAndClaimsAreTakenOnce) {
     };
     EXPECT_EQ(send(claim)->block, "success");
     EXPECT_EQ(send(claim, false)->calls, 0);
+}
+
+// A claim taken through its route reads as claimed when the page reloads its activity: exactly
+// the rows the claim names, in the field the page reads, for the player who claimed only. Rows of
+// the demo world (the default scenario).
+TEST_F(ActivitiesSimTest, ClaimedRowsReadClaimedOnReloadForThatPlayerOnly) {
+    std::ifstream file(std::filesystem::path(test::scenariosDir()) / "default.json");
+    std::stringstream text;
+    text << file.rdbuf();
+    const auto scenario = plat::parseJson(text.str());
+    ASSERT_TRUE(scenario);
+    sim_->withState([&](plat::Json& s) { s["props"]["menus"] = (*scenario)["state"]["props"]["menus"]; });
+
+    KXJSuperRoleModel other = r;
+    other.superrole_id = "sr2";
+    // The activity's model as the page gets it, for the player `role`.
+    auto served = [&](const std::string& menu, const KXJSuperRoleModel& role) {
+        Outcome o;
+        run(
+            [&](Outcome& out) {
+                vm_->loadMenuDataWithDic(
+                    {{"menu_id", menu}, {"role_id", *role.superrole_id}, {"server_id", "s1"}},
+                    [&out](auto*) { out.record("success", nullptr); }, fail(out));
+            },
+            o, true);
+        return activityModelToJson(vm_->mDict().at(menu));
+    };
+    // Whether the claim was taken (a refused one calls no block).
+    auto claim = [&](const std::string& menu, const char* path, const std::string& good, const std::string& remark,
+                     const KXJSuperRoleModel& role, bool expectTaken) {
+        const bool tier = std::string(path) == "/getprop/infinite" || std::string(path) == "/getprop/supportpower";
+        RPList model;
+        model.ID = good;
+        return send(
+                   [&](Outcome& o) {
+                       if (tier) {
+                           vm_->getpropInfiniteWithMenuID(menu, role, model, path, json(o), fail(o));
+                       } else {
+                           vm_->getpropWithMenuID(menu, good, remark, role, path, json(o), fail(o));
+                       }
+                   },
+                   expectTaken)
+                   ->calls.load() == 1;
+    };
+
+    const struct {
+        const char* menu;
+        const char* path;
+        const char* good;
+        const char* remark;
+        std::vector<const char*> marked;  // where the served model reads claimed afterwards
+    } cases[] = {
+        {"3", "/getprop/privilege", "31", "31", {"/menu_info/list/0/is_get"}},
+        {"4", "/getprop/privilege4", "42", "42", {"/menu_info/list/1/is_get"}},
+        {"5", "/getprop/privilege5", "51", "51", {"/menu_info/list/0/is_get"}},
+        {"6", "/getprop/cumulative", "611", "61", {"/menu_info/list/0/list/0/is_get"}},
+        // Every reached reward of the row, the unreached ones not.
+        {"8",
+         "/getprop/online",
+         "81",
+         "81",
+         {"/menu_info/list/0/pay_rules/0/is_get", "/menu_info/list/0/pay_rules/2/is_get"}},
+        {"8", "/getprop/online", "83", "83", {"/menu_info/list/2/pay_rules/0/is_get"}},
+        {"10", "/getprop/holiday", "1001", "101", {"/menu_info/list/prop_list/0/is_get"}},
+        {"11", "/getprop/infinite", "1101", "1101", {"/menu_info/list/0/prop_get"}},
+        {"14", "/getprop/supportpower", "1401", "1401", {"/menu_info/list/0/prop_get"}},
+        // Claims that name no row of the served data mark nothing: a row under another tier, a
+        // tier through another activity's path.
+        {"6", "/getprop/cumulative", "621", "61", {}},
+        {"4", "/getprop/privilege", "41", "41", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.menu) + " " + c.path + " " + c.good + "/" + c.remark);
+        const plat::Json before = served(c.menu, r);
+        const plat::Json otherBefore = served(c.menu, other);
+        ASSERT_TRUE(claim(c.menu, c.path, c.good, c.remark, r, true));
+        plat::Json expected = before;
+        for (const char* at : c.marked) {
+            ASSERT_TRUE(before.contains(plat::Json::json_pointer(at))) << at;
+            EXPECT_NE(before[plat::Json::json_pointer(at)], 1) << at << " read claimed before the claim";
+            expected[plat::Json::json_pointer(at)] = 1;
+        }
+        EXPECT_EQ(served(c.menu, r), expected);
+        EXPECT_EQ(served(c.menu, other), otherBefore) << "another player's data changed";
+        // Once per player: refused the second time, while the other player may still claim it.
+        EXPECT_FALSE(claim(c.menu, c.path, c.good, c.remark, r, false));
+        EXPECT_EQ(served(c.menu, r), expected);
+        EXPECT_TRUE(claim(c.menu, c.path, c.good, c.remark, other, true));
+        EXPECT_EQ(served(c.menu, other), expected);
+    }
 }
 
 TEST_F(ActivitiesSimTest, DrawsRunOutAndRulesAddDraws) {

@@ -8,6 +8,7 @@
 
 #include "operator_sim_helpers.h"
 #include "props_cabinet_routes.h"
+#include "props_claim_marks.h"
 #include "props_server.h"
 
 namespace opsim {
@@ -196,6 +197,9 @@ void addCounters(const std::string& menuId, Json& data, const SimRequest& reques
     const std::string dayKey = player(request) + "|" + menuId + "|" + std::to_string(number(day, "day", 1));
     const Json* taken = plat::findKey(day, "taken");
     if (taken != nullptr && contains(*taken, dayKey)) data["day_gift_get"] = 1;
+    // The rows this player claimed read as claimed, as the page shows them after its reload.
+    const Json* claims = plat::findKeyPath(state, "props.claims.taken");
+    if (claims != nullptr) markClaimedRows(menuId, data, player(request), *claims);
     Json* info = data.contains("menu_info") && data["menu_info"].is_object() ? &data["menu_info"] : nullptr;
     if (info == nullptr) return;
     Json& tables = section(state, "turntables");
@@ -269,8 +273,8 @@ void installClaims(OperatorSim& sim) {
         signedPost(sim, path, Signing::Standard, [path = std::string(path)](const SimRequest& request, Json& state) {
             if (param(request, "menu_id").empty() || param(request, "good_id").empty()) return badParams();
             Json& claims = section(state, "claims");
-            const std::string key = player(request) + "|" + path + "|" + param(request, "menu_id") + "|" +
-                                    param(request, "good_id") + "|" + param(request, "remarks");
+            const std::string key = claimKey(player(request), path, param(request, "menu_id"),
+                                             param(request, "good_id"), param(request, "remarks"));
             Json& taken = list(claims, "taken");
             if (contains(taken, key)) return codedReply(403, "已领取");
             if (auto refused = claimActivationTier(path, request, state)) return *refused;

@@ -14,6 +14,8 @@
 //    "dayGift": {"day": 1, "items": [<item>], "taken": ["<player>|<menu_id>|<day>"]},
 //                                               // bump "day" to start a new day
 //    "claims": {"items": [<item>], "taken": ["<player>|<path>|<menu_id>|<good_id>|<remarks>"]},
+//                                               // "/newmenu/index" marks the rows a player took
+//                                               // claimed for that player (props_claim_marks.h)
 //    "turntables": {"<menu_id: 12, 13, 15>": {"left": 10, "prizes": [<item>], "next": 0},
 //                   "centre": {"mids": ["3001"], "taken": ["<player>"]},
 //                   "bugRules": {"<rule id>": <draws it adds to 15>}, "bugTaken": ["<player>|<rule id>"]},

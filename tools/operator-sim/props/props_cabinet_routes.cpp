@@ -33,11 +33,12 @@ std::optional<SimReply> claimActivationTier(const std::string& path, const SimRe
     }
     Json* tiers = storedTiers(state, menuId);
     if (tiers == nullptr) return std::nullopt;
-    for (Json& tier : *tiers) {
+    for (const Json& tier : *tiers) {
         if (!tier.is_object() || plat::describeAt(tier, "id") != id) continue;
         if (flagOf(tier, "is_open") != 1 && flagOf(tier, "is_buy") != 1) return refusal(403, "未激活");
+        // Claimed in the scenario's data; a player's own claim is kept by its key and marked on
+        // the data served to that player only.
         if (flagOf(tier, "prop_get") == 1) return refusal(403, "已领取");
-        tier["prop_get"] = 1;
         return std::nullopt;
     }
     return refusal(400, "参数错误");

@@ -4,8 +4,9 @@
 // id. When the scenario stores the activity's data under "props"."menus"."<menu_id>", its tiers
 // ("menu_info"."list") decide the claim:
 // - a tier neither open ("is_open" 1) nor bought ("is_buy" 1) answers 403 "未激活";
-// - a tier already claimed ("prop_get" 1) answers 403 "已领取";
-// - otherwise the tier's "prop_get" becomes 1 and the claim goes on as any other;
+// - a tier stored as claimed ("prop_get" 1) answers 403 "已领取";
+// - otherwise the claim goes on as any other: kept for the player, refused the second time, and
+//   the tier reads "prop_get" 1 in the data served to that player (props_claim_marks.h);
 // an id that is no stored tier answers 400. Without stored data the claim is the plain one.
 #include <optional>
 #include <string>
@@ -14,7 +15,7 @@
 
 namespace opsim {
 
-// The refusal of a tier claim at `path`, or nothing when it may go on (the tier then marked).
+// The refusal of a tier claim at `path`, or nothing when it may go on.
 std::optional<SimReply> claimActivationTier(const std::string& path, const SimRequest& request, Json& state);
 
 }  // namespace opsim

@@ -85,8 +85,20 @@ TEST_F(TotalChargePages, LandscapeTabsListTheTiersAndClaimARewardOfTheChosenTier
     expectClaimed("621", "62", loads);
     EXPECT_EQ(tabTitles(*page), (std::vector<std::string>{"第一档", "第二档*", "第三档", "-", "-", "-"}))
         << "the refresh keeps the chosen tier";
+    // The reloaded row reads as claimed and ignores the player.
+    EXPECT_EQ(seenRows(), (std::vector<RowSeen>{{"第二档 奖励四", "已领取", 1}}));
+    ui.tap(*rows()[0]->getBtn);
+    ASSERT_TRUE(env.runUntilIdle());
+    EXPECT_EQ(count("/getprop/cumulative"), claimsSent_);
 
-    // A claim the server refuses (already taken) is told and refreshes nothing.
+    // A claim the server refuses (taken elsewhere while the page showed it open) is told and
+    // refreshes nothing.
+    ui.tap(*page->menuArray[0]);
+    ASSERT_TRUE(env.runUntilIdle());
+    auto refusal = opsim::Fault::httpStatus("/props/getprop/cumulative", 200);
+    refusal.body = R"({"code":403,"msg":"已领取","data":[]})";
+    refusal.times = 1;
+    sim_->addFault(refusal);
     overlay_->clear();
     const std::size_t after = count("/newmenu/index");
     claimThrough(*rows()[0]);
@@ -129,6 +141,9 @@ TEST_F(TotalChargePages, PortraitColumnPicksTheTierThePaneListsAndClaims) {
     const std::size_t loads = count("/newmenu/index");
     claimThrough(*rows()[0]);
     expectClaimed("611", "61", loads);
+    EXPECT_EQ(seenRows(),
+              (std::vector<RowSeen>{
+                  {"第一档 100元", "已领取", 3}, {"第一档 200元", "已领取", 0}, {"第一档 300元", "领 取", 1}}));
 }
 
 TEST_F(TotalChargePages, RewardTilesStepBy56AndShowOneTooltipAtATime) {
