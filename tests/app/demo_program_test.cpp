@@ -65,6 +65,8 @@ struct Activity {
     const char* row;
     const char* request;
     const char* portraitTap = nullptr;  // where the portrait page words it otherwise
+    // What a claimed row reads once the page has reloaded (the online grid greys its button only).
+    const char* claimed = "已领取";
 };
 
 constexpr Activity kActivities[] = {
@@ -81,7 +83,7 @@ constexpr Activity kActivities[] = {
     {"7", "等级限购", "KXJHLimitBuyCell", "KXPorJHLimitBuyCell", "30级礼包", Action::Buy, "6元购买", false, nullptr,
      "/neworder/index"},
     {"8", "在线福利", "KXOnlineWelfareCell", "KXPorOnlineWelfareCell", "98元", Action::Claim, "一键领取", false,
-     nullptr, "/getprop/online", "一键\n领取"},
+     nullptr, "/getprop/online", "一键\n领取", nullptr},
     {"9", "金币商城", "KXDayWelfareCell", "KXPorDayWelfareCell", "澄屿传说", Action::Exchange,
      "KXDayWelfareCell.shopBtn", true, nullptr, "/shop/exchange"},
     {"10", "节日福利", "KXHolidayWelfareCell", "KXPorHolidayWelfareCell", "新春同庆", Action::Claim, "领 取", false,
@@ -175,6 +177,15 @@ protected:
         EXPECT_FALSE(shows(kEnded)) << menu << ": the activity reads as ended";
         EXPECT_FALSE(shows("活动未开启")) << menu;
         EXPECT_GT(coloursIn(*page), 8u) << menu << ": the page is (nearly) blank on screen";
+    }
+    std::size_t shownCount(const std::string& text) const {
+        std::size_t n = 0;
+        if (!tree_.contains("windows")) return n;
+        for (const auto& w : tree_["windows"]) {
+            for (const auto& v : w["views"])
+                n += v.value("text", std::string()) == text ? 1 : 0;
+        }
+        return n;
     }
     bool shows(const std::string& fragment) {
         if (!tree_.contains("windows")) return false;
@@ -341,6 +352,8 @@ protected:
             return;
         }
         const std::size_t sent = requestsTo({a.request});
+        tree();
+        const std::size_t claimedBefore = a.action == Action::Claim && a.claimed ? shownCount(a.claimed) : 0;
         if (a.action == Action::Exchange) {
             // The shop tab, then the first gift's exchange and its confirm pop-up.
             ASSERT_TRUE(tapUntilDone(
@@ -390,6 +403,13 @@ protected:
         if (HasFatalFailure()) return;
         if (pop) {
             ASSERT_TRUE(closePopUp(*pop));
+        }
+        // The page reloads after a claim: the row claimed reads so.
+        if (a.action == Action::Claim && a.claimed) {
+            EXPECT_TRUE(waitFor(step + "'s row reading " + a.claimed, [&] {
+                tree();
+                return shownCount(a.claimed) > claimedBefore;
+            }));
         }
         // A won flop keeps its pop-up, offering the next round; a tap on its background closes it.
         if (a.action == Action::Flop) {
