@@ -37,7 +37,7 @@
 #include "account/centre/loopback_fetcher.h"
 #include "account/centre/wallet_fixture.h"
 #include "platform/shell/main_loop_glib.h"
-#include "platform/shell/painted_layer.h"
+#include "platform/shell/painted_layer_widget.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/table_view.h"
 #include "props/activities/tapgame/tap_game_fixture.h"

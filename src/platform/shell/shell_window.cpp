@@ -7,7 +7,8 @@
 
 #include "platform/dispatch/queue.h"
 #include "platform/foundation/log.h"
-#include "platform/shell/painted_layer.h"
+#include "platform/shell/layer_order.h"
+#include "platform/shell/painted_layer_widget.h"
 #include "platform/shell/shell_log.h"
 #include "platform/ui/animation_probe.h"
 #include "platform/ui/application.h"

@@ -1,6 +1,6 @@
 // The painted layer's pixels without a display: each view is painted once around the web views'
 // holes, and a frame that repaints only what changed comes out exactly as a frame painted whole.
-#include "platform/shell/painted_layer.h"
+#include "platform/shell/layer_canvas.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,8 @@
 
 #include "platform/render/paint.h"
 #include "platform/render/render.h"
+#include "platform/shell/layer_order.h"
+#include "platform/shell/page_blur.h"
 #include "platform/ui/activity_indicator.h"
 #include "platform/ui/animation.h"
 #include "platform/ui/application.h"

@@ -12,7 +12,8 @@
 #include <string>
 
 #include "platform/render/paint.h"
-#include "platform/shell/painted_layer.h"
+#include "platform/shell/page_blur.h"
+#include "platform/shell/painted_layer_widget.h"
 #include "platform/shell/shell_program.h"
 #include "platform/shell/webkit_web_view.h"
 #include "platform/ui/activity_indicator.h"

@@ -1,4 +1,4 @@
-#include "platform/shell/shm_hold.h"
+#include "platform/shell/shared_memory_hold.h"
 
 #ifdef GDK_WINDOWING_X11
 #include <cairo-xlib.h>
@@ -6,7 +6,10 @@
 #endif
 
 namespace plat::shell {
+namespace {
 
+// An image of `width` x `height` device pixels in cairo's shared memory for `surface`'s display, or
+// null where the surface is not on X11 or the display shares no memory. The caller destroys it.
 cairo_surface_t* sharedMemoryImage(GdkSurface* surface, int width, int height) {
 #ifdef GDK_WINDOWING_X11
     if (!surface || !GDK_IS_X11_SURFACE(surface) || width <= 0 || height <= 0) return nullptr;
@@ -25,6 +28,27 @@ cairo_surface_t* sharedMemoryImage(GdkSurface* surface, int width, int height) {
     (void)surface, (void)width, (void)height;
     return nullptr;
 #endif
+}
+
+}  // namespace
+
+SharedMemoryHold::~SharedMemoryHold() { drop(); }
+
+void SharedMemoryHold::drop() {
+    if (block_) cairo_surface_destroy(block_);
+    block_ = nullptr;
+    pixels_ = 0;
+}
+
+// The pool cairo makes for the block holds several such blocks, and GTK's frames take theirs from it.
+void SharedMemoryHold::hold(GdkSurface* surface) {
+    if (!surface) return;
+    const int scale = gdk_surface_get_scale_factor(surface);
+    const int w = gdk_surface_get_width(surface) * scale, h = gdk_surface_get_height(surface) * scale;
+    if (w <= 0 || h <= 0 || static_cast<long>(w) * h <= pixels_) return;
+    drop();
+    pixels_ = static_cast<long>(w) * h;
+    block_ = sharedMemoryImage(surface, w, h);
 }
 
 }  // namespace plat::shell
