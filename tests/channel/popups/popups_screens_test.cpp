@@ -1,6 +1,7 @@
 // The channel's pop-ups in the screen catalogue, each alone over a game window in both
-// orientations: the consent dialog, the start-up notice (text, page and link bodies), the age
-// notice, the sub-account chooser and the web pay sheet.
+// orientations: the consent dialog, the start-up notice (text, page and link bodies; the page is
+// the simulator's, drawn by the real engine), the age notice, the sub-account chooser and the web
+// pay sheet.
 #include <gtest/gtest.h>
 
 #include "channel/channel_settings.h"
@@ -14,11 +15,11 @@
 #include "platform/net/url_session.h"
 #include "platform/ui/application.h"
 #include "platform/ui/window.h"
+#include "support/catalogue_pages.h"
 #include "support/channel_world.h"
 #include "support/loopback_pictures.h"
 #include "support/operator_sim_fixture.h"
 #include "support/overlay_double.h"
-#include "support/recording_web_view.h"
 #include "support/screen_catalogue.h"
 #include "support/test_env.h"
 #include "support/ui_driver.h"
@@ -28,7 +29,6 @@ namespace {
 class PopupsScreensTest : public test::EnvTest {
 protected:
     void SetUp() override {
-        pages = std::make_unique<test::RecordingWebViewFactory>();
         KXJHOverlay::install(toasts);
         SKXJHNetworkManager::setSessionForTesting(plat::URLSession::create({}, "popups-screens"));
         SKXJHChannelSettings settings{sim.url("/channel"), sim.url("/zone/kexo.php"), kKey};
@@ -41,7 +41,6 @@ protected:
     }
     void TearDown() override {
         plat::ImageLoader::shared().resetForTesting();
-        pages.reset();
         plat::Application::shared().resetForTesting();
     }
     void screen(plat::InterfaceOrientation o) {
@@ -62,7 +61,7 @@ protected:
     test::OperatorSimServer sim;
     test::UiDriver ui;
     std::shared_ptr<test::RecordingOverlay> toasts = std::make_shared<test::RecordingOverlay>();
-    std::unique_ptr<test::RecordingWebViewFactory> pages;
+    test::CataloguePages enginePages;
     std::shared_ptr<plat::Window> window;
     test::ChannelWorld world_;
 };
@@ -72,7 +71,7 @@ TEST_F(PopupsScreensTest, EachPopupInBothOrientations) {
         {{"notice_title", "公告"},
          {"notice_type", "1"},
          {"notice_content", "欢迎来到游戏。\n维护时间：每周二 6:00-8:00。"}},
-        {{"notice_title", "公告"}, {"notice_type", "2"}, {"notice_url", sim.url("/zone/kexo.php")}},
+        {{"notice_title", "公告"}, {"notice_type", "2"}, {"notice_url", sim.url("/channel/notice/page")}},
         {{"notice_title", "公告"},
          {"notice_type", "3"},
          {"notice_url", plat::Json({{"content", "本周活动已开启，"},
