@@ -108,7 +108,7 @@ constexpr const char* kNoticePage =
     "p,ul{margin:0;font-size:13px}ul{padding-left:18px}"
     "b{color:#B3261E}"
     "</style></head><body>"
-    "<header><h1>版本更新公告</h1><p>亲爱的玩家，新版本即将上线，感谢您一直以来的支持！</p></header>"
+    "<header><h1>版本更新公告</h1><p>新版本即将上线，感谢您的支持！</p></header>"
     "<section><h2>维护时间</h2><p>每周二 6:00-8:00，维护期间无法登录游戏。</p></section>"
     "<section><h2>更新内容</h2><ul><li>新增坐骑“赤焰麒麟”，可在商城兑换。</li>"
     "<li>跨服战第三赛季开启。</li><li>优化背包整理与组队匹配。</li></ul></section>"
