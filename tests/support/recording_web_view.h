@@ -102,6 +102,10 @@ public:
     // start, commit and finish in a row: a page that loaded.
     void completeLoad();
 
+    // ---- Playing the engine: pictures ----
+    // What takePicture gets, at once: none unless a test sets one.
+    void setPictureToAnswer(std::shared_ptr<const plat::WebPicture> picture) { pictureToAnswer_ = std::move(picture); }
+
     // ---- Playing the engine: page dialogs ----
     // Raise a dialog through the UI delegate; the returned record fills in when it is answered.
     std::shared_ptr<const Dialog> alert(const std::string& message);
@@ -111,6 +115,7 @@ public:
 protected:
     plat::Status registerScriptMessageName(const std::string& name) override;
     void unregisterScriptMessageName(const std::string& name) override;
+    void capturePicture(plat::PictureCompletion completion) override { completion(pictureToAnswer_); }
 
 private:
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // async decisions check it
@@ -125,6 +130,7 @@ private:
     int goBackCount_ = 0;
     int stopCount_ = 0;
     bool loading_ = false;
+    std::shared_ptr<const plat::WebPicture> pictureToAnswer_;
 };
 
 // Installs itself as the web view factory for its lifetime (the previous factory comes back

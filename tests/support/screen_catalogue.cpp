@@ -2,18 +2,59 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 
 #include "platform/foundation/bundle.h"
 #include "platform/render/render.h"
 #include "platform/ui/application.h"
+#include "platform/ui/web_view_node.h"
+#include "platform/ui/window.h"
 #include "support/art_fit.h"
 #include "support/legibility.h"
 #include "support/test_paths.h"
 
 namespace test {
+
+namespace {
+
+ScreenCatalogue::EngineRunner& engineRunner() {
+    static ScreenCatalogue::EngineRunner runner;
+    return runner;
+}
+
+// Every web view shown on the screen pictures its page once the page has loaded, as a player sees
+// it; the node paints that picture.
+void pictureShownPages(const std::string& picture) {
+    const auto& run = engineRunner();
+    if (!run) return;
+    std::vector<std::shared_ptr<plat::WebViewNode>> nodes;
+    for (const auto& window : plat::Application::shared().windows()) {
+        if (!window->isHidden()) plat::WebViewNode::collect(*window, nodes);
+    }
+    std::erase_if(nodes, [](const auto& node) {
+        return !node->webView() || !node->isEffectivelyShown() || node->bounds().isEmpty();
+    });
+    if (nodes.empty()) return;
+    const auto loaded = [&nodes] {
+        return std::none_of(nodes.begin(), nodes.end(), [](const auto& node) { return node->webView()->isLoading(); });
+    };
+    if (!run(loaded, picture + ": the shown pages' loads")) return;
+    // Counted apart from this frame: a picture the engine answers after a failed wait lands there.
+    auto answered = std::make_shared<std::size_t>(0);
+    for (const auto& node : nodes)
+        node->webView()->takePicture([answered] { ++*answered; });
+    if (!run([&] { return *answered == nodes.size(); }, picture + ": pictures of the shown pages")) return;
+    for (const auto& node : nodes)
+        EXPECT_TRUE(node->webView()->picture()) << picture << ": no picture of " << node->webView()->url();
+}
+
+}  // namespace
+
+void ScreenCatalogue::setEngineRunner(EngineRunner runner) { engineRunner() = std::move(runner); }
 
 std::vector<plat::InterfaceOrientation> ScreenCatalogue::orientations() {
     return {plat::InterfaceOrientation::Portrait, plat::InterfaceOrientation::LandscapeRight};
@@ -44,10 +85,12 @@ std::string ScreenCatalogue::write(const std::string& screenClass, const std::st
     const std::string path =
         (std::filesystem::path(directory()) / (screenClass + "-" + state + "-" + orientationName(orientation) + ".png"))
             .string();
+    const std::string picture = std::filesystem::path(path).stem().string();
+    plat::Application::shared().layoutIfNeeded();
+    pictureShownPages(picture);
     plat::Application::shared().layoutIfNeeded();
     const auto status = plat::render::writeScreenPng(path);
     EXPECT_TRUE(status) << path << ": " << (status ? "" : status.error().message);
-    const std::string picture = std::filesystem::path(path).stem().string();
     const Legibility legible = readLegibility();
     if (legible.texts.empty())
         std::printf("legibility %s: no text\n", picture.c_str());

@@ -10,7 +10,12 @@
 //       test::ScreenCatalogue::write("DWOMessage", "one-line", o);
 //   }
 //
+// Web views show their pages only where the test runs the real engine (test::CataloguePages):
+// each picture then waits for the pages shown on the screen to load and paints them as the engine
+// drew them. With the recording web view a web view shows its background only.
+//
 // Linking: platform_render (through game_test_support).
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,6 +38,11 @@ public:
     // test fails when it cannot be written).
     static std::string write(const std::string& screenClass, const std::string& state,
                              plat::InterfaceOrientation orientation);
+
+    // Runs the real web engine until `done()` holds; false (the test failed, naming `what`) when
+    // it does not in time. Installed by test::CataloguePages; none: pages are not pictured.
+    using EngineRunner = std::function<bool(const std::function<bool()>& done, const std::string& what)>;
+    static void setEngineRunner(EngineRunner runner);
 };
 
 }  // namespace test

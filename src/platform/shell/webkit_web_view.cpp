@@ -1,5 +1,6 @@
 #include "platform/shell/webkit_web_view.h"
 
+#include <cmath>
 #include <memory>
 #include <new>
 #include <optional>
@@ -675,6 +676,82 @@ gboolean WebKitWebViewImpl::onScriptDialog(WebKitWebView*, WebKitScriptDialog* d
 }
 
 // ---- Appearance ----
+
+// ---- Pictures ----
+
+// One picture asked for. A request dropped unanswered (its view gone, the engine failed) answers
+// none as it goes.
+struct WebKitWebViewImpl::PictureRequest {
+    std::weak_ptr<WebView> view;
+    PictureCompletion completion;
+
+    ~PictureRequest() { answer(nullptr); }
+    void answer(std::shared_ptr<const WebPicture> picture) {
+        if (!completion) return;
+        const PictureCompletion done = std::exchange(completion, nullptr);
+        done(std::move(picture));
+    }
+};
+
+void WebKitWebViewImpl::capturePicture(PictureCompletion completion) {
+    GtkRoot* root = gtk_widget_get_root(widget());
+    // Only a view on a shown window has a page drawn at its frame.
+    if (isHidden() || frame().width < 1 || frame().height < 1 || !root || !gtk_widget_get_visible(GTK_WIDGET(root))) {
+        completion(nullptr);
+        return;
+    }
+    auto request = std::make_shared<PictureRequest>();
+    request->view = weak_from_this();
+    request->completion = std::move(completion);
+    snapshotWhenLaidOut(std::move(request));
+}
+
+bool WebKitWebViewImpl::laidOutAtFrame() const {
+    GtkWidget* w = widget();
+    return gtk_widget_get_mapped(w) && gtk_widget_get_width(w) == std::lround(frame().width) &&
+           gtk_widget_get_height(w) == std::lround(frame().height);
+}
+
+void WebKitWebViewImpl::snapshotWhenLaidOut(std::shared_ptr<PictureRequest> request) {
+    if (!laidOutAtFrame()) {
+        // GTK lays the widget out (and tells the engine its size) before it draws a frame.
+        gtk_widget_add_tick_callback(widget(), onPictureTick, new PictureBox(std::move(request)),
+                                     [](gpointer box) { delete static_cast<PictureBox*>(box); });
+        return;
+    }
+    webkit_web_view_get_snapshot(view_, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, cancellable_,
+                                 onSnapshot, new PictureBox(std::move(request)));
+}
+
+gboolean WebKitWebViewImpl::onPictureTick(GtkWidget*, GdkFrameClock*, gpointer box) {
+    const PictureBox& request = *static_cast<PictureBox*>(box);
+    const auto self = std::static_pointer_cast<WebKitWebViewImpl>(request->view.lock());
+    if (!self || self->isHidden()) return G_SOURCE_REMOVE;
+    if (!self->laidOutAtFrame()) return G_SOURCE_CONTINUE;
+    self->snapshotWhenLaidOut(request);
+    return G_SOURCE_REMOVE;
+}
+
+void WebKitWebViewImpl::onSnapshot(GObject* source, GAsyncResult* result, gpointer box) {
+    const std::unique_ptr<PictureBox> request(static_cast<PictureBox*>(box));
+    GError* error = nullptr;
+    GdkTexture* texture = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, &error);
+    if (!texture) {
+        if (error && !g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED))
+            logWarning(kWebLog, std::string("no picture of the page: ") + error->message);
+        if (error) g_error_free(error);
+        return;
+    }
+    auto picture = std::make_shared<WebPicture>();
+    picture->width = gdk_texture_get_width(texture);
+    picture->height = gdk_texture_get_height(texture);
+    picture->stride = picture->width * 4;
+    picture->pixels.resize(static_cast<std::size_t>(picture->stride) * static_cast<std::size_t>(picture->height));
+    // GDK's default memory layout is premultiplied ARGB in the machine's order, as Cairo's.
+    gdk_texture_download(texture, picture->pixels.data(), static_cast<gsize>(picture->stride));
+    g_object_unref(texture);
+    (*request)->answer(std::move(picture));
+}
 
 void WebKitWebViewImpl::place() {
     if (auto stage = stage_.lock()) {

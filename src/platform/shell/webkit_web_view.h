@@ -16,6 +16,8 @@
 //   and touch scrolling of the page itself while scripts can still scroll it.
 // - Load failures do not show WebKit's error page: the view keeps what it showed, as the product
 //   expects of the platform's web view.
+// - Pictures: the engine's snapshot of the visible page, taken once GTK has laid the widget out at
+//   the view's frame (on a shown window; elsewhere there is none).
 #include <gtk/gtk.h>
 #include <webkit/webkit.h>
 
@@ -61,10 +63,13 @@ protected:
     void applyHidden() override;
     void applyScrollEnabled() override;
     void applyBackgroundColor() override;
+    void capturePicture(PictureCompletion completion) override;
 
 private:
     struct HandlerSlot;
     struct OpenDialog;
+    struct PictureRequest;
+    using PictureBox = std::shared_ptr<PictureRequest>;  // what the engine's callbacks hold
 
     static void onScriptMessage(WebKitUserContentManager*, JSCValue* value, gpointer slot);
     static gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
@@ -75,6 +80,8 @@ private:
                                               gpointer self);
     static gboolean onScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer self);
     static void onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer self);
+    static gboolean onPictureTick(GtkWidget*, GdkFrameClock*, gpointer request);
+    static void onSnapshot(GObject* source, GAsyncResult* result, gpointer request);
 
     void reportFailure(WebKitLoadEvent event, const WebError& error);
     void finishUnlessCut();
@@ -82,6 +89,9 @@ private:
     void armTimeout(double seconds);
     void disarmTimeout();
     void place();
+    // The widget is on a shown window, laid out at the frame's size.
+    bool laidOutAtFrame() const;
+    void snapshotWhenLaidOut(std::shared_ptr<PictureRequest> request);
 
     WebKitWebView* view_ = nullptr;
     WebKitUserContentManager* contentManager_ = nullptr;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/ui/graphics.h"
 #include "platform/ui/window.h"
 
 namespace plat {
@@ -49,6 +50,24 @@ void WebViewNode::collect(const View& root, std::vector<std::shared_ptr<WebViewN
         if (auto node = std::dynamic_pointer_cast<WebViewNode>(v)) out.push_back(node);
         collect(*v, out);
     }
+}
+
+bool WebViewNode::drawsContent() const { return webView_ && webView_->picture() && !bounds().isEmpty(); }
+
+void WebViewNode::draw(GraphicsContext& context, const Rect&) const {
+    if (!webView_) return;
+    const auto& picture = webView_->picture();
+    if (!picture || picture->width <= 0 || picture->height <= 0 || bounds().isEmpty()) return;
+    if (picture != drawnPicture_) {
+        auto bitmap = std::make_shared<Bitmap>();
+        bitmap->width = picture->width;
+        bitmap->height = picture->height;
+        bitmap->stride = picture->stride;
+        bitmap->pixels = picture->pixels;
+        pictureImage_ = Image::fromBitmap(std::move(bitmap), picture->width / bounds().width());
+        drawnPicture_ = picture;
+    }
+    context.drawImage(*pictureImage_, bounds());
 }
 
 void WebViewNode::layoutSubviews() {

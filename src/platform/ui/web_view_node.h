@@ -1,10 +1,13 @@
 #pragma once
-// The place of a hosted web view in the view tree. The node paints nothing itself; the engine view
-// sits at the node's frame (screen points) and is hidden whenever the node is not effectively shown.
-// The shell paints what comes after the node in paint order above the engine view, and a touch that
-// lands on the node goes to the page, not to the tree.
+// The place of a hosted web view in the view tree. The engine view sits at the node's frame (screen
+// points) and is hidden whenever the node is not effectively shown. The shell paints what comes
+// after the node in paint order above the engine view, and a touch that lands on the node goes to
+// the page, not to the tree. The node itself paints only the web view's last picture
+// (WebView::takePicture), for pictures of the screen painted without the engine's view; the shell
+// leaves the node's frame open over the engine view whatever the node painted.
 #include <memory>
 
+#include "platform/ui/image.h"
 #include "platform/ui/view.h"
 #include "platform/web/web_view.h"
 
@@ -28,12 +31,18 @@ public:
     // Every node under `root` in paint order (back to front).
     static void collect(const View& root, std::vector<std::shared_ptr<WebViewNode>>& out);
 
+    bool drawsContent() const override;
+    void draw(GraphicsContext& context, const Rect& rect) const override;
+
 protected:
     void layoutSubviews() override;
     void didMoveToWindow() override;
 
 private:
     std::shared_ptr<WebView> webView_;
+    // The web view's picture as an image, made again when the picture changes.
+    mutable std::shared_ptr<const WebPicture> drawnPicture_;
+    mutable std::shared_ptr<Image> pictureImage_;
 };
 
 }  // namespace plat

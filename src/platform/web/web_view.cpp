@@ -146,6 +146,14 @@ void WebView::setBackgroundColor(const WebColor& color) {
     applyBackgroundColor();
 }
 
+void WebView::takePicture(std::function<void()> done) {
+    // The engine may answer after the view is gone: only a live view keeps the picture.
+    capturePicture([weak = weak_from_this(), done = std::move(done)](std::shared_ptr<const WebPicture> picture) {
+        if (const auto self = weak.lock()) self->picture_ = std::move(picture);
+        if (done) done();
+    });
+}
+
 bool WebView::deliverScriptMessage(const std::string& name, Json body) {
     const auto found = scriptMessageHandlers_.find(name);
     if (found == scriptMessageHandlers_.end()) return false;

@@ -9,6 +9,7 @@
 // Ownership: the product owns its web views through shared_ptr. Delegates and script-message
 // handlers are held weakly, so a controller that owns its web view and handles its messages makes
 // no cycle; a call to a delegate or handler that is gone is dropped.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -133,6 +134,19 @@ struct WebColor {
     bool operator==(const WebColor&) const = default;
 };
 
+// ---- Pictures -----------------------------------------------------------------------------
+
+// What a web view shows, in device pixels: premultiplied 32-bit ARGB in the machine's byte order
+// (Cairo's ARGB32), `width` x `height` covering the view's frame.
+struct WebPicture {
+    int width = 0;
+    int height = 0;
+    int stride = 0;  // bytes per row
+    std::vector<std::uint8_t> pixels;
+};
+// Answers the picture, or null when there is none.
+using PictureCompletion = std::function<void(std::shared_ptr<const WebPicture>)>;
+
 // ---- The view ------------------------------------------------------------------------------
 
 struct WebViewConfiguration {
@@ -185,6 +199,14 @@ public:
     void setBackgroundColor(const WebColor& color);
     const WebColor& backgroundColor() const { return backgroundColor_; }
 
+    // Takes a picture of the page as the view shows it now and keeps it as picture(); `done` runs
+    // once it is kept (or there is none: no engine, a hidden or empty view). For painters of the
+    // view tree that cannot show the engine's own view (pictures of the screen); the view-tree node
+    // paints the kept picture in place of the page.
+    void takePicture(std::function<void()> done);
+    // The last picture taken; none before the first.
+    const std::shared_ptr<const WebPicture>& picture() const { return picture_; }
+
 protected:
     WebView() = default;
 
@@ -195,6 +217,9 @@ protected:
     virtual void applyHidden() {}
     virtual void applyScrollEnabled() {}
     virtual void applyBackgroundColor() {}
+    // Engine side of takePicture: answers a picture of the page as shown, at once or later, on the
+    // main thread. The default has none.
+    virtual void capturePicture(PictureCompletion completion) { completion(nullptr); }
 
     // Engine side. The page posted `body` to handler `name`: hands it to the live handler of that
     // name and answers whether there was one.
@@ -215,6 +240,7 @@ private:
     bool hidden_ = false;
     bool scrollEnabled_ = true;
     WebColor backgroundColor_ = WebColor::white();
+    std::shared_ptr<const WebPicture> picture_;
 };
 
 // ---- Making web views ----------------------------------------------------------------------

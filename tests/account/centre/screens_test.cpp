@@ -1,6 +1,7 @@
 // The screen catalogue's user centre (portrait only, as it is shown): the tab bar on each tab, an
-// account web page pushed in a tab, and the three forms on their dimming cover. The pictures are
-// for people; the checks here are on the view tree.
+// account web page pushed in a tab, and the three forms on their dimming cover. The web pages are
+// the simulator's, drawn by the real engine. The pictures are for people; the checks here are on
+// the view tree.
 #include <gtest/gtest.h>
 
 #include "account/centre/tn_navigation_controller.h"
@@ -11,6 +12,7 @@
 #include "account/kit/dwo_message.h"
 #include "account/kit/view_extension.h"
 #include "centre_fixture.h"
+#include "support/catalogue_pages.h"
 #include "support/screen_catalogue.h"
 
 namespace screens_test {
@@ -24,6 +26,12 @@ protected:
         ScreenCatalogue::useDeviceProfile(kPortrait);
         centre_test::CentreTest::SetUp();
         TNUserCentre::registerScenes();
+        // The task page signed with the key the simulator checks, so that it shows the tasks.
+        auto settings = AccountSettings::current();
+        const auto shipped = AccountSettings::load();
+        ASSERT_TRUE(shipped.ok());
+        settings.taskPageKey = shipped->taskPageKey;
+        AccountSettings::setCurrentForTesting(settings);
     }
     void write(const std::string& screenClass, const std::string& state) {
         env.runUntilIdle();
@@ -40,6 +48,8 @@ protected:
         window->addSubview(coverView);
         return form;
     }
+
+    test::CataloguePages enginePages;  // over the fixture's recording web views
 };
 
 TEST_F(CentreScreens, TabBarOnEachTab) {

@@ -1,7 +1,9 @@
 // The screen catalogue's sign-in window: each of its three pages under the tabs on the panel over
-// the dimmed game, in both orientations.
+// the dimmed game, and the real-name details page (the simulator's, drawn by the real engine), in
+// both orientations.
 #include <gtest/gtest.h>
 
+#include "support/catalogue_pages.h"
 #include "support/screen_catalogue.h"
 #include "window_fixture.h"
 
@@ -17,6 +19,8 @@ protected:
         ScreenCatalogue::useDeviceProfile(GetParam());
         WindowTest::SetUp();
     }
+
+    test::CataloguePages enginePages;  // over the fixture's recording web views
 };
 
 TEST_P(WindowScreens, EachPage) {

@@ -1,78 +1,24 @@
 // The channel's pop-ups in the screen catalogue, each alone over a game window in both
-// orientations: the consent dialog, the start-up notice (text, page and link bodies), the age
-// notice, the sub-account chooser and the web pay sheet.
+// orientations: the consent dialog, the start-up notice (text and link bodies; the page body is in
+// notice_page_screens_test.cpp), the age notice, the sub-account chooser and the web pay sheet.
 #include <gtest/gtest.h>
 
-#include "channel/channel_settings.h"
-#include "channel/network_manager.h"
 #include "channel/popups/enter_game_view.h"
 #include "channel/popups/init_notice_view.h"
 #include "channel/popups/notice_view.h"
 #include "channel/popups/pay_view.h"
 #include "channel/popups/user_protocol_alert_view.h"
-#include "kit/overlay.h"
-#include "platform/net/url_session.h"
-#include "platform/ui/application.h"
-#include "platform/ui/window.h"
-#include "support/channel_world.h"
-#include "support/loopback_pictures.h"
-#include "support/operator_sim_fixture.h"
-#include "support/overlay_double.h"
-#include "support/recording_web_view.h"
-#include "support/screen_catalogue.h"
-#include "support/test_env.h"
-#include "support/ui_driver.h"
+#include "popups_screens_fixture.h"
 
 namespace {
 
-class PopupsScreensTest : public test::EnvTest {
-protected:
-    void SetUp() override {
-        pages = std::make_unique<test::RecordingWebViewFactory>();
-        KXJHOverlay::install(toasts);
-        SKXJHNetworkManager::setSessionForTesting(plat::URLSession::create({}, "popups-screens"));
-        SKXJHChannelSettings settings{sim.url("/channel"), sim.url("/zone/kexo.php"), kKey};
-        settings.noticeBaseURL = sim.url("/channel");
-        settings.walletIconLeftURL = sim.url("/images/wallet_wechat.png");
-        settings.walletIconRightURL = sim.url("/images/wallet_alipay.png");
-        SKXJHChannelSettings::setForTesting(settings);
-        test::useLoopbackPictures();
-        sim->withState([](opsim::Json& state) { state["channel"] = {{"signKey", kKey}}; });
-    }
-    void TearDown() override {
-        plat::ImageLoader::shared().resetForTesting();
-        pages.reset();
-        plat::Application::shared().resetForTesting();
-    }
-    void screen(plat::InterfaceOrientation o) {
-        plat::Application::shared().resetForTesting();
-        test::ScreenCatalogue::useDeviceProfile(o);
-        window = std::make_shared<plat::Window>(plat::Screen::main().bounds());
-        window->setBackgroundColor(plat::Color::rgb255(29, 53, 87));
-        window->makeKeyAndVisible();
-    }
-    // Lets the pop-up spring in, then pictures it.
-    void picture(const std::string& screenClass, const std::string& state, plat::InterfaceOrientation o) {
-        env.advance(std::chrono::milliseconds(1200));
-        ui.layout();
-        test::ScreenCatalogue::write(screenClass, state, o);
-    }
-
-    static constexpr const char* kKey = "0123456789abcdef0123456789abcdef";
-    test::OperatorSimServer sim;
-    test::UiDriver ui;
-    std::shared_ptr<test::RecordingOverlay> toasts = std::make_shared<test::RecordingOverlay>();
-    std::unique_ptr<test::RecordingWebViewFactory> pages;
-    std::shared_ptr<plat::Window> window;
-    test::ChannelWorld world_;
-};
+using popups_screens::PopupsScreensTest;
 
 TEST_F(PopupsScreensTest, EachPopupInBothOrientations) {
     const plat::Json notices[] = {
         {{"notice_title", "公告"},
          {"notice_type", "1"},
          {"notice_content", "欢迎来到游戏。\n维护时间：每周二 6:00-8:00。"}},
-        {{"notice_title", "公告"}, {"notice_type", "2"}, {"notice_url", sim.url("/zone/kexo.php")}},
         {{"notice_title", "公告"},
          {"notice_type", "3"},
          {"notice_url", plat::Json({{"content", "本周活动已开启，"},
@@ -80,7 +26,7 @@ TEST_F(PopupsScreensTest, EachPopupInBothOrientations) {
                                     {"url", "https://example.invalid/a"}})
                             .dump()}},
     };
-    const char* noticeStates[] = {"text", "page", "link"};
+    const char* noticeStates[] = {"text", "link"};
     for (const auto o : test::ScreenCatalogue::orientations()) {
         SCOPED_TRACE(test::ScreenCatalogue::orientationName(o));
         screen(o);

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -579,6 +581,63 @@ TEST_F(WebKitWebViewTest, AppearanceReachesTheWidgetAndThePage) {
     loadPage(R"(<script>window.webkit.messageHandlers.echo.postMessage("hidden but running")</script>)");
     ASSERT_TRUE(waitForEchoes(1));
     view_->setHidden(false);
+}
+
+// The colour at a point (in frame points) of a picture, as 0xAARRGGBB.
+std::uint32_t pictureColour(const WebPicture& picture, double scale, double x, double y) {
+    std::uint32_t argb = 0;
+    std::memcpy(&argb,
+                picture.pixels.data() + static_cast<std::size_t>(y * scale) * picture.stride +
+                    static_cast<std::size_t>(x * scale) * 4,
+                4);
+    return argb;
+}
+
+// A picture is the engine's drawing of the page at the view's frame, also when the frame has just
+// changed (it waits for GTK to lay the view out); a hidden view has none, and a picture asked of a
+// view that then goes is still answered.
+TEST_F(WebKitWebViewTest, PictureShowsThePageAtTheFrame) {
+    auto* impl = dynamic_cast<WebKitWebViewImpl*>(view_.get());
+    view_->setFrame({0, 0, 200, 120});
+    view_->setHidden(false);
+    loadPage(R"html(<body style="margin: 0; background: rgb(200, 30, 40)">
+        <div style="width: 100px; height: 60px; background: rgb(20, 40, 220)"></div></body>)html");
+    const auto take = [&](WebView& view) {
+        bool done = false;
+        view.takePicture([&] { done = true; });
+        return engine().runUntil([&] { return done; }, "a picture");
+    };
+    ASSERT_TRUE(take(*view_));
+    const int scale = gtk_widget_get_scale_factor(impl->widget());
+    auto picture = view_->picture();
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->width, 200 * scale);
+    EXPECT_EQ(picture->height, 120 * scale);
+    EXPECT_EQ(pictureColour(*picture, scale, 50, 30), 0xFF1428DCu) << "the box";
+    EXPECT_EQ(pictureColour(*picture, scale, 150, 90), 0xFFC81E28u) << "the page";
+
+    view_->setFrame({0, 0, 160, 300});
+    ASSERT_TRUE(take(*view_));
+    picture = view_->picture();
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->width, 160 * scale);
+    EXPECT_EQ(picture->height, 300 * scale);
+    EXPECT_EQ(pictureColour(*picture, scale, 50, 30), 0xFF1428DCu);
+    EXPECT_EQ(pictureColour(*picture, scale, 80, 250), 0xFFC81E28u);
+
+    view_->setHidden(true);
+    ASSERT_TRUE(take(*view_));
+    EXPECT_FALSE(view_->picture());
+    view_->setHidden(false);
+
+    auto gone = makeWebView();
+    gone->setFrame({0, 0, 120, 80});
+    gone->setHidden(false);
+    gone->loadHTMLString("<p>going</p>", engine().server().url("/"));
+    bool answered = false;
+    gone->takePicture([&] { answered = true; });
+    gone.reset();
+    ASSERT_TRUE(engine().runUntil([&] { return answered; }, "the picture of a view that went"));
 }
 
 TEST_F(WebKitWebViewTest, ViewGoneWithWorkPendingIsHarmless) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "account_pages.h"
 #include "account_server.h"
 #include "account_welfare_routes.h"
 #include "platform/foundation/json.h"
@@ -117,12 +118,6 @@ Json shown(const Json& row, const Json& state, const std::string& user, const st
 }
 
 Json envelope(Json page) { return {{"a", 1}, {"b", ""}, {"c", std::move(page)}}; }
-
-std::string reviewPage(const char* title, const std::string& body) {
-    return "<!doctype html><html><head><meta charset=\"utf-8\"><meta name=\"viewport\" content=\"width=device-width\">"
-           "</head><body style=\"font-family:sans-serif;margin:20px\"><h2>" +
-           std::string(title) + "</h2>" + body + "</body></html>";
-}
 
 }  // namespace
 
@@ -242,16 +237,11 @@ void installAccountReviewRoutes(OperatorSim& sim) {
     });
 
     sim.route("account", "GET", base + "Agreement/guide", [](const SimRequest&, Json&) {
-        return SimReply::text(reviewPage("攻略详情", "<p>按每日任务、副本、帮派活动的顺序推进，可最快提升战力。</p>"),
-                              "text/html; charset=utf-8");
-    });
-    sim.route("account", "GET", base + "Agreement/yz", [](const SimRequest&, Json&) {
-        return SimReply::text(reviewPage("评论规则", "<p>请文明发言，优质评论可获得金币奖励。</p>"),
-                              "text/html; charset=utf-8");
-    });
-    sim.route("account", "GET", base + "Agreement/tx", [](const SimRequest&, Json&) {
-        return SimReply::text(reviewPage("用户头衔等级说明", "<p>头衔随充值与活跃度提升。</p>"),
-                              "text/html; charset=utf-8");
+        return SimReply::text(
+            accountWebPage("攻略详情", "新手进阶指南",
+                           "<section class=\"card\"><h2>推进顺序</h2><p>按每日任务、副本、帮派活动的顺序"
+                           "推进，可最快提升战力。</p></section>"),
+            "text/html; charset=utf-8");
     });
 }
 

@@ -8,6 +8,7 @@
 #include <ctime>
 #include <mutex>
 
+#include "account_pages.h"
 #include "operator_sim_helpers.h"
 #include "platform/crypto/base64.h"
 #include "platform/crypto/gzip.h"
@@ -367,24 +368,6 @@ std::string htmlEscape(const std::string& text) {
     return out;
 }
 
-// The look of the user centre's pages: a purple header card and rows on a light page.
-std::string centrePage(const std::string& heading, const std::string& body) {
-    return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><meta name=\"viewport\" content=\"width=device-width\">"
-           "<title>" +
-           heading +
-           "</title><style>"
-           "body{margin:0;font-family:sans-serif;background:#F5F6FA;color:#222}"
-           "h1{margin:0;padding:28px 20px;background:linear-gradient(135deg,#6137E7,#8E6BFF);color:#fff;font-size:22px}"
-           ".who{margin:16px 20px;color:#666}ul{list-style:none;margin:0 16px;padding:0}"
-           "li{display:flex;justify-content:space-between;background:#fff;border-radius:12px;padding:16px;margin-"
-           "bottom:10px}"
-           "li span{color:#6137E7}.btn{display:block;margin:20px "
-           "16px;padding:14px;border-radius:24px;background:#6137E7;"
-           "color:#fff;text-align:center;text-decoration:none}.err{margin:20px;color:#d33}p{margin:12px 20px}"
-           "</style></head><body><h1>" +
-           heading + "</h1>" + body + "</body></html>";
-}
-
 }  // namespace
 
 Json& accountSimState(Json& state) { return accountState(state); }
@@ -575,7 +558,8 @@ void installAccountPart(OperatorSim& sim) {
         const std::string expected = plat::md5Hex(
             "username=" + name + "&appkey=" + (key.is_string() ? key.get<std::string>() : "") + "&logintime=" + time);
         if (!key.is_string() || request.param("sign").value_or("") != expected) {
-            return SimReply::text(centrePage("任务", "<p class=\"err\">签名错误</p>"), "text/html; charset=utf-8", 403);
+            return SimReply::text(accountWebPage("任务", "", "<p class=\"err\">签名错误</p>"),
+                                  "text/html; charset=utf-8", 403);
         }
         const bool known = findUser(account, name) != nullptr;
         std::string body = "<p class=\"who\">" + htmlEscape(name) + (known ? "" : "（未登录）") + "</p>";
@@ -583,7 +567,8 @@ void installAccountPart(OperatorSim& sim) {
             "<ul><li><b>每日登录</b><span>+10 积分</span></li><li><b>完成一次充值</b><span>+50 积分</span></li>"
             "<li><b>邀请好友</b><span>+100 积分</span></li></ul>"
             "<a class=\"btn\" href=\"dorvel://rw\">下载游戏盒子领取奖励</a>";
-        return SimReply::text(centrePage("每日任务", body), "text/html; charset=utf-8");
+        return SimReply::text(accountWebPage("每日任务", "完成任务赚取积分，积分可兑换游戏礼包", body),
+                              "text/html; charset=utf-8");
     });
     sim.route("account", "GET", base + "sdkservicesdk/sdk_kefu_index", [](const SimRequest& request, Json& state) {
         Json& account = accountState(state);
@@ -592,7 +577,8 @@ void installAccountPart(OperatorSim& sim) {
         body += "<ul><li><b>客服QQ</b><span>" + htmlEscape(service.value("b", "")) +
                 "</span></li><li><b>客服电话</b><span>" + htmlEscape(service.value("z", "")) + "</span></li></ul><p>" +
                 htmlEscape(service.value("d", "")) + "</p>";
-        return SimReply::text(centrePage("联系客服", body), "text/html; charset=utf-8");
+        return SimReply::text(accountWebPage("联系客服", "遇到问题？我们随时为您服务", body),
+                              "text/html; charset=utf-8");
     });
     post("login/idcheck", scrambled([](const Json& params, Json& account) -> Json {
              Json* user = findUser(account, textParam(params, "i"));

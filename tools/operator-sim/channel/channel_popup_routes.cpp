@@ -92,6 +92,29 @@ SimReply popupPage(const std::string& text, int status = 200) {
                           "text/html; charset=utf-8", status);
 }
 
+// The page a start-up notice of the page kind shows: this week's update, laid out for a phone in
+// the game's parchment and red.
+constexpr const char* kNoticePage =
+    "<!DOCTYPE html><html lang=\"zh\"><head><meta charset=\"utf-8\">"
+    "<meta name=\"viewport\" content=\"width=device-width,initial-scale=1\"><title>更新公告</title><style>"
+    "*{box-sizing:border-box}"
+    "body{margin:0;font:14px/1.6 'Noto Sans CJK SC',sans-serif;background:#FFF7E8;color:#4A2C12}"
+    "header{margin:0 10px;padding:10px 2px 6px;border-bottom:1px dashed #D9A54A;text-align:center}"
+    "header h1{margin:0;font-size:16px;color:#9B1C14;letter-spacing:2px}"
+    "header p{margin:0;font-size:12px;color:#8A6A45}"
+    "section{margin:8px 10px;padding:6px 10px;background:#fff;border:1px solid #F0D9AE;border-radius:8px}"
+    "h2{margin:0;font-size:14px;color:#B3261E}"
+    "h2:before{content:'◆ ';color:#D9A54A;font-size:11px;vertical-align:1px}"
+    "p,ul{margin:0;font-size:13px}ul{padding-left:18px}"
+    "b{color:#B3261E}"
+    "</style></head><body>"
+    "<header><h1>版本更新公告</h1><p>新版本即将上线，感谢您的支持！</p></header>"
+    "<section><h2>维护时间</h2><p>每周二 6:00-8:00，维护期间无法登录游戏。</p></section>"
+    "<section><h2>更新内容</h2><ul><li>新增坐骑“赤焰麒麟”，可在商城兑换。</li>"
+    "<li>跨服战第三赛季开启。</li><li>优化背包整理与组队匹配。</li></ul></section>"
+    "<section><h2>维护补偿</h2><p>维护结束后全服发放 <b>元宝×200</b>、<b>体力药水×5</b>，请到邮件领取。</p></section>"
+    "</body></html>";
+
 // The pay sheet's wallet icons (36 × 36 discs), as the image storage host serves them.
 constexpr const char* kWeChatIcon =
     "iVBORw0KGgoAAAANSUhEUgAAACQAAAAkCAYAAADhAJiYAAAAcklEQVR42u3YyQ0AIQxDUW6I/"
@@ -123,6 +146,9 @@ void installChannelPopupRoutes(OperatorSim& sim) {
         if (notice.is_null()) return codedReply(201, "暂无公告", Json::array());
         return codedReply(200, "success", notice);
     });
+
+    sim.route("channel", "GET", "/notice/page",
+              [](const SimRequest&, Json&) { return SimReply::text(kNoticePage, "text/html; charset=utf-8"); });
 
     sim.route("channel", "GET", "/usertrumpet/index", [](const SimRequest& request, Json& state) {
         if (auto problem = channelIdentityProblem(request)) return codedReply(401, *problem, Json::array());

@@ -4,6 +4,7 @@
 // the wallet icons of the image storage host (prefix "/images").
 //
 //   GET  /channel/notice/index?game_id&platform_id   age notice: {"code": 200, "data": {"title", "content"}}
+//   GET  /channel/notice/page                       a start-up notice's page (this week's update)
 //   GET  /channel/usertrumpet/index?game_id&plat_id  sub-accounts: {"code": 200, "data": [...]}
 //   GET  /channel/pay/index?order_id&pay_type&random&sign
 //        the web pay page, signed md5(order_id + pay_type + random + channel key); a page whose
@@ -14,7 +15,8 @@
 //        the checkout: needs a "Referer" and a "redirect_url"; then goes to "weixin://wap/pay?..."
 //        and, unless told otherwise, counts the order as paid.
 //   GET  /images/wallet_wechat.png, /images/wallet_alipay.png   the pay sheet's wallet icons
-// The channel GET routes require the SDK identity headers (answered code 401 otherwise).
+// The channel GET routes that answer JSON require the SDK identity headers (answered code 401
+// otherwise).
 //
 // State under "channel" (every member optional):
 //   {"signKey": "...",                        // else the client's settings file (channel.json)

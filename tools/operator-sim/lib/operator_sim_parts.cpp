@@ -1,5 +1,6 @@
 #include "operator_sim_parts.h"
 
+#include "account_pages.h"
 #include "account_pay_order_routes.h"
 #include "account_pay_routes.h"
 #include "account_play_time_routes.h"
@@ -22,6 +23,7 @@ void installProductParts(OperatorSim& sim) {
     // The channel, account and props endpoints are added part by part.
     installChannelPart(sim);
     installAccountPart(sim);
+    installAccountPageRoutes(sim);
     installChannelPopupRoutes(sim);
     installPropsPart(sim);
     installPropsActivities(sim);
