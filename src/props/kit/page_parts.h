@@ -73,10 +73,11 @@ inline plat::AttributedString patternTitle(const std::string& text, const char* 
 }
 
 // Queued after the bind, as the base's daily gift update always runs: the state of `taken` at
-// its frame, brought to the front when taken (or always, when asked).
-inline void queueDayGift(KXJHActivityPageCell& page, std::int64_t taken, const plat::Rect& frame, bool frontAlways) {
-    plat::onMainIfAlive(&page, [taken, frame, frontAlways](KXJHActivityPageCell& self) {
-        self.showDayGift(taken, frame);
+// the base's frame for it, brought to the front when taken (or always, when asked).
+inline void queueDayGift(KXJHActivityPageCell& page, std::int64_t taken, bool frontAlways) {
+    plat::onMainIfAlive(&page, [taken, frontAlways](KXJHActivityPageCell& self) {
+        const kxjh_layout::DayGiftFrames& frames = self.dayGiftFrames();
+        self.showDayGift(taken, taken != 0 ? frames.taken : frames.open);
         if (taken == 0 && !frontAlways) return;
         auto button = self.dayGiftImage();
         if (auto parent = button->superview()) parent->bringSubviewToFront(button.get());

@@ -9,7 +9,6 @@
 #include "platform/ui/image.h"
 #include "props/activities/cabinet/cabinet_logic.h"
 #include "props/frame/content_controllers.h"
-#include "props/frame/page_layout.h"
 #include "props/kit/page_parts.h"
 
 namespace {
@@ -60,12 +59,11 @@ void wireTierButtons(Page& page) {
 // Binds the model of "11": the daily gift, then either the ended notice or the items, the
 // selection and the countdowns. `showPanels` shows or hides what lists and details the items.
 template <class Page>
-void bindCabinet(Page& page, const KXJHActivityData& data, const plat::Rect& dayGift, const plat::Rect& dayGiftTaken,
-                 const std::function<void(bool)>& showPanels) {
+void bindCabinet(Page& page, const KXJHActivityData& data, const std::function<void(bool)>& showPanels) {
     const auto it = data.find(kCabinetActivity);
     page.model = it != data.end() ? activityModelAs<KXResourcesPropsModel>(it->second) : nullptr;
     const std::int64_t taken = page.model ? page.model->day_gift_get : 0;
-    kxjh_page::queueDayGift(page, taken, taken != 0 ? dayGiftTaken : dayGift, false);
+    kxjh_page::queueDayGift(page, taken, false);
 
     const auto& list = KXJHActivationTiers(page.model.get());
     const auto* selected = page.selectedButton();
@@ -123,7 +121,6 @@ std::shared_ptr<RPList> selectButton(Page& page, const std::shared_ptr<KXJHResou
 
 // Where each piece of a twin lies, in design units of its own canvas.
 struct KXJHCabinetLayout {
-    plat::Rect dayGift, dayGiftTaken;
     // The item buttons, in their parent (the page art or the list).
     std::vector<plat::Rect> items;
     KXJHTierButtons::Style buttons;
@@ -134,8 +131,6 @@ struct KXJHCabinetLayout {
 namespace {
 
 const KXJHCabinetLayout kCabinetLandscape{
-    .dayGift = kxjh_layout::kMallDayGiftLandscape.open,
-    .dayGiftTaken = kxjh_layout::kMallDayGiftLandscape.taken,
     .items = {{18, 7, 98, 105}, {126, 7, 98, 105}, {18, 117, 98, 105}, {126, 117, 98, 105}},
     .buttons =
         {.activity = kCabinetActivity, .artFolder = "mall", .titleSize = 11, .countSize = 10, .styledTitles = false},
@@ -146,8 +141,6 @@ const KXJHCabinetLayout kCabinetLandscape{
 };
 
 const KXJHCabinetLayout kCabinetPortrait{
-    .dayGift = kxjh_layout::kMallDayGiftPortrait.open,
-    .dayGiftTaken = kxjh_layout::kMallDayGiftPortrait.taken,
     .items = {{0, 0, 98, 95}, {0, 95, 98, 95}, {0, 190, 98, 95}, {0, 285, 98, 95}},
     .buttons = {.activity = kCabinetActivity,
                 .artFolder = "portrait",
@@ -259,7 +252,7 @@ void KXJHCabinetPage<Base>::binDataWithEvent(const std::string& event, const KXJ
         const auto found = it != data.end() ? activityModelAs<KXResourcesPropsModel>(it->second) : nullptr;
         this->topTipLabel()->setText(found ? found->rule_1 : std::string());
     }
-    bindCabinet(*this, data, layout_.dayGift, layout_.dayGiftTaken, [this](bool shown) {
+    bindCabinet(*this, data, [this](bool shown) {
         if (leftBg) leftBg->setHidden(!shown);
         descBg->setHidden(!shown);
         // The rule text lies outside the panel: an ended cabinet shows no earlier item's rule.
@@ -314,7 +307,7 @@ void KXJHCabinetPage<Base>::tapResourcePropsView(const std::shared_ptr<KXJHResou
 
 template <class Base>
 void KXJHCabinetPage<Base>::dayGiftImageClick() {
-    if (model) this->claimDayGift(model->menu_id, layout_.dayGiftTaken);
+    if (model) this->claimDayGift(model->menu_id, this->dayGiftFrames().taken);
 }
 
 template class KXJHCabinetPage<KXPropsRightBaseCell>;

@@ -12,7 +12,6 @@
 #include "props/activities/cabinet/cabinet_pages.h"
 #include "props/frame/content_controllers.h"
 #include "props/frame/mall_fonts.h"
-#include "props/frame/page_layout.h"
 #include "props/kit/page_parts.h"
 
 namespace {
@@ -179,7 +178,6 @@ void KXPorSponsorItemsCell::bindWithModel(const std::shared_ptr<RPList>& tier) {
 
 // Where each piece of a twin lies, in design units of its own canvas.
 struct KXJHSponsorLayout {
-    plat::Rect dayGift, dayGiftTaken;
     // Landscape: the strip of tier views; portrait: the table of tier rows.
     plat::Rect tiers;
 };
@@ -187,13 +185,9 @@ struct KXJHSponsorLayout {
 namespace {
 
 const KXJHSponsorLayout kSponsorLandscape{
-    .dayGift = kxjh_layout::kMallDayGiftLandscape.open,
-    .dayGiftTaken = kxjh_layout::kMallDayGiftLandscape.taken,
     .tiers = {15, 88, 445, 226},
 };
 const KXJHSponsorLayout kSponsorPortrait{
-    .dayGift = kxjh_layout::kMallDayGiftPortrait.open,
-    .dayGiftTaken = kxjh_layout::kMallDayGiftPortrait.taken,
     .tiers = {40, 2, 300, 380},
 };
 
@@ -240,7 +234,7 @@ void KXJHSponsorPage<Base>::binDataWithEvent(const std::string& event, const KXJ
     if (event != kSponsorActivity) return;
     model_ = modelIn(data);
     const std::int64_t taken = model_ ? model_->day_gift_get : 0;
-    kxjh_page::queueDayGift(*this, taken, taken != 0 ? layout_.dayGiftTaken : layout_.dayGift, false);
+    kxjh_page::queueDayGift(*this, taken, false);
     if constexpr (Base::kIsLandscape) {
         this->topTipLabel()->setText(model_ ? model_->rule_1 : std::string());
         ruleContent->setText(model_ ? model_->rule_2 : std::string());
@@ -269,7 +263,7 @@ void KXJHSponsorPage<Base>::binDataWithEvent(const std::string& event, const KXJ
 
 template <class Base>
 void KXJHSponsorPage<Base>::dayGiftImageClick() {
-    if (model_) this->claimDayGift(model_->menu_id, layout_.dayGiftTaken);
+    if (model_) this->claimDayGift(model_->menu_id, this->dayGiftFrames().taken);
 }
 
 template class KXJHSponsorPage<KXPropsRightBaseCell>;

@@ -31,7 +31,6 @@ const std::vector<std::shared_ptr<TCList>>& tiersOf(const KXTotalChargeModel* mo
 
 // Where each piece of a twin lies, in design units of its own canvas.
 struct KXJHTotalChargeLayout {
-    plat::Rect dayGiftOpen, dayGiftTaken;
     // The daily gift comes to the front even when open.
     bool dayGiftFront;
     plat::Rect moneyBg, captionLabel;
@@ -45,8 +44,6 @@ struct KXJHTotalChargeLayout {
 namespace {
 
 const KXJHTotalChargeLayout kLandscape{
-    .dayGiftOpen = kxjh_layout::kGiftDayGiftLandscape.open,
-    .dayGiftTaken = kxjh_layout::kGiftDayGiftLandscape.taken,
     .dayGiftFront = false,
     .moneyBg = {321, 76, 159, 20},
     .captionLabel = {0, 0, 149, 20},
@@ -57,8 +54,6 @@ const KXJHTotalChargeLayout kLandscape{
 };
 
 const KXJHTotalChargeLayout kPortrait{
-    .dayGiftOpen = kxjh_layout::kGiftDayGiftPortrait.open,
-    .dayGiftTaken = kxjh_layout::kGiftDayGiftPortrait.taken,
     .dayGiftFront = true,
     .moneyBg = {185, 34, 159, 16},
     .captionLabel = {0, 0, 157, 16},
@@ -220,8 +215,7 @@ void KXJHTotalChargePage<Base>::binDataWithEvent(const std::string& event, const
     } else {
         kxjh_page::showTexts<Base>(*this, model.rule_1, model.title, "", false);
     }
-    kxjh_page::queueDayGift(*this, model.day_gift_get,
-                            model.day_gift_get != 0 ? layout_.dayGiftTaken : layout_.dayGiftOpen, layout_.dayGiftFront);
+    kxjh_page::queueDayGift(*this, model.day_gift_get, layout_.dayGiftFront);
     if constexpr (Base::kIsLandscape) {
         auto title = this->titleLabel();
         const plat::Size size = plat::boundingSize(model.title, title->font(), {0, 0}, true);
@@ -390,7 +384,7 @@ void KXJHTotalChargePage<Base>::chooseTier(long index) requires(!Base::kIsLandsc
 
 template <class Base>
 void KXJHTotalChargePage<Base>::dayGiftImageClick() {
-    if (tcmodel_) this->claimDayGift(tcmodel_->menu_id, layout_.dayGiftTaken);
+    if (tcmodel_) this->claimDayGift(tcmodel_->menu_id, this->dayGiftFrames().taken);
 }
 
 template class KXJHTotalChargePage<KXRightViewCell>;

@@ -83,7 +83,6 @@ void armCountdowns(KXJHActivityPageCell& page, const std::string& menuId,
 
 // Where each piece of a twin lies, in design units of its own canvas.
 struct KXJHPrivilegeLayout {
-    plat::Rect dayGiftOpen, dayGiftTaken;
     // Landscape: the prize panel; portrait: the tier panel's pane.
     plat::Rect contentBg;
     double paneX, paneWidth;
@@ -101,8 +100,6 @@ struct KXJHPrivilegeLayout {
 namespace {
 
 const KXJHPrivilegeLayout kLandscape{
-    .dayGiftOpen = kxjh_layout::kGiftDayGiftLandscape.open,
-    .dayGiftTaken = kxjh_layout::kGiftDayGiftLandscape.taken,
     .contentBg = {15, 140, 474, 227},
     .paneX = 0,
     .paneWidth = 0,
@@ -119,8 +116,6 @@ const KXJHPrivilegeLayout kLandscape{
 };
 
 const KXJHPrivilegeLayout kPortrait{
-    .dayGiftOpen = kxjh_layout::kGiftDayGiftPortrait.open,
-    .dayGiftTaken = kxjh_layout::kGiftDayGiftPortrait.taken,
     .contentBg = {},
     .paneX = 50,
     .paneWidth = 270,
@@ -415,8 +410,7 @@ void KXJHPrivilegePage<Base>::binDataWithEvent(const std::string& event, const K
         kxjh_page::showTexts<Base>(*this, model->rule_1, model->title, model->rule_2, false);
         if (KXJHActivityNumber(model->menu_id) == 4) this->bottomTipLabel()->setFrame(this->s(layout_.rule));
     }
-    kxjh_page::queueDayGift(*this, model->day_gift_get,
-                            model->day_gift_get != 0 ? layout_.dayGiftTaken : layout_.dayGiftOpen, true);
+    kxjh_page::queueDayGift(*this, model->day_gift_get, true);
 
     const auto& tiers = tiersOf(*model);
     const bool ended = tiers.empty();
@@ -531,7 +525,7 @@ void KXJHPrivilegePage<Base>::ChargebtnClick() requires Base::kIsLandscape {
 
 template <class Base>
 void KXJHPrivilegePage<Base>::dayGiftImageClick() {
-    if (propsmodel_) this->claimDayGift(propsmodel_->menu_id, layout_.dayGiftTaken);
+    if (propsmodel_) this->claimDayGift(propsmodel_->menu_id, this->dayGiftFrames().taken);
 }
 
 template <class Base>

@@ -9,7 +9,6 @@
 #include "platform/ui/text_engine.h"
 #include "props/activities/purchase/pack_rows.h"
 #include "props/frame/content_controllers.h"
-#include "props/frame/page_layout.h"
 #include "props/kit/page_parts.h"
 
 // What the four pages differ in (design points, scaled by the page's factor).
@@ -24,8 +23,6 @@ struct KXJHPackListLayout {
     plat::Rect bottomBar;
     plat::Rect nolist;
     bool sizeTitleToText;  // the level-limited landscape page
-    plat::Rect dayGiftOpen;
-    plat::Rect dayGiftTaken;
 };
 
 namespace {
@@ -49,8 +46,6 @@ const KXJHPackListLayout kLimitLandscape{
     .bottomBar = {150, 341, 217, 8},
     .nolist = {150, 180, 480, 46},
     .sizeTitleToText = true,
-    .dayGiftOpen = kxjh_layout::kGiftDayGiftLandscape.open,
-    .dayGiftTaken = kxjh_layout::kGiftDayGiftLandscape.taken,
 };
 const KXJHPackListLayout kLimitPortrait{
     .activityId = "7",
@@ -63,8 +58,6 @@ const KXJHPackListLayout kLimitPortrait{
     .bottomBar = {75, 460, 217, 8},
     .nolist = {80, 220, 260, 46},
     .sizeTitleToText = false,
-    .dayGiftOpen = kxjh_layout::kGiftDayGiftPortrait.open,
-    .dayGiftTaken = kxjh_layout::kGiftDayGiftPortrait.taken,
 };
 const KXJHPackListLayout kBillLandscape{
     .activityId = "18",
@@ -77,8 +70,6 @@ const KXJHPackListLayout kBillLandscape{
     .bottomBar = {},
     .nolist = {150, 180, 480, 46},
     .sizeTitleToText = false,
-    .dayGiftOpen = kxjh_layout::kGiftDayGiftLandscape.open,
-    .dayGiftTaken = kxjh_layout::kGiftDayGiftLandscape.taken,
 };
 const KXJHPackListLayout kBillPortrait{
     .activityId = "18",
@@ -91,8 +82,6 @@ const KXJHPackListLayout kBillPortrait{
     .bottomBar = {},
     .nolist = {80, 220, 260, 46},
     .sizeTitleToText = false,
-    .dayGiftOpen = kxjh_layout::kGiftDayGiftPortrait.open,
-    .dayGiftTaken = kxjh_layout::kGiftDayGiftPortrait.taken,
 };
 
 }  // namespace
@@ -162,8 +151,7 @@ void KXJHPackListPage<Base>::binDataWithEvent(const std::string& event, const KX
 
     if (model_) {
         const std::int64_t taken = model_->day_gift_get;
-        kxjh_page::queueDayGift(*this, taken, taken != 0 ? layout_.dayGiftTaken : layout_.dayGiftOpen,
-                                !Base::kIsLandscape);
+        kxjh_page::queueDayGift(*this, taken, !Base::kIsLandscape);
     }
     showTexts(shown);
 
@@ -180,7 +168,7 @@ void KXJHPackListPage<Base>::binDataWithEvent(const std::string& event, const KX
 template <class Base>
 void KXJHPackListPage<Base>::dayGiftImageClick() {
     if (!model_) return;
-    this->claimDayGift(model_->menu_id, layout_.dayGiftTaken);
+    this->claimDayGift(model_->menu_id, this->dayGiftFrames().taken);
 }
 
 template <class Base>

@@ -12,7 +12,6 @@
 #include "props/activities/purchase/pack_list_page.h"
 #include "props/activities/purchase/time_limit_rows.h"
 #include "props/frame/content_controllers.h"
-#include "props/frame/page_layout.h"
 #include "props/frame/pop_classes.h"
 #include "props/kit/page_parts.h"
 #include "props/kit/remaining_time.h"
@@ -22,8 +21,6 @@ struct KXJHTimeLimitLayout {
     bool landscape;
     plat::Rect countLabel;
     plat::Rect tableView;  // landscape: under the rule label, from the title's left line
-    plat::Rect dayGiftOpen;
-    plat::Rect dayGiftTaken;
 };
 
 namespace {
@@ -37,15 +34,11 @@ const KXJHTimeLimitLayout kLandscape{
     .landscape = true,
     .countLabel = {280, 65, 200, 25},
     .tableView = {},
-    .dayGiftOpen = kxjh_layout::kGiftDayGiftLandscape.open,
-    .dayGiftTaken = kxjh_layout::kGiftDayGiftLandscape.taken,
 };
 const KXJHTimeLimitLayout kPortrait{
     .landscape = false,
     .countLabel = {190, 28, 158, 30},
     .tableView = {22, 95, 325, 382},
-    .dayGiftOpen = kxjh_layout::kGiftDayGiftPortrait.open,
-    .dayGiftTaken = kxjh_layout::kGiftDayGiftPortrait.taken,
 };
 
 }  // namespace
@@ -112,7 +105,7 @@ void KXJHTimeLimitPage<Base>::binDataWithEvent(const std::string& event, const K
     timeLimitModel_ = model;
 
     const std::int64_t taken = model->day_gift_get;
-    kxjh_page::queueDayGift(*this, taken, taken != 0 ? layout_.dayGiftTaken : layout_.dayGiftOpen, true);
+    kxjh_page::queueDayGift(*this, taken, true);
 
     showTexts(*model);
 
@@ -136,7 +129,7 @@ void KXJHTimeLimitPage<Base>::binDataWithEvent(const std::string& event, const K
 template <class Base>
 void KXJHTimeLimitPage<Base>::dayGiftImageClick() {
     if (!timeLimitModel_) return;
-    this->claimDayGift(timeLimitModel_->menu_id, layout_.dayGiftTaken);
+    this->claimDayGift(timeLimitModel_->menu_id, this->dayGiftFrames().taken);
 }
 
 template <class Base>

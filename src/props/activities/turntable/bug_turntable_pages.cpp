@@ -265,7 +265,7 @@ template <class Base>
 void KXJHBugTurntablePage<Base>::binDataWithEvent(const std::string& event, const KXJHActivityData& data) {
     PLAT_REQUIRE_MAIN_THREAD();
     // The daily free gift is never offered here: always taken, never answering.
-    this->showDayGift(1, kLandscape ? plat::Rect{440, 305, 68, 55} : plat::Rect{307, 390, 68, 55});
+    this->showDayGift(1, this->dayGiftFrames().taken);
     auto gift = this->dayGiftImage();
     if (auto parent = gift->superview()) parent->bringSubviewToFront(gift.get());
     if (event != kActivity) return;

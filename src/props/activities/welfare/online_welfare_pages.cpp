@@ -11,7 +11,6 @@
 #include "platform/ui/image.h"
 #include "platform/ui/scroll_view.h"
 #include "props/frame/mall_fonts.h"
-#include "props/frame/page_layout.h"
 #include "props/kit/page_helpers.h"
 #include "props/kit/page_parts.h"
 
@@ -30,7 +29,8 @@ struct KXJHOnlineGridLayout {
     plat::Rect strip, corner;
     double columnX0, columnWidth;
     plat::Rect whiteRule, table;
-    plat::Rect dayOpen, dayTaken, dayClaimed;
+    // Where the daily gift sits right after a claim, when not at its taken frame.
+    std::optional<plat::Rect> dayGiftClaimed;
 };
 
 namespace {
@@ -49,9 +49,7 @@ const KXJHOnlineGridLayout kLandscapePage{
     .columnWidth = 64,
     .whiteRule = {20, 168, 460, 2},
     .table = {20, 170, 460, 197},
-    .dayOpen = kxjh_layout::kGiftDayGiftLandscape.open,
-    .dayTaken = kxjh_layout::kGiftDayGiftLandscape.taken,
-    .dayClaimed = kxjh_layout::kGiftDayGiftLandscape.taken,
+    .dayGiftClaimed = std::nullopt,
 };
 const KXJHOnlineGridLayout kPortraitPage{
     .landscape = false,
@@ -67,9 +65,7 @@ const KXJHOnlineGridLayout kPortraitPage{
     .columnWidth = 50,
     .whiteRule = {22, 115, 325, 2},
     .table = {22, 117, 325, 348},
-    .dayOpen = kxjh_layout::kGiftDayGiftPortrait.open,
-    .dayTaken = kxjh_layout::kGiftDayGiftPortrait.taken,
-    .dayClaimed = {307, 470, 68, 55},
+    .dayGiftClaimed = plat::Rect{307, 470, 68, 55},
 };
 
 template <class Base>
@@ -201,7 +197,7 @@ void KXJHOnlineWelfarePage<Base>::binDataWithEvent(const std::string& event, con
     const auto it = data.find(event);
     otmodel_ = it != data.end() ? activityModelAs<KXOnlineTimeModel>(it->second) : nullptr;
     const KXOnlineTimeModel model = otmodel_ ? *otmodel_ : KXOnlineTimeModel{};
-    kxjh_page::queueDayGift(*this, model.day_gift_get, model.day_gift_get != 0 ? L.dayTaken : L.dayOpen, !L.landscape);
+    kxjh_page::queueDayGift(*this, model.day_gift_get, !L.landscape);
     kxjh_page::showTexts<Base>(*this, model.rule_1, model.title, model.rule_2, L.landscape);
     // The notice goes again when rows come back, rather than staying over the grid.
     this->showActivityEnded(!grid_->show(model.menu_info.get()));
@@ -217,7 +213,9 @@ void KXJHOnlineWelfarePage<Base>::claimRow(const std::shared_ptr<OTMenu_InfoList
 
 template <class Base>
 void KXJHOnlineWelfarePage<Base>::dayGiftImageClick() {
-    if (otmodel_) this->claimDayGift(otmodel_->menu_id, onlineLayoutOf<Base>().dayClaimed);
+    if (otmodel_)
+        this->claimDayGift(otmodel_->menu_id,
+                           onlineLayoutOf<Base>().dayGiftClaimed.value_or(this->dayGiftFrames().taken));
 }
 
 template class KXJHOnlineWelfarePage<KXRightViewCell>;
