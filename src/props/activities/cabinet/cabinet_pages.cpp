@@ -166,6 +166,14 @@ const std::shared_ptr<KXJHResourceItemButton>* KXJHCabinetState::selectedButton(
     return it == welfarecellArray.end() ? nullptr : &*it;
 }
 
+std::vector<std::shared_ptr<KXPorPropsBtn>> KXJHCabinetState::tiles(const plat::ScrollView& grid) {
+    std::vector<std::shared_ptr<KXPorPropsBtn>> out;
+    for (const auto& v : grid.subviews()) {
+        if (auto tile = std::dynamic_pointer_cast<KXPorPropsBtn>(v)) out.push_back(tile);
+    }
+    return out;
+}
+
 // ---- Pages -----------------------------------------------------------------------------------
 
 template <class Base>
@@ -282,10 +290,8 @@ void KXJHCabinetPage<Base>::tapResourcePropsView(const std::shared_ptr<KXJHResou
         this->bottomTips()->setText(item->rule_content);
 
         auto fillGrid = [this](plat::ScrollView& grid, const std::vector<std::shared_ptr<Items>>& records) {
-            const auto old = grid.subviews();
-            for (const auto& v : old) {
-                if (std::dynamic_pointer_cast<KXPorPropsBtn>(v)) v->removeFromSuperview();
-            }
+            for (const auto& tile : tiles(grid))
+                tile->removeFromSuperview();
             for (std::size_t j = 0; j < records.size(); ++j) {
                 auto tile = std::make_shared<KXPorPropsBtn>(
                     this->s(plat::Rect{52.0 * static_cast<double>(j % 3), 65.0 * static_cast<double>(j / 3), 52, 65}));
@@ -312,14 +318,3 @@ void KXJHCabinetPage<Base>::dayGiftImageClick() {
 
 template class KXJHCabinetPage<KXPropsRightBaseCell>;
 template class KXJHCabinetPage<KXPorContentMallCell>;
-
-KXPorResourceCabinetCell::KXPorResourceCabinetCell(std::string reuseIdentifier)
-    : KXJHCabinetPage<KXPorContentMallCell>(std::move(reuseIdentifier)) {}
-
-std::vector<std::shared_ptr<KXPorPropsBtn>> KXPorResourceCabinetCell::tiles(const plat::ScrollView& grid) {
-    std::vector<std::shared_ptr<KXPorPropsBtn>> out;
-    for (const auto& v : grid.subviews()) {
-        if (auto tile = std::dynamic_pointer_cast<KXPorPropsBtn>(v)) out.push_back(tile);
-    }
-    return out;
-}

@@ -193,6 +193,42 @@ const KXJHSponsorLayout kSponsorPortrait{
 
 }  // namespace
 
+// The portrait page's tier rows: its table's source and delegate, reading the page's tiers.
+class KXJHSponsorRows final : public plat::TableViewDataSource,
+                              public plat::TableViewDelegate,
+                              public std::enable_shared_from_this<KXJHSponsorRows> {
+public:
+    using Page = KXJHSponsorPage<KXPorContentMallCell>;
+    explicit KXJHSponsorRows(Page& page) : page_(std::static_pointer_cast<Page>(page.weak_from_this().lock())) {}
+
+    long numberOfRowsInSection(plat::TableView&, long) override {
+        const auto page = page_.lock();
+        return page ? static_cast<long>(page->welfarecellArray.size()) : 0;
+    }
+    std::optional<double> heightForRowAtIndexPath(plat::TableView&, plat::IndexPath) override {
+        const auto page = page_.lock();
+        return page ? std::optional<double>(page->s(120)) : std::nullopt;
+    }
+    std::shared_ptr<plat::TableViewCell> cellForRowAtIndexPath(plat::TableView& table, plat::IndexPath path) override;
+
+private:
+    std::weak_ptr<Page> page_;
+};
+
+std::shared_ptr<plat::TableViewCell> KXJHSponsorRows::cellForRowAtIndexPath(plat::TableView& table,
+                                                                            plat::IndexPath path) {
+    auto row =
+        std::dynamic_pointer_cast<KXPorSponsorItemsCell>(table.dequeueReusableCell("KXPorSponsorItemsCell", path));
+    const auto page = page_.lock();
+    const auto index = static_cast<std::size_t>(path.row);
+    if (!row || !page || index >= page->welfarecellArray.size()) return row;
+    // A row scrolled back in goes on with its tier's time instead of starting it again.
+    row->tierButtons->shareClock(page->clock_);
+    row->bindWithModel(page->welfarecellArray[index]);
+    wireTier(*page, *row);
+    return row;
+}
+
 template <class Base>
 KXJHSponsorPage<Base>::KXJHSponsorPage(std::string reuseIdentifier)
     : Base(std::move(reuseIdentifier)), layout_(Base::kIsLandscape ? kSponsorLandscape : kSponsorPortrait) {}
@@ -219,9 +255,9 @@ void KXJHSponsorPage<Base>::drawIt() {
             welfarecellArray.push_back(view);
         }
     } else {
-        auto& page = static_cast<KXPorSponsorVIPPropsCell&>(*this);
+        rows_ = std::make_shared<KXJHSponsorRows>(*this);
         tableView = kxjh_page::makePackTable(
-            page, this->s(120), [](const std::string& id) { return std::make_shared<KXPorSponsorItemsCell>(id); },
+            *rows_, this->s(120), [](const std::string& id) { return std::make_shared<KXPorSponsorItemsCell>(id); },
             "KXPorSponsorItemsCell", 120);
         tableView->setFrame(this->s(layout_.tiers));
         content->addSubview(tableView);
@@ -268,22 +304,6 @@ void KXJHSponsorPage<Base>::dayGiftImageClick() {
 
 template class KXJHSponsorPage<KXPropsRightBaseCell>;
 template class KXJHSponsorPage<KXPorContentMallCell>;
-
-KXPorSponsorVIPPropsCell::KXPorSponsorVIPPropsCell(std::string reuseIdentifier)
-    : KXJHSponsorPage<KXPorContentMallCell>(std::move(reuseIdentifier)) {}
-
-std::shared_ptr<plat::TableViewCell> KXPorSponsorVIPPropsCell::cellForRowAtIndexPath(plat::TableView& table,
-                                                                                     plat::IndexPath path) {
-    auto row =
-        std::dynamic_pointer_cast<KXPorSponsorItemsCell>(table.dequeueReusableCell("KXPorSponsorItemsCell", path));
-    const auto index = static_cast<std::size_t>(path.row);
-    if (!row || index >= welfarecellArray.size()) return row;
-    // A row scrolled back in goes on with its tier's time instead of starting it again.
-    row->tierButtons->shareClock(clock_);
-    row->bindWithModel(welfarecellArray[index]);
-    wireTier(*this, *row);
-    return row;
-}
 
 // ---- Registration ----------------------------------------------------------------------------------
 

@@ -35,60 +35,72 @@ std::shared_ptr<plat::TableViewCell> makeRow(const std::string& id) {
 constexpr const char* kLevelTooLow = "等级尚未达到，无法激活礼包。";
 constexpr const char* kNoPacks = "暂无礼包。";
 
-const KXJHPackListLayout kLimitLandscape{
-    .activityId = "7",
-    .rowClass = "KXLimitBuyChildCell",
-    .makeRow = &makeRow<KXLimitBuyChildCell>,
-    .emptyText = kLevelTooLow,
-    .rowHeight = 105,
-    .tableView = {0, 130, 465, 207},
-    .bottomArt = "ZIDUDIRE.bundle/gifts/limitbuy_bottombg",
-    .bottomBar = {150, 341, 217, 8},
-    .nolist = {150, 180, 480, 46},
-    .sizeTitleToText = true,
-};
-const KXJHPackListLayout kLimitPortrait{
-    .activityId = "7",
-    .rowClass = "KXPorLimitBuyChildCell",
-    .makeRow = &makeRow<KXPorLimitBuyChildCell>,
-    .emptyText = kLevelTooLow,
-    .rowHeight = 96,
-    .tableView = {25, 95, 335, 360},
-    .bottomArt = "ZIDUDIRE.bundle/portrait/limitbuy_bottombg",
-    .bottomBar = {75, 460, 217, 8},
-    .nolist = {80, 220, 260, 46},
-    .sizeTitleToText = false,
-};
-const KXJHPackListLayout kBillLandscape{
-    .activityId = "18",
-    .rowClass = "KXJHLargeBillChildCell",
-    .makeRow = &makeRow<KXJHLargeBillChildCell>,
-    .emptyText = kNoPacks,
-    .rowHeight = 130,
-    .tableView = {0, 130, 465, 237},
-    .bottomArt = nullptr,
-    .bottomBar = {},
-    .nolist = {150, 180, 480, 46},
-    .sizeTitleToText = false,
-};
-const KXJHPackListLayout kBillPortrait{
-    .activityId = "18",
-    .rowClass = "KXJHPorLargeBillChildCell",
-    .makeRow = &makeRow<KXJHPorLargeBillChildCell>,
-    .emptyText = kNoPacks,
-    .rowHeight = 128,
-    .tableView = {25, 95, 335, 370},
-    .bottomArt = nullptr,
-    .bottomBar = {},
-    .nolist = {80, 220, 260, 46},
-    .sizeTitleToText = false,
-};
-
 }  // namespace
 
+struct KXJHPackKind {
+    KXJHPackListLayout landscape, portrait;
+};
+
+const KXJHPackKind kKXJHLimitBuyPacks{
+    .landscape =
+        {
+            .activityId = "7",
+            .rowClass = "KXLimitBuyChildCell",
+            .makeRow = &makeRow<KXLimitBuyChildCell>,
+            .emptyText = kLevelTooLow,
+            .rowHeight = 105,
+            .tableView = {0, 130, 465, 207},
+            .bottomArt = "ZIDUDIRE.bundle/gifts/limitbuy_bottombg",
+            .bottomBar = {150, 341, 217, 8},
+            .nolist = {150, 180, 480, 46},
+            .sizeTitleToText = true,
+        },
+    .portrait =
+        {
+            .activityId = "7",
+            .rowClass = "KXPorLimitBuyChildCell",
+            .makeRow = &makeRow<KXPorLimitBuyChildCell>,
+            .emptyText = kLevelTooLow,
+            .rowHeight = 96,
+            .tableView = {25, 95, 335, 360},
+            .bottomArt = "ZIDUDIRE.bundle/portrait/limitbuy_bottombg",
+            .bottomBar = {75, 460, 217, 8},
+            .nolist = {80, 220, 260, 46},
+            .sizeTitleToText = false,
+        },
+};
+const KXJHPackKind kKXJHLargeBillPacks{
+    .landscape =
+        {
+            .activityId = "18",
+            .rowClass = "KXJHLargeBillChildCell",
+            .makeRow = &makeRow<KXJHLargeBillChildCell>,
+            .emptyText = kNoPacks,
+            .rowHeight = 130,
+            .tableView = {0, 130, 465, 237},
+            .bottomArt = nullptr,
+            .bottomBar = {},
+            .nolist = {150, 180, 480, 46},
+            .sizeTitleToText = false,
+        },
+    .portrait =
+        {
+            .activityId = "18",
+            .rowClass = "KXJHPorLargeBillChildCell",
+            .makeRow = &makeRow<KXJHPorLargeBillChildCell>,
+            .emptyText = kNoPacks,
+            .rowHeight = 128,
+            .tableView = {25, 95, 335, 370},
+            .bottomArt = nullptr,
+            .bottomBar = {},
+            .nolist = {80, 220, 260, 46},
+            .sizeTitleToText = false,
+        },
+};
+
 template <class Base>
-KXJHPackListPage<Base>::KXJHPackListPage(std::string reuseIdentifier, const KXJHPackListLayout& layout)
-    : Base(std::move(reuseIdentifier)), layout_(layout) {}
+KXJHPackListPage<Base>::KXJHPackListPage(std::string reuseIdentifier, const KXJHPackKind& kind)
+    : Base(std::move(reuseIdentifier)), layout_(Base::kIsLandscape ? kind.landscape : kind.portrait) {}
 
 template <class Base>
 std::shared_ptr<plat::TableView> KXJHPackListPage<Base>::tableView() {
@@ -194,11 +206,6 @@ std::shared_ptr<plat::TableViewCell> KXJHPackListPage<Base>::cellForRowAtIndexPa
 
 template class KXJHPackListPage<KXRightViewCell>;
 template class KXJHPackListPage<KXPorContentGiftCell>;
-
-KXJHLimitBuyCell::KXJHLimitBuyCell(std::string id) : KXJHPackListPage(std::move(id), kLimitLandscape) {}
-KXPorJHLimitBuyCell::KXPorJHLimitBuyCell(std::string id) : KXJHPackListPage(std::move(id), kLimitPortrait) {}
-KXJHLargeBillCell::KXJHLargeBillCell(std::string id) : KXJHPackListPage(std::move(id), kBillLandscape) {}
-KXJHPorLargeBillCell::KXJHPorLargeBillCell(std::string id) : KXJHPackListPage(std::move(id), kBillPortrait) {}
 
 void KXJHRegisterPackListPages() {
     KXJHPageClasses::registerPage<KXJHLimitBuyCell>("KXJHLimitBuyCell");
