@@ -13,6 +13,10 @@ struct DayGiftFrames {
     plat::Rect open, taken;
 };
 
+// The portrait purchase pages move the base's tip and rule texts here.
+inline const plat::Rect kPurchaseTipPortrait{22, 482, 320, 22};
+inline const plat::Rect kPurchaseRulePortrait{30, 57, 320, 40};
+
 }  // namespace kxjh_layout
 
 namespace kxjh_ink {

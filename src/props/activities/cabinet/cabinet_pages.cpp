@@ -11,6 +11,21 @@
 #include "props/frame/content_controllers.h"
 #include "props/kit/page_parts.h"
 
+// Where each piece of a twin lies, in design units of its own canvas.
+struct KXJHCabinetLayout {
+    // The item buttons, in their parent (the page art or the list), and their class.
+    std::vector<plat::Rect> items;
+    std::shared_ptr<KXJHResourceItemButton> (*makeItem)(const plat::Rect& frame);
+    // The selected item's detail panel, in the page art (landscape) or on the page (portrait).
+    const char* detailArt;
+    plat::Rect detail;
+    KXJHTierButtons::Style buttons;
+    // The state buttons sit in the detail panel, or else on the page under it.
+    bool buttonsInPanel;
+    // The state buttons of the selected item: single, buy, free, countdown.
+    plat::Rect single, buy, free, count;
+};
+
 namespace {
 
 constexpr const char* kCabinetActivity = "11";
@@ -24,16 +39,11 @@ std::weak_ptr<Page> weakPage(Page& page) {
 
 // The steps of the cabinet page in either orientation.
 template <class Page>
-void makeItemButtons(Page& page, plat::View& parent, const std::vector<plat::Rect>& frames) {
+void makeItemButtons(Page& page, plat::View& parent, const KXJHCabinetLayout& layout) {
     page.welfarecellArray.clear();
     const auto weak = weakPage(page);
     for (std::size_t i = 0; i < KXJHCabinetState::kItemCount; ++i) {
-        std::shared_ptr<KXJHResourceItemButton> button;
-        if constexpr (Page::kIsLandscape) {
-            button = std::make_shared<KXResourceBtn>(page.s(frames[i]));
-        } else {
-            button = std::make_shared<KXPorResourceBtn>(page.s(frames[i]));
-        }
+        auto button = layout.makeItem(page.s(layout.items[i]));
         button->setUserInteractionEnabled(true);
         button->setSelected(i == 0);
         button->setHidden(true);
@@ -119,21 +129,21 @@ std::shared_ptr<RPList> selectButton(Page& page, const std::shared_ptr<KXJHResou
 
 }  // namespace
 
-// Where each piece of a twin lies, in design units of its own canvas.
-struct KXJHCabinetLayout {
-    // The item buttons, in their parent (the page art or the list).
-    std::vector<plat::Rect> items;
-    KXJHTierButtons::Style buttons;
-    // The state buttons of the selected item: single, buy, free, countdown.
-    plat::Rect single, buy, free, count;
-};
-
 namespace {
+
+template <class Button>
+std::shared_ptr<KXJHResourceItemButton> makeItem(const plat::Rect& frame) {
+    return std::make_shared<Button>(frame);
+}
 
 const KXJHCabinetLayout kCabinetLandscape{
     .items = {{18, 7, 98, 105}, {126, 7, 98, 105}, {18, 117, 98, 105}, {126, 117, 98, 105}},
+    .makeItem = &makeItem<KXResourceBtn>,
+    .detailArt = "ZIDUDIRE.bundle/mall/bg_shopprop",
+    .detail = {239, 7, 192, 235},
     .buttons =
         {.activity = kCabinetActivity, .artFolder = "mall", .titleSize = 11, .countSize = 10, .styledTitles = false},
+    .buttonsInPanel = true,
     .single = {192 / 2 - 34, 235 - 46, 68, 26},
     .buy = {27, 235 - 46, 68, 26},
     .free = {108, 189, 68, 26},
@@ -142,11 +152,15 @@ const KXJHCabinetLayout kCabinetLandscape{
 
 const KXJHCabinetLayout kCabinetPortrait{
     .items = {{0, 0, 98, 95}, {0, 95, 98, 95}, {0, 190, 98, 95}, {0, 285, 98, 95}},
+    .makeItem = &makeItem<KXPorResourceBtn>,
+    .detailArt = "ZIDUDIRE.bundle/portrait/bg_shopprop",
+    .detail = {135, 28, 205, 280},
     .buttons = {.activity = kCabinetActivity,
                 .artFolder = "portrait",
                 .titleSize = 13,
                 .countSize = 13,
                 .styledTitles = false},
+    .buttonsInPanel = false,
     .single = {190, 325, 88, 34},
     .buy = {238, 325, 88, 34},
     .free = {135, 325, 88, 34},
@@ -184,19 +198,20 @@ template <class Base>
 void KXJHCabinetPage<Base>::drawIt() {
     Base::drawIt();
     const KXJHCabinetLayout& L = layout_;
+    descBg = std::make_shared<plat::ImageView>(plat::Image::named(L.detailArt));
+    descBg->setUserInteractionEnabled(true);
+    descBg->setFrame(this->s(L.detail));
     if constexpr (Base::kIsLandscape) {
         auto content = this->cellContentImage();
         content->setImage(plat::Image::named("ZIDUDIRE.bundle/mall/bg_content"));
         content->setUserInteractionEnabled(true);
-        makeItemButtons(*this, *content, L.items);
+        makeItemButtons(*this, *content, L);
 
         ruleContent =
             KXJHTierLabel("FZZhengHeiS-B-GB", this->s(8), plat::Color::rgb255(231, 146, 92), plat::TextAlignment::Left);
         ruleContent->setFrame(this->s(plat::Rect{20, 219, 206, 26}));
         content->addSubview(ruleContent);
-        descBg = std::make_shared<plat::ImageView>(plat::Image::named("ZIDUDIRE.bundle/mall/bg_shopprop"));
-        descBg->setUserInteractionEnabled(true);
-        descBg->setFrame(this->s(plat::Rect{239, 7, 192, 235}));
+        ruleText_ = ruleContent;
         content->addSubview(descBg);
         propsName = std::make_shared<plat::Label>();
         propsName->setNumberOfLines(0);
@@ -219,15 +234,12 @@ void KXJHCabinetPage<Base>::drawIt() {
         leftBg->setUserInteractionEnabled(true);
         leftBg->setFrame(this->s(plat::Rect{36, 5, 95, 374}));
         content->addSubview(leftBg);
+        ruleText_ = this->bottomTips();
         leftScrollView = std::make_shared<plat::ScrollView>();
         leftScrollView->setFrame(this->s(plat::Rect{36, 5, 98, 324}));
         leftScrollView->setContentSize({this->s(98), this->s(380)});
         content->addSubview(leftScrollView);
-        makeItemButtons(*this, *leftScrollView, L.items);
-
-        descBg = std::make_shared<plat::ImageView>(plat::Image::named("ZIDUDIRE.bundle/portrait/bg_shopprop"));
-        descBg->setUserInteractionEnabled(true);
-        descBg->setFrame(this->s(plat::Rect{135, 28, 205, 280}));
+        makeItemButtons(*this, *leftScrollView, L);
         content->addSubview(descBg);
         getnowScrollView = std::make_shared<plat::ScrollView>();
         getnowScrollView->setFrame(this->s(plat::Rect{32, 30, 160, 68}));
@@ -242,12 +254,7 @@ void KXJHCabinetPage<Base>::drawIt() {
     style.titleSize = this->s(style.titleSize);
     style.countSize = this->s(style.countSize);
     tierButtons = KXJHTierButtons::create(style);
-    // Landscape's state buttons sit in the detail panel, portrait's under it on the page.
-    if constexpr (Base::kIsLandscape) {
-        tierButtons->addTo(*descBg);
-    } else {
-        tierButtons->addTo(*this->contentView());
-    }
+    tierButtons->addTo(L.buttonsInPanel ? *descBg : *this->contentView());
     wireTierButtons(*this);
 }
 
@@ -264,12 +271,7 @@ void KXJHCabinetPage<Base>::binDataWithEvent(const std::string& event, const KXJ
         if (leftBg) leftBg->setHidden(!shown);
         descBg->setHidden(!shown);
         // The rule text lies outside the panel: an ended cabinet shows no earlier item's rule.
-        if (shown) return;
-        if constexpr (Base::kIsLandscape) {
-            ruleContent->setText({});
-        } else {
-            this->bottomTips()->setText({});
-        }
+        if (!shown) ruleText_->setText({});
     });
 }
 
@@ -278,8 +280,8 @@ void KXJHCabinetPage<Base>::tapResourcePropsView(const std::shared_ptr<KXJHResou
     PLAT_REQUIRE_MAIN_THREAD();
     const auto item = selectButton(*this, button);
     if (!item) return;
+    ruleText_->setText(item->rule_content);
     if constexpr (Base::kIsLandscape) {
-        ruleContent->setText(item->rule_content);
         KXJHShowPicture(*propsImg, item->prop_img);
         propsName->setText(item->title);
         prizes->show(*item);
@@ -287,7 +289,6 @@ void KXJHCabinetPage<Base>::tapResourcePropsView(const std::shared_ptr<KXJHResou
         // The fourth item lies below the list's window: the list scrolls down to show it.
         const bool low = button->frame().maxY() > this->s(324);
         leftScrollView->setContentOffset({0, low ? this->s(58) : 0}, true);
-        this->bottomTips()->setText(item->rule_content);
 
         auto fillGrid = [this](plat::ScrollView& grid, const std::vector<std::shared_ptr<Items>>& records) {
             for (const auto& tile : tiles(grid))

@@ -67,6 +67,8 @@ protected:
 
 private:
     const KXJHCabinetLayout& layout_;
+    // Where the selected item's rule shows: the landscape panel's text, the portrait base's tips.
+    std::shared_ptr<plat::Label> ruleText_;
 };
 
 using KXResourceCabinetCell = KXJHPageTwin<KXJHCabinetPage<KXPropsRightBaseCell>, "KXResourceCabinetCell">;

@@ -317,8 +317,15 @@ void KXJHPrivilegePage<Base>::drawIt() {
     Base::drawIt();
     const KXJHPrivilegeLayout& L = layout_;
     const auto& content = this->contentView();
+    // The threshold line, the tier countdown and the claim button (portrait: the free-claim
+    // marker) are alike in both; each orientation puts them on the page in its own order.
+    subtitleLabel = KXJHMakeLabel(kxjh_font::kKanHei, this->s(10), kxjh_ink::kTitle, L.thresholdAlign);
+    countLabel =
+        KXJHMakeLabel(kxjh_font::kZhengHei, this->s(10), plat::Color::rgb255(235, 46, 20), plat::TextAlignment::Right);
+    countLabel->setFrame(this->s(L.countLabel));
+    getBtn = makeButton(this->s(L.getFont));
+    getBtn->setFrame(this->s(L.getBtn));
     if constexpr (Base::kIsLandscape) {
-        subtitleLabel = KXJHMakeLabel(kxjh_font::kKanHei, this->s(10), kxjh_ink::kTitle, L.thresholdAlign);
         content->addSubview(subtitleLabel);
         contentBg = std::make_shared<plat::ImageView>(plat::Image::named("ZIDUDIRE.bundle/gifts/bg_gifts_common"));
         contentBg->setUserInteractionEnabled(true);
@@ -345,15 +352,10 @@ void KXJHPrivilegePage<Base>::drawIt() {
     moneyLabel->setFrame(this->s(L.moneyLabel));
     moneyBg->addSubview(moneyLabel);
     if constexpr (Base::kIsLandscape) {
-        getBtn = makeButton(this->s(L.getFont));
-        getBtn->setFrame(this->s(L.getBtn));
         chargeBtn = makeButton(this->s(14));
         chargeBtn->setFrame(this->s(L.chargeBtn));
         buyBtn = makeButton(this->s(14));
         buyBtn->setFrame(this->s(L.buyBtn));
-        countLabel = KXJHMakeLabel(kxjh_font::kZhengHei, this->s(10), plat::Color::rgb255(235, 46, 20),
-                                   plat::TextAlignment::Right);
-        countLabel->setFrame(this->s(L.countLabel));
         for (const auto& v : std::vector<std::shared_ptr<plat::View>>{getBtn, chargeBtn, buyBtn, countLabel})
             content->addSubview(v);
         std::weak_ptr<KXJHPrivilegePage> weak =
@@ -363,15 +365,8 @@ void KXJHPrivilegePage<Base>::drawIt() {
         chargeBtn->addTarget(plat::control_event::TouchUpInside,
                              plat::weakly(weak, &KXJHPrivilegePage::ChargebtnClick));
     } else {
-        subtitleLabel = KXJHMakeLabel(kxjh_font::kKanHei, this->s(10), kxjh_ink::kTitle, L.thresholdAlign);
-        content->addSubview(subtitleLabel);
-        countLabel = KXJHMakeLabel(kxjh_font::kZhengHei, this->s(10), plat::Color::rgb255(235, 46, 20),
-                                   plat::TextAlignment::Right);
-        countLabel->setFrame(this->s(L.countLabel));
-        content->addSubview(countLabel);
-        getBtn = makeButton(this->s(L.getFont));
-        getBtn->setFrame(this->s(L.getBtn));
-        content->addSubview(getBtn);
+        for (const auto& v : std::vector<std::shared_ptr<plat::View>>{subtitleLabel, countLabel, getBtn})
+            content->addSubview(v);
     }
     resetControls();
 }

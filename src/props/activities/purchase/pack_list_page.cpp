@@ -9,6 +9,7 @@
 #include "platform/ui/text_engine.h"
 #include "props/activities/purchase/pack_rows.h"
 #include "props/frame/content_controllers.h"
+#include "props/frame/page_layout.h"
 #include "props/kit/page_parts.h"
 
 // What the four pages differ in (design points, scaled by the page's factor).
@@ -23,6 +24,8 @@ struct KXJHPackListLayout {
     plat::Rect bottomBar;
     plat::Rect nolist;
     bool sizeTitleToText;  // the level-limited landscape page
+    // Where the tip and rule texts go instead of the base's places, if they move.
+    std::optional<plat::Rect> tip, rule;
 };
 
 namespace {
@@ -54,6 +57,8 @@ const KXJHPackKind kKXJHLimitBuyPacks{
             .bottomBar = {150, 341, 217, 8},
             .nolist = {150, 180, 480, 46},
             .sizeTitleToText = true,
+            .tip = std::nullopt,
+            .rule = std::nullopt,
         },
     .portrait =
         {
@@ -67,6 +72,8 @@ const KXJHPackKind kKXJHLimitBuyPacks{
             .bottomBar = {75, 460, 217, 8},
             .nolist = {80, 220, 260, 46},
             .sizeTitleToText = false,
+            .tip = kxjh_layout::kPurchaseTipPortrait,
+            .rule = kxjh_layout::kPurchaseRulePortrait,
         },
 };
 const KXJHPackKind kKXJHLargeBillPacks{
@@ -82,6 +89,8 @@ const KXJHPackKind kKXJHLargeBillPacks{
             .bottomBar = {},
             .nolist = {150, 180, 480, 46},
             .sizeTitleToText = false,
+            .tip = std::nullopt,
+            .rule = std::nullopt,
         },
     .portrait =
         {
@@ -95,6 +104,8 @@ const KXJHPackKind kKXJHLargeBillPacks{
             .bottomBar = {},
             .nolist = {80, 220, 260, 46},
             .sizeTitleToText = false,
+            .tip = kxjh_layout::kPurchaseTipPortrait,
+            .rule = kxjh_layout::kPurchaseRulePortrait,
         },
 };
 
@@ -132,6 +143,7 @@ void KXJHPackListPage<Base>::drawIt() {
     const auto& content = this->contentView();
     content->addSubview(tableView());
     plat::Rect table = this->s(layout_.tableView);
+    // Landscape runs from the title's left line, which only the landscape base has.
     if constexpr (Base::kIsLandscape) table.origin.x = this->titleLeftLine()->frame().minX();
     tableView_->setFrame(table);
     if (layout_.bottomArt) {
@@ -142,10 +154,8 @@ void KXJHPackListPage<Base>::drawIt() {
     content->addSubview(nolistLabel());
     nolistLabel_->setFrame(this->s(layout_.nolist));
     nolistLabel_->setHidden(true);
-    if constexpr (!Base::kIsLandscape) {
-        this->bottomTipLabel()->setFrame(this->s(plat::Rect{22, 482, 320, 22}));
-        this->ruleLabel()->setFrame(this->s(plat::Rect{30, 57, 320, 40}));
-    }
+    if (layout_.tip) this->tipLabel()->setFrame(this->s(*layout_.tip));
+    if (layout_.rule) this->ruleLabel()->setFrame(this->s(*layout_.rule));
 }
 
 template <class Base>

@@ -12,15 +12,17 @@
 #include "props/activities/purchase/pack_list_page.h"
 #include "props/activities/purchase/time_limit_rows.h"
 #include "props/frame/content_controllers.h"
+#include "props/frame/page_layout.h"
 #include "props/frame/pop_classes.h"
 #include "props/kit/page_parts.h"
 #include "props/kit/remaining_time.h"
 
 // What the two pages' layouts differ in (canvas units, scaled by the page's factor).
 struct KXJHTimeLimitLayout {
-    bool landscape;
     plat::Rect countLabel;
     plat::Rect tableView;  // landscape: under the rule label, from the title's left line
+    // Where the tip and rule texts go instead of the base's places, if they move.
+    std::optional<plat::Rect> tip, rule;
 };
 
 namespace {
@@ -31,14 +33,16 @@ constexpr const char* kRowClass = "KXTimeLimitChildCell";
 constexpr double kRowHeight = 100;
 
 const KXJHTimeLimitLayout kLandscape{
-    .landscape = true,
     .countLabel = {280, 65, 200, 25},
     .tableView = {},
+    .tip = std::nullopt,
+    .rule = std::nullopt,
 };
 const KXJHTimeLimitLayout kPortrait{
-    .landscape = false,
     .countLabel = {190, 28, 158, 30},
     .tableView = {22, 95, 325, 382},
+    .tip = kxjh_layout::kPurchaseTipPortrait,
+    .rule = kxjh_layout::kPurchaseRulePortrait,
 };
 
 }  // namespace
@@ -75,19 +79,16 @@ void KXJHTimeLimitPage<Base>::drawIt() {
     content->addSubview(countLabel());
     content->addSubview(tableView());
     countLabel_->setFrame(this->s(layout_.countLabel));
-    if (layout_.landscape) {
-        if constexpr (Base::kIsLandscape) {
-            const double x = this->titleLeftLine()->frame().minX();
-            const double y = this->ruleLabel()->frame().maxY();
-            tableView_->setFrame({x, y, this->s(545) - x - this->s(65), this->s(367) - y});
-        }
+    if constexpr (Base::kIsLandscape) {
+        // From the title's left line, which only the landscape base has, under the rule text.
+        const double x = this->titleLeftLine()->frame().minX();
+        const double y = this->ruleLabel()->frame().maxY();
+        tableView_->setFrame({x, y, this->s(545) - x - this->s(65), this->s(367) - y});
     } else {
         tableView_->setFrame(this->s(layout_.tableView));
-        if constexpr (!Base::kIsLandscape) {
-            this->bottomTipLabel()->setFrame(this->s(plat::Rect{22, 482, 320, 22}));
-            this->ruleLabel()->setFrame(this->s(plat::Rect{30, 57, 320, 40}));
-        }
     }
+    if (layout_.tip) this->tipLabel()->setFrame(this->s(*layout_.tip));
+    if (layout_.rule) this->ruleLabel()->setFrame(this->s(*layout_.rule));
 }
 
 template <class Base>

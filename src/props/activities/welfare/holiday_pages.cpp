@@ -23,6 +23,7 @@ struct HolidayLayout {
     bool landscape;
     plat::Rect leftBg, rightBg, theme, subtitle, time, contentBg, grid;
     double themeFont, timeFont;
+    int timeLines;  // 0: as many as the text needs
 };
 const HolidayLayout kLandscape{
     .landscape = true,
@@ -35,6 +36,7 @@ const HolidayLayout kLandscape{
     .grid = {0, 0, 474, 227},
     .themeFont = 20,
     .timeFont = 12,
+    .timeLines = 1,
 };
 const HolidayLayout kPortrait{
     .landscape = false,
@@ -47,6 +49,7 @@ const HolidayLayout kPortrait{
     .grid = {5, 0, 310, 305},
     .themeFont = 18,
     .timeFont = 11,
+    .timeLines = 0,
 };
 
 template <class Base>
@@ -87,7 +90,7 @@ void KXJHHolidayWelfarePage<Base>::drawIt() {
     subtitleLabel->setFrame(s(L.subtitle));
     timeLabel = KXJHMakeLabel(kxjh_font::kKanHei, this->s(L.timeFont), plat::Color::rgb255(122, 91, 64),
                               plat::TextAlignment::Center);
-    timeLabel->setNumberOfLines(L.landscape ? 1 : 0);
+    timeLabel->setNumberOfLines(L.timeLines);
     timeLabel->setFrame(s(L.time));
     contentBg = KXJHArtView("ZIDUDIRE.bundle/gifts/holiday_bg", true);
     contentBg->setFrame(s(L.contentBg));

@@ -24,19 +24,29 @@ constexpr double kRowHeight = 78;
 
 struct KXJHOnlineGridLayout {
     bool landscape;
+    // Where the rule text goes instead of the base's place, if it moves.
+    std::optional<plat::Rect> rule;
     plat::Rect moneyBg, moneyLabel, countBg, countLabel;
     double moneyFont, countFont;
     plat::Rect strip, corner;
     double columnX0, columnWidth;
     plat::Rect whiteRule, table;
+    const char* rowClass;
+    std::shared_ptr<plat::TableViewCell> (*makeRow)(const std::string& reuseIdentifier);
     // Where the daily gift sits right after a claim, when not at its taken frame.
     std::optional<plat::Rect> dayGiftClaimed;
 };
 
 namespace {
 
+template <class Row>
+std::shared_ptr<plat::TableViewCell> makeRow(const std::string& id) {
+    return KXJHMakeOnlineRow<Row>(id);
+}
+
 const KXJHOnlineGridLayout kLandscapePage{
     .landscape = true,
+    .rule = plat::Rect{30, 92, 280, 40},
     .moneyBg = {321, 76, 159, 20},
     .moneyLabel = {0, 0, 149, 20},
     .countBg = {321, 98, 159, 20},
@@ -49,10 +59,13 @@ const KXJHOnlineGridLayout kLandscapePage{
     .columnWidth = 64,
     .whiteRule = {20, 168, 460, 2},
     .table = {20, 170, 460, 197},
+    .rowClass = "KXOWChildCell",
+    .makeRow = &makeRow<KXOWChildCell>,
     .dayGiftClaimed = std::nullopt,
 };
 const KXJHOnlineGridLayout kPortraitPage{
     .landscape = false,
+    .rule = std::nullopt,
     .moneyBg = {185, 30, 159, 16},
     .moneyLabel = {0, 0, 157, 16},
     .countBg = {185, 48, 159, 16},
@@ -65,6 +78,8 @@ const KXJHOnlineGridLayout kPortraitPage{
     .columnWidth = 50,
     .whiteRule = {22, 115, 325, 2},
     .table = {22, 117, 325, 348},
+    .rowClass = "KXPorOWChildCell",
+    .makeRow = &makeRow<KXPorOWChildCell>,
     .dayGiftClaimed = plat::Rect{307, 470, 68, 55},
 };
 
@@ -116,14 +131,7 @@ std::shared_ptr<KXJHOnlineGrid> KXJHOnlineGrid::create(const KXJHOnlineGridLayou
     grid->whiteRule->setBackgroundColor(plat::Color::whiteColor());
     content.addSubview(grid->whiteRule);
 
-    plat::TableView::CellFactory makeRow;
-    const char* rowClass = L.landscape ? "KXOWChildCell" : "KXPorOWChildCell";
-    if (L.landscape) {
-        makeRow = [](const std::string& id) { return KXJHMakeOnlineRow<KXOWChildCell>(id); };
-    } else {
-        makeRow = [](const std::string& id) { return KXJHMakeOnlineRow<KXPorOWChildCell>(id); };
-    }
-    grid->tableView = kxjh_page::makePackTable(*grid, kRowHeight * f, std::move(makeRow), rowClass, kRowHeight);
+    grid->tableView = kxjh_page::makePackTable(*grid, kRowHeight * f, L.makeRow, L.rowClass, kRowHeight);
     grid->tableView->setFrame(scaled(L.table, f));
     content.addSubview(grid->tableView);
     return grid;
@@ -162,8 +170,7 @@ std::optional<double> KXJHOnlineGrid::heightForRowAtIndexPath(plat::TableView&, 
 
 std::shared_ptr<plat::TableViewCell> KXJHOnlineGrid::cellForRowAtIndexPath(plat::TableView& table,
                                                                            plat::IndexPath path) {
-    auto row = std::dynamic_pointer_cast<KXJHOnlineRowCell>(
-        table.dequeueReusableCell(layout_->landscape ? "KXOWChildCell" : "KXPorOWChildCell", path));
+    auto row = std::dynamic_pointer_cast<KXJHOnlineRowCell>(table.dequeueReusableCell(layout_->rowClass, path));
     const auto index = static_cast<std::size_t>(path.row);
     if (!row || index >= listArray.size()) return row;
     auto model = listArray[index];
@@ -181,7 +188,7 @@ template <class Base>
 void KXJHOnlineWelfarePage<Base>::drawIt() {
     Base::drawIt();
     const auto& L = onlineLayoutOf<Base>();
-    if (L.landscape) this->ruleLabel()->setFrame(this->s(plat::Rect{30, 92, 280, 40}));
+    if (L.rule) this->ruleLabel()->setFrame(this->s(*L.rule));
     grid_ = KXJHOnlineGrid::create(L, *this->contentView(), this->scale());
     std::weak_ptr<plat::View> weak = this->weak_from_this();
     grid_->claim = [weak](const std::shared_ptr<OTMenu_InfoList>& row) {
