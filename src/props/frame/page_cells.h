@@ -260,6 +260,7 @@ struct KXJHClassName {
 template <class Page, KXJHClassName Name, const auto&... Args>
 class KXJHPageTwin final : public Page {
 public:
-    explicit KXJHPageTwin(std::string reuseIdentifier = Name.text) : Page(std::move(reuseIdentifier), Args...) {}
-    std::string className() const override { return Name.text; }
+    static constexpr const char* kClassName = Name.text;
+    explicit KXJHPageTwin(std::string reuseIdentifier = kClassName) : Page(std::move(reuseIdentifier), Args...) {}
+    std::string className() const override { return kClassName; }
 };

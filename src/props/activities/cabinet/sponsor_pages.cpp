@@ -308,8 +308,6 @@ template class KXJHSponsorPage<KXPorContentMallCell>;
 // ---- Registration ----------------------------------------------------------------------------------
 
 void KXJHRegisterCabinetPages() {
-    KXJHPageClasses::registerPage<KXResourceCabinetCell>("KXResourceCabinetCell");
-    KXJHPageClasses::registerPage<KXPorResourceCabinetCell>("KXPorResourceCabinetCell");
-    KXJHPageClasses::registerPage<KXSponsorVIPPropsCell>("KXSponsorVIPPropsCell");
-    KXJHPageClasses::registerPage<KXPorSponsorVIPPropsCell>("KXPorSponsorVIPPropsCell");
+    KXJHPageClasses::registerTwins<KXResourceCabinetCell, KXPorResourceCabinetCell, KXSponsorVIPPropsCell,
+                                   KXPorSponsorVIPPropsCell>();
 }

@@ -461,7 +461,4 @@ void KXJHCoinMallPage<Base>::binDataWithEvent(const std::string& event, const KX
 template class KXJHCoinMallPage<KXRightViewCell>;
 template class KXJHCoinMallPage<KXPorContentGiftCell>;
 
-void KXJHRegisterMallPages() {
-    KXJHPageClasses::registerPage<KXDayWelfareCell>("KXDayWelfareCell");
-    KXJHPageClasses::registerPage<KXPorDayWelfareCell>("KXPorDayWelfareCell");
-}
+void KXJHRegisterMallPages() { KXJHPageClasses::registerTwins<KXDayWelfareCell, KXPorDayWelfareCell>(); }

@@ -391,8 +391,7 @@ template class KXJHTotalChargePage<KXRightViewCell>;
 template class KXJHTotalChargePage<KXPorContentGiftCell>;
 
 void KXJHRegisterTotalChargePages() {
-    KXJHPageClasses::registerPage<KXTotalChargeCell>("KXTotalChargeCell");
-    KXJHPageClasses::registerPage<KXPorTotalChargeCell>("KXPorTotalChargeCell");
+    KXJHPageClasses::registerTwins<KXTotalChargeCell, KXPorTotalChargeCell>();
     KXPorPrivilegeRightVc::registerHostedRow("KXPorTotalChargeRightCell", [](const std::string& id) {
         return std::make_shared<KXPorTotalChargeRightCell>(id);
     });

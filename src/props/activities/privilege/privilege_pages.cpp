@@ -580,6 +580,5 @@ void KXJHRegisterPrivilegePages() {
     // The pane of the tier panel makes the portrait row by its class name.
     KXPorPrivilegeRightVc::registerHostedRow(
         "KXPorPrivilegeRightCell", [](const std::string& id) { return std::make_shared<KXPorPrivilegeRightCell>(id); });
-    KXJHPageClasses::registerPage<KXJHPrivilegeCell>("KXJHPrivilegeCell");
-    KXJHPageClasses::registerPage<KXPorPrivilegeCell>("KXPorPrivilegeCell");
+    KXJHPageClasses::registerTwins<KXJHPrivilegeCell, KXPorPrivilegeCell>();
 }

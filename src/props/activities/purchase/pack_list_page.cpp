@@ -218,8 +218,5 @@ template class KXJHPackListPage<KXRightViewCell>;
 template class KXJHPackListPage<KXPorContentGiftCell>;
 
 void KXJHRegisterPackListPages() {
-    KXJHPageClasses::registerPage<KXJHLimitBuyCell>("KXJHLimitBuyCell");
-    KXJHPageClasses::registerPage<KXPorJHLimitBuyCell>("KXPorJHLimitBuyCell");
-    KXJHPageClasses::registerPage<KXJHLargeBillCell>("KXJHLargeBillCell");
-    KXJHPageClasses::registerPage<KXJHPorLargeBillCell>("KXJHPorLargeBillCell");
+    KXJHPageClasses::registerTwins<KXJHLimitBuyCell, KXPorJHLimitBuyCell, KXJHLargeBillCell, KXJHPorLargeBillCell>();
 }

@@ -168,8 +168,7 @@ template class KXJHTimeLimitPage<KXRightViewCell>;
 template class KXJHTimeLimitPage<KXPorContentGiftCell>;
 
 void KXJHRegisterPurchasePages() {
-    KXJHPageClasses::registerPage<KXLimiltTimeGiftCell>("KXLimiltTimeGiftCell");
-    KXJHPageClasses::registerPage<KXPorLimiltTimeGiftCell>("KXPorLimiltTimeGiftCell");
+    KXJHPageClasses::registerTwins<KXLimiltTimeGiftCell, KXPorLimiltTimeGiftCell>();
     KXJHRegisterPackListPages();
     KXJHPopClasses::registerLimitTimePop([] { return KXJHLimitTimePopView::create(); });
     KXJHPopClasses::registerLimitBuyPop([] { return KXJHLimitBuyPopView::create(); });

@@ -505,6 +505,5 @@ template class KXJHTapGamePage<KXRightViewCell>;
 template class KXJHTapGamePage<KXPorContentGiftCell>;
 
 void KXJHRegisterTapGamePages() {
-    KXJHPageClasses::registerPage<KXJHInfiniteRechargeCell>("KXJHInfiniteRechargeCell");
-    KXJHPageClasses::registerPage<KXJHPorInfiniteRechargeCell>("KXJHPorInfiniteRechargeCell");
+    KXJHPageClasses::registerTwins<KXJHInfiniteRechargeCell, KXJHPorInfiniteRechargeCell>();
 }

@@ -451,7 +451,4 @@ void KXJHBugTurntablePage<Base>::tapCenterImg() {
 template class KXJHBugTurntablePage<KXPropsRightBaseCell>;
 template class KXJHBugTurntablePage<KXPorContentMallCell>;
 
-void KXJHRegisterBugTurntablePages() {
-    KXJHPageClasses::registerPage<KXBugTurnTableCell>("KXBugTurnTableCell");
-    KXJHPageClasses::registerPage<KXPorBugTurnTableCell>("KXPorBugTurnTableCell");
-}
+void KXJHRegisterBugTurntablePages() { KXJHPageClasses::registerTwins<KXBugTurnTableCell, KXPorBugTurnTableCell>(); }

@@ -455,8 +455,6 @@ template class KXJHTurntablePage<KXPropsRightBaseCell>;
 template class KXJHTurntablePage<KXPorContentMallCell>;
 
 void KXJHRegisterTurntablePages() {
-    KXJHPageClasses::registerPage<KXWelfareTurnTableCell>("KXWelfareTurnTableCell");
-    KXJHPageClasses::registerPage<KXPorWelfareTurnTableCell>("KXPorWelfareTurnTableCell");
-    KXJHPageClasses::registerPage<KXSuperTurnTableCell>("KXSuperTurnTableCell");
-    KXJHPageClasses::registerPage<KXPorSuperTurnTableCell>("KXPorSuperTurnTableCell");
+    KXJHPageClasses::registerTwins<KXWelfareTurnTableCell, KXPorWelfareTurnTableCell, KXSuperTurnTableCell,
+                                   KXPorSuperTurnTableCell>();
 }

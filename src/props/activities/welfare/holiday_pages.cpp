@@ -184,8 +184,6 @@ template class KXJHHolidayWelfarePage<KXRightViewCell>;
 template class KXJHHolidayWelfarePage<KXPorContentGiftCell>;
 
 void KXJHRegisterWelfarePages() {
-    KXJHPageClasses::registerPage<KXOnlineWelfareCell>("KXOnlineWelfareCell");
-    KXJHPageClasses::registerPage<KXPorOnlineWelfareCell>("KXPorOnlineWelfareCell");
-    KXJHPageClasses::registerPage<KXHolidayWelfareCell>("KXHolidayWelfareCell");
-    KXJHPageClasses::registerPage<KXPorHolidayWelfareCell>("KXPorHolidayWelfareCell");
+    KXJHPageClasses::registerTwins<KXOnlineWelfareCell, KXPorOnlineWelfareCell, KXHolidayWelfareCell,
+                                   KXPorHolidayWelfareCell>();
 }
