@@ -44,6 +44,11 @@ public:
     static void registerPage(const std::string& className) {
         registerPage(className, [](const std::string& id) { return KXJHMakePageCell<T>(id); });
     }
+    // Page twins (`KXJHPageTwin`) make themselves known by their own class names, in order.
+    template <class... Twins>
+    static void registerTwins() {
+        (registerPage<Twins>(Twins::kClassName), ...);
+    }
     // The maker of a class: the registered one, the base cells' own, or null.
     static Maker maker(const std::string& className);
     static void resetForTesting();

@@ -45,6 +45,7 @@ struct KXJHLabelStyle {
 
 struct KXJHPageLayout {
     bool landscape;
+    kxjh_layout::DayGiftFrames dayGift;
     std::vector<KXJHPieceRow> rows;  // in the order they are added (later ones lie above)
     std::vector<KXJHLabelStyle> labels;
 };
@@ -59,11 +60,18 @@ const plat::Color kBrown = plat::Color::rgb255(101, 80, 46);
 const plat::Color kNoset = plat::Color::rgb255(136, 98, 69);
 const KXJHLabelStyle kNosetStyle{Piece::Noset, "FZLanTingKanHei-R-GBK", 12, kNoset, TextAlignment::Left, 1};
 
+// The daily gift on the pages of the gift windows and of the props mall.
+const kxjh_layout::DayGiftFrames kGiftDayGiftLandscape{.open = {483, 307, 62, 60}, .taken = {478, 305, 68, 55}};
+const kxjh_layout::DayGiftFrames kGiftDayGiftPortrait{.open = {313, 465, 62, 60}, .taken = {305, 470, 68, 55}};
+const kxjh_layout::DayGiftFrames kMallDayGiftLandscape{.open = {456, 305, 52, 55}, .taken = {440, 305, 68, 55}};
+const kxjh_layout::DayGiftFrames kMallDayGiftPortrait{.open = {313, 390, 52, 55}, .taken = {307, 390, 68, 55}};
+
 const KXJHPageLayout kGiftLandscape{
     .landscape = true,
+    .dayGift = kGiftDayGiftLandscape,
     .rows =
         {
-            {Piece::DayGift, Rule::Scaled, kxjh_layout::kGiftDayGiftLandscape.open},
+            {Piece::DayGift, Rule::Scaled, kGiftDayGiftLandscape.open},
             {Piece::TopTip, Rule::Scaled, {12, 22, 533, 22}},
             {Piece::TitleLeftLine, Rule::Scaled, {20, 70, 2, 16}},
             {Piece::Title, Rule::ToContentRight, {28, 63, 0, 25}},
@@ -82,6 +90,7 @@ const KXJHPageLayout kGiftLandscape{
 
 const KXJHPageLayout kGiftPortrait{
     .landscape = false,
+    .dayGift = kGiftDayGiftPortrait,
     .rows =
         {
             {Piece::DayGift, Rule::ContentCorner, {0, 0, 62, 60}},
@@ -101,9 +110,10 @@ const KXJHPageLayout kGiftPortrait{
 
 const KXJHPageLayout kMallLandscape{
     .landscape = true,
+    .dayGift = kMallDayGiftLandscape,
     .rows =
         {
-            {Piece::DayGift, Rule::Scaled, kxjh_layout::kMallDayGiftLandscape.open},
+            {Piece::DayGift, Rule::Scaled, kMallDayGiftLandscape.open},
             {Piece::TopTip, Rule::Scaled, {15, 48, 150, 25}},
             {Piece::CellContentImage, Rule::Scaled, {10, 85, 445, 245}},
             {Piece::Noset, Rule::Scaled, {120, 180, 480, 46}},
@@ -117,11 +127,12 @@ const KXJHPageLayout kMallLandscape{
 
 const KXJHPageLayout kMallPortrait{
     .landscape = false,
+    .dayGift = kMallDayGiftPortrait,
     .rows =
         {
             {Piece::BottomBg, Rule::Scaled, {8, 361, 365, 84}},
             {Piece::BottomTips, Rule::InBottomBg, {32, 25, 270, 40}},
-            {Piece::DayGift, Rule::Scaled, kxjh_layout::kMallDayGiftPortrait.open},
+            {Piece::DayGift, Rule::Scaled, kMallDayGiftPortrait.open},
             {Piece::Noset, Rule::Scaled, {80, 180, 260, 46}},
         },
     .labels =
@@ -196,6 +207,8 @@ void KXJHClaimProp(KXJHOnceGate& gate, KXJHPropsGiftsViewModel& requests, const 
         menuId, goodId, remark, *info, path, [told](const plat::Json&) { told("领取成功"); },
         [told](const std::optional<std::string>& text) { told(KXJHFailureText(text)); });
 }
+
+const kxjh_layout::DayGiftFrames& KXJHActivityPageCell::dayGiftFrames() const { return layout_.dayGift; }
 
 double KXJHActivityPageCell::scale() const {
     return layout_.landscape ? scaling::landscapeScale() : scaling::portraitScale();

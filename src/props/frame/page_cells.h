@@ -33,6 +33,7 @@
 #include "props/core/countdown.h"
 #include "props/frame/cell_event.h"
 #include "props/frame/once_gate.h"
+#include "props/frame/page_layout.h"
 #include "props/requests/event_handle_view_model.h"
 #include "props/requests/props_gifts_view_model.h"
 
@@ -93,6 +94,8 @@ public:
     // ---- Shared pieces --------------------------------------------------------------------------
     std::shared_ptr<plat::Label> nosetLabel();
     std::shared_ptr<plat::Button> dayGiftImage();
+    // Where this base puts the daily gift (canvas units): while it can be claimed, and once taken.
+    const kxjh_layout::DayGiftFrames& dayGiftFrames() const;
 
     // ---- Shared state -----------------------------------------------------------------------------
     const std::shared_ptr<KXJSuperRoleModel>& userInfo() const { return userInfo_; }
@@ -257,6 +260,7 @@ struct KXJHClassName {
 template <class Page, KXJHClassName Name, const auto&... Args>
 class KXJHPageTwin final : public Page {
 public:
-    explicit KXJHPageTwin(std::string reuseIdentifier = Name.text) : Page(std::move(reuseIdentifier), Args...) {}
-    std::string className() const override { return Name.text; }
+    static constexpr const char* kClassName = Name.text;
+    explicit KXJHPageTwin(std::string reuseIdentifier = kClassName) : Page(std::move(reuseIdentifier), Args...) {}
+    std::string className() const override { return kClassName; }
 };

@@ -7,17 +7,15 @@
 
 namespace kxjh_layout {
 
-// The daily gift's button while it can be claimed and once it is.
+// The daily gift's button while it can be claimed and once it is. Each base cell holds its own
+// (`KXJHActivityPageCell::dayGiftFrames`); pages read them there.
 struct DayGiftFrames {
     plat::Rect open, taken;
 };
 
-// On the pages of the gift windows.
-inline const DayGiftFrames kGiftDayGiftLandscape{.open = {483, 307, 62, 60}, .taken = {478, 305, 68, 55}};
-inline const DayGiftFrames kGiftDayGiftPortrait{.open = {313, 465, 62, 60}, .taken = {305, 470, 68, 55}};
-// On the pages of the props mall.
-inline const DayGiftFrames kMallDayGiftLandscape{.open = {456, 305, 52, 55}, .taken = {440, 305, 68, 55}};
-inline const DayGiftFrames kMallDayGiftPortrait{.open = {313, 390, 52, 55}, .taken = {307, 390, 68, 55}};
+// The portrait purchase pages move the base's tip and rule texts here.
+inline const plat::Rect kPurchaseTipPortrait{22, 482, 320, 22};
+inline const plat::Rect kPurchaseRulePortrait{30, 57, 320, 40};
 
 }  // namespace kxjh_layout
 

@@ -18,10 +18,10 @@
 
 namespace kxjh_page {
 
-// A plain, clear, separator-free, unbouncing list with `page` as data source and delegate; its
-// estimated row height is the row height unless the page gives its own.
-template <class Page>
-std::shared_ptr<plat::TableView> makePackTable(Page& page, double rowHeight, plat::TableView::CellFactory makeRow,
+// A plain, clear, separator-free, unbouncing list with `source` (a page, or an object a page owns)
+// as data source and delegate; its estimated row height is the row height unless one is given.
+template <class Source>
+std::shared_ptr<plat::TableView> makePackTable(Source& source, double rowHeight, plat::TableView::CellFactory makeRow,
                                                const std::string& rowClass, double estimatedRowHeight = 0) {
     auto table = std::make_shared<plat::TableView>();
     table->setBackgroundColor(plat::Color::clear());
@@ -32,7 +32,7 @@ std::shared_ptr<plat::TableView> makePackTable(Page& page, double rowHeight, pla
     table->setRowHeight(rowHeight);
     table->setEstimatedRowHeight(estimatedRowHeight > 0 ? estimatedRowHeight : rowHeight);
     table->registerClass(std::move(makeRow), rowClass);
-    auto self = std::dynamic_pointer_cast<Page>(page.shared_from_this());
+    auto self = std::dynamic_pointer_cast<Source>(source.shared_from_this());
     table->setDataSource(std::weak_ptr<plat::TableViewDataSource>(self));
     table->setDelegate(std::weak_ptr<plat::TableViewDelegate>(self));
     return table;
@@ -73,10 +73,11 @@ inline plat::AttributedString patternTitle(const std::string& text, const char* 
 }
 
 // Queued after the bind, as the base's daily gift update always runs: the state of `taken` at
-// its frame, brought to the front when taken (or always, when asked).
-inline void queueDayGift(KXJHActivityPageCell& page, std::int64_t taken, const plat::Rect& frame, bool frontAlways) {
-    plat::onMainIfAlive(&page, [taken, frame, frontAlways](KXJHActivityPageCell& self) {
-        self.showDayGift(taken, frame);
+// the base's frame for it, brought to the front when taken (or always, when asked).
+inline void queueDayGift(KXJHActivityPageCell& page, std::int64_t taken, bool frontAlways) {
+    plat::onMainIfAlive(&page, [taken, frontAlways](KXJHActivityPageCell& self) {
+        const kxjh_layout::DayGiftFrames& frames = self.dayGiftFrames();
+        self.showDayGift(taken, taken != 0 ? frames.taken : frames.open);
         if (taken == 0 && !frontAlways) return;
         auto button = self.dayGiftImage();
         if (auto parent = button->superview()) parent->bringSubviewToFront(button.get());

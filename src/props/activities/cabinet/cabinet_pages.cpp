@@ -9,8 +9,22 @@
 #include "platform/ui/image.h"
 #include "props/activities/cabinet/cabinet_logic.h"
 #include "props/frame/content_controllers.h"
-#include "props/frame/page_layout.h"
 #include "props/kit/page_parts.h"
+
+// Where each piece of a twin lies, in design units of its own canvas.
+struct KXJHCabinetLayout {
+    // The item buttons, in their parent (the page art or the list), and their class.
+    std::vector<plat::Rect> items;
+    std::shared_ptr<KXJHResourceItemButton> (*makeItem)(const plat::Rect& frame);
+    // The selected item's detail panel, in the page art (landscape) or on the page (portrait).
+    const char* detailArt;
+    plat::Rect detail;
+    KXJHTierButtons::Style buttons;
+    // The state buttons sit in the detail panel, or else on the page under it.
+    bool buttonsInPanel;
+    // The state buttons of the selected item: single, buy, free, countdown.
+    plat::Rect single, buy, free, count;
+};
 
 namespace {
 
@@ -25,16 +39,11 @@ std::weak_ptr<Page> weakPage(Page& page) {
 
 // The steps of the cabinet page in either orientation.
 template <class Page>
-void makeItemButtons(Page& page, plat::View& parent, const std::vector<plat::Rect>& frames) {
+void makeItemButtons(Page& page, plat::View& parent, const KXJHCabinetLayout& layout) {
     page.welfarecellArray.clear();
     const auto weak = weakPage(page);
     for (std::size_t i = 0; i < KXJHCabinetState::kItemCount; ++i) {
-        std::shared_ptr<KXJHResourceItemButton> button;
-        if constexpr (Page::kIsLandscape) {
-            button = std::make_shared<KXResourceBtn>(page.s(frames[i]));
-        } else {
-            button = std::make_shared<KXPorResourceBtn>(page.s(frames[i]));
-        }
+        auto button = layout.makeItem(page.s(layout.items[i]));
         button->setUserInteractionEnabled(true);
         button->setSelected(i == 0);
         button->setHidden(true);
@@ -60,12 +69,11 @@ void wireTierButtons(Page& page) {
 // Binds the model of "11": the daily gift, then either the ended notice or the items, the
 // selection and the countdowns. `showPanels` shows or hides what lists and details the items.
 template <class Page>
-void bindCabinet(Page& page, const KXJHActivityData& data, const plat::Rect& dayGift, const plat::Rect& dayGiftTaken,
-                 const std::function<void(bool)>& showPanels) {
+void bindCabinet(Page& page, const KXJHActivityData& data, const std::function<void(bool)>& showPanels) {
     const auto it = data.find(kCabinetActivity);
     page.model = it != data.end() ? activityModelAs<KXResourcesPropsModel>(it->second) : nullptr;
     const std::int64_t taken = page.model ? page.model->day_gift_get : 0;
-    kxjh_page::queueDayGift(page, taken, taken != 0 ? dayGiftTaken : dayGift, false);
+    kxjh_page::queueDayGift(page, taken, false);
 
     const auto& list = KXJHActivationTiers(page.model.get());
     const auto* selected = page.selectedButton();
@@ -121,24 +129,21 @@ std::shared_ptr<RPList> selectButton(Page& page, const std::shared_ptr<KXJHResou
 
 }  // namespace
 
-// Where each piece of a twin lies, in design units of its own canvas.
-struct KXJHCabinetLayout {
-    plat::Rect dayGift, dayGiftTaken;
-    // The item buttons, in their parent (the page art or the list).
-    std::vector<plat::Rect> items;
-    KXJHTierButtons::Style buttons;
-    // The state buttons of the selected item: single, buy, free, countdown.
-    plat::Rect single, buy, free, count;
-};
-
 namespace {
 
+template <class Button>
+std::shared_ptr<KXJHResourceItemButton> makeItem(const plat::Rect& frame) {
+    return std::make_shared<Button>(frame);
+}
+
 const KXJHCabinetLayout kCabinetLandscape{
-    .dayGift = kxjh_layout::kMallDayGiftLandscape.open,
-    .dayGiftTaken = kxjh_layout::kMallDayGiftLandscape.taken,
     .items = {{18, 7, 98, 105}, {126, 7, 98, 105}, {18, 117, 98, 105}, {126, 117, 98, 105}},
+    .makeItem = &makeItem<KXResourceBtn>,
+    .detailArt = "ZIDUDIRE.bundle/mall/bg_shopprop",
+    .detail = {239, 7, 192, 235},
     .buttons =
         {.activity = kCabinetActivity, .artFolder = "mall", .titleSize = 11, .countSize = 10, .styledTitles = false},
+    .buttonsInPanel = true,
     .single = {192 / 2 - 34, 235 - 46, 68, 26},
     .buy = {27, 235 - 46, 68, 26},
     .free = {108, 189, 68, 26},
@@ -146,14 +151,16 @@ const KXJHCabinetLayout kCabinetLandscape{
 };
 
 const KXJHCabinetLayout kCabinetPortrait{
-    .dayGift = kxjh_layout::kMallDayGiftPortrait.open,
-    .dayGiftTaken = kxjh_layout::kMallDayGiftPortrait.taken,
     .items = {{0, 0, 98, 95}, {0, 95, 98, 95}, {0, 190, 98, 95}, {0, 285, 98, 95}},
+    .makeItem = &makeItem<KXPorResourceBtn>,
+    .detailArt = "ZIDUDIRE.bundle/portrait/bg_shopprop",
+    .detail = {135, 28, 205, 280},
     .buttons = {.activity = kCabinetActivity,
                 .artFolder = "portrait",
                 .titleSize = 13,
                 .countSize = 13,
                 .styledTitles = false},
+    .buttonsInPanel = false,
     .single = {190, 325, 88, 34},
     .buy = {238, 325, 88, 34},
     .free = {135, 325, 88, 34},
@@ -173,6 +180,14 @@ const std::shared_ptr<KXJHResourceItemButton>* KXJHCabinetState::selectedButton(
     return it == welfarecellArray.end() ? nullptr : &*it;
 }
 
+std::vector<std::shared_ptr<KXPorPropsBtn>> KXJHCabinetState::tiles(const plat::ScrollView& grid) {
+    std::vector<std::shared_ptr<KXPorPropsBtn>> out;
+    for (const auto& v : grid.subviews()) {
+        if (auto tile = std::dynamic_pointer_cast<KXPorPropsBtn>(v)) out.push_back(tile);
+    }
+    return out;
+}
+
 // ---- Pages -----------------------------------------------------------------------------------
 
 template <class Base>
@@ -183,19 +198,20 @@ template <class Base>
 void KXJHCabinetPage<Base>::drawIt() {
     Base::drawIt();
     const KXJHCabinetLayout& L = layout_;
+    descBg = std::make_shared<plat::ImageView>(plat::Image::named(L.detailArt));
+    descBg->setUserInteractionEnabled(true);
+    descBg->setFrame(this->s(L.detail));
     if constexpr (Base::kIsLandscape) {
         auto content = this->cellContentImage();
         content->setImage(plat::Image::named("ZIDUDIRE.bundle/mall/bg_content"));
         content->setUserInteractionEnabled(true);
-        makeItemButtons(*this, *content, L.items);
+        makeItemButtons(*this, *content, L);
 
         ruleContent =
             KXJHTierLabel("FZZhengHeiS-B-GB", this->s(8), plat::Color::rgb255(231, 146, 92), plat::TextAlignment::Left);
         ruleContent->setFrame(this->s(plat::Rect{20, 219, 206, 26}));
         content->addSubview(ruleContent);
-        descBg = std::make_shared<plat::ImageView>(plat::Image::named("ZIDUDIRE.bundle/mall/bg_shopprop"));
-        descBg->setUserInteractionEnabled(true);
-        descBg->setFrame(this->s(plat::Rect{239, 7, 192, 235}));
+        ruleText_ = ruleContent;
         content->addSubview(descBg);
         propsName = std::make_shared<plat::Label>();
         propsName->setNumberOfLines(0);
@@ -218,15 +234,12 @@ void KXJHCabinetPage<Base>::drawIt() {
         leftBg->setUserInteractionEnabled(true);
         leftBg->setFrame(this->s(plat::Rect{36, 5, 95, 374}));
         content->addSubview(leftBg);
+        ruleText_ = this->bottomTips();
         leftScrollView = std::make_shared<plat::ScrollView>();
         leftScrollView->setFrame(this->s(plat::Rect{36, 5, 98, 324}));
         leftScrollView->setContentSize({this->s(98), this->s(380)});
         content->addSubview(leftScrollView);
-        makeItemButtons(*this, *leftScrollView, L.items);
-
-        descBg = std::make_shared<plat::ImageView>(plat::Image::named("ZIDUDIRE.bundle/portrait/bg_shopprop"));
-        descBg->setUserInteractionEnabled(true);
-        descBg->setFrame(this->s(plat::Rect{135, 28, 205, 280}));
+        makeItemButtons(*this, *leftScrollView, L);
         content->addSubview(descBg);
         getnowScrollView = std::make_shared<plat::ScrollView>();
         getnowScrollView->setFrame(this->s(plat::Rect{32, 30, 160, 68}));
@@ -241,12 +254,7 @@ void KXJHCabinetPage<Base>::drawIt() {
     style.titleSize = this->s(style.titleSize);
     style.countSize = this->s(style.countSize);
     tierButtons = KXJHTierButtons::create(style);
-    // Landscape's state buttons sit in the detail panel, portrait's under it on the page.
-    if constexpr (Base::kIsLandscape) {
-        tierButtons->addTo(*descBg);
-    } else {
-        tierButtons->addTo(*this->contentView());
-    }
+    tierButtons->addTo(L.buttonsInPanel ? *descBg : *this->contentView());
     wireTierButtons(*this);
 }
 
@@ -259,16 +267,11 @@ void KXJHCabinetPage<Base>::binDataWithEvent(const std::string& event, const KXJ
         const auto found = it != data.end() ? activityModelAs<KXResourcesPropsModel>(it->second) : nullptr;
         this->topTipLabel()->setText(found ? found->rule_1 : std::string());
     }
-    bindCabinet(*this, data, layout_.dayGift, layout_.dayGiftTaken, [this](bool shown) {
+    bindCabinet(*this, data, [this](bool shown) {
         if (leftBg) leftBg->setHidden(!shown);
         descBg->setHidden(!shown);
         // The rule text lies outside the panel: an ended cabinet shows no earlier item's rule.
-        if (shown) return;
-        if constexpr (Base::kIsLandscape) {
-            ruleContent->setText({});
-        } else {
-            this->bottomTips()->setText({});
-        }
+        if (!shown) ruleText_->setText({});
     });
 }
 
@@ -277,8 +280,8 @@ void KXJHCabinetPage<Base>::tapResourcePropsView(const std::shared_ptr<KXJHResou
     PLAT_REQUIRE_MAIN_THREAD();
     const auto item = selectButton(*this, button);
     if (!item) return;
+    ruleText_->setText(item->rule_content);
     if constexpr (Base::kIsLandscape) {
-        ruleContent->setText(item->rule_content);
         KXJHShowPicture(*propsImg, item->prop_img);
         propsName->setText(item->title);
         prizes->show(*item);
@@ -286,13 +289,10 @@ void KXJHCabinetPage<Base>::tapResourcePropsView(const std::shared_ptr<KXJHResou
         // The fourth item lies below the list's window: the list scrolls down to show it.
         const bool low = button->frame().maxY() > this->s(324);
         leftScrollView->setContentOffset({0, low ? this->s(58) : 0}, true);
-        this->bottomTips()->setText(item->rule_content);
 
         auto fillGrid = [this](plat::ScrollView& grid, const std::vector<std::shared_ptr<Items>>& records) {
-            const auto old = grid.subviews();
-            for (const auto& v : old) {
-                if (std::dynamic_pointer_cast<KXPorPropsBtn>(v)) v->removeFromSuperview();
-            }
+            for (const auto& tile : tiles(grid))
+                tile->removeFromSuperview();
             for (std::size_t j = 0; j < records.size(); ++j) {
                 auto tile = std::make_shared<KXPorPropsBtn>(
                     this->s(plat::Rect{52.0 * static_cast<double>(j % 3), 65.0 * static_cast<double>(j / 3), 52, 65}));
@@ -314,19 +314,8 @@ void KXJHCabinetPage<Base>::tapResourcePropsView(const std::shared_ptr<KXJHResou
 
 template <class Base>
 void KXJHCabinetPage<Base>::dayGiftImageClick() {
-    if (model) this->claimDayGift(model->menu_id, layout_.dayGiftTaken);
+    if (model) this->claimDayGift(model->menu_id, this->dayGiftFrames().taken);
 }
 
 template class KXJHCabinetPage<KXPropsRightBaseCell>;
 template class KXJHCabinetPage<KXPorContentMallCell>;
-
-KXPorResourceCabinetCell::KXPorResourceCabinetCell(std::string reuseIdentifier)
-    : KXJHCabinetPage<KXPorContentMallCell>(std::move(reuseIdentifier)) {}
-
-std::vector<std::shared_ptr<KXPorPropsBtn>> KXPorResourceCabinetCell::tiles(const plat::ScrollView& grid) {
-    std::vector<std::shared_ptr<KXPorPropsBtn>> out;
-    for (const auto& v : grid.subviews()) {
-        if (auto tile = std::dynamic_pointer_cast<KXPorPropsBtn>(v)) out.push_back(tile);
-    }
-    return out;
-}

@@ -32,6 +32,8 @@ public:
     std::shared_ptr<KXResourcesPropsModel> model;
 
     const std::shared_ptr<KXJHResourceItemButton>* selectedButton() const;
+    // The prize tiles of a portrait prize grid, in order.
+    static std::vector<std::shared_ptr<KXPorPropsBtn>> tiles(const plat::ScrollView& grid);
 };
 
 struct KXJHCabinetLayout;
@@ -65,18 +67,12 @@ protected:
 
 private:
     const KXJHCabinetLayout& layout_;
+    // Where the selected item's rule shows: the landscape panel's text, the portrait base's tips.
+    std::shared_ptr<plat::Label> ruleText_;
 };
 
 using KXResourceCabinetCell = KXJHPageTwin<KXJHCabinetPage<KXPropsRightBaseCell>, "KXResourceCabinetCell">;
-
-class KXPorResourceCabinetCell final : public KXJHCabinetPage<KXPorContentMallCell> {
-public:
-    explicit KXPorResourceCabinetCell(std::string reuseIdentifier = "KXPorResourceCabinetCell");
-    PLAT_CLASS_NAME("KXPorResourceCabinetCell")
-
-    // The prize tiles of a grid, in order.
-    static std::vector<std::shared_ptr<KXPorPropsBtn>> tiles(const plat::ScrollView& grid);
-};
+using KXPorResourceCabinetCell = KXJHPageTwin<KXJHCabinetPage<KXPorContentMallCell>, "KXPorResourceCabinetCell">;
 
 // The items (or tiers) of an activity model of 11 or 14; none without a model.
 const std::vector<std::shared_ptr<RPList>>& KXJHActivationTiers(const KXResourcesPropsModel* model);

@@ -12,7 +12,6 @@
 #include "props/activities/cabinet/cabinet_pages.h"
 #include "props/frame/content_controllers.h"
 #include "props/frame/mall_fonts.h"
-#include "props/frame/page_layout.h"
 #include "props/kit/page_parts.h"
 
 namespace {
@@ -179,7 +178,6 @@ void KXPorSponsorItemsCell::bindWithModel(const std::shared_ptr<RPList>& tier) {
 
 // Where each piece of a twin lies, in design units of its own canvas.
 struct KXJHSponsorLayout {
-    plat::Rect dayGift, dayGiftTaken;
     // Landscape: the strip of tier views; portrait: the table of tier rows.
     plat::Rect tiers;
 };
@@ -187,17 +185,49 @@ struct KXJHSponsorLayout {
 namespace {
 
 const KXJHSponsorLayout kSponsorLandscape{
-    .dayGift = kxjh_layout::kMallDayGiftLandscape.open,
-    .dayGiftTaken = kxjh_layout::kMallDayGiftLandscape.taken,
     .tiers = {15, 88, 445, 226},
 };
 const KXJHSponsorLayout kSponsorPortrait{
-    .dayGift = kxjh_layout::kMallDayGiftPortrait.open,
-    .dayGiftTaken = kxjh_layout::kMallDayGiftPortrait.taken,
     .tiers = {40, 2, 300, 380},
 };
 
 }  // namespace
+
+// The portrait page's tier rows: its table's source and delegate, reading the page's tiers.
+class KXJHSponsorRows final : public plat::TableViewDataSource,
+                              public plat::TableViewDelegate,
+                              public std::enable_shared_from_this<KXJHSponsorRows> {
+public:
+    using Page = KXJHSponsorPage<KXPorContentMallCell>;
+    explicit KXJHSponsorRows(Page& page) : page_(std::static_pointer_cast<Page>(page.weak_from_this().lock())) {}
+
+    long numberOfRowsInSection(plat::TableView&, long) override {
+        const auto page = page_.lock();
+        return page ? static_cast<long>(page->welfarecellArray.size()) : 0;
+    }
+    std::optional<double> heightForRowAtIndexPath(plat::TableView&, plat::IndexPath) override {
+        const auto page = page_.lock();
+        return page ? std::optional<double>(page->s(120)) : std::nullopt;
+    }
+    std::shared_ptr<plat::TableViewCell> cellForRowAtIndexPath(plat::TableView& table, plat::IndexPath path) override;
+
+private:
+    std::weak_ptr<Page> page_;
+};
+
+std::shared_ptr<plat::TableViewCell> KXJHSponsorRows::cellForRowAtIndexPath(plat::TableView& table,
+                                                                            plat::IndexPath path) {
+    auto row =
+        std::dynamic_pointer_cast<KXPorSponsorItemsCell>(table.dequeueReusableCell("KXPorSponsorItemsCell", path));
+    const auto page = page_.lock();
+    const auto index = static_cast<std::size_t>(path.row);
+    if (!row || !page || index >= page->welfarecellArray.size()) return row;
+    // A row scrolled back in goes on with its tier's time instead of starting it again.
+    row->tierButtons->shareClock(page->clock_);
+    row->bindWithModel(page->welfarecellArray[index]);
+    wireTier(*page, *row);
+    return row;
+}
 
 template <class Base>
 KXJHSponsorPage<Base>::KXJHSponsorPage(std::string reuseIdentifier)
@@ -225,9 +255,9 @@ void KXJHSponsorPage<Base>::drawIt() {
             welfarecellArray.push_back(view);
         }
     } else {
-        auto& page = static_cast<KXPorSponsorVIPPropsCell&>(*this);
+        rows_ = std::make_shared<KXJHSponsorRows>(*this);
         tableView = kxjh_page::makePackTable(
-            page, this->s(120), [](const std::string& id) { return std::make_shared<KXPorSponsorItemsCell>(id); },
+            *rows_, this->s(120), [](const std::string& id) { return std::make_shared<KXPorSponsorItemsCell>(id); },
             "KXPorSponsorItemsCell", 120);
         tableView->setFrame(this->s(layout_.tiers));
         content->addSubview(tableView);
@@ -240,7 +270,7 @@ void KXJHSponsorPage<Base>::binDataWithEvent(const std::string& event, const KXJ
     if (event != kSponsorActivity) return;
     model_ = modelIn(data);
     const std::int64_t taken = model_ ? model_->day_gift_get : 0;
-    kxjh_page::queueDayGift(*this, taken, taken != 0 ? layout_.dayGiftTaken : layout_.dayGift, false);
+    kxjh_page::queueDayGift(*this, taken, false);
     if constexpr (Base::kIsLandscape) {
         this->topTipLabel()->setText(model_ ? model_->rule_1 : std::string());
         ruleContent->setText(model_ ? model_->rule_2 : std::string());
@@ -269,33 +299,15 @@ void KXJHSponsorPage<Base>::binDataWithEvent(const std::string& event, const KXJ
 
 template <class Base>
 void KXJHSponsorPage<Base>::dayGiftImageClick() {
-    if (model_) this->claimDayGift(model_->menu_id, layout_.dayGiftTaken);
+    if (model_) this->claimDayGift(model_->menu_id, this->dayGiftFrames().taken);
 }
 
 template class KXJHSponsorPage<KXPropsRightBaseCell>;
 template class KXJHSponsorPage<KXPorContentMallCell>;
 
-KXPorSponsorVIPPropsCell::KXPorSponsorVIPPropsCell(std::string reuseIdentifier)
-    : KXJHSponsorPage<KXPorContentMallCell>(std::move(reuseIdentifier)) {}
-
-std::shared_ptr<plat::TableViewCell> KXPorSponsorVIPPropsCell::cellForRowAtIndexPath(plat::TableView& table,
-                                                                                     plat::IndexPath path) {
-    auto row =
-        std::dynamic_pointer_cast<KXPorSponsorItemsCell>(table.dequeueReusableCell("KXPorSponsorItemsCell", path));
-    const auto index = static_cast<std::size_t>(path.row);
-    if (!row || index >= welfarecellArray.size()) return row;
-    // A row scrolled back in goes on with its tier's time instead of starting it again.
-    row->tierButtons->shareClock(clock_);
-    row->bindWithModel(welfarecellArray[index]);
-    wireTier(*this, *row);
-    return row;
-}
-
 // ---- Registration ----------------------------------------------------------------------------------
 
 void KXJHRegisterCabinetPages() {
-    KXJHPageClasses::registerPage<KXResourceCabinetCell>("KXResourceCabinetCell");
-    KXJHPageClasses::registerPage<KXPorResourceCabinetCell>("KXPorResourceCabinetCell");
-    KXJHPageClasses::registerPage<KXSponsorVIPPropsCell>("KXSponsorVIPPropsCell");
-    KXJHPageClasses::registerPage<KXPorSponsorVIPPropsCell>("KXPorSponsorVIPPropsCell");
+    KXJHPageClasses::registerTwins<KXResourceCabinetCell, KXPorResourceCabinetCell, KXSponsorVIPPropsCell,
+                                   KXPorSponsorVIPPropsCell>();
 }

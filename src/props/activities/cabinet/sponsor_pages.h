@@ -74,9 +74,10 @@ public:
 
 // ---- Pages -----------------------------------------------------------------------------------
 struct KXJHSponsorLayout;
+class KXJHSponsorRows;
 
 // The page logic over either mall base: landscape shows the tiers as views side by side, portrait
-// as rows of its own table (the portrait page is that table's source).
+// as rows of its own table.
 template <class Base>
 class KXJHSponsorPage : public Base {
 public:
@@ -99,24 +100,15 @@ public:
 protected:
     explicit KXJHSponsorPage(std::string reuseIdentifier);
 
-    // Portrait: the clock the rows share, new at each bind.
-    std::shared_ptr<KXJHTierButtons::Clock> clock_ = std::make_shared<KXJHTierButtons::Clock>();
-
 private:
+    friend class KXJHSponsorRows;
+
     const KXJHSponsorLayout& layout_;
     std::shared_ptr<KXResourcesPropsModel> model_;
+    // Portrait: the source of the table's rows, and the clock the rows share, new at each bind.
+    std::shared_ptr<KXJHSponsorRows> rows_;
+    std::shared_ptr<KXJHTierButtons::Clock> clock_ = std::make_shared<KXJHTierButtons::Clock>();
 };
 
 using KXSponsorVIPPropsCell = KXJHPageTwin<KXJHSponsorPage<KXPropsRightBaseCell>, "KXSponsorVIPPropsCell">;
-
-class KXPorSponsorVIPPropsCell final : public KXJHSponsorPage<KXPorContentMallCell>,
-                                       public plat::TableViewDataSource,
-                                       public plat::TableViewDelegate {
-public:
-    explicit KXPorSponsorVIPPropsCell(std::string reuseIdentifier = "KXPorSponsorVIPPropsCell");
-    PLAT_CLASS_NAME("KXPorSponsorVIPPropsCell")
-
-    long numberOfRowsInSection(plat::TableView&, long) override { return static_cast<long>(welfarecellArray.size()); }
-    std::optional<double> heightForRowAtIndexPath(plat::TableView&, plat::IndexPath) override { return s(120); }
-    std::shared_ptr<plat::TableViewCell> cellForRowAtIndexPath(plat::TableView& table, plat::IndexPath path) override;
-};
+using KXPorSponsorVIPPropsCell = KXJHPageTwin<KXJHSponsorPage<KXPorContentMallCell>, "KXPorSponsorVIPPropsCell">;

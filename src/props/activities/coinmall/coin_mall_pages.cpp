@@ -40,7 +40,6 @@ struct KXJHCoinMallLayout {
     KXJHCoinMallTab recoChosen, shopOther, recoOther, shopChosen;
     plat::Rect tableView, collectionView;
     double itemSpacing;
-    plat::Rect dayGift;
     plat::Rect ruleLabel;  // height: the text's
     double ruleFont;
 };
@@ -71,7 +70,6 @@ const KXJHCoinMallLayout kLandscape{
     .tableView = {20, 20, 425, 152},
     .collectionView = {20, 20, 425, 152},
     .itemSpacing = 10,
-    .dayGift = kxjh_layout::kGiftDayGiftLandscape.taken,
     .ruleLabel = {30, 92, 360, 0},
     .ruleFont = 10,
 };
@@ -91,7 +89,6 @@ const KXJHCoinMallLayout kPortrait{
     .tableView = {8, 20, 300, 262},
     .collectionView = {12, 20, 288, 262},
     .itemSpacing = 5,
-    .dayGift = kxjh_layout::kGiftDayGiftPortrait.taken,
     .ruleLabel = {30, 57, 190, 0},
     .ruleFont = 9,
 };
@@ -225,7 +222,7 @@ void KXJHCoinMall::build() {
 void KXJHCoinMall::showDayGiftTaken() {
     auto cell = page();
     if (!cell) return;
-    cell->showDayGift(1, layout_.dayGift);
+    cell->showDayGift(1, cell->dayGiftFrames().taken);
     auto button = cell->dayGiftImage();
     if (auto parent = button->superview()) parent->bringSubviewToFront(button.get());
 }
@@ -464,7 +461,4 @@ void KXJHCoinMallPage<Base>::binDataWithEvent(const std::string& event, const KX
 template class KXJHCoinMallPage<KXRightViewCell>;
 template class KXJHCoinMallPage<KXPorContentGiftCell>;
 
-void KXJHRegisterMallPages() {
-    KXJHPageClasses::registerPage<KXDayWelfareCell>("KXDayWelfareCell");
-    KXJHPageClasses::registerPage<KXPorDayWelfareCell>("KXPorDayWelfareCell");
-}
+void KXJHRegisterMallPages() { KXJHPageClasses::registerTwins<KXDayWelfareCell, KXPorDayWelfareCell>(); }

@@ -31,9 +31,10 @@ const std::vector<std::shared_ptr<TCList>>& tiersOf(const KXTotalChargeModel* mo
 
 // Where each piece of a twin lies, in design units of its own canvas.
 struct KXJHTotalChargeLayout {
-    plat::Rect dayGiftOpen, dayGiftTaken;
     // The daily gift comes to the front even when open.
     bool dayGiftFront;
+    // The rule text under the title (its frame given), at the scale `f`; landscape to the panel edge.
+    plat::Rect (*rule)(const plat::Rect& title, double f);
     plat::Rect moneyBg, captionLabel;
     // Portrait: the countdown box; landscape puts it 2 under the money box.
     plat::Rect countBg;
@@ -45,9 +46,11 @@ struct KXJHTotalChargeLayout {
 namespace {
 
 const KXJHTotalChargeLayout kLandscape{
-    .dayGiftOpen = kxjh_layout::kGiftDayGiftLandscape.open,
-    .dayGiftTaken = kxjh_layout::kGiftDayGiftLandscape.taken,
     .dayGiftFront = false,
+    .rule =
+        [](const plat::Rect& title, double f) {
+            return plat::Rect{title.minX(), title.maxY() + 5 * f, 545 * f - title.minX() - 65 * f, 25 * f};
+        },
     .moneyBg = {321, 76, 159, 20},
     .captionLabel = {0, 0, 149, 20},
     .countBg = {},
@@ -57,9 +60,11 @@ const KXJHTotalChargeLayout kLandscape{
 };
 
 const KXJHTotalChargeLayout kPortrait{
-    .dayGiftOpen = kxjh_layout::kGiftDayGiftPortrait.open,
-    .dayGiftTaken = kxjh_layout::kGiftDayGiftPortrait.taken,
     .dayGiftFront = true,
+    .rule =
+        [](const plat::Rect& title, double f) {
+            return plat::Rect{title.minX(), title.maxY() + 12 * f, 200 * f, 40 * f};
+        },
     .moneyBg = {185, 34, 159, 16},
     .captionLabel = {0, 0, 157, 16},
     .countBg = {185, 52, 159, 16},
@@ -145,9 +150,8 @@ void KXJHTotalChargePage<Base>::drawIt() {
     const plat::Rect title = this->titleLabel()->frame();
     std::weak_ptr<KXJHTotalChargePage> weak =
         std::static_pointer_cast<KXJHTotalChargePage>(this->weak_from_this().lock());
+    this->ruleLabel()->setFrame(L.rule(title, this->scale()));
     if constexpr (Base::kIsLandscape) {
-        this->ruleLabel()->setFrame(
-            {title.minX(), title.maxY() + this->s(5), this->s(545) - title.minX() - this->s(65), this->s(25)});
         scrollView = std::make_shared<plat::ScrollView>();
         scrollView->setShowsHorizontalScrollIndicator(false);
         scrollView->setFrame({title.minX() + this->s(12), this->s(120), this->s(479), this->s(23)});
@@ -165,6 +169,13 @@ void KXJHTotalChargePage<Base>::drawIt() {
             scrollView->addSubview(tab);
             menuArray.push_back(tab);
         }
+        // The tier's rewards on the page, under the tabs (portrait lists them in the pane's row).
+        rewards_ = KXJHRewardTable::create(this->s(94));
+        rewards_->claim = plat::weakly(weak, &KXJHTotalChargePage::claim);
+        const double x = this->titleLeftLine()->frame().minX();
+        const double y = scrollView->frame().maxY();
+        rewards_->tableView()->setFrame({x, y, this->s(545) - x - this->s(65), this->s(367) - y});
+        content->addSubview(rewards_->tableView());
     } else {
         auto panel = KXJHMakeTierPanel(*this, L.paneX, L.paneWidth, [](KXPorContentGiftCell& page, long index) {
             static_cast<KXJHTotalChargePage&>(page).chooseTier(index);
@@ -181,30 +192,15 @@ void KXJHTotalChargePage<Base>::drawIt() {
                                                  this->s(L.moneyBg.width()), this->s(L.moneyBg.height())}
                                     : this->s(L.countBg);
     countBg = KXJHMakeCaptionBox(*content, countBox, this->s(L.captionLabel), this->s(L.captionFont), countLabel);
-
-    if constexpr (Base::kIsLandscape) {
-        rewards_ = KXJHRewardTable::create(this->s(94));
-        rewards_->claim = plat::weakly(weak, &KXJHTotalChargePage::claim);
-        const double x = this->titleLeftLine()->frame().minX();
-        const double y = scrollView->frame().maxY();
-        rewards_->tableView()->setFrame({x, y, this->s(545) - x - this->s(65), this->s(367) - y});
-        content->addSubview(rewards_->tableView());
-    } else {
-        this->ruleLabel()->setFrame({title.minX(), title.maxY() + this->s(12), this->s(200), this->s(40)});
-    }
 }
 
 template <class Base>
 void KXJHTotalChargePage<Base>::showBoxes(bool shown) {
-    std::vector<std::shared_ptr<plat::View>> boxes{moneyBg, countBg};
-    if constexpr (Base::kIsLandscape) {
-        boxes.insert(boxes.begin(), scrollView);
-        boxes.push_back(rewards_->tableView());
-    } else {
-        boxes.insert(boxes.begin(), contentBg);
+    // What the page has of the tabs and rewards (landscape) or the tier panel (portrait).
+    for (const auto& v : std::vector<std::shared_ptr<plat::View>>{contentBg, scrollView, moneyBg, countBg,
+                                                                  rewards_ ? rewards_->tableView() : nullptr}) {
+        if (v) v->setHidden(!shown);
     }
-    for (const auto& v : boxes)
-        v->setHidden(!shown);
 }
 
 template <class Base>
@@ -215,18 +211,16 @@ void KXJHTotalChargePage<Base>::binDataWithEvent(const std::string& event, const
     tcmodel_ = it != data.end() ? activityModelAs<KXTotalChargeModel>(it->second) : nullptr;
     const KXTotalChargeModel model = tcmodel_ ? *tcmodel_ : KXTotalChargeModel{};
     if constexpr (Base::kIsLandscape) {
+        // The landscape rule text is the tier's, shown with the tier.
         this->topTipLabel()->setText(model.rule_1);
-        this->titleLabel()->setText(model.title);
+        auto title = this->titleLabel();
+        title->setText(model.title);
+        const plat::Size size = plat::boundingSize(model.title, title->font(), {0, 0}, true);
+        title->setFrame({this->s(30), this->s(62), size.width, size.height});
     } else {
         kxjh_page::showTexts<Base>(*this, model.rule_1, model.title, "", false);
     }
-    kxjh_page::queueDayGift(*this, model.day_gift_get,
-                            model.day_gift_get != 0 ? layout_.dayGiftTaken : layout_.dayGiftOpen, layout_.dayGiftFront);
-    if constexpr (Base::kIsLandscape) {
-        auto title = this->titleLabel();
-        const plat::Size size = plat::boundingSize(model.title, title->font(), {0, 0}, true);
-        title->setFrame({this->s(30), this->s(62), size.width, size.height});
-    }
+    kxjh_page::queueDayGift(*this, model.day_gift_get, layout_.dayGiftFront);
 
     const auto& tiers = tiersOf(tcmodel_.get());
     std::optional<std::size_t> picked;
@@ -390,15 +384,14 @@ void KXJHTotalChargePage<Base>::chooseTier(long index) requires(!Base::kIsLandsc
 
 template <class Base>
 void KXJHTotalChargePage<Base>::dayGiftImageClick() {
-    if (tcmodel_) this->claimDayGift(tcmodel_->menu_id, layout_.dayGiftTaken);
+    if (tcmodel_) this->claimDayGift(tcmodel_->menu_id, this->dayGiftFrames().taken);
 }
 
 template class KXJHTotalChargePage<KXRightViewCell>;
 template class KXJHTotalChargePage<KXPorContentGiftCell>;
 
 void KXJHRegisterTotalChargePages() {
-    KXJHPageClasses::registerPage<KXTotalChargeCell>("KXTotalChargeCell");
-    KXJHPageClasses::registerPage<KXPorTotalChargeCell>("KXPorTotalChargeCell");
+    KXJHPageClasses::registerTwins<KXTotalChargeCell, KXPorTotalChargeCell>();
     KXPorPrivilegeRightVc::registerHostedRow("KXPorTotalChargeRightCell", [](const std::string& id) {
         return std::make_shared<KXPorTotalChargeRightCell>(id);
     });

@@ -420,7 +420,4 @@ void KXJHLuckyCardPage<Base>::rulebuttonClick() {
 template class KXJHLuckyCardPage<KXRightViewCell>;
 template class KXJHLuckyCardPage<KXPorContentGiftCell>;
 
-void KXJHRegisterLuckyCardPages() {
-    KXJHPageClasses::registerPage<KXJHLuckyCardCell>("KXJHLuckyCardCell");
-    KXJHPageClasses::registerPage<KXJHPorLuckyCardCell>("KXJHPorLuckyCardCell");
-}
+void KXJHRegisterLuckyCardPages() { KXJHPageClasses::registerTwins<KXJHLuckyCardCell, KXJHPorLuckyCardCell>(); }

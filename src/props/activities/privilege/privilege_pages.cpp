@@ -83,7 +83,6 @@ void armCountdowns(KXJHActivityPageCell& page, const std::string& menuId,
 
 // Where each piece of a twin lies, in design units of its own canvas.
 struct KXJHPrivilegeLayout {
-    plat::Rect dayGiftOpen, dayGiftTaken;
     // Landscape: the prize panel; portrait: the tier panel's pane.
     plat::Rect contentBg;
     double paneX, paneWidth;
@@ -101,8 +100,6 @@ struct KXJHPrivilegeLayout {
 namespace {
 
 const KXJHPrivilegeLayout kLandscape{
-    .dayGiftOpen = kxjh_layout::kGiftDayGiftLandscape.open,
-    .dayGiftTaken = kxjh_layout::kGiftDayGiftLandscape.taken,
     .contentBg = {15, 140, 474, 227},
     .paneX = 0,
     .paneWidth = 0,
@@ -119,8 +116,6 @@ const KXJHPrivilegeLayout kLandscape{
 };
 
 const KXJHPrivilegeLayout kPortrait{
-    .dayGiftOpen = kxjh_layout::kGiftDayGiftPortrait.open,
-    .dayGiftTaken = kxjh_layout::kGiftDayGiftPortrait.taken,
     .contentBg = {},
     .paneX = 50,
     .paneWidth = 270,
@@ -322,8 +317,15 @@ void KXJHPrivilegePage<Base>::drawIt() {
     Base::drawIt();
     const KXJHPrivilegeLayout& L = layout_;
     const auto& content = this->contentView();
+    // The threshold line, the tier countdown and the claim button (portrait: the free-claim
+    // marker) are alike in both; each orientation puts them on the page in its own order.
+    subtitleLabel = KXJHMakeLabel(kxjh_font::kKanHei, this->s(10), kxjh_ink::kTitle, L.thresholdAlign);
+    countLabel =
+        KXJHMakeLabel(kxjh_font::kZhengHei, this->s(10), plat::Color::rgb255(235, 46, 20), plat::TextAlignment::Right);
+    countLabel->setFrame(this->s(L.countLabel));
+    getBtn = makeButton(this->s(L.getFont));
+    getBtn->setFrame(this->s(L.getBtn));
     if constexpr (Base::kIsLandscape) {
-        subtitleLabel = KXJHMakeLabel(kxjh_font::kKanHei, this->s(10), kxjh_ink::kTitle, L.thresholdAlign);
         content->addSubview(subtitleLabel);
         contentBg = std::make_shared<plat::ImageView>(plat::Image::named("ZIDUDIRE.bundle/gifts/bg_gifts_common"));
         contentBg->setUserInteractionEnabled(true);
@@ -350,15 +352,10 @@ void KXJHPrivilegePage<Base>::drawIt() {
     moneyLabel->setFrame(this->s(L.moneyLabel));
     moneyBg->addSubview(moneyLabel);
     if constexpr (Base::kIsLandscape) {
-        getBtn = makeButton(this->s(L.getFont));
-        getBtn->setFrame(this->s(L.getBtn));
         chargeBtn = makeButton(this->s(14));
         chargeBtn->setFrame(this->s(L.chargeBtn));
         buyBtn = makeButton(this->s(14));
         buyBtn->setFrame(this->s(L.buyBtn));
-        countLabel = KXJHMakeLabel(kxjh_font::kZhengHei, this->s(10), plat::Color::rgb255(235, 46, 20),
-                                   plat::TextAlignment::Right);
-        countLabel->setFrame(this->s(L.countLabel));
         for (const auto& v : std::vector<std::shared_ptr<plat::View>>{getBtn, chargeBtn, buyBtn, countLabel})
             content->addSubview(v);
         std::weak_ptr<KXJHPrivilegePage> weak =
@@ -368,15 +365,8 @@ void KXJHPrivilegePage<Base>::drawIt() {
         chargeBtn->addTarget(plat::control_event::TouchUpInside,
                              plat::weakly(weak, &KXJHPrivilegePage::ChargebtnClick));
     } else {
-        subtitleLabel = KXJHMakeLabel(kxjh_font::kKanHei, this->s(10), kxjh_ink::kTitle, L.thresholdAlign);
-        content->addSubview(subtitleLabel);
-        countLabel = KXJHMakeLabel(kxjh_font::kZhengHei, this->s(10), plat::Color::rgb255(235, 46, 20),
-                                   plat::TextAlignment::Right);
-        countLabel->setFrame(this->s(L.countLabel));
-        content->addSubview(countLabel);
-        getBtn = makeButton(this->s(L.getFont));
-        getBtn->setFrame(this->s(L.getBtn));
-        content->addSubview(getBtn);
+        for (const auto& v : std::vector<std::shared_ptr<plat::View>>{subtitleLabel, countLabel, getBtn})
+            content->addSubview(v);
     }
     resetControls();
 }
@@ -415,8 +405,7 @@ void KXJHPrivilegePage<Base>::binDataWithEvent(const std::string& event, const K
         kxjh_page::showTexts<Base>(*this, model->rule_1, model->title, model->rule_2, false);
         if (KXJHActivityNumber(model->menu_id) == 4) this->bottomTipLabel()->setFrame(this->s(layout_.rule));
     }
-    kxjh_page::queueDayGift(*this, model->day_gift_get,
-                            model->day_gift_get != 0 ? layout_.dayGiftTaken : layout_.dayGiftOpen, true);
+    kxjh_page::queueDayGift(*this, model->day_gift_get, true);
 
     const auto& tiers = tiersOf(*model);
     const bool ended = tiers.empty();
@@ -531,7 +520,7 @@ void KXJHPrivilegePage<Base>::ChargebtnClick() requires Base::kIsLandscape {
 
 template <class Base>
 void KXJHPrivilegePage<Base>::dayGiftImageClick() {
-    if (propsmodel_) this->claimDayGift(propsmodel_->menu_id, layout_.dayGiftTaken);
+    if (propsmodel_) this->claimDayGift(propsmodel_->menu_id, this->dayGiftFrames().taken);
 }
 
 template <class Base>
@@ -591,6 +580,5 @@ void KXJHRegisterPrivilegePages() {
     // The pane of the tier panel makes the portrait row by its class name.
     KXPorPrivilegeRightVc::registerHostedRow(
         "KXPorPrivilegeRightCell", [](const std::string& id) { return std::make_shared<KXPorPrivilegeRightCell>(id); });
-    KXJHPageClasses::registerPage<KXJHPrivilegeCell>("KXJHPrivilegeCell");
-    KXJHPageClasses::registerPage<KXPorPrivilegeCell>("KXPorPrivilegeCell");
+    KXJHPageClasses::registerTwins<KXJHPrivilegeCell, KXPorPrivilegeCell>();
 }

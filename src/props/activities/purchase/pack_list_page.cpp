@@ -24,8 +24,8 @@ struct KXJHPackListLayout {
     plat::Rect bottomBar;
     plat::Rect nolist;
     bool sizeTitleToText;  // the level-limited landscape page
-    plat::Rect dayGiftOpen;
-    plat::Rect dayGiftTaken;
+    // Where the tip and rule texts go instead of the base's places, if they move.
+    std::optional<plat::Rect> tip, rule;
 };
 
 namespace {
@@ -38,68 +38,80 @@ std::shared_ptr<plat::TableViewCell> makeRow(const std::string& id) {
 constexpr const char* kLevelTooLow = "等级尚未达到，无法激活礼包。";
 constexpr const char* kNoPacks = "暂无礼包。";
 
-const KXJHPackListLayout kLimitLandscape{
-    .activityId = "7",
-    .rowClass = "KXLimitBuyChildCell",
-    .makeRow = &makeRow<KXLimitBuyChildCell>,
-    .emptyText = kLevelTooLow,
-    .rowHeight = 105,
-    .tableView = {0, 130, 465, 207},
-    .bottomArt = "ZIDUDIRE.bundle/gifts/limitbuy_bottombg",
-    .bottomBar = {150, 341, 217, 8},
-    .nolist = {150, 180, 480, 46},
-    .sizeTitleToText = true,
-    .dayGiftOpen = kxjh_layout::kGiftDayGiftLandscape.open,
-    .dayGiftTaken = kxjh_layout::kGiftDayGiftLandscape.taken,
-};
-const KXJHPackListLayout kLimitPortrait{
-    .activityId = "7",
-    .rowClass = "KXPorLimitBuyChildCell",
-    .makeRow = &makeRow<KXPorLimitBuyChildCell>,
-    .emptyText = kLevelTooLow,
-    .rowHeight = 96,
-    .tableView = {25, 95, 335, 360},
-    .bottomArt = "ZIDUDIRE.bundle/portrait/limitbuy_bottombg",
-    .bottomBar = {75, 460, 217, 8},
-    .nolist = {80, 220, 260, 46},
-    .sizeTitleToText = false,
-    .dayGiftOpen = kxjh_layout::kGiftDayGiftPortrait.open,
-    .dayGiftTaken = kxjh_layout::kGiftDayGiftPortrait.taken,
-};
-const KXJHPackListLayout kBillLandscape{
-    .activityId = "18",
-    .rowClass = "KXJHLargeBillChildCell",
-    .makeRow = &makeRow<KXJHLargeBillChildCell>,
-    .emptyText = kNoPacks,
-    .rowHeight = 130,
-    .tableView = {0, 130, 465, 237},
-    .bottomArt = nullptr,
-    .bottomBar = {},
-    .nolist = {150, 180, 480, 46},
-    .sizeTitleToText = false,
-    .dayGiftOpen = kxjh_layout::kGiftDayGiftLandscape.open,
-    .dayGiftTaken = kxjh_layout::kGiftDayGiftLandscape.taken,
-};
-const KXJHPackListLayout kBillPortrait{
-    .activityId = "18",
-    .rowClass = "KXJHPorLargeBillChildCell",
-    .makeRow = &makeRow<KXJHPorLargeBillChildCell>,
-    .emptyText = kNoPacks,
-    .rowHeight = 128,
-    .tableView = {25, 95, 335, 370},
-    .bottomArt = nullptr,
-    .bottomBar = {},
-    .nolist = {80, 220, 260, 46},
-    .sizeTitleToText = false,
-    .dayGiftOpen = kxjh_layout::kGiftDayGiftPortrait.open,
-    .dayGiftTaken = kxjh_layout::kGiftDayGiftPortrait.taken,
-};
-
 }  // namespace
 
+struct KXJHPackKind {
+    KXJHPackListLayout landscape, portrait;
+};
+
+const KXJHPackKind kKXJHLimitBuyPacks{
+    .landscape =
+        {
+            .activityId = "7",
+            .rowClass = "KXLimitBuyChildCell",
+            .makeRow = &makeRow<KXLimitBuyChildCell>,
+            .emptyText = kLevelTooLow,
+            .rowHeight = 105,
+            .tableView = {0, 130, 465, 207},
+            .bottomArt = "ZIDUDIRE.bundle/gifts/limitbuy_bottombg",
+            .bottomBar = {150, 341, 217, 8},
+            .nolist = {150, 180, 480, 46},
+            .sizeTitleToText = true,
+            .tip = std::nullopt,
+            .rule = std::nullopt,
+        },
+    .portrait =
+        {
+            .activityId = "7",
+            .rowClass = "KXPorLimitBuyChildCell",
+            .makeRow = &makeRow<KXPorLimitBuyChildCell>,
+            .emptyText = kLevelTooLow,
+            .rowHeight = 96,
+            .tableView = {25, 95, 335, 360},
+            .bottomArt = "ZIDUDIRE.bundle/portrait/limitbuy_bottombg",
+            .bottomBar = {75, 460, 217, 8},
+            .nolist = {80, 220, 260, 46},
+            .sizeTitleToText = false,
+            .tip = kxjh_layout::kPurchaseTipPortrait,
+            .rule = kxjh_layout::kPurchaseRulePortrait,
+        },
+};
+const KXJHPackKind kKXJHLargeBillPacks{
+    .landscape =
+        {
+            .activityId = "18",
+            .rowClass = "KXJHLargeBillChildCell",
+            .makeRow = &makeRow<KXJHLargeBillChildCell>,
+            .emptyText = kNoPacks,
+            .rowHeight = 130,
+            .tableView = {0, 130, 465, 237},
+            .bottomArt = nullptr,
+            .bottomBar = {},
+            .nolist = {150, 180, 480, 46},
+            .sizeTitleToText = false,
+            .tip = std::nullopt,
+            .rule = std::nullopt,
+        },
+    .portrait =
+        {
+            .activityId = "18",
+            .rowClass = "KXJHPorLargeBillChildCell",
+            .makeRow = &makeRow<KXJHPorLargeBillChildCell>,
+            .emptyText = kNoPacks,
+            .rowHeight = 128,
+            .tableView = {25, 95, 335, 370},
+            .bottomArt = nullptr,
+            .bottomBar = {},
+            .nolist = {80, 220, 260, 46},
+            .sizeTitleToText = false,
+            .tip = kxjh_layout::kPurchaseTipPortrait,
+            .rule = kxjh_layout::kPurchaseRulePortrait,
+        },
+};
+
 template <class Base>
-KXJHPackListPage<Base>::KXJHPackListPage(std::string reuseIdentifier, const KXJHPackListLayout& layout)
-    : Base(std::move(reuseIdentifier)), layout_(layout) {}
+KXJHPackListPage<Base>::KXJHPackListPage(std::string reuseIdentifier, const KXJHPackKind& kind)
+    : Base(std::move(reuseIdentifier)), layout_(Base::kIsLandscape ? kind.landscape : kind.portrait) {}
 
 template <class Base>
 std::shared_ptr<plat::TableView> KXJHPackListPage<Base>::tableView() {
@@ -131,6 +143,7 @@ void KXJHPackListPage<Base>::drawIt() {
     const auto& content = this->contentView();
     content->addSubview(tableView());
     plat::Rect table = this->s(layout_.tableView);
+    // Landscape runs from the title's left line, which only the landscape base has.
     if constexpr (Base::kIsLandscape) table.origin.x = this->titleLeftLine()->frame().minX();
     tableView_->setFrame(table);
     if (layout_.bottomArt) {
@@ -141,10 +154,8 @@ void KXJHPackListPage<Base>::drawIt() {
     content->addSubview(nolistLabel());
     nolistLabel_->setFrame(this->s(layout_.nolist));
     nolistLabel_->setHidden(true);
-    if constexpr (!Base::kIsLandscape) {
-        this->bottomTipLabel()->setFrame(this->s(plat::Rect{22, 482, 320, 22}));
-        this->ruleLabel()->setFrame(this->s(plat::Rect{30, 57, 320, 40}));
-    }
+    if (layout_.tip) this->tipLabel()->setFrame(this->s(*layout_.tip));
+    if (layout_.rule) this->ruleLabel()->setFrame(this->s(*layout_.rule));
 }
 
 template <class Base>
@@ -162,8 +173,7 @@ void KXJHPackListPage<Base>::binDataWithEvent(const std::string& event, const KX
 
     if (model_) {
         const std::int64_t taken = model_->day_gift_get;
-        kxjh_page::queueDayGift(*this, taken, taken != 0 ? layout_.dayGiftTaken : layout_.dayGiftOpen,
-                                !Base::kIsLandscape);
+        kxjh_page::queueDayGift(*this, taken, !Base::kIsLandscape);
     }
     showTexts(shown);
 
@@ -180,7 +190,7 @@ void KXJHPackListPage<Base>::binDataWithEvent(const std::string& event, const KX
 template <class Base>
 void KXJHPackListPage<Base>::dayGiftImageClick() {
     if (!model_) return;
-    this->claimDayGift(model_->menu_id, layout_.dayGiftTaken);
+    this->claimDayGift(model_->menu_id, this->dayGiftFrames().taken);
 }
 
 template <class Base>
@@ -207,14 +217,6 @@ std::shared_ptr<plat::TableViewCell> KXJHPackListPage<Base>::cellForRowAtIndexPa
 template class KXJHPackListPage<KXRightViewCell>;
 template class KXJHPackListPage<KXPorContentGiftCell>;
 
-KXJHLimitBuyCell::KXJHLimitBuyCell(std::string id) : KXJHPackListPage(std::move(id), kLimitLandscape) {}
-KXPorJHLimitBuyCell::KXPorJHLimitBuyCell(std::string id) : KXJHPackListPage(std::move(id), kLimitPortrait) {}
-KXJHLargeBillCell::KXJHLargeBillCell(std::string id) : KXJHPackListPage(std::move(id), kBillLandscape) {}
-KXJHPorLargeBillCell::KXJHPorLargeBillCell(std::string id) : KXJHPackListPage(std::move(id), kBillPortrait) {}
-
 void KXJHRegisterPackListPages() {
-    KXJHPageClasses::registerPage<KXJHLimitBuyCell>("KXJHLimitBuyCell");
-    KXJHPageClasses::registerPage<KXPorJHLimitBuyCell>("KXPorJHLimitBuyCell");
-    KXJHPageClasses::registerPage<KXJHLargeBillCell>("KXJHLargeBillCell");
-    KXJHPageClasses::registerPage<KXJHPorLargeBillCell>("KXJHPorLargeBillCell");
+    KXJHPageClasses::registerTwins<KXJHLimitBuyCell, KXPorJHLimitBuyCell, KXJHLargeBillCell, KXJHPorLargeBillCell>();
 }

@@ -17,6 +17,11 @@
 
 struct KXJHPackListLayout;
 
+// What tells the two pack lists apart: their layout in each orientation.
+struct KXJHPackKind;
+extern const KXJHPackKind kKXJHLimitBuyPacks;   // menu 7
+extern const KXJHPackKind kKXJHLargeBillPacks;  // menu 18
+
 template <class Base>
 class KXJHPackListPage : public Base, public plat::TableViewDataSource, public plat::TableViewDelegate {
 public:
@@ -36,7 +41,7 @@ public:
     std::optional<double> heightForRowAtIndexPath(plat::TableView&, plat::IndexPath) override;
 
 protected:
-    KXJHPackListPage(std::string reuseIdentifier, const KXJHPackListLayout& layout);
+    KXJHPackListPage(std::string reuseIdentifier, const KXJHPackKind& kind);
 
 private:
     void showTexts(const KXJHPropsModel& model);
@@ -49,19 +54,12 @@ private:
     std::shared_ptr<plat::ImageView> bottomTipBg_;
 };
 
-#define KXJH_PACK_PAGE(Name, Base)                          \
-    class Name final : public KXJHPackListPage<Base> {      \
-    public:                                                 \
-        explicit Name(std::string reuseIdentifier = #Name); \
-        PLAT_CLASS_NAME(#Name)                              \
-    };
-
-KXJH_PACK_PAGE(KXJHLimitBuyCell, KXRightViewCell)
-KXJH_PACK_PAGE(KXPorJHLimitBuyCell, KXPorContentGiftCell)
-KXJH_PACK_PAGE(KXJHLargeBillCell, KXRightViewCell)
-KXJH_PACK_PAGE(KXJHPorLargeBillCell, KXPorContentGiftCell)
-
-#undef KXJH_PACK_PAGE
+using KXJHLimitBuyCell = KXJHPageTwin<KXJHPackListPage<KXRightViewCell>, "KXJHLimitBuyCell", kKXJHLimitBuyPacks>;
+using KXPorJHLimitBuyCell =
+    KXJHPageTwin<KXJHPackListPage<KXPorContentGiftCell>, "KXPorJHLimitBuyCell", kKXJHLimitBuyPacks>;
+using KXJHLargeBillCell = KXJHPageTwin<KXJHPackListPage<KXRightViewCell>, "KXJHLargeBillCell", kKXJHLargeBillPacks>;
+using KXJHPorLargeBillCell =
+    KXJHPageTwin<KXJHPackListPage<KXPorContentGiftCell>, "KXJHPorLargeBillCell", kKXJHLargeBillPacks>;
 
 // Registers the four pages with the content tables.
 void KXJHRegisterPackListPages();

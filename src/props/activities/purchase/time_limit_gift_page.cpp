@@ -19,11 +19,10 @@
 
 // What the two pages' layouts differ in (canvas units, scaled by the page's factor).
 struct KXJHTimeLimitLayout {
-    bool landscape;
     plat::Rect countLabel;
     plat::Rect tableView;  // landscape: under the rule label, from the title's left line
-    plat::Rect dayGiftOpen;
-    plat::Rect dayGiftTaken;
+    // Where the tip and rule texts go instead of the base's places, if they move.
+    std::optional<plat::Rect> tip, rule;
 };
 
 namespace {
@@ -34,18 +33,16 @@ constexpr const char* kRowClass = "KXTimeLimitChildCell";
 constexpr double kRowHeight = 100;
 
 const KXJHTimeLimitLayout kLandscape{
-    .landscape = true,
     .countLabel = {280, 65, 200, 25},
     .tableView = {},
-    .dayGiftOpen = kxjh_layout::kGiftDayGiftLandscape.open,
-    .dayGiftTaken = kxjh_layout::kGiftDayGiftLandscape.taken,
+    .tip = std::nullopt,
+    .rule = std::nullopt,
 };
 const KXJHTimeLimitLayout kPortrait{
-    .landscape = false,
     .countLabel = {190, 28, 158, 30},
     .tableView = {22, 95, 325, 382},
-    .dayGiftOpen = kxjh_layout::kGiftDayGiftPortrait.open,
-    .dayGiftTaken = kxjh_layout::kGiftDayGiftPortrait.taken,
+    .tip = kxjh_layout::kPurchaseTipPortrait,
+    .rule = kxjh_layout::kPurchaseRulePortrait,
 };
 
 }  // namespace
@@ -82,19 +79,16 @@ void KXJHTimeLimitPage<Base>::drawIt() {
     content->addSubview(countLabel());
     content->addSubview(tableView());
     countLabel_->setFrame(this->s(layout_.countLabel));
-    if (layout_.landscape) {
-        if constexpr (Base::kIsLandscape) {
-            const double x = this->titleLeftLine()->frame().minX();
-            const double y = this->ruleLabel()->frame().maxY();
-            tableView_->setFrame({x, y, this->s(545) - x - this->s(65), this->s(367) - y});
-        }
+    if constexpr (Base::kIsLandscape) {
+        // From the title's left line, which only the landscape base has, under the rule text.
+        const double x = this->titleLeftLine()->frame().minX();
+        const double y = this->ruleLabel()->frame().maxY();
+        tableView_->setFrame({x, y, this->s(545) - x - this->s(65), this->s(367) - y});
     } else {
         tableView_->setFrame(this->s(layout_.tableView));
-        if constexpr (!Base::kIsLandscape) {
-            this->bottomTipLabel()->setFrame(this->s(plat::Rect{22, 482, 320, 22}));
-            this->ruleLabel()->setFrame(this->s(plat::Rect{30, 57, 320, 40}));
-        }
     }
+    if (layout_.tip) this->tipLabel()->setFrame(this->s(*layout_.tip));
+    if (layout_.rule) this->ruleLabel()->setFrame(this->s(*layout_.rule));
 }
 
 template <class Base>
@@ -112,7 +106,7 @@ void KXJHTimeLimitPage<Base>::binDataWithEvent(const std::string& event, const K
     timeLimitModel_ = model;
 
     const std::int64_t taken = model->day_gift_get;
-    kxjh_page::queueDayGift(*this, taken, taken != 0 ? layout_.dayGiftTaken : layout_.dayGiftOpen, true);
+    kxjh_page::queueDayGift(*this, taken, true);
 
     showTexts(*model);
 
@@ -136,7 +130,7 @@ void KXJHTimeLimitPage<Base>::binDataWithEvent(const std::string& event, const K
 template <class Base>
 void KXJHTimeLimitPage<Base>::dayGiftImageClick() {
     if (!timeLimitModel_) return;
-    this->claimDayGift(timeLimitModel_->menu_id, layout_.dayGiftTaken);
+    this->claimDayGift(timeLimitModel_->menu_id, this->dayGiftFrames().taken);
 }
 
 template <class Base>
@@ -174,8 +168,7 @@ template class KXJHTimeLimitPage<KXRightViewCell>;
 template class KXJHTimeLimitPage<KXPorContentGiftCell>;
 
 void KXJHRegisterPurchasePages() {
-    KXJHPageClasses::registerPage<KXLimiltTimeGiftCell>("KXLimiltTimeGiftCell");
-    KXJHPageClasses::registerPage<KXPorLimiltTimeGiftCell>("KXPorLimiltTimeGiftCell");
+    KXJHPageClasses::registerTwins<KXLimiltTimeGiftCell, KXPorLimiltTimeGiftCell>();
     KXJHRegisterPackListPages();
     KXJHPopClasses::registerLimitTimePop([] { return KXJHLimitTimePopView::create(); });
     KXJHPopClasses::registerLimitBuyPop([] { return KXJHLimitBuyPopView::create(); });

@@ -506,13 +506,6 @@ void KXJHTapGamePage<Base>::rulebuttonClick() {
 template class KXJHTapGamePage<KXRightViewCell>;
 template class KXJHTapGamePage<KXPorContentGiftCell>;
 
-KXJHInfiniteRechargeCell::KXJHInfiniteRechargeCell(std::string reuseIdentifier)
-    : KXJHTapGamePage<KXRightViewCell>(std::move(reuseIdentifier)) {}
-
-KXJHPorInfiniteRechargeCell::KXJHPorInfiniteRechargeCell(std::string reuseIdentifier)
-    : KXJHTapGamePage<KXPorContentGiftCell>(std::move(reuseIdentifier)) {}
-
 void KXJHRegisterTapGamePages() {
-    KXJHPageClasses::registerPage<KXJHInfiniteRechargeCell>("KXJHInfiniteRechargeCell");
-    KXJHPageClasses::registerPage<KXJHPorInfiniteRechargeCell>("KXJHPorInfiniteRechargeCell");
+    KXJHPageClasses::registerTwins<KXJHInfiniteRechargeCell, KXJHPorInfiniteRechargeCell>();
 }

@@ -121,22 +121,8 @@ private:
     std::vector<std::shared_ptr<plat::ImageView>> lights_;
 };
 
-class KXJHInfiniteRechargeCell final : public KXJHTapGamePage<KXRightViewCell> {
-public:
-    explicit KXJHInfiniteRechargeCell(std::string reuseIdentifier = "KXJHInfiniteRechargeCell");
-    PLAT_CLASS_NAME("KXJHInfiniteRechargeCell")
-    // The active tile's action.
-    void buttonClick() { tapActiveTier(); }
-};
-
-class KXJHPorInfiniteRechargeCell final : public KXJHTapGamePage<KXPorContentGiftCell> {
-public:
-    explicit KXJHPorInfiniteRechargeCell(std::string reuseIdentifier = "KXJHPorInfiniteRechargeCell");
-    PLAT_CLASS_NAME("KXJHPorInfiniteRechargeCell")
-    using plat::View::addGestureRecognizer;
-    // The action of the tap recogniser over the active tile.
-    void addGestureRecognizer() { tapActiveTier(); }
-};
+using KXJHInfiniteRechargeCell = KXJHPageTwin<KXJHTapGamePage<KXRightViewCell>, "KXJHInfiniteRechargeCell">;
+using KXJHPorInfiniteRechargeCell = KXJHPageTwin<KXJHTapGamePage<KXPorContentGiftCell>, "KXJHPorInfiniteRechargeCell">;
 
 // The multiplier of an end answer: its "msg" as text read as a 32-bit integer the way the
 // server's clients read it (leading blanks and sign, then digits; clamped; anything else 0).

@@ -42,6 +42,36 @@ void setWidth(plat::View& view, double width) {
 
 }  // namespace
 
+// What the twins differ in besides the pieces each places against its own base's art.
+struct KXJHBugTurntableLayout {
+    plat::Rect wheel;
+    const char* numsArt;
+    const char* panelArt;
+    // Before the number of draws left.
+    const char* numsPrefix;
+    // The touches that draw: the portrait button also draws when the finger is lifted outside it.
+    unsigned drawEvents;
+};
+
+namespace {
+
+const KXJHBugTurntableLayout kLandscapeLayout{
+    .wheel = {12, 76, 260, 269},
+    .numsArt = "ZIDUDIRE.bundle/mall/frame_welfare_nums",
+    .panelArt = "ZIDUDIRE.bundle/mall/frame_buggift",
+    .numsPrefix = "剩余抽奖次数: ",
+    .drawEvents = plat::control_event::TouchUpInside,
+};
+const KXJHBugTurntableLayout kPortraitLayout{
+    .wheel = {30, 5, 260, 269},
+    .numsArt = "ZIDUDIRE.bundle/mall/frame_welfare_key",
+    .panelArt = "ZIDUDIRE.bundle/portrait/frame_welfaregift",
+    .numsPrefix = "",
+    .drawEvents = plat::control_event::TouchUpInside | plat::control_event::TouchUpOutside,
+};
+
+}  // namespace
+
 KXJHItemsList KXJHBugPrizeList(const KXJHItemsList& reply) {
     KXJHItemsList out;
     for (const auto& prize : reply) {
@@ -130,6 +160,7 @@ void KXBugDescView::getBtnClick() {
 template <class Base>
 KXJHBugTurntablePage<Base>::KXJHBugTurntablePage(std::string reuseIdentifier)
     : Base(std::move(reuseIdentifier)),
+      layout_(Base::kIsLandscape ? kLandscapeLayout : kPortraitLayout),
       // The bug tiles keep their own arrow, show the name alone and stand 5 points above centre.
       ring_(std::make_shared<KXJHTurntableRing>(KXJHRingParams{{95, 118}, 5, false, nullptr, 15, false, 0.01})) {}
 
@@ -140,11 +171,10 @@ void KXJHBugTurntablePage<Base>::drawIt() {
     auto s = [this](double v) { return this->s(v); };
 
     turnableBg = KXJHArtView("ZIDUDIRE.bundle/mall/turnable_bug", true);
-    welfare_numsBg =
-        KXJHArtView(kLandscape ? "ZIDUDIRE.bundle/mall/frame_welfare_nums" : "ZIDUDIRE.bundle/mall/frame_welfare_key");
+    turnableBg->setFrame(this->s(layout_.wheel));
+    welfare_numsBg = KXJHArtView(layout_.numsArt);
     welfare_nums = label(kxjh_font::kKanHei, s(12), kBrown, plat::TextAlignment::Center);
-    buggiftBg = KXJHArtView(
-        kLandscape ? "ZIDUDIRE.bundle/mall/frame_buggift" : "ZIDUDIRE.bundle/portrait/frame_welfaregift", true);
+    buggiftBg = KXJHArtView(layout_.panelArt, true);
     bugGiftTitle = label(kxjh_font::kKanHei, s(12), plat::Color::rgb255(236, 107, 68), plat::TextAlignment::Left);
     scrollView = std::make_shared<plat::ScrollView>();
     scrollView->setAutoresizingMask(plat::autoresizing::FlexibleWidth | plat::autoresizing::FlexibleHeight);
@@ -162,10 +192,7 @@ void KXJHBugTurntablePage<Base>::drawIt() {
                                    plat::control_state::Highlighted);
     std::weak_ptr<plat::View> weak = this->weak_from_this();
     auto page = [weak] { return std::static_pointer_cast<KXJHBugTurntablePage>(weak.lock()); };
-    // The portrait button also draws when the finger is lifted outside it.
-    const unsigned lifted = kLandscape ? plat::control_event::TouchUpInside
-                                       : plat::control_event::TouchUpInside | plat::control_event::TouchUpOutside;
-    lotteryBtn->addTarget(lifted, [page](plat::Control&) {
+    lotteryBtn->addTarget(layout_.drawEvents, [page](plat::Control&) {
         if (auto self = page()) self->lotteryBtnClick();
     });
 
@@ -178,7 +205,6 @@ void KXJHBugTurntablePage<Base>::drawIt() {
         content->addSubview(topTipRuleLabel);
         auto box = this->cellContentImage();
         box->setImage(plat::Image::named("ZIDUDIRE.bundle/mall/bg_conbug_turnable"));
-        turnableBg->setFrame(this->s(plat::Rect{12, 76, 260, 269}));
         const plat::Rect wheel = turnableBg->frame();
         // The plate stands 10 points below the art's top at any scale.
         welfare_numsBg->setFrame({wheel.maxX(), box->frame().minY() + 10, s(145), s(27)});
@@ -186,7 +212,6 @@ void KXJHBugTurntablePage<Base>::drawIt() {
         welfare_nums->setFrame({0, 0, s(145), s(27)});
         lotteryBtn->setFrame({buggiftBg->frame().minX() + 52, box->frame().maxY() - s(40), s(74), s(40)});
         const plat::Size panel = buggiftBg->frame().size;
-        bugGiftTitle->setFrame({s(6), s(2), panel.width - s(8), s(18)});
         scrollView->setFrame({0, s(18), panel.width, panel.height - s(65) - s(18)});
         bugGiftTips = label(kxjh_font::kKanHei, s(9), kBrown, plat::TextAlignment::Left);
         bugGiftTips->setText("每隔15秒系统将为您自动领取一次奖励\n请注意查收邮件");
@@ -204,14 +229,12 @@ void KXJHBugTurntablePage<Base>::drawIt() {
         tipsParent = buggiftBg;
         mailParent = buggiftBg;
     } else {
-        turnableBg->setFrame(this->s(plat::Rect{30, 5, 260, 269}));
         welfare_numsBg->setFrame({s(375) - s(39) - s(80), 5, s(80), s(27)});
         const plat::Size plate = welfare_numsBg->frame().size;
         welfare_nums->setFrame({s(26), 0, plate.width - s(26), plate.height});
         buggiftBg->setFrame(this->s(plat::Rect{40, 268, 208, 115}));
         lotteryBtn->setFrame(this->s(plat::Rect{255, 340, 74, 40}));
         const plat::Size panel = buggiftBg->frame().size;
-        bugGiftTitle->setFrame({s(6), s(2), panel.width - s(8), s(18)});
         scrollView->setFrame({0, s(18), panel.width, panel.height - s(20)});
         this->bottomTips()->setHidden(true);
         bugGiftTips = label(kxjh_font::kZhengHei, s(10), plat::Color::rgb255(184, 93, 53), plat::TextAlignment::Left);
@@ -224,6 +247,8 @@ void KXJHBugTurntablePage<Base>::drawIt() {
         mailParent = this->bottomBg();
     }
     bugGiftTips->setNumberOfLines(0);
+    // The title stands alike in both panels.
+    bugGiftTitle->setFrame({s(6), s(2), buggiftBg->frame().size.width - s(8), s(18)});
     scrollView->setContentSize(buggiftBg->frame().size);
     progressBg->setFrame({0, 0, 0, mailBg->frame().size.height});
     mailBg->setHidden(true);
@@ -265,7 +290,7 @@ template <class Base>
 void KXJHBugTurntablePage<Base>::binDataWithEvent(const std::string& event, const KXJHActivityData& data) {
     PLAT_REQUIRE_MAIN_THREAD();
     // The daily free gift is never offered here: always taken, never answering.
-    this->showDayGift(1, kLandscape ? plat::Rect{440, 305, 68, 55} : plat::Rect{307, 390, 68, 55});
+    this->showDayGift(1, this->dayGiftFrames().taken);
     auto gift = this->dayGiftImage();
     if (auto parent = gift->superview()) parent->bringSubviewToFront(gift.get());
     if (event != kActivity) return;
@@ -282,7 +307,7 @@ void KXJHBugTurntablePage<Base>::binDataWithEvent(const std::string& event, cons
     if (!shown) return;
 
     const std::string nums = std::to_string(list->bugs_nums);
-    welfare_nums->setText(kLandscape ? "剩余抽奖次数: " + nums : nums);
+    welfare_nums->setText(layout_.numsPrefix + nums);
     bugGiftTitle->setText(list->title);
     ring_->bindPrizes(list->items);
     centerImg->setImageWithURL(list->rare_items ? list->rare_items->icon : std::string());
@@ -426,7 +451,4 @@ void KXJHBugTurntablePage<Base>::tapCenterImg() {
 template class KXJHBugTurntablePage<KXPropsRightBaseCell>;
 template class KXJHBugTurntablePage<KXPorContentMallCell>;
 
-void KXJHRegisterBugTurntablePages() {
-    KXJHPageClasses::registerPage<KXBugTurnTableCell>("KXBugTurnTableCell");
-    KXJHPageClasses::registerPage<KXPorBugTurnTableCell>("KXPorBugTurnTableCell");
-}
+void KXJHRegisterBugTurntablePages() { KXJHPageClasses::registerTwins<KXBugTurnTableCell, KXPorBugTurnTableCell>(); }

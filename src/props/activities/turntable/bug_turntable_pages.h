@@ -68,6 +68,8 @@ private:
     std::shared_ptr<KXEventHandleViewModel> handleModel_;
 };
 
+struct KXJHBugTurntableLayout;
+
 template <class Base>
 class KXJHBugTurntablePage : public Base {
 public:
@@ -118,6 +120,7 @@ private:
     void showPage(bool shown);
     void fillMail(int count, std::uint64_t run);
 
+    const KXJHBugTurntableLayout& layout_;
     std::shared_ptr<KXBugTurnTableModel> model_;
     std::shared_ptr<KXJHTurntableRing> ring_;
     std::shared_ptr<KXTurnTableGiftView> popView_;

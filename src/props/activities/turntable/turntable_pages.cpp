@@ -16,7 +16,6 @@
 #include "props/frame/content_controllers.h"
 #include "props/frame/float_tip_view.h"
 #include "props/frame/mall_fonts.h"
-#include "props/frame/page_layout.h"
 #include "props/frame/turn_table_gift_view.h"
 #include "props/kit/page_helpers.h"
 #include "props/kit/page_parts.h"
@@ -42,55 +41,58 @@ constexpr double kTrack = 146;  // the progress track's length
 
 struct Layout {
     plat::Rect wheel;
+    const char* panelArt;
     plat::Rect panel;  // portrait: fixed; landscape: x and y come from the wheel and the content
     plat::Rect titleAtBuild;
     double titleY;  // at bind
     plat::Size contentAtBuild, contentAtBind;
-    plat::Rect dayGiftOpen, dayGiftTaken;
+    // Where the daily gift sits right after a claim until the reload, when not at its taken frame.
+    std::optional<plat::Rect> dayGiftClaimed;
 };
 
 // Landscape panel x is the wheel's right edge less 21 (welfare) or 17 (super); the content sizes
 // differ by turntable too.
 const Layout kLandscapeWelfare{
     .wheel = {34, 80, 265, 285},
+    .panelArt = "ZIDUDIRE.bundle/mall/frame_welfaregift",
     .panel = {21, 20, 186, 198},
     .titleAtBuild = {24, 37, 135, 15},
     .titleY = 34,
     .contentAtBuild = {135, 134},
     .contentAtBind = {138, 134},
-    .dayGiftOpen = kxjh_layout::kMallDayGiftLandscape.open,
-    .dayGiftTaken = kxjh_layout::kMallDayGiftLandscape.taken,
+    .dayGiftClaimed = std::nullopt,
 };
 const Layout kLandscapeSuper{
     .wheel = {34, 80, 265, 285},
+    .panelArt = "ZIDUDIRE.bundle/mall/frame_welfaregift",
     .panel = {17, 20, 186, 198},
     .titleAtBuild = {24, 37, 135, 15},
     .titleY = 34,
     .contentAtBuild = {140, 130},
     .contentAtBind = {145, 128},
-    .dayGiftOpen = kxjh_layout::kMallDayGiftLandscape.open,
-    .dayGiftTaken = kxjh_layout::kMallDayGiftLandscape.taken,
+    .dayGiftClaimed = std::nullopt,
 };
-const Layout kPortrait{
+const Layout kPortraitWelfare{
     .wheel = {30, 5, 265, 285},
+    .panelArt = "ZIDUDIRE.bundle/portrait/frame_welfaregift",
     .panel = {40, 268, 208, 115},
     .titleAtBuild = {12, 8, 190, 15},
     .titleY = 8,
     .contentAtBuild = {190, 100},
     .contentAtBind = {190, 100},
-    .dayGiftOpen = kxjh_layout::kMallDayGiftPortrait.open,
-    .dayGiftTaken = kxjh_layout::kMallDayGiftPortrait.taken,
+    .dayGiftClaimed = std::nullopt,
 };
-// Right after a claim the portrait super page's gift button takes this frame until the reload.
-const plat::Rect kPortraitSuperClaimed{313, 385, 62, 60};
+// The portrait super page's gift button takes its own frame right after a claim.
+const Layout kPortraitSuper = [] {
+    Layout layout = kPortraitWelfare;
+    layout.dayGiftClaimed = plat::Rect{313, 385, 62, 60};
+    return layout;
+}();
 
 template <class Base>
 const Layout& layoutOf(const KXJHTurntableKind& kind) {
-    if constexpr (Base::kIsLandscape) {
-        return kind.super ? kLandscapeSuper : kLandscapeWelfare;
-    } else {
-        return kPortrait;
-    }
+    if (kind.super) return Base::kIsLandscape ? kLandscapeSuper : kPortraitSuper;
+    return Base::kIsLandscape ? kLandscapeWelfare : kPortraitWelfare;
 }
 
 }  // namespace
@@ -161,8 +163,7 @@ void KXJHTurntablePage<Base>::drawIt() {
     welfare_numsBg = KXJHArtView("ZIDUDIRE.bundle/mall/frame_welfare_key");
     welfare_nums =
         KXJHMakeLabel(kxjh_font::kKanHei, s(12), plat::Color::rgb255(164, 70, 56), plat::TextAlignment::Center);
-    welfareBg = KXJHArtView(
-        kLandscape ? "ZIDUDIRE.bundle/mall/frame_welfaregift" : "ZIDUDIRE.bundle/portrait/frame_welfaregift", true);
+    welfareBg = KXJHArtView(L.panelArt, true);
     giftTitle = KXJHMakeLabel(kxjh_font::kKanHei, s(13), plat::Color::rgb255(236, 107, 68), plat::TextAlignment::Left);
     giftTitle->setNumberOfLines(1);
     giftContent = std::make_shared<plat::TextView>();
@@ -304,8 +305,7 @@ void KXJHTurntablePage<Base>::binDataWithEvent(const std::string& event, const K
     if (event != kind_.activity) return;
     const auto it = data.find(event);
     facts_ = it != data.end() ? KXJHTurntableFactsOf(it->second) : KXJHTurntableFacts{};
-    const Layout& L = layoutOf<Base>(kind_);
-    kxjh_page::queueDayGift(*this, facts_.dayGiftGet, facts_.dayGiftGet != 0 ? L.dayGiftTaken : L.dayGiftOpen, false);
+    kxjh_page::queueDayGift(*this, facts_.dayGiftGet, false);
     if constexpr (kLandscape) {
         this->topTipLabel()->setText(facts_.rule1);
     } else {
@@ -448,16 +448,13 @@ void KXJHTurntablePage<Base>::tapCenterGift() {
 template <class Base>
 void KXJHTurntablePage<Base>::dayGiftImageClick() {
     if (facts_.menuId.empty()) return;
-    const Layout& L = layoutOf<Base>(kind_);
-    this->claimDayGift(facts_.menuId, !kLandscape && kind_.super ? kPortraitSuperClaimed : L.dayGiftTaken);
+    this->claimDayGift(facts_.menuId, layoutOf<Base>(kind_).dayGiftClaimed.value_or(this->dayGiftFrames().taken));
 }
 
 template class KXJHTurntablePage<KXPropsRightBaseCell>;
 template class KXJHTurntablePage<KXPorContentMallCell>;
 
 void KXJHRegisterTurntablePages() {
-    KXJHPageClasses::registerPage<KXWelfareTurnTableCell>("KXWelfareTurnTableCell");
-    KXJHPageClasses::registerPage<KXPorWelfareTurnTableCell>("KXPorWelfareTurnTableCell");
-    KXJHPageClasses::registerPage<KXSuperTurnTableCell>("KXSuperTurnTableCell");
-    KXJHPageClasses::registerPage<KXPorSuperTurnTableCell>("KXPorSuperTurnTableCell");
+    KXJHPageClasses::registerTwins<KXWelfareTurnTableCell, KXPorWelfareTurnTableCell, KXSuperTurnTableCell,
+                                   KXPorSuperTurnTableCell>();
 }

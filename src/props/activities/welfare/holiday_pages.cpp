@@ -10,7 +10,6 @@
 #include "props/activities/welfare/online_welfare_rows.h"
 #include "props/frame/content_controllers.h"
 #include "props/frame/mall_fonts.h"
-#include "props/frame/page_layout.h"
 #include "props/kit/page_helpers.h"
 #include "props/kit/page_parts.h"
 
@@ -24,7 +23,7 @@ struct HolidayLayout {
     bool landscape;
     plat::Rect leftBg, rightBg, theme, subtitle, time, contentBg, grid;
     double themeFont, timeFont;
-    plat::Rect dayOpen, dayTaken;
+    int timeLines;  // 0: as many as the text needs
 };
 const HolidayLayout kLandscape{
     .landscape = true,
@@ -37,8 +36,7 @@ const HolidayLayout kLandscape{
     .grid = {0, 0, 474, 227},
     .themeFont = 20,
     .timeFont = 12,
-    .dayOpen = kxjh_layout::kGiftDayGiftLandscape.open,
-    .dayTaken = kxjh_layout::kGiftDayGiftLandscape.taken,
+    .timeLines = 1,
 };
 const HolidayLayout kPortrait{
     .landscape = false,
@@ -51,8 +49,7 @@ const HolidayLayout kPortrait{
     .grid = {5, 0, 310, 305},
     .themeFont = 18,
     .timeFont = 11,
-    .dayOpen = kxjh_layout::kGiftDayGiftPortrait.open,
-    .dayTaken = kxjh_layout::kGiftDayGiftPortrait.taken,
+    .timeLines = 0,
 };
 
 template <class Base>
@@ -93,7 +90,7 @@ void KXJHHolidayWelfarePage<Base>::drawIt() {
     subtitleLabel->setFrame(s(L.subtitle));
     timeLabel = KXJHMakeLabel(kxjh_font::kKanHei, this->s(L.timeFont), plat::Color::rgb255(122, 91, 64),
                               plat::TextAlignment::Center);
-    timeLabel->setNumberOfLines(L.landscape ? 1 : 0);
+    timeLabel->setNumberOfLines(L.timeLines);
     timeLabel->setFrame(s(L.time));
     contentBg = KXJHArtView("ZIDUDIRE.bundle/gifts/holiday_bg", true);
     contentBg->setFrame(s(L.contentBg));
@@ -125,7 +122,7 @@ void KXJHHolidayWelfarePage<Base>::binDataWithEvent(const std::string& event, co
     const auto it = data.find(event);
     hgmodel_ = it != data.end() ? activityModelAs<KXHolidayGiftModel>(it->second) : nullptr;
     const KXHolidayGiftModel model = hgmodel_ ? *hgmodel_ : KXHolidayGiftModel{};
-    kxjh_page::queueDayGift(*this, model.day_gift_get, model.day_gift_get != 0 ? L.dayTaken : L.dayOpen, !L.landscape);
+    kxjh_page::queueDayGift(*this, model.day_gift_get, !L.landscape);
     if constexpr (Base::kIsLandscape) {
         // The tip's line runs across the top of the title band; above it, it stays readable.
         this->topTipLabel()->setText(model.rule_1);
@@ -180,15 +177,13 @@ void KXJHHolidayWelfarePage<Base>::claimTier(const std::shared_ptr<HGProp_List>&
 
 template <class Base>
 void KXJHHolidayWelfarePage<Base>::dayGiftImageClick() {
-    if (hgmodel_) this->claimDayGift(hgmodel_->menu_id, holidayLayoutOf<Base>().dayTaken);
+    if (hgmodel_) this->claimDayGift(hgmodel_->menu_id, this->dayGiftFrames().taken);
 }
 
 template class KXJHHolidayWelfarePage<KXRightViewCell>;
 template class KXJHHolidayWelfarePage<KXPorContentGiftCell>;
 
 void KXJHRegisterWelfarePages() {
-    KXJHPageClasses::registerPage<KXOnlineWelfareCell>("KXOnlineWelfareCell");
-    KXJHPageClasses::registerPage<KXPorOnlineWelfareCell>("KXPorOnlineWelfareCell");
-    KXJHPageClasses::registerPage<KXHolidayWelfareCell>("KXHolidayWelfareCell");
-    KXJHPageClasses::registerPage<KXPorHolidayWelfareCell>("KXPorHolidayWelfareCell");
+    KXJHPageClasses::registerTwins<KXOnlineWelfareCell, KXPorOnlineWelfareCell, KXHolidayWelfareCell,
+                                   KXPorHolidayWelfareCell>();
 }

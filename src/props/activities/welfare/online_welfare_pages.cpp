@@ -11,7 +11,6 @@
 #include "platform/ui/image.h"
 #include "platform/ui/scroll_view.h"
 #include "props/frame/mall_fonts.h"
-#include "props/frame/page_layout.h"
 #include "props/kit/page_helpers.h"
 #include "props/kit/page_parts.h"
 
@@ -25,18 +24,29 @@ constexpr double kRowHeight = 78;
 
 struct KXJHOnlineGridLayout {
     bool landscape;
+    // Where the rule text goes instead of the base's place, if it moves.
+    std::optional<plat::Rect> rule;
     plat::Rect moneyBg, moneyLabel, countBg, countLabel;
     double moneyFont, countFont;
     plat::Rect strip, corner;
     double columnX0, columnWidth;
     plat::Rect whiteRule, table;
-    plat::Rect dayOpen, dayTaken, dayClaimed;
+    const char* rowClass;
+    std::shared_ptr<plat::TableViewCell> (*makeRow)(const std::string& reuseIdentifier);
+    // Where the daily gift sits right after a claim, when not at its taken frame.
+    std::optional<plat::Rect> dayGiftClaimed;
 };
 
 namespace {
 
+template <class Row>
+std::shared_ptr<plat::TableViewCell> makeRow(const std::string& id) {
+    return KXJHMakeOnlineRow<Row>(id);
+}
+
 const KXJHOnlineGridLayout kLandscapePage{
     .landscape = true,
+    .rule = plat::Rect{30, 92, 280, 40},
     .moneyBg = {321, 76, 159, 20},
     .moneyLabel = {0, 0, 149, 20},
     .countBg = {321, 98, 159, 20},
@@ -49,12 +59,13 @@ const KXJHOnlineGridLayout kLandscapePage{
     .columnWidth = 64,
     .whiteRule = {20, 168, 460, 2},
     .table = {20, 170, 460, 197},
-    .dayOpen = kxjh_layout::kGiftDayGiftLandscape.open,
-    .dayTaken = kxjh_layout::kGiftDayGiftLandscape.taken,
-    .dayClaimed = kxjh_layout::kGiftDayGiftLandscape.taken,
+    .rowClass = "KXOWChildCell",
+    .makeRow = &makeRow<KXOWChildCell>,
+    .dayGiftClaimed = std::nullopt,
 };
 const KXJHOnlineGridLayout kPortraitPage{
     .landscape = false,
+    .rule = std::nullopt,
     .moneyBg = {185, 30, 159, 16},
     .moneyLabel = {0, 0, 157, 16},
     .countBg = {185, 48, 159, 16},
@@ -67,9 +78,9 @@ const KXJHOnlineGridLayout kPortraitPage{
     .columnWidth = 50,
     .whiteRule = {22, 115, 325, 2},
     .table = {22, 117, 325, 348},
-    .dayOpen = kxjh_layout::kGiftDayGiftPortrait.open,
-    .dayTaken = kxjh_layout::kGiftDayGiftPortrait.taken,
-    .dayClaimed = {307, 470, 68, 55},
+    .rowClass = "KXPorOWChildCell",
+    .makeRow = &makeRow<KXPorOWChildCell>,
+    .dayGiftClaimed = plat::Rect{307, 470, 68, 55},
 };
 
 template <class Base>
@@ -120,14 +131,7 @@ std::shared_ptr<KXJHOnlineGrid> KXJHOnlineGrid::create(const KXJHOnlineGridLayou
     grid->whiteRule->setBackgroundColor(plat::Color::whiteColor());
     content.addSubview(grid->whiteRule);
 
-    plat::TableView::CellFactory makeRow;
-    const char* rowClass = L.landscape ? "KXOWChildCell" : "KXPorOWChildCell";
-    if (L.landscape) {
-        makeRow = [](const std::string& id) { return KXJHMakeOnlineRow<KXOWChildCell>(id); };
-    } else {
-        makeRow = [](const std::string& id) { return KXJHMakeOnlineRow<KXPorOWChildCell>(id); };
-    }
-    grid->tableView = kxjh_page::makePackTable(*grid, kRowHeight * f, std::move(makeRow), rowClass, kRowHeight);
+    grid->tableView = kxjh_page::makePackTable(*grid, kRowHeight * f, L.makeRow, L.rowClass, kRowHeight);
     grid->tableView->setFrame(scaled(L.table, f));
     content.addSubview(grid->tableView);
     return grid;
@@ -166,8 +170,7 @@ std::optional<double> KXJHOnlineGrid::heightForRowAtIndexPath(plat::TableView&, 
 
 std::shared_ptr<plat::TableViewCell> KXJHOnlineGrid::cellForRowAtIndexPath(plat::TableView& table,
                                                                            plat::IndexPath path) {
-    auto row = std::dynamic_pointer_cast<KXJHOnlineRowCell>(
-        table.dequeueReusableCell(layout_->landscape ? "KXOWChildCell" : "KXPorOWChildCell", path));
+    auto row = std::dynamic_pointer_cast<KXJHOnlineRowCell>(table.dequeueReusableCell(layout_->rowClass, path));
     const auto index = static_cast<std::size_t>(path.row);
     if (!row || index >= listArray.size()) return row;
     auto model = listArray[index];
@@ -185,7 +188,7 @@ template <class Base>
 void KXJHOnlineWelfarePage<Base>::drawIt() {
     Base::drawIt();
     const auto& L = onlineLayoutOf<Base>();
-    if (L.landscape) this->ruleLabel()->setFrame(this->s(plat::Rect{30, 92, 280, 40}));
+    if (L.rule) this->ruleLabel()->setFrame(this->s(*L.rule));
     grid_ = KXJHOnlineGrid::create(L, *this->contentView(), this->scale());
     std::weak_ptr<plat::View> weak = this->weak_from_this();
     grid_->claim = [weak](const std::shared_ptr<OTMenu_InfoList>& row) {
@@ -201,7 +204,7 @@ void KXJHOnlineWelfarePage<Base>::binDataWithEvent(const std::string& event, con
     const auto it = data.find(event);
     otmodel_ = it != data.end() ? activityModelAs<KXOnlineTimeModel>(it->second) : nullptr;
     const KXOnlineTimeModel model = otmodel_ ? *otmodel_ : KXOnlineTimeModel{};
-    kxjh_page::queueDayGift(*this, model.day_gift_get, model.day_gift_get != 0 ? L.dayTaken : L.dayOpen, !L.landscape);
+    kxjh_page::queueDayGift(*this, model.day_gift_get, !L.landscape);
     kxjh_page::showTexts<Base>(*this, model.rule_1, model.title, model.rule_2, L.landscape);
     // The notice goes again when rows come back, rather than staying over the grid.
     this->showActivityEnded(!grid_->show(model.menu_info.get()));
@@ -217,7 +220,9 @@ void KXJHOnlineWelfarePage<Base>::claimRow(const std::shared_ptr<OTMenu_InfoList
 
 template <class Base>
 void KXJHOnlineWelfarePage<Base>::dayGiftImageClick() {
-    if (otmodel_) this->claimDayGift(otmodel_->menu_id, onlineLayoutOf<Base>().dayClaimed);
+    if (otmodel_)
+        this->claimDayGift(otmodel_->menu_id,
+                           onlineLayoutOf<Base>().dayGiftClaimed.value_or(this->dayGiftFrames().taken));
 }
 
 template class KXJHOnlineWelfarePage<KXRightViewCell>;
