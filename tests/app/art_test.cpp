@@ -15,6 +15,8 @@
 
 #include "platform/render/render.h"
 #include "platform/ui/image.h"
+#include "support/art_twins.h"
+#include "support/temp_dir.h"
 
 namespace art_test {
 
@@ -226,6 +228,55 @@ TEST_F(Art, DeclaredBordersAreWhatIsDrawn) {
         EXPECT_NEAR(y1, by + bh, 2) << stem;
     }
     EXPECT_GT(frames, 10);
+}
+
+// The catalogue's check of art of its own: a name whose file another name loads byte for byte is
+// told, with every such name, unless the docs' list has the two as one thing; files alike but for
+// their size or one byte are not twins.
+TEST_F(Art, NamesLoadingTheSameBytesAreToldUnlessListedAsOneThing) {
+    test::TempDir root;
+    const auto put = [&](const std::string& name, const std::string& bytes) {
+        fs::create_directories((root.path() / name).parent_path());
+        std::ofstream(root.path() / name, std::ios::binary) << bytes;
+    };
+    put("gifts/logo@2x.png", "panel");
+    put("gifts/frame@2x.png", "panel");
+    put("mall/close@2x.png", "panel");
+    put("portrait/close@2x.png", "panel");
+    put("gifts/coin@2x.png", "panes");
+    put("gifts/tray@2x.png", "panel!");
+    std::ofstream(root.path() / "doc.md") << "| gifts/logo | no list before the mark |\n|---|---|\n"
+                                          << "<!-- art names that are one thing -->\n\n"
+                                          << "  | art names | one thing |\n  |---|---|\n"
+                                          << "  | mall/close, portrait/close, DERIR.bundle/x | the close button |\n"
+                                          << "\n| gifts/logo, gifts/frame | after the table: not read |\n";
+    const test::OneThing oneThing = test::readOneThing(root.path() / "doc.md");
+    ASSERT_EQ(oneThing,
+              (test::OneThing{{"ZIDUDIRE.bundle/mall/close", "ZIDUDIRE.bundle/portrait/close", "DERIR.bundle/x"}}));
+    const test::OneThing closes{{"mall/close", "portrait/close"}};
+    struct Case {
+        const char* file;
+        std::vector<std::string> twins;
+    };
+    const Case cases[] = {
+        {"gifts/logo@2x.png", {"gifts/frame", "mall/close", "portrait/close"}},
+        {"mall/close@2x.png", {"gifts/frame", "gifts/logo"}},
+        {"gifts/coin@2x.png", {}},
+        {"gifts/tray@2x.png", {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(test::artTwins(root.path(), root.path() / c.file, closes), c.twins) << c.file;
+}
+
+// Every name the art docs list as one thing is art the client has.
+TEST_F(Art, TheListOfArtThatIsOneThingNamesArt) {
+    const test::OneThing oneThing = test::readOneThing(sourceRoot() / "docs/areas/platform.md");
+    EXPECT_GT(oneThing.size(), 10u);
+    for (const auto& group : oneThing) {
+        EXPECT_GE(group.size(), 2u);
+        for (const auto& name : group)
+            EXPECT_TRUE(fs::exists(sourceRoot() / "resources" / (name + "@2x.png"))) << name;
+    }
 }
 
 }  // namespace art_test

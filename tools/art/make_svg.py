@@ -347,6 +347,33 @@ ZIDUDIRE.update({
     "mall/bg_welfareadvi": (146, 43),
 })
 
+# Pictures drawn for the one place that shows them, at that place's frame (they were one stretched
+# panel each): the coin mall's coin, balance plaque, tab rail and game tiles; the holiday page's
+# panel, tier tiles and rule strips; the privilege page's panel and prize tiles; the gift windows'
+# sub-menu trays; the cabinet's and the sponsor's panels.
+ZIDUDIRE.update({
+    "gifts/bg_coinlogo": (25, 25),
+    "gifts/bg_coin_frame": (110, 25),
+    "gifts/bg_shoptop": (445, 20),
+    "gifts/voucher_reco_bg": (90, 114),
+    "gifts/holiday_bg": (400, 260),
+    "gifts/holiday_childbg": (155, 230),
+    "gifts/holiday_rule_bg": (105, 20),
+    "gifts/bg_gifts_common": (474, 227),
+    "gifts/frame_props_common": (112, 140),
+    "gifts/bg_expand": (78, 200),
+    "gifts/bg_dis_expand": (78, 200),
+    "mall/bg_shopprop": (192, 235),
+    "mall/img_sponsorBg": (108, 226),
+    "portrait/bg_propsImg": (77, 74),
+    "portrait/bg_propsname": (100, 19),
+    "portrait/bg_voucher": (315, 290),
+    "portrait/bg_privilegift": (320, 378),
+    "portrait/bg_shopprop": (205, 280),
+    "portrait/img_sponsorBg": (296, 120),
+    "portrait/bg_resource": (95, 374),
+})
+
 # The coin mall's two tabs carry their words in the art (the landscape ones as title art over a
 # plain tab): the recommended games, and the exchange shop.
 TAB_WORDS = {"reco": "游戏推荐", "shop": "兑换商城"}
@@ -354,6 +381,18 @@ TAB_WORDS = {"reco": "游戏推荐", "shop": "兑换商城"}
 # Icons of the items the simulator hands out.
 ITEMS = {"coin": (60, 60), "gem": (60, 60), "stone": (60, 60), "potion": (60, 60), "fragment": (60, 60),
          "token": (60, 60)}
+
+# Pictures the simulator serves as the servers' image hosts would (tools/operator-sim/pictures), in
+# pixels: the pay sheet's wallet marks (36 × 36, the sheet's frame), the user centre's badges, game
+# icons and guide covers.
+PICTURES = {
+    "wallet_wechat": (36, 36), "wallet_alipay": (36, 36),
+    "badge_vip": (100, 32), "badge_pay": (100, 32),
+    "game_chengyu": (120, 120), "game_yunhai": (120, 120), "game_xinghe": (120, 120), "game_qingyun": (120, 120),
+    "game_wulin": (120, 120), "game_huanjing": (120, 120), "game_longcheng": (120, 120), "game_sanguo": (120, 120),
+    "game_shanhai": (120, 120), "game_yujian": (120, 120),
+    "guide_1": (686, 274), "guide_2": (686, 274), "guide_3": (686, 274), "guide_4": (686, 274), "guide_5": (686, 274),
+}
 
 FONT = "Noto Sans CJK SC"
 
@@ -863,6 +902,142 @@ def item_icon(s, w, h, kind):
         s.path(star(cx, cy, k * 0.36, k * 0.3, 8), s.grad([(0, "#D9F7FF"), (1, "#4FA4C8")]), "#20607A", k * 0.025)
         s.path(star(cx, cy, k * 0.2, k * 0.09), M["gold1"], M["gold4"], k * 0.02)
 
+# ---- The simulator's pictures --------------------------------------------------------------------
+
+# Game icons: a scene's colours, its emblem and the game's first word, as the stores show them.
+GAMES = {
+    "chengyu": ("澄", ("#38B6E8", "#0E4F8A"), "isle"), "yunhai": ("云", ("#9FD8F5", "#3B6FB8"), "clouds"),
+    "xinghe": ("星", ("#3A2A8A", "#0B0A2E"), "planet"), "qingyun": ("仙", ("#8EE0C0", "#1F7A66"), "peaks"),
+    "wulin": ("武", ("#E8A25A", "#7A2A10"), "swords"), "huanjing": ("幻", ("#E6A0F5", "#6A2AA8"), "crystal"),
+    "longcheng": ("龙", ("#F2685A", "#5E130B"), "castle"), "sanguo": ("三", ("#D9B26A", "#5A3A14"), "banner"),
+    "shanhai": ("山", ("#7FD0C8", "#16506A"), "waves"), "yujian": ("剑", ("#C8E0FF", "#3A4E9A"), "sword"),
+}
+
+# Guide covers: a scene and the guide's kind in big words.
+GUIDES = {
+    "1": ("新手指南", ("#FFB36B", "#D2542E"), "road"), "2": ("阵容推荐", ("#F2685A", "#6E1410"), "banner"),
+    "3": ("强化秘籍", ("#8CC8FF", "#1F3F8F"), "sword"), "4": ("坐骑培养", ("#9EF06A", "#2E6D1A"), "clouds"),
+    "5": ("跨服问答", ("#B98CF2", "#3E1F8A"), "planet"),
+}
+
+
+def emblem(s, kind, cx, cy, k):
+    """A game's emblem, `k` across, centred at (cx, cy)."""
+    white = "#FFFFFF"
+    if kind == "isle":  # an island under a sun
+        s.circle(cx + k * 0.22, cy - k * 0.2, k * 0.16, "#FFE38A")
+        s.path("M%g %g Q%g %g %g %g Z" % (cx - k * 0.5, cy + k * 0.25, cx, cy - k * 0.25, cx + k * 0.5, cy + k * 0.25),
+               "#2E8A4A")
+        s.path("M%g %g Q%g %g %g %g Q%g %g %g %g" % (cx - k * 0.5, cy + k * 0.32, cx - k * 0.25, cy + k * 0.22, cx, cy + k * 0.32,
+                                                    cx + k * 0.25, cy + k * 0.42, cx + k * 0.5, cy + k * 0.32), stroke=white, sw=k * 0.05)
+    elif kind == "clouds":
+        for dx, dy, r in ((-0.22, 0.1, 0.2), (0.05, -0.02, 0.26), (0.3, 0.12, 0.18)):
+            s.circle(cx + dx * k, cy + dy * k, r * k, white, extra=' fill-opacity="0.9"')
+        s.rect(cx - k * 0.42, cy + k * 0.1, k * 0.84, k * 0.2, k * 0.1, white, extra=' fill-opacity="0.9"')
+    elif kind == "planet":
+        s.circle(cx, cy, k * 0.26, s.grad([(0, "#FFD27A"), (1, "#E0622A")]))
+        s.add('<ellipse cx="%g" cy="%g" rx="%g" ry="%g" fill="none" stroke="%s" stroke-width="%g" transform="rotate(-18 %g %g)"/>'
+              % (cx, cy, k * 0.46, k * 0.12, "#FFF3C4", k * 0.05, cx, cy))
+        for dx, dy in ((-0.4, -0.35), (0.38, -0.4), (0.42, 0.36)):
+            s.path(star(cx + dx * k, cy + dy * k, k * 0.06, k * 0.02, 4), white)
+    elif kind == "peaks":
+        s.path("M%g %g L%g %g L%g %g L%g %g L%g %g Z" % (cx - k * 0.5, cy + k * 0.35, cx - k * 0.15, cy - k * 0.35,
+                                                       cx + k * 0.05, cy, cx + k * 0.25, cy - k * 0.2, cx + k * 0.5, cy + k * 0.35),
+               s.grad([(0, "#E8FFF6"), (1, "#4FA88E")]))
+        s.rect(cx - k * 0.45, cy + k * 0.05, k * 0.9, k * 0.12, k * 0.06, white, extra=' fill-opacity="0.8"')
+    elif kind == "swords":
+        for sx in (1, -1):
+            s.path("M%g %g L%g %g" % (cx - sx * k * 0.38, cy + k * 0.38, cx + sx * k * 0.34, cy - k * 0.34), stroke="#F4F7FB",
+                   sw=k * 0.08)
+            s.path("M%g %g L%g %g" % (cx - sx * k * 0.36, cy + k * 0.18, cx - sx * k * 0.18, cy + k * 0.36), stroke="#FFD27A",
+                   sw=k * 0.07)
+    elif kind == "crystal":
+        s.path("M%g %g L%g %g L%g %g L%g %g Z" % (cx, cy - k * 0.45, cx + k * 0.26, cy, cx, cy + k * 0.45, cx - k * 0.26, cy),
+               s.grad([(0, "#FFFFFF"), (1, "#C58CF2")]), white, k * 0.03)
+        s.path("M%g %g L%g %g" % (cx, cy - k * 0.45, cx, cy + k * 0.45), stroke="#8A4FD8", sw=k * 0.02)
+    elif kind == "castle":
+        s.path("M%g %g L%g %g L%g %g L%g %g L%g %g L%g %g L%g %g L%g %g L%g %g L%g %g Z" % (
+            cx - k * 0.4, cy + k * 0.4, cx - k * 0.4, cy - k * 0.1, cx - k * 0.25, cy - k * 0.1, cx - k * 0.25, cy - k * 0.35,
+            cx, cy - k * 0.5, cx + k * 0.25, cy - k * 0.35, cx + k * 0.25, cy - k * 0.1, cx + k * 0.4, cy - k * 0.1,
+            cx + k * 0.4, cy + k * 0.4, cx - k * 0.4, cy + k * 0.4), s.grad([(0, "#FFD27A"), (1, "#B5741A")]))
+        s.path("M%g %g L%g %g A%g %g 0 0 1 %g %g L%g %g Z" % (cx - k * 0.1, cy + k * 0.4, cx - k * 0.1, cy + k * 0.15, k * 0.1,
+                                                          k * 0.1, cx + k * 0.1, cy + k * 0.15, cx + k * 0.1, cy + k * 0.4), "#5E130B")
+    elif kind == "banner":
+        s.path("M%g %g L%g %g" % (cx - k * 0.3, cy - k * 0.48, cx - k * 0.3, cy + k * 0.48), stroke="#5A3A14", sw=k * 0.05)
+        s.path("M%g %g L%g %g L%g %g L%g %g Z" % (cx - k * 0.28, cy - k * 0.44, cx + k * 0.42, cy - k * 0.34, cx + k * 0.3,
+                                                 cy - k * 0.02, cx - k * 0.28, cy + k * 0.06), s.grad([(0, "#F2685A"), (1, "#97221A")]))
+    elif kind == "waves":
+        for i in range(3):
+            y = cy - k * 0.2 + i * k * 0.2
+            s.path("M%g %g Q%g %g %g %g Q%g %g %g %g" % (cx - k * 0.45, y, cx - k * 0.22, y - k * 0.15, cx, y, cx + k * 0.22,
+                                                        y + k * 0.15, cx + k * 0.45, y), stroke=white, sw=k * 0.06)
+    elif kind == "sword":
+        s.path("M%g %g L%g %g L%g %g Z" % (cx + k * 0.45, cy - k * 0.45, cx - k * 0.2, cy + k * 0.14, cx - k * 0.12, cy + k * 0.22),
+               "#F4F7FB", "#9FB6E0", k * 0.02)
+        s.path("M%g %g L%g %g" % (cx - k * 0.32, cy + k * 0.06, cx - k * 0.04, cy + k * 0.34), stroke="#FFD27A", sw=k * 0.07)
+        s.path("M%g %g L%g %g" % (cx - k * 0.16, cy + k * 0.2, cx - k * 0.36, cy + k * 0.4), stroke="#7A4319", sw=k * 0.07)
+    else:  # road: a path to a sunrise
+        s.circle(cx, cy - k * 0.05, k * 0.25, "#FFF3C4")
+        s.path("M%g %g L%g %g L%g %g L%g %g Z" % (cx - k * 0.04, cy + k * 0.1, cx + k * 0.04, cy + k * 0.1, cx + k * 0.3, cy + k * 0.5,
+                                                 cx - k * 0.3, cy + k * 0.5), "#FFFFFF", extra=' fill-opacity="0.85"')
+
+
+def wallet_mark(s, w, h, kind):
+    """The pay sheet's two wallets, marks of our own: a green one with a chat-bubble purse, a blue one
+    with a shield and the yuan sign."""
+    k = min(w, h)
+    if kind == "wechat":
+        s.rect(0.5, 0.5, w - 1, h - 1, k * 0.24, s.grad([(0, "#4CD07A"), (1, "#16A04A")]))
+        s.rect(k * 0.18, k * 0.22, k * 0.64, k * 0.46, k * 0.14, "#FFFFFF")
+        s.path("M%g %g L%g %g L%g %g Z" % (k * 0.3, k * 0.66, k * 0.44, k * 0.66, k * 0.26, k * 0.82), "#FFFFFF")
+        s.path("M%g %g L%g %g L%g %g" % (k * 0.34, k * 0.45, k * 0.46, k * 0.56, k * 0.66, k * 0.34), stroke="#16A04A", sw=k * 0.08)
+    else:
+        s.rect(0.5, 0.5, w - 1, h - 1, k * 0.24, s.grad([(0, "#3FA8FF"), (1, "#1662D0")]))
+        s.path("M%g %g L%g %g L%g %g C%g %g %g %g %g %g C%g %g %g %g %g %g Z" % (
+            w / 2, k * 0.14, k * 0.8, k * 0.26, k * 0.8, k * 0.5, k * 0.8, k * 0.7, k * 0.64, k * 0.8, w / 2, k * 0.88,
+            k * 0.36, k * 0.8, k * 0.2, k * 0.7, k * 0.2, k * 0.5), "#FFFFFF")
+        s.path("M%g %g L%g %g L%g %g M%g %g L%g %g M%g %g L%g %g M%g %g L%g %g" % (
+            k * 0.38, k * 0.3, w / 2, k * 0.46, k * 0.62, k * 0.3, w / 2, k * 0.46, w / 2, k * 0.74,
+            k * 0.38, k * 0.5, k * 0.62, k * 0.5, k * 0.38, k * 0.62, k * 0.62, k * 0.62), stroke="#1662D0", sw=k * 0.07)
+
+
+def picture(s, w, h, name):
+    k = min(w, h)
+    if name.startswith("wallet_"):
+        wallet_mark(s, w, h, name.split("_")[1])
+    elif name.startswith("badge_"):  # the centre's badges beside a player's name
+        vip = name == "badge_vip"
+        c = (M["gold1"], M["gold3"], M["gold4"]) if vip else ("#FF8A6A", "#E0402A", "#97221A")
+        s.rect(1, 1, w - 2, h - 2, (h - 2) / 2, s.grad([(0, c[0]), (1, c[1])]), c[2], 2)
+        s.rect(h * 0.4, 3, w - h * 0.8, h * 0.3, h * 0.15, s.grad([(0, "#FFFFFF", 0.55), (1, "#FFFFFF", 0)]))
+        if vip:
+            crown(s, h * 0.62, h / 2, h * 0.3, ("#FFFFFF", M["gold0"]))
+            s.text(w * 0.6, h / 2, h * 0.62, "VIP", M["brown3"])
+        else:
+            s.circle(h * 0.58, h / 2, h * 0.3, "#FFFFFF")
+            s.text(h * 0.58, h / 2, h * 0.4, "¥", c[2])
+            s.text(w * 0.62, h / 2, h * 0.5, "充值达人", "#FFFFFF")
+    elif name.startswith("game_"):
+        word, c, kind = GAMES[name.split("_")[1]]
+        s.rect(0, 0, w, h, k * 0.22, s.grad([(0, c[0]), (1, c[1])], 0.2, 0, 0.8, 1))
+        s.circle(w * 0.75, h * 0.2, k * 0.4, "#FFFFFF", extra=' fill-opacity="0.12"')
+        emblem(s, kind, w / 2, h * 0.4, k * 0.62)
+        s.rect(0, h * 0.66, w, h * 0.34, 0, s.grad([(0, "#000000", 0), (1, "#000000", 0.45)]))
+        s.text(w / 2, h * 0.8, k * 0.3, word, "#FFF6D2", c[1], k * 0.05)
+        s.rect(1.5, 1.5, w - 3, h - 3, k * 0.21, "none", "#FFFFFF", 2, ' stroke-opacity="0.5"')
+    else:  # guide covers
+        words, c, kind = GUIDES[name.split("_")[1]]
+        s.rect(0, 0, w, h, 0, s.grad([(0, c[0]), (1, c[1])], 0, 0, 1, 1))
+        for i in range(3):  # hills
+            y = h * (0.62 + i * 0.12)
+            s.path("M0 %g Q%g %g %g %g T%g %g L%g %g L0 %g Z" % (y, w * 0.25, y - h * 0.2, w * 0.5, y, w, y, w, h, h), "#000000",
+                   extra=' fill-opacity="%g"' % (0.08 + i * 0.06))
+        emblem(s, kind, w * 0.76, h * 0.45, h * 0.75)
+        s.text(w * 0.07, h * 0.42, h * 0.2, words, "#FFFFFF", c[1], h * 0.03, anchor="start")
+        s.rect(w * 0.07, h * 0.6, h * 0.62, h * 0.14, h * 0.07, "#FFFFFF", extra=' fill-opacity="0.9"')
+        s.text(w * 0.07 + h * 0.31, h * 0.67, h * 0.08, "攻略", c[1])
+
+
 # Words some pictures carry themselves (the screens write none over them).
 CAPTIONS = {
     "card_rulebg": "规则", "frame_bgprops_ruletitle": "规则",
@@ -902,6 +1077,162 @@ WINDOW_TITLES = {
 }
 
 
+def coin_logo(s, w, h):
+    """The coin mall's coin: a gold coin, its rim milled, the currency's mark struck in the middle."""
+    k = min(w, h)
+    cx, cy, r = w / 2, h / 2, k * 0.46
+    s.circle(cx, cy + k * 0.03, r, M["gold4"])
+    s.circle(cx, cy, r, s.grad([(0, M["gold1"]), (0.6, M["gold2"]), (1, M["gold3"])]), M["gold4"], k * 0.04)
+    for i in range(24):  # the milled edge
+        a = math.radians(i * 15)
+        s.path("M%g %g L%g %g" % (cx + r * 0.8 * math.cos(a), cy + r * 0.8 * math.sin(a), cx + r * 0.93 * math.cos(a),
+                                  cy + r * 0.93 * math.sin(a)), stroke=M["gold4"], sw=k * 0.018)
+    s.circle(cx, cy, r * 0.74, s.grad([(0, "#FFF3C4"), (1, M["gold2"])], 0.4, 0.3, 0.8, radial=True), M["gold4"], k * 0.025)
+    s.text(cx, cy, r * 0.95, "澄", M["brown3"])
+    s.path("M%g %g A%g %g 0 0 1 %g %g" % (cx - r * 0.55, cy - r * 0.35, r * 0.7, r * 0.7, cx + r * 0.1, cy - r * 0.62),
+           stroke="#FFFFFF", sw=k * 0.035, extra=' stroke-opacity="0.8"')
+
+
+def game_tile(s, w, h):
+    """A game's tile in the coin mall: a framed seat for the game's icon, a parchment foot for its name."""
+    r = 8
+    s.rect(0, 0, w, h, r, s.grad([(0, M["brown0"]), (1, M["brown2"])]))
+    s.rect(1.5, 1.5, w - 3, h - 3, r - 1.5, s.grad([(0, M["cream0"]), (1, M["cream1"])]))
+    s.rect(16, 8, 58, 58, 9, s.grad([(0, M["gold1"]), (1, M["gold3"])]), M["gold4"], 0.8)
+    s.rect(18, 10, 54, 54, 8, s.grad([(0, "#6E4424"), (1, "#3E2210")]))
+    s.rect(12, 68.5, w - 24, 1.2, 0.6, s.grad([(0, M["gold3"], 0), (0.5, M["gold2"]), (1, M["gold3"], 0)], 0, 0, 1, 0))
+    for x in (7, w - 7):  # two gold studs beside the seat
+        s.circle(x, 37, 1.8, M["gold2"], M["gold4"], 0.5)
+
+
+def cloud(s, x, y, k, colour, stroke):
+    """A festival cloud curl, `k` wide, its foot at (x, y)."""
+    s.path("M%g %g C%g %g %g %g %g %g C%g %g %g %g %g %g C%g %g %g %g %g %g Z" % (
+        x, y, x - k * 0.1, y - k * 0.35, x + k * 0.25, y - k * 0.5, x + k * 0.38, y - k * 0.28,
+        x + k * 0.5, y - k * 0.6, x + k * 0.95, y - k * 0.45, x + k * 0.85, y - k * 0.1,
+        x + k * 1.05, y - k * 0.05, x + k, y + k * 0.05, x, y), colour, stroke, max(0.5, k * 0.05))
+
+
+def festival_panel(s, w, h, clouds=True):
+    """The holiday page's own: a lacquer-red frame with a gold line, parchment inside, cloud curls
+    in the lower corners."""
+    t = panel(s, w, h, "cream", rim=(M["red2"], WINE[1]))
+    if clouds:
+        k = min(w, h) * 0.14
+        cloud(s, t + 3, h - t - 3, k, M["gold1"], M["gold4"])
+        s.add('<g transform="translate(%g 0) scale(-1 1)">' % w)
+        cloud(s, t + 3, h - t - 3, k, M["gold1"], M["gold4"])
+        s.add('</g>')
+    return t
+
+
+def tray(s, w, h, tone):
+    """A sub-menu's tray, hanging under its menu row: the gift windows' brown, the discount window's ice."""
+    c = {"brown": ("#6B3A17", "#3C1F0A", M["gold3"]), "ice": ("#E4F1FB", "#B7D5EE", "#2F6FA8")}[tone]
+    s.rect(0, -8, w, h + 8, 8, s.grad([(0, c[0]), (1, c[1])]), c[2], 1.2)
+    s.rect(4, 2, w - 8, 1.4, 0.7, c[2], extra=' fill-opacity="0.6"')
+    s.path("M%g %g L%g %g L%g %g Z" % (w / 2 - 5, h - 5, w / 2 + 5, h - 5, w / 2, h - 1.5), c[2])
+
+
+def crown(s, cx, cy, k, colour=None):
+    colour = colour or (M["gold1"], M["gold3"])
+    s.path("M%g %g L%g %g L%g %g L%g %g L%g %g L%g %g L%g %g Z" % (
+        cx - k, cy + k * 0.5, cx - k, cy - k * 0.4, cx - k * 0.45, cy + k * 0.05, cx, cy - k * 0.6, cx + k * 0.45, cy + k * 0.05,
+        cx + k, cy - k * 0.4, cx + k, cy + k * 0.5), s.grad([(0, colour[0]), (1, colour[1])]), M["gold4"], max(0.5, k * 0.1))
+
+
+def own_art(s, folder, low, w, h):
+    """Pictures of one place each; False for the rest."""
+    k = min(w, h)
+    if low == "bg_coinlogo":
+        coin_logo(s, w, h)
+    elif low == "bg_coin_frame":  # the balance plaque: the coin sits on its left end, the brown amount right of it
+        s.rect(0, 1, w, h - 2, (h - 2) / 2, s.grad([(0, M["gold2"]), (1, M["gold4"])]))
+        s.rect(1.2, 2.2, w - 2.4, h - 4.4, (h - 4.4) / 2, s.grad([(0, M["cream0"]), (1, M["cream2"])]))
+        s.rect(12, 3.5, w - 24, (h - 7) * 0.35, 3, s.grad([(0, "#FFFFFF", 0.6), (1, "#FFFFFF", 0)]))
+    elif low == "bg_shoptop":  # the rail the coin mall's two tabs stand on
+        s.rect(0, 3, w, h - 6, (h - 6) / 2, s.grad([(0, M["brown1"]), (1, M["brown3"])]), M["gold3"], 1)
+        s.rect(8, h / 2 - 0.6, w - 16, 1.2, 0.6, s.grad([(0, M["gold2"], 0), (0.5, M["gold1"]), (1, M["gold2"], 0)], 0, 0, 1, 0))
+        for x in (7, w - 7):
+            s.circle(x, h / 2, 3.4, s.grad([(0, M["gold1"]), (1, M["gold4"])]), M["gold4"], 0.6)
+    elif low == "voucher_reco_bg":
+        game_tile(s, w, h)
+    elif low == "holiday_bg":
+        festival_panel(s, w, h)
+    elif low == "holiday_childbg":  # a tier's tile: a red-framed card with a gold knot at its head
+        festival_panel(s, w, h, clouds=False)
+        s.path(star(w - 12, 12, 5, 2, 4), M["gold1"], M["gold4"], 0.6)
+        s.path(star(12, 12, 5, 2, 4), M["gold1"], M["gold4"], 0.6)
+    elif low == "holiday_rule_bg":  # the tile's rule strip: parchment with red tabs at its ends
+        s.rect(0, 0, w, h, h * 0.3, s.grad([(0, M["cream0"]), (1, M["cream2"])]), M["gold3"], 0.8)
+        for x in (0, w - 4):
+            s.rect(x, 0, 4, h, 2, s.grad([(0, M["red1"]), (1, M["red3"])]))
+    elif low == "bg_gifts_common":  # the privilege page's prize shelf: gold-framed, a shelf line under each row
+        t = panel(s, w, h, "cream", rim=(M["gold3"], M["gold4"]))
+        for y in (147 / 227,):  # under the first row of prize cards
+            s.rect(t + 4, h * y, w - 2 * t - 8, 3, 1.5, s.grad([(0, M["brown0"], 0.05), (0.5, M["brown0"], 0.35),
+                                                                      (1, M["brown0"], 0.05)], 0, 0, 1, 0))
+        corner_ornaments(s, w, h, t, M["gold1"])
+    elif low == "frame_props_common":  # a privilege prize's card: gold edge, a crown at its foot
+        s.rect(0, 0, w, h, 10, s.grad([(0, M["gold1"]), (1, M["gold3"])]))
+        s.rect(2.5, 2.5, w - 5, h - 5, 8, s.grad([(0, M["cream0"]), (1, M["cream1"])]))
+        crown(s, w / 2, h - 10, 6)
+        s.rect(10, h * 0.645, w - 20, 1, 0.5, M["gold3"], extra=' fill-opacity="0.6"')
+    elif low in ("bg_expand", "bg_dis_expand"):
+        tray(s, w, h, "ice" if low == "bg_dis_expand" else "brown")
+    elif low in ("bg_notice",):  # the age notice: a deep red frame with gold seals at its foot
+        t = panel(s, w, h, "cream", rim=(WINE[0], WINE[2]))
+        for cx in (t + k * 0.08, w - t - k * 0.08):
+            s.circle(cx, h - t - k * 0.08, k * 0.035, s.grad([(0, M["red1"]), (1, M["red3"])]), M["gold2"], 0.8)
+    elif low == "pop_limitbuy_bg":  # the level-limited sale: brown frame, red price gems at its foot
+        t = panel(s, w, h, "cream", rim=(M["brown0"], M["brown2"]))
+        corner_ornaments(s, w, h, t, M["red1"])
+    elif low == "time_gift_selectbg":  # the gift chooser: a gold frame with stars at its foot
+        t = panel(s, w, h, "cream", rim=(M["gold3"], M["gold4"]))
+        kk = max(3, k * 0.035)
+        for cx in (t + kk * 1.8, w - t - kk * 1.8):
+            s.path(star(cx, h - t - kk * 1.8, kk * 1.2, kk * 0.5), M["gold1"], M["gold4"], 0.6)
+    elif low == "bg_shopprop":  # the cabinet's detail panel: a stage lit from above for the chosen item
+        t = panel(s, w, h, "cream", rim=(M["brown1"], M["brown3"]))
+        s.add('<ellipse cx="%g" cy="%g" rx="%g" ry="%g" fill="%s"/>' % (
+            w / 2, h * 0.3, w * 0.4, h * 0.2, s.grad([(0, "#FFFFFF", 0.7), (1, "#FFFFFF", 0)], 0.5, 0.5, 0.5, radial=True)))
+        s.rect(t, t, w - 2 * t, 5, 2, s.grad([(0, M["gold2"]), (1, M["gold3"])]))
+    elif low == "img_sponsorbg":  # a sponsor tier's card: violet-edged, a crown at its head
+        s.rect(0, 0, w, h, 10, s.grad([(0, M["purple2"]), (1, M["purple3"])]))
+        s.rect(2.5, 2.5, w - 5, h - 5, 8, s.grad([(0, M["cream0"]), (1, M["cream1"])]))
+        s.rect(2.5, 2.5, w - 5, 1.4, 0.7, M["gold2"])
+        if w > h:  # the portrait row: the crown by the name plate's end
+            crown(s, 112, 17, 6, (M["gold1"], M["gold3"]))
+        else:
+            crown(s, w / 2, 7, 4.5, (M["gold1"], M["gold3"]))
+    elif low == "bg_propsimg":  # the sponsor item's seat: a violet well under the item, a pale cap for its rule
+        s.rect(0, 0, w, h, 8, s.grad([(0, M["purple1"]), (1, M["purple3"])]))
+        s.rect(2, 15, w - 4, h - 17, 6, s.grad([(0, "#6C44B8"), (1, "#3A1D74")], 0.5, 0.4, 0.75, radial=True))
+        s.rect(2, 2, w - 4, 12, 5, s.grad([(0, M["cream0"]), (1, M["cream1"])]))
+    elif low == "bg_propsname":  # the sponsor item's name tag
+        s.path("M0 0 L%g 0 L%g %g L%g %g L0 %g Z" % (w - 8, w, h / 2, w - 8, h, h),
+               s.grad([(0, M["gold0"]), (1, M["gold1"])]), M["gold3"], 0.8)
+    elif low == "bg_privilegift":  # the portrait privilege panel: gold-framed, crowns at its foot
+        t = panel(s, w, h, "cream", rim=(M["gold3"], M["gold4"]))
+        for cx in (t + 12, w - t - 12):
+            crown(s, cx, h - t - 10, 6)
+    elif low == "bg_resource":  # the portrait cabinet's shelf of items: a wooden column
+        s.rect(0, 0, w, h, 8, s.grad([(0, M["brown1"]), (1, M["brown3"])], 0, 0, 1, 0), M["gold3"], 1)
+        s.rect(3, 3, w - 6, h - 6, 6, s.grad([(0, "#F6E7C6"), (1, "#E9D2A2")], 0, 0, 1, 0))
+        for i in range(1, 4):  # shelves between the items
+            s.rect(4, 95 * i - 2, w - 8, 3, 1.5, s.grad([(0, M["brown0"]), (1, M["brown2"])]))
+    elif low == "bg_conbug_turnable":  # the bug wheel's page: a deep forest ground
+        t = panel(s, w, h, "dark", rim=(M["green3"], "#173F0C"))
+        corner_ornaments(s, w, h, t)
+    elif low == "arrow_lottery_bug":  # the bug wheel's pointer, in its green
+        s.path("M%g %g L%g %g L%g %g L%g %g L%g %g L%g %g L%g %g Z" % (
+            w / 2, 0, w, h * 0.45, w * 0.66, h * 0.45, w * 0.66, h, w * 0.34, h, w * 0.34, h * 0.45, 0, h * 0.45),
+            s.grad([(0, M["green1"]), (1, M["green3"])]), M["gold1"], k * 0.06)
+    else:
+        return False
+    return True
+
+
 def draw(bundle, path, w, h):
     s = drawn(bundle, path, w, h)
     if path not in FRAMES:
@@ -921,6 +1252,11 @@ def drawn(bundle, path, w, h):
         return s
     if bundle == "DERIR.bundle":
         account(s, w, h, low)
+        return s
+    if bundle == "pictures":
+        picture(s, w, h, name)
+        return s
+    if own_art(s, folder, low, w, h):
         return s
 
     # ---- the mall's own pictures, most particular first ----
@@ -1339,18 +1675,31 @@ def account(s, w, h, low):
         coupon(s, w, h, "purple")
     elif low in ("tn_tab_mycouponbg0", "tn_tab_mycouponbg1"):
         coupon(s, w, h, "purple" if low.endswith("1") else "grey", stub=112, notch_x=112)
-    elif low == "tn_tab_ping_toppic":  # the review rules banner
-        s.rect(0, 0, w, h, 0, s.grad([(0, A["p3"]), (1, "#9A6BFF")], 0, 0, 1, 0.3))
-        for x, y, r, o in ((0.08, 0.45, 0.3, 0.8), (0.16, 0.58, 0.2, 0.55), (0.86, 0.5, 0.26, 0.45)):
-            s.rect(w * x - h * r, h * y - h * r * 0.7, h * r * 2, h * r * 1.4, h * r * 0.5, "#FFFFFF", extra=' fill-opacity="%g"' % o)
-        for i in range(4):
-            cx = w * (0.56 + i * 0.06)
-            s.circle(cx, h * 0.5, h * 0.17, s.grad([(0, M["gold1"]), (1, M["gold3"])]), M["gold4"], 1)
+    elif low == "tn_tab_ping_toppic":  # the review rules banner: what reviews earn, and where the rules are
+        s.rect(0, 0, w, h, 0, s.grad([(0, A["p4"]), (0.55, A["p3"]), (1, "#9A6BFF")], 0, 0, 1, 0.3))
+        for x, y, r, o in ((0.9, 0.3, 0.5, 0.12), (0.62, 1.0, 0.6, 0.1), (0.03, 0.1, 0.4, 0.1)):
+            s.circle(w * x, h * y, h * r, "#FFFFFF", extra=' fill-opacity="%g"' % o)
+        # a speech bubble with a star: a review
+        s.rect(14, 8, 34, 24, 7, "#FFFFFF")
+        s.path("M%g %g L%g %g L%g %g Z" % (21, 31, 30, 31, 19, 38), "#FFFFFF")
+        s.path(star(31, 20, 8, 3.4), s.grad([(0, M["gold1"]), (1, M["gold3"])]), M["gold4"], 0.6)
+        s.text(58, h * 0.36, 15, "评论有奖", "#FFFFFF", anchor="start")
+        s.text(58, h * 0.74, 10, "优质评论可获金币奖励", "#E9E1FF", anchor="start", weight="normal")
+        for i, (cx, cy) in enumerate(((212, 27), (226, 17), (238, 29))):  # a few coins
+            s.circle(cx, cy, 7, s.grad([(0, M["gold1"]), (1, M["gold3"])]), M["gold4"], 0.8)
+            s.circle(cx, cy, 4.2, "none", M["gold4"], 0.6)
+        s.rect(w - 98, h / 2 - 12, 84, 24, 12, "#FFFFFF")
+        s.text(w - 56, h / 2, 12, "查看规则 ›", A["p3"])
     elif low.startswith("tn_tab_ping_gold"):
         level = int(low[-1])
-        # Level 1 writes violet on a pale ribbon, the higher levels a light gold on a deep one.
-        fill = (A["p0"], "#D8CCFA") if level == 1 else (("#7A4A22", "#4A2810") if level < 4 else ("#5E3510", "#2E1606"))
+        # Level 1 writes violet on a pale ribbon, the higher levels a light gold on a deep one, each
+        # level its own colour; the top two carry gold edges.
+        fill = {1: (A["p0"], "#D8CCFA"), 2: ("#7A4A22", "#4A2810"), 3: ("#6A2440", "#3A1024"),
+                4: ("#5E3510", "#2E1606"), 5: ("#2E2A6A", "#15123A")}[level]
         s.rect(0, 0, w, h, h / 2, s.grad([(0, fill[0]), (1, fill[1])]))
+        if level >= 4:
+            for y in (1.2, h - 1.2):
+                s.path("M%g %g L%g %g" % (h / 2, y, w - h / 2, y), stroke=M["gold2"], sw=0.9)
     elif low.startswith("tn_tab_ping_good"):  # the like: an outlined heart, filled violet once liked
         on = low.endswith("1")
         d = "M%g %g C%g %g %g %g %g %g C%g %g %g %g %g %g Z" % (w / 2, h * 0.88, w * 0.02, h * 0.52, w * 0.2, h * 0.02, w / 2,
@@ -1409,7 +1758,8 @@ def main():
     here = os.path.dirname(os.path.abspath(__file__))
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "svg")
     count = 0
-    for bundle, table in (("ZIDUDIRE.bundle", ZIDUDIRE), ("DERIR.bundle", DERIR), ("items", ITEMS)):
+    for bundle, table in (("ZIDUDIRE.bundle", ZIDUDIRE), ("DERIR.bundle", DERIR), ("items", ITEMS),
+                          ("pictures", PICTURES)):
         for name, (w, h) in sorted(table.items()):
             path = os.path.join(out, bundle, name + ".svg")
             os.makedirs(os.path.dirname(path), exist_ok=True)

@@ -7,6 +7,7 @@
 #include "account_pages.h"
 #include "account_server.h"
 #include "account_welfare_routes.h"
+#include "operator_sim_pictures.h"
 #include "platform/foundation/json.h"
 
 namespace opsim {
@@ -106,14 +107,14 @@ std::string nowText(Json& state) {
     return text;
 }
 
-// A review or reply as the player sees it: badges as addresses of the simulator, "isgood" for them.
-Json shown(const Json& row, const Json& state, const std::string& user, const std::string& pageBase) {
+// A review or reply as the player sees it: badges as addresses of the image host, "isgood" for them.
+Json shown(const Json& row, const Json& state, const std::string& user, const std::string& host) {
     Json out = row;
     out.erase("replies");
     out["isgood"] = likedBy(state, user, plat::int64At(row, "id").value_or(0)) ? 1 : 0;
-    // The badges are drawn from the activity banners' colours.
-    if (out["vippic"] == "badge:vip") out["vippic"] = activityBanner(pageBase, 1);
-    if (out["paypic"].is_object() && out["paypic"].contains("pic")) out["paypic"]["pic"] = activityBanner(pageBase, 2);
+    if (out["vippic"] == "badge:vip") out["vippic"] = host + picturePath("badge_vip");
+    if (out["paypic"].is_object() && out["paypic"].contains("pic"))
+        out["paypic"]["pic"] = host + picturePath("badge_pay");
     return out;
 }
 
@@ -127,8 +128,9 @@ void installAccountReviewRoutes(OperatorSim& sim) {
         sim.route("account", "POST", base + std::string(path), std::move(handler));
     };
     auto pageBase = [&sim, base] { return sim.baseURL("account") + base; };
+    auto host = [&sim] { return sim.baseURL(); };
 
-    post("Sdkcomments/get", [pageBase](const SimRequest& request, Json& state) {
+    post("Sdkcomments/get", [host](const SimRequest& request, Json& state) {
         const Json params = formParams(request);
         const std::string user = plat::stringAt(params, "username").value_or("");
         const bool byHeat = plat::int64At(params, "px").value_or(0) == 1;
@@ -140,11 +142,11 @@ void installAccountReviewRoutes(OperatorSim& sim) {
         });
         Json sorted = Json::array();
         for (const auto& row : list)
-            sorted.push_back(shown(row, state, user, pageBase()));
+            sorted.push_back(shown(row, state, user, host()));
         return SimReply::json(envelope(pageOfRows(sorted, askedPage(params), kReviewsPerPage)));
     });
 
-    post("Sdkcomments/listscomments", [pageBase](const SimRequest& request, Json& state) {
+    post("Sdkcomments/listscomments", [host](const SimRequest& request, Json& state) {
         const Json params = formParams(request);
         const std::string user = plat::stringAt(params, "username").value_or("");
         const auto id = plat::int64At(params, "comments_id").value_or(0);
@@ -153,7 +155,7 @@ void installAccountReviewRoutes(OperatorSim& sim) {
             // shown() only reads the state, so the walk stays valid.
             Json replies = Json::array();
             for (const auto& r : row["replies"])
-                replies.push_back(shown(r, state, user, pageBase()));
+                replies.push_back(shown(r, state, user, host()));
             return SimReply::json(envelope(pageOfRows(replies, askedPage(params), kRepliesPerPage)));
         }
         return SimReply::json({{"a", 0}, {"b", "评论不存在"}});
@@ -218,7 +220,7 @@ void installAccountReviewRoutes(OperatorSim& sim) {
         return SimReply::json({{"a", 0}, {"b", "评论不存在"}});
     });
 
-    post("Sdkdetail/gonglue", [pageBase](const SimRequest& request, Json&) {
+    post("Sdkdetail/gonglue", [pageBase, host](const SimRequest& request, Json&) {
         static const char* kGuides[][2] = {{"新手入门：七天成长路线全解析", "2026-12-11"},
                                            {"帮派争霸阵容搭配推荐", "2026-12-09"},
                                            {"装备强化与洗练的性价比分析", "2026-12-06"},
@@ -230,7 +232,7 @@ void installAccountReviewRoutes(OperatorSim& sim) {
             ++n;
             rows.push_back({{"post_title", g[0]},
                             {"post_date", g[1]},
-                            {"pic1", activityBanner(pageBase(), n % 4 + 1)},
+                            {"pic1", host() + picturePath("guide_" + std::to_string(n))},
                             {"openurl", pageBase() + "Agreement/guide?id=" + std::to_string(n)}});
         }
         return SimReply::json(pageOfRows(rows, askedPage(formParams(request)), kGuidesPerPage));

@@ -8,6 +8,7 @@
 
 #include "account_server.h"
 #include "account_welfare_routes.h"
+#include "operator_sim_pictures.h"
 #include "platform/foundation/json.h"
 
 namespace opsim {
@@ -96,7 +97,7 @@ Json ownedVouchers(const std::string& user, const Json& claims, bool usable) {
 
 // ---- Bookings ----
 
-Json games(const std::string& pageBase) {
+Json games(const std::string& host) {
     struct G {
         const char* name;
         const char* welfare;
@@ -104,16 +105,17 @@ Json games(const std::string& pageBase) {
         int players;
         const char* discount;
         std::vector<const char*> fuli;
+        const char* icon;
     };
     static const std::vector<G> kGames = {
-        {"星河战纪", "上线送VIP5", "1.2G", 12800, "0.1折", {"首充返利", "每日礼包", "限定坐骑"}},
-        {"青云仙途", "登录送神宠", "986M", 8420, "", {"开服冲榜", "月卡福利"}},
-        {"武林风云录", "满级送神装", "1.5G", 23410, "2折", {"帮派福利", "每日元宝", "VIP特权", "返利"}},
-        {"幻境物语", "首充六倍", "756M", 5230, "", {}},
-        {"龙城霸业", "送万元充值卡", "1.1G", 19870, "0.5折", {"登录豪礼"}},
-        {"三国群英志", "开局送名将", "1.3G", 30200, "", {"名将礼包", "战令福利"}},
-        {"山海异闻", "上线领百抽", "1.8G", 15600, "3折", {"百抽福利", "神兽礼包"}},
-        {"御剑江湖", "首日送飞剑", "864M", 7650, "", {"新手礼包"}},
+        {"星河战纪", "上线送VIP5", "1.2G", 12800, "0.1折", {"首充返利", "每日礼包", "限定坐骑"}, "game_xinghe"},
+        {"青云仙途", "登录送神宠", "986M", 8420, "", {"开服冲榜", "月卡福利"}, "game_qingyun"},
+        {"武林风云录", "满级送神装", "1.5G", 23410, "2折", {"帮派福利", "每日元宝", "VIP特权", "返利"}, "game_wulin"},
+        {"幻境物语", "首充六倍", "756M", 5230, "", {}, "game_huanjing"},
+        {"龙城霸业", "送万元充值卡", "1.1G", 19870, "0.5折", {"登录豪礼"}, "game_longcheng"},
+        {"三国群英志", "开局送名将", "1.3G", 30200, "", {"名将礼包", "战令福利"}, "game_sanguo"},
+        {"山海异闻", "上线领百抽", "1.8G", 15600, "3折", {"百抽福利", "神兽礼包"}, "game_shanhai"},
+        {"御剑江湖", "首日送飞剑", "864M", 7650, "", {"新手礼包"}, "game_yujian"},
     };
     Json rows = Json::array();
     int id = 3001;
@@ -122,7 +124,7 @@ Json games(const std::string& pageBase) {
         for (const char* f : g.fuli)
             fuli.push_back(f);
         rows.push_back({{"id", id},
-                        {"pic1", pageBase + "img/activity" + std::to_string(id % 4 + 1) + ".png"},
+                        {"pic1", host + picturePath(g.icon)},
                         {"welfare", g.welfare},
                         {"booking", "1"},
                         {"box_discount", g.discount},
@@ -215,6 +217,7 @@ void installAccountWalletRoutes(OperatorSim& sim) {
         sim.route("account", "POST", base + std::string(path), std::move(handler));
     };
     auto pageBase = [&sim, base] { return sim.baseURL("account") + base; };
+    auto host = [&sim] { return sim.baseURL(); };
 
     post("Sdkdetail/couponlists", plainAccountRoute([](const Json& params, Json& account) -> Json {
              const std::string user = textOf(params, "username");
@@ -254,11 +257,11 @@ void installAccountWalletRoutes(OperatorSim& sim) {
                           kMyCouponsPerPage);
          }));
 
-    post("Sdkhome/bookinglist", plainAccountRoute([pageBase](const Json& params, Json&) -> Json {
-             return paged(games(pageBase()), params, kGamesPerPage);
+    post("Sdkhome/bookinglist", plainAccountRoute([host](const Json& params, Json&) -> Json {
+             return paged(games(host()), params, kGamesPerPage);
          }));
-    post("Sdkhome/mybookinglist", plainAccountRoute([pageBase](const Json& params, Json&) -> Json {
-             const Json all = games(pageBase());
+    post("Sdkhome/mybookinglist", plainAccountRoute([host](const Json& params, Json&) -> Json {
+             const Json all = games(host());
              const std::uint32_t s = seedOf(textOf(params, "username"), "booked");
              Json mine = Json::array();
              for (std::size_t i = 0; i < all.size(); ++i) {

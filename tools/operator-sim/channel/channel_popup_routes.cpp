@@ -4,7 +4,6 @@
 
 #include "channel_server.h"
 #include "operator_sim_helpers.h"
-#include "platform/crypto/base64.h"
 #include "platform/crypto/md5.h"
 
 namespace opsim {
@@ -115,22 +114,6 @@ constexpr const char* kNoticePage =
     "<section><h2>维护补偿</h2><p>维护结束后全服发放 <b>元宝×200</b>、<b>体力药水×5</b>，请到邮件领取。</p></section>"
     "</body></html>";
 
-// The pay sheet's wallet icons (36 × 36 discs), as the image storage host serves them.
-constexpr const char* kWeChatIcon =
-    "iVBORw0KGgoAAAANSUhEUgAAACQAAAAkCAYAAADhAJiYAAAAcklEQVR42u3YyQ0AIQxDUW6I/"
-    "suhOCgAjYYt4UdyJO7vhu2Uol+pua08DMQMdgq5CruNOUJZ"
-    "YbZQ1pgllBdmCuWN+UWhQK8wnygU6DVmQAkkkEACCSRQwP+MHz+UGKm5Ol4NQhZFZJVGjg3IOQY7WHldB4eop4sThBMaAAAAAElFTkSuQmCC";
-constexpr const char* kAlipayIcon =
-    "iVBORw0KGgoAAAANSUhEUgAAACQAAAAkCAYAAADhAJiYAAAAb0lEQVR42u3Y2wkAIAxDUadwVcfXAUR8tt5CCv6fP5OkFP1yqXXnYSBmsFvIU9hrzB"
-    "XKCnOEssZs"
-    "obwwSyhvzBSFAv3CDFEo0G9MhxJIIIEEEkiggP8ZP34oMVJzdbwahCyKyCqNHBuQcwx2sPK6Bo9HdXBJ0YnjAAAAAElFTkSuQmCC";
-
-SimReply png(const char* base64) {
-    auto bytes = plat::base64DecodeStrict(base64);
-    if (!bytes) return popupPage("no image", 500);
-    return SimReply::text(std::string(bytes->begin(), bytes->end()), "image/png");
-}
-
 std::string origin(const SimRequest& request) { return "http://" + request.header("Host").value_or("127.0.0.1"); }
 
 }  // namespace
@@ -196,9 +179,6 @@ void installChannelPopupRoutes(OperatorSim& sim) {
     });
 
     sim.route("channel", "GET", "/pay/done", [](const SimRequest&, Json&) { return popupPage("支付完成"); });
-
-    sim.route("images", "GET", "/wallet_wechat.png", [](const SimRequest&, Json&) { return png(kWeChatIcon); });
-    sim.route("images", "GET", "/wallet_alipay.png", [](const SimRequest&, Json&) { return png(kAlipayIcon); });
 
     sim.route("wxpay", "GET", kCheckoutPath, [](const SimRequest& request, Json& state) {
         // The checkout serves only requests that come from the merchant's site and say where to return.

@@ -1,7 +1,7 @@
 #pragma once
 // The channel server's pages behind the core's pop-ups (prefix "/channel") and the simulated
-// WeChat mobile checkout (prefix "/wxpay", the loopback stand-in of the checkout setting), with
-// the wallet icons of the image storage host (prefix "/images").
+// WeChat mobile checkout (prefix "/wxpay", the loopback stand-in of the checkout setting). The
+// wallet icons are the image host's pictures (operator_sim_pictures.h).
 //
 //   GET  /channel/notice/index?game_id&platform_id   age notice: {"code": 200, "data": {"title", "content"}}
 //   GET  /channel/notice/page                       a start-up notice's page (this week's update)
@@ -14,7 +14,6 @@
 //   GET  /wxpay/cgi-bin/mmpayweb-bin/checkmweb?prepay_id&...&redirect_url
 //        the checkout: needs a "Referer" and a "redirect_url"; then goes to "weixin://wap/pay?..."
 //        and, unless told otherwise, counts the order as paid.
-//   GET  /images/wallet_wechat.png, /images/wallet_alipay.png   the pay sheet's wallet icons
 // The channel GET routes that answer JSON require the SDK identity headers (answered code 401
 // otherwise).
 //

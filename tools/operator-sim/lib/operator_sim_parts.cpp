@@ -12,6 +12,7 @@
 #include "account_welfare_routes.h"
 #include "channel_popup_routes.h"
 #include "channel_server.h"
+#include "operator_sim_pictures.h"
 #include "props_activities.h"
 #include "props_item_icons.h"
 #include "props_scheduler_routes.h"
@@ -28,6 +29,7 @@ void installProductParts(OperatorSim& sim) {
     installPropsPart(sim);
     installPropsActivities(sim);
     installItemIcons(sim);
+    installPictures(sim);
     installPropsSchedulerRoutes(sim);
     installAccountPlayTimeRoutes(sim);
     installAccountPayRoutes(sim);

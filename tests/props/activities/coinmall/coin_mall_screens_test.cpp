@@ -17,6 +17,14 @@ protected:
         CoinMallTest::SetUp();
         catalogue_ = true;
     }
+    // The shop with the games' icons on the simulator's image host, as a player sees them.
+    void setPicturedShop(int signins) {
+        setShop(signins);
+        editShop([](opsim::Json& shop) {
+            shop["games"][0]["game_bigico"] = "/images/game_chengyu.png";
+            shop["games"][1]["game_bigico"] = "/images/game_yunhai.png";
+        });
+    }
     void expectInside(const plat::View& view) {
         if (view.isHidden()) return;
         EXPECT_TRUE(window()->bounds().contains(test::UiDriver::screenFrame(view))) << view.className();
@@ -29,7 +37,7 @@ TEST_F(CoinMallScreens, PagesTabsAndPopUpsInBothOrientations) {
         const auto orientation = windows_test::isLandscape(form) ? plat::InterfaceOrientation::LandscapeRight
                                                                  : plat::InterfaceOrientation::Portrait;
         freshWorld();
-        setShop(1);
+        setPicturedShop(1);
         openMall(form);
         auto cell = page();
         auto m = mall();
@@ -40,6 +48,17 @@ TEST_F(CoinMallScreens, PagesTabsAndPopUpsInBothOrientations) {
         }
         for (const auto& slot : m->numsArray)
             expectInside(*slot);
+        // The games' icons arrive over loopback in place of the placeholder.
+        ASSERT_TRUE(env.runUntil(
+            [&] {
+                auto tiles = ui.findAllOfClass<KXVoucherRecommendCell>(m->collectionView.get());
+                std::erase_if(tiles, [](const auto& t) { return !test::UiDriver::isVisible(*t); });
+                return !tiles.empty() && std::all_of(tiles.begin(), tiles.end(), [](const auto& t) {
+                    const auto& shown = t->icon->isHidden() ? t->iconImge : t->icon;
+                    return shown->image() && shown->image()->source().find("voucher_reco_icon") == std::string::npos;
+                });
+            },
+            std::chrono::seconds(30), "the games' icons"));
         const std::string name = cell->className();
         EXPECT_FALSE(ScreenCatalogue::write(name, "recommend", orientation).empty());
 
