@@ -1032,10 +1032,11 @@ def picture(s, w, h, name):
             y = h * (0.62 + i * 0.12)
             s.path("M0 %g Q%g %g %g %g T%g %g L%g %g L0 %g Z" % (y, w * 0.25, y - h * 0.2, w * 0.5, y, w, y, w, h, h), "#000000",
                    extra=' fill-opacity="%g"' % (0.08 + i * 0.06))
-        emblem(s, kind, w * 0.76, h * 0.45, h * 0.75)
-        s.text(w * 0.07, h * 0.42, h * 0.2, words, "#FFFFFF", c[1], h * 0.03, anchor="start")
-        s.rect(w * 0.07, h * 0.6, h * 0.62, h * 0.14, h * 0.07, "#FFFFFF", extra=' fill-opacity="0.9"')
-        s.text(w * 0.07 + h * 0.31, h * 0.67, h * 0.08, "攻略", c[1])
+        emblem(s, kind, w * 0.74, h * 0.45, h * 0.7)
+        # clear of the sides: the cards show the cover filled into a wider frame
+        s.text(w * 0.12, h * 0.42, h * 0.2, words, "#FFFFFF", c[1], h * 0.03, anchor="start")
+        s.rect(w * 0.12, h * 0.6, h * 0.62, h * 0.14, h * 0.07, "#FFFFFF", extra=' fill-opacity="0.9"')
+        s.text(w * 0.12 + h * 0.31, h * 0.67, h * 0.08, "攻略", c[1])
 
 
 # Words some pictures carry themselves (the screens write none over them).
