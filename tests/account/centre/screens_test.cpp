@@ -12,6 +12,7 @@
 #include "account/kit/dwo_message.h"
 #include "account/kit/view_extension.h"
 #include "centre_fixture.h"
+#include "loopback_fetcher.h"
 #include "support/catalogue_pages.h"
 #include "support/screen_catalogue.h"
 
@@ -32,6 +33,22 @@ protected:
         ASSERT_TRUE(shipped.ok());
         settings.taskPageKey = shipped->taskPageKey;
         AccountSettings::setCurrentForTesting(settings);
+        centre_test::useLoopbackPictures();
+    }
+    void TearDown() override {
+        centre_test::resetPictures();
+        centre_test::CentreTest::TearDown();
+    }
+    // Waits for the pictures the shown views name (banners, covers) to arrive over loopback.
+    void waitForPictures() {
+        ASSERT_TRUE(env.runUntil(
+            [&] {
+                for (const auto& view : ui.findAllOfClass<plat::ImageView>()) {
+                    if (!view->imageURL().empty() && test::UiDriver::isVisible(*view) && !view->image()) return false;
+                }
+                return true;
+            },
+            std::chrono::seconds(30), "the shown pictures"));
     }
     void write(const std::string& screenClass, const std::string& state) {
         env.runUntilIdle();
@@ -60,6 +77,7 @@ TEST_F(CentreScreens, TabBarOnEachTab) {
         env.runUntilIdle();
         EXPECT_TRUE(test::UiDriver::isVisible(*tabs->tabBar()));
         EXPECT_EQ(tabs->tabBar()->itemButtons()[i]->currentTitleColor(), plat::Color::rgb255(0x49, 0x88, 0xFD));
+        waitForPictures();
         write("TNSuTabBarVC", states[i]);
     }
 }
