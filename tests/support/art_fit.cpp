@@ -52,6 +52,7 @@ const std::optional<Declared>& declared(const std::string& art) {
 }
 
 struct ShownArt {
+    const plat::View* view;  // the image view that shows it
     std::string art;
     plat::Rect border, inner;  // on the screen
 };
@@ -76,8 +77,7 @@ std::string text(const plat::Rect& r) {
     return out;
 }
 
-// Whether the view lies in a row or tile of a list: a page's own lists and grids do, the frame's
-// menus and the table the pages sit in do not.
+// Whether the view lies in a row or tile of a list: a page's own lists and grids do.
 bool inRow(const plat::View& v) {
     for (auto up = v.superview(); up; up = up->superview()) {
         if (dynamic_cast<const plat::TableViewCell*>(up.get()) ||
@@ -87,9 +87,56 @@ bool inRow(const plat::View& v) {
     return false;
 }
 
-// A list or grid of a page.
+// A table whose one row is the whole table holds a page (the mall windows' content tables): it
+// frames nothing itself, the page's own lists inside it are what is checked.
+bool holdsPage(const plat::TableView& table) {
+    const auto rows = table.visibleCells();
+    if (rows.size() != 1) return false;
+    const plat::Size row = rows.front()->frame().size, whole = table.bounds().size;
+    return row.width >= whole.width - kSlack && row.height >= whole.height * 0.95;
+}
+
 bool isList(const plat::View& v) {
-    return (dynamic_cast<const plat::TableView*>(&v) || dynamic_cast<const plat::CollectionView*>(&v)) && inRow(v);
+    if (const auto* table = dynamic_cast<const plat::TableView*>(&v)) return !holdsPage(*table);
+    return dynamic_cast<const plat::CollectionView*>(&v) != nullptr;
+}
+
+bool isWithin(const plat::View* view, const plat::View& ancestor) {
+    for (; view; view = view->superview().get()) {
+        if (view == &ancestor) return true;
+    }
+    return false;
+}
+
+// The art a list is drawn on: of the framed art painted before it, that of its nearest ancestor
+// holding any (its own pop-up or window before the ones behind); there the top-most whose border
+// holds the list's centre, else the top-most. Null when no ancestor holds framed art.
+const ShownArt* artOf(const plat::View& list, const plat::Point& centre, const std::vector<ShownArt>& behind) {
+    for (auto up = list.superview(); up; up = up->superview()) {
+        const ShownArt* top = nullptr;
+        for (auto it = behind.rbegin(); it != behind.rend(); ++it) {
+            if (!isWithin(it->view, *up)) continue;
+            if (it->border.contains(centre)) return &*it;
+            if (!top) top = &*it;
+        }
+        if (top) return top;
+    }
+    return nullptr;
+}
+
+void checkList(const plat::View& v, const std::vector<ShownArt>& behind, std::vector<std::string>& out) {
+    const plat::Rect frame = UiDriver::screenFrame(v);
+    const plat::Point centre{frame.midX(), frame.midY()};
+    const ShownArt* art = artOf(v, centre, behind);
+    if (!art) return;  // nothing framed under it: a screen whose art declares no border
+    const std::string list = std::string(v.className()) + " " + text(frame);
+    if (art->border.contains(centre)) {
+        if (!inside(art->inner, frame))
+            out.push_back(list + " leaves what " + art->art + " frames " + text(art->inner));
+    } else if (inRow(v)) {
+        // A page's list lies on its window's art; the windows' own menus sit beside it.
+        out.push_back(list + " lies off " + art->art + ", whose border is " + text(art->border));
+    }
 }
 
 void walk(const plat::View& v, const plat::Rect& screen, std::vector<ShownArt>& behind, std::vector<std::string>& out) {
@@ -97,23 +144,13 @@ void walk(const plat::View& v, const plat::Rect& screen, std::vector<ShownArt>& 
     if (const auto* image = dynamic_cast<const plat::ImageView*>(&v); image && image->displayedImage()) {
         const std::string art = artName(image->displayedImage()->source());
         if (const auto& d = art.empty() ? std::nullopt : declared(art)) {
-            ShownArt shown{art, onScreen(*image, *d, d->border), onScreen(*image, *d, d->inner)};
+            ShownArt shown{image, art, onScreen(*image, *d, d->border), onScreen(*image, *d, d->inner)};
             if (!inside(screen, shown.border))
                 out.push_back(art + ": its border " + text(shown.border) + " leaves the screen " + text(screen));
             behind.push_back(std::move(shown));
         }
     }
-    if (isList(v)) {
-        const plat::Rect frame = UiDriver::screenFrame(v);
-        const plat::Point centre{frame.midX(), frame.midY()};
-        for (auto it = behind.rbegin(); it != behind.rend(); ++it) {
-            if (!it->border.contains(centre)) continue;
-            if (!inside(it->inner, frame))
-                out.push_back(std::string(v.className()) + " " + text(frame) + " leaves what " + it->art + " frames " +
-                              text(it->inner));
-            break;
-        }
-    }
+    if (isList(v)) checkList(v, behind, out);
     for (const auto& sub : v.subviews())
         walk(*sub, screen, behind, out);
 }

@@ -345,6 +345,13 @@ ZIDUDIRE.update({
     "portrait/frame_gifttitle": (100, 15),
     "mall/frame_welfare_key": (70, 27),
     "mall/bg_welfareadvi": (146, 43),
+    # drawn at their frames: their edges are placed against what lies over them
+    "gifts/card_itembg": (260, 58),
+    "mall/page_menu_selected": (75, 52),
+    "mall/page_menu_unselected": (75, 52),
+    "mall/bg_con_turnable": (445, 245),
+    "mall/bg_conbug_turnable": (445, 245),
+    "mall/frame_welfaregift": (186, 198),
 })
 
 # Pictures drawn for the one place that shows them, at that place's frame (they were one stretched
@@ -478,17 +485,19 @@ class Svg:
 
 # ---- Mall families -------------------------------------------------------------------------------
 
-def panel(s, w, h, tone="cream", rim=None, r=None):
-    """A bevelled panel: a brown rim with a gold edge, a softly lit inside."""
+def panel(s, w, h, tone="cream", rim=None, r=None, t=None):
+    """A bevelled panel: a brown rim with a gold edge, a softly lit inside. `t` is the rim's width."""
     r = RADIUS if r is None else r
     r = min(r, w / 4, h / 4)
-    t = max(2, min(w, h) * 0.035)
+    t = max(2, min(w, h) * 0.035) if t is None else t
     inner = {"cream": (M["cream0"], M["cream2"]), "brown": (M["brown1"], M["brown3"]),
              "gold": (M["gold1"], M["gold3"]), "dark": ("#6B3A17", "#3C1F0A"), "night": ("#2A2150", "#120C2A")}[tone]
     rim = rim or (M["brown1"], M["brown3"])
     e = t * 0.725  # the border ends at its gold line
-    # A window whose frame runs on below the screen's edge shows no foot: its lists reach that edge.
+    # A window whose art ends at the screen's foot, with its lists running down to that edge, is
+    # open there: its sides stand on the edge and a slim gold rail closes it, over which the lists pass.
     s.frame((0, 0, w, h), (e, e, w - 2 * e, h - e if s.open_foot else h - 2 * e))
+    full = h
     if s.open_foot:
         h += 2 * (r + t)
     s.rect(0, 0, w, h, r, s.grad([(0, rim[0]), (1, rim[1])]))
@@ -497,6 +506,12 @@ def panel(s, w, h, tone="cream", rim=None, r=None):
 
     # a soft light along the top edge of the inside
     s.rect(t, t, w - 2 * t, min(h * 0.25, 24), max(1, r - t), s.grad([(0, "#FFFFFF", 0.35), (1, "#FFFFFF", 0)]))
+    if s.open_foot:
+        rail = max(1.5, t * 0.2)
+        s.rect(t, full - 16, w - 2 * t, 16 - rail, 0, s.grad([(0, "#000000", 0), (1, "#000000", 0.14)]))
+        s.rect(0, full - rail, w, rail, 0, s.grad([(0, M["gold1"]), (1, M["gold3"])]))
+        for x in (0, w - t):  # the sides end in gold feet on the rail
+            s.rect(x, full - t * 1.6, t, t * 1.6, 0, s.grad([(0, M["gold1"]), (1, M["gold4"])]), M["gold4"], max(0.5, t * 0.06))
     return t
 
 
@@ -530,23 +545,24 @@ def well(s, x, y, w, h):
     s.rect(x, y, w, h, 7, s.grad([(0, M["cream0"]), (1, M["cream1"])]))
 
 
-def title_plate(s, x, y, w, h, colours=None, right_tail=True):
+def title_plate(s, x, y, w, h, colours=None, right_tail=True, left_tail=True):
     """A ribbon plate: folded ends behind, a gold-edged red band in front; empty for the screen's title.
-    Without its right tail the band runs to the right edge, for amounts laid out flush right on it."""
+    Without a tail the band runs to that edge: for amounts laid out flush right on it, or a name
+    written from its left end."""
     c = colours or (M["red1"], M["red2"], M["red3"])
     e = min(h * 0.7, w * 0.12)
     # tails
-    for sx in (1, -1) if right_tail else (1,):
+    for sx in [d for d, on in ((1, left_tail), (-1, right_tail)) if on]:
         x0 = x if sx == 1 else x + w
         s.path("M%g %g L%g %g L%g %g L%g %g L%g %g Z" % (x0, y + h * 0.25, x0 + sx * e * 1.4, y + h * 0.25,
                                                         x0 + sx * e * 1.4, y + h, x0, y + h, x0 + sx * e * 0.45, y + h * 0.62),
                c[2])
-    bw = w - 1.6 * e if right_tail else w - 0.8 * e - max(1, h * 0.07) / 2
-    s.rect(x + e * 0.8, y + h * 0.08, bw, h * 0.9, h * 0.22, "#000", extra=' fill-opacity="0.25"')
-    s.rect(x + e * 0.8, y + h * 0.035, bw, h * 0.86, h * 0.22, s.grad([(0, c[0]), (1, c[1])]), M["gold2"],
-           max(1, h * 0.07))
-    s.rect(x + e * 0.8 + h * 0.12, y + h * 0.12, bw - h * 0.24, h * 0.3, h * 0.12,
-           s.grad([(0, "#FFFFFF", 0.35), (1, "#FFFFFF", 0)]))
+    edge = max(1, h * 0.07) / 2
+    bx = x + (e * 0.8 if left_tail else edge)
+    bw = x + w - (e * 0.8 if right_tail else edge) - bx
+    s.rect(bx, y + h * 0.08, bw, h * 0.9, h * 0.22, "#000", extra=' fill-opacity="0.25"')
+    s.rect(bx, y + h * 0.035, bw, h * 0.86, h * 0.22, s.grad([(0, c[0]), (1, c[1])]), M["gold2"], max(1, h * 0.07))
+    s.rect(bx + h * 0.12, y + h * 0.12, bw - h * 0.24, h * 0.3, h * 0.12, s.grad([(0, "#FFFFFF", 0.35), (1, "#FFFFFF", 0)]))
     if colours:  # plain plates keep their ends clear for the text laid over them
         return
     # small gems at both ends of the band
@@ -583,7 +599,7 @@ def button(s, w, h, state="normal", words=None, tone="gold"):
         s.text(w / 2, h * 0.45, size, words, fg, c[3], max(1, size / 6))
 
 
-def tab(s, w, h, selected, tone="gold"):
+def tab(s, w, h, selected, tone="gold", pointer=0.18):
     """Menu rows and tabs: the chosen one lit gold with a glow, the others parchment. The discount
     family ("ice") is frosted blue, for the blue captions its menus write."""
     r = min(h * 0.3, 10)
@@ -602,8 +618,9 @@ def tab(s, w, h, selected, tone="gold"):
     if selected:
         s.rect(0, 0, w, h, r, s.grad([(0, M["gold1"]), (0.5, M["gold2"]), (1, M["gold3"])]), M["gold4"], 1)
         s.rect(2, 2, w - 4, h * 0.4, r * 0.7, s.grad([(0, "#FFFFFF", 0.6), (1, "#FFFFFF", 0)]))
-        s.path("M%g %g L%g %g L%g %g Z" % (w - h * 0.18, h * 0.5 - h * 0.14, w - h * 0.04, h * 0.5, w - h * 0.18,
-                                           h * 0.5 + h * 0.14), M["red2"])
+        k = pointer / 0.18 * 0.14
+        s.path("M%g %g L%g %g L%g %g Z" % (w - h * pointer, h * 0.5 - h * k, w - h * 0.04, h * 0.5, w - h * pointer,
+                                           h * 0.5 + h * k), M["red2"])
     else:
         # light enough for the dark captions the menus write on unchosen rows
         s.rect(0, 0, w, h, r, s.grad([(0, "#EFE4CC"), (1, "#C9B28A")]), M["brown1"], 1)
@@ -783,9 +800,9 @@ def glow(s, w, h, colour="#FFE27A", inset=0.0):
     """A highlight outline (transparent middle so what it marks shows through), `inset` of the width
     in from each side."""
     t = max(3, min(w, h) * 0.06)
-    x = t / 2 + w * inset
+    x = max(t * 0.9, t / 2 + w * inset)  # the soft outer stroke, 1.8 t wide, whole inside the picture
     for width, stroke, extra in ((t * 1.8, colour, ' stroke-opacity="0.45"'), (t, colour, ""), (t * 0.35, "#FFFFFF", "")):
-        s.rect(x, t / 2, w - 2 * x, h - t, min(w, h) * 0.14, "none", stroke, width, extra)
+        s.rect(x, t * 0.9, w - 2 * x, h - t * 1.8, min(w, h) * 0.14, "none", stroke, width, extra)
 
 # ---- Account families ----------------------------------------------------------------------------
 
@@ -1222,8 +1239,9 @@ def own_art(s, folder, low, w, h):
         s.rect(3, 3, w - 6, h - 6, 6, s.grad([(0, "#F6E7C6"), (1, "#E9D2A2")], 0, 0, 1, 0))
         for i in range(1, 4):  # shelves between the items
             s.rect(4, 95 * i - 2, w - 8, 3, 1.5, s.grad([(0, M["brown0"]), (1, M["brown2"])]))
-    elif low == "bg_conbug_turnable":  # the bug wheel's page: a deep forest ground
-        t = panel(s, w, h, "dark", rim=(M["green3"], "#173F0C"))
+    elif low == "bg_conbug_turnable":  # the bug wheel's page: a deep forest ground, with a slim edge
+        # because the rule panel and the draw buttons reach within 3 points of its sides
+        t = panel(s, w, h, "dark", rim=(M["green3"], "#173F0C"), t=3)
         corner_ornaments(s, w, h, t)
     elif low == "arrow_lottery_bug":  # the bug wheel's pointer, in its green
         s.path("M%g %g L%g %g L%g %g L%g %g L%g %g L%g %g L%g %g Z" % (
@@ -1282,7 +1300,8 @@ def drawn(bundle, path, w, h):
                  M["gold3"], k * 0.025)
         s.circle(x, h * 0.9, k * 0.09, s.grad([(0, M["gold1"]), (1, M["gold4"])]))
     elif low in ("bg_con_turnable", "bg_conbug_turnable"):
-        t = panel(s, w, h, "brown")
+        # a slim gold edge: the rule panel and the draw buttons reach within 3 points of its sides
+        t = panel(s, w, h, "brown", t=3)
         corner_ornaments(s, w, h, t)
     elif low == "bg_turmable_cmasking":  # the hub's dim veil while the centre prize cannot be taken
         s.circle(w / 2, h / 2, k / 2, "#000", extra=' fill-opacity="0.45"')
@@ -1357,9 +1376,12 @@ def drawn(bundle, path, w, h):
     elif low == "card_countbg":  # solid and deep under the white token counts
         s.rect(0, 0, w, h, k * 0.2, s.grad([(0, "#3A2C6E"), (1, "#1E1640")]), M["gold3"], max(0.8, k * 0.015))
     elif low == "card_itembg":  # the prize shelf: a velvet tray under the prize tiles
-        s.rect(0, 0, w, h, k * 0.1, s.grad([(0, "#4A3A86"), (1, "#241A4E")]), M["gold3"], 1.5)
-        s.rect(3, 3, w - 6, h - 6, k * 0.08, "none", M["gold1"], 0.8, ' stroke-opacity="0.6"')
-        s.rect(6, h * 0.72, w - 12, h * 0.1, h * 0.05, "#000", extra=' fill-opacity="0.25"')
+        # Under the tiles only (their squares from 38 to 228): in landscape the chosen card's frame
+        # ends over the shelf's first 31 points.
+        x0, x1 = 32, 234
+        s.rect(x0, 0, x1 - x0, h, k * 0.1, s.grad([(0, "#4A3A86"), (1, "#241A4E")]), M["gold3"], 1.5)
+        s.rect(x0 + 3, 3, x1 - x0 - 6, h - 6, k * 0.08, "none", M["gold1"], 0.8, ' stroke-opacity="0.6"')
+        s.rect(x0 + 6, h * 0.72, x1 - x0 - 12, h * 0.1, h * 0.05, "#000", extra=' fill-opacity="0.25"')
     elif low in ("card_guesscorrect", "card_guesserror"):  # the verdict banner over a turned card
         won = low == "card_guesscorrect"
         c = (M["red1"], M["red2"], M["red3"]) if won else (M["grey1"], M["grey2"], M["grey3"])
@@ -1459,9 +1481,12 @@ def drawn(bundle, path, w, h):
     elif low in ("getforfreetips",) and w < 100:  # the "free" corner badge
         s.path("M0 0 L%g 0 L%g %g L0 %g Z" % (w, w, h * 0.6, h), s.grad([(0, M["red1"]), (1, M["red3"])]))
         s.text(w * 0.42, h * 0.34, k * 0.24, "免费", "#FFFFFF")
-    elif "tips" in low:  # bubbles: cream card, brown rim, pointer below
-        s.rect(0, 0, w, h * 0.86, k * 0.14, s.grad([(0, M["cream0"]), (1, M["cream1"])]), M["brown1"], 1.5)
-        s.path("M%g %g L%g %g L%g %g Z" % (w * 0.18, h * 0.85, w * 0.32, h * 0.85, w * 0.22, h), M["brown1"])
+    elif "tips" in low:  # the prize tooltip: a cream card with a brown rim
+        # No pointer: the bubble lies beside its tile in landscape and over it in portrait. It ends
+        # 5 in from its right side, which the landscape bubble puts on the page's edge at the last slot.
+        cw = w * 152 / 157
+        s.rect(0.75, 0.75, cw - 1.5, h - 1.5, k * 0.14, s.grad([(0, M["cream0"]), (1, M["cream1"])]), M["brown1"], 1.5)
+        s.rect(4, 4, cw - 8, h - 8, k * 0.1, "none", M["gold2"], 0.8, ' stroke-opacity="0.7"')
     elif low == "voucher_reco_icon":  # the ended notice's hourglass
         s.circle(w / 2, h / 2, k / 2 * 0.92, M["cream1"], M["brown1"], k * 0.07)
         s.path("M%g %g L%g %g L%g %g L%g %g L%g %g L%g %g Z" % (w * 0.34, h * 0.26, w * 0.66, h * 0.26, w * 0.5, h * 0.5,
@@ -1503,6 +1528,9 @@ def drawn(bundle, path, w, h):
         tab(s, w, h, "unselect" not in low, "ice")
     elif low == "page_submenu_unselected":
         tab(s, w, h, False, "pale")
+    elif folder == "mall" and low.startswith("page_menu_"):
+        # the props mall's staggered plates: the table clips them at 75, and the lowest row moves 5 right
+        tab(s, w - 5, h, "unselect" not in low, pointer=0.14)
     elif low in ("btn_tc_selected", "btn_tc_unselected", "btn_shop_normal", "btn_shop_select", "btn_reco_normal",
                  "btn_reco_select") or low.startswith(("page_", "pagedis_", "pagemall_")):
         tab(s, w, h, ("select" in low and "unselect" not in low))
@@ -1533,6 +1561,8 @@ def drawn(bundle, path, w, h):
         title_plate(s, 0, 0, w, h * 1.05, (M["cream0"], "#FDF5E1", M["gold4"]), right_tail=False)
     elif low == "frame_gifttitle":  # no label lies on it: it carries the pop-up's title
         plate(s, w, h, IMAGE_WORDS[low])
+    elif low == "time_titlebg":  # the pack name starts 10 in from the plate's left end: no tail there
+        title_plate(s, 0, 0, w, h * 1.05, (M["cream0"], M["cream2"], M["gold4"]), left_tail=False)
     elif "title" in low and low not in WINDOW_TITLES:  # plates the screen writes its title over
         plate(s, w, h)
     elif folder == "mall" and low in WINDOW_TITLES:  # landscape mall: the plate above the menu
@@ -1542,7 +1572,9 @@ def drawn(bundle, path, w, h):
         # the bottom strip stays deep for the pages' salmon rule texts
         well(s, 125, 95, 425, 195)
         # a deep plaque on the rim for the white version label the window writes at its foot
-        s.rect(4, h - 17, 74, 16, 4, s.grad([(0, M["brown3"]), (1, "#2A1406")]))
+        # (a tab standing on the window's foot, so the label's 15 points lie whole on it)
+        s.path("M4 %g L4 %g Q4 %g 8 %g L76 %g Q80 %g 80 %g L80 %g Z" % (h, h - 13, h - 17, h - 17, h - 17, h - 17, h - 13, h),
+               s.grad([(0, M["brown3"]), (1, "#2A1406")]), M["gold3"], 0.8)
     elif folder == "portrait" and low.startswith("por_") and low in WINDOW_TITLES:  # the portrait mall's title art
         title_plate(s, 0, 0, w, h * 0.63)
         words = WINDOW_TITLES[low]
@@ -1605,16 +1637,22 @@ def drawn(bundle, path, w, h):
             for sx in (-1, 1):
                 s.path(star(w / 2 + sx * w * 0.23, t + 16, 6, 2.4, 4), M["green2"], M["green3"], 0.6)
     elif low in ("frame_welfaregift", "frame_buggift"):  # the turntables' rule panels: their orange titles need white
-        t = panel(s, w, h)
-        s.rect(t, t, w - 2 * t, h - 2 * t, max(1, RADIUS - t), "#FFFFFF")
-        corner_ornaments(s, w, h, t)
+        # The landscape welfare and super pages put this panel up to 16 past the content frame's
+        # edge: it ends 16 in from its right side, clear of its texts (they end at 169).
+        pw = w - 16 if folder == "mall" and low == "frame_welfaregift" else w
+        sub = Svg(pw, h)
+        t = panel(sub, pw, h)
+        sub.rect(t, t, pw - 2 * t, h - 2 * t, max(1, RADIUS - t), "#FFFFFF")
+        corner_ornaments(sub, pw, h, t)
+        s.defs.extend(sub.defs)
+        s.body.extend(sub.body)
     elif folder == "mall" and low == "bg_content":  # the cabinet's: a deep strip for the salmon rule text under the grid
         t = panel(s, w, h, "cream")
         corner_ornaments(s, w, h, t)
         s.rect(w * 0.03, h * 0.885, w * 0.5, h * 0.1, h * 0.03, s.grad([(0, "#5A3214"), (1, "#2E1606")]))
     elif low == "frame_luckflop":  # the portrait shop places it 10 left of the screen: a clear margin there
         sub = Svg(w - 10, h)
-        t = panel(sub, sub.w, sub.h)
+        t = panel(sub, sub.w, sub.h, t=6)  # a slim rim: the shop's list runs to 5 short of the right side
         corner_ornaments(sub, sub.w, sub.h, t)
         s.defs.extend(sub.defs)
         s.add('<g transform="translate(10 0)">%s</g>' % "\n".join(sub.body))
@@ -1649,7 +1687,11 @@ def drawn(bundle, path, w, h):
         s.rect(0, 0, w, h, min(10, h / 3), s.grad([(0, M["cream0"]), (1, M["cream2"])]), M["brown0"], 1.2)
         s.rect(1.5, 1.5, 23, h - 3, min(8, h / 3), s.grad([(0, M["red1"]), (1, M["red3"])]))
         s.text(13, h * 0.55, 9, IMAGE_WORDS[low], "#FFFFFF")
-    elif low in ("pop_limitconten_bg", "bg_timebuy", "bg_portime", "limitbuy_cellbg", "bg_mallbottom",
+    elif low == "bg_mallbottom":  # the portrait mall pages' bottom bar, inside the window's border
+        # The pages place it 8 in and down past the window's foot: the plate keeps to the window's
+        # well (the bar's first 354 x 56 points) and its tip text (25 to 65) stays on it.
+        s.rect(2, 0, 352, 58, 10, s.grad([(0, M["cream0"]), (1, M["cream2"])]), M["brown0"], 1.2)
+    elif low in ("pop_limitconten_bg", "bg_timebuy", "bg_portime", "limitbuy_cellbg",
                  "frame_welfare_nums", "infinite_countbg"):
         s.rect(0, 0, w, h, min(10, h / 3), s.grad([(0, M["cream0"]), (1, M["cream2"])]), M["brown0"], 1.2)
     elif low in ("bg_welfareadvi",):  # the turntable's advert: its slogan is the picture's own

@@ -22,8 +22,10 @@ protected:
             {"menu_id": "12", "red_status": 1}, {"menu_id": "14", "red_status": 1}, {"menu_id": "3", "red_status": 0}])"));
     }
 
-    // The menu on its window's art, in the orientation of its look.
-    std::unique_ptr<Menu> onWindowArt(Look look, const char* art, const plat::Rect& canvas) {
+    // The menu beside or on its window's art where its window puts both (canvas frames in the
+    // mall window box), in the orientation of its look.
+    std::unique_ptr<Menu> onWindowArt(Look look, const char* art, const plat::Rect& artFrame,
+                                      const plat::Rect& canvas) {
         host_.reset();
         plat::Application::shared().resetForTesting();
         const auto orientation =
@@ -34,10 +36,12 @@ protected:
         const plat::Size screen = plat::Screen::main().bounds().size;
         const plat::Rect box = isLandscape(look) ? scaling::landscapeBox(screen) : scaling::portraitBox(screen);
         const double f = isLandscape(look) ? scaling::landscapeScale() : scaling::portraitScale();
-        auto panel = std::make_shared<plat::ImageView>(plat::Image::named(art));
-        panel->setUserInteractionEnabled(true);
-        panel->setFrame(box);
+        auto panel = std::make_shared<plat::View>(box);
         window()->addSubview(panel);
+        auto artView = std::make_shared<plat::ImageView>(plat::Image::named(art));
+        artView->setFrame(
+            {artFrame.origin.x * f, artFrame.origin.y * f, artFrame.size.width * f, artFrame.size.height * f});
+        panel->addSubview(artView);
 
         auto menu = std::make_unique<Menu>(look);
         menu->contract().setCellMenuSelectedBlock([this](const std::shared_ptr<KXJHMenuItem>& item, long index) {
@@ -66,11 +70,11 @@ protected:
         }
     }
 
-    std::shared_ptr<plat::ImageView> panel_;
+    std::shared_ptr<plat::View> panel_;
 };
 
 TEST_F(MenuScreens, GiftMenuWithTiers) {
-    auto menu = onWindowArt(Look::Gift, "ZIDUDIRE.bundle/gifts/bg_supergifts", {0, 20, 97, 340});
+    auto menu = onWindowArt(Look::Gift, "ZIDUDIRE.bundle/gifts/bg_supergifts", {78, 8, 570, 367}, {10, 80, 96, 295});
     const auto list = items({"3", "4", "5", "6", "8", "9", "10", "18"});
     menu->contract().bindMeniWithArray(list, 0);
     ASSERT_TRUE(env.runUntilIdle());
@@ -107,7 +111,8 @@ TEST_F(MenuScreens, GiftMenuWithTiers) {
 }
 
 TEST_F(MenuScreens, GiftStrip) {
-    auto menu = onWindowArt(Look::GiftStrip, "ZIDUDIRE.bundle/portrait/bg_supergifts", {12, 25, 351, 40});
+    auto menu =
+        onWindowArt(Look::GiftStrip, "ZIDUDIRE.bundle/portrait/bg_supergifts", {5, 77, 365, 520}, {22, 42, 325, 36});
     const auto list = items({"2", "3", "8", "9", "18", "19", "20", "6"});
     menu->contract().bindMeniWithArray(list, 1);
     ASSERT_TRUE(env.runUntilIdle());
@@ -117,7 +122,7 @@ TEST_F(MenuScreens, GiftStrip) {
 }
 
 TEST_F(MenuScreens, PropsMenu) {
-    auto menu = onWindowArt(Look::Props, "ZIDUDIRE.bundle/mall/bgcon_supermall", {14, 70, 85, 280});
+    auto menu = onWindowArt(Look::Props, "ZIDUDIRE.bundle/mall/bgcon_supermall", {0, 0, 667, 375}, {28, 66, 75, 260});
     const auto list = items({"11", "12", "13", "14", "15"});
     menu->contract().bindMeniWithArray(list, 0);
     ASSERT_TRUE(env.runUntilIdle());
@@ -126,7 +131,8 @@ TEST_F(MenuScreens, PropsMenu) {
 }
 
 TEST_F(MenuScreens, MallStrip) {
-    auto menu = onWindowArt(Look::MallStrip, "ZIDUDIRE.bundle/portrait/bgcon_supermall", {0, 15, 375, 41});
+    auto menu =
+        onWindowArt(Look::MallStrip, "ZIDUDIRE.bundle/portrait/bgcon_supermall", {0, 42, 375, 545}, {36, 119, 309, 41});
     const auto list = items({"11", "12", "13", "14", "15"});
     menu->contract().bindMeniWithArray(list, 2);
     ASSERT_TRUE(env.runUntilIdle());
