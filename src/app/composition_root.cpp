@@ -23,15 +23,20 @@
 #include "platform/net/url_session.h"
 #include "platform/ui/image_loader.h"
 #include "props/activities/cabinet/cabinet_pages.h"
+#include "props/activities/cabinet/sponsor_pages.h"
 #include "props/activities/coinmall/coin_mall_pages.h"
 #include "props/activities/cumulative/total_charge_pages.h"
 #include "props/activities/luckycard/lucky_card_pages.h"
 #include "props/activities/privilege/privilege_pages.h"
+#include "props/activities/purchase/limit_buy_pop_view.h"
+#include "props/activities/purchase/limit_time_pop_view.h"
+#include "props/activities/purchase/pack_list_page.h"
 #include "props/activities/purchase/time_limit_gift_page.h"
 #include "props/activities/tapgame/tap_game_pages.h"
 #include "props/activities/turntable/bug_turntable_pages.h"
 #include "props/activities/turntable/turntable_pages.h"
 #include "props/activities/welfare/holiday_pages.h"
+#include "props/activities/welfare/online_welfare_pages.h"
 #include "props/sdk/props_sdk.h"
 #include "props/windows/windows_factory.h"
 
@@ -85,16 +90,22 @@ void installClientServices() {
     // The mall's views: the six mall windows over the frame's not-set-up notice.
     KXJHMallViewFactory::install();
     // The activity pages join the mall's content tables.
-    KXJHRegisterPurchasePages();
+    KXJHRegisterTimeLimitGiftPages();
+    KXJHRegisterPackListPages();
     KXJHRegisterPrivilegePages();
     KXJHRegisterTotalChargePages();
-    KXJHRegisterWelfarePages();
-    KXJHRegisterTurntablePages();
-    KXJHRegisterCabinetPages();
-    KXJHRegisterTapGamePages();
-    KXJHRegisterMallPages();
+    KXJHRegisterOnlineWelfarePages();
+    KXJHRegisterHolidayWelfarePages();
+    KXJHRegisterCoinMallPages();
     KXJHRegisterLuckyCardPages();
+    KXJHRegisterTapGamePages();
+    KXJHRegisterCabinetPages();
+    KXJHRegisterTurntablePages();
+    KXJHRegisterSponsorPages();
     KXJHRegisterBugTurntablePages();
+    // The scheduler's adverts join the frame.
+    KXJHRegisterLimitTimePop();
+    KXJHRegisterLimitBuyPop();
     // The centre opens the coin top-up by its scene name; the page lives with the pay part.
     TNSuPtbVC::registerScene();
     // The account service behind the channel core: sign-in window, pay sheet, sign-out, open-URL.

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/composition_root.h"
@@ -61,28 +63,58 @@ TEST_F(ProgramServicesTest, EveryServiceIsInstalledAtLaunch) {
     EXPECT_EQ(onStandIn, expected);
 }
 
-// Every activity id a mall table knows shows its own page once the program has started: none
-// falls back to the empty base page for want of a registration.
+// Every activity id shows its own page once the program has started, in the tables of the windows
+// that list it, by the product's class names: none falls back to the empty base page for want of
+// a registration, and no page registered for another id or another window's table.
 TEST_F(ProgramServicesTest, TheStartRegistersAPageForEveryActivity) {
     KXJHPageClasses::resetForTesting();
     launch();
-    struct Group {
-        KXJHPageGroup group;
+    struct Row {
         std::vector<int> ids;
+        KXJHPageGroup landscape, portrait;
+        const char* landscapeName;
+        const char* portraitName;
     };
-    const std::vector<int> gift{2, 3, 4, 5, 6, 7, 8, 9, 10, 18, 19, 20}, mall{11, 12, 13, 14, 15};
-    for (const Group& g : {Group{KXJHPageGroup::GiftLandscape, gift}, Group{KXJHPageGroup::GiftPortrait, gift},
-                           Group{KXJHPageGroup::MallLandscape, mall}, Group{KXJHPageGroup::MallPortrait, mall}}) {
-        for (const int id : g.ids) {
-            const std::string name = KXJHPageClasses::pageClassNameForEvent(g.group, std::to_string(id));
-            SCOPED_TRACE(std::to_string(id) + " " + name);
-            EXPECT_NE(name, KXJHPageClasses::baseClassName(g.group));
+    using G = KXJHPageGroup;
+    const Row rows[] = {
+        {{2}, G::GiftLandscape, G::GiftPortrait, "KXLimiltTimeGiftCell", "KXPorLimiltTimeGiftCell"},
+        {{3, 4, 5}, G::GiftLandscape, G::GiftPortrait, "KXJHPrivilegeCell", "KXPorPrivilegeCell"},
+        {{6}, G::GiftLandscape, G::GiftPortrait, "KXTotalChargeCell", "KXPorTotalChargeCell"},
+        {{7}, G::GiftLandscape, G::GiftPortrait, "KXJHLimitBuyCell", "KXPorJHLimitBuyCell"},
+        {{8}, G::GiftLandscape, G::GiftPortrait, "KXOnlineWelfareCell", "KXPorOnlineWelfareCell"},
+        {{9}, G::GiftLandscape, G::GiftPortrait, "KXDayWelfareCell", "KXPorDayWelfareCell"},
+        {{10}, G::GiftLandscape, G::GiftPortrait, "KXHolidayWelfareCell", "KXPorHolidayWelfareCell"},
+        {{18}, G::GiftLandscape, G::GiftPortrait, "KXJHLargeBillCell", "KXJHPorLargeBillCell"},
+        {{19}, G::GiftLandscape, G::GiftPortrait, "KXJHLuckyCardCell", "KXJHPorLuckyCardCell"},
+        {{20}, G::GiftLandscape, G::GiftPortrait, "KXJHInfiniteRechargeCell", "KXJHPorInfiniteRechargeCell"},
+        {{11}, G::MallLandscape, G::MallPortrait, "KXResourceCabinetCell", "KXPorResourceCabinetCell"},
+        {{12}, G::MallLandscape, G::MallPortrait, "KXWelfareTurnTableCell", "KXPorWelfareTurnTableCell"},
+        {{13}, G::MallLandscape, G::MallPortrait, "KXSuperTurnTableCell", "KXPorSuperTurnTableCell"},
+        {{14}, G::MallLandscape, G::MallPortrait, "KXSponsorVIPPropsCell", "KXPorSponsorVIPPropsCell"},
+        {{15}, G::MallLandscape, G::MallPortrait, "KXBugTurnTableCell", "KXPorBugTurnTableCell"},
+    };
+    std::map<G, std::size_t> pages;
+    for (const Row& row : rows) {
+        for (const auto& [group, name] :
+             {std::pair{row.landscape, row.landscapeName}, {row.portrait, row.portraitName}}) {
+            ++pages[group];
+            for (const int id : row.ids) {
+                SCOPED_TRACE(std::to_string(id) + " " + name);
+                EXPECT_EQ(KXJHPageClasses::pageClassNameForEvent(group, std::to_string(id)), name);
+            }
             const auto make = KXJHPageClasses::maker(name);
-            ASSERT_TRUE(make);
+            ASSERT_TRUE(make) << name;
             auto page = make(name);
-            ASSERT_TRUE(page);
+            ASSERT_TRUE(page) << name;
             EXPECT_EQ(page->className(), name);
         }
+    }
+    // Nothing else: each table holds its base and these pages, and the ids no page has show the base.
+    for (const G group : {G::GiftLandscape, G::GiftPortrait, G::MallLandscape, G::MallPortrait}) {
+        EXPECT_EQ(KXJHPageClasses::classNames(group).size(), pages[group] + 1);
+        for (const int id : {0, 1, 16, 17, 21})
+            EXPECT_EQ(KXJHPageClasses::pageClassNameForEvent(group, std::to_string(id)),
+                      KXJHPageClasses::baseClassName(group));
     }
 }
 

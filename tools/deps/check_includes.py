@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
-"""Checks the quoted includes under src/ against the layer rules in tools/deps/rules.
+"""Checks the includes under src/ against the layer rules in tools/deps/rules.
 
 Each include that names a file under src/ must lie in the including file's own folder or in a
-folder its rule allows (and, through them, what those allow). Known violations listed in
-tools/deps/allowed are reported but do not fail. A rule may only name folders whose libraries the
-folder's own library links in CMake.
+folder its rule allows (and, through them, what those allow). A library header a header rule names
+("<cairo.h>: ...", quoted or in angle brackets) may be included only under the folders that rule
+names. Known violations listed in tools/deps/allowed are reported but do not fail. A rule may only
+name folders whose libraries the folder's own library links in CMake.
 
     check_includes.py [--root DIR] [--rules FILE] [--allowed FILE]
 
@@ -15,7 +16,7 @@ import os
 import re
 import sys
 
-INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+INCLUDE = re.compile(r'^\s*#\s*include\s*(?:"([^"]+)"|<([^>]+)>)')
 LIBRARY = re.compile(r'game_add_library\(\s*(\w+)([^)]*)\)', re.S)
 SOURCE_SUFFIXES = ('.h', '.hpp', '.cpp', '.cc', '.c')
 
@@ -25,11 +26,16 @@ class RulesError(Exception):
 
 
 def read_rules(path):
-    rules = {}
+    """The folder rules (folder -> the folders it names) and the header rules (header patterns ->
+    the folders that may include them)."""
+    rules, headers = {}, []
     with open(path, encoding='utf-8') as f:
         for number, line in enumerate(f, 1):
             line = line.split('#', 1)[0].strip()
             if not line:
+                continue
+            if line.startswith('<'):
+                headers.append(read_header_rule(path, number, line))
                 continue
             folder, sep, deps = line.partition(':')
             folder = folder.strip().strip('/')
@@ -38,7 +44,37 @@ def read_rules(path):
             if folder in rules:
                 raise RulesError(f'{path}:{number}: a second rule for {folder}')
             rules[folder] = [d.strip('/') for d in deps.split()]
-    return rules
+    return rules, headers
+
+
+def read_header_rule(path, number, line):
+    """'<a.h> <dir/> <pre*>: folder...' as ([(kind, text)], [folders])."""
+    names, sep, folders = line.partition(':')
+    patterns = re.findall(r'<([^<>\s]+)>', names)
+    if not sep or not patterns or re.sub(r'<[^<>\s]+>', '', names).strip():
+        raise RulesError(f'{path}:{number}: expected "<header> ...: <folders...>"')
+    return patterns, [d.strip('/') for d in folders.split()]
+
+
+def header_matches(pattern, header):
+    """"dir/" is every header under dir/, "pre*" every header starting with pre, else the name."""
+    if pattern.endswith('*'):
+        return header.startswith(pattern[:-1])
+    if pattern.endswith('/'):
+        return header.startswith(pattern)
+    return header == pattern
+
+
+def header_rule(headers, include):
+    """The header rule naming `include`, or None."""
+    for patterns, folders in headers:
+        if any(header_matches(p, include) for p in patterns):
+            return patterns, folders
+    return None
+
+
+def under(path, folder):
+    return path == folder or path.startswith(folder + '/')
 
 
 def read_allowed(path):
@@ -151,12 +187,18 @@ def sources(src):
 
 def check(root, rules_path, allowed_path, out=sys.stdout):
     src = os.path.join(root, 'src')
-    layers = Layers(src, read_rules(rules_path))
+    rules, headers = read_rules(rules_path)
+    layers = Layers(src, rules)
     allowed = read_allowed(allowed_path)
     failures, known, seen_known = [], [], set()
 
     for problem in check_links(layers, read_libraries(src)):
         failures.append(f'tools/deps/rules: {problem}')
+    for patterns, folders in headers:
+        for folder in folders:
+            if not os.path.isdir(os.path.join(src, folder)):
+                named = ' '.join(f'<{p}>' for p in patterns)
+                failures.append(f'tools/deps/rules: the rule for {named} names {folder}, which is no folder')
 
     for path in sources(src):
         folder = layers.owner(path)
@@ -169,14 +211,21 @@ def check(root, rules_path, allowed_path, out=sys.stdout):
                 match = INCLUDE.match(line)
                 if not match:
                     continue
-                include = match.group(1)
-                if not os.path.isfile(os.path.join(src, include)):
-                    continue  # not one of ours (a generated or third-party header)
-                target = layers.owner(include)
-                if target in may:
-                    continue
-                message = (f'src/{path}:{number}: includes "{include}" ({target}), '
-                           f'which the rule for {folder} does not allow')
+                include = match.group(1) or match.group(2)
+                if match.group(1) and os.path.isfile(os.path.join(src, include)):
+                    target = layers.owner(include)
+                    if target in may:
+                        continue
+                    message = (f'src/{path}:{number}: includes "{include}" ({target}), '
+                               f'which the rule for {folder} does not allow')
+                else:
+                    # A library's header (or a generated one): only where its header rule allows.
+                    rule = header_rule(headers, include)
+                    if rule is None or any(under(path, f) for f in rule[1]):
+                        continue
+                    named = ' '.join(f'<{p}>' for p in rule[0])
+                    message = (f'src/{path}:{number}: includes <{include}>, which the rule for {named} '
+                               f'allows only in {" ".join(rule[1])}')
                 if (f'src/{path}', include) in allowed:
                     seen_known.add((f'src/{path}', include))
                     known.append(message)

@@ -684,6 +684,7 @@ gboolean WebKitWebViewImpl::onScriptDialog(WebKitWebView*, WebKitScriptDialog* d
 struct WebKitWebViewImpl::PictureRequest {
     std::weak_ptr<WebView> view;
     PictureCompletion completion;
+    int ticks = 0;  // frames waited for the view to be laid out at its frame
 
     ~PictureRequest() { answer(nullptr); }
     void answer(std::shared_ptr<const WebPicture> picture) {
@@ -714,8 +715,10 @@ bool WebKitWebViewImpl::laidOutAtFrame() const {
 
 void WebKitWebViewImpl::snapshotWhenLaidOut(std::shared_ptr<PictureRequest> request) {
     if (!laidOutAtFrame()) {
-        // GTK lays the widget out (and tells the engine its size) before it draws a frame.
-        gtk_widget_add_tick_callback(widget(), onPictureTick, new PictureBox(std::move(request)),
+        // GTK lays the widget out (and tells the engine its size) before it draws a frame. The
+        // frames are counted on the window, whose clock ticks whether or not the view is mapped.
+        gtk_widget_add_tick_callback(GTK_WIDGET(gtk_widget_get_root(widget())), onPictureTick,
+                                     new PictureBox(std::move(request)),
                                      [](gpointer box) { delete static_cast<PictureBox*>(box); });
         return;
     }
@@ -727,7 +730,15 @@ gboolean WebKitWebViewImpl::onPictureTick(GtkWidget*, GdkFrameClock*, gpointer b
     const PictureBox& request = *static_cast<PictureBox*>(box);
     const auto self = std::static_pointer_cast<WebKitWebViewImpl>(request->view.lock());
     if (!self || self->isHidden()) return G_SOURCE_REMOVE;
-    if (!self->laidOutAtFrame()) return G_SOURCE_CONTINUE;
+    if (!self->laidOutAtFrame()) {
+        // Each frame lays out what changed before it draws, so a view still not at its frame after
+        // this many frames never will be (another size forced on its widget, never mapped).
+        if (++request->ticks < kPictureFrames) return G_SOURCE_CONTINUE;
+        logWarning(kWebLog, "no picture of the page: the view was not laid out at its frame in " +
+                                std::to_string(kPictureFrames) + " frames");
+        request->answer(nullptr);
+        return G_SOURCE_REMOVE;
+    }
     self->snapshotWhenLaidOut(request);
     return G_SOURCE_REMOVE;
 }

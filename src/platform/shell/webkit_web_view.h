@@ -17,7 +17,8 @@
 // - Load failures do not show WebKit's error page: the view keeps what it showed, as the product
 //   expects of the platform's web view.
 // - Pictures: the engine's snapshot of the visible page, taken once GTK has laid the widget out at
-//   the view's frame (on a shown window; elsewhere there is none).
+//   the view's frame (on a shown window; elsewhere there is none). A view not laid out at its frame
+//   within `kPictureFrames` of the window's frames has none either, and the log says why.
 #include <gtk/gtk.h>
 #include <webkit/webkit.h>
 
@@ -42,6 +43,9 @@ public:
     // Main thread, with GTK initialised. `stage` (may be null) receives the widget.
     WebKitWebViewImpl(WebKitNetworkSession* session, std::weak_ptr<WebViewStage> stage);
     ~WebKitWebViewImpl() override;
+
+    // The window's frames a picture waits at most for the view to be laid out at its frame.
+    static constexpr int kPictureFrames = 120;
 
     void loadRequest(const WebRequest& request) override;
     void loadHTMLString(const std::string& html, const std::string& baseURL) override;

@@ -1,5 +1,6 @@
 #include "props/frame/content_controllers.h"
 
+#include <algorithm>
 #include <map>
 
 #include "kit/scaling.h"
@@ -13,52 +14,18 @@
 
 namespace {
 
-// One row of a table: the ids of a page and its class in each orientation.
-struct PageRow {
-    std::vector<std::int64_t> ids;
-    const char* landscape;
-    const char* portrait;
-};
-
-const std::vector<PageRow>& giftRows() {
-    static const std::vector<PageRow> rows{
-        {{2}, "KXLimiltTimeGiftCell", "KXPorLimiltTimeGiftCell"},
-        {{3, 4, 5}, "KXJHPrivilegeCell", "KXPorPrivilegeCell"},
-        {{6}, "KXTotalChargeCell", "KXPorTotalChargeCell"},
-        {{7}, "KXJHLimitBuyCell", "KXPorJHLimitBuyCell"},
-        {{8}, "KXOnlineWelfareCell", "KXPorOnlineWelfareCell"},
-        {{9}, "KXDayWelfareCell", "KXPorDayWelfareCell"},
-        {{10}, "KXHolidayWelfareCell", "KXPorHolidayWelfareCell"},
-        {{18}, "KXJHLargeBillCell", "KXJHPorLargeBillCell"},
-        {{19}, "KXJHLuckyCardCell", "KXJHPorLuckyCardCell"},
-        {{20}, "KXJHInfiniteRechargeCell", "KXJHPorInfiniteRechargeCell"},
-    };
-    return rows;
-}
-
-const std::vector<PageRow>& mallRows() {
-    static const std::vector<PageRow> rows{
-        {{11}, "KXResourceCabinetCell", "KXPorResourceCabinetCell"},
-        {{12}, "KXWelfareTurnTableCell", "KXPorWelfareTurnTableCell"},
-        {{13}, "KXSuperTurnTableCell", "KXPorSuperTurnTableCell"},
-        {{14}, "KXSponsorVIPPropsCell", "KXPorSponsorVIPPropsCell"},
-        {{15}, "KXBugTurnTableCell", "KXPorBugTurnTableCell"},
-    };
-    return rows;
-}
-
-bool isGift(KXJHPageGroup group) {
-    return group == KXJHPageGroup::GiftLandscape || group == KXJHPageGroup::GiftPortrait;
-}
 bool isLandscape(KXJHPageGroup group) {
     return group == KXJHPageGroup::GiftLandscape || group == KXJHPageGroup::MallLandscape;
 }
-const char* columnOf(const PageRow& row, KXJHPageGroup group) {
-    return isLandscape(group) ? row.landscape : row.portrait;
-}
 
-plat::ServiceSlot<std::map<std::string, KXJHPageClasses::Maker>> registry{
-    "page classes", {}, plat::StandIn::RealDefault};
+// What the page classes registered: each maker by its class name, and each group's table, menu id
+// to class name.
+struct Registry {
+    std::map<std::string, KXJHPageClasses::Maker> makers;
+    std::map<KXJHPageGroup, std::map<std::int64_t, std::string>> tables;
+};
+
+plat::ServiceSlot<Registry> registry{"page classes", {}, plat::StandIn::RealDefault};
 
 KXJHPageClasses::Maker baseMaker(const std::string& className) {
     if (className == "KXRightViewCell")
@@ -95,31 +62,44 @@ std::string KXJHPageClasses::baseClassName(KXJHPageGroup group) {
 
 std::string KXJHPageClasses::pageClassNameForEvent(KXJHPageGroup group, const std::string& event) {
     const std::int64_t id = plat::leadingInt64(event).value_or(0);
-    for (const auto& row : isGift(group) ? giftRows() : mallRows()) {
-        for (const std::int64_t rowId : row.ids) {
-            if (rowId == id) return columnOf(row, group);
+    std::string name = baseClassName(group);
+    registry.update([&](const Registry& r) {
+        if (auto table = r.tables.find(group); table != r.tables.end()) {
+            if (auto row = table->second.find(id); row != table->second.end()) name = row->second;
         }
-    }
-    return baseClassName(group);
+    });
+    return name;
 }
 
 std::vector<std::string> KXJHPageClasses::classNames(KXJHPageGroup group) {
     std::vector<std::string> names{baseClassName(group)};
-    for (const auto& row : isGift(group) ? giftRows() : mallRows())
-        names.emplace_back(columnOf(row, group));
+    registry.update([&](const Registry& r) {
+        if (auto table = r.tables.find(group); table != r.tables.end()) {
+            for (const auto& [id, name] : table->second) {
+                if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+            }
+        }
+    });
     return names;
 }
 
-void KXJHPageClasses::registerPage(const std::string& className, Maker maker) {
+void KXJHPageClasses::registerPage(KXJHPageGroup group, const std::string& className,
+                                   const std::vector<std::int64_t>& menuIds, Maker maker) {
     PLAT_REQUIRE_MAIN_THREAD();
-    registry.update([&](auto& makers) { makers[className] = std::move(maker); });
+    registry.update([&](Registry& r) {
+        r.makers[className] = std::move(maker);
+        auto& table = r.tables[group];
+        std::erase_if(table, [&](const auto& row) { return row.second == className; });
+        for (const std::int64_t id : menuIds)
+            table[id] = className;
+    });
 }
 
 KXJHPageClasses::Maker KXJHPageClasses::maker(const std::string& className) {
     PLAT_REQUIRE_MAIN_THREAD();
     Maker found;
-    registry.update([&](const auto& makers) {
-        if (auto it = makers.find(className); it != makers.end()) found = it->second;
+    registry.update([&](const Registry& r) {
+        if (auto it = r.makers.find(className); it != r.makers.end()) found = it->second;
     });
     return found ? found : baseMaker(className);
 }
@@ -154,16 +134,19 @@ void KXJHContentController::viewDidLoad() {
     tableView_->setContentInsetAdjustmentBehavior(plat::ContentInsetAdjustmentBehavior::Never);
     tableView_->setRowHeight(rowHeight());
     tableView_->setEstimatedRowHeight(rowHeight());
-    // Every class of the table under its own name; the maker is looked up when a cell is made, so
-    // a page registered after the table was set up is still found.
-    for (const auto& name : KXJHPageClasses::classNames(group_)) {
-        tableView_->registerClass(
-            [name](const std::string& id) -> std::shared_ptr<plat::TableViewCell> {
-                auto make = KXJHPageClasses::maker(name);
-                return make ? make(id) : nullptr;
-            },
-            name);
-    }
+    // Every class of the table under its own name.
+    for (const auto& name : KXJHPageClasses::classNames(group_))
+        registerTableClass(name);
+}
+
+void KXJHContentController::registerTableClass(const std::string& name) {
+    if (!tableClasses_.insert(name).second) return;
+    tableView_->registerClass(
+        [name](const std::string& id) -> std::shared_ptr<plat::TableViewCell> {
+            auto make = KXJHPageClasses::maker(name);
+            return make ? make(id) : nullptr;
+        },
+        name);
 }
 
 double KXJHContentController::rowHeight() const {
@@ -185,6 +168,7 @@ void KXJHContentController::bindEntry(const std::string& event, const KXJHActivi
 std::shared_ptr<plat::TableViewCell> KXJHContentController::cellForRowAtIndexPath(plat::TableView& table,
                                                                                   plat::IndexPath path) {
     const std::string name = cellClassWithEvent(eventID_);
+    registerTableClass(name);
     auto cell = std::dynamic_pointer_cast<KXJHActivityPageCell>(table.dequeueReusableCell(name, path));
     if (!cell) {
         plat::logError("props", "no page cell for " + name);

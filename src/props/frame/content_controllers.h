@@ -10,12 +10,15 @@
 //   KXPropsMallRightBaseController  landscape props mall window           row landscapeScale(375)
 //   KXPorMallContentController      portrait props mall window            row portraitScale(440)
 //
-// Page classes register their maker by the class name the table names (`KXJHPageClasses`); an
-// id whose page class has not registered, and an id outside the table, get the empty base page
-// of the table's group. Main queue only.
+// The tables are what the page classes registered (`KXJHPageClasses`): each page its maker by its
+// class name and the menu ids it shows in its group. An id no page registered for gets the empty
+// base page of the table's group. Main queue only.
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "kit/role_model.h"
@@ -30,24 +33,38 @@ class KXJHPageClasses {
 public:
     using Maker = std::function<std::shared_ptr<KXJHActivityPageCell>(const std::string& reuseIdentifier)>;
 
-    // The page class the table of `group` names for an activity id text; the group's base cell for
-    // an id without a page.
+    // The page class the table of `group` names for an activity id text: the class registered for
+    // that id in the group; the group's base cell for an id no page registered for.
     static std::string pageClassNameForEvent(KXJHPageGroup group, const std::string& event);
     // The group's base cell.
     static std::string baseClassName(KXJHPageGroup group);
-    // Every class of the group's table: the base, then the page classes in id order.
+    // Every class of the group's table: the base, then the registered page classes in id order.
     static std::vector<std::string> classNames(KXJHPageGroup group);
 
-    // A page class makes itself known (a later registration of the name replaces the earlier).
-    static void registerPage(const std::string& className, Maker maker);
+    // A page class makes itself known: its maker by its class name, and the menu ids it shows in
+    // the table of `group` (a later registration of a name or of an id replaces the earlier).
+    static void registerPage(KXJHPageGroup group, const std::string& className,
+                             const std::vector<std::int64_t>& menuIds, Maker maker);
     template <class T>
-    static void registerPage(const std::string& className) {
-        registerPage(className, [](const std::string& id) { return KXJHMakePageCell<T>(id); });
+    static void registerPage(const std::string& className, const std::vector<std::int64_t>& menuIds) {
+        registerPage(groupOf<T>(), className, menuIds, [](const std::string& id) { return KXJHMakePageCell<T>(id); });
     }
-    // Page twins (`KXJHPageTwin`) make themselves known by their own class names, in order.
+    // Page twins (`KXJHPageTwin`) make themselves known by their own class names, each for the
+    // same menu ids in its own group, in order.
     template <class... Twins>
-    static void registerTwins() {
-        (registerPage<Twins>(Twins::kClassName), ...);
+    static void registerTwins(const std::vector<std::int64_t>& menuIds) {
+        (registerPage<Twins>(Twins::kClassName, menuIds), ...);
+    }
+    // The table a page class shows in: gift or mall by its base, the orientation its base names.
+    template <class T>
+    static constexpr KXJHPageGroup groupOf() {
+        static_assert(std::is_base_of_v<KXJHGiftPageCell, T> || std::is_base_of_v<KXJHMallPageCell, T>,
+                      "a page stands on a gift or a mall base");
+        if constexpr (std::is_base_of_v<KXJHGiftPageCell, T>) {
+            return T::kIsLandscape ? KXJHPageGroup::GiftLandscape : KXJHPageGroup::GiftPortrait;
+        } else {
+            return T::kIsLandscape ? KXJHPageGroup::MallLandscape : KXJHPageGroup::MallPortrait;
+        }
     }
     // The maker of a class: the registered one, the base cells' own, or null.
     static Maker maker(const std::string& className);
@@ -91,9 +108,14 @@ protected:
     KXJHEventHandlerBlock relayEvents();
 
 private:
+    // Registers `name` with the table view once: its maker is looked up when a cell is made, so a
+    // page registered after the table was set up is still found.
+    void registerTableClass(const std::string& name);
+
     KXJHPageGroup group_;
     double designRowHeight_;
     std::shared_ptr<plat::TableView> tableView_;
+    std::set<std::string> tableClasses_;
     std::string eventID_;
     KXJHActivityData data_;
     std::shared_ptr<KXJSuperRoleModel> userInfo_;

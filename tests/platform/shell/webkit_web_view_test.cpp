@@ -640,6 +640,45 @@ TEST_F(WebKitWebViewTest, PictureShowsThePageAtTheFrame) {
     ASSERT_TRUE(engine().runUntil([&] { return answered; }, "the picture of a view that went"));
 }
 
+// A view GTK never lays out at its frame gets no picture, told in the log, once the window has
+// drawn its frames for it; put at its frame again it has one.
+TEST_F(WebKitWebViewTest, PictureOfAViewNeverLaidOutAtItsFrameEnds) {
+    auto* impl = dynamic_cast<WebKitWebViewImpl*>(view_.get());
+    GtkWidget* widget = impl->widget();
+    loadPage(R"html(<body style="margin: 0; background: rgb(200, 30, 40)"></body>)html");
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"another size forced on its widget", [&] { gtk_widget_set_size_request(widget, 50, 40); }},
+        {"its widget never mapped", [&] { gtk_widget_set_child_visible(widget, FALSE); }},
+    };
+    double width = 180;
+    for (const auto& [what, spoil] : cases) {
+        SCOPED_TRACE(what);
+        view_->setHidden(false);
+        view_->setFrame({0, 0, width, 100});
+        spoil();
+        bool done = false;
+        ::testing::internal::CaptureStderr();
+        view_->takePicture([&] { done = true; });
+        const bool ended = engine().runUntil([&] { return done; }, "a picture that cannot be taken");
+        const std::string log = ::testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(ended);
+        EXPECT_FALSE(view_->picture());
+        EXPECT_NE(log.find("no picture of the page: the view was not laid out at its frame in " +
+                           std::to_string(WebKitWebViewImpl::kPictureFrames) + " frames"),
+                  std::string::npos)
+            << log;
+
+        gtk_widget_set_child_visible(widget, TRUE);
+        width += 10;  // a new frame places the widget again
+        view_->setFrame({0, 0, width, 100});
+        done = false;
+        view_->takePicture([&] { done = true; });
+        ASSERT_TRUE(engine().runUntil([&] { return done; }, "a picture at the frame"));
+        ASSERT_TRUE(view_->picture());
+        EXPECT_EQ(view_->picture()->width, static_cast<int>(width) * gtk_widget_get_scale_factor(widget));
+    }
+}
+
 TEST_F(WebKitWebViewTest, ViewGoneWithWorkPendingIsHarmless) {
     auto view = makeWebView();
     auto handler = std::make_shared<MessageLog>();

@@ -143,7 +143,7 @@ TEST_F(BaseCells, TheEndedNoticeIsTheLoweredIconThenTheFixedText) {
 
 TEST_F(BaseCells, TheNoticeShowsForAnEmptyBindAndGoesWhenContentComes) {
     stage(kWidePhone, plat::InterfaceOrientation::LandscapeRight);
-    KXJHPageClasses::registerPage<ContractPage<KXRightViewCell>>("KXOnlineWelfareCell");
+    KXJHPageClasses::registerPage<ContractPage<KXRightViewCell>>("KXOnlineWelfareCell", {8});
     auto controller = std::make_shared<KXJHRightBaseController>();
     auto table = controller->tableView();
     table->setFrame({0, 0, 560, controller->rowHeight()});

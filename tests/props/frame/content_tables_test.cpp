@@ -13,51 +13,11 @@ namespace content_tables_test {
 
 using Group = KXJHPageGroup;
 
-struct IdRow {
-    const char* id;
-    const char* giftLandscape;
-    const char* giftPortrait;
-    const char* mallLandscape;
-    const char* mallPortrait;
-};
+// Ids of pages, of no page, and texts read as the platform reads integers ("03" and " 3a" are 3).
+const char* const kIds[] = {"2",  "3",  "4",  "5",  "03", " 3a", "6",  "7",  "8", "9", "10", "11",  "12", "13",
+                            "14", "15", "16", "17", "18", "19",  "20", "21", "1", "0", "",   "abc", "-3"};
 
-// The tables as named, ids read as the platform reads integers from texts.
-const IdRow kIdTable[] = {
-    {"2", "KXLimiltTimeGiftCell", "KXPorLimiltTimeGiftCell", "KXPropsRightBaseCell", "KXPorContentMallCell"},
-    {"3", "KXJHPrivilegeCell", "KXPorPrivilegeCell", "KXPropsRightBaseCell", "KXPorContentMallCell"},
-    {"4", "KXJHPrivilegeCell", "KXPorPrivilegeCell", "KXPropsRightBaseCell", "KXPorContentMallCell"},
-    {"5", "KXJHPrivilegeCell", "KXPorPrivilegeCell", "KXPropsRightBaseCell", "KXPorContentMallCell"},
-    {"03", "KXJHPrivilegeCell", "KXPorPrivilegeCell", "KXPropsRightBaseCell", "KXPorContentMallCell"},
-    {" 3a", "KXJHPrivilegeCell", "KXPorPrivilegeCell", "KXPropsRightBaseCell", "KXPorContentMallCell"},
-    {"6", "KXTotalChargeCell", "KXPorTotalChargeCell", "KXPropsRightBaseCell", "KXPorContentMallCell"},
-    {"7", "KXJHLimitBuyCell", "KXPorJHLimitBuyCell", "KXPropsRightBaseCell", "KXPorContentMallCell"},
-    {"8", "KXOnlineWelfareCell", "KXPorOnlineWelfareCell", "KXPropsRightBaseCell", "KXPorContentMallCell"},
-    {"9", "KXDayWelfareCell", "KXPorDayWelfareCell", "KXPropsRightBaseCell", "KXPorContentMallCell"},
-    {"10", "KXHolidayWelfareCell", "KXPorHolidayWelfareCell", "KXPropsRightBaseCell", "KXPorContentMallCell"},
-    {"11", "KXRightViewCell", "KXPorContentGiftCell", "KXResourceCabinetCell", "KXPorResourceCabinetCell"},
-    {"12", "KXRightViewCell", "KXPorContentGiftCell", "KXWelfareTurnTableCell", "KXPorWelfareTurnTableCell"},
-    {"13", "KXRightViewCell", "KXPorContentGiftCell", "KXSuperTurnTableCell", "KXPorSuperTurnTableCell"},
-    {"14", "KXRightViewCell", "KXPorContentGiftCell", "KXSponsorVIPPropsCell", "KXPorSponsorVIPPropsCell"},
-    {"15", "KXRightViewCell", "KXPorContentGiftCell", "KXBugTurnTableCell", "KXPorBugTurnTableCell"},
-    {"16", "KXRightViewCell", "KXPorContentGiftCell", "KXPropsRightBaseCell", "KXPorContentMallCell"},
-    {"17", "KXRightViewCell", "KXPorContentGiftCell", "KXPropsRightBaseCell", "KXPorContentMallCell"},
-    {"18", "KXJHLargeBillCell", "KXJHPorLargeBillCell", "KXPropsRightBaseCell", "KXPorContentMallCell"},
-    {"19", "KXJHLuckyCardCell", "KXJHPorLuckyCardCell", "KXPropsRightBaseCell", "KXPorContentMallCell"},
-    {"20", "KXJHInfiniteRechargeCell", "KXJHPorInfiniteRechargeCell", "KXPropsRightBaseCell", "KXPorContentMallCell"},
-    {"21", "KXRightViewCell", "KXPorContentGiftCell", "KXPropsRightBaseCell", "KXPorContentMallCell"},
-    {"1", "KXRightViewCell", "KXPorContentGiftCell", "KXPropsRightBaseCell", "KXPorContentMallCell"},
-    {"0", "KXRightViewCell", "KXPorContentGiftCell", "KXPropsRightBaseCell", "KXPorContentMallCell"},
-    {"", "KXRightViewCell", "KXPorContentGiftCell", "KXPropsRightBaseCell", "KXPorContentMallCell"},
-    {"abc", "KXRightViewCell", "KXPorContentGiftCell", "KXPropsRightBaseCell", "KXPorContentMallCell"},
-    {"-3", "KXRightViewCell", "KXPorContentGiftCell", "KXPropsRightBaseCell", "KXPorContentMallCell"},
-};
-
-const std::pair<Group, const char * IdRow::*> kColumns[] = {
-    {Group::GiftLandscape, &IdRow::giftLandscape},
-    {Group::GiftPortrait, &IdRow::giftPortrait},
-    {Group::MallLandscape, &IdRow::mallLandscape},
-    {Group::MallPortrait, &IdRow::mallPortrait},
-};
+const Group kGroups[] = {Group::GiftLandscape, Group::GiftPortrait, Group::MallLandscape, Group::MallPortrait};
 
 // The four controllers, behind one face for the table-driven cases.
 struct Table {
@@ -105,27 +65,49 @@ protected:
     }
 };
 
-TEST_F(ContentTables, EveryIdNamesItsPageClassInEachGroup) {
-    for (const auto& row : kIdTable) {
-        for (const auto& [group, column] : kColumns) {
-            SCOPED_TRACE(std::string("id \"") + row.id + "\" group " + std::to_string(static_cast<int>(group)));
-            EXPECT_EQ(KXJHPageClasses::pageClassNameForEvent(group, row.id), row.*column);
-        }
+TEST_F(ContentTables, AnIdNamesThePageRegisteredForItInItsGroupOnly) {
+    for (const Group group : kGroups) {
+        for (const char* id : kIds)
+            EXPECT_EQ(KXJHPageClasses::pageClassNameForEvent(group, id), KXJHPageClasses::baseClassName(group)) << id;
+        EXPECT_EQ(KXJHPageClasses::classNames(group), std::vector<std::string>{KXJHPageClasses::baseClassName(group)});
     }
-    // Each table registers its base and its page classes: 11 for the gift tables, 6 for the mall.
-    EXPECT_EQ(KXJHPageClasses::classNames(Group::GiftLandscape).size(), 11u);
-    EXPECT_EQ(KXJHPageClasses::classNames(Group::GiftPortrait).size(), 11u);
-    EXPECT_EQ(KXJHPageClasses::classNames(Group::MallLandscape).size(), 6u);
-    EXPECT_EQ(KXJHPageClasses::classNames(Group::MallPortrait).size(), 6u);
+    // Each page's group follows from its base: gift or mall, and the base's orientation.
+    KXJHPageClasses::registerPage<ContractPage<KXPorContentGiftCell>>("KXPorPrivilegeCell", {3, 4, 5});
+    KXJHPageClasses::registerPage<ContractPage<KXPorContentGiftCell>>("KXPorLimiltTimeGiftCell", {2});
+    KXJHPageClasses::registerPage<KXPropsRightBaseCell>("KXResourceCabinetCell", {11});
+    struct Row {
+        const char* id;
+        Group group;
+        const char* name;
+    };
+    const Row rows[] = {
+        {"3", Group::GiftPortrait, "KXPorPrivilegeCell"},      {"05", Group::GiftPortrait, "KXPorPrivilegeCell"},
+        {" 4a", Group::GiftPortrait, "KXPorPrivilegeCell"},    {"2", Group::GiftPortrait, "KXPorLimiltTimeGiftCell"},
+        {"6", Group::GiftPortrait, "KXPorContentGiftCell"},    {"3", Group::GiftLandscape, "KXRightViewCell"},
+        {"11", Group::MallLandscape, "KXResourceCabinetCell"}, {"11", Group::MallPortrait, "KXPorContentMallCell"},
+        {"11", Group::GiftPortrait, "KXPorContentGiftCell"},   {"", Group::MallLandscape, "KXPropsRightBaseCell"},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(KXJHPageClasses::pageClassNameForEvent(row.group, row.id), row.name) << row.id;
+    // The table's classes: the base, then the pages in id order.
+    EXPECT_EQ(KXJHPageClasses::classNames(Group::GiftPortrait),
+              (std::vector<std::string>{"KXPorContentGiftCell", "KXPorLimiltTimeGiftCell", "KXPorPrivilegeCell"}));
+
+    // A later registration replaces the earlier, of the name's ids and of an id's name.
+    KXJHPageClasses::registerPage<ContractPage<KXPorContentGiftCell>>("KXPorPrivilegeCell", {4});
+    KXJHPageClasses::registerPage<ContractPage<KXPorContentGiftCell>>("KXPorLimiltTimeGiftCell", {2, 5});
+    EXPECT_EQ(KXJHPageClasses::pageClassNameForEvent(Group::GiftPortrait, "3"), "KXPorContentGiftCell");
+    EXPECT_EQ(KXJHPageClasses::pageClassNameForEvent(Group::GiftPortrait, "4"), "KXPorPrivilegeCell");
+    EXPECT_EQ(KXJHPageClasses::pageClassNameForEvent(Group::GiftPortrait, "5"), "KXPorLimiltTimeGiftCell");
 }
 
 TEST_F(ContentTables, PagesNotBuiltYetShowTheBasePageOfTheirGroup) {
-    for (const auto& [group, column] : kColumns) {
+    for (const Group group : kGroups) {
         Table table = makeTable(group);
         const std::string base = KXJHPageClasses::baseClassName(group);
-        for (const auto& row : kIdTable) {
-            SCOPED_TRACE(std::string("id \"") + row.id + "\" in " + table.controller->className());
-            auto cell = show(table, row.id, giftData(row.id, 1));
+        for (const char* id : kIds) {
+            SCOPED_TRACE(std::string("id \"") + id + "\" in " + table.controller->className());
+            auto cell = show(table, id, giftData(id, 1));
             ASSERT_TRUE(cell);
             EXPECT_EQ(cell->className(), base);
             EXPECT_EQ(table.controller->cellClassWithEvent("2"), base);
@@ -145,7 +127,7 @@ TEST_F(ContentTables, PagesNotBuiltYetShowTheBasePageOfTheirGroup) {
 }
 
 TEST_F(ContentTables, ARegisteredPageIsMadeForItsIdsOnly) {
-    KXJHPageClasses::registerPage<ContractPage<KXRightViewCell>>("KXJHPrivilegeCell");
+    KXJHPageClasses::registerPage<ContractPage<KXRightViewCell>>("KXJHPrivilegeCell", {3, 4, 5});
     Table table = makeTable(Group::GiftLandscape);
     for (const char* id : {"3", "4", "05"}) {
         auto cell = show(table, id);
@@ -159,10 +141,15 @@ TEST_F(ContentTables, ARegisteredPageIsMadeForItsIdsOnly) {
     // The mall tables do not know the gift pages.
     Table mall = makeTable(Group::MallLandscape);
     EXPECT_EQ(show(mall, "3")->className(), "KXPropsRightBaseCell");
+    // A page registered after the table was set up is made by it from then on.
+    EXPECT_EQ(show(table, "6")->className(), "KXRightViewCell");
+    KXJHPageClasses::registerPage<ContractPage<KXRightViewCell>>("KXTotalChargeCell", {6});
+    EXPECT_EQ(show(table, "6")->className(), "ContractPage");
+    EXPECT_EQ(table.controller->cellClassWithEvent("6"), "KXTotalChargeCell");
 }
 
 TEST_F(ContentTables, ARowGetsRoleThenBindThenHandlerOnEveryDisplay) {
-    KXJHPageClasses::registerPage<ContractPage<KXPorContentGiftCell>>("KXPorOnlineWelfareCell");
+    KXJHPageClasses::registerPage<ContractPage<KXPorContentGiftCell>>("KXPorOnlineWelfareCell", {8});
     auto controller = std::make_shared<KXPorContentViewController>();
     Table table{controller, [controller](const std::string& e, const KXJHActivityData& d, long i) {
                     controller->bindViewWithEvent(e, d, i);
@@ -182,7 +169,7 @@ TEST_F(ContentTables, ARowGetsRoleThenBindThenHandlerOnEveryDisplay) {
 }
 
 TEST_F(ContentTables, EventsAndTierChoicesGoUpUnchanged) {
-    KXJHPageClasses::registerPage<ContractPage<KXPorContentGiftCell>>("KXPorOnlineWelfareCell");
+    KXJHPageClasses::registerPage<ContractPage<KXPorContentGiftCell>>("KXPorOnlineWelfareCell", {8});
     auto controller = std::make_shared<KXPorContentViewController>();
     Table table{controller, [controller](const std::string& e, const KXJHActivityData& d, long i) {
                     controller->bindViewWithEvent(e, d, i);
@@ -245,7 +232,7 @@ TEST_F(ContentTables, EventsAndTierChoicesGoUpUnchanged) {
 }
 
 TEST_F(ContentTables, RowHeightIsTheTablesWhateverThePage) {
-    KXJHPageClasses::registerPage<ContractPage<KXRightViewCell>>("KXLimiltTimeGiftCell");
+    KXJHPageClasses::registerPage<ContractPage<KXRightViewCell>>("KXLimiltTimeGiftCell", {2});
     using O = plat::InterfaceOrientation;
     struct HeightRow {
         plat::Size screen;

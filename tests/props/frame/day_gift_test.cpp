@@ -30,7 +30,7 @@ protected:
         settings.serverBaseURL = sim_.url("/props");
         KXJHPropsSettings::setForTesting(settings);
         KXJHNetworkManager::setSessionForTesting(plat::URLSession::create({}, "props-frame-test"));
-        KXJHPageClasses::registerPage<ContractPage<KXRightViewCell>>("KXOnlineWelfareCell");
+        KXJHPageClasses::registerPage<ContractPage<KXRightViewCell>>("KXOnlineWelfareCell", {8});
     }
     void TearDown() override {
         KXJHNetworkManager::setSessionForTesting(nullptr);

@@ -83,9 +83,9 @@ protected:
 TEST_P(FrameScreens, GiftBasePage) {
     const std::string base = landscape() ? "KXRightViewCell" : "KXPorContentGiftCell";
     if (landscape()) {
-        KXJHPageClasses::registerPage<ContractPage<KXRightViewCell>>("KXOnlineWelfareCell");
+        KXJHPageClasses::registerPage<ContractPage<KXRightViewCell>>("KXOnlineWelfareCell", {8});
     } else {
-        KXJHPageClasses::registerPage<ContractPage<KXPorContentGiftCell>>("KXPorOnlineWelfareCell");
+        KXJHPageClasses::registerPage<ContractPage<KXPorContentGiftCell>>("KXPorOnlineWelfareCell", {8});
     }
     auto on = landscape() ? panel("ZIDUDIRE.bundle/gifts/bg_supergifts", {97, 4, 570, 367})
                           : panel("ZIDUDIRE.bundle/portrait/bg_supergifts", {5, 71, 365, 525});

@@ -12,7 +12,11 @@
 #include "kit/scaling.h"
 #include "platform/ui/progress_hud.h"
 #include "props/activities/cabinet/cabinet_pages.h"
+#include "props/activities/cabinet/sponsor_pages.h"
 #include "props/activities/privilege/privilege_pages.h"
+#include "props/activities/purchase/limit_buy_pop_view.h"
+#include "props/activities/purchase/limit_time_pop_view.h"
+#include "props/activities/purchase/pack_list_page.h"
 #include "props/activities/purchase/time_limit_gift_page.h"
 #include "support/screen_catalogue.h"
 #include "support/test_paths.h"
@@ -28,8 +32,12 @@ protected:
         WindowsTest::SetUp();
         catalogue_ = true;
         KXJHRegisterPrivilegePages();
-        KXJHRegisterPurchasePages();
+        KXJHRegisterTimeLimitGiftPages();
+        KXJHRegisterPackListPages();
+        KXJHRegisterLimitTimePop();
+        KXJHRegisterLimitBuyPop();
         KXJHRegisterCabinetPages();
+        KXJHRegisterSponsorPages();
         // The demo's activities (the default scenario) over the fixture's: the first pages show
         // what a newcomer meets.
         std::ifstream file(std::filesystem::path(test::scenariosDir()) / "default.json");

@@ -17,6 +17,8 @@ mid: base
 top: mid
 shop/frame: mid
 shop/pages/*: shop/frame
+<paint.h> <paint-*>: base/draw top
+<toolkit/>: top
 """
 
 # A three-layer tree; each library links the one below, and two activity folders sit side by side.
@@ -34,6 +36,9 @@ TREE = {
     'shop/pages/b/CMakeLists.txt': 'game_add_library(b_lib PUBLIC_DEPS a_lib frame_lib)',
     'shop/pages/b/b.cpp': '#include "shop/pages/b/b.h"\n',
     'shop/pages/b/b.h': '#pragma once\n',
+    # The library headers where their rules allow them: under a folder named, and the folders under it.
+    'base/draw/canvas.cpp': '#include <paint.h>\n#include <paint-xlib.h>\n#include <vector>\n',
+    'top/window/window.cpp': '#include <toolkit/toolkit.h>\n#include <paint.h>\n',
 }
 
 
@@ -81,6 +86,38 @@ class CheckIncludesTest(unittest.TestCase):
                 status, out = self.run_check(changes, allowed=f'# known\nsrc/{path} {include}\n')
                 self.assertEqual(status, 0, out)
                 self.assertIn('known: ' + message, out)
+
+    def test_library_headers_fail_outside_the_folders_their_rule_names(self):
+        cases = [
+            # a layer the folder rules let reach the painting, but the header rule does not
+            ('mid/mid.cpp', '#include <paint.h>\n', 'paint.h', '<paint.h> <paint-*>', 'base/draw top'),
+            # a name the prefix pattern covers, in a folder beside the one named
+            ('base/base.cpp', '#include <vector>\n#  include <paint-xlib.h>\n', 'paint-xlib.h', '<paint.h> <paint-*>',
+             'base/draw top'),
+            # any header under a directory pattern, quoted as well as in angle brackets
+            ('shop/frame/frame.cpp', '#include "toolkit/widgets/button.h"\n', 'toolkit/widgets/button.h',
+             '<toolkit/>', 'top'),
+        ]
+        for path, text, include, named, folders in cases:
+            with self.subTest(path=path):
+                status, out = self.run_check({path: text})
+                self.assertEqual(status, 1, out)
+                line = text.count('\n', 0, text.index(include)) + 1
+                self.assertIn(f'src/{path}:{line}: includes <{include}>, which the rule for {named} allows only in '
+                              f'{folders}', out)
+                status, out = self.run_check({path: text}, allowed=f'src/{path} {include}\n')
+                self.assertEqual(status, 0, out)
+        # Names the patterns only look like are no library's: "paintbrush.h", "toolkits/x.h".
+        status, out = self.run_check({'mid/mid.cpp': '#include <paintbrush.h>\n#include <toolkits/x.h>\n'})
+        self.assertEqual(status, 0, out)
+
+    def test_header_rules_must_name_folders_and_headers(self):
+        status, out = self.run_check(rules=RULES + '<paint.h>: base/drawing\n')
+        self.assertEqual(status, 1, out)
+        self.assertIn('tools/deps/rules: the rule for <paint.h> names base/drawing, which is no folder', out)
+        for line in ('<paint.h> base/draw\n', '<paint.h> paint-*: top\n', '<>: top\n'):
+            with self.subTest(line=line), self.assertRaisesRegex(check_includes.RulesError, 'expected "<header>'):
+                self.run_check(rules=RULES + line)
 
     def test_rules_must_match_what_cmake_links(self):
         changes = {'top/CMakeLists.txt': 'game_add_library(top_lib PUBLIC_DEPS base_lib)'}

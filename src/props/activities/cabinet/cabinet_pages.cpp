@@ -319,3 +319,7 @@ void KXJHCabinetPage<Base>::dayGiftImageClick() {
 
 template class KXJHCabinetPage<KXPropsRightBaseCell>;
 template class KXJHCabinetPage<KXPorContentMallCell>;
+
+void KXJHRegisterCabinetPages() {
+    KXJHPageClasses::registerTwins<KXResourceCabinetCell, KXPorResourceCabinetCell>({11});
+}

@@ -77,5 +77,5 @@ using KXPorResourceCabinetCell = KXJHPageTwin<KXJHCabinetPage<KXPorContentMallCe
 // The items (or tiers) of an activity model of 11 or 14; none without a model.
 const std::vector<std::shared_ptr<RPList>>& KXJHActivationTiers(const KXResourcesPropsModel* model);
 
-// Registers the cabinet and sponsor pages with the mall's content tables.
+// Registers the resource cabinet's pages (menu 11) with the props mall's content tables.
 void KXJHRegisterCabinetPages();

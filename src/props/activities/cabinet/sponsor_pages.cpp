@@ -307,7 +307,6 @@ template class KXJHSponsorPage<KXPorContentMallCell>;
 
 // ---- Registration ----------------------------------------------------------------------------------
 
-void KXJHRegisterCabinetPages() {
-    KXJHPageClasses::registerTwins<KXResourceCabinetCell, KXPorResourceCabinetCell, KXSponsorVIPPropsCell,
-                                   KXPorSponsorVIPPropsCell>();
+void KXJHRegisterSponsorPages() {
+    KXJHPageClasses::registerTwins<KXSponsorVIPPropsCell, KXPorSponsorVIPPropsCell>({14});
 }

@@ -112,3 +112,6 @@ private:
 
 using KXSponsorVIPPropsCell = KXJHPageTwin<KXJHSponsorPage<KXPropsRightBaseCell>, "KXSponsorVIPPropsCell">;
 using KXPorSponsorVIPPropsCell = KXJHPageTwin<KXJHSponsorPage<KXPorContentMallCell>, "KXPorSponsorVIPPropsCell">;
+
+// Registers the sponsor pages (menu 14) with the props mall's content tables.
+void KXJHRegisterSponsorPages();

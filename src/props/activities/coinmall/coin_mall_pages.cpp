@@ -461,4 +461,4 @@ void KXJHCoinMallPage<Base>::binDataWithEvent(const std::string& event, const KX
 template class KXJHCoinMallPage<KXRightViewCell>;
 template class KXJHCoinMallPage<KXPorContentGiftCell>;
 
-void KXJHRegisterMallPages() { KXJHPageClasses::registerTwins<KXDayWelfareCell, KXPorDayWelfareCell>(); }
+void KXJHRegisterCoinMallPages() { KXJHPageClasses::registerTwins<KXDayWelfareCell, KXPorDayWelfareCell>({9}); }

@@ -110,5 +110,5 @@ extern template class KXJHCoinMallPage<KXPorContentGiftCell>;
 using KXDayWelfareCell = KXJHPageTwin<KXJHCoinMallPage<KXRightViewCell>, "KXDayWelfareCell">;
 using KXPorDayWelfareCell = KXJHPageTwin<KXJHCoinMallPage<KXPorContentGiftCell>, "KXPorDayWelfareCell">;
 
-// Registers both pages with the gift windows' content tables.
-void KXJHRegisterMallPages();
+// Registers the coin mall's pages (menu 9) with the gift windows' content tables.
+void KXJHRegisterCoinMallPages();

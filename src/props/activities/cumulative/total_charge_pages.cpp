@@ -391,7 +391,7 @@ template class KXJHTotalChargePage<KXRightViewCell>;
 template class KXJHTotalChargePage<KXPorContentGiftCell>;
 
 void KXJHRegisterTotalChargePages() {
-    KXJHPageClasses::registerTwins<KXTotalChargeCell, KXPorTotalChargeCell>();
+    KXJHPageClasses::registerTwins<KXTotalChargeCell, KXPorTotalChargeCell>({6});
     KXPorPrivilegeRightVc::registerHostedRow("KXPorTotalChargeRightCell", [](const std::string& id) {
         return std::make_shared<KXPorTotalChargeRightCell>(id);
     });

@@ -420,4 +420,4 @@ void KXJHLuckyCardPage<Base>::rulebuttonClick() {
 template class KXJHLuckyCardPage<KXRightViewCell>;
 template class KXJHLuckyCardPage<KXPorContentGiftCell>;
 
-void KXJHRegisterLuckyCardPages() { KXJHPageClasses::registerTwins<KXJHLuckyCardCell, KXJHPorLuckyCardCell>(); }
+void KXJHRegisterLuckyCardPages() { KXJHPageClasses::registerTwins<KXJHLuckyCardCell, KXJHPorLuckyCardCell>({19}); }

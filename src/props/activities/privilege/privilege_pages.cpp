@@ -580,5 +580,5 @@ void KXJHRegisterPrivilegePages() {
     // The pane of the tier panel makes the portrait row by its class name.
     KXPorPrivilegeRightVc::registerHostedRow(
         "KXPorPrivilegeRightCell", [](const std::string& id) { return std::make_shared<KXPorPrivilegeRightCell>(id); });
-    KXJHPageClasses::registerTwins<KXJHPrivilegeCell, KXPorPrivilegeCell>();
+    KXJHPageClasses::registerTwins<KXJHPrivilegeCell, KXPorPrivilegeCell>({3, 4, 5});
 }

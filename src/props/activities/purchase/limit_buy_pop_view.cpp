@@ -6,6 +6,7 @@
 #include "platform/ui/image.h"
 #include "props/core/tool.h"
 #include "props/frame/page_layout.h"
+#include "props/frame/pop_classes.h"
 #include "props/frame/pop_parts.h"
 
 namespace {
@@ -111,4 +112,8 @@ void KXJHLimitBuyPopView::close(const std::function<void()>& block) {
     // The list first: the block may start a scheduler step, which must not find "7" again.
     if (!KXJHTool::pendingPops().empty()) KXJHTool::removePendingPop("7");
     presenter_.close(shared_from_this(), {closeBtn_}, block, KXJHPopPresenter::BlockOrder::AfterRemoval);
+}
+
+void KXJHRegisterLimitBuyPop() {
+    KXJHPopClasses::registerLimitBuyPop([] { return KXJHLimitBuyPopView::create(); });
 }

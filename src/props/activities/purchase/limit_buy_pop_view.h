@@ -52,3 +52,6 @@ private:
     std::shared_ptr<plat::ScrollView> scrollView_;
     std::shared_ptr<plat::Button> toLimitBuyView_;
 };
+
+// Registers the advert with the frame, by which the scheduler opens it.
+void KXJHRegisterLimitBuyPop();

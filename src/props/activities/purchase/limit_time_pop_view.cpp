@@ -8,6 +8,7 @@
 #include "platform/ui/screen.h"
 #include "props/core/countdown.h"
 #include "props/core/tool.h"
+#include "props/frame/pop_classes.h"
 #include "props/frame/pop_parts.h"
 
 namespace {
@@ -96,4 +97,8 @@ void KXJHLimitTimePopView::close(const std::function<void()>& block) {
     // The list first: the block may start a scheduler step, which must not find "2" again.
     if (!KXJHTool::pendingPops().empty()) KXJHTool::removePendingPop("2");
     presenter_.close(shared_from_this(), {}, block, KXJHPopPresenter::BlockOrder::AfterRemoval);
+}
+
+void KXJHRegisterLimitTimePop() {
+    KXJHPopClasses::registerLimitTimePop([] { return KXJHLimitTimePopView::create(); });
 }

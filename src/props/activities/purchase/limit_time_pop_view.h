@@ -55,3 +55,6 @@ private:
     std::shared_ptr<plat::Button> toLimitTimeBtn_;
     std::shared_ptr<plat::Label> countLabel_;
 };
+
+// Registers the advert with the frame, by which the scheduler opens it.
+void KXJHRegisterLimitTimePop();

@@ -218,5 +218,6 @@ template class KXJHPackListPage<KXRightViewCell>;
 template class KXJHPackListPage<KXPorContentGiftCell>;
 
 void KXJHRegisterPackListPages() {
-    KXJHPageClasses::registerTwins<KXJHLimitBuyCell, KXPorJHLimitBuyCell, KXJHLargeBillCell, KXJHPorLargeBillCell>();
+    KXJHPageClasses::registerTwins<KXJHLimitBuyCell, KXPorJHLimitBuyCell>({7});
+    KXJHPageClasses::registerTwins<KXJHLargeBillCell, KXJHPorLargeBillCell>({18});
 }

@@ -61,5 +61,5 @@ using KXJHLargeBillCell = KXJHPageTwin<KXJHPackListPage<KXRightViewCell>, "KXJHL
 using KXJHPorLargeBillCell =
     KXJHPageTwin<KXJHPackListPage<KXPorContentGiftCell>, "KXJHPorLargeBillCell", kKXJHLargeBillPacks>;
 
-// Registers the four pages with the content tables.
+// Registers the four pages (menus 7 and 18) with the gift windows' content tables.
 void KXJHRegisterPackListPages();

@@ -167,9 +167,6 @@ std::shared_ptr<plat::TableViewCell> KXJHTimeLimitPage<Base>::cellForRowAtIndexP
 template class KXJHTimeLimitPage<KXRightViewCell>;
 template class KXJHTimeLimitPage<KXPorContentGiftCell>;
 
-void KXJHRegisterPurchasePages() {
-    KXJHPageClasses::registerTwins<KXLimiltTimeGiftCell, KXPorLimiltTimeGiftCell>();
-    KXJHRegisterPackListPages();
-    KXJHPopClasses::registerLimitTimePop([] { return KXJHLimitTimePopView::create(); });
-    KXJHPopClasses::registerLimitBuyPop([] { return KXJHLimitBuyPopView::create(); });
+void KXJHRegisterTimeLimitGiftPages() {
+    KXJHPageClasses::registerTwins<KXLimiltTimeGiftCell, KXPorLimiltTimeGiftCell>({2});
 }

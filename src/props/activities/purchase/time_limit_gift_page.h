@@ -44,6 +44,5 @@ private:
 using KXLimiltTimeGiftCell = KXJHPageTwin<KXJHTimeLimitPage<KXRightViewCell>, "KXLimiltTimeGiftCell">;
 using KXPorLimiltTimeGiftCell = KXJHPageTwin<KXJHTimeLimitPage<KXPorContentGiftCell>, "KXPorLimiltTimeGiftCell">;
 
-// The purchase activities register their pages with the content tables and their pop-ups with
-// the frame.
-void KXJHRegisterPurchasePages();
+// Registers the time-limited gift's pages (menu 2) with the gift windows' content tables.
+void KXJHRegisterTimeLimitGiftPages();

@@ -507,5 +507,5 @@ template class KXJHTapGamePage<KXRightViewCell>;
 template class KXJHTapGamePage<KXPorContentGiftCell>;
 
 void KXJHRegisterTapGamePages() {
-    KXJHPageClasses::registerTwins<KXJHInfiniteRechargeCell, KXJHPorInfiniteRechargeCell>();
+    KXJHPageClasses::registerTwins<KXJHInfiniteRechargeCell, KXJHPorInfiniteRechargeCell>({20});
 }

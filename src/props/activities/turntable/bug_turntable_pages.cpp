@@ -451,4 +451,6 @@ void KXJHBugTurntablePage<Base>::tapCenterImg() {
 template class KXJHBugTurntablePage<KXPropsRightBaseCell>;
 template class KXJHBugTurntablePage<KXPorContentMallCell>;
 
-void KXJHRegisterBugTurntablePages() { KXJHPageClasses::registerTwins<KXBugTurnTableCell, KXPorBugTurnTableCell>(); }
+void KXJHRegisterBugTurntablePages() {
+    KXJHPageClasses::registerTwins<KXBugTurnTableCell, KXPorBugTurnTableCell>({15});
+}

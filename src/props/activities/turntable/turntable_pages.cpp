@@ -455,6 +455,6 @@ template class KXJHTurntablePage<KXPropsRightBaseCell>;
 template class KXJHTurntablePage<KXPorContentMallCell>;
 
 void KXJHRegisterTurntablePages() {
-    KXJHPageClasses::registerTwins<KXWelfareTurnTableCell, KXPorWelfareTurnTableCell, KXSuperTurnTableCell,
-                                   KXPorSuperTurnTableCell>();
+    KXJHPageClasses::registerTwins<KXWelfareTurnTableCell, KXPorWelfareTurnTableCell>({12});
+    KXJHPageClasses::registerTwins<KXSuperTurnTableCell, KXPorSuperTurnTableCell>({13});
 }

@@ -183,7 +183,6 @@ void KXJHHolidayWelfarePage<Base>::dayGiftImageClick() {
 template class KXJHHolidayWelfarePage<KXRightViewCell>;
 template class KXJHHolidayWelfarePage<KXPorContentGiftCell>;
 
-void KXJHRegisterWelfarePages() {
-    KXJHPageClasses::registerTwins<KXOnlineWelfareCell, KXPorOnlineWelfareCell, KXHolidayWelfareCell,
-                                   KXPorHolidayWelfareCell>();
+void KXJHRegisterHolidayWelfarePages() {
+    KXJHPageClasses::registerTwins<KXHolidayWelfareCell, KXPorHolidayWelfareCell>({10});
 }

@@ -47,5 +47,5 @@ private:
 using KXHolidayWelfareCell = KXJHPageTwin<KXJHHolidayWelfarePage<KXRightViewCell>, "KXHolidayWelfareCell">;
 using KXPorHolidayWelfareCell = KXJHPageTwin<KXJHHolidayWelfarePage<KXPorContentGiftCell>, "KXPorHolidayWelfareCell">;
 
-// Registers the online and holiday welfare pages with the content tables.
-void KXJHRegisterWelfarePages();
+// Registers the holiday welfare pages (menu 10) with the gift windows' content tables.
+void KXJHRegisterHolidayWelfarePages();

@@ -10,6 +10,7 @@
 #include "platform/ui/font.h"
 #include "platform/ui/image.h"
 #include "platform/ui/scroll_view.h"
+#include "props/frame/content_controllers.h"
 #include "props/frame/mall_fonts.h"
 #include "props/kit/page_helpers.h"
 #include "props/kit/page_parts.h"
@@ -227,3 +228,7 @@ void KXJHOnlineWelfarePage<Base>::dayGiftImageClick() {
 
 template class KXJHOnlineWelfarePage<KXRightViewCell>;
 template class KXJHOnlineWelfarePage<KXPorContentGiftCell>;
+
+void KXJHRegisterOnlineWelfarePages() {
+    KXJHPageClasses::registerTwins<KXOnlineWelfareCell, KXPorOnlineWelfareCell>({8});
+}

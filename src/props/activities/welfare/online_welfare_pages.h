@@ -72,3 +72,6 @@ private:
 
 using KXOnlineWelfareCell = KXJHPageTwin<KXJHOnlineWelfarePage<KXRightViewCell>, "KXOnlineWelfareCell">;
 using KXPorOnlineWelfareCell = KXJHPageTwin<KXJHOnlineWelfarePage<KXPorContentGiftCell>, "KXPorOnlineWelfareCell">;
+
+// Registers the online welfare pages (menu 8) with the gift windows' content tables.
+void KXJHRegisterOnlineWelfarePages();

@@ -65,6 +65,7 @@ protected:
     void SetUp() override {
         WindowsTest::SetUp();
         KXJHRegisterCabinetPages();
+        KXJHRegisterSponsorPages();
         overlay_->clear();
         KXJHOverlay::install(overlay_);
         sim_->withState([](opsim::Json& state) {

@@ -48,7 +48,7 @@ class CoinMallTest : public windows_test::WindowsTest {
 protected:
     void SetUp() override {
         WindowsTest::SetUp();
-        KXJHRegisterMallPages();
+        KXJHRegisterCoinMallPages();
         overlay_->clear();
         KXJHOverlay::install(overlay_);
         setShop(0);

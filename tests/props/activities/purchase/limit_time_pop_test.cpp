@@ -26,7 +26,8 @@ protected:
     void SetUp() override {
         stage(frame_test::kWidePhone, GetParam());
         KXJHMallViewFactory::install();
-        KXJHRegisterPurchasePages();
+        KXJHRegisterTimeLimitGiftPages();
+        KXJHRegisterLimitTimePop();
         KXJHTool::setMenuOpener([this](int menuId) { opened_.push_back(menuId); });
         tool().isopen = "0";
         tool().islogout = "0";

@@ -2,6 +2,7 @@
 // The pack-list pages in the discount windows, against the simulator's props server: the
 // level-limited purchase "7" (a pack on sale with two items, a bought one) and the large-bill
 // packs "18" (a pack on sale, a bought one).
+#include "props/activities/purchase/limit_buy_pop_view.h"
 #include "props/activities/purchase/pack_list_page.h"
 #include "props/activities/purchase/pack_rows.h"
 #include "props/activities/purchase/time_limit_gift_page.h"
@@ -69,7 +70,8 @@ class PackListTest : public windows_test::WindowsTest {
 protected:
     void SetUp() override {
         WindowsTest::SetUp();
-        KXJHRegisterPurchasePages();
+        KXJHRegisterPackListPages();
+        KXJHRegisterLimitBuyPop();
         sim_->withState([](opsim::Json& state) {
             state["props"]["menus"]["7"] = levelMenu();
             state["props"]["menus"]["18"] = billMenu();

@@ -96,7 +96,7 @@ TEST_P(PackRowsTest, AnAbandonedCountdownStillEndsWithItsRefresh) {
 
 TEST_P(PackRowsTest, TheAdvertPlacesFewTilesRightToLeftAndManyLeftToRight) {
     KXJHMallViewFactory::install();
-    KXJHRegisterPurchasePages();
+    KXJHRegisterLimitBuyPop();
     const bool landscape = GetParam() != plat::InterfaceOrientation::Portrait;
     const double f = landscape ? scaling::landscapeScale() : scaling::portraitScale();
     const double width = landscape ? 354 : 280;

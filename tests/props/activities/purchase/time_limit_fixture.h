@@ -64,7 +64,8 @@ class TimeLimitTest : public windows_test::WindowsTest {
 protected:
     void SetUp() override {
         WindowsTest::SetUp();
-        KXJHRegisterPurchasePages();
+        KXJHRegisterTimeLimitGiftPages();
+        KXJHRegisterLimitTimePop();
         KXJHOverlay::install(overlay_);
         serveMenu("90061");
     }

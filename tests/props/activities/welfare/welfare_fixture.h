@@ -70,7 +70,8 @@ class WelfareTest : public windows_test::WindowsTest {
 protected:
     void SetUp() override {
         WindowsTest::SetUp();
-        KXJHRegisterWelfarePages();
+        KXJHRegisterOnlineWelfarePages();
+        KXJHRegisterHolidayWelfarePages();
         overlay_->clear();
         KXJHOverlay::install(overlay_);
         // A fresh player's claims and daily gift at each set-up: the server refuses a second claim.
