@@ -381,6 +381,17 @@ ZIDUDIRE.update({
     "portrait/bg_resource": (95, 374),
 })
 
+# Pictures drawn in the shapes of the frames their pages give them, so what lies on them lines up
+# with the picture (a list's window, a badge inside its button's top).
+ZIDUDIRE.update({
+    "gifts/holiday_childbg": (155, 230),
+    "portrait/bg_resource": (95, 374),
+    "portrait/getforfreetips": (45, 12),
+    "mall/bg_shopprop": (192, 235),
+    "gifts/pop_limitbuy_bg": (550, 221),
+    "portrait/pop_limitbuy_bg": (375, 274),
+})
+
 # The coin mall's two tabs carry their words in the art (the landscape ones as title art over a
 # plain tab): the recommended games, and the exchange shop.
 TAB_WORDS = {"reco": "游戏推荐", "shop": "兑换商城"}
@@ -1181,6 +1192,11 @@ def own_art(s, folder, low, w, h):
         festival_panel(s, w, h, clouds=False)
         s.path(star(w - 12, 12, 5, 2, 4), M["gold1"], M["gold4"], 0.6)
         s.path(star(12, 12, 5, 2, 4), M["gold1"], M["gold4"], 0.6)
+        # its rewards scroll in a window under the amount (90 to 190), over the claim button; the
+        # window's rim is where a reward row that runs on is cut
+        s.rect(6, 88.5, w - 12, 103, 7, M["gold3"])
+        s.rect(7.2, 89.7, w - 14.4, 100.6, 6, s.grad([(0, "#F4E3BC"), (1, "#FBF1DA")]))
+        s.rect(7.2, 89.7, w - 14.4, 6, 3, s.grad([(0, "#000", 0.12), (1, "#000", 0)]))
     elif low == "holiday_rule_bg":  # the tile's rule strip: parchment with red tabs at its ends
         s.rect(0, 0, w, h, h * 0.3, s.grad([(0, M["cream0"]), (1, M["cream2"])]), M["gold3"], 0.8)
         for x in (0, w - 4):
@@ -1205,6 +1221,20 @@ def own_art(s, folder, low, w, h):
     elif low == "pop_limitbuy_bg":  # the level-limited sale: brown frame, red price gems at its foot
         t = panel(s, w, h, "cream", rim=(M["brown0"], M["brown2"]))
         corner_ornaments(s, w, h, t, M["red1"])
+        # The design sets the ribbon and the rewards (flush right) right of the middle; gifts heaped
+        # at the rewards' height, left of where the fifth (landscape) or fourth (portrait) one would
+        # stand, fill the row across the card.
+        landscape = w > h * 2
+        heap = ([(16, 104, 50), (56, 86, 66), (114, 118, 36)] if landscape
+                else [(12, 112, 40), (36, 94, 56), (64, 140, 32)])
+        for n, (x, y, size) in enumerate(heap):
+            box = Svg(size, size)
+            gift_box(box, size, size)
+            tag = "h%d_" % n
+            s.defs.extend(d.replace('id="g', 'id="' + tag) for d in box.defs)
+            s.add('<g transform="translate(%g %g)">%s</g>' % (x, y, "\n".join(box.body).replace("url(#g", "url(#" + tag)))
+        for x, y, r in ([(24, 92, 6), (136, 100, 4.5)] if landscape else [(20, 98, 5), (90, 104, 4)]):
+            s.path(star(x, y, r, r * 0.4, 4), M["gold1"], M["gold4"], 0.5)
     elif low == "time_gift_selectbg":  # the gift chooser: a gold frame with stars at its foot
         t = panel(s, w, h, "cream", rim=(M["gold3"], M["gold4"]))
         kk = max(3, k * 0.035)
@@ -1215,6 +1245,10 @@ def own_art(s, folder, low, w, h):
         s.add('<ellipse cx="%g" cy="%g" rx="%g" ry="%g" fill="%s"/>' % (
             w / 2, h * 0.3, w * 0.4, h * 0.2, s.grad([(0, "#FFFFFF", 0.7), (1, "#FFFFFF", 0)], 0.5, 0.5, 0.5, radial=True)))
         s.rect(t, t, w - 2 * t, 5, 2, s.grad([(0, M["gold2"]), (1, M["gold3"])]))
+        if folder == "mall":  # the two reward lists scroll in a window at (23, 112, 149, 63)
+            s.rect(20, 109.5, 155, 68, 7, M["gold3"])
+            s.rect(21.2, 110.7, 152.6, 65.6, 6, s.grad([(0, "#F4E3BC"), (1, "#FBF1DA")]))
+            s.rect(21.2, 110.7, 152.6, 5, 3, s.grad([(0, "#000", 0.12), (1, "#000", 0)]))
     elif low == "img_sponsorbg":  # a sponsor tier's card: violet-edged, a crown at its head
         s.rect(0, 0, w, h, 10, s.grad([(0, M["purple2"]), (1, M["purple3"])]))
         s.rect(2.5, 2.5, w - 5, h - 5, 8, s.grad([(0, M["cream0"]), (1, M["cream1"])]))
@@ -1235,8 +1269,11 @@ def own_art(s, folder, low, w, h):
         for cx in (t + 12, w - t - 12):
             crown(s, cx, h - t - 10, 6)
     elif low == "bg_resource":  # the portrait cabinet's shelf of items: a wooden column
-        s.rect(0, 0, w, h, 8, s.grad([(0, M["brown1"]), (1, M["brown3"])], 0, 0, 1, 0), M["gold3"], 1)
-        s.rect(3, 3, w - 6, h - 6, 6, s.grad([(0, "#F6E7C6"), (1, "#E9D2A2")], 0, 0, 1, 0))
+        # The list's window ends at 324 (the list scrolls past it), so the column ends there too,
+        # clear of the tip panel the page's lower 50 points reach over.
+        ch = min(h, 328)
+        s.rect(0, 0, w, ch, 8, s.grad([(0, M["brown1"]), (1, M["brown3"])], 0, 0, 1, 0), M["gold3"], 1)
+        s.rect(3, 3, w - 6, ch - 6, 6, s.grad([(0, "#F6E7C6"), (1, "#E9D2A2")], 0, 0, 1, 0))
         for i in range(1, 4):  # shelves between the items
             s.rect(4, 95 * i - 2, w - 8, 3, 1.5, s.grad([(0, M["brown0"]), (1, M["brown2"])]))
     elif low == "bg_conbug_turnable":  # the bug wheel's page: a deep forest ground, with a slim edge
@@ -1475,9 +1512,11 @@ def drawn(bundle, path, w, h):
         item_icon(s, w, h, "token")
     elif low == "infinite_countbg":  # solid and deep under the white count
         s.rect(0, 0, w, h, h / 2, s.grad([(0, M["brown2"]), (1, M["brown3"])]), M["gold3"], max(0.8, h * 0.05))
-    elif low == "getforfreetips" and folder == "portrait":  # the "free" tag over a tile's top edge
-        s.rect(0, 0, w, h, h * 0.45, s.grad([(0, M["red1"]), (1, M["red3"])]), M["gold2"], max(1, h * 0.05))
-        s.text(w / 2, h / 2, h * 0.62, "免费", "#FFFFFF")
+    elif low == "getforfreetips" and folder == "portrait":  # the "free" tag at a tile's top edge
+        # Its frame starts 2 above the tile, where the list cuts it off: the tag starts below that.
+        top = 2
+        s.rect(0.5, top, w - 1, h - top - 0.5, (h - top) * 0.45, s.grad([(0, M["red1"]), (1, M["red3"])]), M["gold2"], 0.8)
+        s.text(w / 2, top + (h - top) / 2, (h - top) * 0.72, "免费", "#FFFFFF")
     elif low in ("getforfreetips",) and w < 100:  # the "free" corner badge
         s.path("M0 0 L%g 0 L%g %g L0 %g Z" % (w, w, h * 0.6, h), s.grad([(0, M["red1"]), (1, M["red3"])]))
         s.text(w * 0.42, h * 0.34, k * 0.24, "免费", "#FFFFFF")
@@ -1603,13 +1642,22 @@ def drawn(bundle, path, w, h):
         corner_ornaments(s, w, h, t)
         s.rect(w * 0.055, h * 0.103, w * 0.66, h * 0.08, h * 0.03, s.grad([(0, WINE[0]), (1, WINE[1])]), M["gold3"], 1)
     elif low == "holiday_topbg":
-        # The title scroll: the page's tip line runs across the box's top fifth and the theme line
-        # starts at its foot, so the band keeps clear of both.
+        # The title scroll: the page's tip line runs across the box's top third from the left and
+        # the theme line starts at its foot, so the band keeps below the tip; the title, written
+        # centred over the box's top 30 points, stands on a plaque in the middle that rises to the
+        # box's top and holds the whole title with its shadow.
         top, band = h * 0.32, h * 0.96
         s.rect(6, top, w - 12, band - top, 4, s.grad([(0, M["cream0"]), (1, M["cream2"])]), M["gold3"], 1.2)
         s.rect(10, band - 4, w - 20, 1.2, 0.6, s.grad([(0, M["gold3"], 0), (0.5, M["gold2"]), (1, M["gold3"], 0)], 0, 0, 1, 0))
         for x in (0, w - 8):  # the scroll's rods
             s.rect(x, top - 1, 8, band - top + 2, 3, s.grad([(0, M["gold1"]), (1, M["gold4"])], 0, 0, 1, 0), M["gold4"], 0.6)
+        pw, py = 132, 0.6
+        px = (w - pw) / 2
+        s.rect(px, py + 1.2, pw, band - py, (band - py) / 2, "#000", extra=' fill-opacity="0.18"')
+        s.rect(px, py, pw, band - py, (band - py) / 2, s.grad([(0, M["cream0"]), (1, M["cream1"])]), M["gold3"], 1.2)
+        s.rect(px + 3, py + 2.6, pw - 6, band - py - 5.2, (band - py) / 2 - 2.6, "none", M["gold2"], 0.6)
+        for sx in (-1, 1):  # a gold knot at each end of the plaque
+            s.path(star(w / 2 + sx * (pw / 2 - 9), py + (band - py) / 2, 4.2, 1.7, 4), M["gold2"], M["gold4"], 0.5)
     elif low == "holiday_leftbg":  # two lanterns, clear of the right end where the theme text starts
         lantern(s, w * 0.2, 0, w * 0.13, h * 0.22)
         # the small one hangs below the top fifth: the portrait subtitle runs across it from a third in
@@ -1664,7 +1712,7 @@ def drawn(bundle, path, w, h):
         title_plate(s, w * 0.28, t + 14, w * 0.44, 32)
         s.text(w / 2, t + 14 + 32 * 0.46, 15, "恭喜获得", "#FFF6D2", M["red3"], 2)
         s.text(w * 0.48, h * 0.45, 13, "本轮返利", M["brown2"])
-    elif low in ("pop_limitbuy_bg", "bg_notice", "holiday_bg"):
+    elif low in ("bg_notice", "holiday_bg"):
         t = panel(s, w, h)
         corner_ornaments(s, w, h, t)
     elif low == "bg_init":

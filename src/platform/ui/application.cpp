@@ -273,12 +273,17 @@ bool Application::scrollWheel(Point screenPoint, Point delta) {
         const Point p = w.layer().convertFromSuperlayer(screenPoint);
         auto hit = w.hitTest(p, nullptr);
         if (!hit) continue;
+        // The innermost scroll view that can still move takes the turn; a list at its end passes
+        // it on to the one around it (a tile's small list inside a page's grid). When none can
+        // move, the innermost taker has it for its edge (pull to refresh).
+        ScrollView* edge = nullptr;
         for (View* v = hit.get(); v; v = v->superviewPtr()) {
-            if (auto* scroll = dynamic_cast<ScrollView*>(v); scroll && scroll->takesWheel(delta)) {
-                return scroll->scrollByWheel(delta);
-            }
+            auto* scroll = dynamic_cast<ScrollView*>(v);
+            if (!scroll || !scroll->takesWheel(delta)) continue;
+            if (scroll->movesByWheel(delta)) return scroll->scrollByWheel(delta);
+            if (!edge) edge = scroll;
         }
-        return false;
+        return edge && edge->scrollByWheel(delta);
     }
     return false;
 }

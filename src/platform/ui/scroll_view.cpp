@@ -68,6 +68,14 @@ bool ScrollView::takesWheel(Point delta) const {
     return delta.x != 0 && scrollsHorizontally();
 }
 
+bool ScrollView::movesByWheel(Point delta) const {
+    if (!takesWheel(delta)) return false;
+    const Point here = contentOffset();
+    const Point to =
+        clamped({scrollsHorizontally() ? here.x + delta.x : here.x, scrollsVertically() ? here.y + delta.y : here.y});
+    return std::fabs(to.x - here.x) > 0.01 || std::fabs(to.y - here.y) > 0.01;
+}
+
 bool ScrollView::scrollByWheel(Point delta) {
     if (!takesWheel(delta)) return false;
     if (dragging_) return true;

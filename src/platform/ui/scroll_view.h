@@ -87,6 +87,8 @@ public:
     bool scrollByWheel(Point delta);
     // Whether a wheel scroll along an axis means anything to this view.
     bool takesWheel(Point delta) const;
+    // Whether a wheel scroll would move the content (it is not at its edge in that direction).
+    bool movesByWheel(Point delta) const;
 
     void boundsDidChange(const Rect& oldBounds) override;
 

@@ -1,6 +1,7 @@
 // The pull-to-refresh control: the header refreshes on a pull past the top (drag or wheel), the
 // automatic footer loads when the end comes into view, stays quiet while loading and in its
-// no-more-data state, and the wheel reaches the scroll view under the pointer.
+// no-more-data state, and the wheel reaches the scroll view under the pointer (and, past its end,
+// the one around it).
 #include <gtest/gtest.h>
 
 #include "platform/ui/animation.h"
@@ -175,6 +176,31 @@ TEST_F(RefreshControl, WheelGoesToTheScrollViewThatTakesItsDirection) {
     EXPECT_DOUBLE_EQ(pager->contentOffset().x, 375);
     EXPECT_TRUE(test::UiDriver::scrollWheel(*table, {-100, 0}));
     EXPECT_DOUBLE_EQ(pager->contentOffset().x, 275);
+}
+
+TEST_F(RefreshControl, WheelPastAnInnerListsEndScrollsTheListAroundIt) {
+    // A small list on a tile of a taller list, both upright, as the holiday tiers have them.
+    auto outer = std::make_shared<ScrollView>(Rect{0, 0, 375, 440});
+    outer->setContentSize({375, 1000});
+    table->removeFromSuperview();
+    table->setFrame({0, 0, 375, 200});
+    outer->addSubview(table);
+    window->addSubview(outer);
+    ui.layout();
+    const double end = table->maximumContentOffset().y;
+    ASSERT_GT(end, 0);
+    EXPECT_TRUE(test::UiDriver::scrollWheel(*table, {0, end - 10}));
+    EXPECT_DOUBLE_EQ(outer->contentOffset().y, 0) << "the inner list moves first";
+    EXPECT_TRUE(test::UiDriver::scrollWheel(*table, {0, 40}));
+    EXPECT_DOUBLE_EQ(table->contentOffset().y, end);
+    EXPECT_DOUBLE_EQ(outer->contentOffset().y, 0) << "what the inner list could still take, it takes";
+    EXPECT_TRUE(test::UiDriver::scrollWheel(*table, {0, 40}));
+    EXPECT_DOUBLE_EQ(outer->contentOffset().y, 40) << "at its end the turn goes to the list around it";
+    EXPECT_DOUBLE_EQ(table->contentOffset().y, end);
+    // Back up: the inner list (under the pointer) takes the turns again first.
+    EXPECT_TRUE(test::UiDriver::scrollWheel(*table, {0, -30}));
+    EXPECT_DOUBLE_EQ(table->contentOffset().y, end - 30);
+    EXPECT_DOUBLE_EQ(outer->contentOffset().y, 40);
 }
 
 class PagerEnds : public ScrollViewDelegate {

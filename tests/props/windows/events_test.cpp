@@ -379,6 +379,70 @@ TEST_F(WindowEvents, TierSubMenuFollowsTheTappedTieredActivity) {
     EXPECT_EQ(window->lastindex(), 0);
 }
 
+// The tier sub-menu is a drop-down laid over the menu rows under its activity's row (the
+// design's place for it): while it is open the rows it covers keep only their left edge, which a
+// tap still reaches; a second tap on the activity's own row closes it and gives them back.
+TEST_F(WindowEvents, TheOpenTierSubMenuCoversTheRowsBelowUntilItsRowIsTappedAgain) {
+    sim_->withState([](opsim::Json& state) {
+        state["props"]["menus"]["4"]["menu_info"]["list"].push_back(
+            {{"id", "43"}, {"title", "黄金三档"}, {"total_money", "328"}, {"is_open", 0}});
+        state["props"]["menus"]["6"] = {
+            {"id", "6"}, {"title", "累计充值"}, {"menu_id", "6"}, {"menu_info", {{"list", opsim::Json::array()}}}};
+    });
+    auto window = std::dynamic_pointer_cast<KXJHGiftFrameView>(open(Form::Gifts, {"4", "18", "6", "14"}));
+    ASSERT_TRUE(window);
+    ui.layout();
+    auto row = [&](const std::string& id) -> std::shared_ptr<KXJHGiftMenuCell> {
+        for (const auto& cell : ui.findAllOfClass<KXJHGiftMenuCell>()) {
+            if (cell->itemCell() && cell->itemCell()->menu_id == id && test::UiDriver::isVisible(*cell)) return cell;
+        }
+        return nullptr;
+    };
+    // Where a tap at a row's middle (or its left edge) lands: the row, or something over it.
+    auto reaches = [&](const std::string& id, bool leftEdge = false) {
+        auto r = row(id);
+        if (!r) return false;
+        const plat::Point at = leftEdge ? test::UiDriver::screenPoint(*r, {window->s(4), r->bounds().height() / 2})
+                                        : test::UiDriver::screenPoint(*r);
+        const auto hit = ui.hitTest(at);
+        return hit && (hit == r || hit->isDescendantOf(r.get()));
+    };
+    // Taps `at` and waits for the answer it asks for to be bound.
+    auto tapAndBind = [&](plat::Point at, const std::string& id) {
+        const std::size_t loads = count("/newmenu/index");
+        ui.tap(at);
+        ASSERT_TRUE(env.runUntil(
+            [&] { return count("/newmenu/index") > loads && window->lastMenu() && window->lastMenu()->menu_id == id; },
+            std::chrono::seconds(30), id.c_str()));
+        ASSERT_TRUE(env.runUntilIdle());
+        ui.layout();
+    };
+    auto middle = [&](const std::string& id) { return test::UiDriver::screenPoint(*row(id)); };
+    ASSERT_TRUE(env.runUntil([&] { return window->lastMenu() != nullptr; }, std::chrono::seconds(30), "4"));
+    ASSERT_TRUE(env.runUntilIdle());
+    ui.layout();
+    ASSERT_TRUE(reaches("18") && reaches("6"));
+
+    tapAndBind(middle("4"), "4");
+    ASSERT_TRUE(window->bgImage() && !window->bgImage()->isHidden());
+    EXPECT_FALSE(reaches("18")) << "the open tiers lie over the rows under their activity";
+    EXPECT_FALSE(reaches("6"));
+    EXPECT_TRUE(reaches("18", true)) << "their left edge stays uncovered";
+
+    tapAndBind(middle("4"), "4");
+    EXPECT_TRUE(window->bgImage()->isHidden());
+    EXPECT_TRUE(reaches("18"));
+    EXPECT_TRUE(reaches("6"));
+
+    // Open again, then the covered row chosen by its left edge: the tiers go with the choice.
+    tapAndBind(middle("4"), "4");
+    ASSERT_FALSE(window->bgImage()->isHidden());
+    auto six = row("6");
+    tapAndBind(test::UiDriver::screenPoint(*six, {window->s(4), six->bounds().height() / 2}), "6");
+    EXPECT_EQ(window->bgImage()->superview(), nullptr);
+    EXPECT_TRUE(reaches("18"));
+}
+
 // Installing the factory again (a second launch) keeps one layer of each kind; the windows are
 // the real classes and the not-set-up notice is still the frame's.
 TEST_F(WindowEvents, TheFactoryMakesTheSixWindows) {

@@ -389,6 +389,42 @@ TEST_F(CabinetPages, RewardListsStackUnderTheirHeadings) {
     EXPECT_DOUBLE_EQ(lists.scrollView->contentSize().height, lists.getdayDesc->frame().maxY());
 }
 
+// What the windows the design gives the lists cut off is reached by scrolling them: the landscape
+// reward lists (two free lines and three daily ones in a window of about four) by the wheel or a
+// finger, the portrait item list's fourth item (below the list's window) the same way, and a tap
+// then selects it.
+TEST_F(CabinetPages, CutOffRewardsAndItemsScrollIntoView) {
+    openFresh(Form::Mall, "11");
+    auto p = page<KXResourceCabinetCell>();
+    ui.tap(*p->welfarecellArray[0]);
+    const auto& lists = *p->prizes;
+    auto& window = *lists.scrollView;
+    EXPECT_EQ(shown(*lists.getdayDesc), "经验丹 * 5\n体力丹 * 2\n铜钱 * 888");
+    auto dailyShown = [&] { return window.bounds().contains(lists.getdayDesc->frame()); };
+    ASSERT_FALSE(dailyShown()) << "the design's window holds about four lines";
+    EXPECT_DOUBLE_EQ(window.contentSize().height, lists.getdayDesc->frame().maxY());
+    EXPECT_TRUE(plat::Application::shared().scrollWheel(test::UiDriver::screenPoint(window), {0, 120}));
+    EXPECT_TRUE(dailyShown());
+    window.setContentOffset({0, 0});
+    ui.dragBy(window, {0, -80});
+    ASSERT_TRUE(env.advance(plat::seconds(2)));
+    EXPECT_TRUE(dailyShown());
+
+    openFresh(Form::PorMall, "11");
+    auto por = page<KXPorResourceCabinetCell>();
+    auto& list = *por->leftScrollView;
+    const auto& fourth = *por->welfarecellArray[3];
+    const plat::Rect listShown = test::UiDriver::screenFrame(list);
+    ASSERT_FALSE(listShown.contains(test::UiDriver::screenFrame(fourth)));
+    EXPECT_TRUE(plat::Application::shared().scrollWheel(test::UiDriver::screenPoint(list), {0, 200}));
+    ui.layout();
+    EXPECT_TRUE(listShown.contains(test::UiDriver::screenFrame(fourth)));
+    ui.tap(fourth);
+    settle();
+    EXPECT_TRUE(fourth.isSelected());
+    EXPECT_EQ(por->selectmodel->title, "钻石柜");
+}
+
 TEST_F(CabinetPages, ASponsorTierWithoutDailyRewardsKeepsItsListSize) {
     auto item = [](const char* name, std::int64_t amount) {
         auto record = std::make_shared<RPItems>();

@@ -4,6 +4,8 @@
 // refused one, the empty activity, the taken daily gift, and the tiles' tooltips.
 #include "welfare_fixture.h"
 
+#include <optional>
+
 #include "kit/scaling.h"
 
 namespace welfare_test {
@@ -138,6 +140,68 @@ TEST_F(HolidayWelfare, ATileRebindKeepsOnlyItsNewItemsAndTooltipsStayInTheirHost
         EXPECT_EQ(tips()[0]->titleLabel()->text().rfind("强化石", 0), 0u);
         ASSERT_TRUE(env.advance(plat::seconds(3.1)));
         EXPECT_TRUE(tips().empty());
+    }
+}
+
+// The landscape grid shows one row of three tiers, the portrait one two rows of two: the tiers
+// after them are reached by scrolling the grid, with a finger anywhere on a tile or with the
+// wheel over a tile's reward window (the window scrolls its rewards to their end first).
+TEST_F(HolidayWelfare, EveryTierScrollsIntoViewByDragAndByWheel) {
+    for (const Form form : {Form::Gifts, Form::PorGifts}) {
+        SCOPED_TRACE(windows_test::formName(form));
+        openFresh(form, "10");
+        auto grid = withPage([](auto& page) { return page.collectionView; });
+        const plat::Rect shown = test::UiDriver::screenFrame(*grid);
+        auto tileOf = [&](const std::string& title) -> std::shared_ptr<KXHolidayChildCell> {
+            for (const auto& t : tiles())
+                if (t->ruleLabel->text() == title) return t;
+            return nullptr;
+        };
+        // Wholly in the grid's window, its claim button included.
+        auto whole = [&](const std::string& title) {
+            auto t = tileOf(title);
+            if (!t || !test::UiDriver::isVisible(*t)) return false;
+            const plat::Rect r = test::UiDriver::screenFrame(*t->getBtn);
+            const auto hit = ui.hitTest(test::UiDriver::screenPoint(*t->getBtn));
+            return shown.contains(r) && hit && (hit == t->getBtn || hit->isDescendantOf(t.get()));
+        };
+        EXPECT_FALSE(whole("累计充值1000元"));
+
+        // A finger on the lowest bag, amount or button in view drags the grid up, as often as it
+        // takes.
+        for (int drag = 0; drag < 6 && !whole("累计充值2000元"); ++drag) {
+            std::optional<plat::Point> from;
+            for (const auto& t : tiles()) {
+                for (const plat::View* v :
+                     {static_cast<plat::View*>(t->iconBg.get()), static_cast<plat::View*>(t->ruleBg.get()),
+                      static_cast<plat::View*>(t->getBtn.get())}) {
+                    const plat::Point p = test::UiDriver::screenPoint(*v);
+                    if (shown.contains(p) && (!from || p.y > from->y)) from = p;
+                }
+            }
+            ASSERT_TRUE(from);
+            ui.drag(*from, {from->x, shown.minY() + 2}, 12);
+            ASSERT_TRUE(env.advance(plat::seconds(2)));
+            ui.layout();
+        }
+        EXPECT_TRUE(whole("累计充值1000元")) << "offset " << grid->contentOffset().y;
+        EXPECT_TRUE(whole("累计充值2000元"));
+
+        // Back at the top, the wheel over the first tile's rewards: they scroll to their end,
+        // then the grid takes the turns.
+        grid->setContentOffset({0, 0});
+        ui.layout();
+        auto first = tileOf("累计充值100元");
+        ASSERT_TRUE(first);
+        const auto rewards = first->scrollView;
+        const plat::Point pointer = test::UiDriver::screenPoint(*rewards);
+        for (int turn = 0; turn < 12 && !whole("累计充值1000元"); ++turn) {
+            ASSERT_TRUE(plat::Application::shared().scrollWheel(pointer, {0, 40}));
+            ui.layout();
+        }
+        EXPECT_DOUBLE_EQ(rewards->contentOffset().y, rewards->maximumContentOffset().y)
+            << "the third reward shows whole in its window";
+        EXPECT_TRUE(whole("累计充值1000元")) << "offset " << grid->contentOffset().y;
     }
 }
 
