@@ -56,18 +56,19 @@ struct Loss {
     bool endpointRuns;  // "status" and "malformed-status" answer in place of the endpoint
     bool stalls;        // ends only at the transport's time-out
     bool refused;       // the balance is short: the endpoint runs and refuses
+    bool statusLine;    // a status line came: the server is done with the order
 };
 
 opsim::Fault status500(std::string path) { return opsim::Fault::httpStatus(std::move(path), 500); }
 
 const Loss kLosses[] = {
-    {"dropped", &opsim::Fault::dropConnection, true, false, false},
-    {"cut mid-body", &opsim::Fault::closeMidBody, true, false, false},
-    {"stalled past the time-out", &opsim::Fault::stallMidBody, true, true, false},
-    {"not JSON", &opsim::Fault::malformedBody, true, false, false},
-    {"500 page, nothing run", &status500, false, false, false},
-    {"malformed status, nothing run", &opsim::Fault::malformedStatus, false, false, false},
-    {"refusal with its answer lost", &opsim::Fault::dropConnection, true, false, true},
+    {"dropped", &opsim::Fault::dropConnection, true, false, false, false},
+    {"cut mid-body", &opsim::Fault::closeMidBody, true, false, false, true},
+    {"stalled past the time-out", &opsim::Fault::stallMidBody, true, true, false, true},
+    {"not JSON", &opsim::Fault::malformedBody, true, false, false, true},
+    {"500 page, nothing run", &status500, false, false, false, true},
+    {"malformed status, nothing run", &opsim::Fault::malformedStatus, false, false, false, true},
+    {"refusal with its answer lost", &opsim::Fault::dropConnection, true, false, true, false},
 };
 
 // How long a real answer may take on a crowded machine before a wait is given up (virtual time the
@@ -187,10 +188,19 @@ TEST_P(LostAnswer, IsToldPaidExactlyWhenCharged) {
     ASSERT_EQ(before, serverBalance(route));
     loseNext(route, loss.fault);
     sim_->clearRequests();
+    const plat::TimePoint tapped = env.now();
 
     ASSERT_NO_FATAL_FAILURE(payAndLose(*sheet, route));
     ASSERT_TRUE(env.runUntil([&] { return !outcomes.empty(); }, kWatchdog, "the order's result"));
     const bool charged = loss.endpointRuns && !loss.refused;
+    if (!charged) {
+        // An unchanged balance decides at once only when the server is known to be done.
+        if (loss.statusLine) {
+            EXPECT_LT(env.now() - tapped, TNPayOutcomeCheck::kReadEvery);
+        } else {
+            EXPECT_GE(env.now() - tapped, TNPayOutcomeCheck::kReadFor);
+        }
+    }
     EXPECT_EQ(serverBalance(route), charged ? route.paidBalance : before) << "the simulator's own record";
     if (charged) {
         EXPECT_EQ(outcomes, std::vector<std::string>{"success|支付成功|1"});
