@@ -19,8 +19,10 @@ inline constexpr std::string_view kAccountTransportFailureCode = "501";
 using AccountFailed = std::function<void(std::optional<std::string> message)>;
 using AccountFailedWithCode = std::function<void(std::optional<std::string> message, plat::Json code)>;
 // A request that charges on the server went out and no readable answer came back: whether it was
-// charged is for the server to say.
-using AccountOutcomeUnknown = std::function<void()>;
+// charged is for the server to say. `answered`: a status line came back (an error page, a bad
+// status, an answer cut or not JSON), so the server is done with the request; false after a
+// time-out or a connection lost before any answer, when it may still be running it.
+using AccountOutcomeUnknown = std::function<void(bool answered)>;
 
 // A request's transport-failure handler: `failed`, when there is one, with `text` (and, for the
 // requests that pass a code, "501").

@@ -90,7 +90,7 @@ void postBalanceOrder(std::string_view path, const Params& params, std::function
         path, params.json(),
         [success, failed, unknown](std::optional<plat::Json> answer) {
             if (!answer && unknown) {
-                unknown();
+                unknown(true);
             } else if (status(answer, "z") == 1) {
                 if (success) success(Model::responseWithDic(account_request::object(answer)));
             } else if (failed) {
@@ -99,7 +99,7 @@ void postBalanceOrder(std::string_view path, const Params& params, std::function
         },
         [transportFailed, unknown](plat::URLError error) {
             if (unknown && plat::mayHaveReachedServer(error)) {
-                unknown();
+                unknown(error.answered);
             } else {
                 transportFailed(std::move(error));
             }

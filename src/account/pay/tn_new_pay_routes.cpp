@@ -8,7 +8,8 @@
 // - A web checkout's notice reports failure unless the poll confirms; the poll asks only whether
 //   the player's last payment went through, as the server defines it, so a confirmation is not
 //   bound to this order (an earlier paid order confirms it too), and a payment made after the 31
-//   requests is reported as a failure.
+//   requests is reported as a failure. Only an answer says "not paid": while none of the polls was
+//   answered the outcome is not known, and nothing is reported.
 // - A coin, voucher or star-coin order whose answer was lost (or unreadable) after it went out is
 //   neither failed nor offered again: the server may have charged. The order's own check reads the
 //   route's balance again and reports once, from that evidence only (tn_pay_outcome_check.h).
@@ -35,10 +36,6 @@ namespace {
 using namespace TNPayPrice;
 
 std::string textOrEmpty(const plat::Json& value) { return value.is_null() ? std::string() : plat::describe(value); }
-
-std::shared_ptr<TNNewPayVC> lockSheet(const std::weak_ptr<plat::ViewController>& weak) {
-    return std::static_pointer_cast<TNNewPayVC>(weak.lock());
-}
 
 // The values every order request carries.
 TNPayOrder orderOf(const TNPaySheetOrder& sheet, const std::string& money, const std::string& realMoney) {
@@ -85,14 +82,15 @@ void markWaiting(TNPayNoticeView& notice) {
 
 // The pay-result poll: "Pay/getUserSuccess" about the player's last payment, at once and then
 // every 2 s. 30 down to 0 asks, -1 runs out: 31 requests, and the tick at 62 s calls `ranOut`.
-// `confirmed` runs for an answer "z" "1". Both run on the main queue; cancelling the timer stops
-// the asking (an answer already on its way still arrives).
+// `answered` runs for every readable answer with its "z" as text ("1": paid). Both run on the main
+// queue; cancelling the timer stops the asking (an answer already on its way still arrives).
 std::shared_ptr<plat::DispatchTimer> startPayResultPoll(std::shared_ptr<NetWorkManager> manager,
-                                                        std::function<void()> confirmed, std::function<void()> ranOut) {
+                                                        std::function<void(const std::string& z)> answered,
+                                                        std::function<void()> ranOut) {
     auto remaining = std::make_shared<int>(30);
     auto timer = plat::DispatchTimer::create(plat::DispatchQueue::main());
     timer->setTimer(plat::Duration::zero(), plat::seconds(2), plat::Duration::zero());
-    timer->setEventHandler([remaining, manager, confirmed, ranOut] {
+    timer->setEventHandler([remaining, manager, answered, ranOut] {
         if (*remaining < 0) {
             ranOut();
             return;
@@ -101,8 +99,9 @@ std::shared_ptr<plat::DispatchTimer> startPayResultPoll(std::shared_ptr<NetWorkM
         if (auto user = ShareVale::sharedInstance()->userName()) parameters["z"] = *user;
         manager->POST(
             AccountSettings::current().baseAddress + std::string(account_path::kPayResult), parameters,
-            [confirmed](std::optional<plat::Json> answer) {
-                if (answer && plat::describe(plat::findKey(*answer, "z")) == "1") confirmed();
+            [answered](std::optional<plat::Json> answer) {
+                const plat::Json* z = answer ? plat::findKey(*answer, "z") : nullptr;
+                if (z && !z->is_null()) answered(plat::describe(*z));
             },
             [](plat::URLError error) { plat::logInfo("TNNewPayVC", "error = " + error.message); });
         --*remaining;
@@ -149,8 +148,8 @@ void payFromBalance(const std::weak_ptr<plat::ViewController>& weak, const TNPay
             }
             result.fail(message.value_or(""), textOrEmpty(code));
         },
-        [weak, result, charge] {
-            auto check = TNPayOutcomeCheck::start(result, charge, weak);
+        [weak, result, charge](bool answered) {
+            auto check = TNPayOutcomeCheck::start(result, charge, answered, weak);
             if (auto sheet = TNNewPayVC::shown(weak)) sheet->awaitPayOutcome(check);
         });
 }
@@ -205,6 +204,7 @@ void TNNewPayVC::startPayRoute(unsigned payStyle) {
 void TNNewPayVC::goToPayWithType(const std::string& type, const std::string& title) {
     PLAT_REQUIRE_MAIN_THREAD();
     payBtn_->setEnabled(false);
+    checkoutWallet_ = type == "zfb" ? "支付宝" : "微信";
     std::weak_ptr<plat::ViewController> weak = weak_from_this();
     const TNPayOrderResult result = TNPayOrderResult::of(order_);
     TNPayAPI::doH5PayWithMoney(
@@ -218,6 +218,7 @@ void TNNewPayVC::goToPayWithType(const std::string& type, const std::string& tit
 void TNNewPayVC::goToGFWxPay() {
     PLAT_REQUIRE_MAIN_THREAD();
     payBtn_->setEnabled(false);
+    checkoutWallet_ = "微信";
     std::weak_ptr<plat::ViewController> weak = weak_from_this();
     const TNPayOrderResult result = TNPayOrderResult::of(order_);
     TNPayAPI::doWxPayWithMoney(
@@ -245,7 +246,7 @@ void TNNewPayVC::goToAlipayAppPay() {
             plug.setPayWay(TNPayPlug::kPayWayAlipayApp);
             // The pay button stays off while the wallet has the order; the notice settles it.
             plug.doPay([weak](unsigned, const std::string& message, const std::optional<TNPayError>& error) {
-                auto self = lockSheet(weak);
+                auto self = TNNewPayVC::shown(weak);
                 if (!self) return;
                 auto notice = self->noticeView();
                 notice->statusL()->setText(message);
@@ -297,7 +298,7 @@ void TNNewPayVC::pushWebPayPage(const std::string& url, bool isGFWXH5, const std
     page->setTitle(title);
     std::weak_ptr<plat::ViewController> weak = weak_from_this();
     page->setWebViewCallBack([weak](TNWebPayVC& returned) {
-        if (auto self = lockSheet(weak)) self->webPayPageReturned(returned);
+        if (auto self = TNNewPayVC::shown(weak)) self->webPayPageReturned(returned);
     });
     nav->pushViewController(page, true);
 }
@@ -318,8 +319,12 @@ void TNNewPayVC::webPayPageReturned(TNWebPayVC& page) {
 // ---- an unsettled balance order ----
 
 std::shared_ptr<TNNewPayVC> TNNewPayVC::shown(const std::weak_ptr<plat::ViewController>& sheet) {
-    auto self = lockSheet(sheet);
-    return self && self->isViewLoaded() && self->view()->window() ? self : nullptr;
+    auto self = std::dynamic_pointer_cast<TNNewPayVC>(sheet.lock());
+    if (!self || !self->isViewLoaded()) return nullptr;
+    // A checkout page pushed over the sheet takes its place in the window; the sheet is still open.
+    plat::ViewController* open = self->navigationController();
+    if (!open) open = self.get();
+    return open->isViewLoaded() && open->view()->window() ? self : nullptr;
 }
 
 void TNNewPayVC::awaitPayOutcome(const std::shared_ptr<TNPayOutcomeCheck>& check) {
@@ -331,6 +336,10 @@ void TNNewPayVC::awaitPayOutcome(const std::shared_ptr<TNPayOutcomeCheck>& check
 
 std::string TNNewPayVC::unknownOutcomeText(const std::string& ledger) {
     return "支付结果暂未确认，请稍后在个人中心的" + ledger + "查看";
+}
+
+std::string TNNewPayVC::unknownCheckoutText(const std::string& wallet) {
+    return "支付结果暂未确认，请稍后在" + wallet + "账单查看";
 }
 
 void TNNewPayVC::payOutcomeSettled(TNPayOutcome outcome, const plat::Json& balances) {
@@ -392,14 +401,25 @@ const std::shared_ptr<TNPayNoticeView>& TNNewPayVC::noticeView() {
         noticeView_->setCenter({bounds.width() / 2, bounds.height() / 2});
         std::weak_ptr<plat::ViewController> weak = weak_from_this();
         auto finish = [weak](const std::optional<TNPayError>& error, const std::string& status) {
-            auto self = lockSheet(weak);
+            auto self = TNNewPayVC::shown(weak);
             if (!self) return;
             const TNPayOrderResult result = TNPayOrderResult::of(self->order_);
             // An unsettled balance order reports through its own check, once.
             const bool checked = self->payOutcome_ != nullptr;
+            // Leaving a checkout whose poll has heard nothing yet: the payment may have gone through.
+            const bool unheard = error && self->timer_ && !self->pollAnswered_;
+            const std::string wallet = self->checkoutWallet_;
+            if (unheard) {
+                self->order_.success = nullptr;
+                self->order_.faild = nullptr;
+            }
             if (self->coverView_) self->coverView_->removeFromSuperview();
             self->popAction();
             if (checked) return;
+            if (unheard) {
+                DWOMessage::showMessage(TNNewPayVC::unknownCheckoutText(wallet));
+                return;
+            }
             if (error) {
                 result.fail(status, "1");
             } else {
@@ -443,19 +463,37 @@ void TNNewPayVC::payWithFree() {
 void TNNewPayVC::loadTimer() {
     PLAT_REQUIRE_MAIN_THREAD();
     pause();
+    pollAnswered_ = false;
     if (!manager_) manager_ = NetWorkManager::sharedInstance();
     std::weak_ptr<plat::ViewController> weak = weak_from_this();
     timer_ = startPayResultPoll(
         manager_,
-        [weak] {
-            auto sheet = lockSheet(weak);
-            if (!sheet) return;
+        [weak](const std::string& z) {
+            auto sheet = TNNewPayVC::shown(weak);
+            if (!sheet || !sheet->timer_) return;
+            sheet->pollAnswered_ = true;
+            if (z != "1") return;
             markPaid(*sheet->noticeView());
             sheet->pause();
         },
         [weak] {
-            if (auto sheet = lockSheet(weak)) sheet->pause();
+            auto sheet = TNNewPayVC::shown(weak);
+            if (!sheet) return;
+            const bool heard = sheet->pollAnswered_;
+            sheet->pause();
+            if (!heard) sheet->checkoutOutcomeUnknown();
         });
+}
+
+void TNNewPayVC::checkoutOutcomeUnknown() {
+    PLAT_REQUIRE_MAIN_THREAD();
+    const std::string text = unknownCheckoutText(checkoutWallet_);
+    auto notice = noticeView();
+    notice->statusL()->setText(text);
+    notice->setPayStatus(text);
+    // The purchase ends here without a result; the notice's buttons only close the sheet.
+    order_.success = nullptr;
+    order_.faild = nullptr;
 }
 
 void TNNewPayVC::pause() {

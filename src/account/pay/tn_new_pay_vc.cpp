@@ -541,17 +541,6 @@ void TNNewPayVC::showBalances(const plat::Json& reply) {
     remainXinL_->setText("（余额:" + TNPayPrice::balanceText(plat::findKey(reply, "xingbi"), 2) + "元）");
 }
 
-void TNNewPayVC::reloadBalances() {
-    PLAT_REQUIRE_MAIN_THREAD();
-    // Only the balances: the ways and the price the player chose stay as they are.
-    auto weak = plat::weakFrom(*this);
-    askPayWays(plat::weakly(weak,
-                            [](TNNewPayVC& self, std::optional<plat::Json> answer) {
-                                if (answer && TNPayWaysAccepted(*answer)) self.showBalances(*answer);
-                            }),
-               [](plat::URLError error) { plat::logInfo("TNNewPayVC", "balances not read again: " + error.message); });
-}
-
 // ---- selection ----
 
 void TNNewPayVC::setPayStyle(unsigned payStyle) {

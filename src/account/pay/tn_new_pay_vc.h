@@ -27,8 +27,7 @@ class TNPayNoticeView;
 class TNPayOutcomeCheck;
 class TNWebPayVC;
 
-// How a balance order whose answer was lost turned out (TNPayOutcomeCheck).
-enum class TNPayOutcome { Paid, NotPaid, Unknown };
+enum class TNPayOutcome;
 
 // The navigation controller that wraps only the pay sheet: white bar, rotation as its top page.
 class TNBaseNav : public plat::NavigationController {
@@ -96,8 +95,6 @@ public:
     std::string calculateMoney(const std::string& money, const std::string& money1, const std::string& way) const;
     void initUI();
     void loadNewData();
-    // Reads the balances again ("pay/getPayWayios") and shows them; nothing else changes.
-    void reloadBalances();
     void setPayStyle(unsigned payStyle);
     void setPayViewWithPayStyle(unsigned payStyle, const std::shared_ptr<plat::Button>& currentBtn);
     void goToCoupons();
@@ -116,7 +113,9 @@ public:
     void goToXinPay();
     // What a web pay page's return runs: the page goes, the notice shows "支付中..." and the poll starts.
     void webPayPageReturned(TNWebPayVC& page);
-    // The sheet while it is on screen; a closed one is left alone (its order may be another's now).
+    // The one way from a weak pointer to the sheet: the sheet while it is open (on screen, or
+    // under a checkout page pushed over it); a closed one is left alone (its order may be another's
+    // now).
     static std::shared_ptr<TNNewPayVC> shown(const std::weak_ptr<plat::ViewController>& sheet);
     // A balance order that went out without a readable answer: the notice waits ("支付中...") on
     // `check`, which settles the order. The pay button stays off.
@@ -127,6 +126,8 @@ public:
     void payOutcomeSettled(TNPayOutcome outcome, const plat::Json& balances);
     // The text of an unknown outcome, naming the ledger to check.
     static std::string unknownOutcomeText(const std::string& ledger);
+    // The same for a web checkout, naming the wallet whose bill shows the payment.
+    static std::string unknownCheckoutText(const std::string& wallet);
     // The player signed out: the sheet, its notice and whatever it shows go, and nothing is reported.
     void closeForSignOut();
     const std::shared_ptr<TNPayOutcomeCheck>& payOutcome() const { return payOutcome_; }
@@ -225,6 +226,10 @@ private:
     std::shared_ptr<TNPayNoticeView> noticeView_;
     std::shared_ptr<plat::View> coverView_;
     std::shared_ptr<plat::DispatchTimer> timer_;
+    bool pollAnswered_ = false;   // the running poll heard from the server
+    std::string checkoutWallet_;  // whose bill shows the web checkout's payment
+    // The poll ran out without one answer: the checkout's outcome is not known, and not reported.
+    void checkoutOutcomeUnknown();
     std::shared_ptr<NetWorkManager> manager_;
     // The unsettled balance order the notice waits on; it reports its own result.
     std::shared_ptr<TNPayOutcomeCheck> payOutcome_;

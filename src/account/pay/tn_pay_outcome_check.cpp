@@ -3,6 +3,7 @@
 #include "account/core/account_request.h"
 #include "account/core/account_session.h"
 #include "account/core/share_vale.h"
+#include "account/kit/dwo_message.h"
 #include "account/pay/tn_pay_price.h"
 #include "platform/dispatch/queue.h"
 #include "platform/dispatch/thread_check.h"
@@ -75,11 +76,13 @@ TNPayOutcome judgeBalance(const std::optional<plat::Decimal>& before, const std:
 // ---- the check ----
 
 std::shared_ptr<TNPayOutcomeCheck> TNPayOutcomeCheck::start(TNPayOrderResult result, TNBalanceCharge charge,
+                                                            bool serverAnswered,
                                                             std::weak_ptr<plat::ViewController> sheet) {
     PLAT_REQUIRE_MAIN_THREAD();
     std::shared_ptr<TNPayOutcomeCheck> check(new TNPayOutcomeCheck());
     check->result_ = std::move(result);
     check->charge_ = std::move(charge);
+    check->serverAnswered_ = serverAnswered;
     check->sheet_ = std::move(sheet);
     check->keepAlive_ = check;
     std::weak_ptr<TNPayOutcomeCheck> weak = check;
@@ -105,7 +108,13 @@ void TNPayOutcomeCheck::tick() {
         return;
     }
     if (ticks_ * kReadEvery >= kReadFor || !charge_.before || !charge_.charge) {
-        settle(TNPayOutcome::Unknown, nullptr);
+        // Unchanged to the end of the window, with no reading still on its way: the server did not
+        // charge this order.
+        if (!unchanged_.is_null() && !reading_) {
+            settle(TNPayOutcome::NotPaid, unchanged_);
+        } else {
+            settle(TNPayOutcome::Unknown, nullptr);
+        }
         return;
     }
     ++ticks_;
@@ -130,7 +139,13 @@ void TNPayOutcomeCheck::read(const std::optional<plat::Json>& answer) {
     if (!answer || !TNPayWaysAccepted(*answer)) return;
     const auto now = TNPayPrice::balanceValue(plat::findKey(*answer, charge_.key));
     if (!now) return;
-    settle(judgeBalance(charge_.before, charge_.charge, *now), *answer);
+    const TNPayOutcome outcome = judgeBalance(charge_.before, charge_.charge, *now);
+    if (outcome == TNPayOutcome::NotPaid && !serverAnswered_) {
+        // Nothing yet: an order the server has not finished may still charge.
+        unchanged_ = *answer;
+        return;
+    }
+    settle(outcome, *answer);
 }
 
 void TNPayOutcomeCheck::stop() {
@@ -147,7 +162,12 @@ void TNPayOutcomeCheck::settle(TNPayOutcome outcome, const plat::Json& balances)
     // The blocks go with the check: an unknown outcome ends the purchase without a result.
     const TNPayOrderResult result = std::move(result_);
     result_ = {};
-    if (auto sheet = TNNewPayVC::shown(sheet_)) sheet->payOutcomeSettled(outcome, balances);
+    if (auto sheet = TNNewPayVC::shown(sheet_)) {
+        sheet->payOutcomeSettled(outcome, balances);
+    } else if (outcome == TNPayOutcome::Unknown) {
+        // The player left the notice: the outcome is still theirs to hear, over the game.
+        DWOMessage::showMessage(TNNewPayVC::unknownOutcomeText(charge_.ledger));
+    }
     if (outcome == TNPayOutcome::Paid) {
         result.succeed("支付成功");
     } else if (outcome == TNPayOutcome::NotPaid) {

@@ -86,7 +86,10 @@ std::optional<URLError> checkReply(const URLRequest& request, const URLResponse&
 
 URLResult resultWith(URLResponse response, const URLRequest& request) {
     URLResult result;
-    if (auto error = checkReply(request, response)) result.error = std::move(error);
+    if (auto error = checkReply(request, response)) {
+        error->answered = true;
+        result.error = std::move(error);
+    }
     result.response = std::move(response);
     return result;
 }
@@ -118,6 +121,7 @@ struct Transfer {
     std::size_t cap = 0;
     bool tooLarge = false;
     int hopStatus = 0;              // status of the reply whose header fields are arriving
+    bool statusLineSeen = false;    // the last request on the wire got a status line back
     bool refusedDowngrade = false;  // a redirect from https to http was not followed
     // Sending again (see allowSend): whether this request may be repeated, how often it went out,
     // and whether the last reply was a redirect curl is about to follow.
@@ -176,6 +180,7 @@ size_t readHeaderField(char* data, size_t size, size_t count, void* user) {
     const size_t length = size * count;
     const std::string_view line(data, length);
     if (line.starts_with("HTTP/")) {
+        transfer->statusLineSeen = true;
         const std::size_t space = line.find(' ');
         transfer->hopStatus =
             space == std::string_view::npos ? 0 : std::atoi(std::string(line.substr(space + 1, 3)).c_str());
@@ -210,6 +215,7 @@ int allowSend(void* user, char*, char*, int, int) {
     const bool first = transfer->sends++ == 0 || transfer->redirecting;
     transfer->redirecting = false;
     if (first) {
+        transfer->statusLineSeen = false;
         char* hop = nullptr;
         curl_easy_getinfo(transfer->easy, CURLINFO_EFFECTIVE_URL, &hop);
         std::string address = normalizedAddress(hop != nullptr ? hop : "");
@@ -574,8 +580,10 @@ struct NetworkEngine::Impl {
                                          "the connection closed before an answer; the request is not sent again"));
             }
             if (t.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
-                return failure(makeError(URLErrorCode::DataLengthExceedsMaximum, request.url,
-                                         "the reply is longer than " + std::to_string(t.cap) + " bytes"));
+                URLError error = makeError(URLErrorCode::DataLengthExceedsMaximum, request.url,
+                                           "the reply is longer than " + std::to_string(t.cap) + " bytes");
+                error.answered = true;
+                return failure(std::move(error));
             }
             long osErrno = 0;
             curl_easy_getinfo(t.easy, CURLINFO_OS_ERRNO, &osErrno);
@@ -590,6 +598,8 @@ struct NetworkEngine::Impl {
             long requestBytes = 0;
             curl_easy_getinfo(t.easy, CURLINFO_REQUEST_SIZE, &requestBytes);
             error.nothingSent = requestBytes == 0;
+            // curl reports these two only for a reply whose status line it could not read.
+            error.answered = t.statusLineSeen || code == CURLE_WEIRD_SERVER_REPLY || code == CURLE_UNSUPPORTED_PROTOCOL;
             return failure(std::move(error));
         }
         URLResponse response;

@@ -35,6 +35,10 @@ struct URLError {
     std::string url;
     // The transfer failed before a byte of the request went out.
     bool nothingSent = false;
+    // A status line of the answer came (an error page, a bad status, an answer cut or refused by
+    // the transport): the server had finished with the request. False for a time-out or a lost
+    // connection before any answer, after which the server may still be running it.
+    bool answered = false;
 
     int value() const { return static_cast<int>(code); }
 };

@@ -3,14 +3,19 @@
 #include <httplib.h>
 #include <stdlib.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "operator_sim.h"
 #include "support/loopback_certificate.h"
 #include "support/operator_sim_fixture.h"
+#include "support/test_env.h"
 #include "support/test_paths.h"
 
 namespace {
@@ -191,13 +196,50 @@ TEST(OperatorSim, FaultsRoundTripThroughJson) {
                          Fault::malformedBody("/b"),
                          Fault::malformedStatus("/c"),
                          status,
-                         Fault::wrongContentType("/d", "text/plain")};
+                         Fault::wrongContentType("/d", "text/plain"),
+                         Fault::runLate("/e", 12000ms)};
     for (const auto& fault : all) {
         const auto back = opsim::faultFromJson(opsim::faultToJson(fault));
         ASSERT_TRUE(back.ok()) << plat::writeJsonCompact(opsim::faultToJson(fault));
         EXPECT_EQ(opsim::faultToJson(*back), opsim::faultToJson(fault));
         EXPECT_EQ(back->kind, fault.kind);
+        EXPECT_EQ(back->runAfter, fault.runAfter);
     }
+}
+
+// A server that runs an order late: the request gets no answer, and the endpoint runs once, when
+// the simulator's clock reaches its moment, before anything reads the state after it.
+TEST(OperatorSim, RunLateRunsTheEndpointOnceAtItsMoment) {
+    test::OperatorSimServer server;
+    server->route("channel", "POST", "/order", counter);
+    const auto start = std::chrono::steady_clock::now();
+    auto offset = std::make_shared<std::atomic<std::int64_t>>(0);  // seconds on the simulator's clock
+    auto asked = std::make_shared<std::atomic<int>>(0);            // the late run was scheduled
+    server->setClock([start, offset, asked] {
+        ++*asked;
+        return start + std::chrono::seconds(offset->load());
+    });
+    Fault late = Fault::runLate("/channel/order", 12s);
+    late.times = 1;
+    server->addFault(late);
+    std::thread order([port = server->port()] {
+        httplib::Client client("127.0.0.1", port);
+        client.set_read_timeout(std::chrono::minutes(15));
+        const auto answer = client.Post("/channel/order", "", "text/plain");
+        EXPECT_TRUE(!answer || answer->status != 200) << "no answer";
+    });
+    const auto patience = std::chrono::steady_clock::now() + test::kAnswerPatience;
+    while (asked->load() == 0 && std::chrono::steady_clock::now() < patience)
+        std::this_thread::yield();
+    ASSERT_GT(asked->load(), 0) << "the order reached the simulator";
+    offset->store(11);
+    EXPECT_FALSE(server->withState([](plat::Json& state) { return state.contains("count"); }));
+    offset->store(12);
+    EXPECT_EQ(server->withState([](plat::Json& state) { return state.value("count", 0); }), 1);
+    EXPECT_EQ(server->state().value("count", 0), 1) << "once";
+    EXPECT_EQ(server->requestCount(), 1u);
+    server->stop();  // lets the held connection go
+    order.join();
 }
 
 TEST(OperatorSim, RequestLogRecordsWhatArrived) {

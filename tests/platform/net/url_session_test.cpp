@@ -156,6 +156,7 @@ struct TransportCase {
     std::optional<URLErrorCode> error = {};
     int status = 0;  // of the response, when one is delivered
     bool jsonBody = false;
+    bool answered = false;  // a failure after a status line came: the server was done with it
 };
 
 TEST_P(URLSessionTest, TransportCasesReachTheRightQueueWithTheRightCodeWithoutBlockingEachOther) {
@@ -172,10 +173,15 @@ TEST_P(URLSessionTest, TransportCasesReachTheRightQueueWithTheRightCodeWithoutBl
         {.name = "connection refused", .refused = true, .error = URLErrorCode::CannotConnectToHost},
         {.name = "closed mid-body",
          .fault = [](auto& p) { return Fault::closeMidBody(p); },
+         .error = URLErrorCode::NetworkConnectionLost,
+         .answered = true},
+        {.name = "dropped before any answer",
+         .fault = [](auto& p) { return Fault::dropConnection(p); },
          .error = URLErrorCode::NetworkConnectionLost},
         {.name = "malformed status line",
          .fault = [](auto& p) { return Fault::malformedStatus(p); },
-         .error = URLErrorCode::CannotParseResponse},
+         .error = URLErrorCode::CannotParseResponse,
+         .answered = true},
         {.name = "malformed body is still a reply",
          .fault = [](auto& p) { return Fault::malformedBody(p); },
          .status = 200},
@@ -184,18 +190,23 @@ TEST_P(URLSessionTest, TransportCasesReachTheRightQueueWithTheRightCodeWithoutBl
          .fault = [](auto& p) { return Fault::httpStatus(p, 500); },
          .requireSuccessStatus = true,
          .error = URLErrorCode::BadServerResponse,
-         .status = 500},
+         .status = 500,
+         .answered = true},
         {.name = "wrong content type where checked",
          .fault = [](auto& p) { return Fault::wrongContentType(p, "text/plain"); },
          .acceptableTypes = {"application/json", "text/json", "text/javascript", "text/html"},
          .error = URLErrorCode::CannotDecodeContentData,
-         .status = 200},
+         .status = 200,
+         .answered = true},
         {.name = "html content type accepted where checked",
          .fault = [](auto& p) { return Fault::wrongContentType(p, "text/html; charset=utf-8"); },
          .acceptableTypes = {"application/json", "text/json", "text/javascript", "text/html"},
          .status = 200,
          .jsonBody = true},
-        {.name = "body over the limit", .maxBodyBytes = 16, .error = URLErrorCode::DataLengthExceedsMaximum},
+        {.name = "body over the limit",
+         .maxBodyBytes = 16,
+         .error = URLErrorCode::DataLengthExceedsMaximum,
+         .answered = true},
         {.name = "unsupported scheme", .address = "ftp://127.0.0.1/file", .error = URLErrorCode::UnsupportedURL},
         {.name = "not an address", .address = "not a url", .error = URLErrorCode::UnsupportedURL},
     };
@@ -235,6 +246,7 @@ TEST_P(URLSessionTest, TransportCasesReachTheRightQueueWithTheRightCodeWithoutBl
             ASSERT_TRUE(result.error.has_value()) << c.name;
             EXPECT_EQ(result.error->code, *c.error) << c.name << ": " << result.error->message;
             EXPECT_FALSE(result.error->message.empty()) << c.name;
+            EXPECT_EQ(result.error->answered, c.answered) << c.name;
         } else {
             EXPECT_FALSE(result.error.has_value()) << c.name << ": " << result.error->message;
         }

@@ -405,9 +405,16 @@ struct OperatorSim::Server {
             return;
         }
         sim.logRequest(request);
+        sim.runLateWork();
         const std::optional<Fault> fault = sim.takeFault(request);
         if (fault && fault->delay.count() > 0 && !sim.hold(fault->delay)) {
             res.status = 503;
+            return;
+        }
+        if (fault && fault->kind == FaultKind::RunLate) {
+            sim.scheduleLateRun(request, fault->runAfter);
+            sim.hold(kLongestHold);
+            res.status = 503;  // nobody is listening by now
             return;
         }
         if (fault && fault->kind == FaultKind::NoAnswer) {
@@ -426,6 +433,7 @@ struct OperatorSim::Server {
         switch (fault->kind) {
             case FaultKind::Delay:
             case FaultKind::NoAnswer:
+            case FaultKind::RunLate:
                 write(reply, res);
                 break;
             case FaultKind::HeldAnswer:
@@ -815,8 +823,40 @@ plat::Status OperatorSim::loadScenarioFile(const fs::path& file) {
 }
 
 Json OperatorSim::state() const {
+    // Due late runs belong to the state a reader sees; they change it, not what the reader holds.
+    const_cast<OperatorSim*>(this)->runLateWork();
     std::lock_guard lock(stateMutex_);
     return state_;
+}
+
+void OperatorSim::setClock(Clock clock) {
+    std::lock_guard lock(lateMutex_);
+    clock_ = std::move(clock);
+}
+
+void OperatorSim::scheduleLateRun(const SimRequest& request, std::chrono::milliseconds after) {
+    std::lock_guard lock(lateMutex_);
+    const auto now = clock_ ? clock_() : std::chrono::steady_clock::now();
+    lateRuns_.push_back({now + after, request});
+}
+
+void OperatorSim::runLateWork() {
+    std::vector<SimRequest> due;
+    {
+        std::lock_guard lock(lateMutex_);
+        if (lateRuns_.empty()) return;
+        const auto now = clock_ ? clock_() : std::chrono::steady_clock::now();
+        // In the order the requests came, each once.
+        std::stable_sort(lateRuns_.begin(), lateRuns_.end(),
+                         [](const LateRun& a, const LateRun& b) { return a.due < b.due; });
+        auto firstLater =
+            std::find_if(lateRuns_.begin(), lateRuns_.end(), [&](const LateRun& r) { return r.due > now; });
+        for (auto it = lateRuns_.begin(); it != firstLater; ++it)
+            due.push_back(std::move(it->request));
+        lateRuns_.erase(lateRuns_.begin(), firstLater);
+    }
+    for (const auto& request : due)
+        (void)answer(request);
 }
 
 void OperatorSim::addFault(Fault fault) {

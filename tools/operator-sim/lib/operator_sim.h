@@ -114,13 +114,22 @@ public:
     plat::Status loadScenario(const Json& scenario, const std::filesystem::path& baseDir = {});
     plat::Status loadScenarioFile(const std::filesystem::path& file);
 
-    // Runs `f` with the state under the state lock.
+    // Runs `f` with the state under the state lock (after the late runs that have fallen due).
     template <class F>
     auto withState(F&& f) {
+        runLateWork();
         std::lock_guard lock(stateMutex_);
         return f(state_);
     }
     Json state() const;
+
+    // The simulator's clock, which "run-late" faults read: the steady clock unless a test gives it
+    // its own (the virtual clock of the program under test).
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
+    void setClock(Clock clock);
+    // Runs the endpoints of "run-late" faults whose moment has come. Every request and `withState`
+    // run them first, so nothing reads the state as it was before a run that is due.
+    void runLateWork();
 
     void addFault(Fault fault);
     void clearFaults();
@@ -154,6 +163,7 @@ private:
     void logRequest(SimRequest& request);
     SimReply answer(const SimRequest& request);
     std::optional<Fault> takeFault(const SimRequest& request);
+    void scheduleLateRun(const SimRequest& request, std::chrono::milliseconds after);
     // Waits until `delay` has passed or the simulator stops; false when it stopped.
     bool hold(std::chrono::milliseconds delay);
     // Waits until the held answers are released or the simulator stops.
@@ -186,6 +196,14 @@ private:
     bool stopping_ = false;
     std::size_t held_ = 0;
     std::uint64_t releases_ = 0;
+
+    struct LateRun {
+        std::chrono::steady_clock::time_point due;
+        SimRequest request;
+    };
+    mutable std::mutex lateMutex_;
+    Clock clock_;
+    std::vector<LateRun> lateRuns_;
 };
 
 // A member of the client's settings document <document> (resources, with the user's override laid

@@ -7,7 +7,7 @@ namespace opsim {
 
 namespace {
 
-constexpr std::array<std::pair<FaultKind, std::string_view>, 10> kKindNames{{
+constexpr std::array<std::pair<FaultKind, std::string_view>, 11> kKindNames{{
     {FaultKind::Delay, "delay"},
     {FaultKind::NoAnswer, "no-answer"},
     {FaultKind::CloseMidBody, "close-mid-body"},
@@ -18,6 +18,7 @@ constexpr std::array<std::pair<FaultKind, std::string_view>, 10> kKindNames{{
     {FaultKind::ContentType, "content-type"},
     {FaultKind::StallMidBody, "stall-mid-body"},
     {FaultKind::HeldAnswer, "held-answer"},
+    {FaultKind::RunLate, "run-late"},
 }};
 
 Fault make(FaultKind kind, std::string path) {
@@ -46,6 +47,11 @@ Fault Fault::noAnswer(std::string path) { return make(FaultKind::NoAnswer, std::
 Fault Fault::closeMidBody(std::string path) { return make(FaultKind::CloseMidBody, std::move(path)); }
 Fault Fault::stallMidBody(std::string path) { return make(FaultKind::StallMidBody, std::move(path)); }
 Fault Fault::heldAnswer(std::string path) { return make(FaultKind::HeldAnswer, std::move(path)); }
+Fault Fault::runLate(std::string path, std::chrono::milliseconds after) {
+    Fault fault = make(FaultKind::RunLate, std::move(path));
+    fault.runAfter = after;
+    return fault;
+}
 Fault Fault::dropConnection(std::string path) { return make(FaultKind::DropConnection, std::move(path)); }
 Fault Fault::malformedBody(std::string path) { return make(FaultKind::MalformedBody, std::move(path)); }
 Fault Fault::malformedStatus(std::string path) { return make(FaultKind::MalformedStatus, std::move(path)); }
@@ -91,6 +97,9 @@ plat::Result<Fault> faultFromJson(const plat::Json& value) {
         } else if (key == "delayMs") {
             if (!member.is_number_integer() || member.get<long long>() < 0) return bad("\"delayMs\" must be >= 0");
             fault.delay = std::chrono::milliseconds(member.get<long long>());
+        } else if (key == "runAfterMs") {
+            if (!member.is_number_integer() || member.get<long long>() < 0) return bad("\"runAfterMs\" must be >= 0");
+            fault.runAfter = std::chrono::milliseconds(member.get<long long>());
         } else if (key == "status") {
             if (!member.is_number_integer()) return bad("\"status\" must be an integer");
             fault.status = member.get<int>();
@@ -116,6 +125,7 @@ plat::Json faultToJson(const Fault& fault) {
     if (!fault.method.empty()) out["method"] = fault.method;
     if (fault.delay.count() > 0) out["delayMs"] = fault.delay.count();
     if (fault.kind == FaultKind::Status) out["status"] = fault.status;
+    if (fault.kind == FaultKind::RunLate) out["runAfterMs"] = fault.runAfter.count();
     if (fault.kind == FaultKind::ContentType) out["contentType"] = fault.contentType;
     if (fault.body) out["body"] = *fault.body;
     if (fault.times >= 0) out["times"] = fault.times;

@@ -7,7 +7,12 @@
 // - "path": the full request path, or "*" for every path; "method": empty or absent for any.
 // - "kind":
 //     "delay"            answer normally after "delayMs"
-//     "no-answer"        read the request and never answer (until the simulator stops)
+//     "no-answer"        read the request and never answer (until the simulator stops); the
+//                        endpoint does not run: an order the server never charged, its answer lost
+//     "run-late"         read the request and never answer it, as "no-answer"; the endpoint runs
+//                        "runAfterMs" after the request on the simulator's clock
+//                        (`OperatorSim::setClock`), its reply lost: a server that runs an order
+//                        after the client has given up waiting
 //     "close-mid-body"   send the head and half of the body, then close the connection
 //     "stall-mid-body"   send the head and half of the body, then send nothing more (until the
 //                        simulator stops)
@@ -18,8 +23,9 @@
 //     "content-type"     the normal answer under "contentType" (default "text/html")
 //     "held-answer"      run the endpoint, then hold its answer until the test releases it
 //                        (`OperatorSim::releaseHeldAnswers`) or the simulator stops
-// - "status" and "malformed-status" answer in place of the endpoint, which does not run; the
-//   other kinds spoil the answer of an endpoint that did run (its state changes, the reply is lost).
+// - "status" and "malformed-status" answer in place of the endpoint, which does not run, and so
+//   does "no-answer"; "run-late" runs it later; the other kinds spoil the answer of an endpoint that
+//   did run (its state changes, the reply is lost).
 // - "delayMs" applies before any kind; "times": how many requests the fault applies to (absent or
 //   -1: all). The first matching fault with uses left applies.
 #include <chrono>
@@ -42,7 +48,8 @@ enum class FaultKind {
     Status,
     ContentType,
     StallMidBody,
-    HeldAnswer
+    HeldAnswer,
+    RunLate
 };
 
 struct Fault {
@@ -50,6 +57,7 @@ struct Fault {
     std::string path = "*";
     std::string method;
     std::chrono::milliseconds delay{0};
+    std::chrono::milliseconds runAfter{0};  // "run-late": when the endpoint runs, after the request
     int status = 500;
     std::string contentType = "text/html";
     std::optional<std::string> body;
@@ -62,6 +70,7 @@ struct Fault {
     static Fault closeMidBody(std::string path);
     static Fault stallMidBody(std::string path);
     static Fault heldAnswer(std::string path);
+    static Fault runLate(std::string path, std::chrono::milliseconds after);
     static Fault dropConnection(std::string path);
     static Fault malformedBody(std::string path);
     static Fault malformedStatus(std::string path);
