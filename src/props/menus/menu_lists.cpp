@@ -1,9 +1,13 @@
 #include "props/menus/menu_lists.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "kit/scaling.h"
 #include "platform/dispatch/thread_check.h"
 #include "platform/foundation/log.h"
 #include "platform/ui/color.h"
+#include "platform/ui/graphics.h"
 
 void KXJHSetUpMenuTable(plat::TableView& table, double rowHeight) {
     table.setBackgroundColor(plat::Color::clear());
@@ -118,7 +122,37 @@ std::shared_ptr<plat::CollectionViewCell> KXJHMenuStrip::cellForItemAtIndexPath(
     return boundEntry(entry, *this, path, entryClass_);
 }
 
-void KXJHMenuStrip::reloadEntries() { collectionView()->reloadData(); }
+void KXJHMenuStrip::reloadEntries() {
+    collectionView()->reloadData();
+    if (moreMark_) moreMark_->setNeedsDisplay();
+}
+
+void KXJHMenuStrip::scrollViewDidScroll(plat::ScrollView&) {
+    if (moreMark_) moreMark_->setNeedsDisplay();
+}
+
+KXJHStripMoreMark::KXJHStripMoreMark(std::weak_ptr<plat::ScrollView> strip) : strip_(std::move(strip)) {
+    setBackgroundColor(std::nullopt);
+    setUserInteractionEnabled(false);
+}
+
+bool KXJHStripMoreMark::showsMore() const {
+    const auto strip = strip_.lock();
+    return strip && strip->contentOffset().x + strip->bounds().width() < strip->contentSize().width - 1;
+}
+
+void KXJHStripMoreMark::draw(plat::GraphicsContext& context, const plat::Rect&) const {
+    if (!showsMore()) return;
+    const plat::Rect b = bounds();
+    const double w = std::min(b.width(), b.height()) * 0.5, h = w * 1.4;
+    const double x = b.midX() - w / 2, y = b.midY() - h / 2, t = w * 0.45;
+    // A chevron pointing right: gold on a brown rim, like the tabs' own arrows.
+    const std::vector<plat::Point> outer{
+        {x - 1, y - 1.5}, {x + w + 1.5, b.midY()}, {x - 1, y + h + 1.5}, {x + t - 1, b.midY()}};
+    const std::vector<plat::Point> inner{{x, y}, {x + w, b.midY()}, {x, y + h}, {x + t, b.midY()}};
+    context.fillPolygon(outer, plat::Color::rgb255(122, 67, 25));
+    context.fillPolygon(inner, plat::Color::rgb255(245, 192, 74));
+}
 
 void KXJHMenuStrip::selectEntry(std::optional<plat::IndexPath> path) {
     collectionView()->selectItemAtIndexPath(path, false, plat::collection_scroll_position::None);

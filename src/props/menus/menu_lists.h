@@ -47,6 +47,20 @@ private:
     std::shared_ptr<plat::TableView> tableView_;
 };
 
+// A gold chevron beside a strip's right end, shown while tabs lie beyond it: the tab the strip's
+// edge cuts reads as the strip running on, not as a word cut short. It takes no touches.
+class KXJHStripMoreMark final : public plat::View {
+public:
+    explicit KXJHStripMoreMark(std::weak_ptr<plat::ScrollView> strip);
+    // Whether tabs lie beyond the strip's right end.
+    bool showsMore() const;
+    bool drawsContent() const override { return true; }
+    void draw(plat::GraphicsContext& context, const plat::Rect& rect) const override;
+
+private:
+    std::weak_ptr<plat::ScrollView> strip_;
+};
+
 class KXJHMenuStrip : public plat::ViewController,
                       public plat::CollectionViewDataSource,
                       public plat::CollectionViewDelegate,
@@ -66,6 +80,9 @@ public:
     std::shared_ptr<plat::CollectionViewCell> cellForItemAtIndexPath(plat::CollectionView& view,
                                                                      plat::IndexPath path) override;
     void didSelectItemAtIndexPath(plat::CollectionView&, plat::IndexPath path) override { didTapEntry(path); }
+    void scrollViewDidScroll(plat::ScrollView&) override;
+    // The mark that tells there is more beyond the right end; redrawn as the strip scrolls.
+    void setMoreMark(std::shared_ptr<KXJHStripMoreMark> mark) { moreMark_ = std::move(mark); }
 
 protected:
     KXJHMenuStrip(std::string entryClass, plat::CollectionView::CellFactory make, plat::Size designItemSize);
@@ -80,4 +97,5 @@ private:
     plat::CollectionView::CellFactory make_;
     plat::Size designItemSize_;
     std::shared_ptr<plat::CollectionView> collectionView_;
+    std::shared_ptr<KXJHStripMoreMark> moreMark_;
 };

@@ -77,6 +77,11 @@ void KXJHGiftFrameView::drawPortrait() {
     auto menuView = strip->collectionView();
     menuView->setFrame(s(plat::Rect{22, 42, 325, 36}));
     addSubview(menuView);
+    // Six tabs and more do not fit the strip: a chevron right of it tells it runs on.
+    auto more = std::make_shared<KXJHStripMoreMark>(menuView);
+    more->setFrame(s(plat::Rect{347, 42, 24, 36}));
+    addSubview(more);
+    strip->setMoreMark(more);
     const plat::Rect bg{5, discount ? 75.0 : 77.0, 365, 520};
     backBgView_ = makeArt(backgroundArt(false, kind_, ""), bg);
     addSubview(backBgView_);

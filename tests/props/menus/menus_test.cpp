@@ -271,6 +271,9 @@ TEST_F(MenuTest, StripsScrollTheTappedTabToTheCentre) {
         const double width = strip->bounds().width();
         const double content = strip->contentSize().width;
         ASSERT_GT(content, width) << "the strip is wider than the window";
+        // The chevron beside the strip tells of the tabs beyond its right end, and only of them.
+        const KXJHStripMoreMark more{std::weak_ptr<plat::ScrollView>(strip)};
+        EXPECT_TRUE(more.showsMore());
         struct Tap {
             long index;
             const char* where;
@@ -287,6 +290,8 @@ TEST_F(MenuTest, StripsScrollTheTappedTabToTheCentre) {
                 EXPECT_NEAR(strip->contentOffset().x + width / 2, frame.midX(), 0.01) << "exactly centred";
             }
             EXPECT_EQ(menu->shownSelection(), tap.index);
+            const bool atTheEnd = centred >= content - width - 0.01;
+            EXPECT_EQ(more.showsMore(), !atTheEnd) << "no chevron once the last tab is in view";
         }
         selections.clear();
     }
