@@ -124,21 +124,26 @@ std::shared_ptr<plat::CollectionViewCell> KXJHMenuStrip::cellForItemAtIndexPath(
 
 void KXJHMenuStrip::reloadEntries() {
     collectionView()->reloadData();
-    if (moreMark_) moreMark_->setNeedsDisplay();
+    for (const auto& mark : moreMarks_)
+        mark->setNeedsDisplay();
 }
 
 void KXJHMenuStrip::scrollViewDidScroll(plat::ScrollView&) {
-    if (moreMark_) moreMark_->setNeedsDisplay();
+    for (const auto& mark : moreMarks_)
+        mark->setNeedsDisplay();
 }
 
-KXJHStripMoreMark::KXJHStripMoreMark(std::weak_ptr<plat::ScrollView> strip) : strip_(std::move(strip)) {
+KXJHStripMoreMark::KXJHStripMoreMark(std::weak_ptr<plat::ScrollView> strip, End end)
+    : strip_(std::move(strip)), end_(end) {
     setBackgroundColor(std::nullopt);
     setUserInteractionEnabled(false);
 }
 
 bool KXJHStripMoreMark::showsMore() const {
     const auto strip = strip_.lock();
-    return strip && strip->contentOffset().x + strip->bounds().width() < strip->contentSize().width - 1;
+    if (!strip) return false;
+    if (end_ == End::Left) return strip->contentOffset().x > 1;
+    return strip->contentOffset().x + strip->bounds().width() < strip->contentSize().width - 1;
 }
 
 void KXJHStripMoreMark::draw(plat::GraphicsContext& context, const plat::Rect&) const {
@@ -146,10 +151,12 @@ void KXJHStripMoreMark::draw(plat::GraphicsContext& context, const plat::Rect&) 
     const plat::Rect b = bounds();
     const double w = std::min(b.width(), b.height()) * 0.5, h = w * 1.4;
     const double x = b.midX() - w / 2, y = b.midY() - h / 2, t = w * 0.45;
-    // A chevron pointing right: gold on a brown rim, like the tabs' own arrows.
-    const std::vector<plat::Point> outer{
-        {x - 1, y - 1.5}, {x + w + 1.5, b.midY()}, {x - 1, y + h + 1.5}, {x + t - 1, b.midY()}};
-    const std::vector<plat::Point> inner{{x, y}, {x + w, b.midY()}, {x, y + h}, {x + t, b.midY()}};
+    // A chevron pointing outwards: gold on a brown rim, like the tabs' own arrows.
+    const bool left = end_ == End::Left;
+    const auto at = [&](double px, double py) { return plat::Point{left ? 2 * b.midX() - px : px, py}; };
+    const std::vector<plat::Point> outer{at(x - 1, y - 1.5), at(x + w + 1.5, b.midY()), at(x - 1, y + h + 1.5),
+                                         at(x + t - 1, b.midY())};
+    const std::vector<plat::Point> inner{at(x, y), at(x + w, b.midY()), at(x, y + h), at(x + t, b.midY())};
     context.fillPolygon(outer, plat::Color::rgb255(122, 67, 25));
     context.fillPolygon(inner, plat::Color::rgb255(245, 192, 74));
 }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/ui/collection_view.h"
 #include "platform/ui/table_view.h"
@@ -47,18 +48,20 @@ private:
     std::shared_ptr<plat::TableView> tableView_;
 };
 
-// A gold chevron beside a strip's right end, shown while tabs lie beyond it: the tab the strip's
-// edge cuts reads as the strip running on, not as a word cut short. It takes no touches.
+// A gold chevron beside one end of a strip, shown while tabs lie beyond that end: the tab the
+// strip's edge cuts reads as the strip running on, not as a word cut short. It takes no touches.
 class KXJHStripMoreMark final : public plat::View {
 public:
-    explicit KXJHStripMoreMark(std::weak_ptr<plat::ScrollView> strip);
-    // Whether tabs lie beyond the strip's right end.
+    enum class End { Left, Right };
+    explicit KXJHStripMoreMark(std::weak_ptr<plat::ScrollView> strip, End end = End::Right);
+    // Whether tabs lie beyond the strip's end.
     bool showsMore() const;
     bool drawsContent() const override { return true; }
     void draw(plat::GraphicsContext& context, const plat::Rect& rect) const override;
 
 private:
     std::weak_ptr<plat::ScrollView> strip_;
+    End end_;
 };
 
 class KXJHMenuStrip : public plat::ViewController,
@@ -81,8 +84,8 @@ public:
                                                                      plat::IndexPath path) override;
     void didSelectItemAtIndexPath(plat::CollectionView&, plat::IndexPath path) override { didTapEntry(path); }
     void scrollViewDidScroll(plat::ScrollView&) override;
-    // The mark that tells there is more beyond the right end; redrawn as the strip scrolls.
-    void setMoreMark(std::shared_ptr<KXJHStripMoreMark> mark) { moreMark_ = std::move(mark); }
+    // The marks that tell there is more beyond either end; redrawn as the strip scrolls.
+    void addMoreMark(std::shared_ptr<KXJHStripMoreMark> mark) { moreMarks_.push_back(std::move(mark)); }
 
 protected:
     KXJHMenuStrip(std::string entryClass, plat::CollectionView::CellFactory make, plat::Size designItemSize);
@@ -97,5 +100,5 @@ private:
     plat::CollectionView::CellFactory make_;
     plat::Size designItemSize_;
     std::shared_ptr<plat::CollectionView> collectionView_;
-    std::shared_ptr<KXJHStripMoreMark> moreMark_;
+    std::vector<std::shared_ptr<KXJHStripMoreMark>> moreMarks_;
 };
