@@ -148,7 +148,8 @@ private:
     std::size_t late_ = 0;  // answers still owed to commands given up on
 };
 
-// Clicks and keys through the X server (XTest), at points of the program's window.
+// Clicks and keys through the X server (XTest), at points of the program's window. A program
+// drawn at a scale (GDK_SCALE) has that many X pixels to its point: points are scaled on the way.
 class Input {
 public:
     Input();
@@ -156,9 +157,10 @@ public:
     Input(const Input&) = delete;
     Input& operator=(const Input&) = delete;
     bool usable() const;
+    void setScale(int scale);
     // Finds the program's shown top-level window by its process id and gives it the focus.
     bool attach(pid_t pid);
-    // The attached window's size in the X server (it follows a turn of the screen a moment later).
+    // The attached window's size in points (it follows a turn of the screen a moment later).
     std::pair<int, int> windowSize() const;
     void tap(double x, double y);
     // Printable ASCII only.

@@ -8,6 +8,7 @@
 #include <dlfcn.h>
 #include <sys/types.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -33,6 +34,7 @@ struct Input::X {
     MotionFn motion = nullptr;
     KeyFn key = nullptr;
     Window window = 0;
+    int scale = 1;
 
     Window find(Window w, pid_t pid) {
         const Atom atom = XInternAtom(display, "_NET_WM_PID", True);
@@ -63,8 +65,8 @@ struct Input::X {
     void moveTo(double px, double py) {
         int rx = 0, ry = 0;
         Window child;
-        XTranslateCoordinates(display, window, DefaultRootWindow(display), static_cast<int>(px), static_cast<int>(py),
-                              &rx, &ry, &child);
+        XTranslateCoordinates(display, window, DefaultRootWindow(display), static_cast<int>(px * scale),
+                              static_cast<int>(py * scale), &rx, &ry, &child);
         motion(display, -1, rx, ry, CurrentTime);
         XFlush(display);
         std::this_thread::sleep_for(std::chrono::milliseconds(40));
@@ -102,8 +104,10 @@ Input::~Input() {
 std::pair<int, int> Input::windowSize() const {
     XWindowAttributes attributes;
     if (!x_->window || !XGetWindowAttributes(x_->display, x_->window, &attributes)) return {0, 0};
-    return {attributes.width, attributes.height};
+    return {attributes.width / x_->scale, attributes.height / x_->scale};
 }
+
+void Input::setScale(int scale) { x_->scale = std::max(1, scale); }
 
 bool Input::usable() const { return x_->display && x_->button && x_->motion && x_->key; }
 

@@ -48,10 +48,14 @@ protected:
         const char* program = std::getenv("GAMECLIENT_PROGRAM");
         ASSERT_NE(program, nullptr);
         const std::string orientation = GetParam();
+        // Drawn at the device profile's scale, as the catalogue paints every other screen.
+        const int scale = profileScale(root);
+        input.setScale(scale);
         ASSERT_TRUE(
             app.start(program, {"--start-page", sim.url("/zone/kexo.php"), "--" + orientation},
                       {"XDG_CONFIG_HOME=" + (home_ / "config").string(), "XDG_DATA_HOME=" + (home_ / "data").string(),
-                       "XDG_CACHE_HOME=" + (home_ / "cache").string(), "GTK_A11Y=none", "NO_AT_BRIDGE=1"},
+                       "XDG_CACHE_HOME=" + (home_ / "cache").string(), "GTK_A11Y=none", "NO_AT_BRIDGE=1",
+                       "GDK_SCALE=" + std::to_string(scale)},
                       home_ / "program.log"));
         ASSERT_TRUE(waitFor("the window", [&] { return input.attach(app.pid()); }));
     }
@@ -67,6 +71,15 @@ protected:
         }
         std::error_code ec;
         fs::remove_all(home_, ec);
+    }
+
+    static int profileScale(const fs::path& root) {
+        std::ifstream in(root / "resources/device-profile.json");
+        std::stringstream text;
+        text << in.rdbuf();
+        const auto profile = plat::parseJson(text.str());
+        if (!profile || !profile->contains("screen")) return 2;
+        return std::max(1, static_cast<int>(std::lround((*profile)["screen"].value("scale", 2.0))));
     }
 
     // Polls (every 100 ms) until `ready` holds; fails after the watchdog.

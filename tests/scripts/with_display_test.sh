@@ -2,8 +2,8 @@
 # with-display gives every command a private X server, even on a developer's desktop: with DISPLAY
 # at a running X server (standing in for the desktop) and WAYLAND_DISPLAY set, the command's window
 # opens on a display of its own and never on the desktop's, two commands side by side get two
-# displays, and the private server ends with the wrapper, whether the command ends or the wrapper
-# is stopped or killed.
+# displays, the screen has the size GAME_DISPLAY_SCREEN asks for, and the private server ends with
+# the wrapper, whether the command ends or the wrapper is stopped or killed.
 set -euo pipefail
 root=${1:?source root}
 wrapper="$root/tests/support/with-display"
@@ -103,6 +103,11 @@ status=0
 wait "$wrapped" || status=$?
 [ "$status" = 7 ] || fail "with-display ended $status where its command ended 7"
 ! alive "$server" || fail "the server of $first outlived with-display"
+
+# The screen is of the size the caller asks for (a program drawn at twice its points needs more
+# than the default).
+size=$(GAME_DISPLAY_SCREEN=1664x1664x24 "$wrapper" sh -c 'xdpyinfo | awk "/dimensions:/ { print \$2 }"')
+[ "$size" = 1664x1664 ] || fail "GAME_DISPLAY_SCREEN 1664x1664x24 gave a screen of ${size:-no size}"
 
 # Stopped or killed, the wrapper takes its server along (a killed one through the kernel, as no
 # trap runs); a stopped one takes its command too.

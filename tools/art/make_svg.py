@@ -431,6 +431,8 @@ A = {"p0": "#F1ECFF", "p1": "#B9A3F7", "p2": "#7B55EE", "p3": "#6137E7", "p4": "
      "grey": "#A0A4AE", "line": "#E4E0F0", "white": "#FFFFFF"}
 
 RADIUS = 10  # panels; buttons are pills, tiles use 6
+# The light yellow the mall's confirm captions cast as their shadow.
+CAPTION_SHADOW = "#FCE86D"
 # Deep wine for bands and plates that light titles are written on: band top, band foot, tails.
 WINE = ("#8E2418", "#5E130B", "#3E0B05")
 
@@ -586,9 +588,10 @@ def plate(s, w, h, words=None):
     Cream in the middle, so titles and amounts in any colour read on it."""
     title_plate(s, 0, 0, w, h * 1.05, None if words else (M["cream0"], M["cream2"], M["gold4"]))
     if words:
+        # as tall as the band holds: the plate is small on screen (15 points high)
         n = sum(1 if ord(c) > 255 else 0.6 for c in words)
-        size = min(h * 0.52, w * 0.62 / max(1, n))
-        s.text(w / 2, h * 0.5, size, words, "#FFF6D2", M["red3"], max(1, size / 6))
+        size = min(h * 0.74, w * 0.62 / max(1, n))
+        s.text(w / 2, h * 0.47, size, words, "#FFF6D2", M["red3"], max(1, size / 7))
 
 
 def button(s, w, h, state="normal", words=None, tone="gold"):
@@ -604,10 +607,10 @@ def button(s, w, h, state="normal", words=None, tone="gold"):
     shine = {"orange": 0.12, "red": 0.3}.get(tone, 0.55)  # white captions lie on the deep ones
     s.rect(r * 0.5, h * 0.08, w - r, h * 0.32, h * 0.16, s.grad([(0, "#FFFFFF", shine), (1, "#FFFFFF", 0.05)]))
     if words:
-        fg = "#FFFFFF"
+        fg = "#FFFFFF" if state != "disabled" else M["grey3"]  # white would vanish on the light grey
         n = sum(1 if ord(ch) > 255 else 0.6 for ch in words)
         size = min(h * 0.5, w * 0.7 / max(1, n))
-        s.text(w / 2, h * 0.45, size, words, fg, c[3], max(1, size / 6))
+        s.text(w / 2, h * 0.45, size, words, fg, c[3] if state != "disabled" else "#FFFFFF", max(1, size / 6))
 
 
 def tab(s, w, h, selected, tone="gold", pointer=0.18):
@@ -1573,8 +1576,13 @@ def drawn(bundle, path, w, h):
     elif low in ("btn_tc_selected", "btn_tc_unselected", "btn_shop_normal", "btn_shop_select", "btn_reco_normal",
                  "btn_reco_select") or low.startswith(("page_", "pagedis_", "pagemall_")):
         tab(s, w, h, ("select" in low and "unselect" not in low))
-    elif low == "pop_litime_btn":  # light: the screens write brown captions on it
-        button(s, w, h, "normal", None, "amber")
+    elif low == "pop_litime_btn":
+        # The screens write brown captions on it with a yellow copy a little above or below: its
+        # face is that yellow, even where the copy falls, so the two read as one word.
+        r = h / 2
+        s.rect(0, h * 0.08, w, h * 0.92, r, "#B5741A")
+        s.rect(0, 0, w, h * 0.9, r, s.grad([(0, "#FFF3B0"), (0.1, CAPTION_SHADOW), (0.8, CAPTION_SHADOW), (1, "#F2C24E")]))
+        s.rect(r * 0.8, h * 0.025, w - r * 1.6, h * 0.05, h * 0.025, "#FFFFFF", extra=' fill-opacity="0.6"')
     elif low in IMAGE_WORDS and low.endswith(("sure", "btn_luck")):  # buttons whose picture is their caption
         button(s, w, h, "normal", IMAGE_WORDS[low], "red")
     elif low.startswith(("btn_", "online_btn", "time_btn")):
@@ -1716,11 +1724,13 @@ def drawn(bundle, path, w, h):
         t = panel(s, w, h)
         corner_ornaments(s, w, h, t)
     elif low == "bg_init":
-        # The start-up notice: its white title on a wine band across the top, and an ink slate
-        # below it, since only a ground that dark carries the notice's blue link and its browns.
+        # The start-up notice: its white title on a wine band across the top, and below it a
+        # page as pale as paper, for the notice's brown body texts (its cyan link, fixed too,
+        # reads under 3:1 on any ground that light; on a ground dark enough for the link the
+        # body's brown stays near 3:1).
         t = panel(s, w, h, "night")
         band = h * 0.115
-        s.rect(t, band, w - 2 * t, h - band - t, max(1, RADIUS - t), s.grad([(0, "#150C07"), (1, "#0C0604")]))
+        s.rect(t, band, w - 2 * t, h - band - t, max(1, RADIUS - t), s.grad([(0, "#FFFEFA"), (1, "#FBF3E1")]))
         s.rect(t * 1.6, band + t * 0.6, w - 3.2 * t, h - band - 2.2 * t, max(1, RADIUS - t), "none", M["gold4"], 0.8)
         s.rect(t, t, w - 2 * t, band - t, max(1, RADIUS - t), s.grad([(0, WINE[0]), (1, WINE[1])]))
         s.rect(t, band - 1.2, w - 2 * t, 2.4, 0, s.grad([(0, M["gold3"], 0), (0.5, M["gold1"]), (1, M["gold3"], 0)], 0, 0, 1, 0))

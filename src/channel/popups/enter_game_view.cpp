@@ -32,10 +32,19 @@ KXJHEnterGameCell::KXJHEnterGameCell(std::string reuseIdentifier) : plat::TableV
     setBackgroundColor(plat::Color::clear());
     contentView()->setBackgroundColor(plat::Color::clear());
 
+    // Each sub-account on a pale card, its button a blue-rimmed pill: rows that read as choices.
+    card_ = std::make_shared<plat::View>();
+    card_->setBackgroundColor(plat::Color::rgb255(244, 246, 250));
+    card_->setUserInteractionEnabled(false);
+    contentView()->addSubview(card_);
+
     enterBtn_ = std::make_shared<plat::Button>();
     enterBtn_->setTitle("进入游戏");
     enterBtn_->titleLabel().setFont(plat::Font::systemFont(15));
     enterBtn_->setTitleColor(plat::Color::rgb255(1, 122, 255));
+    enterBtn_->setBackgroundColor(plat::Color::whiteColor());
+    enterBtn_->layer().setBorderWidth(1);
+    enterBtn_->layer().setBorderColor(plat::Color::rgb255(1, 122, 255));
     enterBtn_->addTarget(plat::control_event::TouchUpInside, [this](plat::Control&) { enterBtnClick(); });
     contentView()->addSubview(enterBtn_);
 
@@ -48,7 +57,11 @@ KXJHEnterGameCell::KXJHEnterGameCell(std::string reuseIdentifier) : plat::TableV
 void KXJHEnterGameCell::layoutSubviews() {
     plat::TableViewCell::layoutSubviews();
     enterBtn_->setFrame(scaled(240, 10, 70, 30));
+    enterBtn_->layer().setCornerRadius(enterBtn_->frame().height() / 2);
     acountLabel_->setFrame(scaled(12, 0, KXJHPopupBackdrop::portrait() ? 216 : 221, 50));
+    const plat::Rect card = scaled(6, 4, 308, 42);
+    card_->setFrame(card);
+    card_->layer().setCornerRadius(card.height() / 4);
 }
 
 void KXJHEnterGameCell::enterBtnClick() {
@@ -74,6 +87,10 @@ KXJHEnterGameView::KXJHEnterGameView() {
     titleLabel_->setTextAlignment(plat::TextAlignment::Left);
     contentView_->addSubview(titleLabel_);
 
+    titleRule_ = std::make_shared<plat::View>();
+    titleRule_->setBackgroundColor(plat::Color::rgb255(226, 230, 238));
+    contentView_->addSubview(titleRule_);
+
     tableView_ = std::make_shared<plat::TableView>();
     tableView_->setBackgroundColor(plat::Color::clear());
     tableView_->setSeparatorStyle(plat::TableViewCellSeparatorStyle::None);
@@ -90,6 +107,8 @@ KXJHEnterGameView::KXJHEnterGameView() {
 void KXJHEnterGameView::layoutParts() {
     contentView_->setFrame(scaled(0, 0, 320, 300));
     titleLabel_->setFrame(scaled(12, 5, 200, 30));
+    const plat::Rect below = scaled(12, 34, 296, 0);
+    titleRule_->setFrame({below.minX(), below.minY(), below.width(), 1});
     tableView_->setFrame(scaled(0, 35, 320, 265));
     tableView_->setRowHeight(scaled(0, 0, 0, 50).size.height);
 }

@@ -37,6 +37,7 @@ public:
     std::function<void()> closeBlock;
 
 private:
+    std::shared_ptr<plat::View> card_;  // the row's pale plate, behind the label and the button
     std::shared_ptr<plat::Button> enterBtn_;
     std::shared_ptr<plat::Label> acountLabel_;
 };
@@ -82,6 +83,7 @@ private:
     std::shared_ptr<plat::View> contentView_;
     std::shared_ptr<plat::TableView> tableView_;
     std::shared_ptr<plat::Label> titleLabel_;
+    std::shared_ptr<plat::View> titleRule_;  // the hairline under the title
     std::vector<KXJHEnterModel> listArray_;
     EnterBlock enterBlock_;
     bool entered_ = false;

@@ -13,6 +13,7 @@ public:
     // Builds the parts; use create() so the text view can hold this notice as its delegate.
     static std::shared_ptr<KXJHInitNoticeView> create();
     KXJHInitNoticeView();
+    PLAT_CLASS_NAME("KXJHInitNoticeView")
 
     // Fills the notice from the whole "/init" reply.
     void binData(const plat::Json& reply);

@@ -43,7 +43,8 @@ private:
 ProgressHUD::ProgressHUD(const Rect& frame) : View(frame) {
     setBackgroundColor(Color::clear());
     bezel_ = std::make_shared<View>();
-    bezel_->setBackgroundColor(Color::white(0, 0.8));
+    // Opaque: whatever lies under the box (item names, prices) would show through its words.
+    bezel_->setBackgroundColor(Color::white(0.1, 1));
     bezel_->layer().setCornerRadius(10);
     bezel_->setUserInteractionEnabled(false);
     addSubview(bezel_);

@@ -1,6 +1,6 @@
 #pragma once
-// The progress and toast overlay kind: a view that covers its host view and shows a dark rounded
-// box in the middle with a spinner, a check mark or a cross, and a text. The product's own
+// The progress and toast overlay kind: a view that covers its host view and shows an opaque dark
+// rounded box in the middle with a spinner, a check mark or a cross, and a text. The product's own
 // overlays (their geometry, texts and timings) are built on these.
 //
 // - `showHUDAddedTo` puts an indeterminate overlay over a view; `hideHUDForView` hides the

@@ -96,8 +96,8 @@ void KXTurnTableGiftView::binData(PrizeList prizes, long type) {
     PLAT_REQUIRE_MAIN_THREAD();
     type_ = type;
     const char* text = type == kLuckyCard ? "一键领取" : type == kBugTurnTable ? "再抽一次" : "确定";
-    // The shadow sits 1 below, as on every other confirm of the mall: at the default 3 above,
-    // the light copy reads as a second, blurred caption.
+    // The shadow keeps the platform's offset (3 above); the button's face is the shadow's yellow,
+    // so the copy merges into it instead of reading as a second caption.
     sureBtn()->setAttributedTitle(
         kxjh_pop::caption(text, 14 * kxjh_pop::scale(), kxjh_pop::CaptionShadow::PlatformDefault));
     backBg()->setImage(plat::Image::named(type == kBugTurnTable ? kBugTableArt : kTableArt));

@@ -5,6 +5,8 @@
 #include "kit/scaling.h"
 #include "platform/dispatch/weak_call.h"
 #include "platform/ui/color.h"
+#include "platform/ui/font.h"
+#include "platform/ui/graphics.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text_engine.h"
 #include "props/frame/mall_fonts.h"
@@ -33,6 +35,40 @@ std::map<std::string, std::function<std::shared_ptr<KXJHTierContentCell>(const s
     return rows;
 }
 
+// The tab's title: wrapped as narrow as its lines allow when the last line would be a lone
+// character, so a title of two lines splits evenly ("白银/一档", not "白银一/档"). Its frame stays.
+class EvenTitleLabel final : public plat::Label {
+public:
+    void draw(plat::GraphicsContext& context, const plat::Rect& rect) const override {
+        const plat::Rect b = bounds();
+        const auto layout = currentLayout();
+        const std::size_t n = attributedText().length();
+        const int lines = layout->lineCount();
+        if (lines < 2 || n < 2 || layout->characterRect(n - 1).minY() <= layout->characterRect(n - 2).minY() + 1) {
+            plat::Label::draw(context, rect);
+            return;
+        }
+        // Wrapped freely, with nothing cut, to find the narrowest width that keeps the lines.
+        auto wrapped = [&](double width) {
+            return plat::textEngine().layout(
+                resolvedText(), {width, 0, numberOfLines(), plat::LineBreakMode::WordWrapping, textAlignment()});
+        };
+        double narrow = 1, wide = b.width();
+        while (wide - narrow > 0.25) {
+            const double mid = (narrow + wide) / 2;
+            (wrapped(mid)->lineCount() <= lines ? wide : narrow) = mid;
+        }
+        const auto even = plat::textEngine().layout(
+            resolvedText(), {wide, b.height(), numberOfLines(), lineBreakMode(), textAlignment()});
+        if (even->isTruncated()) {
+            plat::Label::draw(context, rect);
+            return;
+        }
+        const double height = even->size().height;
+        context.drawText(*even, {b.minX() + (b.width() - wide) / 2, b.minY() + (b.height() - height) / 2});
+    }
+};
+
 }  // namespace
 
 KXPorPrivilegeMenuCell::KXPorPrivilegeMenuCell(std::string reuseIdentifier)
@@ -41,8 +77,10 @@ KXPorPrivilegeMenuCell::KXPorPrivilegeMenuCell(std::string reuseIdentifier)
     contentView()->setBackgroundColor(plat::Color::clear());
     setSelectionStyle(plat::TableViewCellSelectionStyle::None);
     bgImage = std::make_shared<plat::ImageView>();
-    label =
-        KXJHMakeLabel(kxjh_font::kYouShe, scaling::portraitScale() * 12, kxjh_ink::kTitle, plat::TextAlignment::Center);
+    label = std::make_shared<EvenTitleLabel>();
+    label->setFont(plat::Font::named(kxjh_font::kYouShe, scaling::portraitScale() * 12));
+    label->setTextColor(kxjh_ink::kTitle);
+    label->setTextAlignment(plat::TextAlignment::Center);
     label->setNumberOfLines(0);
     contentView()->addSubview(bgImage);
     contentView()->addSubview(label);

@@ -1,9 +1,13 @@
 #include "props/menus/menu_lists.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "kit/scaling.h"
 #include "platform/dispatch/thread_check.h"
 #include "platform/foundation/log.h"
 #include "platform/ui/color.h"
+#include "platform/ui/graphics.h"
 
 void KXJHSetUpMenuTable(plat::TableView& table, double rowHeight) {
     table.setBackgroundColor(plat::Color::clear());
@@ -118,7 +122,44 @@ std::shared_ptr<plat::CollectionViewCell> KXJHMenuStrip::cellForItemAtIndexPath(
     return boundEntry(entry, *this, path, entryClass_);
 }
 
-void KXJHMenuStrip::reloadEntries() { collectionView()->reloadData(); }
+void KXJHMenuStrip::reloadEntries() {
+    collectionView()->reloadData();
+    for (const auto& mark : moreMarks_)
+        mark->setNeedsDisplay();
+}
+
+void KXJHMenuStrip::scrollViewDidScroll(plat::ScrollView&) {
+    for (const auto& mark : moreMarks_)
+        mark->setNeedsDisplay();
+}
+
+KXJHStripMoreMark::KXJHStripMoreMark(std::weak_ptr<plat::ScrollView> strip, End end)
+    : strip_(std::move(strip)), end_(end) {
+    setBackgroundColor(std::nullopt);
+    setUserInteractionEnabled(false);
+}
+
+bool KXJHStripMoreMark::showsMore() const {
+    const auto strip = strip_.lock();
+    if (!strip) return false;
+    if (end_ == End::Left) return strip->contentOffset().x > 1;
+    return strip->contentOffset().x + strip->bounds().width() < strip->contentSize().width - 1;
+}
+
+void KXJHStripMoreMark::draw(plat::GraphicsContext& context, const plat::Rect&) const {
+    if (!showsMore()) return;
+    const plat::Rect b = bounds();
+    const double w = std::min(b.width(), b.height()) * 0.5, h = w * 1.4;
+    const double x = b.midX() - w / 2, y = b.midY() - h / 2, t = w * 0.45;
+    // A chevron pointing outwards: gold on a brown rim, like the tabs' own arrows.
+    const bool left = end_ == End::Left;
+    const auto at = [&](double px, double py) { return plat::Point{left ? 2 * b.midX() - px : px, py}; };
+    const std::vector<plat::Point> outer{at(x - 1, y - 1.5), at(x + w + 1.5, b.midY()), at(x - 1, y + h + 1.5),
+                                         at(x + t - 1, b.midY())};
+    const std::vector<plat::Point> inner{at(x, y), at(x + w, b.midY()), at(x, y + h), at(x + t, b.midY())};
+    context.fillPolygon(outer, plat::Color::rgb255(122, 67, 25));
+    context.fillPolygon(inner, plat::Color::rgb255(245, 192, 74));
+}
 
 void KXJHMenuStrip::selectEntry(std::optional<plat::IndexPath> path) {
     collectionView()->selectItemAtIndexPath(path, false, plat::collection_scroll_position::None);

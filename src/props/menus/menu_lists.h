@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/ui/collection_view.h"
 #include "platform/ui/table_view.h"
@@ -47,6 +48,22 @@ private:
     std::shared_ptr<plat::TableView> tableView_;
 };
 
+// A gold chevron beside one end of a strip, shown while tabs lie beyond that end: the tab the
+// strip's edge cuts reads as the strip running on, not as a word cut short. It takes no touches.
+class KXJHStripMoreMark final : public plat::View {
+public:
+    enum class End { Left, Right };
+    explicit KXJHStripMoreMark(std::weak_ptr<plat::ScrollView> strip, End end = End::Right);
+    // Whether tabs lie beyond the strip's end.
+    bool showsMore() const;
+    bool drawsContent() const override { return true; }
+    void draw(plat::GraphicsContext& context, const plat::Rect& rect) const override;
+
+private:
+    std::weak_ptr<plat::ScrollView> strip_;
+    End end_;
+};
+
 class KXJHMenuStrip : public plat::ViewController,
                       public plat::CollectionViewDataSource,
                       public plat::CollectionViewDelegate,
@@ -66,6 +83,9 @@ public:
     std::shared_ptr<plat::CollectionViewCell> cellForItemAtIndexPath(plat::CollectionView& view,
                                                                      plat::IndexPath path) override;
     void didSelectItemAtIndexPath(plat::CollectionView&, plat::IndexPath path) override { didTapEntry(path); }
+    void scrollViewDidScroll(plat::ScrollView&) override;
+    // The marks that tell there is more beyond either end; redrawn as the strip scrolls.
+    void addMoreMark(std::shared_ptr<KXJHStripMoreMark> mark) { moreMarks_.push_back(std::move(mark)); }
 
 protected:
     KXJHMenuStrip(std::string entryClass, plat::CollectionView::CellFactory make, plat::Size designItemSize);
@@ -80,4 +100,5 @@ private:
     plat::CollectionView::CellFactory make_;
     plat::Size designItemSize_;
     std::shared_ptr<plat::CollectionView> collectionView_;
+    std::vector<std::shared_ptr<KXJHStripMoreMark>> moreMarks_;
 };

@@ -1,5 +1,7 @@
 #include "props/windows/gift_windows.h"
 
+#include <tuple>
+
 #include "kit/fnu_safe.h"
 #include "platform/dispatch/thread_check.h"
 #include "platform/dispatch/weak_call.h"
@@ -77,6 +79,14 @@ void KXJHGiftFrameView::drawPortrait() {
     auto menuView = strip->collectionView();
     menuView->setFrame(s(plat::Rect{22, 42, 325, 36}));
     addSubview(menuView);
+    // Six tabs and more do not fit the strip: a chevron beside an end tells it runs on there.
+    for (const auto& [end, x, w] : {std::tuple{KXJHStripMoreMark::End::Left, 0.0, 22.0},
+                                    std::tuple{KXJHStripMoreMark::End::Right, 347.0, 24.0}}) {
+        auto more = std::make_shared<KXJHStripMoreMark>(menuView, end);
+        more->setFrame(s(plat::Rect{x, 42, w, 36}));
+        addSubview(more);
+        strip->addMoreMark(more);
+    }
     const plat::Rect bg{5, discount ? 75.0 : 77.0, 365, 520};
     backBgView_ = makeArt(backgroundArt(false, kind_, ""), bg);
     addSubview(backBgView_);

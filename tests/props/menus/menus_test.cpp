@@ -271,6 +271,11 @@ TEST_F(MenuTest, StripsScrollTheTappedTabToTheCentre) {
         const double width = strip->bounds().width();
         const double content = strip->contentSize().width;
         ASSERT_GT(content, width) << "the strip is wider than the window";
+        // The chevrons beside the strip tell of the tabs beyond its ends, and only of them.
+        const KXJHStripMoreMark more{std::weak_ptr<plat::ScrollView>(strip)};
+        const KXJHStripMoreMark before{std::weak_ptr<plat::ScrollView>(strip), KXJHStripMoreMark::End::Left};
+        EXPECT_TRUE(more.showsMore());
+        EXPECT_FALSE(before.showsMore());
         struct Tap {
             long index;
             const char* where;
@@ -287,6 +292,9 @@ TEST_F(MenuTest, StripsScrollTheTappedTabToTheCentre) {
                 EXPECT_NEAR(strip->contentOffset().x + width / 2, frame.midX(), 0.01) << "exactly centred";
             }
             EXPECT_EQ(menu->shownSelection(), tap.index);
+            const bool atTheEnd = centred >= content - width - 0.01;
+            EXPECT_EQ(more.showsMore(), !atTheEnd) << "no chevron once the last tab is in view";
+            EXPECT_EQ(before.showsMore(), centred > 0.01) << "a chevron once the first tab has scrolled away";
         }
         selections.clear();
     }

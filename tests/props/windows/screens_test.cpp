@@ -130,7 +130,8 @@ TEST_F(WindowScreens, LostOrderToast) {
                                  std::chrono::seconds(30), "toast"));
         EXPECT_EQ(toast->labelText(), "网络请求超时，请稍后重试！");
         ASSERT_TRUE(env.runUntil([&] { return count("/newmenu/index") > loads; }, std::chrono::seconds(1), "reload"));
-        env.advance(plat::seconds(0.2));  // before the fade
+        // Pictured once it has faded in, before it fades out.
+        ASSERT_TRUE(env.runUntil([&] { return toast->alpha() >= 1; }, std::chrono::seconds(1), "toast shown"));
         ui.layout();
         EXPECT_TRUE(test::UiDriver::isVisible(*toast));
         EXPECT_FALSE(ScreenCatalogue::write(formName(form), "lost-reply",

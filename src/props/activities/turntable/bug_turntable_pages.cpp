@@ -301,6 +301,11 @@ void KXJHBugTurntablePage<Base>::binDataWithEvent(const std::string& event, cons
     if constexpr (kLandscape) {
         this->topTipLabel()->setText(model_ ? model_->rule_1 : std::string());
         topTipRuleLabel->setText(model_ ? model_->rule_2 : std::string());
+        // A rule longer than its line runs on below it, over the free strip above the ring,
+        // instead of ending cut after its first line.
+        plat::Rect rule = this->s(plat::Rect{15, 60, 150, 10});
+        rule.size.height = std::max(rule.height(), topTipRuleLabel->sizeThatFits({rule.width(), 0}).height);
+        topTipRuleLabel->setFrame(rule);
     }
     const bool shown = list && !list->items.empty();
     showPage(shown);

@@ -2,6 +2,8 @@
 // tier states as visible controls and texts (one page reused across the three ids), claim, buy
 // and recharge, the tier countdowns on the virtual clock, and a tier list that shrinks under a
 // remembered index.
+#include "platform/ui/graphics.h"
+#include "platform/ui/text_engine.h"
 #include "privilege_fixture.h"
 
 namespace privilege_test {
@@ -286,6 +288,52 @@ TEST_F(PrivilegePages, PortraitTabsShowLocksSelectTiersAndReportThem) {
     EXPECT_EQ(shown(*page->subtitleLabel), "(累计充值98元领取)");
     EXPECT_TRUE(tabs[1]->isSelected());
     EXPECT_FALSE(tabs[2]->isSelected());
+}
+
+// Where a label's characters land when it draws: the top of each character's box, by index.
+class TextTops final : public plat::GraphicsContext {
+public:
+    std::vector<double> tops;
+    void save() override {}
+    void restore() override {}
+    void concat(const plat::AffineTransform&) override {}
+    void setAlpha(double) override {}
+    void clipToRect(const plat::Rect&) override {}
+    void clipToRoundedRect(const plat::Rect&, double, unsigned) override {}
+    void fillRect(const plat::Rect&, const plat::Color&) override {}
+    void fillRoundedRect(const plat::Rect&, double, unsigned, const plat::Color&) override {}
+    void strokeRoundedRect(const plat::Rect&, double, unsigned, double, const plat::Color&) override {}
+    void fillEllipse(const plat::Rect&, const plat::Color&) override {}
+    void strokeLine(plat::Point, plat::Point, double, const plat::Color&, bool) override {}
+    void fillPolygon(const std::vector<plat::Point>&, const plat::Color&) override {}
+    void drawImage(const plat::Image&, const plat::Rect&) override {}
+    void drawText(const plat::TextLayout& layout, plat::Point origin) override {
+        for (std::size_t i = 0; i < 4; ++i)
+            tops.push_back(origin.y + layout.characterRect(i).minY());
+    }
+};
+
+// A tier title too wide for its tab splits into two even lines, "白银/一档", never "白银一/档";
+// the label keeps its frame and its text.
+TEST_F(PrivilegePages, PortraitTabTitlesOfTwoLinesSplitEvenly) {
+    open(Form::PorGifts, {"3"});
+    show(0, 2);
+    ui.layout();
+    auto tabs = ui.findAllOfClass<KXPorPrivilegeMenuCell>();
+    ASSERT_EQ(tabs.size(), 3u);
+    for (const auto& tab : tabs) {
+        if (tab->label->text() != "白银二档") continue;
+        const plat::Rect frame = tab->label->frame();
+        EXPECT_EQ(frame.width(), tab->contentView()->bounds().width() - 2);
+        TextTops drawn;
+        tab->label->draw(drawn, tab->label->bounds());
+        ASSERT_EQ(drawn.tops.size(), 4u);
+        EXPECT_EQ(drawn.tops[0], drawn.tops[1]) << "白银 on the first line";
+        EXPECT_GT(drawn.tops[2], drawn.tops[1]) << "二档 on the second";
+        EXPECT_EQ(drawn.tops[2], drawn.tops[3]);
+        return;
+    }
+    ADD_FAILURE() << "no tab shows 白银二档";
 }
 
 }  // namespace
