@@ -232,12 +232,16 @@ function(game_add_bench name)
   target_include_directories(${name} PRIVATE "${GAME_SOURCE_ROOT}/bench" "${GAME_SOURCE_ROOT}/tests")
 endfunction()
 
-# game_add_tests_per_file(<prefix> [LIBS ...] [LABELS ...] [DISPLAY] [KEYRING])
+# game_add_tests_per_file(<prefix> [LIBS ...] [LABELS ...] [EXCEPT files...] [DISPLAY] [KEYRING])
 # Every *_test.cpp in the current folder becomes its own test <prefix>_<stem>, so one broken or
-# slow file never holds up the others (they compile together, see game_add_test).
+# slow file never holds up the others (they compile together, see game_add_test). EXCEPT leaves
+# out files the folder registers by itself (other labels).
 function(game_add_tests_per_file prefix)
-  cmake_parse_arguments(ARG "DISPLAY;KEYRING" "TIMEOUT" "LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "DISPLAY;KEYRING" "TIMEOUT" "LIBS;LABELS;EXCEPT" ${ARGN})
   file(GLOB _tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp")
+  foreach(_skip IN LISTS ARG_EXCEPT)
+    list(REMOVE_ITEM _tests "${CMAKE_CURRENT_SOURCE_DIR}/${_skip}")
+  endforeach()
   set(_flags)
   if(ARG_DISPLAY)
     list(APPEND _flags DISPLAY)

@@ -132,9 +132,9 @@ using KXJHEnterGamePresenter =
     std::function<void(const std::string& platformId,
                        std::function<void(const std::string& token, const std::string& superUserId)> enter)>;
 // Channel web pay sheet for (product name, amount, channel order id); `payBlock` receives "1" for
-// a paid order and any other text otherwise. The sheet closes without a result when the core posts
-// `kKXJHSignedOutNotification`: an order of a player who signed out is told to nobody.
-inline constexpr const char* kKXJHSignedOutNotification = "KXJHChannelSignedOut";
+// a paid order and any other text otherwise. The block is bound to the signed-in session the order
+// was made in, and the sheet closes, its alerts with it, when that session ends
+// (platform/dispatch/session.h): an order of a player who signed out is told to nobody.
 using KXJHPayPresenter =
     std::function<void(const std::string& goodName, const std::string& money, const std::string& orderId,
                        std::function<void(const std::string& result)> payBlock)>;

@@ -7,7 +7,6 @@
 // the channel transport arrive on the URL loader's delegate queue and hop to the main queue
 // before they touch state, so no field is shared between threads. The one exception is the props
 // façade's role update, which receives a copy of the accepted record on the reply queue.
-#include <atomic>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -185,7 +184,4 @@ private:
     std::deque<std::pair<std::string, plat::Json>> accountPayResults_;
     // The purchase under way, pending until it ends or nothing that may end it holds it.
     std::weak_ptr<KXJHPurchase> purchase_;
-    // Moves on at every sign-out; replies to requests sent before it are dropped. Read on the
-    // reply queue, hence atomic.
-    std::atomic<unsigned> signInGeneration_{0};
 };

@@ -11,6 +11,7 @@
 #include "kit/data_format.h"
 #include "kit/overlay.h"
 #include "platform/dispatch/dispatch.h"
+#include "platform/dispatch/session.h"
 #include "platform/dispatch/thread_check.h"
 #include "platform/dispatch/weak_call.h"
 #include "platform/foundation/log.h"
@@ -71,27 +72,27 @@ void ZIRCoreEntity::kxjh_superRoleUpdate(const std::string& roleText) {
         SKXJHRoleParams(role, super_user_id, *role.game_id, KXJHVeyDataFormat::KXJHMD5GetRandomStr(),
                         SKXJHChannelSettings::current().signKey);
     std::weak_ptr<ZIRCoreEntity> weak = weak_from_this();
-    const unsigned generation = signInGeneration_.load();
-    channel->post(SKXJHChannelURL("/role/index"), params,
-                  plat::weakly(weak,
-                               [role, params, generation, weak](ZIRCoreEntity& self, const plat::Json& reply) {
-                                   KXJSuperRoleModel accepted = role;
-                                   const bool ok = plat::describeAt(reply, "code") == "200";
-                                   // A report answered after a sign-out belongs to nobody: the mall is not booted for
-                                   // it.
-                                   const bool current = generation == self.signInGeneration_.load();
-                                   if (ok && current) {
-                                       accepted.superrole_id = plat::describeAt(reply, "data.role_id");
-                                       if (auto props = propsSDK()) props->props_roleUpdateWithRoleModel(accepted);
-                                   }
-                                   plat::onMainIfAlive(weak,
-                                                       [reply, accepted, params, generation](ZIRCoreEntity& core) {
-                                                           core.rolesurperdic = reply;
-                                                           if (generation == core.signInGeneration_.load())
-                                                               core.handleRoleReply(reply, accepted, params);
-                                                       });
-                               }),
-                  [](const std::string& failure) { plat::logWarning("channel", "/role/index failed: " + failure); });
+    // A report answered after a sign-out belongs to nobody: the mall is not booted for it and the
+    // core keeps nothing of it. Checked on the reply queue and again on the main queue.
+    const auto session = plat::SignInSession::current();
+    channel->post(
+        SKXJHChannelURL("/role/index"), params,
+        plat::inSession(session, plat::weakly(weak,
+                                              [role, params, session, weak](ZIRCoreEntity&, const plat::Json& reply) {
+                                                  KXJSuperRoleModel accepted = role;
+                                                  if (plat::describeAt(reply, "code") == "200") {
+                                                      accepted.superrole_id = plat::describeAt(reply, "data.role_id");
+                                                      if (auto props = propsSDK())
+                                                          props->props_roleUpdateWithRoleModel(accepted);
+                                                  }
+                                                  plat::onMainIfAlive(
+                                                      weak, plat::inSession(session, [reply, accepted,
+                                                                                      params](ZIRCoreEntity& core) {
+                                                          core.rolesurperdic = reply;
+                                                          core.handleRoleReply(reply, accepted, params);
+                                                      }));
+                                              })),
+        [](const std::string& failure) { plat::logWarning("channel", "/role/index failed: " + failure); });
 }
 
 void ZIRCoreEntity::handleRoleReply(const plat::Json& reply, KXJSuperRoleModel role, const plat::Json& params) {
@@ -112,9 +113,9 @@ void ZIRCoreEntity::handleRoleReply(const plat::Json& reply, KXJSuperRoleModel r
 
 void ZIRCoreEntity::kxjhChannel_getUpdateRoleCallBack(const plat::Json&) {
     std::weak_ptr<ZIRCoreEntity> weak = weak_from_this();
-    plat::onMainIfAlive(weak, [](ZIRCoreEntity& self) {
-        if (auto host = self.delegate()) host->getUpdateRoleCallBack(self.rolesurperdic);
-    });
+    plat::onMainIfAlive(weak, plat::inSession([](ZIRCoreEntity& self) {
+                            if (auto host = self.delegate()) host->getUpdateRoleCallBack(self.rolesurperdic);
+                        }));
 }
 
 // ---- Order ------------------------------------------------------------------------------------------
@@ -163,30 +164,28 @@ void ZIRCoreEntity::kxjh_superOrder(const std::string& orderText, KXJHPurchase::
     purchase_ = purchase;
     auto held = std::make_shared<HeldPurchase>(std::move(purchase));
     std::weak_ptr<ZIRCoreEntity> weak = weak_from_this();
-    const unsigned generation = signInGeneration_.load();
+    // An order answered after a sign-out is neither paid nor told for the next player; the
+    // purchase it held ends as its blocks go.
+    const auto session = plat::SignInSession::current();
     channel->post(
         lightChannel()->orderUrl(), params,
-        [weak, order, params, generation, held](const plat::Json& reply) {
+        [weak, order, params, session, held](const plat::Json& reply) {
             auto taken = held->take();
             if (!taken) return;
-            plat::onMainIfAlive(weak, [order, params, reply, generation, purchase = taken](ZIRCoreEntity& self) {
-                // An order answered after a sign-out is not paid for the next player.
-                if (generation != self.signInGeneration_.load()) {
-                    plat::logInfo("channel", "order answered after sign-out; dropped");
-                    return;
-                }
-                self.handleOrderReply(reply, order, params, purchase);
-            });
+            plat::onMainIfAlive(weak,
+                                plat::inSession(session, [order, params, reply, purchase = taken](ZIRCoreEntity& self) {
+                                    self.handleOrderReply(reply, order, params, purchase);
+                                }));
         },
-        [held](const std::string& failure) {
+        [held, session](const std::string& failure) {
             auto taken = held->take();
             if (!taken) return;
             plat::logWarning("channel", "/order/index failed: " + failure);
             // The order may exist on the server: the player is told, and the mall shows it again.
-            plat::DispatchQueue::main().asyncUnlessCurrent([taken, failure] {
+            plat::DispatchQueue::main().asyncUnlessCurrent(plat::inSession(session, [taken, failure] {
                 KXJHShowErrorToast(KXJHVeyDataFormat::isBlankString(failure) ? kOrderFailedText : failure);
                 taken->end(true);
-            });
+            }));
         });
 }
 
@@ -225,15 +224,17 @@ void ZIRCoreEntity::routeOrder(const KXJVeyPayModel& order, const std::string& e
             return;
         }
         std::weak_ptr<ZIRCoreEntity> weak = weak_from_this();
-        const unsigned generation = signInGeneration_.load();
-        // The sheet holds the purchase until it reports or goes; a player who signed out hears nothing.
+        // The sheet holds the purchase until it reports or goes; a player who signed out hears
+        // nothing, and the purchase ends as the sheet lets its block go.
+        const auto session = plat::SignInSession::current();
         present(text(order.good_name), text(order.money), orderId,
-                [weak, payResult, purchase, generation](const std::string& result) {
-                    plat::onMainIfAlive(weak, [payResult, paid = result == "1", generation](ZIRCoreEntity& self) {
-                        if (generation == self.signInGeneration_.load()) self.reportPay(paid, payResult);
-                    });
+                plat::inSession(session, [weak, payResult, purchase, session](const std::string& result) {
+                    plat::onMainIfAlive(
+                        weak, plat::inSession(session, [payResult, paid = result == "1"](ZIRCoreEntity& self) {
+                            self.reportPay(paid, payResult);
+                        }));
                     purchase->end();
-                });
+                }));
         return;
     }
 
@@ -283,7 +284,8 @@ void ZIRCoreEntity::takeAccountPayResult(bool paid, const plat::Json& dic) {
     // A failure leaves the sheet open for another try, so the order stays until it is paid.
     if (paid) accountPayResults_.erase(entry);
     std::weak_ptr<ZIRCoreEntity> weak = weak_from_this();
-    plat::onMainIfAlive(weak, [paid, payResult](ZIRCoreEntity& self) { self.reportPay(paid, payResult); });
+    plat::onMainIfAlive(weak,
+                        plat::inSession([paid, payResult](ZIRCoreEntity& self) { self.reportPay(paid, payResult); }));
 }
 
 void ZIRCoreEntity::reportPay(bool paid, const plat::Json& payResult) {

@@ -8,6 +8,7 @@
 #include "kit/data_format.h"
 #include "kit/overlay.h"
 #include "platform/dispatch/dispatch.h"
+#include "platform/dispatch/session.h"
 #include "platform/dispatch/thread_check.h"
 #include "platform/dispatch/weak_call.h"
 #include "platform/foundation/bundle.h"
@@ -118,7 +119,9 @@ void ZIRCoreEntity::kxjh_superLoginCallBackWithGame_id(const std::string& game_i
     params["channel_code"] = channel_code;
     params["os_type"] = "2";
     std::weak_ptr<ZIRCoreEntity> weak = weak_from_this();
-    channel->post(url, params, plat::weaklyOnMain(weak, &ZIRCoreEntity::handleLoginReply),
+    // Checked on the main queue, where the answer would set the user and tell the page: a sign-in
+    // answered after a log-out signs nobody in.
+    channel->post(url, params, plat::weaklyOnMain(weak, plat::inSession(&ZIRCoreEntity::handleLoginReply)),
                   [](const std::string& text) { plat::logWarning("channel", "/login/index failed: " + text); });
 }
 
@@ -193,9 +196,9 @@ void ZIRCoreEntity::kxjh_canEnterGameWithServiceID(const std::string& serviceId,
     if (KXJHVeyDataFormat::isBlankString(serviceName)) return KXJHShowErrorToast("区服名为空");
     if (KXJHVeyDataFormat::isBlankString(super_user_id)) return KXJHShowErrorToast("未检测到您的登录信息");
     std::weak_ptr<ZIRCoreEntity> weak = weak_from_this();
-    auto answer = plat::weaklyOnMain(weak, [](ZIRCoreEntity& self, const std::string& canEnter) {
-        if (auto host = self.delegate()) host->canEnterListenCallBack(canEnter);
-    });
+    auto answer = plat::weaklyOnMain(weak, plat::inSession([](ZIRCoreEntity& self, const std::string& canEnter) {
+                                         if (auto host = self.delegate()) host->canEnterListenCallBack(canEnter);
+                                     }));
     tool_.kxjh_canEnterGameWithServiceID(
         serviceId, serviceName, *super_user_id, [answer](const std::string&) { answer("1"); },
         [answer](const std::string&) { answer("0"); });
@@ -208,9 +211,9 @@ void ZIRCoreEntity::openEnterView() {
         return;
     }
     std::weak_ptr<ZIRCoreEntity> weak = weak_from_this();
-    present(platform_id,
-            plat::weaklyOnMain(weak, [](ZIRCoreEntity& self, const std::string& token, const std::string& userId) {
-                self.super_user_id = userId;
-                self.sendSignInAnswer(userId, token);
-            }));
+    present(platform_id, plat::weaklyOnMain(weak, plat::inSession([](ZIRCoreEntity& self, const std::string& token,
+                                                                     const std::string& userId) {
+                                                self.super_user_id = userId;
+                                                self.sendSignInAnswer(userId, token);
+                                            })));
 }

@@ -7,11 +7,11 @@
 #include "kit/data_format.h"
 #include "kit/scaling.h"
 #include "platform/dispatch/dispatch.h"
+#include "platform/dispatch/session.h"
 #include "platform/dispatch/thread_check.h"
 #include "platform/dispatch/weak_call.h"
 #include "platform/foundation/bundle.h"
 #include "platform/foundation/log.h"
-#include "platform/foundation/notification_center.h"
 #include "platform/ui/application.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
@@ -47,8 +47,8 @@ void ZIRCoreEntity::clearSignInState() {
     // orders reaches the next one's page.
     purchase_.reset();
     accountPayResults_.clear();
-    ++signInGeneration_;
-    plat::NotificationCenter::defaultCenter().post(kKXJHSignedOutNotification);
+    // Every answer, result block and screen of the signed-out player is bound to this session.
+    plat::SignInSession::end();
 }
 
 void ZIRCoreEntity::kxjh_logout() {

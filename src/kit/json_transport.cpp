@@ -5,6 +5,7 @@
 
 #include "kit/overlay.h"
 #include "platform/dispatch/queue.h"
+#include "platform/dispatch/session.h"
 #include "platform/foundation/bundle.h"
 #include "platform/foundation/log.h"
 #include "platform/net/form_encoding.h"
@@ -13,6 +14,13 @@ namespace {
 
 constexpr plat::Duration kTimeout = std::chrono::seconds(3);
 std::atomic<std::int64_t> timeoutMs{std::chrono::duration_cast<std::chrono::milliseconds>(kTimeout).count()};
+
+// The block bound to the session when the call asks for it (an empty block stays empty).
+template <class Block>
+Block bound(const KXJHJsonTransport::Call& call, Block block) {
+    if (!call.sessionBound || !block) return block;
+    return Block(plat::inSession(std::move(block)));
+}
 
 plat::Json parseReply(const std::string& body) {
     auto parsed = plat::parseJson(body);
@@ -76,6 +84,8 @@ std::string KXJHJsonTransport::queryAddress(const std::string& url, const plat::
 }
 
 void KXJHJsonTransport::get(const Call& call, const std::string& address, Success success, Failure failure) {
+    success = bound(call, std::move(success));
+    failure = bound(call, std::move(failure));
     const Overlay overlay = call.overlay;
     if (overlay == Overlay::ShowAndHide) {
         plat::DispatchQueue::main().async([] { KXJHOverlay::sharedInstance()->showProgress(); });
@@ -105,6 +115,8 @@ void KXJHJsonTransport::get(const Call& call, const std::string& address, Succes
 
 void KXJHJsonTransport::post(const Call& call, const std::string& url, const plat::Json& params, Success success,
                              Failure failure) {
+    success = bound(call, std::move(success));
+    failure = bound(call, std::move(failure));
     const Overlay overlay = call.overlay;
     if (overlay == Overlay::ShowAndHide) {
         plat::DispatchQueue::main().asyncUnlessCurrent([] { KXJHOverlay::sharedInstance()->showProgress(); });

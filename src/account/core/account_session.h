@@ -1,26 +1,20 @@
 #pragma once
-// The signed-in player's session. It ends at a sign-out (the page's or the user centre's) and at a
-// sign-in as another player. What a player left pending (a pay outcome still being checked, an open
-// pay sheet) belongs to its session: it looks at the session it started in before it asks or tells
-// anything, and the end is posted so that screens of the player can close at once. Main thread.
+// The account side's names for the client's one signed-in session (platform/dispatch/session.h):
+// the same token the channel core and the props mall observe. Main thread, except current() and
+// isCurrent().
 #include <cstdint>
 #include <string>
 
+#include "platform/dispatch/session.h"
+
 namespace TNAccountSession {
 
-// Posted on the main thread when a session ends, before the next one can begin.
-inline constexpr const char* kEndedNotification = "TNAccountSessionEnded";
+inline constexpr const char* kEndedNotification = plat::SignInSession::kEndedNotification;
 
-// Changes every time a session ends; a value taken earlier no longer matching means the player
-// who was signed in then has gone.
-std::uint64_t current();
-bool isCurrent(std::uint64_t session);
-
-// A sign-in of `user`: the same player keeps the session; another player's sign-in ends it.
-void signedIn(const std::string& user);
-// Ends the session (sign-out).
-void end();
-
-void resetForTesting();
+inline std::uint64_t current() { return plat::SignInSession::current(); }
+inline bool isCurrent(std::uint64_t session) { return plat::SignInSession::isCurrent(session); }
+inline void signedIn(const std::string& user) { plat::SignInSession::signedIn(user); }
+inline void end() { plat::SignInSession::end(); }
+inline void resetForTesting() { plat::SignInSession::resetForTesting(); }
 
 }  // namespace TNAccountSession

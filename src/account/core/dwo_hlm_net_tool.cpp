@@ -36,6 +36,8 @@ void DWOHlmNetTool::resetForTesting() { gSharedHlmTool.reset(); }
 
 void DWOHlmNetTool::requestWithURLString(const std::string& address, const plat::Json& parameters, int method,
                                          Success success, Failure failure) {
+    success = accountSessionBound(std::move(success));
+    failure = accountSessionBound(std::move(failure));
     auto failLocally = [&](std::string message) {
         const auto error = accountLocalFailure(address, std::move(message));
         logFailure(method == kMethodGet ? "" : "error = ", error);

@@ -22,6 +22,8 @@ std::shared_ptr<DWONetTool> DWONetTool::sharedInstance() { return gSharedNetTool
 void DWONetTool::distroyInstance() { gSharedNetTool.reset(); }
 
 void DWONetTool::POST(const std::string& address, const plat::Json& parameters, Success success, Failure failure) {
+    success = accountSessionBound(std::move(success));
+    failure = accountSessionBound(std::move(failure));
     auto request = scrambledAccountRequest(address, parameters);
     if (!request) {
         failAccountRequestLocally(address, request.error().message, std::move(failure));

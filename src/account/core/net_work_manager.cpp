@@ -48,9 +48,9 @@ void NetWorkManager::setTimeoutForTesting(std::optional<plat::Duration> timeout)
 }
 
 void NetWorkManager::PostCouponURL(std::string_view path, const plat::Json& parameters, Success success,
-                                   Failure failure) {
-    POST(AccountSettings::current().baseAddress + std::string(path), parameters, std::move(success),
-         std::move(failure));
+                                   Failure failure, Binding binding) {
+    POST(AccountSettings::current().baseAddress + std::string(path), parameters, std::move(success), std::move(failure),
+         binding);
 }
 
 plat::Result<plat::URLRequest> scrambledAccountRequest(const std::string& address, const plat::Json& parameters) {
@@ -77,7 +77,12 @@ void failAccountRequestLocally(const std::string& address, std::string message,
         });
 }
 
-void NetWorkManager::POST(const std::string& address, const plat::Json& parameters, Success success, Failure failure) {
+void NetWorkManager::POST(const std::string& address, const plat::Json& parameters, Success success, Failure failure,
+                          Binding binding) {
+    if (binding == Binding::Session) {
+        success = accountSessionBound(std::move(success));
+        failure = accountSessionBound(std::move(failure));
+    }
     auto request = scrambledAccountRequest(address, parameters);
     if (!request) {
         failAccountRequestLocally(address, request.error().message, std::move(failure));

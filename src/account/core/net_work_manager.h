@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/dispatch/session.h"
 #include "platform/foundation/json.h"
 #include "platform/foundation/result.h"
 #include "platform/net/url_error.h"
@@ -27,10 +28,16 @@ public:
     // A scrambled request gives up after 10 s on the loader's real clock; tests shorten the wait.
     static void setTimeoutForTesting(std::optional<plat::Duration> timeout);
 
+    // Whether the blocks are bound to the signed-in session the request is sent in (see
+    // accountSessionBound below); only a request that belongs to no player is sent unbound.
+    enum class Binding { Session, NoPlayer };
+
     // Posts to the account base address followed by `path`.
-    void PostCouponURL(std::string_view path, const plat::Json& parameters, Success success, Failure failure);
+    void PostCouponURL(std::string_view path, const plat::Json& parameters, Success success, Failure failure,
+                       Binding binding = Binding::Session);
     // Posts to a full address (https, or http to a loopback host only).
-    void POST(const std::string& address, const plat::Json& parameters, Success success, Failure failure);
+    void POST(const std::string& address, const plat::Json& parameters, Success success, Failure failure,
+              Binding binding = Binding::Session);
 
     NetWorkManager();
 
@@ -52,3 +59,12 @@ std::shared_ptr<plat::URLSession> scrambledAccountSession(std::string label);
 // cache ignored. An error (with its text) when it must not be sent: an address that is neither
 // https nor loopback, or parameters that cannot be coded.
 plat::Result<plat::URLRequest> scrambledAccountRequest(const std::string& address, const plat::Json& parameters);
+
+// A block of an account request bound to the session it was sent in (platform/dispatch/session.h):
+// every account transport binds both blocks, so an answer that comes after its player signed out
+// reaches no screen, no store and sends nothing.
+template <class Block>
+Block accountSessionBound(Block block) {
+    if (!block) return block;
+    return Block(plat::inSession(std::move(block)));
+}

@@ -155,9 +155,15 @@ void TNLoginAPI::LonginOutSendToService() {
         .put("f", store->appID())
         .put("h", store->version())
         .put("d", account_request::advertisingIdentifier());
+    // The sign-out itself belongs to no session (it is sent as one ends, and the core ends it again
+    // right after); its answer clears the name only while no other player has signed in since.
     NetWorkManager::sharedInstance()->PostCouponURL(
-        p::kLogout, params.json(), [](std::optional<plat::Json>) { ShareVale::sharedInstance()->setUserName(""); },
-        [](plat::URLError) {});
+        p::kLogout, params.json(),
+        [signedOut = store->userName()](std::optional<plat::Json>) {
+            auto current = ShareVale::sharedInstance();
+            if (current->userName() == signedOut) current->setUserName("");
+        },
+        [](plat::URLError) {}, NetWorkManager::Binding::NoPlayer);
 }
 
 void TNLoginAPI::SetRoleInfoWithInfoDic(const plat::Json& infoDic, std::function<void()> success,

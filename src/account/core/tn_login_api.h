@@ -32,7 +32,8 @@ struct TNLoginAPI {
                                                  AccountFailed failed);
     static void GetNoticeWithSuccess(std::function<void(std::shared_ptr<GetNotice>)> success,
                                      AccountFailedWithCode failed);
-    // Clears the stored user name when any answer arrives.
+    // Clears the stored user name when any answer arrives, unless another player has signed in
+    // since (the one request sent unbound to the session: it is the sign-out).
     static void LonginOutSendToService();
     // The role dictionary: "roleId", "roleName", "roleLevel", "zoneId", "zoneName", "ext".
     static void SetRoleInfoWithInfoDic(const plat::Json& infoDic, std::function<void()> success, AccountFailed failed);

@@ -1,6 +1,7 @@
 #include "account/helper/dwo_helper_btn.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "account/centre/tn_su_tab_bar_vc.h"
@@ -9,6 +10,7 @@
 #include "account/kit/dwo_message.h"
 #include "account/kit/tn_color.h"
 #include "platform/dispatch/queue.h"
+#include "platform/dispatch/session.h"
 #include "platform/dispatch/thread_check.h"
 #include "platform/dispatch/weak_call.h"
 #include "platform/foundation/log.h"
@@ -317,6 +319,19 @@ void DWOHelperBtn::doShowHelperVC() {
 
 // ---- Heartbeat ----
 
+namespace {
+std::atomic<std::int64_t> gHeartbeatMs{-1};  // -1: kHeartbeatSeconds
+
+plat::Duration heartbeatInterval() {
+    const std::int64_t ms = gHeartbeatMs.load();
+    return ms < 0 ? plat::seconds(DWOHelperBtn::kHeartbeatSeconds) : plat::Duration(std::chrono::milliseconds(ms));
+}
+}  // namespace
+
+void DWOHelperBtn::setHeartbeatIntervalForTesting(std::optional<plat::Duration> interval) {
+    gHeartbeatMs = interval ? std::chrono::duration_cast<std::chrono::milliseconds>(*interval).count() : -1;
+}
+
 void DWOHelperBtn::startTimer() {
     PLAT_REQUIRE_MAIN_THREAD();
     plat::logInfo("account", "开启定时器");
@@ -346,14 +361,16 @@ void DWOHelperBtn::requestTimer() {
             ++*ticks;
         });
     });
-    source->setTimer(plat::Duration::zero(), plat::seconds(kHeartbeatSeconds));
+    source->setTimer(plat::Duration::zero(), heartbeatInterval());
     source->resume();
 }
 
 void DWOHelperBtn::reportOnlineTime(const std::weak_ptr<plat::DispatchTimer>& source) {
-    TNLoginAPI::doUploadUserOlineTimeBlock([source](std::optional<std::string>) {
+    // The lock is the reporting player's: an answer that comes after that player signed out
+    // covers nobody's game (the next player's least of all).
+    TNLoginAPI::doUploadUserOlineTimeBlock(plat::inSession([source](std::optional<std::string>) {
         // Play is over for today: this heartbeat ends and the game stays covered.
         if (auto running = source.lock()) running->cancel();
         TNGameOverView::showOnTopWindow();
-    });
+    }));
 }

@@ -12,10 +12,12 @@
 //   on a timer of the one clock; at most one runs, and an end-of-play answer covers the game with
 //   TNGameOverView for good.
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "account/core/account_request.h"
 #include "account/core/tn_base_response.h"
+#include "platform/dispatch/clock.h"
 #include "platform/dispatch/timer.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/ui/button.h"
@@ -54,6 +56,9 @@ public:
     static bool isHidden();
     // Drops the shared button: heartbeat stopped, button off its window.
     static void resetForTesting();
+    // The heartbeat's interval for heartbeats started from now on (nullopt: kHeartbeatSeconds), for
+    // tests of the program on the real clock.
+    static void setHeartbeatIntervalForTesting(std::optional<plat::Duration> interval);
 
     DWOHelperBtn();
     ~DWOHelperBtn() override;

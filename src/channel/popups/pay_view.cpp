@@ -6,6 +6,7 @@
 #include "kit/data_format.h"
 #include "kit/overlay.h"
 #include "platform/dispatch/queue.h"
+#include "platform/dispatch/session.h"
 #include "platform/dispatch/weak_call.h"
 #include "platform/foundation/log.h"
 #include "platform/ui/alert_controller.h"
@@ -59,7 +60,7 @@ std::shared_ptr<KXJHPayView> KXJHPayView::create() {
         plat::kApplicationWillEnterForegroundNotification,
         plat::weakly(weak, &KXJHPayView::applicationWillEnterForeground));
     sheet->signedOutObserver_ = plat::NotificationCenter::defaultCenter().addObserver(
-        kKXJHSignedOutNotification, plat::weakly(weak, &KXJHPayView::closeForSignOut));
+        plat::SignInSession::kEndedNotification, plat::weakly(weak, &KXJHPayView::closeForSignOut));
     return sheet;
 }
 
@@ -191,8 +192,10 @@ void KXJHPayView::applicationWillEnterForeground() {
 void KXJHPayView::presentReturnPrompt() {
     auto window = plat::Application::shared().keyWindow();
     if (!window) return;
+    closeReturnPrompt();
     auto host = std::make_shared<plat::ViewController>();
     window->addSubview(host->view());
+    promptHost_ = host;
     auto alert = plat::AlertController::alertControllerWithTitle(std::string(), std::string("您是否成功支付?"),
                                                                  plat::AlertControllerStyle::Alert);
     std::weak_ptr<KXJHPayView> weak = std::static_pointer_cast<KXJHPayView>(shared_from_this());
@@ -206,6 +209,14 @@ void KXJHPayView::presentReturnPrompt() {
     host->presentViewController(alert, true);
 }
 
+void KXJHPayView::closeReturnPrompt() {
+    auto host = promptHost_.lock();
+    promptHost_.reset();
+    if (!host) return;
+    if (host->presentedViewController()) host->dismissViewControllerAnimated(false);
+    host->view()->removeFromSuperview();
+}
+
 void KXJHPayView::checkOrderWithOrderID(const std::string& orderId) {
     // One check at a time, and none once the order has its answer.
     if (checking_ || reported_) return;
@@ -213,25 +224,27 @@ void KXJHPayView::checkOrderWithOrderID(const std::string& orderId) {
     std::weak_ptr<KXJHPayView> weak = std::static_pointer_cast<KXJHPayView>(shared_from_this());
     plat::Json params = plat::Json::object();
     params["order_id"] = orderId;
+    // The check belongs to the player who ordered: after a sign-out its answer tells no one.
     SKXJHNetworkManager::getWithURL(
         SKXJHChannelSettings::current().serverBaseURL + "/checkorder/index", params,
-        plat::weakly(weak,
-                     [](KXJHPayView& self, const plat::Json& reply) {
-                         self.checking_ = false;
-                         // A body that is not the server's answer says nothing about the order.
-                         if (!reply.is_object() || plat::findKey(reply, "code") == nullptr) {
-                             plat::logWarning("channel", "order check answered without a code");
-                             return;
-                         }
-                         const std::string result = plat::describeAt(reply, "code") == "200" ? "1" : "0";
-                         self.dissmiss();
-                         self.report(result);
-                     }),
-        plat::weakly(weak, [](KXJHPayView& self, const std::optional<std::string>& text) {
+        plat::inSession(plat::weakly(weak,
+                                     [](KXJHPayView& self, const plat::Json& reply) {
+                                         self.checking_ = false;
+                                         // A body that is not the server's answer says nothing about the order.
+                                         if (!reply.is_object() || plat::findKey(reply, "code") == nullptr) {
+                                             plat::logWarning("channel", "order check answered without a code");
+                                             return;
+                                         }
+                                         const std::string result =
+                                             plat::describeAt(reply, "code") == "200" ? "1" : "0";
+                                         self.dissmiss();
+                                         self.report(result);
+                                     })),
+        plat::inSession(plat::weakly(weak, [](KXJHPayView& self, const std::optional<std::string>& text) {
             self.checking_ = false;
             // Unknown outcome: the sheet stays and the next return asks again.
             if (text) KXJHShowErrorToast(*text);
-        }));
+        })));
 }
 
 void KXJHPayView::report(const std::string& result) {
@@ -241,10 +254,11 @@ void KXJHPayView::report(const std::string& result) {
 }
 
 void KXJHPayView::closeForSignOut() {
+    // The core's block is bound to the ended session and tells nothing; the sheet goes with its
+    // question, and the block (with the purchase it holds) goes with the sheet.
     reported_ = true;
-    // The block holds the purchase: letting it go ends the purchase without a result.
-    payBlock_ = nullptr;
     if (wkWebView_ && wkWebView_->webView()) wkWebView_->webView()->stopLoading();
+    closeReturnPrompt();
     dissmiss();
 }
 

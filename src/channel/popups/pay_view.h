@@ -76,8 +76,9 @@ private:
     void loadPayPage(const std::string& payType);
     void presentReturnPrompt();
     void report(const std::string& result);
-    // The player signed out: the sheet goes and reports nothing.
+    // The player signed out: the sheet and its question go, and it reports nothing.
     void closeForSignOut();
+    void closeReturnPrompt();
 
     std::string order_id_;
     std::shared_ptr<plat::Button> coverView_;
@@ -91,6 +92,8 @@ private:
     PayBlock payBlock_;
     plat::NotificationObserver foregroundObserver_;
     plat::NotificationObserver signedOutObserver_;
+    // The "您是否成功支付?" question's host while it is on screen.
+    std::weak_ptr<plat::ViewController> promptHost_;
     bool checking_ = false;
     bool reported_ = false;
 };

@@ -18,11 +18,12 @@ plat::ServiceSlot<Identity> identitySlot{"props identity", {}, plat::StandIn::Re
 plat::ServiceSlot<std::shared_ptr<plat::URLSession>> sessionSlot{
     "props URL session", [] { return plat::URLSession::shared(); }, plat::StandIn::RealDefault};
 
+// Every props request belongs to the signed-in player: its answer after a sign-out acts on nothing.
 KXJHJsonTransport::Call callFor(std::string_view address) {
     return {sessionSlot.get(), KXJHNetworkManager::identityHeaders(),
             KXJHNetworkManager::showsOverlay(address) ? KXJHJsonTransport::Overlay::ShowAndHide
                                                       : KXJHJsonTransport::Overlay::HideAfter,
-            "props"};
+            "props", /*sessionBound=*/true};
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "kit/scaling.h"
 #include "platform/dispatch/clock.h"
 #include "platform/dispatch/queue.h"
+#include "platform/dispatch/session.h"
 #include "platform/dispatch/thread_check.h"
 #include "platform/dispatch/weak_call.h"
 #include "platform/foundation/log.h"
@@ -244,27 +245,33 @@ void KXJHMallWindow::placeOrder(const std::string& menuId, KXJHPropsOrder good, 
     auto ticket = orderGate_->begin();
     if (!ticket) return;  // the last tap's order is not answered yet
     auto role = std::make_shared<KXJSuperRoleModel>(userInfo_ ? *userInfo_ : KXJSuperRoleModel{});
+    // The transport drops an answer of an ended session where it arrives; the hop to the main
+    // queue checks the same session again, where the order is handed over.
+    const auto session = plat::SignInSession::current();
     send(
         *role,
-        [good = std::move(good), role, ended = purchaseEnded(ticket)](const plat::Json& answer) {
+        [good = std::move(good), role, ended = purchaseEnded(ticket), session](const plat::Json& answer) {
             KXJHPropsOrder order = good;
             order.orderId = fnu_safeStringForKeyPath(answer, "order_id");
             order.remark = fnu_safeStringForKeyPath(answer, "remark");
-            chargeWithOrderID(std::move(order), role, ended);
+            chargeWithOrderID(std::move(order), role, ended, session);
         },
-        orderFailed(ticket));
+        orderFailed(ticket, session));
 }
 
-KXJHFailureBlock KXJHMallWindow::orderFailed(std::shared_ptr<KXJHOnceTicket> ticket) {
+KXJHFailureBlock KXJHMallWindow::orderFailed(std::shared_ptr<KXJHOnceTicket> ticket,
+                                             plat::SignInSession::Token session) {
     // Lost or unreadable: the player is told and the entry reloads, so whatever the server did is
-    // on the screen before the next tap can order again.
+    // on the screen before the next tap can order again. Nobody is told once that player has gone
+    // (the ticket's last copy opens the gate as the block goes).
     std::weak_ptr<KXJHMallWindow> weak = weakSelf();
-    return [weak, ticket = std::move(ticket)](const std::optional<std::string>& text) {
-        plat::DispatchQueue::main().asyncUnlessCurrent([weak, ticket, told = KXJHFailureText(text)] {
-            KXJHOverlay::sharedInstance()->showErrorToast(told);
-            if (auto self = weak.lock(); self && !self->closed_) self->refreshData();
-            ticket->end();
-        });
+    return [weak, ticket = std::move(ticket), session](const std::optional<std::string>& text) {
+        plat::DispatchQueue::main().asyncUnlessCurrent(
+            plat::inSession(session, [weak, ticket, told = KXJHFailureText(text)] {
+                KXJHOverlay::sharedInstance()->showErrorToast(told);
+                if (auto self = weak.lock(); self && !self->closed_) self->refreshData();
+                ticket->end();
+            }));
     };
 }
 
@@ -279,10 +286,12 @@ KXJHPurchase::Ended KXJHMallWindow::purchaseEnded(std::shared_ptr<KXJHOnceTicket
 }
 
 void KXJHMallWindow::chargeWithOrderID(KXJHPropsOrder order, const std::shared_ptr<KXJSuperRoleModel>& role,
-                                       KXJHPurchase::Ended ended) {
+                                       KXJHPurchase::Ended ended, plat::SignInSession::Token session) {
     // The answer comes on the transport's queue; the text is built and handed over on the main
-    // queue. A window closed meanwhile still pays what the player bought.
-    plat::DispatchQueue::main().asyncUnlessCurrent([order = std::move(order), role, ended = std::move(ended)] {
-        KXPropsSDK::sharedInstance()->props_order(KXJHPropsOrderText(order, *role), ended);
-    });
+    // queue. A window closed meanwhile still pays what the player bought, but an order answered
+    // after that player signed out goes nowhere: the channel core would pay it under the next one.
+    plat::DispatchQueue::main().asyncUnlessCurrent(
+        plat::inSession(session, [order = std::move(order), role, ended = std::move(ended)] {
+            KXPropsSDK::sharedInstance()->props_order(KXJHPropsOrderText(order, *role), ended);
+        }));
 }

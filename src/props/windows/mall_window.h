@@ -13,6 +13,7 @@
 
 #include "kit/purchase.h"
 #include "kit/role_model.h"
+#include "platform/dispatch/session.h"
 #include "platform/foundation/json.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/ui/button.h"
@@ -144,11 +145,11 @@ private:
     using OrderRequest =
         std::function<void(const KXJSuperRoleModel& role, KXJHJsonBlock answered, KXJHFailureBlock failed)>;
     void placeOrder(const std::string& menuId, KXJHPropsOrder good, const char* noGood, const OrderRequest& send);
-    // Builds the props order text and hands it to the props façade on the main queue.
-    // `ended` hears when the purchase is over.
+    // Builds the props order text and hands it to the props façade on the main queue, while
+    // `session` (the one the order was sent in) lasts. `ended` hears when the purchase is over.
     static void chargeWithOrderID(KXJHPropsOrder order, const std::shared_ptr<KXJSuperRoleModel>& role,
-                                  KXJHPurchase::Ended ended);
-    KXJHFailureBlock orderFailed(std::shared_ptr<KXJHOnceTicket> ticket);
+                                  KXJHPurchase::Ended ended, plat::SignInSession::Token session);
+    KXJHFailureBlock orderFailed(std::shared_ptr<KXJHOnceTicket> ticket, plat::SignInSession::Token session);
     // The window's gate opens when the purchase ends; a lost channel order reloads the entry.
     KXJHPurchase::Ended purchaseEnded(std::shared_ptr<KXJHOnceTicket> ticket);
 

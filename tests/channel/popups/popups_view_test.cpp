@@ -16,6 +16,7 @@
 #include "channel_popup_routes.h"
 #include "kit/overlay.h"
 #include "kit/scaling.h"
+#include "platform/dispatch/session.h"
 #include "platform/net/form_encoding.h"
 #include "platform/net/url_session.h"
 #include "platform/ui/alert_controller.h"
@@ -546,7 +547,7 @@ TEST_F(PaySheetTest, SignOutClosesTheSheetWithoutAResult) {
     plat::net_testing::setUncountedTransfers("/channel/checkorder/index");
     returnAndAnswer("已支付");
     ASSERT_TRUE(sim->waitForHeldAnswers(1, test::kAnswerPatience));
-    plat::NotificationCenter::defaultCenter().post(kKXJHSignedOutNotification);
+    plat::SignInSession::end();
     sim->releaseHeldAnswers();  // the order was paid: the check would say so
     plat::net_testing::countUncountedTransfers();
     ASSERT_TRUE(env.runUntilIdle());
@@ -554,7 +555,11 @@ TEST_F(PaySheetTest, SignOutClosesTheSheetWithoutAResult) {
     EXPECT_FALSE(sheet->superview());
     EXPECT_FALSE(cover->superview());
     EXPECT_TRUE(results.empty());
-    EXPECT_FALSE(sheet->payBlock()) << "the block, and the purchase it holds, are let go";
+    // Gone with its player: a return to the game asks nothing more.
+    plat::Application::shared().enterBackground();
+    plat::Application::shared().enterForeground();
+    env.runUntilIdle();
+    EXPECT_FALSE(ui.findByText("您是否成功支付?"));
 }
 
 }  // namespace
