@@ -14,6 +14,7 @@
 #include "platform/ui/web_view_node.h"
 #include "platform/ui/window.h"
 #include "support/art_fit.h"
+#include "support/item_pictures.h"
 #include "support/legibility.h"
 #include "support/test_paths.h"
 
@@ -110,6 +111,12 @@ std::string ScreenCatalogue::write(const std::string& screenClass, const std::st
         for (const auto& misfit : misfits)
             all += "\n  " + misfit;
         ADD_FAILURE() << picture << ": the art does not fit its frames:" << all;
+    }
+    if (const auto missing = readMissingItemPictures(); !missing.empty()) {
+        std::string all;
+        for (const auto& line : missing)
+            all += "\n  " + line;
+        ADD_FAILURE() << picture << ": items drawn without their pictures:" << all;
     }
     return status ? path : std::string();
 }
