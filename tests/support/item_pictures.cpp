@@ -21,6 +21,8 @@ std::string describeFrame(const plat::Rect& r) {
 void findMissing(const plat::View& v, const plat::Rect& screen, std::string page, std::vector<std::string>& out) {
     if (v.isHidden() || v.alpha() < 0.01) return;
     const std::string cls = v.className();
+    // The coin mall's recommendation tiles show other games' icons, not items.
+    if (cls == "KXVoucherRecommendCell") return;
     if (cls.starts_with("KX")) page = cls;
     if (const auto* image = dynamic_cast<const plat::ImageView*>(&v);
         image && !page.empty() && image->awaitsRemoteImage()) {

@@ -1,8 +1,9 @@
 #pragma once
 // Item and prize tiles drawn with their item's picture. The mall's pages (the views of "KX"
 // classes) show items by their icon address; on a shown screen every such picture on the screen
-// has arrived: none asked for an empty address, none failed, none still on its way. The screen
-// catalogue runs it on every picture it writes.
+// has arrived: none asked for an empty address, none failed, none still on its way. The coin
+// mall's recommendation tiles (other games' icons) are not items. The screen catalogue runs it on
+// every picture it writes.
 #include <string>
 #include <vector>
 

@@ -94,6 +94,11 @@ std::vector<std::string> problemsOf(const Json& state) {
         for (const auto& [id, menu] : menus->items()) {
             if (const Json* total = plat::findKeyPath(menu, "menu_info.total_money")) totals.insert(cents(*total));
         }
+        // The recharge tiers show the player's recharge counted for each.
+        if (const Json* tiers = plat::findKeyPath(*menus, "6.menu_info.list"); tiers != nullptr && tiers->is_array()) {
+            for (const Json& tier : *tiers)
+                totals.insert(cents(tier["total_money"]));
+        }
     }
     if (totals.size() > 1) report("props/menus", std::to_string(totals.size()) + " different recharge totals");
     if (totals.size() == 1) {
@@ -199,6 +204,7 @@ TEST(DemoScenario, TheCheckFindsEachFault) {
         {"a numbered prize", "/props/menus/13/menu_info/items/0/desc", "奖品0"},
         {"an English name", "/props/menus/4/menu_info/list/0/title", "Gold"},
         {"a second recharge total", "/props/menus/6/menu_info/total_money", "100"},
+        {"a recharge tier's own total", "/props/menus/6/menu_info/list/0/total_money", "100"},
         {"a tier reached above the total", "/props/menus/5/menu_info/list/1/is_open", 1},
         {"a voucher balance above the vouchers", "/account/accounts/player01/djq", "20.00"},
         {"a field name for a nickname", "/account/accounts/player01/nickname", "昵称"},

@@ -57,7 +57,7 @@ inline plat::Json billMenu() {
                  {"title", "至尊礼包"},
                  {"pay_money", "648"},
                  {"is_buy", 0},
-                 {"items", {packItem("b1", "元宝", 6480), packItem("b2", "坐骑", 1), packItem("b3", "神兵", 1)}}},
+                 {"items", {packItem("b1", "元宝", 6480), packItem("b2", "坐骑碎片", 50), packItem("b3", "神兵碎片", 50)}}},
                 {{"id", "b328"},
                  {"title", "豪华礼包"},
                  {"pay_money", "328"},
