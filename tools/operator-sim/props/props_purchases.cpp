@@ -10,7 +10,7 @@ const char* idKeyOf(const std::string& menuId) {
     return nullptr;
 }
 
-std::string textOf(const Json& object, const char* key) {
+std::string memberText(const Json& object, const char* key) {
     return object.is_object() ? plat::asString(plat::findKey(object, key)).value_or("") : std::string();
 }
 
@@ -20,7 +20,7 @@ bool channelOrderPaid(const Json& state, const std::string& channelOrder, const 
     const Json* accountOrders = plat::findKeyPath(state, "account.orders");
     if (accountOrders == nullptr || !accountOrders->is_array()) return false;
     for (const Json& paid : *accountOrders) {
-        if (textOf(paid, "extend") == channelOrder && textOf(paid, "status") == "1") return true;
+        if (memberText(paid, "extend") == channelOrder && memberText(paid, "status") == "1") return true;
     }
     return false;
 }
@@ -30,7 +30,7 @@ bool propsOrderPaid(const Json& state, const std::string& orderId) {
     const Json* channelOrders = plat::findKeyPath(state, "channel.orders");
     if (channelOrders == nullptr || !channelOrders->is_object()) return false;
     for (const auto& [id, order] : channelOrders->items()) {
-        if (textOf(order, "game_order_sn") == orderId && channelOrderPaid(state, id, *channelOrders)) return true;
+        if (memberText(order, "game_order_sn") == orderId && channelOrderPaid(state, id, *channelOrders)) return true;
     }
     return false;
 }
@@ -50,9 +50,9 @@ std::set<std::string> paidGoods(const Json& state, const std::string& player, co
     const Json* orders = plat::findKeyPath(state, "props.orders.list");
     if (!isOnceOnlyMenu(menuId) || orders == nullptr || !orders->is_array()) return goods;
     for (const Json& order : *orders) {
-        if (textOf(order, "player") != player || textOf(order, "menu_id") != menuId) continue;
-        const std::string good = textOf(order, "good_id");
-        if (!goods.contains(good) && propsOrderPaid(state, textOf(order, "order_id"))) goods.insert(good);
+        if (memberText(order, "player") != player || memberText(order, "menu_id") != menuId) continue;
+        const std::string good = memberText(order, "good_id");
+        if (!goods.contains(good) && propsOrderPaid(state, memberText(order, "order_id"))) goods.insert(good);
     }
     return goods;
 }
@@ -62,7 +62,7 @@ void markBoughtRows(const std::string& menuId, Json& data, const std::set<std::s
     Json* rows = storedRows(data);
     if (key == nullptr || rows == nullptr || goods.empty()) return;
     for (Json& row : *rows) {
-        if (row.is_object() && goods.contains(textOf(row, key))) row["is_buy"] = 1;
+        if (row.is_object() && goods.contains(memberText(row, key))) row["is_buy"] = 1;
     }
 }
 
@@ -72,7 +72,7 @@ bool alreadyBought(const Json& state, const std::string& player, const std::stri
     const Json* rows = plat::findKeyPath(state, "props.menus." + menuId + ".menu_info.list");
     if (rows != nullptr && rows->is_array()) {
         for (const Json& row : *rows) {
-            if (textOf(row, key) == goodId && plat::asInt64(plat::findKey(row, "is_buy")).value_or(0) == 1) return true;
+            if (memberText(row, key) == goodId && plat::asInt64(plat::findKey(row, "is_buy")).value_or(0) == 1) return true;
         }
     }
     return paidGoods(state, player, menuId).contains(goodId);
