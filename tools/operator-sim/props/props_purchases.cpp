@@ -72,7 +72,8 @@ bool alreadyBought(const Json& state, const std::string& player, const std::stri
     const Json* rows = plat::findKeyPath(state, "props.menus." + menuId + ".menu_info.list");
     if (rows != nullptr && rows->is_array()) {
         for (const Json& row : *rows) {
-            if (memberText(row, key) == goodId && plat::asInt64(plat::findKey(row, "is_buy")).value_or(0) == 1) return true;
+            if (memberText(row, key) == goodId && plat::asInt64(plat::findKey(row, "is_buy")).value_or(0) == 1)
+                return true;
         }
     }
     return paidGoods(state, player, menuId).contains(goodId);
