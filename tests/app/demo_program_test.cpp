@@ -67,11 +67,14 @@ struct Activity {
     const char* portraitTap = nullptr;  // where the portrait page words it otherwise
     // What a claimed row reads once the page has reloaded (the online grid greys its button only).
     const char* claimed = "已领取";
+    // A once-only pack: paid with platform coins, the text of its row, which reads bought after
+    // the reload; none for a purchase the test leaves at the pay sheet.
+    const char* paidRow = nullptr;
 };
 
 constexpr Activity kActivities[] = {
     {"2", "限时礼包", "KXLimiltTimeGiftCell", "KXPorLimiltTimeGiftCell", "超值自选礼包", Action::Buy, "购 买", false,
-     "成长礼包", "/neworder/index"},
+     "成长礼包", "/neworder/index", nullptr, "已领取", "成长礼包"},
     {"3", "白银特权", "KXJHPrivilegeCell", "KXPorPrivilegeCell", "白银一档", Action::Claim, "一键领取", false, nullptr,
      "/getprop/privilege"},
     {"4", "黄金特权", "KXJHPrivilegeCell", "KXPorPrivilegeCell", "¥88购买", Action::Buy, "¥88购买", false, nullptr,
@@ -81,10 +84,10 @@ constexpr Activity kActivities[] = {
     {"6", "累计充值", "KXTotalChargeCell", "KXPorTotalChargeCell", "累计充值满100元可领", Action::Claim, "领 取", false,
      "金币", "/getprop/cumulative"},
     {"7", "等级限购", "KXJHLimitBuyCell", "KXPorJHLimitBuyCell", "30级礼包", Action::Buy, "6元购买", false, nullptr,
-     "/neworder/index"},
+     "/neworder/index", nullptr, "已领取", "30级礼包"},
     {"8", "在线福利", "KXOnlineWelfareCell", "KXPorOnlineWelfareCell", "98元", Action::Claim, "一键领取", false,
      nullptr, "/getprop/online", "一键\n领取", nullptr},
-    {"9", "金币商城", "KXDayWelfareCell", "KXPorDayWelfareCell", "澄屿传说", Action::Exchange,
+    {"9", "澄屿商城", "KXDayWelfareCell", "KXPorDayWelfareCell", "澄屿传说", Action::Exchange,
      "KXDayWelfareCell.shopBtn", true, nullptr, "/shop/exchange"},
     {"10", "节日福利", "KXHolidayWelfareCell", "KXPorHolidayWelfareCell", "新春同庆", Action::Claim, "领 取", false,
      nullptr, "/getprop/holiday"},
@@ -96,7 +99,7 @@ constexpr Activity kActivities[] = {
      false, nullptr, "/getprop/superwelfare"},
     {"14", "赞助特权", "KXSponsorVIPPropsCell", "KXPorSponsorVIPPropsCell", "赞助一", Action::Claim, "一键领取", false,
      nullptr, "/getprop/supportpower"},
-    {"15", "幸运转盘", "KXBugTurnTableCell", "KXPorBugTurnTableCell", "捉虫大作战", Action::Draw,
+    {"15", "捉虫转盘", "KXBugTurnTableCell", "KXPorBugTurnTableCell", "捉虫大作战", Action::Draw,
      "KXBugTurnTableCell.lotteryBtn", true, nullptr, "/getprop/bug"},
     {"18", "大额礼包", "KXJHLargeBillCell", "KXJHPorLargeBillCell", "至尊礼包", Action::Buy, "购买", false, "至尊礼包",
      "/neworder/index"},
@@ -337,6 +340,7 @@ protected:
             first = false;
             expectPageWithContent(menu, menu);
             if (HasFatalFailure()) return;
+            expectNoOrderSinceBought();
             act(activity(menu), window);
             if (HasFatalFailure()) return;
         }
@@ -354,6 +358,8 @@ protected:
         const std::size_t sent = requestsTo({a.request});
         tree();
         const std::size_t claimedBefore = a.action == Action::Claim && a.claimed ? shownCount(a.claimed) : 0;
+        // The page's bought and offered packs, while it shows (the pay sheet hides it).
+        const std::pair<std::size_t, std::size_t> packsBefore{shownCount("已购买"), shownCount(a.tap)};
         if (a.action == Action::Exchange) {
             // The shop tab, then the first gift's exchange and its confirm pop-up.
             ASSERT_TRUE(tapUntilDone(
@@ -382,6 +388,10 @@ protected:
             ASSERT_TRUE(imagesArrived("the pay sheet"));
             picture(step);
             if (HasFatalFailure()) return;
+            if (a.paidRow) {
+                payOnceOnlyPack(a, window, packsBefore);
+                return;
+            }
             ASSERT_TRUE(tapUntilDone(
                 "the pay sheet's back item", [&] { return find("TNBaseVC.back", true); },
                 [&] { return !find("TNNewPayVC.pay", true) && findClass(window); }));
@@ -415,6 +425,38 @@ protected:
         if (a.action == Action::Flop) {
             ASSERT_TRUE(tapBackgroundOf("KXJHThumbCardView"));
         }
+    }
+
+    // Pays the pack on the open pay sheet with platform coins; the window reloads and the pack's row
+    // reads bought (picture <menu>-bought): one more "已购买" and one offer less than `before` (the
+    // page's counts of both). A tap on its button then sends no order: the next page the store
+    // opens is checked for it.
+    void payOnceOnlyPack(const Activity& a, const std::string& window, std::pair<std::size_t, std::size_t> before) {
+        const auto [boughtBefore, offersBefore] = before;
+        const std::string row = "TNNewPayVC.row.平台币支付";
+        ASSERT_TRUE(tapUntilDone(
+            "平台币支付", [&] { return find(row, true); }, [&] { return selected(row); }));
+        // Paid at once from the balance: the sheet closes by itself.
+        ASSERT_TRUE(tapOn("立即支付"));
+        ASSERT_TRUE(waitFor(std::string(a.paidRow) + " reading bought after the reload", [&] {
+            tree();
+            return findClass(window) && !find("TNNewPayVC.pay", true) && shownCount("已购买") > boughtBefore &&
+                   shownCount(a.tap) < offersBefore;
+        }));
+        ASSERT_TRUE(expectOrientation(GetParam()));
+        ASSERT_TRUE(imagesArrived("menu " + std::string(a.menu) + "'s page after the payment"));
+        picture(std::string(a.menu) + "-bought");
+        if (HasFatalFailure()) return;
+        ordersAfterBought_ = requestsTo({a.request});
+        ASSERT_TRUE(
+            tapVisiblePart("已购买 beside " + std::string(a.paidRow), [&] { return inRow("已购买", a.paidRow); }));
+    }
+    // A tap on a bought pack sent nothing: checked once the next page has been asked for and shown,
+    // which the program does after it handled that tap.
+    void expectNoOrderSinceBought() {
+        if (!ordersAfterBought_) return;
+        EXPECT_EQ(requestsTo({"/neworder/index"}), *ordersAfterBought_) << "a bought pack sent an order";
+        ordersAfterBought_.reset();
     }
 
     // A round of the tap game: a tap on the active tier, its start confirmed, the countdown, taps
@@ -482,6 +524,8 @@ protected:
 private:
     // The time-limited offer's closings the road has answered by asking for it again.
     std::size_t unansweredHandled_ = 0;
+    // The orders sent when a bought pack was tapped, until the next page shows.
+    std::optional<std::size_t> ordersAfterBought_;
 };
 
 TEST_P(DemoProgramTest, PopUpsAndTheDiscountWindow) {

@@ -5,20 +5,21 @@
 #include <httplib.h>
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "platform/ui/image_loader.h"
+#include "props_item_icons.h"
 
 namespace test {
 
-// The icon path of an item, one of the simulator's kinds picked by the item's name.
+// The icon path of an item: the simulator's icon of what the item is (a coin for 金币, a gem for
+// 宝石). A fixture that names an item no icon is drawn for fails at once.
 inline std::string itemIcon(const std::string& name) {
-    static const char* const kinds[] = {"coin", "gem", "stone", "potion", "fragment", "token"};
-    std::uint32_t h = 2166136261u;
-    for (unsigned char c : name)
-        h = (h ^ c) * 16777619u;
-    return std::string("/images/items/") + kinds[h % 6] + ".png";
+    const char* kind = opsim::itemIconKind(name);
+    if (kind == nullptr) throw std::invalid_argument("no item icon is drawn for " + name);
+    return opsim::itemIconPath(kind);
 }
 
 class LoopbackPictureFetcher final : public plat::ImageFetcher {

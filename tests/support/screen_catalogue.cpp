@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/foundation/bundle.h"
 #include "platform/render/render.h"
@@ -15,6 +17,7 @@
 #include "platform/ui/window.h"
 #include "support/art_fit.h"
 #include "support/art_twins.h"
+#include "support/item_pictures.h"
 #include "support/legibility.h"
 #include "support/test_paths.h"
 
@@ -29,6 +32,15 @@ ScreenCatalogue::EngineRunner& engineRunner() {
 
 // Every web view shown on the screen pictures its page once the page has loaded, as a player sees
 // it; the node paints that picture.
+// One failure per check and picture, listing every fault the check found on it.
+void reportFaults(const std::string& picture, const char* what, const std::vector<std::string>& faults) {
+    if (faults.empty()) return;
+    std::string all;
+    for (const auto& fault : faults)
+        all += "\n  " + fault;
+    ADD_FAILURE() << picture << what << all;
+}
+
 void pictureShownPages(const std::string& picture) {
     const auto& run = engineRunner();
     if (!run) return;
@@ -100,24 +112,10 @@ std::string ScreenCatalogue::write(const std::string& screenClass, const std::st
                     legible.texts.front().text.c_str());
     for (const auto& text : legible.tolerated)
         std::printf("legibility %s: excepted %s\n", picture.c_str(), text.c_str());
-    if (!legible.faults.empty()) {
-        std::string all;
-        for (const auto& fault : legible.faults)
-            all += "\n  " + fault;
-        ADD_FAILURE() << picture << " is not legible:" << all;
-    }
-    if (const auto misfits = readArtFit(); !misfits.empty()) {
-        std::string all;
-        for (const auto& misfit : misfits)
-            all += "\n  " + misfit;
-        ADD_FAILURE() << picture << ": the art does not fit its frames:" << all;
-    }
-    if (const auto twins = readArtTwins(); !twins.empty()) {
-        std::string all;
-        for (const auto& twin : twins)
-            all += "\n  " + twin;
-        ADD_FAILURE() << picture << ": art that is not its own (list it in the art docs if it is one thing):" << all;
-    }
+    reportFaults(picture, " is not legible:", legible.faults);
+    reportFaults(picture, ": the art does not fit its frames:", readArtFit());
+    reportFaults(picture, ": art that is not its own (list it in the art docs if it is one thing):", readArtTwins());
+    reportFaults(picture, ": items drawn without their pictures:", readMissingItemPictures());
     return status ? path : std::string();
 }
 

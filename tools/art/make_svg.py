@@ -398,7 +398,7 @@ TAB_WORDS = {"reco": "游戏推荐", "shop": "兑换商城"}
 
 # Icons of the items the simulator hands out.
 ITEMS = {"coin": (60, 60), "gem": (60, 60), "stone": (60, 60), "potion": (60, 60), "fragment": (60, 60),
-         "token": (60, 60)}
+         "token": (60, 60), "chest": (60, 60), "ingot": (60, 60)}
 
 # Pictures the simulator serves as the servers' image hosts would (tools/operator-sim/pictures), in
 # pixels: the pay sheet's wallet marks (36 × 36, the sheet's frame), the user centre's badges, game
@@ -929,6 +929,30 @@ def item_icon(s, w, h, kind):
         s.path("M%g %g L%g %g L%g %g L%g %g Z" % (cx + k * 0.06, cy - k * 0.16, cx + k * 0.32, cy - k * 0.04, cx + k * 0.24,
                                                  cy + k * 0.32, cx - k * 0.04, cy + k * 0.18),
                s.grad([(0, "#FFE7A0"), (1, "#E0962A")]), M["gold4"], k * 0.025)
+    elif kind == "chest":  # a wooden chest with gold bands and a lock
+        s.rect(cx - k * 0.34, cy - k * 0.04, k * 0.68, k * 0.34, k * 0.04, s.grad([(0, M["brown0"]), (1, M["brown2"])]),
+               M["brown3"], k * 0.025)
+        s.path("M%g %g L%g %g Q%g %g %g %g L%g %g Q%g %g %g %g Z" % (
+            cx - k * 0.34, cy - k * 0.04, cx - k * 0.34, cy - k * 0.14, cx - k * 0.34, cy - k * 0.32, cx, cy - k * 0.32,
+            cx, cy - k * 0.32, cx + k * 0.34, cy - k * 0.32, cx + k * 0.34, cy - k * 0.14),
+               s.grad([(0, M["brown0"]), (1, M["brown1"])]), M["brown3"], k * 0.025)
+        s.path("M%g %g L%g %g L%g %g" % (cx + k * 0.34, cy - k * 0.14, cx + k * 0.34, cy - k * 0.04, cx - k * 0.34,
+                                         cy - k * 0.04), stroke=M["brown3"], sw=k * 0.025)
+        for dx in (-0.22, 0.22):
+            s.rect(cx + (dx - 0.04) * k, cy - k * 0.3, k * 0.08, k * 0.6, 0, s.grad([(0, M["gold1"]), (1, M["gold3"])]),
+                   M["gold4"], k * 0.015)
+        s.rect(cx - k * 0.07, cy - k * 0.1, k * 0.14, k * 0.16, k * 0.03, s.grad([(0, M["gold1"]), (1, M["gold3"])]),
+               M["gold4"], k * 0.02)
+        s.circle(cx, cy - k * 0.03, k * 0.025, M["brown3"])
+    elif kind == "ingot":  # a gold ingot: a boat-shaped base and a round crown
+        s.circle(cx, cy - k * 0.06, k * 0.17, s.grad([(0, M["gold0"]), (1, M["gold2"])]), M["gold4"], k * 0.025)
+        s.path("M%g %g Q%g %g %g %g L%g %g Q%g %g %g %g L%g %g Q%g %g %g %g Z" % (
+            cx - k * 0.38, cy - k * 0.12, cx - k * 0.3, cy + k * 0.3, cx, cy + k * 0.3, cx, cy + k * 0.3,
+            cx + k * 0.3, cy + k * 0.3, cx + k * 0.38, cy - k * 0.12, cx + k * 0.2, cy + k * 0.02,
+            cx, cy + k * 0.1, cx - k * 0.2, cy + k * 0.02),
+               s.grad([(0, M["gold1"]), (1, M["gold3"])]), M["gold4"], k * 0.025)
+        s.path("M%g %g Q%g %g %g %g" % (cx - k * 0.2, cy + k * 0.16, cx, cy + k * 0.24, cx + k * 0.2, cy + k * 0.16),
+               stroke="#FFFFFF", sw=k * 0.02, extra=' stroke-opacity="0.7"')
     else:  # token
         s.path(star(cx, cy, k * 0.36, k * 0.3, 8), s.grad([(0, "#D9F7FF"), (1, "#4FA4C8")]), "#20607A", k * 0.025)
         s.path(star(cx, cy, k * 0.2, k * 0.09), M["gold1"], M["gold4"], k * 0.02)

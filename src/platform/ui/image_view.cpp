@@ -21,6 +21,7 @@ ImageView::~ImageView() { setContinuousRedraw(this, false); }
 void ImageView::updateContinuousRedraw() { setContinuousRedraw(this, isAnimating()); }
 
 void ImageView::setImage(std::shared_ptr<Image> image) {
+    awaitsRemote_ = false;
     if (image == image_) return;
     image_ = std::move(image);
     if (image_ && image_->frames().size() > 1) animationStart_ = Clock::now();
@@ -81,6 +82,7 @@ void ImageView::setImageWithURL(const std::string& url, std::shared_ptr<Image> p
     cancelImageLoad();
     url_ = url;
     setImage(std::move(placeholder));
+    awaitsRemote_ = true;
     if (url.empty()) {
         if (completion) completion(nullptr, false);
         return;

@@ -43,6 +43,9 @@ public:
                          std::function<void(std::shared_ptr<Image>, bool ok)> completion = {});
     // The address asked for last (empty when the image was set directly).
     const std::string& imageURL() const { return url_; }
+    // Whether the image asked for last is a remote one that has not arrived (an empty address, a
+    // failed load or one still on its way); an image set directly since ends the wait.
+    bool awaitsRemoteImage() const { return awaitsRemote_; }
     void cancelImageLoad();
 
     Size sizeThatFits(Size size) const override;
@@ -61,6 +64,7 @@ private:
     TimePoint animationStart_{};
     std::string url_;
     std::uint64_t loadToken_ = 0;
+    bool awaitsRemote_ = false;
 };
 
 }  // namespace plat

@@ -107,7 +107,7 @@ void KXJHPropsButton::bind(const Items& model, const BindLayout& layout) {
     const double f = layout.factor;
     model_ = model;
     num()->setHidden(false);
-    showIcon(model.icon);
+    showIcon(model.icon, !model.name.empty());
     name()->setText(model.name);
     const double hn = std::ceil(measuredHeight(*name_, layout.nameMeasure)) + layout.nameExtra;
     num_->setText(std::to_string(model.amount));
@@ -117,12 +117,13 @@ void KXJHPropsButton::bind(const Items& model, const BindLayout& layout) {
     num_->setFrame({34 * f - wn, 28 * f, numWidth, layout.numHeight});
 }
 
-void KXJHPropsButton::showIcon(const std::string& address) {
-    // Only web addresses are fetched: an icon text naming a file or another scheme shows nothing.
-    if (plat::ImageLoader::isLoadableAddress(address)) {
-        icon()->setImageWithURL(address);
-    } else {
+void KXJHPropsButton::showIcon(const std::string& address, bool item) {
+    if (!item) {
         icon()->cancelImageLoad();
         icon()->setImage(nullptr);
+        return;
     }
+    // Only web addresses are fetched: an icon text naming a file or another scheme shows nothing.
+    // Either way an item's tile asked for its picture (the catalogue tells one that never comes).
+    icon()->setImageWithURL(plat::ImageLoader::isLoadableAddress(address) ? address : std::string());
 }

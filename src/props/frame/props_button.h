@@ -33,8 +33,8 @@ public:
     std::shared_ptr<plat::ImageView> maskingIcon();
 
 protected:
-    // The icon from a web address; anything else clears it.
-    void showIcon(const std::string& address);
+    // The icon of an item from a web address; anything else, or no item (an empty slot), clears it.
+    void showIcon(const std::string& address, bool item);
 
 private:
     // The shared binding steps; the two layouts differ in these numbers.

@@ -29,6 +29,27 @@ protected:
             o, true);
         return activityModelAs<KXJHPropsModel>(vm_->mDict().at(id));
     }
+    // The demo world's activities (the default scenario).
+    void useDefaultScenarioMenus() {
+        std::ifstream file(std::filesystem::path(test::scenariosDir()) / "default.json");
+        std::stringstream text;
+        text << file.rdbuf();
+        const auto scenario = plat::parseJson(text.str());
+        ASSERT_TRUE(scenario);
+        sim_->withState([&](plat::Json& s) { s["props"]["menus"] = (*scenario)["state"]["props"]["menus"]; });
+    }
+    // The activity's model as the page gets it, for the player `role`.
+    plat::Json served(const std::string& menu, const KXJSuperRoleModel& role) {
+        Outcome o;
+        run(
+            [&](Outcome& out) {
+                vm_->loadMenuDataWithDic(
+                    {{"menu_id", menu}, {"role_id", *role.superrole_id}, {"server_id", "s1"}},
+                    [&out](auto*) { out.record("success", nullptr); }, fail(out));
+            },
+            o, true);
+        return activityModelToJson(vm_->mDict().at(menu));
+    }
     KXJSuperRoleModel r = role();
 };
 
@@ -54,27 +75,11 @@ TEST_F(ActivitiesSimTest, DailyGiftAndClaimsAreTakenOnce) {
 // the rows the claim names, in the field the page reads, for the player who claimed only. Rows of
 // the demo world (the default scenario).
 TEST_F(ActivitiesSimTest, ClaimedRowsReadClaimedOnReloadForThatPlayerOnly) {
-    std::ifstream file(std::filesystem::path(test::scenariosDir()) / "default.json");
-    std::stringstream text;
-    text << file.rdbuf();
-    const auto scenario = plat::parseJson(text.str());
-    ASSERT_TRUE(scenario);
-    sim_->withState([&](plat::Json& s) { s["props"]["menus"] = (*scenario)["state"]["props"]["menus"]; });
+    useDefaultScenarioMenus();
+    if (HasFatalFailure()) return;
 
     KXJSuperRoleModel other = r;
     other.superrole_id = "sr2";
-    // The activity's model as the page gets it, for the player `role`.
-    auto served = [&](const std::string& menu, const KXJSuperRoleModel& role) {
-        Outcome o;
-        run(
-            [&](Outcome& out) {
-                vm_->loadMenuDataWithDic(
-                    {{"menu_id", menu}, {"role_id", *role.superrole_id}, {"server_id", "s1"}},
-                    [&out](auto*) { out.record("success", nullptr); }, fail(out));
-            },
-            o, true);
-        return activityModelToJson(vm_->mDict().at(menu));
-    };
     // Whether the claim was taken (a refused one calls no block).
     auto claim = [&](const std::string& menu, const char* path, const std::string& good, const std::string& remark,
                      const KXJSuperRoleModel& role, bool expectTaken) {
@@ -105,12 +110,12 @@ TEST_F(ActivitiesSimTest, ClaimedRowsReadClaimedOnReloadForThatPlayerOnly) {
         {"5", "/getprop/privilege5", "51", "51", {"/menu_info/list/0/is_get"}},
         {"6", "/getprop/cumulative", "611", "61", {"/menu_info/list/0/list/0/is_get"}},
         // Every reached reward of the row, the unreached ones not.
+        {"8", "/getprop/online", "81", "81", {"/menu_info/list/0/pay_rules/0/is_get"}},
         {"8",
          "/getprop/online",
-         "81",
-         "81",
-         {"/menu_info/list/0/pay_rules/0/is_get", "/menu_info/list/0/pay_rules/2/is_get"}},
-        {"8", "/getprop/online", "83", "83", {"/menu_info/list/2/pay_rules/0/is_get"}},
+         "83",
+         "83",
+         {"/menu_info/list/2/pay_rules/0/is_get", "/menu_info/list/2/pay_rules/1/is_get"}},
         {"10", "/getprop/holiday", "1001", "101", {"/menu_info/list/prop_list/0/is_get"}},
         {"11", "/getprop/infinite", "1101", "1101", {"/menu_info/list/0/prop_get"}},
         {"14", "/getprop/supportpower", "1401", "1401", {"/menu_info/list/0/prop_get"}},
@@ -138,6 +143,108 @@ TEST_F(ActivitiesSimTest, ClaimedRowsReadClaimedOnReloadForThatPlayerOnly) {
         EXPECT_TRUE(claim(c.menu, c.path, c.good, c.remark, other, true));
         EXPECT_EQ(served(c.menu, other), expected);
     }
+}
+
+// The demo world's countdowns are moments: asked again some seconds later on the simulator's clock,
+// a menu answers exactly that much less.
+TEST_F(ActivitiesSimTest, CountdownsRunDownOnTheSimulatorsClock) {
+    useDefaultScenarioMenus();
+    if (HasFatalFailure()) return;
+    const struct {
+        const char* menu;
+        const char* at;
+    } times[] = {
+        {"2", "/menu_info/refresh_time"},         // text
+        {"4", "/menu_info/list/0/refresh_time"},  // privilege tier
+        {"6", "/menu_info/list/1/refresh_time"},  // recharge tier
+        {"7", "/menu_info/list/0/lost_time"},     // level-limited pack
+        {"11", "/menu_info/list/1/free_times"},   // cabinet's free activation
+        {"14", "/menu_info/list/1/free_times"},   // sponsor's
+    };
+    auto seconds = [](const plat::Json& value) {
+        return value.is_string() ? std::stoll(value.get<std::string>()) : value.get<std::int64_t>();
+    };
+    std::vector<std::int64_t> first;
+    for (const auto& t : times)
+        first.push_back(seconds(served(t.menu, r).at(plat::Json::json_pointer(t.at))));
+    ASSERT_TRUE(env.advance(plat::seconds(7)));
+    for (std::size_t i = 0; i < std::size(times); ++i) {
+        SCOPED_TRACE(std::string(times[i].menu) + times[i].at);
+        EXPECT_GT(first[i], 7);
+        EXPECT_EQ(seconds(served(times[i].menu, r).at(plat::Json::json_pointer(times[i].at))), first[i] - 7);
+    }
+}
+
+// A once-only good the player paid for reads bought on the next load, for that player only, and a
+// new order of it is refused for that player (told by the layer), as is one of a good the demo world
+// has bought already. An order not paid (the sheet left, or not yet settled) changes nothing.
+TEST_F(ActivitiesSimTest, PaidOnceOnlyGoodsReadBoughtForThatPlayerOnly) {
+    useDefaultScenarioMenus();
+    if (HasFatalFailure()) return;
+    KXJSuperRoleModel other = r;
+    other.superrole_id = "sr2";
+    auto order = [&](const std::string& menu, const std::string& good, const KXJSuperRoleModel& role,
+                     bool expectAnswer) {
+        RPList tier;
+        tier.ID = good;
+        const bool mall = menu == "11" || menu == "14";
+        return send(
+            [&](Outcome& o) {
+                if (mall) {
+                    vm_->postInfiniteOrderMenuID(menu, tier, role, json(o), fail(o));
+                } else {
+                    vm_->commonChargeWithMenuID(menu, good, good, role, json(o), fail(o));
+                }
+            },
+            expectAnswer);
+    };
+    const struct {
+        const char* menu;
+        const char* good;
+        const char* row;
+        bool channelSheet;  // paid on the channel's own sheet, else by the account's pay sheet
+    } cases[] = {
+        {"7", "lv30", "/menu_info/list/0/is_buy", false},
+        {"2", "tl1", "/menu_info/list/0/is_buy", false},
+        {"4", "41", "/menu_info/list/0/is_buy", true},
+        {"14", "1402", "/menu_info/list/1/is_buy", false},
+    };
+    int channelOrders = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.menu) + " " + c.good);
+        const plat::Json before = served(c.menu, r), otherBefore = served(c.menu, other);
+        ASSERT_EQ(before.at(plat::Json::json_pointer(c.row)), 0);
+        const std::string orderId = order(c.menu, c.good, r, true)->value["order_id"];
+        ASSERT_FALSE(orderId.empty());
+        // The channel order made for it and the pay sheet's order, still unpaid.
+        const std::string channelOrder = "CO" + std::to_string(++channelOrders);
+        sim_->withState([&](plat::Json& s) {
+            s["channel"]["orders"][channelOrder] = {{"game_order_sn", orderId}, {"paid", false}};
+            if (!c.channelSheet)
+                s["account"]["orders"].push_back(
+                    {{"id", "D" + channelOrder}, {"status", "0"}, {"extend", channelOrder}});
+        });
+        EXPECT_EQ(served(c.menu, r), before) << "an unpaid order reads bought";
+        sim_->withState([&](plat::Json& s) {
+            if (c.channelSheet) {
+                s["channel"]["orders"][channelOrder]["paid"] = true;
+            } else {
+                s["account"]["orders"].back()["status"] = "1";
+            }
+        });
+        plat::Json expected = before;
+        expected[plat::Json::json_pointer(c.row)] = 1;
+        EXPECT_EQ(served(c.menu, r), expected);
+        EXPECT_EQ(served(c.menu, other), otherBefore) << "another player's data changed";
+        overlay_->clear();
+        EXPECT_EQ(order(c.menu, c.good, r, false)->calls, 0);
+        EXPECT_EQ(overlay_->toasts(), std::vector<std::string>{"已购买"});
+        EXPECT_EQ(order(c.menu, c.good, other, true)->block, "success");
+    }
+    // Bought in the demo world's own data.
+    overlay_->clear();
+    EXPECT_EQ(order("18", "b328", other, false)->calls, 0);
+    EXPECT_EQ(overlay_->toasts(), std::vector<std::string>{"已购买"});
 }
 
 TEST_F(ActivitiesSimTest, DrawsRunOutAndRulesAddDraws) {

@@ -23,11 +23,14 @@ Json pageOrder(const Json& params, Json& account, const PageOrderKeys& keys, con
     if (findAccountUser(account, user) == nullptr) return {{keys.status, 0}, {keys.message, "账号不存在"}};
     if (!money || !real || *real > *money || *money == 0) return {{keys.status, 0}, {keys.message, "金额错误"}};
     if (*real == 0) {
-        addAccountOrder(account, user, keys.way, 0, true, textParam(params, "x"))["payType"] = textParam(params, "z");
+        Json& settled = addAccountOrder(account, user, keys.way, 0, true, textParam(params, "x"));
+        settled["payType"] = textParam(params, "z");
+        settled["extend"] = textParam(params, "n");
         return {{keys.status, 11}, {keys.message, "无需支付"}};
     }
     Json& order = addAccountOrder(account, user, keys.way, *real, false, textParam(params, "x"));
     order["payType"] = textParam(params, "z");
+    order["extend"] = textParam(params, "n");
     const std::string id = order["id"];
     const std::string payload = keys.orderString
                                     ? "app_id=2021000000000000&biz_content={\"out_trade_no\":\"" + id +
@@ -64,7 +67,8 @@ Json balanceOrder(const Json& params, Json& account, const char* balanceKey, con
             return {{"z", -5}, {"c", std::string(balanceKey) == "djq" ? "代金券余额不足" : "星币余额不足"}};
         (*user)[balanceKey] = accountYuan(have - *real);
     }
-    const Json& order = addAccountOrder(account, name, way, *real, true, "");
+    Json& order = addAccountOrder(account, name, way, *real, true, "");
+    order["extend"] = textParam(params, "y");
     return {{"z", 1}, {"c", "支付成功"}, {"b", order["id"]}};
 }
 

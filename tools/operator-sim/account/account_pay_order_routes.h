@@ -1,7 +1,8 @@
 #pragma once
 // The pay sheet's order endpoints and checkout pages on the account operator. Orders live in
 // state["account"]["orders"] ({"id", "user", "way", "amount", "status" "0"/"1", "cpOrder", "time",
-// and here "payType", "polls", "referer"}).
+// and here "payType", "polls", "referer", and "extend": the game's pass-through, the channel order
+// the props server settles its own order by}).
 //
 // "H5pay/pay" (z pay type, b payable, c user, x order number; answers z/b/c), "wxh5/h5pay" and
 // "Wxh5other/h5pay" (answers code/msg/data): a payable of 0 settles the order at once and answers

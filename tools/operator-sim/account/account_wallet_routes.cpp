@@ -68,12 +68,32 @@ const Voucher* voucherById(const std::string& cid) {
     return nullptr;
 }
 
-// Vouchers the player owns apart from claims here, and their spent or expired ones.
-Json ownedVouchers(const std::string& user, const Json& claims, bool usable) {
+// A voucher of the pay sheet's list (state["account"]["coupons"][user]) as my vouchers list it.
+Json ownVoucherRow(const Json& v) {
+    const std::string time = plat::stringAt(v, "av_time").value_or("");
+    std::string end = time.size() >= 10 ? time.substr(time.size() - 10) : time;
+    std::replace(end.begin(), end.end(), '.', '-');
+    return {{"gamename", plat::describeAt(v, "gamename")},
+            {"time", time},
+            {"cid", plat::describeAt(v, "cid")},
+            {"coupon_money", plat::describeAt(v, "coupon_money")},
+            {"pay_money", plat::describeAt(v, "pay_money")},
+            {"is_get", "1"},
+            {"end_time", end}};
+}
+
+// Vouchers the player owns apart from claims here, and their spent or expired ones. A player the
+// scenario gives vouchers (the ones the pay sheet offers) owns those.
+Json ownedVouchers(const std::string& user, const Json& claims, bool usable, const Json* own) {
     Json rows = Json::array();
     if (usable) {
         for (const auto& v : kVouchers) {
             if (claims.contains(std::to_string(v.cid))) rows.push_back(voucherRow(v, true));
+        }
+        if (own != nullptr && own->is_array()) {
+            for (const Json& v : *own)
+                rows.push_back(ownVoucherRow(v));
+            return rows;
         }
         const std::uint32_t s = seedOf(user, "owned");
         const int extra = 3 + static_cast<int>(s % 5);
@@ -253,8 +273,10 @@ void installAccountWalletRoutes(OperatorSim& sim) {
     post("Sdkhome/mycoupon", plainAccountRoute([](const Json& params, Json& account) -> Json {
              const std::string user = textOf(params, "username");
              const bool usable = textOf(params, "status") != "0";
-             return paged(ownedVouchers(user, branch(account, "couponClaims", user), usable), params,
-                          kMyCouponsPerPage);
+             // Read after the claims' branch is made: adding it may move the account's members.
+             const Json claims = branch(account, "couponClaims", user);
+             const Json* own = plat::findKey(plat::objectAt(account, "coupons"), user);
+             return paged(ownedVouchers(user, claims, usable, own), params, kMyCouponsPerPage);
          }));
 
     post("Sdkhome/bookinglist", plainAccountRoute([host](const Json& params, Json&) -> Json {

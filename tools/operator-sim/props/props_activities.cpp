@@ -9,7 +9,9 @@
 #include "operator_sim_helpers.h"
 #include "props_cabinet_routes.h"
 #include "props_claim_marks.h"
+#include "props_purchases.h"
 #include "props_server.h"
+#include "props_times.h"
 
 namespace opsim {
 namespace {
@@ -248,6 +250,9 @@ void installMenus(OperatorSim& sim) {
         if (data == nullptr) return codedReply(201, "活动未开启");
         Json copy = *data;
         addCounters(menuId, copy, request, state);
+        // What this player paid for reads bought; countdowns read what is left of them now.
+        markBoughtRows(menuId, copy, paidGoods(state, player(request), menuId));
+        answerTimes(copy, propsClockStart(state), propsClockMilliseconds());
         return codedReply(200, "success", std::move(copy));
     });
 }
@@ -439,6 +444,10 @@ void installOrders(OperatorSim& sim) {
         if (menuId.empty() || param(request, "good_id").empty()) return badParams();
         Json& orders = section(state, "orders");
         if (contains(list(orders, "closed"), menuId)) return codedReply(403, "活动已结束");
+        // A once-only good is sold once to each player.
+        if (alreadyBought(state, player(request), menuId, param(request, "good_id"))) {
+            return codedReply(403, "已购买");
+        }
         const std::int64_t next = number(orders, "next", 1);
         orders["next"] = next + 1;
         const std::string orderId = "P" + std::to_string(100000 + next);

@@ -24,10 +24,13 @@
 //             "milestones": [<KXJHShopCoinModel fields> x4],
 //             "gifts": [{"id", "title", "contents", "coins", "items"}], "exchanged": ["<gift id>"]},
 //    "orders": {"next": 1, "closed": ["<menu_id>"], "list": [{"order_id", "menu_id", "good_id", "remark", "player"}]},
+//                                               // a paid once-only good reads bought for its player
+//                                               // and is not sold to them again (props_purchases.h)
 //    "flop": {"tokens": {"1": 3, "2": 1}, "outcomes": [true, false], "turn": 0, "prizes": [<item>],
 //             "free": {"<online minutes>": <platinum tokens>}, "freeTaken": ["<player>|<minutes>"]},
 //    "tap": {"claimable": 3, "chances": 0, "running": false, "maxTaps": 1000, "lastTaps": 0,
 //            "multiplier": "2"}}                // the end's "msg" (any value, as text)
+// Times written {"at": ...} go out as what is left of them (props_times.h).
 // <item> is a prop item record: {"amount", "desc", "mid", "bind", "type", "name", "icon"}.
 // Draws take "remarks" "1" or "5"; an empty prize pool answers "200" with an empty "list".
 // Flops answer "200" with "data"."list" on a win and "300" on a loss. "/infinitebrush/getall"

@@ -100,7 +100,7 @@ void KXJHFixButton::setModel(std::shared_ptr<Fixed_Gift> model) {
     maskingIcon()->setHidden(true);
     num()->setHidden(false);
     const KXJHStatefulItem shown = gift_ ? *gift_ : KXJHStatefulItem{};
-    showIcon(shown.icon);
+    showIcon(shown.icon, gift_ != nullptr && !shown.name.empty());
     name()->setText(shown.name);
     num()->setText(std::to_string(shown.amount));
     const double f = scaling::currentScale();

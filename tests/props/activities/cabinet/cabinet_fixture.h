@@ -26,14 +26,14 @@ inline plat::Json cabinetMenu() {
          "free_items": [{"name": "金币", "amount": 1000, "icon": "/images/items/coin.png"}, {"name": "强化石", "amount": 10, "icon": "/images/items/stone.png"}],
          "items": [{"name": "经验丹", "amount": 5, "icon": "/images/items/potion.png"}, {"name": "体力丹", "amount": 2, "icon": "/images/items/potion.png"},
                    {"name": "铜钱", "amount": 888, "icon": "/images/items/coin.png"}]},
-        {"id": "1102", "title": "白银柜", "rule_content": "白银柜说明", "money": "30", "prop_img": "",
+        {"id": "1102", "title": "白银柜", "rule_content": "激活即得元宝，之后每日可领资源", "money": "30", "prop_img": "",
          "is_open": 0, "is_buy": 0, "prop_get": 0, "free_times": 90061,
          "free_items": [{"name": "元宝", "amount": 30, "icon": "/images/items/gem.png"}, {"name": "坐骑碎片", "amount": 3, "icon": "/images/items/fragment.png"},
                         {"name": "神兵碎片", "amount": 1, "icon": "/images/items/fragment.png"}],
          "items": [{"name": "元宝", "amount": 10, "icon": "/images/items/gem.png"}]},
-        {"id": "1103", "title": "黄金柜", "rule_content": "黄金柜说明", "money": "68", "prop_img": "",
+        {"id": "1103", "title": "黄金柜", "rule_content": "激活即得宝石，之后每日可领招募令", "money": "68", "prop_img": "",
          "is_open": 0, "is_buy": 1, "prop_get": 1, "free_times": 0, "free_items": [], "items": []},
-        {"id": "1104", "title": "钻石柜", "rule_content": "钻石柜说明", "money": "98", "prop_img": "",
+        {"id": "1104", "title": "钻石柜", "rule_content": "激活即得钻石，之后每日可领坐骑碎片", "money": "98", "prop_img": "",
          "is_open": 0, "is_buy": 0, "prop_get": 0, "free_times": 120,
          "free_items": [], "items": [{"name": "钻石", "amount": 1, "icon": "/images/items/gem.png"}]}]}
     })");
@@ -41,21 +41,21 @@ inline plat::Json cabinetMenu() {
 
 inline plat::Json sponsorMenu() {
     return plat::Json::parse(R"({
-        "id": "14", "title": "赞助特权", "menu_id": "14", "rule_1": "赞助说明", "rule_2": "赞助特权每日领取",
+        "id": "14", "title": "赞助特权", "menu_id": "14", "rule_1": "激活赞助档位，每日领取奖励", "rule_2": "赞助特权每日领取",
         "day_gift_get": 0, "menu_info": {"list": [
-        {"id": "1401", "title": "赞助一", "rule_content": "赞助一说明", "money": "6", "prop_img": "",
+        {"id": "1401", "title": "赞助一", "rule_content": "激活即得金币，之后每日可领经验丹", "money": "6", "prop_img": "",
          "is_open": 1, "is_buy": 0, "prop_get": 0, "free_times": 0,
          "free_items": [{"name": "金币", "amount": 1, "icon": "/images/items/coin.png"}, {"name": "强化石", "amount": 2, "icon": "/images/items/stone.png"}],
          "items": [{"name": "经验丹", "amount": 5, "icon": "/images/items/potion.png"}]},
-        {"id": "1402", "title": "赞助二", "rule_content": "赞助二说明", "money": "30", "prop_img": "",
+        {"id": "1402", "title": "赞助二", "rule_content": "激活后每日可领元宝", "money": "30", "prop_img": "",
          "is_open": 0, "is_buy": 0, "prop_get": 0, "free_times": 3600,
          "free_items": [], "items": [{"name": "元宝", "amount": 10, "icon": "/images/items/gem.png"}]},
-        {"id": "1403", "title": "赞助三", "rule_content": "赞助三说明", "money": "68", "prop_img": "",
+        {"id": "1403", "title": "赞助三", "rule_content": "激活即得宝石，之后每日可领坐骑碎片", "money": "68", "prop_img": "",
          "is_open": 0, "is_buy": 1, "prop_get": 1, "free_times": 0, "free_items": [], "items": []},
-        {"id": "1404", "title": "赞助四", "rule_content": "赞助四说明", "money": "98", "prop_img": "",
+        {"id": "1404", "title": "赞助四", "rule_content": "激活即得钻石，之后每日可领招募令", "money": "98", "prop_img": "",
          "is_open": 0, "is_buy": 0, "prop_get": 0, "free_times": 0,
          "free_items": [{"name": "钻石", "amount": 1, "icon": "/images/items/gem.png"}], "items": []},
-        {"id": "1405", "title": "赞助五", "rule_content": "赞助五说明", "money": "198", "prop_img": "",
+        {"id": "1405", "title": "赞助五", "rule_content": "激活即得至尊宝箱，之后每日可领元宝", "money": "198", "prop_img": "",
          "is_open": 0, "is_buy": 1, "prop_get": 0, "free_times": 0, "free_items": [], "items": []}]}
     })");
 }

@@ -312,7 +312,7 @@ TEST_F(CabinetPages, ACabinetListThatShrinksUnderTheSelectionSelectsTheFirstItem
         EXPECT_EQ(shown(*state->tierButtons->stateBtn), "30元激活");
         if (form == Form::PorMall) {
             auto p = page<KXPorResourceCabinetCell>();
-            EXPECT_EQ(p->bottomTips()->text(), "白银柜说明");
+            EXPECT_EQ(p->bottomTips()->text(), "激活即得元宝，之后每日可领资源");
             EXPECT_EQ(KXPorResourceCabinetCell::tiles(*p->getnowScrollView).size(), 3u);
             EXPECT_DOUBLE_EQ(p->getnowScrollView->contentSize().height, p->s(130)) << "a full row leaves a row of room";
         }
@@ -344,7 +344,7 @@ TEST_F(CabinetPages, EndedAndRecoveredListsShowTheNoticeOrTheTiers) {
         openFresh(form, "14");
         if (form == Form::Mall) {
             auto p = page<KXSponsorVIPPropsCell>();
-            EXPECT_EQ(p->topTipLabel()->text(), "赞助说明");
+            EXPECT_EQ(p->topTipLabel()->text(), "激活赞助档位，每日领取奖励");
             EXPECT_EQ(p->ruleContent->text(), "赞助特权每日领取");
             for (const auto& v : p->welfarecellArray)
                 EXPECT_FALSE(v->isHidden());

@@ -20,7 +20,7 @@ protected:
         sim_->withState([](opsim::Json& state) {
             for (const char* id : {"11", "14"}) {
                 for (auto& item : state["props"]["menus"][id]["menu_info"]["list"])
-                    item["prop_img"] = test::itemIcon(item["title"].get<std::string>());
+                    item["prop_img"] = test::itemIcon("宝箱");
             }
         });
     }

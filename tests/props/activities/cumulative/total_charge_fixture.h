@@ -19,15 +19,15 @@ inline plat::Json cumulativeMenu() {
         "rule_2": "", "day_gift_get": 0, "menu_info": {"total_money": "300", "list": [
         {"id": "61", "title": "第一档", "content": "累计充值满100元可领", "total_money": "100", "refresh_time": 3661, "list": [
            {"full_id": "611", "title": "奖励一", "total_money": "100", "is_open": 1, "is_get": 0, "items": [
-              {"name": "金币", "amount": 1000, "desc": "可在商城使用", "icon": ""},
-              {"name": "强化石", "amount": 10, "desc": "强化装备", "icon": ""},
-              {"name": "经验药水", "amount": 5, "desc": "获得经验", "icon": ""}]},
+              {"name": "金币", "amount": 1000, "desc": "可在商城使用", "icon": "/images/items/coin.png"},
+              {"name": "强化石", "amount": 10, "desc": "强化装备", "icon": "/images/items/stone.png"},
+              {"name": "经验药水", "amount": 5, "desc": "获得经验", "icon": "/images/items/potion.png"}]},
            {"full_id": "612", "title": "奖励二", "total_money": "200", "is_open": 1, "is_get": 1, "items": []},
            {"full_id": "613", "title": "奖励三", "total_money": "300", "is_open": 0, "is_get": 0, "items": [
-              {"name": "坐骑碎片", "amount": 3, "desc": "合成坐骑", "icon": ""}]}]},
+              {"name": "坐骑碎片", "amount": 3, "desc": "合成坐骑", "icon": "/images/items/fragment.png"}]}]},
         {"id": "62", "title": "第二档", "content": "累计充值满500元可领", "total_money": "500", "refresh_time": 100, "list": [
            {"full_id": "621", "title": "奖励四", "total_money": "500", "is_open": 1, "is_get": 0, "items": [
-              {"name": "元宝", "amount": 88, "desc": "充值货币", "icon": ""}]}]},
+              {"name": "元宝", "amount": 88, "desc": "充值货币", "icon": "/images/items/ingot.png"}]}]},
         {"id": "63", "title": "第三档", "content": "累计充值满1000元可领", "total_money": "1000", "refresh_time": 0, "list": [
            {"full_id": "631", "title": "奖励五", "total_money": "1000", "is_open": 0, "is_get": 0, "items": []}]}]}
     })");

@@ -15,17 +15,23 @@ protected:
     void SetUp() override {
         LuckyCardTest::SetUp();
         catalogue_ = true;
-        // Prizes with pictures, as a real server names them.
+        // Prizes a real server gives, with their pictures.
         sim_->withState([](opsim::Json& state) {
+            auto name = [](opsim::Json& item, const char* as) {
+                item["name"] = as;
+                item["icon"] = test::itemIcon(as);
+            };
             auto& config = state["props"]["menus"]["19"]["menu_info"]["config"];
-            for (const char* list : {"bj_items", "zz_items"}) {
-                for (auto& item : config[list])
-                    item["icon"] = test::itemIcon(item["name"].get<std::string>());
-            }
-            for (const char* curr : {"bj_items_curr", "zz_items_curr"})
-                config[curr]["icon"] = test::itemIcon(config[curr]["name"].get<std::string>());
-            for (auto& prize : state["props"]["flop"]["prizes"])
-                prize["icon"] = test::itemIcon(prize["name"].get<std::string>());
+            const char* const platinum[] = {"金币", "强化石", "经验药水", "坐骑碎片", "宝石"};
+            for (std::size_t i = 0; i < config["bj_items"].size(); ++i)
+                name(config["bj_items"][i], platinum[i % std::size(platinum)]);
+            for (auto& item : config["zz_items"])
+                name(item, "元宝");
+            name(config["bj_items_curr"], "至尊宝箱");
+            name(config["zz_items_curr"], "元宝");
+            const char* const flops[] = {"宝石", "金币"};
+            for (std::size_t i = 0; i < state["props"]["flop"]["prizes"].size(); ++i)
+                name(state["props"]["flop"]["prizes"][i], flops[i % std::size(flops)]);
         });
     }
     void expectInside(const plat::View& view) {

@@ -28,11 +28,11 @@ inline plat::Json privilegeMenus() {
                  {"name": "至尊宝箱", "amount": 1, "desc": "开出稀有道具", "icon": "/images/items/token.png"}]}]}},
         "4": {"id": "4", "title": "黄金特权", "menu_id": "4", "rule_1": "购买档位立即领取", "rule_2": "档位到期后刷新。",
               "day_gift_get": 1, "menu_info": {"total_money": "30", "list": [
-              {"id": "41", "title": "Gold", "total_money": "88", "is_open": 0, "is_buy": 0, "is_get": 0, "refresh_time": 3661, "items": [
+              {"id": "41", "title": "黄金一档", "total_money": "88", "is_open": 0, "is_buy": 0, "is_get": 0, "refresh_time": 3661, "items": [
                  {"name": "体力", "amount": 50, "desc": "恢复体力", "icon": "/images/items/potion.png"}]},
-              {"id": "42", "title": "Gold", "total_money": "198", "is_open": 0, "is_buy": 1, "is_get": 0, "refresh_time": 45, "items": [
+              {"id": "42", "title": "黄金二档", "total_money": "198", "is_open": 0, "is_buy": 1, "is_get": 0, "refresh_time": 45, "items": [
                  {"name": "铜钱", "amount": 9999, "desc": "通用货币", "icon": "/images/items/coin.png"}]},
-              {"id": "43", "title": "Gold", "total_money": "328", "is_open": 1, "is_buy": 1, "is_get": 0, "items": []}]}},
+              {"id": "43", "title": "黄金三档", "total_money": "328", "is_open": 1, "is_buy": 1, "is_get": 0, "items": []}]}},
         "5": {"id": "5", "title": "钻石特权", "menu_id": "5", "rule_1": "累计充值领取", "rule_2": "活动期间有效。",
               "day_gift_get": 0, "menu_info": {"total_money": "0", "list": [
               {"id": "51", "title": "钻石一档", "total_money": "1000", "is_open": 0, "is_get": 0, "items": [

@@ -193,7 +193,7 @@ TEST_F(PrivilegePages, TierCountdownsTickOnTheVirtualClockAndRefreshWhenTheyEnd)
         auto label = [&] { return landscape ? landscapePage()->countLabel : portraitPage()->countLabel; };
         auto keys = KXJHCountdown::shareInstance().timerDictionary();
         std::sort(keys.begin(), keys.end());
-        EXPECT_EQ(keys, (std::vector<std::string>{"4-Gold41", "4-Gold42"})) << "both counting tiers";
+        EXPECT_EQ(keys, (std::vector<std::string>{"4-黄金一档41", "4-黄金二档42"})) << "both counting tiers";
         EXPECT_EQ(shown(*label()), "倒计时：1时1分");
         ASSERT_TRUE(env.advance(plat::seconds(62)));
         EXPECT_EQ(shown(*label()), "倒计时：1时");

@@ -46,24 +46,25 @@ inline plat::Json levelMenu() {
 }
 
 inline plat::Json billMenu() {
-    return {{"id", "18"},
-            {"title", "大额礼包"},
-            {"menu_id", "18"},
-            {"rule_1", "大额礼包每日限购"},
-            {"rule_2", "购买后道具通过邮件发放。"},
-            {"day_gift_get", 1},
-            {"menu_info",
-             {{"list",
-               {{{"id", "b648"},
-                 {"title", "至尊礼包"},
-                 {"pay_money", "648"},
-                 {"is_buy", 0},
-                 {"items", {packItem("b1", "元宝", 6480), packItem("b2", "坐骑", 1), packItem("b3", "神兵", 1)}}},
-                {{"id", "b328"},
-                 {"title", "豪华礼包"},
-                 {"pay_money", "328"},
-                 {"is_buy", 1},
-                 {"items", {packItem("b4", "元宝", 3280)}}}}}}}};
+    return {
+        {"id", "18"},
+        {"title", "大额礼包"},
+        {"menu_id", "18"},
+        {"rule_1", "大额礼包每日限购"},
+        {"rule_2", "购买后道具通过邮件发放。"},
+        {"day_gift_get", 1},
+        {"menu_info",
+         {{"list",
+           {{{"id", "b648"},
+             {"title", "至尊礼包"},
+             {"pay_money", "648"},
+             {"is_buy", 0},
+             {"items", {packItem("b1", "元宝", 6480), packItem("b2", "坐骑碎片", 50), packItem("b3", "神兵碎片", 50)}}},
+            {{"id", "b328"},
+             {"title", "豪华礼包"},
+             {"pay_money", "328"},
+             {"is_buy", 1},
+             {"items", {packItem("b4", "元宝", 3280)}}}}}}}};
 }
 
 class PackListTest : public windows_test::WindowsTest {

@@ -21,7 +21,7 @@ protected:
         KXJHRegisterBugTurntablePages();
         sim_->withState([](opsim::Json& state) {
             plat::Json menu = plat::Json::parse(R"({
-                "id": "15", "title": "捉虫转盘", "menu_id": "15", "rule_1": "捉虫规则一", "rule_2": "捉虫规则二",
+                "id": "15", "title": "捉虫转盘", "menu_id": "15", "rule_1": "在线时长达到要求可获得抽奖次数", "rule_2": "每次抽奖消耗一次次数，奖励通过邮件发放。",
                 "day_gift_get": 0,
                 "menu_info": {"list": {"id": "1", "title": "捉虫大作战", "bugs_nums": 0,
                     "rare_items": {"amount": 1, "desc": "传说坐骑", "mid": "1599", "bind": 1, "type": 1,
@@ -34,7 +34,7 @@ protected:
             state["props"]["menus"]["15"] = menu;
             state["props"]["turntables"]["bugRules"] = {{"1", 1}, {"2", 3}, {"3", 2}};
         });
-        setBugDraws(3, {plat::Json::array({prize("甲", 2), prize("乙", 1)})});
+        setBugDraws(3, {plat::Json::array({prize("金币", 2), prize("宝石", 1)})});
     }
 
     // `left` draws; each draw answers with the next of `replies` (lists of prizes), in turn.

@@ -50,15 +50,15 @@ TEST_F(BugTurntablePages, ADrawWalks32TicksToTileZeroAndShowsThePrizesRepeatedBy
         SCOPED_TRACE(windows_test::formName(form));
         const bool landscape = windows_test::isLandscape(form);
         freshWorld();
-        setBugDraws(3, {plat::Json::array({prize("甲", 2), prize("乙", 1)}),
-                        plat::Json::array({prize("甲", 0), prize("乙", 3)})});
+        setBugDraws(3, {plat::Json::array({prize("金币", 2), prize("宝石", 1)}),
+                        plat::Json::array({prize("金币", 0), prize("宝石", 3)})});
         withBugPage(form, [&](auto& p) {
             recordEvents(p);
             const auto& tiles = p.welfarecellArray();
             ASSERT_EQ(tiles.size(), 8u);
             for (std::size_t i = 0; i < tiles.size(); ++i) {
                 EXPECT_EQ(tiles[i]->type(), 15);
-                EXPECT_EQ(tiles[i]->name->text(), "奖品" + std::to_string(i)) << "the name alone";
+                EXPECT_EQ(tiles[i]->name->text(), prizeName(static_cast<int>(i))) << "the name alone";
                 EXPECT_NEAR(tiles[i]->bounds().size.width, p.s(95), 1e-9);
             }
             EXPECT_EQ(chosen(p), std::vector<std::size_t>{0});
@@ -94,7 +94,7 @@ TEST_F(BugTurntablePages, ADrawWalks32TicksToTileZeroAndShowsThePrizesRepeatedBy
             EXPECT_EQ(pops[0], p.popView());
             EXPECT_EQ(pops[0]->type(), 15);
             EXPECT_EQ(pops[0]->sureBtn()->currentTitle(), "再抽一次");
-            EXPECT_EQ(names(*pops[0]->dataArrM()), (std::vector<std::string>{"甲", "甲", "乙"}));
+            EXPECT_EQ(names(*pops[0]->dataArrM()), (std::vector<std::string>{"金币", "金币", "宝石"}));
             for (const auto& shown : *pops[0]->dataArrM())
                 EXPECT_EQ(shown->amount, 1);
             EXPECT_FALSE(p.drawLive()) << "the draw button waits for the pop-up";
@@ -120,7 +120,7 @@ TEST_F(BugTurntablePages, ADrawWalks32TicksToTileZeroAndShowsThePrizesRepeatedBy
             ASSERT_TRUE(env.advance(kBugTick * 32));
             pops = prizePops();
             ASSERT_EQ(pops.size(), 1u);
-            EXPECT_EQ(names(*pops[0]->dataArrM()), (std::vector<std::string>{"乙", "乙", "乙"}));
+            EXPECT_EQ(names(*pops[0]->dataArrM()), (std::vector<std::string>{"宝石", "宝石", "宝石"}));
             pops[0]->dissmiss();
             ASSERT_TRUE(env.runUntilIdle());
             EXPECT_TRUE(p.drawLive());
@@ -132,7 +132,7 @@ TEST_F(BugTurntablePages, ClosingThePopUpFillsTheMailBarThreeTimesThenHidesIt) {
     for (const Form form : kForms) {
         SCOPED_TRACE(windows_test::formName(form));
         freshWorld();
-        setBugDraws(5, {plat::Json::array({prize("甲", 1)})});
+        setBugDraws(5, {plat::Json::array({prize("金币", 1)})});
         withBugPage(form, [&](auto& p) {
             const double full = p.mailBg->bounds().size.width;
             auto fill = [&] { return p.progressBg->frame().size.width; };
@@ -180,7 +180,7 @@ TEST_F(BugTurntablePages, RefusedAndPrizelessDrawsGiveTheButtonBack) {
         SCOPED_TRACE(windows_test::formName(form));
         const bool landscape = windows_test::isLandscape(form);
         freshWorld();
-        setBugDraws(0, {plat::Json::array({prize("甲", 1)})});
+        setBugDraws(0, {plat::Json::array({prize("金币", 1)})});
         withBugPage(form, [&](auto& p) {
             recordEvents(p);
             // No draws left: the page asks anyway and shows the server's word.
@@ -194,7 +194,7 @@ TEST_F(BugTurntablePages, RefusedAndPrizelessDrawsGiveTheButtonBack) {
             EXPECT_EQ(p.welfare_nums->text(), landscape ? "剩余抽奖次数: 0" : "0");
 
             // Prizes of amount 0 only, then a reply without prizes: the walk and the reload, no pop-up.
-            for (const plat::Json& reply : {plat::Json::array({prize("甲", 0)}), plat::Json::array()}) {
+            for (const plat::Json& reply : {plat::Json::array({prize("金币", 0)}), plat::Json::array()}) {
                 SCOPED_TRACE(reply.dump());
                 setBugDraws(1, {reply});
                 events_.clear();
@@ -336,8 +336,8 @@ TEST_F(BugTurntablePages, TheDailyGiftIsTakenTheRuleTextsLandscapeOnlyAndOddBind
                     walk(*sub);
             };
             walk(p);
-            const bool rule1 = std::ranges::find(texts, "捉虫规则一") != texts.end();
-            const bool rule2 = std::ranges::find(texts, "捉虫规则二") != texts.end();
+            const bool rule1 = std::ranges::find(texts, "在线时长达到要求可获得抽奖次数") != texts.end();
+            const bool rule2 = std::ranges::find(texts, "每次抽奖消耗一次次数，奖励通过邮件发放。") != texts.end();
             EXPECT_EQ(rule1, landscape);
             EXPECT_EQ(rule2, landscape);
             EXPECT_EQ(p.bugGiftTips->text(), landscape ? "每隔15秒系统将为您自动领取一次奖励\n请注意查收邮件"
@@ -390,7 +390,7 @@ TEST_F(BugTurntablePages, TooltipsOfTheRarePrizeAndTheTiles) {
 
             ui.tap(*p.welfarecellArray()[3]->tipsBtn);
             ASSERT_EQ(tips().size(), 1u);
-            EXPECT_EQ(tips()[0]->titleLabel()->text(), "奖品3") << "type 15: the name alone";
+            EXPECT_EQ(tips()[0]->titleLabel()->text(), prizeName(3)) << "type 15: the name alone";
             ASSERT_TRUE(env.advance(std::chrono::seconds(3)));
             EXPECT_TRUE(tips().empty());
         });

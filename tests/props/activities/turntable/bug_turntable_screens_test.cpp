@@ -27,7 +27,7 @@ protected:
         const auto orientation = windows_test::isLandscape(form) ? plat::InterfaceOrientation::LandscapeRight
                                                                  : plat::InterfaceOrientation::Portrait;
         freshWorld();
-        setBugDraws(3, {plat::Json::array({prize("甲", 2), prize("乙", 1), prize("丙", 3)})});
+        setBugDraws(3, {plat::Json::array({prize("金币", 2), prize("宝石", 1), prize("元宝", 3)})});
         openOn(form, "15");
         auto p = page<Page>();
         ASSERT_TRUE(p);

@@ -3,6 +3,8 @@
 // props server: eight ring prizes each, a rare prize and a centre prize with a goal of ten draws.
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <string>
 
 #include "kit/overlay.h"
 #include "props/activities/turntable/turntable_pages.h"
@@ -16,16 +18,23 @@ namespace turntable_test {
 
 using windows_test::Form;
 
+// The name of prize i of a pool: the items a real turntable gives, in turn.
+inline std::string prizeName(int i) {
+    static const char* const kNames[] = {"金币",   "强化石", "经验药水", "坐骑碎片", "宝石",
+                                         "招募令", "体力丹", "元宝",     "铜钱",     "神兵碎片"};
+    return kNames[i % static_cast<int>(std::size(kNames))];
+}
+
 inline plat::Json prizes(const std::string& prefix, int n) {
     plat::Json list = plat::Json::array();
     for (int i = 0; i < n; ++i) {
         list.push_back({{"amount", i + 1},
-                        {"desc", "奖品说明" + std::to_string(i)},
+                        {"desc", "转盘奖品"},
                         {"mid", prefix + std::to_string(i)},
                         {"bind", 1},
                         {"type", 1},
-                        {"name", "奖品" + std::to_string(i)},
-                        {"icon", test::itemIcon("奖品" + std::to_string(i))}});
+                        {"name", prizeName(i)},
+                        {"icon", test::itemIcon(prizeName(i))}});
     }
     return list;
 }

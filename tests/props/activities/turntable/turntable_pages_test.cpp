@@ -64,7 +64,7 @@ TEST_F(TurntablePages, EightTilesStandAroundTheWheelCentreWithTileZeroChosen) {
                 EXPECT_NEAR(across(*tile.iconBg), 0, 1e-9);
                 const double caption = i == 4 ? 0 : std::remainder(a, 2 * std::numbers::pi);
                 EXPECT_NEAR(std::remainder(across(*tile.name) - caption, 2 * std::numbers::pi), 0, 1e-9);
-                EXPECT_EQ(tile.name->text(), "奖品" + std::to_string(i) + " * " + std::to_string(i + 1));
+                EXPECT_EQ(tile.name->text(), prizeName(static_cast<int>(i)) + " * " + std::to_string(i + 1));
                 EXPECT_EQ(tile.name->lineBreakMode(), plat::LineBreakMode::TruncatingMiddle);
             }
             EXPECT_EQ(chosen(p), std::vector<std::size_t>{0});
@@ -321,7 +321,7 @@ TEST_F(TurntablePages, OddPrizeListsLeaveTheTilesAndAnEmptyListShowsTheNotice) {
                     info["title"] = "新标题" + std::to_string(n);
                 });
                 reload();
-                EXPECT_EQ(p.welfarecellArray()[0]->name->text(), "奖品0 * 1") << n;
+                EXPECT_EQ(p.welfarecellArray()[0]->name->text(), prizeName(0) + " * 1") << n;
                 EXPECT_EQ(p.welfarecellArray()[0]->item()->mid, "130") << n;
                 EXPECT_EQ(p.giftTitle->text(), "新标题" + std::to_string(n));
                 EXPECT_FALSE(p.turnableBg->isHidden());
@@ -367,11 +367,11 @@ TEST_F(TurntablePages, TooltipsOfTilesAndCentreOneAtATimeForThreeSeconds) {
                                                        ? std::static_pointer_cast<plat::View>(p.shared_from_this())
                                                        : std::static_pointer_cast<plat::View>(window_);
             EXPECT_EQ(tips()[0]->superview(), tileHost);
-            EXPECT_EQ(tips()[0]->titleLabel()->text(), "奖品2 * 3");
+            EXPECT_EQ(tips()[0]->titleLabel()->text(), prizeName(2) + " * 3");
             ASSERT_TRUE(env.advance(std::chrono::seconds(1)));
             ui.tap(*tiles[5]->tipsBtn);
             ASSERT_EQ(tips().size(), 1u) << "a second tile replaces the first tooltip";
-            EXPECT_EQ(tips()[0]->titleLabel()->text(), "奖品5 * 6");
+            EXPECT_EQ(tips()[0]->titleLabel()->text(), prizeName(5) + " * 6");
             ASSERT_TRUE(env.advance(std::chrono::milliseconds(2500)));
             EXPECT_EQ(tips().size(), 1u) << "the first one's removal leaves the second";
             ASSERT_TRUE(env.advance(std::chrono::milliseconds(600)));

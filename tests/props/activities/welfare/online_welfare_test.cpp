@@ -120,8 +120,9 @@ TEST_F(OnlineWelfare, ColumnsAndRowsFollowLaterLoadsAndAnEmptyListShowsTheNotice
         // Five columns, and a first row of five rewards all reached.
         titles(5);
         editMenu("8", [](opsim::Json& menu) {
-            menu["menu_info"]["list"][0]["pay_rules"] = opsim::Json::array(
-                {rule(1, 0, "a"), rule(1, 0, "b"), rule(1, 0, "c"), rule(1, 0, "d"), rule(1, 0, "e")});
+            menu["menu_info"]["list"][0]["pay_rules"] =
+                opsim::Json::array({rule(1, 0, "金币"), rule(1, 0, "强化石"), rule(1, 0, "元宝"), rule(1, 0, "宝石"),
+                                    rule(1, 0, "招募令")});
         });
         reload();
         EXPECT_EQ(columnTitles(), (std::vector<std::string>{"档0", "档1", "档2", "档3", "档4"}));
