@@ -108,9 +108,12 @@ protected:
             return std::string("（余额:") + text + (route.way == 1 ? "平台币）" : "元）");
         });
     }
-    // Opens the sheet for one way with blocks that record what they hear and hold `purchase`, as the
-    // channel's purchase is held by the blocks it hands over.
-    std::shared_ptr<TNNewPayVC> openHolding(int way, const std::shared_ptr<int>& purchase) {
+    // Opens the sheet for one way with blocks that record what they hear and hold the only reference
+    // to a purchase, as the channel's purchase is held by the blocks it hands over: `held` expires
+    // once the sheet lets its blocks go.
+    std::shared_ptr<TNNewPayVC> openHolding(int way, std::weak_ptr<int>& held) {
+        auto purchase = std::make_shared<int>(0);
+        held = purchase;
         setOffer(plat::Json::array({plat::Json{{"z", way}}}), "1.00");
         TNNewPayVC::loadToPayVCWithroleid(
             "r1", "s1", "1", "CP-1", "60元宝", "六十元宝",
@@ -331,10 +334,8 @@ class LostAnswerEdges : public LostAnswerBase {};
 TEST_F(LostAnswerEdges, ANotKnownOutcomeAfterTheNoticeWasLeftIsToastedOverTheGame) {
     setAccount(false, false);
     const Route& route = kRoutes[1];
-    auto purchase = std::make_shared<int>(0);
-    const std::weak_ptr<int> held = purchase;
-    auto sheet = openHolding(route.way, purchase);
-    purchase.reset();
+    std::weak_ptr<int> held;
+    auto sheet = openHolding(route.way, held);
     ASSERT_TRUE(sheet);
     loseNext(route, &status500);  // nothing runs
     sim_->withState([](plat::Json& state) { state["account"]["accounts"]["player01"]["djq"] = "7.00"; });
@@ -370,10 +371,8 @@ TEST_F(LostAnswerEdges, AnUndecidedReadingIsToldAsNotKnownAndReportsNothing) {
         outcomes.clear();
         setAccount(false, true);
         const Route& route = kRoutes[0];
-        auto purchase = std::make_shared<int>(0);
-        const std::weak_ptr<int> held = purchase;
-        auto sheet = openHolding(route.way, purchase);
-        purchase.reset();
+        std::weak_ptr<int> held;
+        auto sheet = openHolding(route.way, held);
         ASSERT_TRUE(sheet);
         loseNext(route, &status500);  // nothing runs
         if (c.balanceUnreadable) {
@@ -558,10 +557,8 @@ TEST_F(CheckoutPoll, OnlyAnAnsweredPollTellsNotPaid) {
             state["account"]["payConfirmAfterPolls"] = c.paid ? 1 : 0;
         });
         if (c.pollsLost) sim_->addFault(opsim::Fault::dropConnection(std::string(kFaultBase) + "Pay/getUserSuccess"));
-        auto purchase = std::make_shared<int>(0);
-        const std::weak_ptr<int> held = purchase;
-        auto sheet = openHolding(2, purchase);  // the Alipay checkout
-        purchase.reset();
+        std::weak_ptr<int> held;
+        auto sheet = openHolding(2, held);  // the Alipay checkout
         ASSERT_TRUE(sheet);
         sheet->doPay();
         ASSERT_TRUE(env.runUntil([&] { return webPage() != nullptr; }, kWatchdog, "checkout page"));
