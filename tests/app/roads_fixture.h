@@ -499,8 +499,14 @@ protected:
             if (id == "7" || id == "2") return true;
         return false;
     }
-    // Closes each pop-up by its close button as it comes, until the scheduler owes none.
+    // Closes each pop-up by its close button as it comes, until the scheduler owes none. The
+    // demo's role report always brings one; until the mall's answer to it arrives nothing is owed
+    // yet, so the first is waited for before "none owed" can end the loop.
     void closePropsPopUps() {
+        ASSERT_TRUE(waitFor("the props pop-up the role report brings", [&] {
+            tree();
+            return propsPopUp().has_value();
+        }));
         for (int closed = 0; closed < 6; ++closed) {
             std::optional<std::string> pop;
             ASSERT_TRUE(waitFor("the next props pop-up, or none owed", [&] {
