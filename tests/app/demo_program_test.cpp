@@ -143,6 +143,9 @@ class DemoProgramTest : public RoadsProgramTest {
 protected:
     void SetUp() override {
         picturePrefix_ = "demo-";
+        // The demo's tests run side by side: one of them pictures the sign-in notice.
+        pictureNotice_ = std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())
+                             .starts_with("PopUpsAndTheDiscountWindow");
         RoadsProgramTest::SetUp();
     }
     bool landscape() const { return std::string(GetParam()) == "landscape"; }

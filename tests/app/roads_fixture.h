@@ -410,7 +410,7 @@ protected:
     void passNoticeAndPickSubAccount(const std::string& which) {
         ASSERT_TRUE(waitFor("the notice or the picker", [&] { return noticeOrPicker(); }));
         if (find("我知道了")) {
-            picture("notice-" + which);
+            if (pictureNotice_) picture("notice-" + which);
             ASSERT_TRUE(tapOn("我知道了"));
         }
         ASSERT_TRUE(tapOn("小号1"));
@@ -628,6 +628,8 @@ protected:
     }
 
     std::string picturePrefix_ = "road-";
+    // Tests that run side by side and sign in alike would write one notice picture at once.
+    bool pictureNotice_ = true;
     // Requests whose path ends in one of `tails`, among those logged before sequence `before`.
     std::size_t requestsTo(const std::vector<std::string>& tails,
                            std::int64_t before = std::numeric_limits<std::int64_t>::max()) {
