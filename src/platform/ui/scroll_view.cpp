@@ -68,21 +68,24 @@ bool ScrollView::takesWheel(Point delta) const {
     return delta.x != 0 && scrollsHorizontally();
 }
 
-bool ScrollView::movesByWheel(Point delta) const {
-    if (!takesWheel(delta)) return false;
+Point ScrollView::wheelTarget(Point delta) const {
     const Point here = contentOffset();
-    const Point to =
-        clamped({scrollsHorizontally() ? here.x + delta.x : here.x, scrollsVertically() ? here.y + delta.y : here.y});
+    return {scrollsHorizontally() ? here.x + delta.x : here.x, scrollsVertically() ? here.y + delta.y : here.y};
+}
+
+bool ScrollView::movesTo(Point to) const {
+    const Point here = contentOffset();
     return std::fabs(to.x - here.x) > 0.01 || std::fabs(to.y - here.y) > 0.01;
 }
+
+bool ScrollView::movesByWheel(Point delta) const { return takesWheel(delta) && movesTo(clamped(wheelTarget(delta))); }
 
 bool ScrollView::scrollByWheel(Point delta) {
     if (!takesWheel(delta)) return false;
     if (dragging_) return true;
-    const Point here = contentOffset();
-    Point wanted{scrollsHorizontally() ? here.x + delta.x : here.x, scrollsVertically() ? here.y + delta.y : here.y};
+    const Point wanted = wheelTarget(delta);
     const Point to = clamped(wanted);
-    if (std::fabs(to.x - here.x) > 0.01 || std::fabs(to.y - here.y) > 0.01) {
+    if (movesTo(to)) {
         // The wheel stops any glide where it is.
         ++motion_;
         Animator::shared().finishAnimations(*this);

@@ -102,6 +102,9 @@ private:
     void handlePan(PanGestureRecognizer& pan);
     void glideTo(Point target, double duration);
     Point clamped(Point p) const;
+    // Where a wheel turn of `delta` would take the content, before clamping.
+    Point wheelTarget(Point delta) const;
+    bool movesTo(Point to) const;
     bool scrollsHorizontally() const;
     bool scrollsVertically() const;
 
