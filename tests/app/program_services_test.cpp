@@ -17,6 +17,7 @@
 #include "channel/device_code.h"
 #include "kit/progress_view.h"
 #include "platform/foundation/service_slot.h"
+#include "platform/foundation/user_defaults.h"
 #include "platform/ui/animation.h"
 #include "platform/ui/application.h"
 #include "platform/ui/progress_hud.h"
@@ -25,6 +26,7 @@
 #include "support/channel_world.h"
 #include "support/operator_sim_fixture.h"
 #include "support/recording_web_view.h"
+#include "support/temp_dir.h"
 #include "support/test_env.h"
 #include "support/ui_driver.h"
 
@@ -33,12 +35,15 @@ namespace program_services_test {
 class ProgramServicesTest : public test::EnvTest {
 protected:
     void SetUp() override {
+        // What the program stores for its player stays in the test's folder too.
+        plat::UserDefaults::resetForTesting(cacheHome_.path() / "defaults.plist");
         KXJHUUID::setDeviceCodeForTesting("0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0");
         SKXJHChannelSettings::setForTesting({sim.url("/channel"), sim.url("/zone/kexo.php"), "k"});
     }
     void TearDown() override {
         plat::resetAllServicesForTesting();
         KXPropsSDK::resetForTesting();
+        plat::UserDefaults::resetForTesting();
     }
     void launch() {
         gameClientLaunch();
@@ -48,6 +53,8 @@ protected:
     // Lets presentations and dismissals run their animations.
     void settle() { env.advance(plat::seconds(1)); }
 
+    // The program's picture and URL caches; made first, gone last.
+    test::ScopedCacheHome cacheHome_;
     test::OperatorSimServer sim;
     test::RecordingWebViewFactory engine;
     test::UiDriver ui;

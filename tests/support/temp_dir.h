@@ -55,30 +55,46 @@ private:
     std::filesystem::path path_;
 };
 
-// Points XDG_CONFIG_HOME at a throwaway folder for the life of the object, so settings override
-// files can be written; the previous value comes back afterwards.
-class ScopedConfigHome {
+// Points an XDG folder variable (XDG_CONFIG_HOME, XDG_CACHE_HOME) at a throwaway folder for the
+// life of the object; the previous value comes back afterwards.
+class ScopedXdgHome {
 public:
-    ScopedConfigHome() {
-        const char* previous = std::getenv("XDG_CONFIG_HOME");
+    explicit ScopedXdgHome(const char* variable) : variable_(variable) {
+        const char* previous = std::getenv(variable_);
         hadPrevious_ = previous != nullptr;
         if (hadPrevious_) previous_ = previous;
-        ::setenv("XDG_CONFIG_HOME", dir_.path().c_str(), 1);
+        ::setenv(variable_, dir_.path().c_str(), 1);
     }
-    ~ScopedConfigHome() {
+    ~ScopedXdgHome() {
         if (hadPrevious_) {
-            ::setenv("XDG_CONFIG_HOME", previous_.c_str(), 1);
+            ::setenv(variable_, previous_.c_str(), 1);
         } else {
-            ::unsetenv("XDG_CONFIG_HOME");
+            ::unsetenv(variable_);
         }
     }
-    ScopedConfigHome(const ScopedConfigHome&) = delete;
-    ScopedConfigHome& operator=(const ScopedConfigHome&) = delete;
+    ScopedXdgHome(const ScopedXdgHome&) = delete;
+    ScopedXdgHome& operator=(const ScopedXdgHome&) = delete;
+
+    const std::filesystem::path& path() const { return dir_.path(); }
 
 private:
+    const char* variable_;
     TempDir dir_;
     bool hadPrevious_ = false;
     std::string previous_;
+};
+
+// XDG_CONFIG_HOME, so settings override files can be written.
+class ScopedConfigHome : public ScopedXdgHome {
+public:
+    ScopedConfigHome() : ScopedXdgHome("XDG_CONFIG_HOME") {}
+};
+
+// XDG_CACHE_HOME, so the disk caches of a program started in the test (pictures, URL answers)
+// land in the test's folder, never in the developer's own ~/.cache.
+class ScopedCacheHome : public ScopedXdgHome {
+public:
+    ScopedCacheHome() : ScopedXdgHome("XDG_CACHE_HOME") {}
 };
 
 }  // namespace test
