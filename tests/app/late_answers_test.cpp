@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -43,7 +42,9 @@
 #include "support/channel_world.h"
 #include "support/operator_sim_fixture.h"
 #include "support/recording_web_view.h"
+#include "support/temp_dir.h"
 #include "support/test_env.h"
+#include "support/test_paths.h"
 #include "support/ui_driver.h"
 
 namespace late_answers_test {
@@ -53,6 +54,15 @@ constexpr auto kPatience = std::chrono::seconds(60);
 std::string roleText(const std::string& name) {
     return "{\"action\":\"uploadGameRoleInfo\",\"data\":{\"role_id\":\"R-" + name + "\",\"role_name\":\"" + name +
            "\",\"role_level\":\"12\",\"service_id\":\"1\",\"service_name\":\"一区\",\"power_value\":\"3200\"}}";
+}
+
+// The page's "pay" for the game's order `cpOrder`.
+std::string payText(const std::string& cpOrder) {
+    return "{\"action\":\"pay\",\"data\":{\"money\":\"6\",\"good_id\":\"gem60\",\"good_name\":\"60元宝\","
+           "\"game_order_sn\":\"" +
+           cpOrder +
+           "\",\"role_id\":\"10001\",\"role_name\":\"青龙\",\"service_id\":\"1\",\"service_name\":\"一区\","
+           "\"remark\":\"r\"}}";
 }
 
 class SignedInClient;
@@ -70,9 +80,8 @@ struct Row {
 class SignedInClient : public test::EnvTest {
 public:
     void SetUp() override {
-        const std::filesystem::path root = std::getenv("GAME_SOURCE_ROOT") ? std::getenv("GAME_SOURCE_ROOT") : ".";
         // The demo world: the mall's activities and the role report's pop-ups.
-        ASSERT_TRUE(sim->loadScenarioFile(root / "tools/operator-sim/scenarios/default.json"));
+        ASSERT_TRUE(sim->loadScenarioFile(std::filesystem::path(test::scenariosDir()) / "default.json"));
         // A held answer is held while the clock moves on; the transports' real time-outs must not
         // end it first on a crowded machine.
         NetWorkManager::setTimeoutForTesting(std::chrono::seconds(120));
@@ -221,6 +230,8 @@ public:
         return out;
     }
 
+    // The program's picture and URL caches; made first, gone last.
+    test::ScopedCacheHome cacheHome_;
     test::OperatorSimServer sim;
     test::RecordingWebViewFactory engine;
     test::UiDriver ui;
@@ -293,6 +304,8 @@ TEST_P(LateAnswers, AnAnswerAfterSignOutActsOnNothing) {
 }
 
 void recordAccount(const char* what) { gHeard->push_back(what); }
+// The page asks to pay: the channel's order, then the account's pay ways.
+void askToPay(SignedInClient& t) { t.post(payText("CP-LATE")); }
 
 const Row kRows[] = {
     {"SignIn", "/channel/login/index", {}},
@@ -319,20 +332,8 @@ const Row kRows[] = {
              "张三", "110101199003070011", [](auto) { recordAccount("identity answer"); },
              [](auto) { recordAccount("identity failure"); });
      }},
-    {"PayOrder", "/channel/order/index",
-     [](SignedInClient& t) {
-         t.post(
-             "{\"action\":\"pay\",\"data\":{\"money\":\"6\",\"good_id\":\"gem60\",\"good_name\":\"60元宝\","
-             "\"game_order_sn\":\"CP-LATE\",\"role_id\":\"10001\",\"role_name\":\"青龙\",\"service_id\":\"1\","
-             "\"service_name\":\"一区\",\"remark\":\"r\"}}");
-     }},
-    {"PayWays", "/account/sdkapicoupon2/pay/getPayWayios",
-     [](SignedInClient& t) {
-         t.post(
-             "{\"action\":\"pay\",\"data\":{\"money\":\"6\",\"good_id\":\"gem60\",\"good_name\":\"60元宝\","
-             "\"game_order_sn\":\"CP-LATE\",\"role_id\":\"10001\",\"role_name\":\"青龙\",\"service_id\":\"1\","
-             "\"service_name\":\"一区\",\"remark\":\"r\"}}");
-     }},
+    {"PayOrder", "/channel/order/index", askToPay},
+    {"PayWays", "/account/sdkapicoupon2/pay/getPayWayios", askToPay},
     {"MallOrder", "/props/neworder/index",
      [](SignedInClient& t) {
          t.post("{\"action\":\"openStore\"}");
@@ -372,10 +373,7 @@ TEST_F(SignedInClient, SignOutClosesThePlayersScreensAndAlerts) {
         state["channel"]["order"] = {{"extend_status", "1"}};
         return 0;
     });
-    post(
-        "{\"action\":\"pay\",\"data\":{\"money\":\"6\",\"good_id\":\"gem60\",\"good_name\":\"60元宝\","
-        "\"game_order_sn\":\"CP-WEB\",\"role_id\":\"10001\",\"role_name\":\"青龙\",\"service_id\":\"1\","
-        "\"service_name\":\"一区\",\"remark\":\"r\"}}");
+    post(payText("CP-WEB"));
     waitFor([&] { return !ui.findAllOfClass<KXJHPayView>().empty(); }, "the web pay sheet");
     auto& app = plat::Application::shared();
     app.enterBackground();
