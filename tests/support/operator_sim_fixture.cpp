@@ -12,15 +12,26 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 
 #include <gtest/gtest.h>
 #include <httplib.h>
 
 #include "operator_sim_parts.h"
+#include "support/test_paths.h"
 
 extern char** environ;
 
 namespace test {
+
+opsim::Json scenarioState(const std::string& file) {
+    std::ifstream in(std::filesystem::path(scenariosDir()) / file);
+    std::stringstream text;
+    text << in.rdbuf();
+    const auto scenario = plat::parseJson(text.str());
+    return scenario && scenario->contains("state") ? (*scenario)["state"] : opsim::Json::object();
+}
 
 // ---- In process ----------------------------------------------------------------------------------
 

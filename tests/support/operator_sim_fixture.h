@@ -66,6 +66,10 @@ private:
     int port_ = -1;
 };
 
+// The "state" of one of the simulator's scenario files (tools/operator-sim/scenarios), e.g.
+// "default.json" for the demo world; an empty object when the file is missing or unreadable.
+opsim::Json scenarioState(const std::string& file);
+
 // A loopback port where nothing listens: connections to it are refused (it is held bound, not
 // listening, so no other test can take it meanwhile).
 class RefusedPort {

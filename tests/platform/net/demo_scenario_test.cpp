@@ -4,11 +4,9 @@
 // the vouchers the player holds, wherever they are listed; activity titles as the menu names them.
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,6 +15,7 @@
 #include "platform/foundation/json.h"
 #include "platform/foundation/plist.h"
 #include "props_item_icons.h"
+#include "support/operator_sim_fixture.h"
 #include "support/test_paths.h"
 
 namespace {
@@ -24,13 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 using plat::Json;
 
-Json scenarioState(const std::string& file) {
-    std::ifstream in(fs::path(test::scenariosDir()) / file);
-    std::stringstream text;
-    text << in.rdbuf();
-    auto scenario = plat::parseJson(text.str());
-    return scenario && scenario->contains("state") ? (*scenario)["state"] : Json::object();
-}
+using test::scenarioState;
 
 // Calls `f(key, value, where)` for every member of every object and element of every array under
 // `root` (an element's key is its index).

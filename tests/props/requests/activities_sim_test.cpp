@@ -1,11 +1,7 @@
 // The simulator's activity endpoints through the request layer: what a player can do once, what
 // runs out, what costs coins, and that every signed endpoint refuses a bad signature.
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
 #include "requests_fixture.h"
-#include "support/test_paths.h"
+#include "support/operator_sim_fixture.h"
 
 namespace props_requests_test {
 namespace activities_sim_test {
@@ -31,12 +27,9 @@ protected:
     }
     // The demo world's activities (the default scenario).
     void useDefaultScenarioMenus() {
-        std::ifstream file(std::filesystem::path(test::scenariosDir()) / "default.json");
-        std::stringstream text;
-        text << file.rdbuf();
-        const auto scenario = plat::parseJson(text.str());
-        ASSERT_TRUE(scenario);
-        sim_->withState([&](plat::Json& s) { s["props"]["menus"] = (*scenario)["state"]["props"]["menus"]; });
+        plat::Json scenario = test::scenarioState("default.json");
+        ASSERT_FALSE(scenario.empty());
+        sim_->withState([&](plat::Json& s) { s["props"]["menus"] = scenario["props"]["menus"]; });
     }
     // The activity's model as the page gets it, for the player `role`.
     plat::Json served(const std::string& menu, const KXJSuperRoleModel& role) {

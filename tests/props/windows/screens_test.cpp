@@ -3,10 +3,6 @@
 // are for people; the checks are on the view tree.
 #include "support/windows_fixture.h"
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
 #include "kit/json_transport.h"
 #include "kit/progress_view.h"
 #include "kit/scaling.h"
@@ -18,8 +14,8 @@
 #include "props/activities/purchase/limit_time_pop_view.h"
 #include "props/activities/purchase/pack_list_page.h"
 #include "props/activities/purchase/time_limit_gift_page.h"
+#include "support/operator_sim_fixture.h"
 #include "support/screen_catalogue.h"
-#include "support/test_paths.h"
 
 namespace windows_test {
 namespace {
@@ -40,13 +36,10 @@ protected:
         KXJHRegisterSponsorPages();
         // The demo's activities (the default scenario) over the fixture's: the first pages show
         // what a newcomer meets.
-        std::ifstream file(std::filesystem::path(test::scenariosDir()) / "default.json");
-        std::stringstream text;
-        text << file.rdbuf();
-        const auto scenario = plat::parseJson(text.str());
-        ASSERT_TRUE(scenario);
+        opsim::Json scenario = test::scenarioState("default.json");
+        ASSERT_FALSE(scenario.empty());
         sim_->withState([&](opsim::Json& state) {
-            for (const auto& [id, menu] : (*scenario)["state"]["props"]["menus"].items())
+            for (const auto& [id, menu] : scenario["props"]["menus"].items())
                 state["props"]["menus"][id] = menu;
         });
     }
