@@ -568,7 +568,9 @@ TEST_F(CheckoutPoll, OnlyAnAnsweredPollTellsNotPaid) {
         env.advanceTo(returned + c.leaveAt);
         ASSERT_TRUE(shownNotice());
         EXPECT_EQ(shownNotice()->statusL()->text(), c.notice);
-        ui.tap(*ui.findByAccessibilityId(TNPayNoticeView::kCancelAccessibilityId));
+        auto cancel = ui.findByAccessibilityId(TNPayNoticeView::kCancelAccessibilityId);
+        ASSERT_TRUE(cancel);
+        ui.tap(*cancel);
         // Left before the poll heard anything: told by a toast (looked for before it fades).
         EXPECT_EQ(ui.findByText(unknown) != nullptr, c.leaveAt < std::chrono::seconds(62) && c.outcomes.empty());
         ASSERT_TRUE(env.runUntilIdle());

@@ -63,18 +63,17 @@ TEST_F(SessionTest, ABoundBlockRunsOnlyInItsOwnSession) {
 TEST_F(SessionTest, TheTokenIsReadOnAnyThread) {
     const auto token = Session::current();
     std::atomic<bool> stop{false};
-    std::atomic<int> seenEnded{0};
+    std::atomic<bool> seenEnded{false};
     std::thread reader([&] {
-        while (!stop.load()) {
-            if (!Session::isCurrent(token)) {
-                seenEnded = 1;
-                break;
-            }
+        while (!stop.load() && Session::isCurrent(token)) {
         }
+        // Told to stop only after the end: by now the token read here must say so.
+        seenEnded = !Session::isCurrent(token);
     });
     Session::end();
     stop = true;
     reader.join();
+    EXPECT_TRUE(seenEnded) << "the reader's thread sees the end";
     EXPECT_FALSE(Session::isCurrent(token));
     EXPECT_TRUE(Session::isCurrent(Session::current()));
 }

@@ -228,6 +228,16 @@ TEST(OperatorSim, RunLateRunsTheEndpointOnceAtItsMoment) {
         const auto answer = client.Post("/channel/order", "", "text/plain");
         EXPECT_TRUE(!answer || answer->status != 200) << "no answer";
     });
+    // However the test ends, the server stops (which lets the held connection go) and the order's
+    // thread is joined.
+    struct StopAndJoin {
+        test::OperatorSimServer& server;
+        std::thread& order;
+        ~StopAndJoin() {
+            server->stop();
+            order.join();
+        }
+    } stopAndJoin{server, order};
     const auto patience = std::chrono::steady_clock::now() + test::kAnswerPatience;
     while (asked->load() == 0 && std::chrono::steady_clock::now() < patience)
         std::this_thread::yield();
@@ -238,8 +248,6 @@ TEST(OperatorSim, RunLateRunsTheEndpointOnceAtItsMoment) {
     EXPECT_EQ(server->withState([](plat::Json& state) { return state.value("count", 0); }), 1);
     EXPECT_EQ(server->state().value("count", 0), 1) << "once";
     EXPECT_EQ(server->requestCount(), 1u);
-    server->stop();  // lets the held connection go
-    order.join();
 }
 
 TEST(OperatorSim, RequestLogRecordsWhatArrived) {

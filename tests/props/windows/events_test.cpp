@@ -417,27 +417,33 @@ TEST_F(WindowEvents, TheOpenTierSubMenuCoversTheRowsBelowUntilItsRowIsTappedAgai
         ASSERT_TRUE(env.runUntilIdle());
         ui.layout();
     };
-    auto middle = [&](const std::string& id) { return test::UiDriver::screenPoint(*row(id)); };
+    // Taps the middle of the row of `id`, which asks for that activity.
+    auto tapMiddle = [&](const std::string& id) {
+        auto r = row(id);
+        ASSERT_TRUE(r) << "no row " << id;
+        tapAndBind(test::UiDriver::screenPoint(*r), id);
+    };
     ASSERT_TRUE(env.runUntil([&] { return window->lastMenu() != nullptr; }, std::chrono::seconds(30), "4"));
     ASSERT_TRUE(env.runUntilIdle());
     ui.layout();
     ASSERT_TRUE(reaches("18") && reaches("6"));
 
-    tapAndBind(middle("4"), "4");
+    tapMiddle("4");
     ASSERT_TRUE(window->bgImage() && !window->bgImage()->isHidden());
     EXPECT_FALSE(reaches("18")) << "the open tiers lie over the rows under their activity";
     EXPECT_FALSE(reaches("6"));
     EXPECT_TRUE(reaches("18", true)) << "their left edge stays uncovered";
 
-    tapAndBind(middle("4"), "4");
+    tapMiddle("4");
     EXPECT_TRUE(window->bgImage()->isHidden());
     EXPECT_TRUE(reaches("18"));
     EXPECT_TRUE(reaches("6"));
 
     // Open again, then the covered row chosen by its left edge: the tiers go with the choice.
-    tapAndBind(middle("4"), "4");
+    tapMiddle("4");
     ASSERT_FALSE(window->bgImage()->isHidden());
     auto six = row("6");
+    ASSERT_TRUE(six);
     tapAndBind(test::UiDriver::screenPoint(*six, {window->s(4), six->bounds().height() / 2}), "6");
     EXPECT_EQ(window->bgImage()->superview(), nullptr);
     EXPECT_TRUE(reaches("18"));
