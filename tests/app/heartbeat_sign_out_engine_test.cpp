@@ -5,6 +5,8 @@
 #include "account/helper/tn_game_over_view.h"
 #include "account_road_fixture.h"
 #include "account_server.h"
+#include "platform/dispatch/driver.h"
+#include "platform/dispatch/queue.h"
 
 namespace {
 
@@ -15,6 +17,13 @@ constexpr const char* kSetTime = "/account/sdkapicoupon2/login/setTime";
 
 class HeartbeatSignOutEngineTest : public AccountRoadEngineTest {
 protected:
+    // No transfer is in flight and no background queue has work: every answer that came has been
+    // through its loader's queue, and its hop to the main queue is queued. Read in this order: a
+    // transfer stops counting only once its completion is on its queue.
+    static bool answersQueued() {
+        return plat::dispatch_driver::externalPending() == 0 && plat::dispatch_driver::backgroundInFlight() == 0;
+    }
+
     void SetUp() override {
         AccountRoadEngineTest::SetUp();
         // A heartbeat every second on the real clock, so the road does not wait two minutes.
@@ -40,6 +49,7 @@ protected:
 
 TEST_F(HeartbeatSignOutEngineTest, AHeartbeatAnsweredAfterTheLogOutLocksNobodyOut) {
     auto probed = std::make_shared<bool>(false);
+    auto turned = std::make_shared<bool>(false);
     std::vector<Step> steps = signInAndSell("cp-heartbeat");
     // The order is not needed here: the pay sheet's road has its own test.
     steps.pop_back();
@@ -48,8 +58,13 @@ TEST_F(HeartbeatSignOutEngineTest, AHeartbeatAnsweredAfterTheLogOutLocksNobodyOu
                      [] { post("{action:'logout'}"); }});
     steps.push_back(
         {"the log-out", [this] { return received("clientlogout"); }, [this] { sim->releaseHeldAnswers(); }});
-    // A request on the same transport after the release: its answer comes after the held one.
-    steps.push_back({"the held answer let go", [this] { return sim->heldAnswers() == 0; },
+    steps.push_back({"the held answer let go", [this] { return sim->heldAnswers() == 0; }, [] {}});
+    // The held answer has come and its hop to the main queue is queued; a turn of the main queue
+    // queued after it runs once the hop has.
+    steps.push_back({"the held answer on the main queue", answersQueued,
+                     [turned] { plat::DispatchQueue::main().async([turned] { *turned = true; }); }});
+    // The transport still works for the next request.
+    steps.push_back({"the held answer handled", [turned] { return *turned; },
                      [probed] {
                          NetWorkManager::sharedInstance()->PostCouponURL(
                              "login/setTime", {{"n", "probe"}, {"g", "2002"}},
@@ -59,7 +74,7 @@ TEST_F(HeartbeatSignOutEngineTest, AHeartbeatAnsweredAfterTheLogOutLocksNobodyOu
     runProgram(std::move(steps));
 
     EXPECT_TRUE(ui.findAllOfClass<TNGameOverView>().empty()) << "the next player is not locked out";
-    EXPECT_EQ(requestsTo("login/setTime") >= 2, true);
+    EXPECT_GE(requestsTo("login/setTime"), 2u);
 }
 
 }  // namespace
