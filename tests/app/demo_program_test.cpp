@@ -143,9 +143,6 @@ class DemoProgramTest : public RoadsProgramTest {
 protected:
     void SetUp() override {
         picturePrefix_ = "demo-";
-        // The demo's tests run side by side: one of them pictures the sign-in notice.
-        pictureNotice_ = std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())
-                             .starts_with("PopUpsAndTheDiscountWindow");
         RoadsProgramTest::SetUp();
     }
     bool landscape() const { return std::string(GetParam()) == "landscape"; }
@@ -547,7 +544,9 @@ TEST_P(DemoProgramTest, PopUpsAndTheDiscountWindow) {
     visitStore(kDiscount);
 }
 
+// The demo's tests run side by side: only the first pictures the sign-in notice.
 TEST_P(DemoProgramTest, TheGiftWindow) {
+    pictureNotice_ = false;
     signInAndReport();
     if (HasFatalFailure()) return;
     closePropsPopUps();
@@ -556,6 +555,7 @@ TEST_P(DemoProgramTest, TheGiftWindow) {
 }
 
 TEST_P(DemoProgramTest, ThePropsMall) {
+    pictureNotice_ = false;
     signInAndReport();
     if (HasFatalFailure()) return;
     closePropsPopUps();

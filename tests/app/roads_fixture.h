@@ -14,6 +14,7 @@
 
 #include "account_server.h"
 #include "platform/foundation/plist.h"
+#include "platform/ui/screen.h"
 #include "road_driver.h"
 #include "support/loopback_settings.h"
 #include "support/operator_sim_fixture.h"
@@ -74,12 +75,8 @@ protected:
     }
 
     static int profileScale(const fs::path& root) {
-        std::ifstream in(root / "resources/device-profile.json");
-        std::stringstream text;
-        text << in.rdbuf();
-        const auto profile = plat::parseJson(text.str());
-        if (!profile || !profile->contains("screen")) return 2;
-        return std::max(1, static_cast<int>(std::lround((*profile)["screen"].value("scale", 2.0))));
+        const auto profile = plat::InterfaceProfile::load((root / "resources/device-profile.json").string());
+        return profile ? std::max(1, static_cast<int>(std::lround(profile->scale))) : 2;
     }
 
     // Polls (every 100 ms) until `ready` holds; fails after the watchdog.
