@@ -18,9 +18,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string bytesOf(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
+// A file's bytes, read once per file: every picture of the catalogue asks again.
+const std::string& bytesOf(const fs::path& file) {
+    static std::map<fs::path, std::string> cache;
+    auto [it, fresh] = cache.try_emplace(file);
+    if (fresh) {
+        std::ifstream in(file, std::ios::binary);
+        it->second.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    return it->second;
 }
 
 // "gifts/bg_notice@2x.png" under the root: "gifts/bg_notice".
@@ -102,7 +108,7 @@ std::vector<std::string> artTwins(const fs::path& root, const fs::path& file, co
     std::error_code ec;
     const auto size = fs::file_size(file, ec);
     if (name.empty() || ec) return {};
-    const std::string bytes = bytesOf(file);
+    const std::string& bytes = bytesOf(file);
     std::set<std::string> twins;
     const auto [first, last] = filesBySize(root).equal_range(size);
     for (auto it = first; it != last; ++it) {

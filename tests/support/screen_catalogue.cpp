@@ -30,8 +30,6 @@ ScreenCatalogue::EngineRunner& engineRunner() {
     return runner;
 }
 
-// Every web view shown on the screen pictures its page once the page has loaded, as a player sees
-// it; the node paints that picture.
 // One failure per check and picture, listing every fault the check found on it.
 void reportFaults(const std::string& picture, const char* what, const std::vector<std::string>& faults) {
     if (faults.empty()) return;
@@ -41,6 +39,8 @@ void reportFaults(const std::string& picture, const char* what, const std::vecto
     ADD_FAILURE() << picture << what << all;
 }
 
+// Every web view shown on the screen pictures its page once the page has loaded, as a player sees
+// it; the node paints that picture.
 void pictureShownPages(const std::string& picture) {
     const auto& run = engineRunner();
     if (!run) return;
