@@ -384,10 +384,7 @@ ZIDUDIRE.update({
 # Pictures drawn in the shapes of the frames their pages give them, so what lies on them lines up
 # with the picture (a list's window, a badge inside its button's top).
 ZIDUDIRE.update({
-    "gifts/holiday_childbg": (155, 230),
-    "portrait/bg_resource": (95, 374),
     "portrait/getforfreetips": (45, 12),
-    "mall/bg_shopprop": (192, 235),
     "gifts/pop_limitbuy_bg": (550, 221),
     "portrait/pop_limitbuy_bg": (375, 274),
 })
@@ -1190,6 +1187,17 @@ def tray(s, w, h, tone):
     s.path("M%g %g L%g %g L%g %g Z" % (w / 2 - 5, h - 5, w / 2 + 5, h - 5, w / 2, h - 1.5), c[2])
 
 
+def embed(s, sub, x, y, tag=None):
+    """Draws picture `sub` into `s` with its top left at (x, y); `tag` renames its gradients where
+    `s` has gradients of its own (or embeds more than one picture)."""
+    defs, body = sub.defs, "\n".join(sub.body)
+    if tag:
+        defs = [d.replace('id="g', 'id="' + tag) for d in defs]
+        body = body.replace("url(#g", "url(#" + tag)
+    s.defs.extend(defs)
+    s.add('<g transform="translate(%g %g)">%s</g>' % (x, y, body))
+
+
 def crown(s, cx, cy, k, colour=None):
     colour = colour or (M["gold1"], M["gold3"])
     s.path("M%g %g L%g %g L%g %g L%g %g L%g %g L%g %g L%g %g Z" % (
@@ -1230,9 +1238,9 @@ def own_art(s, folder, low, w, h):
             s.rect(x, 0, 4, h, 2, s.grad([(0, M["red1"]), (1, M["red3"])]))
     elif low == "bg_gifts_common":  # the privilege page's prize shelf: gold-framed, a shelf line under each row
         t = panel(s, w, h, "cream", rim=(M["gold3"], M["gold4"]))
-        for y in (147 / 227,):  # under the first row of prize cards
-            s.rect(t + 4, h * y, w - 2 * t - 8, 3, 1.5, s.grad([(0, M["brown0"], 0.05), (0.5, M["brown0"], 0.35),
-                                                                      (1, M["brown0"], 0.05)], 0, 0, 1, 0))
+        # under the first row of prize cards
+        s.rect(t + 4, h * 147 / 227, w - 2 * t - 8, 3, 1.5, s.grad([(0, M["brown0"], 0.05), (0.5, M["brown0"], 0.35),
+                                                                    (1, M["brown0"], 0.05)], 0, 0, 1, 0))
         corner_ornaments(s, w, h, t, M["gold1"])
     elif low == "frame_props_common":  # a privilege prize's card: gold edge, a crown at its foot
         s.rect(0, 0, w, h, 10, s.grad([(0, M["gold1"]), (1, M["gold3"])]))
@@ -1241,7 +1249,7 @@ def own_art(s, folder, low, w, h):
         s.rect(10, h * 0.645, w - 20, 1, 0.5, M["gold3"], extra=' fill-opacity="0.6"')
     elif low in ("bg_expand", "bg_dis_expand"):
         tray(s, w, h, "ice" if low == "bg_dis_expand" else "brown")
-    elif low in ("bg_notice",):  # the age notice: a deep red frame with gold seals at its foot
+    elif low == "bg_notice":  # the age notice: a deep red frame with gold seals at its foot
         t = panel(s, w, h, "cream", rim=(WINE[0], WINE[2]))
         for cx in (t + k * 0.08, w - t - k * 0.08):
             s.circle(cx, h - t - k * 0.08, k * 0.035, s.grad([(0, M["red1"]), (1, M["red3"])]), M["gold2"], 0.8)
@@ -1257,9 +1265,7 @@ def own_art(s, folder, low, w, h):
         for n, (x, y, size) in enumerate(heap):
             box = Svg(size, size)
             gift_box(box, size, size)
-            tag = "h%d_" % n
-            s.defs.extend(d.replace('id="g', 'id="' + tag) for d in box.defs)
-            s.add('<g transform="translate(%g %g)">%s</g>' % (x, y, "\n".join(box.body).replace("url(#g", "url(#" + tag)))
+            embed(s, box, x, y, "h%d_" % n)
         for x, y, r in ([(24, 92, 6), (136, 100, 4.5)] if landscape else [(20, 98, 5), (90, 104, 4)]):
             s.path(star(x, y, r, r * 0.4, 4), M["gold1"], M["gold4"], 0.5)
     elif low == "time_gift_selectbg":  # the gift chooser: a gold frame with stars at its foot
@@ -1281,9 +1287,9 @@ def own_art(s, folder, low, w, h):
         s.rect(2.5, 2.5, w - 5, h - 5, 8, s.grad([(0, M["cream0"]), (1, M["cream1"])]))
         s.rect(2.5, 2.5, w - 5, 1.4, 0.7, M["gold2"])
         if w > h:  # the portrait row: the crown by the name plate's end
-            crown(s, 112, 17, 6, (M["gold1"], M["gold3"]))
+            crown(s, 112, 17, 6)
         else:
-            crown(s, w / 2, 7, 4.5, (M["gold1"], M["gold3"]))
+            crown(s, w / 2, 7, 4.5)
     elif low == "bg_propsimg":  # the sponsor item's seat: a violet well under the item, a pale cap for its rule
         s.rect(0, 0, w, h, 8, s.grad([(0, M["purple1"]), (1, M["purple3"])]))
         s.rect(2, 15, w - 4, h - 17, 6, s.grad([(0, "#6C44B8"), (1, "#3A1D74")], 0.5, 0.4, 0.75, radial=True))
@@ -1363,7 +1369,7 @@ def drawn(bundle, path, w, h):
         s.circle(x, h * 0.17, k * 0.12, s.grad([(0, M["red1"]), (1, M["red3"])], 0.4, 0.3, 0.8, radial=True),
                  M["gold3"], k * 0.025)
         s.circle(x, h * 0.9, k * 0.09, s.grad([(0, M["gold1"]), (1, M["gold4"])]))
-    elif low in ("bg_con_turnable", "bg_conbug_turnable"):
+    elif low == "bg_con_turnable":
         # a slim gold edge: the rule panel and the draw buttons reach within 3 points of its sides
         t = panel(s, w, h, "brown", t=3)
         corner_ornaments(s, w, h, t)
@@ -1409,8 +1415,7 @@ def drawn(bundle, path, w, h):
         inset = w * 0.2
         sub = Svg(w - 2 * inset, h - 2 * inset)
         gift_box(sub, sub.w, sub.h)
-        s.defs.extend(d.replace('id="g', 'id="p') for d in sub.defs)
-        s.add('<g transform="translate(%g %g)">%s</g>' % (inset, inset, "\n".join(sub.body).replace("url(#g", "url(#p")))
+        embed(s, sub, inset, inset, "p")
     elif low in ("time_ptopsbg", "bg_propsicon"):
         tile(s, w, h, "common")
     elif low == "time_gift_add":  # an empty pick slot
@@ -1617,8 +1622,7 @@ def drawn(bundle, path, w, h):
     elif low == "bg_luckycardtitle":  # the window clips its top: the ribbon and its words sit low in the box
         sub = Svg(w, h * 0.7)
         ribbon(sub, sub.w, sub.h, CAPTIONS[low], "red")
-        s.defs.extend(sub.defs)
-        s.add('<g transform="translate(0 %g)">%s</g>' % (h * 0.26, "\n".join(sub.body)))
+        embed(s, sub, 0, h * 0.26)
     elif low in CAPTIONS:
         ribbon(s, w, h, CAPTIONS[low], "red" if "title" in low else "gold")
     elif low == "bg_noset":
@@ -1720,12 +1724,9 @@ def drawn(bundle, path, w, h):
         # The landscape welfare and super pages put this panel up to 16 past the content frame's
         # edge: it ends 16 in from its right side, clear of its texts (they end at 169).
         pw = w - 16 if folder == "mall" and low == "frame_welfaregift" else w
-        sub = Svg(pw, h)
-        t = panel(sub, pw, h)
-        sub.rect(t, t, pw - 2 * t, h - 2 * t, max(1, RADIUS - t), "#FFFFFF")
-        corner_ornaments(sub, pw, h, t)
-        s.defs.extend(sub.defs)
-        s.body.extend(sub.body)
+        t = panel(s, pw, h)
+        s.rect(t, t, pw - 2 * t, h - 2 * t, max(1, RADIUS - t), "#FFFFFF")
+        corner_ornaments(s, pw, h, t)
     elif folder == "mall" and low == "bg_content":  # the cabinet's: a deep strip for the salmon rule text under the grid
         t = panel(s, w, h, "cream")
         corner_ornaments(s, w, h, t)
@@ -1734,8 +1735,7 @@ def drawn(bundle, path, w, h):
         sub = Svg(w - 10, h)
         t = panel(sub, sub.w, sub.h, t=6)  # a slim rim: the shop's list runs to 5 short of the right side
         corner_ornaments(sub, sub.w, sub.h, t)
-        s.defs.extend(sub.defs)
-        s.add('<g transform="translate(10 0)">%s</g>' % "\n".join(sub.body))
+        embed(s, sub, 10, 0)
         b, i = sub.border, sub.inner
         s.frame((b[0] + 10, b[1], b[2], b[3]), (i[0] + 10, i[1], i[2], i[3]))
     elif low == "infinite_successbg":  # the tap game's result: its title and the line over the amount
@@ -1744,9 +1744,6 @@ def drawn(bundle, path, w, h):
         title_plate(s, w * 0.28, t + 14, w * 0.44, 32)
         s.text(w / 2, t + 14 + 32 * 0.46, 15, "恭喜获得", "#FFF6D2", M["red3"], 2)
         s.text(w * 0.48, h * 0.45, 13, "本轮返利", M["brown2"])
-    elif low in ("bg_notice", "holiday_bg"):
-        t = panel(s, w, h)
-        corner_ornaments(s, w, h, t)
     elif low == "bg_init":
         # The start-up notice: its white title on a wine band across the top, and below it a
         # page as pale as paper, for the notice's brown body texts (its cyan link, fixed too,
@@ -1810,7 +1807,7 @@ def account(s, w, h, low):
         s.path(star(31, 20, 8, 3.4), s.grad([(0, M["gold1"]), (1, M["gold3"])]), M["gold4"], 0.6)
         s.text(58, h * 0.36, 15, "评论有奖", "#FFFFFF", anchor="start")
         s.text(58, h * 0.74, 10, "优质评论可获金币奖励", "#E9E1FF", anchor="start", weight="normal")
-        for i, (cx, cy) in enumerate(((212, 27), (226, 17), (238, 29))):  # a few coins
+        for cx, cy in ((212, 27), (226, 17), (238, 29)):  # a few coins
             s.circle(cx, cy, 7, s.grad([(0, M["gold1"]), (1, M["gold3"])]), M["gold4"], 0.8)
             s.circle(cx, cy, 4.2, "none", M["gold4"], 0.6)
         s.rect(w - 98, h / 2 - 12, 84, 24, 12, "#FFFFFF")
