@@ -352,6 +352,8 @@ ZIDUDIRE.update({
     "mall/bg_con_turnable": (445, 245),
     "mall/bg_conbug_turnable": (445, 245),
     "mall/frame_welfaregift": (186, 198),
+    "gifts/bg_notice": (435, 360),
+    "portrait/bg_notice": (360, 520),
 })
 
 # Pictures drawn for the one place that shows them, at that place's frame (they were one stretched
@@ -495,8 +497,9 @@ class Svg:
 
 # ---- Mall families -------------------------------------------------------------------------------
 
-def panel(s, w, h, tone="cream", rim=None, r=None, t=None):
-    """A bevelled panel: a brown rim with a gold edge, a softly lit inside. `t` is the rim's width."""
+def panel(s, w, h, tone="cream", rim=None, r=None, t=None, foot=None):
+    """A bevelled panel: a brown rim with a gold edge, a softly lit inside. `t` is the rim's width,
+    `foot` the bottom rim's where buttons stand close to the foot (its gold edge alone)."""
     r = RADIUS if r is None else r
     r = min(r, w / 4, h / 4)
     t = max(2, min(w, h) * 0.035) if t is None else t
@@ -506,13 +509,18 @@ def panel(s, w, h, tone="cream", rim=None, r=None, t=None):
     e = t * 0.725  # the border ends at its gold line
     # A window whose art ends at the screen's foot, with its lists running down to that edge, is
     # open there: its sides stand on the edge and a slim gold rail closes it, over which the lists pass.
-    s.frame((0, 0, w, h), (e, e, w - 2 * e, h - e if s.open_foot else h - 2 * e))
+    s.frame((0, 0, w, h), (e, e, w - 2 * e, h - e if s.open_foot else h - e - foot if foot else h - 2 * e))
     full = h
     if s.open_foot:
         h += 2 * (r + t)
     s.rect(0, 0, w, h, r, s.grad([(0, rim[0]), (1, rim[1])]))
-    s.rect(t * 0.5, t * 0.5, w - t, h - t, r - t * 0.4, "none", s.grad([(0, M["gold1"]), (1, M["gold3"])]), max(1, t * 0.45))
-    s.rect(t, t, w - 2 * t, h - 2 * t, max(1, r - t), s.grad([(0, inner[0]), (1, inner[1])]))
+    if foot:
+        s.rect(t * 0.5, t * 0.5, w - t, h - (t + foot) / 2, r - t * 0.4, "none", s.grad([(0, M["gold1"]), (1, M["gold3"])]),
+               min(foot * 0.9, max(1, t * 0.45)))
+        s.rect(t, t, w - 2 * t, h - t - foot, max(1, r - t), s.grad([(0, inner[0]), (1, inner[1])]))
+    else:
+        s.rect(t * 0.5, t * 0.5, w - t, h - t, r - t * 0.4, "none", s.grad([(0, M["gold1"]), (1, M["gold3"])]), max(1, t * 0.45))
+        s.rect(t, t, w - 2 * t, h - 2 * t, max(1, r - t), s.grad([(0, inner[0]), (1, inner[1])]))
 
     # a soft light along the top edge of the inside
     s.rect(t, t, w - 2 * t, min(h * 0.25, 24), max(1, r - t), s.grad([(0, "#FFFFFF", 0.35), (1, "#FFFFFF", 0)]))
@@ -1105,7 +1113,7 @@ CAPTIONS = {
 # carries them (docs/areas/platform.md lists them; the legibility check reads them in the sources).
 IMAGE_WORDS = {
     "infinite_sure": "确定", "bg_sure": "确定", "btn_luck": "领取",
-    "frame_gifttitle": "兑换礼包", "bg_welfareadvi": "转动好运 赢取大奖", "frame_welfare_key": "次数",
+    "frame_gifttitle": "兑换礼包", "frame_luckflop": "令牌商店", "bg_welfareadvi": "转动好运 赢取大奖", "frame_welfare_key": "次数",
 }
 
 # The windows' and pop-ups' art: each declares its border and what the border leaves free.
@@ -1250,9 +1258,10 @@ def own_art(s, folder, low, w, h):
     elif low in ("bg_expand", "bg_dis_expand"):
         tray(s, w, h, "ice" if low == "bg_dis_expand" else "brown")
     elif low == "bg_notice":  # the age notice: a deep red frame with gold seals at its foot
+        # in the corners the notice's text leaves (it keeps 30 from the sides and 22 from the foot)
         t = panel(s, w, h, "cream", rim=(WINE[0], WINE[2]))
-        for cx in (t + k * 0.08, w - t - k * 0.08):
-            s.circle(cx, h - t - k * 0.08, k * 0.035, s.grad([(0, M["red1"]), (1, M["red3"])]), M["gold2"], 0.8)
+        for cx in (t + 9.5, w - t - 9.5):
+            s.circle(cx, h - t - 9.5, 7, s.grad([(0, M["red1"]), (1, M["red3"])]), M["gold2"], 0.8)
     elif low == "pop_limitbuy_bg":  # the level-limited sale: brown frame, red price gems at its foot
         t = panel(s, w, h, "cream", rim=(M["brown0"], M["brown2"]))
         corner_ornaments(s, w, h, t, M["red1"])
@@ -1733,8 +1742,15 @@ def drawn(bundle, path, w, h):
         s.rect(w * 0.03, h * 0.885, w * 0.5, h * 0.1, h * 0.03, s.grad([(0, "#5A3214"), (1, "#2E1606")]))
     elif low == "frame_luckflop":  # the portrait shop places it 10 left of the screen: a clear margin there
         sub = Svg(w - 10, h)
-        t = panel(sub, sub.w, sub.h, t=6)  # a slim rim: the shop's list runs to 5 short of the right side
-        corner_ornaments(sub, sub.w, sub.h, t)
+        # A slim rim: the shop's list runs to 5 short of the right side, and its buy buttons end 3
+        # above the foot, where the rim is its gold edge alone. They stand on a shelf with the
+        # tokens' names over them (from 231); the shop's title rides above its list (from 50).
+        t = panel(sub, sub.w, sub.h, t=6, foot=3)
+        sub.rect(t, 222, sub.w - 2 * t, sub.h - 3 - 222, 4, sub.grad([(0, M["cream1"]), (1, M["cream2"])]))
+        sub.rect(t + 10, 221.4, sub.w - 2 * t - 20, 1.2, 0.6,
+                 sub.grad([(0, M["gold3"], 0), (0.5, M["gold2"]), (1, M["gold3"], 0)], 0, 0, 1, 0))
+        title_plate(sub, sub.w / 2 - 75, t + 4, 150, 30)
+        sub.text(sub.w / 2, t + 4 + 30 * 0.46, 15, IMAGE_WORDS[low], "#FFF6D2", M["red3"], 2)
         embed(s, sub, 10, 0)
         b, i = sub.border, sub.inner
         s.frame((b[0] + 10, b[1], b[2], b[3]), (i[0] + 10, i[1], i[2], i[3]))
