@@ -352,6 +352,8 @@ ZIDUDIRE.update({
     "mall/bg_con_turnable": (445, 245),
     "mall/bg_conbug_turnable": (445, 245),
     "mall/frame_welfaregift": (186, 198),
+    "portrait/frame_welfaregift": (208, 115),
+    "portrait/bg_infiniterecharge": (365, 520),
     "gifts/bg_notice": (435, 360),
     "portrait/bg_notice": (360, 520),
 })
@@ -654,8 +656,9 @@ def small_tab(s, w, h, selected):
         s.rect(0, 0, w, h, h / 2, s.grad([(0, "#9A7A5E"), (1, "#6E5038")]), M["brown3"], 0.8)
 
 
-def bar(s, w, h, fill):
-    """A progress bar's track (deep brown, sunk) or its fill (bright green, raised); upright when taller."""
+def bar(s, w, h, fill, groove=False):
+    """A progress bar's track (deep brown, sunk) or its fill (bright green, raised); upright when taller.
+    A groove is a light track, for a bar no words are written on: empty, it still reads as a bar."""
     upright = h > w
     r = min(w, h) / 2
     if fill:
@@ -665,6 +668,9 @@ def bar(s, w, h, fill):
             s.rect(w * 0.15, r * 0.6, w * 0.3, h - r * 1.2, w * 0.15, "#FFFFFF", extra=' fill-opacity="0.45"')
         else:
             s.rect(r * 0.6, h * 0.15, w - r * 1.2, h * 0.3, h * 0.15, "#FFFFFF", extra=' fill-opacity="0.45"')
+    elif groove:  # parchment pressed in: shaded along its top, lit along its foot
+        s.rect(0, 0, w, h, r, s.grad([(0, "#C29C68"), (0.4, "#DDC69C"), (1, "#F3E6C8")]), M["gold3"], max(1, h * 0.06))
+        s.rect(r * 0.6, h * 0.12, w - r * 1.2, h * 0.16, h * 0.08, M["brown1"], extra=' fill-opacity="0.25"')
     else:
         g = s.grad([(0, "#2A1406"), (1, "#5C3314")], 0, 0, 1, 0) if upright else s.grad([(0, "#2A1406"), (1, "#5C3314")])
         s.rect(0, 0, w, h, r, g, M["gold3"], max(0.8, min(w, h) * 0.09))
@@ -1195,6 +1201,27 @@ def tray(s, w, h, tone):
     s.path("M%g %g L%g %g L%g %g Z" % (w / 2 - 5, h - 5, w / 2 + 5, h - 5, w / 2, h - 1.5), c[2])
 
 
+def wheel_stage(s, w, h, ground, rim, open_to):
+    """A turntable page's ground: the wheel stands in front of it from the left and its disc and
+    stand reach past the top and the foot, so the frame is open there (to `open_to` across); slim
+    rims on the sides (the rule panel and the draw buttons reach within 3 points of them), the left
+    one below the draw counter's plate in the top left corner."""
+    s.rect(0, 0, w, h, 3, s.grad([(0, ground[0]), (1, ground[1])]))
+    s.rect(3, 3, w - 6, 14, 2, s.grad([(0, "#FFFFFF", 0.12), (1, "#FFFFFF", 0)]))
+    edge = s.grad([(0, rim[0]), (1, rim[1])])
+    line = s.grad([(0, M["gold1"]), (1, M["gold3"])])
+    s.rect(0, 34, 3, h - 34, 1.5, edge)
+    s.rect(w - 3, 0, 3, h, 1.5, edge)
+    fade = 30 / (w - open_to)  # top and foot, right of the wheel, rising out of the ground beside it
+    rail = s.grad([(0, rim[0], 0), (fade, rim[0]), (1, rim[0])], 0, 0, 1, 0)
+    gold = s.grad([(0, M["gold1"], 0), (fade, M["gold1"]), (1, M["gold2"])], 0, 0, 1, 0)
+    for y in (0, h - 3):
+        s.rect(open_to, y, w - open_to, 3, 1.5, rail)
+        s.rect(open_to, y + 1.1, w - open_to - 1, 0.8, 0.4, gold)
+    s.rect(w - 1.9, 4, 0.8, h - 8, 0.4, line)
+    s.rect(1.1, 38, 0.8, h - 42, 0.4, line)
+
+
 def embed(s, sub, x, y, tag=None):
     """Draws picture `sub` into `s` with its top left at (x, y); `tag` renames its gradients where
     `s` has gradients of its own (or embeds more than one picture)."""
@@ -1318,10 +1345,9 @@ def own_art(s, folder, low, w, h):
         s.rect(3, 3, w - 6, ch - 6, 6, s.grad([(0, "#F6E7C6"), (1, "#E9D2A2")], 0, 0, 1, 0))
         for i in range(1, 4):  # shelves between the items
             s.rect(4, 95 * i - 2, w - 8, 3, 1.5, s.grad([(0, M["brown0"]), (1, M["brown2"])]))
-    elif low == "bg_conbug_turnable":  # the bug wheel's page: a deep forest ground, with a slim edge
-        # because the rule panel and the draw buttons reach within 3 points of its sides
-        t = panel(s, w, h, "dark", rim=(M["green3"], "#173F0C"), t=3)
-        corner_ornaments(s, w, h, t)
+    elif low == "bg_conbug_turnable":  # the bug wheel's page: a deep forest ground
+        # its wheel's disc spans 4 to 258 across and overhangs the art's top and foot
+        wheel_stage(s, w, h, ("#2E4A1E", "#142A0A"), (M["green2"], "#173F0C"), 268)
     elif low == "arrow_lottery_bug":  # the bug wheel's pointer, in its green
         s.path("M%g %g L%g %g L%g %g L%g %g L%g %g L%g %g L%g %g Z" % (
             w / 2, 0, w, h * 0.45, w * 0.66, h * 0.45, w * 0.66, h, w * 0.34, h, w * 0.34, h * 0.45, 0, h * 0.45),
@@ -1378,10 +1404,8 @@ def drawn(bundle, path, w, h):
         s.circle(x, h * 0.17, k * 0.12, s.grad([(0, M["red1"]), (1, M["red3"])], 0.4, 0.3, 0.8, radial=True),
                  M["gold3"], k * 0.025)
         s.circle(x, h * 0.9, k * 0.09, s.grad([(0, M["gold1"]), (1, M["gold4"])]))
-    elif low == "bg_con_turnable":
-        # a slim gold edge: the rule panel and the draw buttons reach within 3 points of its sides
-        t = panel(s, w, h, "brown", t=3)
-        corner_ornaments(s, w, h, t)
+    elif low == "bg_con_turnable":  # the wheel's disc spans 32 to 281 across and overhangs the art's top and foot
+        wheel_stage(s, w, h, ("#6A2E12", "#2E1206"), (M["gold2"], M["gold4"]), 290)
     elif low == "bg_turmable_cmasking":  # the hub's dim veil while the centre prize cannot be taken
         s.circle(w / 2, h / 2, k / 2, "#000", extra=' fill-opacity="0.45"')
     elif low in ("bg_welfareitem", "bg_superwelfareitem", "bg_bugwelfareitem"):  # the centre prize's seat
@@ -1525,7 +1549,7 @@ def drawn(bundle, path, w, h):
         s.rect(0, 0, w, h, h / 2, s.grad([(0, c[0]), (1, c[1])]), c[2], max(0.8, h * 0.06))
     elif low.startswith(("progress", "voucher_gift_progress", "infinite_process")):
         track = low.endswith("bg") or low == "progress_bug" or low == "infinite_processimg"
-        bar(s, w, h, not track)
+        bar(s, w, h, not track, groove=low == "infinite_processimg")
     elif low.startswith("infinite_start"):  # the tap game's countdown numbers
         n = low[-1]
         s.text(w / 2, h * 0.52, h * 0.72, n, s.grad([(0, M["gold1"]), (1, M["gold3"])]), M["red3"], h * 0.08)
@@ -1684,7 +1708,11 @@ def drawn(bundle, path, w, h):
             corner_ornaments(s, w, h, t)
     elif folder == "portrait" and low == "bg_infiniterecharge":  # a deep band under the white rule text
         t = panel(s, w, h, "cream")
-        corner_ornaments(s, w, h, t)
+        # small and low at the foot: the progress bar ends 46 above the foot, over their corners
+        for cx in (t + 14, w - t - 14):
+            cy, kk = h - t - 11, 7
+            s.path("M%g %g L%g %g L%g %g L%g %g Z" % (cx, cy - kk, cx + kk, cy, cx, cy + kk, cx - kk, cy), M["gold2"],
+                   M["gold4"], 1)
         s.rect(w * 0.055, h * 0.103, w * 0.66, h * 0.08, h * 0.03, s.grad([(0, WINE[0]), (1, WINE[1])]), M["gold3"], 1)
     elif low == "holiday_topbg":
         # The title scroll: the page's tip line runs across the box's top third from the left and
@@ -1733,7 +1761,8 @@ def drawn(bundle, path, w, h):
         # The landscape welfare and super pages put this panel up to 16 past the content frame's
         # edge: it ends 16 in from its right side, clear of its texts (they end at 169).
         pw = w - 16 if folder == "mall" and low == "frame_welfaregift" else w
-        t = panel(s, pw, h)
+        # the portrait bug page writes its panel's title 6 in from the left: a slim rim there
+        t = panel(s, pw, h, t=3 if folder == "portrait" else None)
         s.rect(t, t, pw - 2 * t, h - 2 * t, max(1, RADIUS - t), "#FFFFFF")
         corner_ornaments(s, pw, h, t)
     elif folder == "mall" and low == "bg_content":  # the cabinet's: a deep strip for the salmon rule text under the grid
@@ -1784,8 +1813,9 @@ def drawn(bundle, path, w, h):
         s.text(13, h * 0.55, 9, IMAGE_WORDS[low], "#FFFFFF")
     elif low == "bg_mallbottom":  # the portrait mall pages' bottom bar, inside the window's border
         # The pages place it 8 in and down past the window's foot: the plate keeps to the window's
-        # well (the bar's first 354 x 56 points) and its tip text (25 to 65) stays on it.
-        s.rect(2, 0, 352, 58, 10, s.grad([(0, M["cream0"]), (1, M["cream2"])]), M["brown0"], 1.2)
+        # well (the bar's first 354 x 56 points) and its tip text (25 to 65) stays on it. It starts
+        # 24 down, below the turntables' rule panels and draw buttons, which end 22 into the bar.
+        s.rect(2, 24, 352, 34, 10, s.grad([(0, M["cream0"]), (1, M["cream2"])]), M["brown0"], 1.2)
     elif low in ("pop_limitconten_bg", "bg_timebuy", "bg_portime", "limitbuy_cellbg",
                  "frame_welfare_nums", "infinite_countbg"):
         s.rect(0, 0, w, h, min(10, h / 3), s.grad([(0, M["cream0"]), (1, M["cream2"])]), M["brown0"], 1.2)
