@@ -620,15 +620,19 @@ def button(s, w, h, state="normal", words=None, tone="gold"):
         s.text(w / 2, h * 0.45, size, words, fg, c[3] if state != "disabled" else "#FFFFFF", max(1, size / 6))
 
 
-def tab(s, w, h, selected, tone="gold", pointer=0.18):
+def tab(s, w, h, selected, tone="gold", pointer=0.18, corner_spark=False):
     """Menu rows and tabs: the chosen one lit gold with a glow, the others parchment. The discount
-    family ("ice") is frosted blue, for the blue captions its menus write."""
+    family ("ice") is frosted blue, for the blue captions its menus write; its sparkle stands right
+    of the caption, or small in the top corner where the caption fills the tab's width."""
     r = min(h * 0.3, 10)
     if tone in ("ice", "pale"):
         if tone == "ice" and selected:
             s.rect(0, 0, w, h, r, s.grad([(0, "#F2FAFF"), (0.5, "#C4E4FB"), (1, "#9CCDF2")]), "#2F6FA8", 1)
             s.rect(2, 2, w - 4, h * 0.4, r * 0.7, s.grad([(0, "#FFFFFF", 0.7), (1, "#FFFFFF", 0)]))
-            s.path(star(w - h * 0.2, h * 0.5, h * 0.16, h * 0.06, 4), "#FFFFFF", "#2F6FA8", 0.6)
+            if corner_spark:
+                s.path(star(w - h * 0.26, h * 0.22, h * 0.13, h * 0.05, 4), "#FFFFFF", "#2F6FA8", 0.6)
+            else:
+                s.path(star(w - h * 0.2, h * 0.5, h * 0.16, h * 0.06, 4), "#FFFFFF", "#2F6FA8", 0.6)
         elif tone == "ice":
             s.rect(0, 0, w, h, r, s.grad([(0, "#FAFDFF"), (1, "#EDF5FB")]), "#8FB4CF", 1)
             s.rect(2, h - 3, w - 4, 1.2, 0.6, "#8FB4CF", extra=' fill-opacity="0.5"')
@@ -1629,7 +1633,8 @@ def drawn(bundle, path, w, h):
     elif low.startswith("btn_") and "title" in low:
         ribbon(s, w, h, None)
     elif low.startswith(("page_discount_", "pagedis_menu_", "page_subdis_")):  # the discount window's own
-        tab(s, w, h, "unselect" not in low, "ice")
+        # the portrait strip squeezes its tabs to about 55 points: the caption runs nearly edge to edge
+        tab(s, w, h, "unselect" not in low, "ice", corner_spark=folder == "portrait")
     elif low == "page_submenu_unselected":
         tab(s, w, h, False, "pale")
     elif folder == "mall" and low.startswith("page_menu_"):
