@@ -37,6 +37,7 @@ constexpr CaptionedArt kCaptionedArt[] = {
     {"ZIDUDIRE.bundle/portrait/card_rulebg", "规则"},
     {"ZIDUDIRE.bundle/portrait/frame_bgprops_ruletitle", "规则"},
     {"ZIDUDIRE.bundle/portrait/frame_gifttitle", "兑换礼包"},
+    {"ZIDUDIRE.bundle/portrait/frame_luckflop", "令牌商店"},
     {"ZIDUDIRE.bundle/gifts/bg_luckycardtitle", "幸运翻牌"},
     {"ZIDUDIRE.bundle/gifts/pop_litime_title", "限时礼包"},
     {"ZIDUDIRE.bundle/portrait/pop_limitbuytitle_bg", "等级限购"},

@@ -352,6 +352,10 @@ ZIDUDIRE.update({
     "mall/bg_con_turnable": (445, 245),
     "mall/bg_conbug_turnable": (445, 245),
     "mall/frame_welfaregift": (186, 198),
+    "portrait/frame_welfaregift": (208, 115),
+    "portrait/bg_infiniterecharge": (365, 520),
+    "gifts/bg_notice": (435, 360),
+    "portrait/bg_notice": (360, 520),
 })
 
 # Pictures drawn for the one place that shows them, at that place's frame (they were one stretched
@@ -384,10 +388,7 @@ ZIDUDIRE.update({
 # Pictures drawn in the shapes of the frames their pages give them, so what lies on them lines up
 # with the picture (a list's window, a badge inside its button's top).
 ZIDUDIRE.update({
-    "gifts/holiday_childbg": (155, 230),
-    "portrait/bg_resource": (95, 374),
     "portrait/getforfreetips": (45, 12),
-    "mall/bg_shopprop": (192, 235),
     "gifts/pop_limitbuy_bg": (550, 221),
     "portrait/pop_limitbuy_bg": (375, 274),
 })
@@ -498,8 +499,9 @@ class Svg:
 
 # ---- Mall families -------------------------------------------------------------------------------
 
-def panel(s, w, h, tone="cream", rim=None, r=None, t=None):
-    """A bevelled panel: a brown rim with a gold edge, a softly lit inside. `t` is the rim's width."""
+def panel(s, w, h, tone="cream", rim=None, r=None, t=None, foot=None):
+    """A bevelled panel: a brown rim with a gold edge, a softly lit inside. `t` is the rim's width,
+    `foot` the bottom rim's where buttons stand close to the foot (its gold edge alone)."""
     r = RADIUS if r is None else r
     r = min(r, w / 4, h / 4)
     t = max(2, min(w, h) * 0.035) if t is None else t
@@ -509,13 +511,18 @@ def panel(s, w, h, tone="cream", rim=None, r=None, t=None):
     e = t * 0.725  # the border ends at its gold line
     # A window whose art ends at the screen's foot, with its lists running down to that edge, is
     # open there: its sides stand on the edge and a slim gold rail closes it, over which the lists pass.
-    s.frame((0, 0, w, h), (e, e, w - 2 * e, h - e if s.open_foot else h - 2 * e))
+    s.frame((0, 0, w, h), (e, e, w - 2 * e, h - e if s.open_foot else h - e - foot if foot else h - 2 * e))
     full = h
     if s.open_foot:
         h += 2 * (r + t)
     s.rect(0, 0, w, h, r, s.grad([(0, rim[0]), (1, rim[1])]))
-    s.rect(t * 0.5, t * 0.5, w - t, h - t, r - t * 0.4, "none", s.grad([(0, M["gold1"]), (1, M["gold3"])]), max(1, t * 0.45))
-    s.rect(t, t, w - 2 * t, h - 2 * t, max(1, r - t), s.grad([(0, inner[0]), (1, inner[1])]))
+    if foot:
+        s.rect(t * 0.5, t * 0.5, w - t, h - (t + foot) / 2, r - t * 0.4, "none", s.grad([(0, M["gold1"]), (1, M["gold3"])]),
+               min(foot * 0.9, max(1, t * 0.45)))
+        s.rect(t, t, w - 2 * t, h - t - foot, max(1, r - t), s.grad([(0, inner[0]), (1, inner[1])]))
+    else:
+        s.rect(t * 0.5, t * 0.5, w - t, h - t, r - t * 0.4, "none", s.grad([(0, M["gold1"]), (1, M["gold3"])]), max(1, t * 0.45))
+        s.rect(t, t, w - 2 * t, h - 2 * t, max(1, r - t), s.grad([(0, inner[0]), (1, inner[1])]))
 
     # a soft light along the top edge of the inside
     s.rect(t, t, w - 2 * t, min(h * 0.25, 24), max(1, r - t), s.grad([(0, "#FFFFFF", 0.35), (1, "#FFFFFF", 0)]))
@@ -613,15 +620,19 @@ def button(s, w, h, state="normal", words=None, tone="gold"):
         s.text(w / 2, h * 0.45, size, words, fg, c[3] if state != "disabled" else "#FFFFFF", max(1, size / 6))
 
 
-def tab(s, w, h, selected, tone="gold", pointer=0.18):
+def tab(s, w, h, selected, tone="gold", pointer=0.18, corner_spark=False):
     """Menu rows and tabs: the chosen one lit gold with a glow, the others parchment. The discount
-    family ("ice") is frosted blue, for the blue captions its menus write."""
+    family ("ice") is frosted blue, for the blue captions its menus write; its sparkle stands right
+    of the caption, or small in the top corner where the caption fills the tab's width."""
     r = min(h * 0.3, 10)
     if tone in ("ice", "pale"):
         if tone == "ice" and selected:
             s.rect(0, 0, w, h, r, s.grad([(0, "#F2FAFF"), (0.5, "#C4E4FB"), (1, "#9CCDF2")]), "#2F6FA8", 1)
             s.rect(2, 2, w - 4, h * 0.4, r * 0.7, s.grad([(0, "#FFFFFF", 0.7), (1, "#FFFFFF", 0)]))
-            s.path(star(w - h * 0.2, h * 0.5, h * 0.16, h * 0.06, 4), "#FFFFFF", "#2F6FA8", 0.6)
+            if corner_spark:
+                s.path(star(w - h * 0.26, h * 0.22, h * 0.13, h * 0.05, 4), "#FFFFFF", "#2F6FA8", 0.6)
+            else:
+                s.path(star(w - h * 0.2, h * 0.5, h * 0.16, h * 0.06, 4), "#FFFFFF", "#2F6FA8", 0.6)
         elif tone == "ice":
             s.rect(0, 0, w, h, r, s.grad([(0, "#FAFDFF"), (1, "#EDF5FB")]), "#8FB4CF", 1)
             s.rect(2, h - 3, w - 4, 1.2, 0.6, "#8FB4CF", extra=' fill-opacity="0.5"')
@@ -649,8 +660,9 @@ def small_tab(s, w, h, selected):
         s.rect(0, 0, w, h, h / 2, s.grad([(0, "#9A7A5E"), (1, "#6E5038")]), M["brown3"], 0.8)
 
 
-def bar(s, w, h, fill):
-    """A progress bar's track (deep brown, sunk) or its fill (bright green, raised); upright when taller."""
+def bar(s, w, h, fill, groove=False):
+    """A progress bar's track (deep brown, sunk) or its fill (bright green, raised); upright when taller.
+    A groove is a light track, for a bar no words are written on: empty, it still reads as a bar."""
     upright = h > w
     r = min(w, h) / 2
     if fill:
@@ -660,6 +672,9 @@ def bar(s, w, h, fill):
             s.rect(w * 0.15, r * 0.6, w * 0.3, h - r * 1.2, w * 0.15, "#FFFFFF", extra=' fill-opacity="0.45"')
         else:
             s.rect(r * 0.6, h * 0.15, w - r * 1.2, h * 0.3, h * 0.15, "#FFFFFF", extra=' fill-opacity="0.45"')
+    elif groove:  # parchment pressed in: shaded along its top, lit along its foot
+        s.rect(0, 0, w, h, r, s.grad([(0, "#C29C68"), (0.4, "#DDC69C"), (1, "#F3E6C8")]), M["gold3"], max(1, h * 0.06))
+        s.rect(r * 0.6, h * 0.12, w - r * 1.2, h * 0.16, h * 0.08, M["brown1"], extra=' fill-opacity="0.25"')
     else:
         g = s.grad([(0, "#2A1406"), (1, "#5C3314")], 0, 0, 1, 0) if upright else s.grad([(0, "#2A1406"), (1, "#5C3314")])
         s.rect(0, 0, w, h, r, g, M["gold3"], max(0.8, min(w, h) * 0.09))
@@ -1108,7 +1123,7 @@ CAPTIONS = {
 # carries them (docs/areas/platform.md lists them; the legibility check reads them in the sources).
 IMAGE_WORDS = {
     "infinite_sure": "确定", "bg_sure": "确定", "btn_luck": "领取",
-    "frame_gifttitle": "兑换礼包", "bg_welfareadvi": "转动好运 赢取大奖", "frame_welfare_key": "次数",
+    "frame_gifttitle": "兑换礼包", "frame_luckflop": "令牌商店", "bg_welfareadvi": "转动好运 赢取大奖", "frame_welfare_key": "次数",
 }
 
 # The windows' and pop-ups' art: each declares its border and what the border leaves free.
@@ -1190,6 +1205,38 @@ def tray(s, w, h, tone):
     s.path("M%g %g L%g %g L%g %g Z" % (w / 2 - 5, h - 5, w / 2 + 5, h - 5, w / 2, h - 1.5), c[2])
 
 
+def wheel_stage(s, w, h, ground, rim, open_to):
+    """A turntable page's ground: the wheel stands in front of it from the left and its disc and
+    stand reach past the top and the foot, so the frame is open there (to `open_to` across); slim
+    rims on the sides (the rule panel and the draw buttons reach within 3 points of them), the left
+    one below the draw counter's plate in the top left corner."""
+    s.rect(0, 0, w, h, 3, s.grad([(0, ground[0]), (1, ground[1])]))
+    s.rect(3, 3, w - 6, 14, 2, s.grad([(0, "#FFFFFF", 0.12), (1, "#FFFFFF", 0)]))
+    edge = s.grad([(0, rim[0]), (1, rim[1])])
+    line = s.grad([(0, M["gold1"]), (1, M["gold3"])])
+    s.rect(0, 34, 3, h - 34, 1.5, edge)
+    s.rect(w - 3, 0, 3, h, 1.5, edge)
+    fade = 30 / (w - open_to)  # top and foot, right of the wheel, rising out of the ground beside it
+    rail = s.grad([(0, rim[0], 0), (fade, rim[0]), (1, rim[0])], 0, 0, 1, 0)
+    gold = s.grad([(0, M["gold1"], 0), (fade, M["gold1"]), (1, M["gold2"])], 0, 0, 1, 0)
+    for y in (0, h - 3):
+        s.rect(open_to, y, w - open_to, 3, 1.5, rail)
+        s.rect(open_to, y + 1.1, w - open_to - 1, 0.8, 0.4, gold)
+    s.rect(w - 1.9, 4, 0.8, h - 8, 0.4, line)
+    s.rect(1.1, 38, 0.8, h - 42, 0.4, line)
+
+
+def embed(s, sub, x, y, tag=None):
+    """Draws picture `sub` into `s` with its top left at (x, y); `tag` renames its gradients where
+    `s` has gradients of its own (or embeds more than one picture)."""
+    defs, body = sub.defs, "\n".join(sub.body)
+    if tag:
+        defs = [d.replace('id="g', 'id="' + tag) for d in defs]
+        body = body.replace("url(#g", "url(#" + tag)
+    s.defs.extend(defs)
+    s.add('<g transform="translate(%g %g)">%s</g>' % (x, y, body))
+
+
 def crown(s, cx, cy, k, colour=None):
     colour = colour or (M["gold1"], M["gold3"])
     s.path("M%g %g L%g %g L%g %g L%g %g L%g %g L%g %g L%g %g Z" % (
@@ -1230,9 +1277,9 @@ def own_art(s, folder, low, w, h):
             s.rect(x, 0, 4, h, 2, s.grad([(0, M["red1"]), (1, M["red3"])]))
     elif low == "bg_gifts_common":  # the privilege page's prize shelf: gold-framed, a shelf line under each row
         t = panel(s, w, h, "cream", rim=(M["gold3"], M["gold4"]))
-        for y in (147 / 227,):  # under the first row of prize cards
-            s.rect(t + 4, h * y, w - 2 * t - 8, 3, 1.5, s.grad([(0, M["brown0"], 0.05), (0.5, M["brown0"], 0.35),
-                                                                      (1, M["brown0"], 0.05)], 0, 0, 1, 0))
+        # under the first row of prize cards
+        s.rect(t + 4, h * 147 / 227, w - 2 * t - 8, 3, 1.5, s.grad([(0, M["brown0"], 0.05), (0.5, M["brown0"], 0.35),
+                                                                    (1, M["brown0"], 0.05)], 0, 0, 1, 0))
         corner_ornaments(s, w, h, t, M["gold1"])
     elif low == "frame_props_common":  # a privilege prize's card: gold edge, a crown at its foot
         s.rect(0, 0, w, h, 10, s.grad([(0, M["gold1"]), (1, M["gold3"])]))
@@ -1241,10 +1288,11 @@ def own_art(s, folder, low, w, h):
         s.rect(10, h * 0.645, w - 20, 1, 0.5, M["gold3"], extra=' fill-opacity="0.6"')
     elif low in ("bg_expand", "bg_dis_expand"):
         tray(s, w, h, "ice" if low == "bg_dis_expand" else "brown")
-    elif low in ("bg_notice",):  # the age notice: a deep red frame with gold seals at its foot
+    elif low == "bg_notice":  # the age notice: a deep red frame with gold seals at its foot
+        # in the corners the notice's text leaves (it keeps 30 from the sides and 22 from the foot)
         t = panel(s, w, h, "cream", rim=(WINE[0], WINE[2]))
-        for cx in (t + k * 0.08, w - t - k * 0.08):
-            s.circle(cx, h - t - k * 0.08, k * 0.035, s.grad([(0, M["red1"]), (1, M["red3"])]), M["gold2"], 0.8)
+        for cx in (t + 9.5, w - t - 9.5):
+            s.circle(cx, h - t - 9.5, 7, s.grad([(0, M["red1"]), (1, M["red3"])]), M["gold2"], 0.8)
     elif low == "pop_limitbuy_bg":  # the level-limited sale: brown frame, red price gems at its foot
         t = panel(s, w, h, "cream", rim=(M["brown0"], M["brown2"]))
         corner_ornaments(s, w, h, t, M["red1"])
@@ -1257,9 +1305,7 @@ def own_art(s, folder, low, w, h):
         for n, (x, y, size) in enumerate(heap):
             box = Svg(size, size)
             gift_box(box, size, size)
-            tag = "h%d_" % n
-            s.defs.extend(d.replace('id="g', 'id="' + tag) for d in box.defs)
-            s.add('<g transform="translate(%g %g)">%s</g>' % (x, y, "\n".join(box.body).replace("url(#g", "url(#" + tag)))
+            embed(s, box, x, y, "h%d_" % n)
         for x, y, r in ([(24, 92, 6), (136, 100, 4.5)] if landscape else [(20, 98, 5), (90, 104, 4)]):
             s.path(star(x, y, r, r * 0.4, 4), M["gold1"], M["gold4"], 0.5)
     elif low == "time_gift_selectbg":  # the gift chooser: a gold frame with stars at its foot
@@ -1281,9 +1327,9 @@ def own_art(s, folder, low, w, h):
         s.rect(2.5, 2.5, w - 5, h - 5, 8, s.grad([(0, M["cream0"]), (1, M["cream1"])]))
         s.rect(2.5, 2.5, w - 5, 1.4, 0.7, M["gold2"])
         if w > h:  # the portrait row: the crown by the name plate's end
-            crown(s, 112, 17, 6, (M["gold1"], M["gold3"]))
+            crown(s, 112, 17, 6)
         else:
-            crown(s, w / 2, 7, 4.5, (M["gold1"], M["gold3"]))
+            crown(s, w / 2, 7, 4.5)
     elif low == "bg_propsimg":  # the sponsor item's seat: a violet well under the item, a pale cap for its rule
         s.rect(0, 0, w, h, 8, s.grad([(0, M["purple1"]), (1, M["purple3"])]))
         s.rect(2, 15, w - 4, h - 17, 6, s.grad([(0, "#6C44B8"), (1, "#3A1D74")], 0.5, 0.4, 0.75, radial=True))
@@ -1303,10 +1349,9 @@ def own_art(s, folder, low, w, h):
         s.rect(3, 3, w - 6, ch - 6, 6, s.grad([(0, "#F6E7C6"), (1, "#E9D2A2")], 0, 0, 1, 0))
         for i in range(1, 4):  # shelves between the items
             s.rect(4, 95 * i - 2, w - 8, 3, 1.5, s.grad([(0, M["brown0"]), (1, M["brown2"])]))
-    elif low == "bg_conbug_turnable":  # the bug wheel's page: a deep forest ground, with a slim edge
-        # because the rule panel and the draw buttons reach within 3 points of its sides
-        t = panel(s, w, h, "dark", rim=(M["green3"], "#173F0C"), t=3)
-        corner_ornaments(s, w, h, t)
+    elif low == "bg_conbug_turnable":  # the bug wheel's page: a deep forest ground
+        # its wheel's disc spans 4 to 258 across and overhangs the art's top and foot
+        wheel_stage(s, w, h, ("#2E4A1E", "#142A0A"), (M["green2"], "#173F0C"), 268)
     elif low == "arrow_lottery_bug":  # the bug wheel's pointer, in its green
         s.path("M%g %g L%g %g L%g %g L%g %g L%g %g L%g %g L%g %g Z" % (
             w / 2, 0, w, h * 0.45, w * 0.66, h * 0.45, w * 0.66, h, w * 0.34, h, w * 0.34, h * 0.45, 0, h * 0.45),
@@ -1363,10 +1408,8 @@ def drawn(bundle, path, w, h):
         s.circle(x, h * 0.17, k * 0.12, s.grad([(0, M["red1"]), (1, M["red3"])], 0.4, 0.3, 0.8, radial=True),
                  M["gold3"], k * 0.025)
         s.circle(x, h * 0.9, k * 0.09, s.grad([(0, M["gold1"]), (1, M["gold4"])]))
-    elif low in ("bg_con_turnable", "bg_conbug_turnable"):
-        # a slim gold edge: the rule panel and the draw buttons reach within 3 points of its sides
-        t = panel(s, w, h, "brown", t=3)
-        corner_ornaments(s, w, h, t)
+    elif low == "bg_con_turnable":  # the wheel's disc spans 32 to 281 across and overhangs the art's top and foot
+        wheel_stage(s, w, h, ("#6A2E12", "#2E1206"), (M["gold2"], M["gold4"]), 290)
     elif low == "bg_turmable_cmasking":  # the hub's dim veil while the centre prize cannot be taken
         s.circle(w / 2, h / 2, k / 2, "#000", extra=' fill-opacity="0.45"')
     elif low in ("bg_welfareitem", "bg_superwelfareitem", "bg_bugwelfareitem"):  # the centre prize's seat
@@ -1409,8 +1452,7 @@ def drawn(bundle, path, w, h):
         inset = w * 0.2
         sub = Svg(w - 2 * inset, h - 2 * inset)
         gift_box(sub, sub.w, sub.h)
-        s.defs.extend(d.replace('id="g', 'id="p') for d in sub.defs)
-        s.add('<g transform="translate(%g %g)">%s</g>' % (inset, inset, "\n".join(sub.body).replace("url(#g", "url(#p")))
+        embed(s, sub, inset, inset, "p")
     elif low in ("time_ptopsbg", "bg_propsicon"):
         tile(s, w, h, "common")
     elif low == "time_gift_add":  # an empty pick slot
@@ -1511,7 +1553,7 @@ def drawn(bundle, path, w, h):
         s.rect(0, 0, w, h, h / 2, s.grad([(0, c[0]), (1, c[1])]), c[2], max(0.8, h * 0.06))
     elif low.startswith(("progress", "voucher_gift_progress", "infinite_process")):
         track = low.endswith("bg") or low == "progress_bug" or low == "infinite_processimg"
-        bar(s, w, h, not track)
+        bar(s, w, h, not track, groove=low == "infinite_processimg")
     elif low.startswith("infinite_start"):  # the tap game's countdown numbers
         n = low[-1]
         s.text(w / 2, h * 0.52, h * 0.72, n, s.grad([(0, M["gold1"]), (1, M["gold3"])]), M["red3"], h * 0.08)
@@ -1591,7 +1633,8 @@ def drawn(bundle, path, w, h):
     elif low.startswith("btn_") and "title" in low:
         ribbon(s, w, h, None)
     elif low.startswith(("page_discount_", "pagedis_menu_", "page_subdis_")):  # the discount window's own
-        tab(s, w, h, "unselect" not in low, "ice")
+        # the portrait strip squeezes its tabs to about 55 points: the caption runs nearly edge to edge
+        tab(s, w, h, "unselect" not in low, "ice", corner_spark=folder == "portrait")
     elif low == "page_submenu_unselected":
         tab(s, w, h, False, "pale")
     elif folder == "mall" and low.startswith("page_menu_"):
@@ -1617,8 +1660,7 @@ def drawn(bundle, path, w, h):
     elif low == "bg_luckycardtitle":  # the window clips its top: the ribbon and its words sit low in the box
         sub = Svg(w, h * 0.7)
         ribbon(sub, sub.w, sub.h, CAPTIONS[low], "red")
-        s.defs.extend(sub.defs)
-        s.add('<g transform="translate(0 %g)">%s</g>' % (h * 0.26, "\n".join(sub.body)))
+        embed(s, sub, 0, h * 0.26)
     elif low in CAPTIONS:
         ribbon(s, w, h, CAPTIONS[low], "red" if "title" in low else "gold")
     elif low == "bg_noset":
@@ -1671,7 +1713,11 @@ def drawn(bundle, path, w, h):
             corner_ornaments(s, w, h, t)
     elif folder == "portrait" and low == "bg_infiniterecharge":  # a deep band under the white rule text
         t = panel(s, w, h, "cream")
-        corner_ornaments(s, w, h, t)
+        # small and low at the foot: the progress bar ends 46 above the foot, over their corners
+        for cx in (t + 14, w - t - 14):
+            cy, kk = h - t - 11, 7
+            s.path("M%g %g L%g %g L%g %g L%g %g Z" % (cx, cy - kk, cx + kk, cy, cx, cy + kk, cx - kk, cy), M["gold2"],
+                   M["gold4"], 1)
         s.rect(w * 0.055, h * 0.103, w * 0.66, h * 0.08, h * 0.03, s.grad([(0, WINE[0]), (1, WINE[1])]), M["gold3"], 1)
     elif low == "holiday_topbg":
         # The title scroll: the page's tip line runs across the box's top third from the left and
@@ -1720,22 +1766,26 @@ def drawn(bundle, path, w, h):
         # The landscape welfare and super pages put this panel up to 16 past the content frame's
         # edge: it ends 16 in from its right side, clear of its texts (they end at 169).
         pw = w - 16 if folder == "mall" and low == "frame_welfaregift" else w
-        sub = Svg(pw, h)
-        t = panel(sub, pw, h)
-        sub.rect(t, t, pw - 2 * t, h - 2 * t, max(1, RADIUS - t), "#FFFFFF")
-        corner_ornaments(sub, pw, h, t)
-        s.defs.extend(sub.defs)
-        s.body.extend(sub.body)
+        # the portrait bug page writes its panel's title 6 in from the left: a slim rim there
+        t = panel(s, pw, h, t=3 if folder == "portrait" else None)
+        s.rect(t, t, pw - 2 * t, h - 2 * t, max(1, RADIUS - t), "#FFFFFF")
+        corner_ornaments(s, pw, h, t)
     elif folder == "mall" and low == "bg_content":  # the cabinet's: a deep strip for the salmon rule text under the grid
         t = panel(s, w, h, "cream")
         corner_ornaments(s, w, h, t)
         s.rect(w * 0.03, h * 0.885, w * 0.5, h * 0.1, h * 0.03, s.grad([(0, "#5A3214"), (1, "#2E1606")]))
     elif low == "frame_luckflop":  # the portrait shop places it 10 left of the screen: a clear margin there
         sub = Svg(w - 10, h)
-        t = panel(sub, sub.w, sub.h, t=6)  # a slim rim: the shop's list runs to 5 short of the right side
-        corner_ornaments(sub, sub.w, sub.h, t)
-        s.defs.extend(sub.defs)
-        s.add('<g transform="translate(10 0)">%s</g>' % "\n".join(sub.body))
+        # A slim rim: the shop's list runs to 5 short of the right side, and its buy buttons end 3
+        # above the foot, where the rim is its gold edge alone. They stand on a shelf with the
+        # tokens' names over them (from 231); the shop's title rides above its list (from 50).
+        t = panel(sub, sub.w, sub.h, t=6, foot=3)
+        sub.rect(t, 222, sub.w - 2 * t, sub.h - 3 - 222, 4, sub.grad([(0, M["cream1"]), (1, M["cream2"])]))
+        sub.rect(t + 10, 221.4, sub.w - 2 * t - 20, 1.2, 0.6,
+                 sub.grad([(0, M["gold3"], 0), (0.5, M["gold2"]), (1, M["gold3"], 0)], 0, 0, 1, 0))
+        title_plate(sub, sub.w / 2 - 75, t + 4, 150, 30)
+        sub.text(sub.w / 2, t + 4 + 30 * 0.46, 15, IMAGE_WORDS[low], "#FFF6D2", M["red3"], 2)
+        embed(s, sub, 10, 0)
         b, i = sub.border, sub.inner
         s.frame((b[0] + 10, b[1], b[2], b[3]), (i[0] + 10, i[1], i[2], i[3]))
     elif low == "infinite_successbg":  # the tap game's result: its title and the line over the amount
@@ -1744,9 +1794,6 @@ def drawn(bundle, path, w, h):
         title_plate(s, w * 0.28, t + 14, w * 0.44, 32)
         s.text(w / 2, t + 14 + 32 * 0.46, 15, "恭喜获得", "#FFF6D2", M["red3"], 2)
         s.text(w * 0.48, h * 0.45, 13, "本轮返利", M["brown2"])
-    elif low in ("bg_notice", "holiday_bg"):
-        t = panel(s, w, h)
-        corner_ornaments(s, w, h, t)
     elif low == "bg_init":
         # The start-up notice: its white title on a wine band across the top, and below it a
         # page as pale as paper, for the notice's brown body texts (its cyan link, fixed too,
@@ -1771,8 +1818,9 @@ def drawn(bundle, path, w, h):
         s.text(13, h * 0.55, 9, IMAGE_WORDS[low], "#FFFFFF")
     elif low == "bg_mallbottom":  # the portrait mall pages' bottom bar, inside the window's border
         # The pages place it 8 in and down past the window's foot: the plate keeps to the window's
-        # well (the bar's first 354 x 56 points) and its tip text (25 to 65) stays on it.
-        s.rect(2, 0, 352, 58, 10, s.grad([(0, M["cream0"]), (1, M["cream2"])]), M["brown0"], 1.2)
+        # well (the bar's first 354 x 56 points) and its tip text (25 to 65) stays on it. It starts
+        # 24 down, below the turntables' rule panels and draw buttons, which end 22 into the bar.
+        s.rect(2, 24, 352, 34, 10, s.grad([(0, M["cream0"]), (1, M["cream2"])]), M["brown0"], 1.2)
     elif low in ("pop_limitconten_bg", "bg_timebuy", "bg_portime", "limitbuy_cellbg",
                  "frame_welfare_nums", "infinite_countbg"):
         s.rect(0, 0, w, h, min(10, h / 3), s.grad([(0, M["cream0"]), (1, M["cream2"])]), M["brown0"], 1.2)
@@ -1810,7 +1858,7 @@ def account(s, w, h, low):
         s.path(star(31, 20, 8, 3.4), s.grad([(0, M["gold1"]), (1, M["gold3"])]), M["gold4"], 0.6)
         s.text(58, h * 0.36, 15, "评论有奖", "#FFFFFF", anchor="start")
         s.text(58, h * 0.74, 10, "优质评论可获金币奖励", "#E9E1FF", anchor="start", weight="normal")
-        for i, (cx, cy) in enumerate(((212, 27), (226, 17), (238, 29))):  # a few coins
+        for cx, cy in ((212, 27), (226, 17), (238, 29)):  # a few coins
             s.circle(cx, cy, 7, s.grad([(0, M["gold1"]), (1, M["gold3"])]), M["gold4"], 0.8)
             s.circle(cx, cy, 4.2, "none", M["gold4"], 0.6)
         s.rect(w - 98, h / 2 - 12, 84, 24, 12, "#FFFFFF")
