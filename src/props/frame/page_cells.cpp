@@ -180,15 +180,6 @@ void KXJHActivityPageCell::initCell() {
     drawIt();
 }
 
-std::shared_ptr<plat::Label> KXJHMakeLabel(const char* font, double size, plat::Color colour,
-                                           plat::TextAlignment align) {
-    auto label = std::make_shared<plat::Label>();
-    label->setFont(plat::Font::named(font, size));
-    label->setTextColor(colour);
-    label->setTextAlignment(align);
-    return label;
-}
-
 void KXJHClaimProp(KXJHOnceGate& gate, KXJHPropsGiftsViewModel& requests, const std::string& menuId,
                    const std::string& goodId, const std::string& remark, const std::string& path,
                    const std::shared_ptr<KXJSuperRoleModel>& info, KXJHEventHandlerBlock send) {
