@@ -29,6 +29,8 @@ constexpr const char* kClaimArt = "ZIDUDIRE.bundle/mall/btn_buggift_normal";
 constexpr const char* kClaimOffArt = "ZIDUDIRE.bundle/mall/btn_buggift_disable";
 constexpr double kRowHeight = 25;
 constexpr long kPopType = 15;  // the prize pop-up's bug-turntable form
+// The landscape rule line under the top tip (unscaled); a longer rule grows it downwards.
+const plat::Rect kRuleLine{15, 60, 150, 10};
 
 std::shared_ptr<plat::Label> label(const char* font, double size, plat::Color colour, plat::TextAlignment align) {
     return KXJHMakeLabel(font, size, colour, align);
@@ -201,7 +203,7 @@ void KXJHBugTurntablePage<Base>::drawIt() {
         this->topTipLabel()->setFrame(this->s(plat::Rect{15, 50, 150, 10}));
         topTipRuleLabel = label(kxjh_font::kHeiH, s(8), plat::Color::rgb255(218, 214, 211), plat::TextAlignment::Left);
         topTipRuleLabel->setNumberOfLines(0);
-        topTipRuleLabel->setFrame(this->s(plat::Rect{15, 60, 150, 10}));
+        topTipRuleLabel->setFrame(this->s(kRuleLine));
         content->addSubview(topTipRuleLabel);
         auto box = this->cellContentImage();
         box->setImage(plat::Image::named("ZIDUDIRE.bundle/mall/bg_conbug_turnable"));
@@ -303,7 +305,7 @@ void KXJHBugTurntablePage<Base>::binDataWithEvent(const std::string& event, cons
         topTipRuleLabel->setText(model_ ? model_->rule_2 : std::string());
         // A rule longer than its line runs on below it, over the free strip above the ring,
         // instead of ending cut after its first line.
-        plat::Rect rule = this->s(plat::Rect{15, 60, 150, 10});
+        plat::Rect rule = this->s(kRuleLine);
         rule.size.height = std::max(rule.height(), topTipRuleLabel->sizeThatFits({rule.width(), 0}).height);
         topTipRuleLabel->setFrame(rule);
     }
