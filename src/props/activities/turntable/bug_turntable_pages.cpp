@@ -14,6 +14,7 @@
 #include "platform/ui/gesture.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text_engine.h"
+#include "props/core/network_manager.h"
 #include "props/core/props_windows.h"
 #include "props/frame/content_controllers.h"
 #include "props/frame/float_tip_view.h"
@@ -149,8 +150,8 @@ void KXBugDescView::getBtnClick() {
     // The request layer shows "领取成功" or the refusal itself; a failure changes nothing here.
     handleModel()->getpropBugsnumWithID(
         rule_->ID, info,
-        [weak = plat::weakFrom(*this)](const plat::Json&) {
-            plat::onMainIfAlive(weak, [](KXBugDescView& self) {
+        [weak = plat::weakFrom(*this), hop = KXJHAnswerHop()](const plat::Json&) {
+            hop.onMainIfAlive(weak, [](KXBugDescView& self) {
                 if (self.eventHandlerBlock_) self.eventHandlerBlock_(kxjh_cell_event::kRefresh, std::string("15"));
             });
         },
@@ -369,21 +370,21 @@ void KXJHBugTurntablePage<Base>::loadlotteryActionData() {
     PLAT_REQUIRE_MAIN_THREAD();
     setDrawLive(false);
     const auto info = this->userInfo() ? *this->userInfo() : KXJSuperRoleModel{};
+    const KXJHAnswerHop hop;
     this->handleModel()->getpropBugWelfareWithMenuID(
         kActivity, info,
-        [weak = plat::weakFrom(*this)](const KXJHItemsList& prizes) {
+        [weak = plat::weakFrom(*this), hop](const KXJHItemsList& prizes) {
             auto list = std::make_shared<KXJHItemsList>(KXJHBugPrizeList(prizes));
-            plat::onMainIfAlive(weak, [list](KXJHBugTurntablePage& self) {
+            hop.onMainIfAlive(weak, [list](KXJHBugTurntablePage& self) {
                 // A draw that won nothing still walks and reloads; its end gives the button back.
                 self.ring_->tempGiftArray = list;
                 self.lotteryAction();
             });
         },
-        plat::weaklyOnMain(plat::weakFrom(*this),
-                           [](KXJHBugTurntablePage& self, const std::optional<std::string>& text) {
-                               self.setDrawLive(true);
-                               if (text && !text->empty()) KXJHOverlay::sharedInstance()->showErrorToast(*text);
-                           }));
+        hop.weaklyOnMain(plat::weakFrom(*this), [](KXJHBugTurntablePage& self, const std::optional<std::string>& text) {
+            self.setDrawLive(true);
+            if (text && !text->empty()) KXJHOverlay::sharedInstance()->showErrorToast(*text);
+        }));
 }
 
 template <class Base>
