@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 
 #include "kit/overlay.h"
 #include "platform/dispatch/queue.h"
@@ -15,11 +16,18 @@ namespace {
 constexpr plat::Duration kTimeout = std::chrono::seconds(3);
 std::atomic<std::int64_t> timeoutMs{std::chrono::duration_cast<std::chrono::milliseconds>(kTimeout).count()};
 
-// The block bound to the session when the call asks for it (an empty block stays empty).
+using Session = std::optional<plat::SignInSession::Token>;
+
+// The session a call's blocks belong to, when it asks for one: the one current as it is sent.
+Session sessionOf(const KXJHJsonTransport::Call& call) {
+    return call.sessionBound ? Session(plat::SignInSession::current()) : std::nullopt;
+}
+
+// The block bound to the call's session, when it has one (an empty block stays empty).
 template <class Block>
-Block bound(const KXJHJsonTransport::Call& call, Block block) {
-    if (!call.sessionBound || !block) return block;
-    return Block(plat::inSession(std::move(block)));
+Block bound(const Session& session, Block block) {
+    if (!session || !block) return block;
+    return Block(plat::inSession(*session, std::move(block)));
 }
 
 plat::Json parseReply(const std::string& body) {
@@ -84,8 +92,9 @@ std::string KXJHJsonTransport::queryAddress(const std::string& url, const plat::
 }
 
 void KXJHJsonTransport::get(const Call& call, const std::string& address, Success success, Failure failure) {
-    success = bound(call, std::move(success));
-    failure = bound(call, std::move(failure));
+    const Session session = sessionOf(call);
+    success = bound(session, std::move(success));
+    failure = bound(session, std::move(failure));
     const Overlay overlay = call.overlay;
     if (overlay == Overlay::ShowAndHide) {
         plat::DispatchQueue::main().async([] { KXJHOverlay::sharedInstance()->showProgress(); });
@@ -115,8 +124,9 @@ void KXJHJsonTransport::get(const Call& call, const std::string& address, Succes
 
 void KXJHJsonTransport::post(const Call& call, const std::string& url, const plat::Json& params, Success success,
                              Failure failure) {
-    success = bound(call, std::move(success));
-    failure = bound(call, std::move(failure));
+    const Session session = sessionOf(call);
+    success = bound(session, std::move(success));
+    failure = bound(session, std::move(failure));
     const Overlay overlay = call.overlay;
     if (overlay == Overlay::ShowAndHide) {
         plat::DispatchQueue::main().asyncUnlessCurrent([] { KXJHOverlay::sharedInstance()->showProgress(); });
@@ -127,8 +137,8 @@ void KXJHJsonTransport::post(const Call& call, const std::string& url, const pla
     for (const auto& [name, value] : call.headers)
         request.setValue(value, name);
     const std::string log = call.log;
-    call.session->send(std::move(request), [success = std::move(success), failure = std::move(failure), overlay,
-                                            log](plat::URLResult result) {
+    call.session->send(std::move(request), [success = std::move(success), failure = std::move(failure), overlay, log,
+                                            session](plat::URLResult result) {
         if (overlay != Overlay::Untouched) {
             plat::DispatchQueue::main().async([] { KXJHOverlay::sharedInstance()->dismissProgress(); });
         }
@@ -139,7 +149,10 @@ void KXJHJsonTransport::post(const Call& call, const std::string& url, const pla
                 const plat::Json* msg = plat::findKey(reply, "msg");
                 if (msg && msg->is_string() &&
                     msg->get<std::string>().find_first_not_of(" \t\r\n") != std::string::npos) {
-                    KXJHShowErrorToast(msg->get<std::string>());
+                    // Told on the main queue, and like the answer, to nobody once its player has gone.
+                    plat::DispatchQueue::main().async(bound(session, plat::Task([text = msg->get<std::string>()] {
+                                                                KXJHOverlay::sharedInstance()->showErrorToast(text);
+                                                            })));
                 }
             }
             if (success) success(reply);

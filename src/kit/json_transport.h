@@ -29,10 +29,10 @@ public:
         plat::HTTPHeaders headers;
         Overlay overlay = Overlay::Untouched;
         const char* log = "props";  // the system-log category of failures
-        // Both blocks bound to the signed-in session the request was sent in: the answer of a
-        // player who has signed out since reaches neither (platform/dispatch/session.h). The
-        // check runs where the block runs; a POST's block that hops to the main queue binds its
-        // hop too.
+        // Both blocks, and a POST's "400" toast, bound to the signed-in session the request was
+        // sent in: the answer of a player who has signed out since reaches neither and tells
+        // nothing (platform/dispatch/session.h). The check runs where the block runs; a POST's
+        // block that hops to the main queue binds its hop too.
         bool sessionBound = false;
     };
 

@@ -240,11 +240,11 @@ void KXJHTool::luckyGiftBtnClick() {
     const KXJSuperRoleModel role = roleinfo ? *roleinfo : KXJSuperRoleModel{};
     KXJHNetworkManager::PostWithURL(
         KXJHPropsURL("/boot/luck"), KXJHStandardParams(role, "1", "1", "1"),
-        [](const plat::Json& reply) {
+        [hop = KXJHAnswerHop()](const plat::Json& reply) {
             if (plat::describeAt(reply, "code") != "200") return;
             // The answer comes on the loader's queue; the list, the step and the countdown are
             // main-queue state.
-            plat::DispatchQueue::main().async([] {
+            hop.async([] {
                 KXJHShowErrorToast("领取成功");
                 if (!pendingPops().empty()) {
                     removePendingPop("1");

@@ -12,6 +12,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/text.h"
+#include "props/core/network_manager.h"
 #include "props/frame/common_gift_view.h"
 #include "props/frame/page_layout.h"
 
@@ -180,24 +181,15 @@ void KXJHActivityPageCell::initCell() {
     drawIt();
 }
 
-std::shared_ptr<plat::Label> KXJHMakeLabel(const char* font, double size, plat::Color colour,
-                                           plat::TextAlignment align) {
-    auto label = std::make_shared<plat::Label>();
-    label->setFont(plat::Font::named(font, size));
-    label->setTextColor(colour);
-    label->setTextAlignment(align);
-    return label;
-}
-
 void KXJHClaimProp(KXJHOnceGate& gate, KXJHPropsGiftsViewModel& requests, const std::string& menuId,
                    const std::string& goodId, const std::string& remark, const std::string& path,
                    const std::shared_ptr<KXJSuperRoleModel>& info, KXJHEventHandlerBlock send) {
     if (!info) return;
     auto ticket = gate.begin(path + "\n" + goodId + "\n" + remark);
     if (!ticket) return;  // this claim's last tap is not answered yet
-    auto told = [menuId, send = std::move(send), ticket](std::string text) {
+    auto told = [menuId, send = std::move(send), ticket, hop = KXJHAnswerHop()](std::string text) {
         // The gate opens only once the reload is asked for, so no tap lands on the old state.
-        plat::DispatchQueue::main().async([menuId, send, ticket, text = std::move(text)] {
+        hop.async([menuId, send, ticket, text = std::move(text)] {
             KXJHOverlay::sharedInstance()->showErrorToast(text);
             if (send) send(kxjh_cell_event::kRefresh, menuId);
             ticket->end();
@@ -343,11 +335,12 @@ void KXJHActivityPageCell::claimDayGift(const std::string& menuId, std::optional
     if (!ticket) return;  // the last tap's claim is not answered yet
     auto weak = plat::weakFrom(*this);
     auto info = userInfo_ ? *userInfo_ : KXJSuperRoleModel{};
+    const KXJHAnswerHop hop;
     viewModel()->dayGiftImageGetByMenuID(
         menuId, info,
-        [weak, menuId, takenFrame, ticket](const KXJHItemsList& items) {
+        [weak, menuId, takenFrame, ticket, hop](const KXJHItemsList& items) {
             // The answer comes on the transport's queue; views are the main queue's.
-            plat::DispatchQueue::main().async([weak, menuId, takenFrame, items, ticket] {
+            hop.async([weak, menuId, takenFrame, items, ticket] {
                 ticket->end();
                 auto self = weak.lock();
                 if (!self) return;
@@ -360,9 +353,9 @@ void KXJHActivityPageCell::claimDayGift(const std::string& menuId, std::optional
                 self->sendEvent(kxjh_cell_event::kRefresh, menuId);
             });
         },
-        [weak, menuId, ticket](const std::optional<std::string>& text) {
+        [weak, menuId, ticket, hop](const std::optional<std::string>& text) {
             // Lost or refused, the gift may have been recorded: the entry shows what the server holds.
-            plat::DispatchQueue::main().asyncUnlessCurrent([weak, menuId, ticket, told = KXJHFailureText(text)] {
+            hop.asyncUnlessCurrent([weak, menuId, ticket, told = KXJHFailureText(text)] {
                 KXJHShowErrorToast(told);
                 if (auto self = weak.lock()) self->sendEvent(kxjh_cell_event::kRefresh, menuId);
                 ticket->end();

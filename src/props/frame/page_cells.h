@@ -27,6 +27,7 @@
 
 #include "kit/role_model.h"
 #include "platform/ui/button.h"
+#include "platform/ui/font.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 #include "platform/ui/table_view.h"
@@ -47,9 +48,16 @@ inline constexpr const char* kKXJHActivityEndedText = "此活动为限时活动�
 // the window cancels it by the prefix "<id>-" when it reloads or leaves the entry.
 std::string KXJHPageCountdownKey(const std::string& activityId, const std::string& name);
 
-// A label of the pages, rows and pop-ups: its font, size, colour and alignment.
-std::shared_ptr<plat::Label> KXJHMakeLabel(const char* font, double size, plat::Color colour,
-                                           plat::TextAlignment align);
+// A label of the pages, rows and pop-ups (of a label class of its own, when given): its font,
+// size, colour and alignment.
+template <class L = plat::Label>
+std::shared_ptr<L> KXJHMakeLabel(const char* font, double size, plat::Color colour, plat::TextAlignment align) {
+    auto label = std::make_shared<L>();
+    label->setFont(plat::Font::named(font, size));
+    label->setTextColor(colour);
+    label->setTextAlignment(align);
+    return label;
+}
 
 // A claim at the props server's `path`, one per tap: while the same claim is unanswered in `gate`
 // a tap sends nothing. On success, on the main queue, the toast "领取成功"; on a lost answer the

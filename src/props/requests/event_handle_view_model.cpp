@@ -20,12 +20,12 @@ KXJHNetworkManager::Success drawReply(KXJHItemsBlock success, KXJHFailureBlock f
 
 // A turntable reward: the layer tells the player itself, the page gets the whole answer.
 KXJHNetworkManager::Success rewardReply(KXJHJsonBlock success) {
-    return [success = std::move(success)](const plat::Json& reply) {
+    return [success = std::move(success), hop = KXJHAnswerHop()](const plat::Json& reply) {
         if (KXJHReplySucceeded(reply)) {
-            KXJHShowErrorToast("领取成功");
+            hop.async([] { KXJHOverlay::sharedInstance()->showErrorToast("领取成功"); });
             if (success) success(reply);
         } else {
-            KXJHShowRefusal(reply);
+            KXJHShowRefusal(reply, hop);
         }
     };
 }

@@ -14,11 +14,11 @@ std::string KXJHReplyMessage(const plat::Json& reply) {
 
 plat::Json KXJHReplyDataObject(const plat::Json& reply) { return fnu_safeDictionaryForKeyPath(reply, "data"); }
 
-void KXJHShowRefusal(const plat::Json& reply) {
+void KXJHShowRefusal(const plat::Json& reply, const KXJHAnswerHop& hop) {
     // The transport shows a "400"'s usable message itself; each refusal is told once.
-    const std::string text = KXJHRefusalText(reply);
+    std::string text = KXJHRefusalText(reply);
     if (plat::describeAt(reply, "code") == "400" && text != kKXJHGenericFailureText) return;
-    KXJHShowErrorToast(text);
+    hop.async([text = std::move(text)] { KXJHOverlay::sharedInstance()->showErrorToast(text); });
 }
 
 std::string KXJHFailureText(const std::optional<std::string>& text) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/foundation/json.h"
+#include "props/core/network_manager.h"
 #include "props/models/activity_payloads.h"
 
 // A transport failure: the transport's error text (none for a 401); for the turntable draws also
@@ -41,8 +42,9 @@ std::string KXJHReplyMessage(const plat::Json& reply);
 // "data" when it is an object, else an empty object.
 plat::Json KXJHReplyDataObject(const plat::Json& reply);
 // Shows a refusal's usable "msg" (else the generic failure text) as an error toast, but not the
-// usable message of a "400", which the transport has shown already.
-void KXJHShowRefusal(const plat::Json& reply);
+// usable message of a "400", which the transport has shown already. Told through the hop of the
+// request it answers, so nobody is told once that player has signed out.
+void KXJHShowRefusal(const plat::Json& reply, const KXJHAnswerHop& hop);
 
 // What the player is told when a purchase or claim did not go through and nothing better is known.
 inline constexpr const char* kKXJHGenericFailureText = "网络请求发生未知错误，请稍后再试！";

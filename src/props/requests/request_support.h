@@ -30,12 +30,13 @@ inline void postStandard(const std::string& path, const KXJSuperRoleModel& info,
 // A purchase's or claim's answer: a "200" goes to `onOk`; a refusal is told by an error toast of
 // its usable "msg", else the generic failure text; a body that is no JSON object is an answer lost
 // on the way and goes to `failure` with the generic failure text, as a transport failure does.
+// Made as the request is sent.
 inline KXJHNetworkManager::Success answeredOnce(KXJHNetworkManager::Success onOk, KXJHFailureBlock failure) {
-    return [onOk = std::move(onOk), failure = std::move(failure)](const plat::Json& reply) {
+    return [onOk = std::move(onOk), failure = std::move(failure), hop = KXJHAnswerHop()](const plat::Json& reply) {
         if (KXJHReplySucceeded(reply)) {
             if (onOk) onOk(reply);
         } else if (reply.is_object()) {
-            KXJHShowRefusal(reply);
+            KXJHShowRefusal(reply, hop);
         } else if (failure) {
             failure(std::string(kKXJHGenericFailureText));
         }

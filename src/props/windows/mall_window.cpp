@@ -7,7 +7,6 @@
 #include "kit/scaling.h"
 #include "platform/dispatch/clock.h"
 #include "platform/dispatch/queue.h"
-#include "platform/dispatch/session.h"
 #include "platform/dispatch/thread_check.h"
 #include "platform/dispatch/weak_call.h"
 #include "platform/foundation/log.h"
@@ -247,31 +246,29 @@ void KXJHMallWindow::placeOrder(const std::string& menuId, KXJHPropsOrder good, 
     auto role = std::make_shared<KXJSuperRoleModel>(userInfo_ ? *userInfo_ : KXJSuperRoleModel{});
     // The transport drops an answer of an ended session where it arrives; the hop to the main
     // queue checks the same session again, where the order is handed over.
-    const auto session = plat::SignInSession::current();
+    const KXJHAnswerHop hop;
     send(
         *role,
-        [good = std::move(good), role, ended = purchaseEnded(ticket), session](const plat::Json& answer) {
+        [good = std::move(good), role, ended = purchaseEnded(ticket), hop](const plat::Json& answer) {
             KXJHPropsOrder order = good;
             order.orderId = fnu_safeStringForKeyPath(answer, "order_id");
             order.remark = fnu_safeStringForKeyPath(answer, "remark");
-            chargeWithOrderID(std::move(order), role, ended, session);
+            chargeWithOrderID(std::move(order), role, ended, hop);
         },
-        orderFailed(ticket, session));
+        orderFailed(ticket, hop));
 }
 
-KXJHFailureBlock KXJHMallWindow::orderFailed(std::shared_ptr<KXJHOnceTicket> ticket,
-                                             plat::SignInSession::Token session) {
+KXJHFailureBlock KXJHMallWindow::orderFailed(std::shared_ptr<KXJHOnceTicket> ticket, const KXJHAnswerHop& hop) {
     // Lost or unreadable: the player is told and the entry reloads, so whatever the server did is
     // on the screen before the next tap can order again. Nobody is told once that player has gone
     // (the ticket's last copy opens the gate as the block goes).
     std::weak_ptr<KXJHMallWindow> weak = weakSelf();
-    return [weak, ticket = std::move(ticket), session](const std::optional<std::string>& text) {
-        plat::DispatchQueue::main().asyncUnlessCurrent(
-            plat::inSession(session, [weak, ticket, told = KXJHFailureText(text)] {
-                KXJHOverlay::sharedInstance()->showErrorToast(told);
-                if (auto self = weak.lock(); self && !self->closed_) self->refreshData();
-                ticket->end();
-            }));
+    return [weak, ticket = std::move(ticket), hop](const std::optional<std::string>& text) {
+        hop.asyncUnlessCurrent([weak, ticket, told = KXJHFailureText(text)] {
+            KXJHOverlay::sharedInstance()->showErrorToast(told);
+            if (auto self = weak.lock(); self && !self->closed_) self->refreshData();
+            ticket->end();
+        });
     };
 }
 
@@ -286,12 +283,11 @@ KXJHPurchase::Ended KXJHMallWindow::purchaseEnded(std::shared_ptr<KXJHOnceTicket
 }
 
 void KXJHMallWindow::chargeWithOrderID(KXJHPropsOrder order, const std::shared_ptr<KXJSuperRoleModel>& role,
-                                       KXJHPurchase::Ended ended, plat::SignInSession::Token session) {
+                                       KXJHPurchase::Ended ended, const KXJHAnswerHop& hop) {
     // The answer comes on the transport's queue; the text is built and handed over on the main
     // queue. A window closed meanwhile still pays what the player bought, but an order answered
     // after that player signed out goes nowhere: the channel core would pay it under the next one.
-    plat::DispatchQueue::main().asyncUnlessCurrent(
-        plat::inSession(session, [order = std::move(order), role, ended = std::move(ended)] {
-            KXPropsSDK::sharedInstance()->props_order(KXJHPropsOrderText(order, *role), ended);
-        }));
+    hop.asyncUnlessCurrent([order = std::move(order), role, ended = std::move(ended)] {
+        KXPropsSDK::sharedInstance()->props_order(KXJHPropsOrderText(order, *role), ended);
+    });
 }

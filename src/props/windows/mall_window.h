@@ -13,13 +13,13 @@
 
 #include "kit/purchase.h"
 #include "kit/role_model.h"
-#include "platform/dispatch/session.h"
 #include "platform/foundation/json.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 #include "platform/ui/view.h"
+#include "props/core/network_manager.h"
 #include "props/core/props_windows.h"
 #include "props/core/records.h"
 #include "props/frame/cell_event.h"
@@ -145,11 +145,12 @@ private:
     using OrderRequest =
         std::function<void(const KXJSuperRoleModel& role, KXJHJsonBlock answered, KXJHFailureBlock failed)>;
     void placeOrder(const std::string& menuId, KXJHPropsOrder good, const char* noGood, const OrderRequest& send);
-    // Builds the props order text and hands it to the props façade on the main queue, while
-    // `session` (the one the order was sent in) lasts. `ended` hears when the purchase is over.
+    // Builds the props order text and hands it to the props façade on the main queue, through the
+    // hop of the order's request (nothing once its player has signed out). `ended` hears when the
+    // purchase is over.
     static void chargeWithOrderID(KXJHPropsOrder order, const std::shared_ptr<KXJSuperRoleModel>& role,
-                                  KXJHPurchase::Ended ended, plat::SignInSession::Token session);
-    KXJHFailureBlock orderFailed(std::shared_ptr<KXJHOnceTicket> ticket, plat::SignInSession::Token session);
+                                  KXJHPurchase::Ended ended, const KXJHAnswerHop& hop);
+    KXJHFailureBlock orderFailed(std::shared_ptr<KXJHOnceTicket> ticket, const KXJHAnswerHop& hop);
     // The window's gate opens when the purchase ends; a lost channel order reloads the entry.
     KXJHPurchase::Ended purchaseEnded(std::shared_ptr<KXJHOnceTicket> ticket);
 

@@ -2,10 +2,13 @@
 // it for the page's menu and role, the page takes the claimed art, shows the reward pop-up with
 // the claimed items and sends cell event 1 with its menu id; a refused or lost claim is told and
 // sends nothing; a "200" listing no prize is no claim; a second tap while one is unanswered sends
-// nothing.
+// nothing; an answer that comes as its player signs out acts on nothing.
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include "kit/overlay.h"
+#include "platform/dispatch/session.h"
 #include "platform/net/url_session.h"
 #include "platform/ui/image.h"
 #include "platform/ui/window.h"
@@ -179,6 +182,53 @@ TEST_F(DayGift, AnEmptyGiftIsNoClaimAndASecondTapWaitsForTheAnswer) {
     EXPECT_EQ(sim_->requestCount(), before + 1);
     EXPECT_EQ(ui.findAllOfClass<KXCommonGiftView>().size(), 1u);
     EXPECT_EQ(events_, (std::vector<std::pair<long, std::string>>{{1, "8"}}));
+}
+
+// The loading overlay's hide is the transport's first main-queue work for an answer, queued before
+// the answer's blocks run: a sign-out there lands after the transport let the answer through and
+// before the page's hop to the main queue runs.
+class SignOutOnHide final : public KXJHOverlay {
+public:
+    void showProgress() override {}
+    void dismissProgress() override {
+        if (armed.exchange(false)) plat::SignInSession::end();
+    }
+    void showErrorToast(const std::string& text) override { toasts.push_back(text); }
+
+    std::atomic<bool> armed{false};
+    std::vector<std::string> toasts;  // main queue only
+};
+
+// The loader delivers on the main queue here, so the sign-out lands in that gap every time: a
+// claim shows no reward and asks no reload, a refusal tells nothing (claimed already today, which
+// the request layer tells, or a "400", which the transport tells).
+TEST_F(DayGift, AnAnswerAsItsPlayerSignsOutActsOnNothing) {
+    auto overlay = std::make_shared<SignOutOnHide>();
+    KXJHOverlay::install(overlay);
+    plat::URLSessionConfiguration onMain;
+    onMain.delivery = plat::URLDelivery::MainQueue;
+    KXJHNetworkManager::setSessionForTesting(plat::URLSession::create(onMain, "props-frame-test"));
+    for (const std::string answer : {"claimed", "refused", "refused 400"}) {
+        SCOPED_TRACE(answer);
+        if (answer == "refused 400") {
+            auto refusal = opsim::Fault::httpStatus("/props/getprop/daymenu", 200);
+            refusal.body = R"({"code": 400, "msg": "次数不足", "data": null})";
+            refusal.contentType = "application/json";
+            refusal.times = 1;
+            sim_->addFault(refusal);
+        }
+        events_.clear();
+        auto page = showPage(0);
+        ASSERT_TRUE(page);
+        overlay->armed = true;
+        tapAndSettle(*page);
+        EXPECT_FALSE(overlay->armed) << "the answer came";
+        EXPECT_TRUE(events_.empty());
+        EXPECT_FALSE(ui.findOfClass<KXCommonGiftView>());
+        EXPECT_EQ(overlay->toasts, std::vector<std::string>{});
+        EXPECT_TRUE(page->claimGate()->isIdle());
+    }
+    EXPECT_EQ(sim_->requests().back().path, "/props/getprop/daymenu");
 }
 
 TEST_F(DayGift, TheBaseButtonDoesNothing) {

@@ -15,6 +15,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/text_engine.h"
 #include "props/activities/coinmall/exchange_gift_view.h"
+#include "props/core/network_manager.h"
 #include "props/core/props_windows.h"
 #include "props/frame/content_controllers.h"
 #include "props/frame/float_tip_view.h"
@@ -248,13 +249,13 @@ void KXJHCoinMall::bind(std::shared_ptr<KXJHPropsModel> model) {
     std::weak_ptr<KXJHCoinMall> weak = weak_from_this();
     requests->getShopCoinsWithUserInfo(
         role,
-        [weak](const plat::Json& data) {
+        [weak, hop = KXJHAnswerHop()](const plat::Json& data) {
             const std::string coins = fnu_safeStringForKeyPath(data, "coins");
             std::vector<KXJHShopCoinModel> slots;
             for (const auto& element : fnu_safeMutableArrayAllKey(data, "gift")) {
                 slots.push_back(plat::modelFromJson<KXJHShopCoinModel>(element));
             }
-            plat::onMainIfAlive(weak, [coins, slots](KXJHCoinMall& self) { self.showCoins(coins, slots); });
+            hop.onMainIfAlive(weak, [coins, slots](KXJHCoinMall& self) { self.showCoins(coins, slots); });
         },
         kSilent);
     // Emptied lists are shown at once, so neither view asks for an entry past its list.
@@ -269,11 +270,11 @@ std::function<void(const std::vector<std::shared_ptr<Record>>&)> KXJHCoinMall::r
     (this->*records).clear();
     (this->*view)->reloadData();
     std::weak_ptr<KXJHCoinMall> weak = weak_from_this();
-    return plat::weaklyOnMain(weak,
-                              [records, view](KXJHCoinMall& self, const std::vector<std::shared_ptr<Record>>& got) {
-                                  if (!got.empty()) self.*records = got;
-                                  (self.*view)->reloadData();
-                              });
+    return KXJHAnswerHop().weaklyOnMain(
+        weak, [records, view](KXJHCoinMall& self, const std::vector<std::shared_ptr<Record>>& got) {
+            if (!got.empty()) self.*records = got;
+            (self.*view)->reloadData();
+        });
 }
 
 void KXJHCoinMall::showCoins(const std::string& coins, const std::vector<KXJHShopCoinModel>& slots) {
@@ -306,8 +307,8 @@ void KXJHCoinMall::subBtnClick(const std::shared_ptr<KXDayChildBtn>& slot) {
         if (!ticket) return;  // the last tap's claim is not answered yet
         const KXJSuperRoleModel role = cell->userInfo() ? *cell->userInfo() : KXJSuperRoleModel{};
         std::weak_ptr<KXJHCoinMall> weak = weak_from_this();
-        auto told = [weak, ticket](std::string text) {
-            plat::DispatchQueue::main().async([weak, ticket, text = std::move(text)] {
+        auto told = [weak, ticket, hop = KXJHAnswerHop()](std::string text) {
+            hop.async([weak, ticket, text = std::move(text)] {
                 if (auto self = weak.lock()) self->claimed(text);
                 ticket->end();
             });
@@ -382,8 +383,8 @@ void KXJHCoinMall::exchange(const std::shared_ptr<KXJHShopGiftModel>& gift) {
         const KXJSuperRoleModel role = cell->userInfo() ? *cell->userInfo() : KXJSuperRoleModel{};
         // Exchanged or lost alike: the pop-up goes, the player is told, and the balance and list
         // reload before the next tap can spend. A refusal is told and leaves the pop-up open.
-        auto told = [weak, weakPop, ticket](std::string text) {
-            plat::DispatchQueue::main().async([weak, weakPop, ticket, text = std::move(text)] {
+        auto told = [weak, weakPop, ticket, hop = KXJHAnswerHop()](std::string text) {
+            hop.async([weak, weakPop, ticket, text = std::move(text)] {
                 if (auto shown = weakPop.lock()) shown->dissmiss();
                 KXJHOverlay::sharedInstance()->showErrorToast(text);
                 auto mall = weak.lock();

@@ -10,6 +10,7 @@
 #include "platform/ui/color.h"
 #include "platform/ui/font.h"
 #include "platform/ui/image.h"
+#include "props/core/network_manager.h"
 #include "props/core/props_windows.h"
 #include "props/frame/mall_fonts.h"
 #include "props/frame/page_layout.h"
@@ -237,10 +238,11 @@ void KXJHBuyLuckFlopView::claim(const std::shared_ptr<KXJHLuckFlopSubViewCell>& 
     // The blocks hold the shop weakly (the shop must not end on the transport's queue); the shop
     // stays open, and on screen, until the player closes it.
     std::weak_ptr<KXJHBuyLuckFlopView> weak = self();
+    const KXJHAnswerHop hop;
     viewModel_->getLuckflopWithMenuID(
         kLuckyCardActivity, goodId, "1", userInfo_ ? *userInfo_ : KXJSuperRoleModel{},
-        [weak, rule, ticket](const plat::Json&) {
-            plat::DispatchQueue::main().async([weak, rule, ticket] {
+        [weak, rule, ticket, hop](const plat::Json&) {
+            hop.async([weak, rule, ticket] {
                 ticket->end();
                 auto me = weak.lock();
                 if (!me) return;
@@ -248,8 +250,8 @@ void KXJHBuyLuckFlopView::claim(const std::shared_ptr<KXJHLuckFlopSubViewCell>& 
                 if (me->getBlock_) me->getBlock_();
             });
         },
-        [weak, ticket](const std::optional<std::string>& text) {
-            plat::DispatchQueue::main().async([weak, ticket, told = KXJHFailureText(text)] {
+        [weak, ticket, hop](const std::optional<std::string>& text) {
+            hop.async([weak, ticket, told = KXJHFailureText(text)] {
                 ticket->end();
                 KXJHOverlay::sharedInstance()->showErrorToast(told);
                 auto me = weak.lock();

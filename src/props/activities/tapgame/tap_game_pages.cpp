@@ -21,6 +21,7 @@
 #include "platform/ui/text.h"
 #include "props/activities/tapgame/tap_game_pops.h"
 #include "props/core/countdown.h"
+#include "props/core/network_manager.h"
 #include "props/frame/content_controllers.h"
 #include "props/frame/pop_parts.h"
 #include "props/frame/rule_tip_pops.h"
@@ -402,15 +403,14 @@ void KXJHTapGamePage<Base>::sendTurn(const std::string& remark, const char* url,
         return;
     }
     const plat::MainHold<KXJHTapGamePage> hold(self());
+    const KXJHAnswerHop hop;
     this->viewModel()->infinitebrushStartWithRemark(
         remark, *this->userInfo(), url,
-        [hold, succeeded](const plat::Json& reply) {
-            plat::DispatchQueue::main().async([page = hold.get(), succeeded, reply] { ((*page).*succeeded)(reply); });
+        [hold, hop, succeeded](const plat::Json& reply) {
+            hop.async([page = hold.get(), succeeded, reply] { ((*page).*succeeded)(reply); });
         },
         // A refused or failed start gives the page back as a refused end does: nothing runs.
-        [hold](const KXJHTurnFailure&) {
-            plat::DispatchQueue::main().async([page = hold.get()] { page->resetGame(); });
-        });
+        [hold, hop](const KXJHTurnFailure&) { hop.async([page = hold.get()] { page->resetGame(); }); });
 }
 
 template <class Base>
@@ -422,8 +422,9 @@ void KXJHTapGamePage<Base>::startSucceeded(const plat::Json&) {
     const plat::MainHold<KXJHTapGamePage> hold(self());
     // The server took the chance at the start: a countdown cancelled before it runs out (its
     // window closed) still ends the game, with the taps counted so far, so the chance is played.
-    auto unplayed = std::make_shared<KXJHUnplayedGame>([hold] {
-        plat::DispatchQueue::main().async([hold] {
+    // The end belongs to the player who started: after a sign-out it is not sent.
+    auto unplayed = std::make_shared<KXJHUnplayedGame>([hold, hop = KXJHAnswerHop()] {
+        hop.async([hold] {
             const auto& page = hold.get();
             page->startImg->setHidden(true);
             if (page->process_ == 0) page->process_ = 1;

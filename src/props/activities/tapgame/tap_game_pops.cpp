@@ -8,6 +8,7 @@
 #include "platform/ui/color.h"
 #include "platform/ui/font.h"
 #include "platform/ui/image.h"
+#include "props/core/network_manager.h"
 #include "props/frame/pop_parts.h"
 
 namespace {
@@ -174,8 +175,8 @@ void KXJHInfiniteRechargePopView::getButtonClick() {
     const plat::MainHold<KXJHInfiniteRechargePopView> hold(self());
     viewModel_->getAllInfinitebrushWithMenuID(
         kKXJHTapGameActivity, "1", remark, *userInfo_,
-        [hold](const plat::Json&) {
-            plat::DispatchQueue::main().async([pop = hold.get()] {
+        [hold, hop = KXJHAnswerHop()](const plat::Json&) {
+            hop.async([pop = hold.get()] {
                 pop->reloadRules();
                 if (pop->getBlock_) pop->getBlock_();
             });

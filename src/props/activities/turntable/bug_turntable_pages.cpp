@@ -14,6 +14,7 @@
 #include "platform/ui/gesture.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text_engine.h"
+#include "props/core/network_manager.h"
 #include "props/core/props_windows.h"
 #include "props/frame/content_controllers.h"
 #include "props/frame/float_tip_view.h"
@@ -29,6 +30,8 @@ constexpr const char* kClaimArt = "ZIDUDIRE.bundle/mall/btn_buggift_normal";
 constexpr const char* kClaimOffArt = "ZIDUDIRE.bundle/mall/btn_buggift_disable";
 constexpr double kRowHeight = 25;
 constexpr long kPopType = 15;  // the prize pop-up's bug-turntable form
+// The landscape rule line under the top tip (unscaled); a longer rule grows it downwards.
+const plat::Rect kRuleLine{15, 60, 150, 10};
 
 std::shared_ptr<plat::Label> label(const char* font, double size, plat::Color colour, plat::TextAlignment align) {
     return KXJHMakeLabel(font, size, colour, align);
@@ -147,8 +150,8 @@ void KXBugDescView::getBtnClick() {
     // The request layer shows "领取成功" or the refusal itself; a failure changes nothing here.
     handleModel()->getpropBugsnumWithID(
         rule_->ID, info,
-        [weak = plat::weakFrom(*this)](const plat::Json&) {
-            plat::onMainIfAlive(weak, [](KXBugDescView& self) {
+        [weak = plat::weakFrom(*this), hop = KXJHAnswerHop()](const plat::Json&) {
+            hop.onMainIfAlive(weak, [](KXBugDescView& self) {
                 if (self.eventHandlerBlock_) self.eventHandlerBlock_(kxjh_cell_event::kRefresh, std::string("15"));
             });
         },
@@ -201,7 +204,7 @@ void KXJHBugTurntablePage<Base>::drawIt() {
         this->topTipLabel()->setFrame(this->s(plat::Rect{15, 50, 150, 10}));
         topTipRuleLabel = label(kxjh_font::kHeiH, s(8), plat::Color::rgb255(218, 214, 211), plat::TextAlignment::Left);
         topTipRuleLabel->setNumberOfLines(0);
-        topTipRuleLabel->setFrame(this->s(plat::Rect{15, 60, 150, 10}));
+        topTipRuleLabel->setFrame(this->s(kRuleLine));
         content->addSubview(topTipRuleLabel);
         auto box = this->cellContentImage();
         box->setImage(plat::Image::named("ZIDUDIRE.bundle/mall/bg_conbug_turnable"));
@@ -303,7 +306,7 @@ void KXJHBugTurntablePage<Base>::binDataWithEvent(const std::string& event, cons
         topTipRuleLabel->setText(model_ ? model_->rule_2 : std::string());
         // A rule longer than its line runs on below it, over the free strip above the ring,
         // instead of ending cut after its first line.
-        plat::Rect rule = this->s(plat::Rect{15, 60, 150, 10});
+        plat::Rect rule = this->s(kRuleLine);
         rule.size.height = std::max(rule.height(), topTipRuleLabel->sizeThatFits({rule.width(), 0}).height);
         topTipRuleLabel->setFrame(rule);
     }
@@ -367,21 +370,21 @@ void KXJHBugTurntablePage<Base>::loadlotteryActionData() {
     PLAT_REQUIRE_MAIN_THREAD();
     setDrawLive(false);
     const auto info = this->userInfo() ? *this->userInfo() : KXJSuperRoleModel{};
+    const KXJHAnswerHop hop;
     this->handleModel()->getpropBugWelfareWithMenuID(
         kActivity, info,
-        [weak = plat::weakFrom(*this)](const KXJHItemsList& prizes) {
+        [weak = plat::weakFrom(*this), hop](const KXJHItemsList& prizes) {
             auto list = std::make_shared<KXJHItemsList>(KXJHBugPrizeList(prizes));
-            plat::onMainIfAlive(weak, [list](KXJHBugTurntablePage& self) {
+            hop.onMainIfAlive(weak, [list](KXJHBugTurntablePage& self) {
                 // A draw that won nothing still walks and reloads; its end gives the button back.
                 self.ring_->tempGiftArray = list;
                 self.lotteryAction();
             });
         },
-        plat::weaklyOnMain(plat::weakFrom(*this),
-                           [](KXJHBugTurntablePage& self, const std::optional<std::string>& text) {
-                               self.setDrawLive(true);
-                               if (text && !text->empty()) KXJHOverlay::sharedInstance()->showErrorToast(*text);
-                           }));
+        hop.weaklyOnMain(plat::weakFrom(*this), [](KXJHBugTurntablePage& self, const std::optional<std::string>& text) {
+            self.setDrawLive(true);
+            if (text && !text->empty()) KXJHOverlay::sharedInstance()->showErrorToast(*text);
+        }));
 }
 
 template <class Base>

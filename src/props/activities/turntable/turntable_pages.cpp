@@ -13,6 +13,7 @@
 #include "platform/ui/gesture.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text_engine.h"
+#include "props/core/network_manager.h"
 #include "props/frame/content_controllers.h"
 #include "props/frame/float_tip_view.h"
 #include "props/frame/mall_fonts.h"
@@ -381,22 +382,23 @@ void KXJHTurntablePage<Base>::drawPrizes(const char* times, std::int32_t stop) {
     ring_->tempGiftArray->clear();
     const auto weak = plat::weakFrom(*this);
     auto info = this->userInfo() ? *this->userInfo() : KXJSuperRoleModel{};
+    const KXJHAnswerHop hop;
     this->handleModel()->getpropWelfareWithMenuID(
         facts_.menuId, times, info, kind_.drawPath,
         // Kept and walked on the main queue, where the pop-up reads them.
-        plat::weaklyOnMain(weak,
-                           [stop](KXJHTurntablePage& self, const KXJHItemsList& prizes) {
-                               // A success that won nothing has nothing to walk to or show; the buttons
-                               // come back and the window reloads, since the draw was still counted.
-                               if (prizes.empty()) {
-                                   self.setDrawsLive(true);
-                                   self.sendEvent(kxjh_cell_event::kRefresh, self.facts_.menuId);
-                                   return;
-                               }
-                               *self.ring_->tempGiftArray = prizes;
-                               self.lotteryActionWithStopTime(stop);
-                           }),
-        plat::weaklyOnMain(weak, [](KXJHTurntablePage& self, const std::optional<std::string>& text) {
+        hop.weaklyOnMain(weak,
+                         [stop](KXJHTurntablePage& self, const KXJHItemsList& prizes) {
+                             // A success that won nothing has nothing to walk to or show; the buttons
+                             // come back and the window reloads, since the draw was still counted.
+                             if (prizes.empty()) {
+                                 self.setDrawsLive(true);
+                                 self.sendEvent(kxjh_cell_event::kRefresh, self.facts_.menuId);
+                                 return;
+                             }
+                             *self.ring_->tempGiftArray = prizes;
+                             self.lotteryActionWithStopTime(stop);
+                         }),
+        hop.weaklyOnMain(weak, [](KXJHTurntablePage& self, const std::optional<std::string>& text) {
             self.setDrawsLive(true);
             if (text && !text->empty()) KXJHOverlay::sharedInstance()->showErrorToast(*text);
         }));
@@ -438,8 +440,8 @@ void KXJHTurntablePage<Base>::tapCenterGift() {
     const std::string activity = kind_.activity;
     this->handleModel()->getsuperpropWelfareWithMID(
         facts_.centre->mid, info,
-        [weak = plat::weakFrom(*this), activity](const plat::Json&) {
-            plat::onMainIfAlive(
+        [weak = plat::weakFrom(*this), activity, hop = KXJHAnswerHop()](const plat::Json&) {
+            hop.onMainIfAlive(
                 weak, [activity](KXJHTurntablePage& self) { self.sendEvent(kxjh_cell_event::kRefresh, activity); });
         },
         [](const std::optional<std::string>&) {});
