@@ -1,5 +1,8 @@
 #include "props/kit/page_helpers.h"
 
+#include <algorithm>
+
+#include "platform/ui/graphics.h"
 #include "platform/ui/image.h"
 #include "props/frame/mall_fonts.h"
 #include "props/frame/page_cells.h"
@@ -73,4 +76,43 @@ std::shared_ptr<plat::ImageView> KXJHArtView(const char* name, bool touches) {
     auto view = std::make_shared<plat::ImageView>(plat::Image::named(name));
     view->setUserInteractionEnabled(touches);
     return view;
+}
+
+std::shared_ptr<const plat::TextLayout> KXJHInsetLabel::insetLayout() const {
+    const plat::Rect b = bounds();
+    return plat::textEngine().layout(resolvedText(), {std::max(1.0, b.width() - left_ - right_), b.height(),
+                                                      numberOfLines(), lineBreakMode(), textAlignment()});
+}
+
+void KXJHInsetLabel::draw(plat::GraphicsContext& context, const plat::Rect&) const {
+    if (text().empty()) return;
+    const plat::Rect b = bounds();
+    const auto layout = insetLayout();
+    context.drawText(*layout, {b.minX() + left_, b.minY() + (b.height() - layout->size().height) / 2});
+}
+
+void KXJHEvenLinesLabel::draw(plat::GraphicsContext& context, const plat::Rect& rect) const {
+    const plat::Rect b = bounds();
+    const int lines = text().empty() ? 0 : currentLayout()->lineCount();
+    if (lines < 2) {
+        plat::Label::draw(context, rect);
+        return;
+    }
+    // The narrowest width that keeps the number of lines spreads the text evenly over them.
+    auto wrapped = [&](double width) {
+        return plat::textEngine().layout(
+            resolvedText(), {width, 0, numberOfLines(), plat::LineBreakMode::WordWrapping, textAlignment()});
+    };
+    double narrow = 1, wide = b.width();
+    while (wide - narrow > 0.25) {
+        const double mid = (narrow + wide) / 2;
+        (wrapped(mid)->lineCount() <= lines ? wide : narrow) = mid;
+    }
+    const auto even = plat::textEngine().layout(resolvedText(),
+                                                {wide, b.height(), numberOfLines(), lineBreakMode(), textAlignment()});
+    if (even->isTruncated()) {
+        plat::Label::draw(context, rect);
+        return;
+    }
+    context.drawText(*even, {b.minX() + (b.width() - wide) / 2, b.minY() + (b.height() - even->size().height) / 2});
 }

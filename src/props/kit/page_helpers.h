@@ -12,6 +12,26 @@
 #include "platform/ui/text_engine.h"
 #include "props/kit/tier_state.h"
 
+// A label whose text keeps clear of its frame's sides by `left` and `right` points: its frame
+// lies on art with a rim, and the text is to stay on the art's face, cut short there if need be.
+class KXJHInsetLabel final : public plat::Label {
+public:
+    KXJHInsetLabel(double left, double right) : left_(left), right_(right) {}
+    void draw(plat::GraphicsContext& context, const plat::Rect& rect) const override;
+    // The layout drawn: the label's own at the width between the insets.
+    std::shared_ptr<const plat::TextLayout> insetLayout() const;
+
+private:
+    double left_, right_;
+};
+
+// A centred label of several lines whose lines are made as even as they can be, so a wrapped
+// line does not leave a lone word below a full one. Its frame stays.
+class KXJHEvenLinesLabel final : public plat::Label {
+public:
+    void draw(plat::GraphicsContext& context, const plat::Rect& rect) const override;
+};
+
 // Shows a control state on a tier button at title size `fontSize` (scaled).
 void KXJHApplyTierButton(plat::Button& button, const KXJHTierButton& state, double fontSize);
 

@@ -185,6 +185,7 @@ TEST_F(CentrePages, PersonalAndManagementPages) {
         user["nickname"] = "逍遥子";
         user["unread"] = 3;
         user["coupons"] = plat::Json::array({{{"money", "10"}}, {{"money", "5"}}});
+        user["djq"] = "15.00";  // the balance the two vouchers make
         auto& subs = user["subAccounts"];
         subs[0]["rolename"] = "剑仙";
         subs[0]["rolelevel"] = "52";

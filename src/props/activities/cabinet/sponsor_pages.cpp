@@ -12,6 +12,7 @@
 #include "props/activities/cabinet/cabinet_pages.h"
 #include "props/frame/content_controllers.h"
 #include "props/frame/mall_fonts.h"
+#include "props/kit/page_helpers.h"
 #include "props/kit/page_parts.h"
 
 namespace {
@@ -145,6 +146,13 @@ void KXPorSponsorItemsCell::drawIt() {
     descBg->setFrame(scaling::scaled({0, 0, 296, 120}, f));
     row->addSubview(descBg);
     makeTexts(*this, f);
+    // The rule text stays on the picture frame's pale cap, clear of its rounded rim.
+    auto rule = std::make_shared<KXJHInsetLabel>(4 * f, 4 * f);
+    rule->setFont(ruleContent->font());
+    rule->setTextColor(ruleContent->textColor());
+    rule->setTextAlignment(ruleContent->textAlignment());
+    rule->setNumberOfLines(ruleContent->numberOfLines());
+    ruleContent = rule;
     propsNameBg = std::make_shared<plat::ImageView>(plat::Image::named("ZIDUDIRE.bundle/portrait/bg_propsname"));
     propsNameBg->setFrame(scaling::scaled({2, 8, 100, 19}, f));
     propsName->setFrame(scaling::scaled({0, 0, 100, 19}, f));
@@ -260,7 +268,16 @@ void KXJHSponsorPage<Base>::drawIt() {
             *rows_, this->s(120), [](const std::string& id) { return std::make_shared<KXPorSponsorItemsCell>(id); },
             "KXPorSponsorItemsCell", 120);
         tableView->setFrame(this->s(layout_.tiers));
-        content->addSubview(tableView);
+        // The list's end runs under the bottom plate: the rows slide beneath the plate rather than
+        // over it, and the last row scrolls up clear of it.
+        const auto plate = this->bottomBg();
+        if (plate && plate->superview().get() == content.get()) {
+            content->insertSubviewBelow(tableView, plate.get());
+            const double under = tableView->frame().maxY() - plate->frame().minY();
+            if (under > 0) tableView->setContentInset({0, 0, under, 0});
+        } else {
+            content->addSubview(tableView);
+        }
     }
 }
 

@@ -87,6 +87,7 @@ struct KXJHPrivilegeLayout {
     plat::Rect contentBg;
     double paneX, paneWidth;
     plat::Rect moneyBg, moneyLabel;
+    double moneyInset;  // the money line's gap to the plate's right end, so it ends on the face
     double moneyLineFont;
     plat::TextAlignment thresholdAlign;
     plat::Rect countLabel;
@@ -105,6 +106,7 @@ const KXJHPrivilegeLayout kLandscape{
     .paneWidth = 0,
     .moneyBg = {321, 114, 159, 20},
     .moneyLabel = {0, 0, 149, 20},
+    .moneyInset = 0,
     .moneyLineFont = 12,
     .thresholdAlign = plat::TextAlignment::Left,
     .countLabel = {197, 74, 200, 26},
@@ -121,6 +123,7 @@ const KXJHPrivilegeLayout kPortrait{
     .paneWidth = 270,
     .moneyBg = {180, 36, 159, 16},
     .moneyLabel = {0, 0, 157, 16},
+    .moneyInset = 8,
     .moneyLineFont = 11,
     .thresholdAlign = plat::TextAlignment::Right,
     .countLabel = {190, 35, 160, 15},
@@ -347,8 +350,10 @@ void KXJHPrivilegePage<Base>::drawIt() {
     moneyBg->setUserInteractionEnabled(true);
     moneyBg->setFrame(this->s(L.moneyBg));
     content->addSubview(moneyBg);
-    moneyLabel =
-        KXJHMakeLabel(kxjh_font::kCuYuan, this->s(12), plat::Color::rgb255(242, 66, 66), plat::TextAlignment::Right);
+    moneyLabel = std::make_shared<KXJHInsetLabel>(0, this->s(L.moneyInset));
+    moneyLabel->setFont(plat::Font::named(kxjh_font::kCuYuan, this->s(12)));
+    moneyLabel->setTextColor(plat::Color::rgb255(242, 66, 66));
+    moneyLabel->setTextAlignment(plat::TextAlignment::Right);
     moneyLabel->setFrame(this->s(L.moneyLabel));
     moneyBg->addSubview(moneyLabel);
     if constexpr (Base::kIsLandscape) {

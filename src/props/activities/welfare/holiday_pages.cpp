@@ -88,8 +88,11 @@ void KXJHHolidayWelfarePage<Base>::drawIt() {
     themeLabel->setFrame(s(L.theme));
     subtitleLabel = KXJHMakeLabel(kxjh_font::kYouShe, this->s(L.themeFont), orange, plat::TextAlignment::Left);
     subtitleLabel->setFrame(s(L.subtitle));
-    timeLabel = KXJHMakeLabel(kxjh_font::kKanHei, this->s(L.timeFont), plat::Color::rgb255(122, 91, 64),
-                              plat::TextAlignment::Center);
+    // Wrapped, the period splits into even lines rather than leaving its last time alone below.
+    timeLabel = std::make_shared<KXJHEvenLinesLabel>();
+    timeLabel->setFont(plat::Font::named(kxjh_font::kKanHei, this->s(L.timeFont)));
+    timeLabel->setTextColor(plat::Color::rgb255(122, 91, 64));
+    timeLabel->setTextAlignment(plat::TextAlignment::Center);
     timeLabel->setNumberOfLines(L.timeLines);
     timeLabel->setFrame(s(L.time));
     contentBg = KXJHArtView("ZIDUDIRE.bundle/gifts/holiday_bg", true);

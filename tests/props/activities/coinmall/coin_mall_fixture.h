@@ -34,10 +34,10 @@ inline plat::Json shopState(int signins) {
             {"gift_id": "4", "gift_title": "豪华礼包", "gift_desc": "连续签到三天可领"}],
         "gifts": [
             {"id": "5", "title": "银币礼包", "contents": "", "coins": "50", "items": [
-                {"name": "银币", "amount": 1000, "desc": "常用货币", "icon": "/images/items/coin.png"},
+                {"name": "金币", "amount": 1000, "desc": "通用货币", "icon": "/images/items/coin.png"},
                 {"name": "体力丹", "amount": 2, "desc": "恢复体力", "icon": "/images/items/potion.png"}]},
             {"id": "6", "title": "金币礼包", "contents": "", "coins": "500", "items": [
-                {"name": "金币", "amount": 100, "desc": "稀有货币", "icon": "/images/items/coin.png"}]},
+                {"name": "金币", "amount": 100, "desc": "通用货币", "icon": "/images/items/coin.png"}]},
             {"id": "7", "title": "新手礼包", "contents": "", "coins": "0", "items": []}],
         "exchanged": []})");
     shop["signins"] = signins;

@@ -23,7 +23,7 @@ inline plat::Json privilegeMenus() {
                  {"name": "经验药水", "amount": 5, "desc": "获得经验", "icon": "/images/items/potion.png"},
                  {"name": "坐骑碎片", "amount": 3, "desc": "合成坐骑", "icon": "/images/items/fragment.png"},
                  {"name": "招募令", "amount": 1, "desc": "招募武将", "icon": "/images/items/token.png"},
-                 {"name": "元宝", "amount": 88, "desc": "充值货币", "icon": "/images/items/gem.png"}]},
+                 {"name": "元宝", "amount": 88, "desc": "充值货币", "icon": "/images/items/ingot.png"}]},
               {"id": "33", "title": "白银三档", "total_money": "648", "is_open": 0, "is_get": 0, "items": [
                  {"name": "至尊宝箱", "amount": 1, "desc": "开出稀有道具", "icon": "/images/items/token.png"}]}]}},
         "4": {"id": "4", "title": "黄金特权", "menu_id": "4", "rule_1": "购买档位立即领取", "rule_2": "档位到期后刷新。",

@@ -3,6 +3,11 @@
 // three recharge columns and three rows — the first with every reward reached and one taken, the
 // second with every reward taken, the third with two taken and one out of reach. Holiday welfare:
 // five tiers, the first reached and open, the second claimed, the rest out of reach.
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+
 #include "kit/overlay.h"
 #include "props/activities/welfare/holiday_pages.h"
 #include "props/activities/welfare/online_welfare_pages.h"
@@ -14,12 +19,25 @@ namespace welfare_test {
 
 using windows_test::Form;
 
+// What a tooltip says of each item the pages list.
+inline const char* itemDesc(std::string_view name) {
+    static constexpr std::pair<std::string_view, const char*> kDescs[] = {
+        {"金币", "通用货币，可在商城购买道具"},
+        {"强化石", "用于强化装备"},
+        {"元宝", "充值货币，可购买商城道具"},
+        {"经验药水", "使用后获得经验"},
+        {"坐骑碎片", "集齐可合成坐骑"},
+        {"宝石", "镶嵌在装备上提升属性"},
+        {"招募令", "用于招募武将"},
+    };
+    for (const auto& [item, desc] : kDescs) {
+        if (item == name) return desc;
+    }
+    throw std::invalid_argument("no description for " + std::string(name));
+}
+
 inline plat::Json item(const char* name, int amount) {
-    return {{"name", name},
-            {"amount", amount},
-            {"desc", std::string(name) + "的说明"},
-            {"icon", test::itemIcon(name)},
-            {"mid", "m"}};
+    return {{"name", name}, {"amount", amount}, {"desc", itemDesc(name)}, {"icon", test::itemIcon(name)}, {"mid", "m"}};
 }
 inline plat::Json rule(int open, int get, const char* name) {
     return {{"pid", "p"}, {"is_open", open}, {"is_get", get}, {"items", item(name, 10)}};
