@@ -89,7 +89,7 @@ constexpr Activity kActivities[] = {
      nullptr, "/getprop/online", "一键\n领取", nullptr},
     {"9", "澄屿商城", "KXDayWelfareCell", "KXPorDayWelfareCell", "澄屿传说", Action::Exchange,
      "KXDayWelfareCell.shopBtn", true, nullptr, "/shop/exchange"},
-    {"10", "节日福利", "KXHolidayWelfareCell", "KXPorHolidayWelfareCell", "新春同庆", Action::Claim, "领 取", false,
+    {"10", "节日福利", "KXHolidayWelfareCell", "KXPorHolidayWelfareCell", "好礼同庆", Action::Claim, "领 取", false,
      nullptr, "/getprop/holiday"},
     {"11", "资源宝库", "KXResourceCabinetCell", "KXPorResourceCabinetCell", "青铜柜", Action::Claim, "一键领取", false,
      nullptr, "/getprop/infinite"},

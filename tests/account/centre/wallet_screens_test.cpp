@@ -32,7 +32,7 @@ protected:
 
 TEST_F(WalletScreens, Vouchers) {
     auto page = pushScene<TNSuCouponVC>("TNSuCouponVC");
-    EXPECT_NE(ui.findByText("适用于《仙域传说》"), nullptr);
+    EXPECT_NE(ui.findByText("适用于《澄屿传说》"), nullptr);
     write("TNSuCouponVC", "list");
     ui.tap(*page->tableView()->cellForRowAtIndexPath({0, 1}));
     // The claim's toast as the player first sees it, before it starts to fade.
@@ -45,7 +45,7 @@ TEST_F(WalletScreens, Vouchers) {
     settle();
     auto mine = std::dynamic_pointer_cast<TNSuMyCouponVC>(topPage());
     ASSERT_NE(mine, nullptr);
-    EXPECT_NE(ui.findByText("仙域传说可用"), nullptr);
+    EXPECT_NE(ui.findByText("澄屿传说可用"), nullptr);
     write("TNSuMyCouponVC", "usable");
     ui.tap(*mine->topView()->viewWithTag(11));
     settle();

@@ -254,7 +254,7 @@ TEST_F(TNPayAPITest, GameDetailQueryGivesTheDataAsItStands) {
     ASSERT_TRUE(detail.outcome.succeeded) << detail.outcome.message.value_or("(null)");
     EXPECT_EQ(lastParams(), (Json{{"z", "101"}, {"b", "2002"}}));
     EXPECT_EQ(detail.value, accountState()["game"]);
-    EXPECT_EQ(GameDetail::responseWithDic(Json{{"data", detail.value}})->gameName, "仙途");
+    EXPECT_EQ(GameDetail::responseWithDic(Json{{"data", detail.value}})->gameName, "澄屿传说");
 
     // Refused: the "msg"; a number 1 is not the text "1"; an undecodable answer has no message.
     const auto askWith = [&](std::optional<Json> answer) {

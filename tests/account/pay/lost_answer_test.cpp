@@ -81,7 +81,6 @@ protected:
         NetWorkManager::setTimeoutForTesting(std::nullopt);
         plat::net_testing::setUncountedTransfers("");
         pay_test::PaySheetTest::TearDown();
-        sim_->setClock({});
     }
     std::size_t charges(const Route& route) { return requestsTo(std::string("/sdkapicoupon2/") + route.path).size(); }
 
@@ -261,7 +260,6 @@ TEST_P(LateOrder, IsToldOnlyOnceTheServerIsDone) {
     const Route& route = kRoutes[std::get<0>(GetParam())];
     const Lateness& lateness = kLateness[std::get<1>(GetParam())];
     NetWorkManager::setTimeoutForTesting(test::kLostAnswerTimeout);
-    sim_->setClock([] { return plat::Clock::now(); });
     setAccount(false, false);
     sim_->withState([](plat::Json& state) {
         auto& accounts = state["account"]["accounts"];

@@ -1,6 +1,7 @@
 // The simulator's scenarios read like a real operator's world: every picture field holds a
 // picture, and an item's picture is the one of what the item is; no placeholder copy; one recharge
-// total per player, with the tiers reached exactly where it reaches; the voucher balance equal to
+// total per player, with the tiers reached exactly where it reaches; one online time, with the
+// online rules reached exactly where it reaches; the voucher balance equal to
 // the vouchers the player holds, wherever they are listed; activity titles as the menu names them.
 #include <cmath>
 #include <filesystem>
@@ -122,6 +123,39 @@ std::vector<std::string> problemsOf(const Json& state) {
         }
     }
 
+    // One online time (the online welfare's seconds), and the online-time rules reached exactly up
+    // to it; a reached rule whose claim grants from a table of the state ("grants", by the rule's
+    // member "by") has its entry there.
+    const Json* online = menus != nullptr ? plat::findKeyPath(*menus, "8.menu_info.online_times") : nullptr;
+    if (online != nullptr) {
+        const long long minutes = cents(*online) / 60;  // in hundredths, as cents() gives them
+        const struct {
+            const char* rules;
+            const char* flag;
+            const char* grants;
+            const char* by;
+        } kinds[] = {
+            {"15.menu_info.list.rules", "is_open", "props.turntables.bugRules", "id"},
+            {"19.menu_info.config.online_time_rules", "is_get", "props.flop.free", "online_times"},
+            {"20.menu_info.config.online_time_rules", "is_get", nullptr, nullptr},
+        };
+        for (const auto& kind : kinds) {
+            const Json* rules = plat::findKeyPath(*menus, kind.rules);
+            for (std::size_t i = 0; rules != nullptr && i < rules->size(); ++i) {
+                const Json& rule = (*rules)[i];
+                const std::string where = std::string(kind.rules) + " " + std::to_string(i);
+                const Json* needs = plat::findKey(rule, "online_times");
+                const bool reaches = needs == nullptr || cents(*needs) <= minutes;
+                if (reaches != (plat::asInt64(plat::findKey(rule, kind.flag)).value_or(0) >= 1))
+                    report(where, reaches ? "online time reached but not open" : "open above the online time");
+                if (reaches && kind.grants != nullptr &&
+                    plat::findKeyPath(state, std::string(kind.grants) + "." +
+                                                 plat::describe(plat::findKey(rule, kind.by))) == nullptr)
+                    report(where, "reached, but its claim grants nothing");
+            }
+        }
+    }
+
     // Vouchers: the balance is what the vouchers held add up to, in the user centre and the pay
     // sheet's list alike.
     if (const Json* accounts = plat::findKeyPath(state, "account.accounts")) {
@@ -199,6 +233,8 @@ TEST(DemoScenario, TheCheckFindsEachFault) {
         {"a second recharge total", "/props/menus/6/menu_info/total_money", "100"},
         {"a recharge tier's own total", "/props/menus/6/menu_info/list/0/total_money", "100"},
         {"a tier reached above the total", "/props/menus/5/menu_info/list/1/is_open", 1},
+        {"an online rule open above the online time", "/props/menus/8/menu_info/online_times", "3600"},
+        {"a reached online rule that grants nothing", "/props/flop/free", Json{{"30", 1}, {"60", 2}}},
         {"a voucher balance above the vouchers", "/account/accounts/player01/djq", "20.00"},
         {"a field name for a nickname", "/account/accounts/player01/nickname", "昵称"},
         {"a title other than the menu's", "/props/menus/15/title", "幸运转盘"},

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "operator_sim.h"
+#include "platform/dispatch/clock.h"
 #include "support/loopback_certificate.h"
 #include "support/operator_sim_fixture.h"
 #include "support/test_env.h"
@@ -210,15 +211,14 @@ TEST(OperatorSim, FaultsRoundTripThroughJson) {
 // A server that runs an order late: the request gets no answer, and the endpoint runs once, when
 // the simulator's clock reaches its moment, before anything reads the state after it.
 TEST(OperatorSim, RunLateRunsTheEndpointOnceAtItsMoment) {
+    // The simulator's clock is the platform clock: virtual here, moved by the test alone.
+    struct VirtualClock {
+        VirtualClock() { plat::Clock::installVirtual(plat::Clock::now(), plat::Clock::wallNow()); }
+        ~VirtualClock() { plat::Clock::uninstallVirtual(); }
+    } clock;
     test::OperatorSimServer server;
     server->route("channel", "POST", "/order", counter);
-    const auto start = std::chrono::steady_clock::now();
-    auto offset = std::make_shared<std::atomic<std::int64_t>>(0);  // seconds on the simulator's clock
-    auto asked = std::make_shared<std::atomic<int>>(0);            // the late run was scheduled
-    server->setClock([start, offset, asked] {
-        ++*asked;
-        return start + std::chrono::seconds(offset->load());
-    });
+    const auto start = plat::Clock::now();
     Fault late = Fault::runLate("/channel/order", 12s);
     late.times = 1;
     server->addFault(late);
@@ -239,12 +239,12 @@ TEST(OperatorSim, RunLateRunsTheEndpointOnceAtItsMoment) {
         }
     } stopAndJoin{server, order};
     const auto patience = std::chrono::steady_clock::now() + test::kAnswerPatience;
-    while (asked->load() == 0 && std::chrono::steady_clock::now() < patience)
+    while (server->pendingLateRuns() == 0 && std::chrono::steady_clock::now() < patience)
         std::this_thread::yield();
-    ASSERT_GT(asked->load(), 0) << "the order reached the simulator";
-    offset->store(11);
+    ASSERT_GT(server->pendingLateRuns(), 0u) << "the order reached the simulator";
+    plat::Clock::setVirtualNow(start + 11s);
     EXPECT_FALSE(server->withState([](plat::Json& state) { return state.contains("count"); }));
-    offset->store(12);
+    plat::Clock::setVirtualNow(start + 12s);
     EXPECT_EQ(server->withState([](plat::Json& state) { return state.value("count", 0); }), 1);
     EXPECT_EQ(server->state().value("count", 0), 1) << "once";
     EXPECT_EQ(server->requestCount(), 1u);

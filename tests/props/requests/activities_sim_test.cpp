@@ -191,22 +191,36 @@ TEST_F(ActivitiesSimTest, PaidOnceOnlyGoodsReadBoughtForThatPlayerOnly) {
             },
             expectAnswer);
     };
+    // Whether the activation tier's claim at `path` was taken (a refused one calls no block).
+    auto claimTier = [&](const std::string& menu, const char* path, const std::string& good,
+                         const KXJSuperRoleModel& role, bool expectTaken) {
+        RPList tier;
+        tier.ID = good;
+        return send([&](Outcome& o) { vm_->getpropInfiniteWithMenuID(menu, role, tier, path, json(o), fail(o)); },
+                    expectTaken)
+                   ->calls.load() == 1;
+    };
     const struct {
         const char* menu;
         const char* good;
         const char* row;
-        bool channelSheet;  // paid on the channel's own sheet, else by the account's pay sheet
+        bool channelSheet;        // paid on the channel's own sheet, else by the account's pay sheet
+        const char* claimPath{};  // an activation tier: claimable once bought, by its buyer only
     } cases[] = {
         {"7", "lv30", "/menu_info/list/0/is_buy", false},
         {"2", "tl1", "/menu_info/list/0/is_buy", false},
         {"4", "41", "/menu_info/list/0/is_buy", true},
-        {"14", "1402", "/menu_info/list/1/is_buy", false},
+        {"14", "1402", "/menu_info/list/1/is_buy", false, "/getprop/supportpower"},
+        {"11", "1102", "/menu_info/list/1/is_buy", true, "/getprop/infinite"},
     };
     int channelOrders = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.menu) + " " + c.good);
         const plat::Json before = served(c.menu, r), otherBefore = served(c.menu, other);
         ASSERT_EQ(before.at(plat::Json::json_pointer(c.row)), 0);
+        if (c.claimPath != nullptr) {
+            EXPECT_FALSE(claimTier(c.menu, c.claimPath, c.good, r, false)) << "claimed before it was bought";
+        }
         const std::string orderId = order(c.menu, c.good, r, true)->value["order_id"];
         ASSERT_FALSE(orderId.empty());
         // The channel order made for it and the pay sheet's order, still unpaid.
@@ -233,6 +247,10 @@ TEST_F(ActivitiesSimTest, PaidOnceOnlyGoodsReadBoughtForThatPlayerOnly) {
         EXPECT_EQ(order(c.menu, c.good, r, false)->calls, 0);
         EXPECT_EQ(overlay_->toasts(), std::vector<std::string>{"已购买"});
         EXPECT_EQ(order(c.menu, c.good, other, true)->block, "success");
+        if (c.claimPath != nullptr) {
+            EXPECT_FALSE(claimTier(c.menu, c.claimPath, c.good, other, false)) << "claimed by one who did not pay";
+            EXPECT_TRUE(claimTier(c.menu, c.claimPath, c.good, r, true));
+        }
     }
     // Bought in the demo world's own data.
     overlay_->clear();

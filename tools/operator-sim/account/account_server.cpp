@@ -213,7 +213,7 @@ void seed(Json& account) {
         account["game"] = {{"z", "https://img.example.invalid/game/icon.png"},
                            {"b", "一款仙侠题材的角色扮演游戏"},
                            {"e", "https://box.example.invalid/game/download"},
-                           {"f", "仙途"}};
+                           {"f", "澄屿传说"}};
     }
     if (!account.contains("boxUrl")) account["boxUrl"] = "https://box.example.invalid/download";
     if (!account.contains("nextId")) account["nextId"] = 1;

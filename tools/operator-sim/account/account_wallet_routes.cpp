@@ -53,7 +53,7 @@ const Voucher kVouchers[] = {
     {504, "50", "328", "2026.12.10-2027.02.28", "2027-02-28"},
     {505, "100", "648", "2026.12.12-2027.03.31", "2027-03-31"},
 };
-constexpr const char* kGameName = "仙域传说";
+constexpr const char* kGameName = "澄屿传说";
 
 Json voucherRow(const Voucher& v, bool claimed) {
     return {{"gamename", kGameName},   {"time", v.time},     {"cid", v.cid},
@@ -173,7 +173,7 @@ Json news(const std::string& user, const std::string& pageBase, const Json& read
         {"版本更新公告", "12月版本已更新：新增跨服战场与帮派副本。", "2026-12-08 18:00"},
         {"实名认证完成", "您的实名认证已通过审核。", "2026-12-05 14:30"},
         {"首充礼包已发放", "首充大礼包已发放至游戏内邮箱，请注意查收。", "2026-12-03 12:12"},
-        {"欢迎加入", "欢迎来到仙域传说，祝您游戏愉快！", "2026-12-01 08:00"},
+        {"欢迎加入", "欢迎来到澄屿传说，祝您游戏愉快！", "2026-12-01 08:00"},
     };
     // Each player's older messages start read; which ones differs from player to player.
     const std::uint32_t s = seedOf(user, "news");

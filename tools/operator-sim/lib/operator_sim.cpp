@@ -13,6 +13,7 @@
 #include <fstream>
 #include <thread>
 
+#include "platform/dispatch/clock.h"
 #include "platform/foundation/settings.h"
 
 // ThreadSanitizer: the HTTP library is a shared library built without instrumentation, so the
@@ -829,14 +830,14 @@ Json OperatorSim::state() const {
     return state_;
 }
 
-void OperatorSim::setClock(Clock clock) {
+std::size_t OperatorSim::pendingLateRuns() const {
     std::lock_guard lock(lateMutex_);
-    clock_ = std::move(clock);
+    return lateRuns_.size();
 }
 
 void OperatorSim::scheduleLateRun(const SimRequest& request, std::chrono::milliseconds after) {
     std::lock_guard lock(lateMutex_);
-    const auto now = clock_ ? clock_() : std::chrono::steady_clock::now();
+    const auto now = plat::Clock::now();
     lateRuns_.push_back({now + after, request});
 }
 
@@ -845,7 +846,7 @@ void OperatorSim::runLateWork() {
     {
         std::lock_guard lock(lateMutex_);
         if (lateRuns_.empty()) return;
-        const auto now = clock_ ? clock_() : std::chrono::steady_clock::now();
+        const auto now = plat::Clock::now();
         // In the order the requests came, each once.
         std::stable_sort(lateRuns_.begin(), lateRuns_.end(),
                          [](const LateRun& a, const LateRun& b) { return a.due < b.due; });

@@ -123,10 +123,9 @@ public:
     }
     Json state() const;
 
-    // The simulator's clock, which "run-late" faults read: the steady clock unless a test gives it
-    // its own (the virtual clock of the program under test).
-    using Clock = std::function<std::chrono::steady_clock::time_point()>;
-    void setClock(Clock clock);
+    // "Run-late" faults count on the platform clock (plat::Clock::now(), virtual under the tests).
+    // How many of their runs wait now.
+    std::size_t pendingLateRuns() const;
     // Runs the endpoints of "run-late" faults whose moment has come. Every request and `withState`
     // run them first, so nothing reads the state as it was before a run that is due.
     void runLateWork();
@@ -202,7 +201,6 @@ private:
         SimRequest request;
     };
     mutable std::mutex lateMutex_;
-    Clock clock_;
     std::vector<LateRun> lateRuns_;
 };
 

@@ -10,8 +10,8 @@
 //     "no-answer"        read the request and never answer (until the simulator stops); the
 //                        endpoint does not run: an order the server never charged, its answer lost
 //     "run-late"         read the request and never answer it, as "no-answer"; the endpoint runs
-//                        "runAfterMs" after the request on the simulator's clock
-//                        (`OperatorSim::setClock`), its reply lost: a server that runs an order
+//                        "runAfterMs" after the request on the platform clock
+//                        (`plat::Clock::now()`), its reply lost: a server that runs an order
 //                        after the client has given up waiting
 //     "close-mid-body"   send the head and half of the body, then close the connection
 //     "stall-mid-body"   send the head and half of the body, then send nothing more (until the

@@ -13,4 +13,7 @@ namespace opsim {
 std::string picturePath(std::string_view name);
 void installPictures(OperatorSim& sim);
 
+// Serves the PNG file `file` at GET `path` of the image host, read when asked (404 when it is gone).
+void servePng(OperatorSim& sim, const std::string& path, const std::string& file);
+
 }  // namespace opsim

@@ -55,7 +55,7 @@ const Json& activityDefaults() {
                  "name": "坐骑碎片", "icon": "/images/items/fragment.png"}]},
             "15": {"left": 1, "next": 0, "prizes": [
                 {"amount": 1, "desc": "", "mid": "1501", "bind": 1, "type": 1,
-                 "name": "捉虫网", "icon": "/images/items/token.png"}]},
+                 "name": "强化石", "icon": "/images/items/stone.png"}]},
             "centre": {"mids": ["3001", "3002"], "taken": []},
             "bugRules": {"1": 1, "2": 3},
             "bugTaken": []
@@ -76,7 +76,7 @@ const Json& activityDefaults() {
         "orders": {"next": 1, "closed": [], "list": []},
         "flop": {"tokens": {"1": 3, "2": 1}, "outcomes": [true, false], "turn": 0,
                  "prizes": [{"amount": 1, "desc": "", "mid": "1901", "bind": 1, "type": 1,
-                  "name": "翻牌奖", "icon": "/images/items/gem.png"}],
+                  "name": "宝石", "icon": "/images/items/gem.png"}],
                  "free": {"30": 1, "60": 2}, "freeTaken": []},
         "tap": {"claimable": 3, "chances": 0, "running": false, "maxTaps": 1000, "lastTaps": 0, "multiplier": "2"}
     })");
@@ -282,7 +282,7 @@ void installClaims(OperatorSim& sim) {
                                              param(request, "good_id"), param(request, "remarks"));
             Json& taken = list(claims, "taken");
             if (contains(taken, key)) return codedReply(403, "已领取");
-            if (auto refused = claimActivationTier(path, request, state)) return *refused;
+            if (auto refused = claimActivationTier(path, request, player(request), state)) return *refused;
             taken.push_back(key);
             return codedReply(200, "领取成功",
                               {{"list", member(claims, "items", activityDefaults()["claims"]["items"])}});

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "props_purchases.h"
+
 namespace opsim {
 namespace {
 
@@ -24,7 +26,8 @@ Json* storedTiers(Json& state, const std::string& menuId) {
 
 }  // namespace
 
-std::optional<SimReply> claimActivationTier(const std::string& path, const SimRequest& request, Json& state) {
+std::optional<SimReply> claimActivationTier(const std::string& path, const SimRequest& request,
+                                            const std::string& player, Json& state) {
     const char* menuId = path == "/getprop/infinite" ? "11" : path == "/getprop/supportpower" ? "14" : nullptr;
     if (menuId == nullptr) return std::nullopt;
     const std::string id = request.param("good_id").value_or("");
@@ -35,7 +38,9 @@ std::optional<SimReply> claimActivationTier(const std::string& path, const SimRe
     if (tiers == nullptr) return std::nullopt;
     for (const Json& tier : *tiers) {
         if (!tier.is_object() || plat::describeAt(tier, "id") != id) continue;
-        if (flagOf(tier, "is_open") != 1 && flagOf(tier, "is_buy") != 1) return refusal(403, "未激活");
+        // A tier the player paid for reads bought only in the data served to them.
+        const bool bought = flagOf(tier, "is_buy") == 1 || paidGoods(state, player, menuId).contains(id);
+        if (flagOf(tier, "is_open") != 1 && !bought) return refusal(403, "未激活");
         // Claimed in the scenario's data; a player's own claim is kept by its key and marked on
         // the data served to that player only.
         if (flagOf(tier, "prop_get") == 1) return refusal(403, "已领取");

@@ -7,17 +7,36 @@
 namespace opsim {
 namespace {
 
-// The path whose claims take the rows of an activity; none for activities without such rows.
-const char* claimPathOf(const std::string& menuId) {
-    static const std::pair<const char*, const char*> paths[] = {
-        {"3", "/getprop/privilege"},  {"4", "/getprop/privilege4"},    {"5", "/getprop/privilege5"},
-        {"6", "/getprop/cumulative"}, {"8", "/getprop/online"},        {"10", "/getprop/holiday"},
-        {"11", "/getprop/infinite"},  {"14", "/getprop/supportpower"},
+// Per activity, the path whose claims take its rows and the key of its once-only rows' ids (none
+// where it has no such rows).
+struct MenuRows {
+    const char* menu;
+    const char* claimPath;
+    const char* boughtKey;
+};
+const MenuRows* menuRowsOf(const std::string& menuId) {
+    static const MenuRows table[] = {
+        {"2", nullptr, "good_id"},
+        {"3", "/getprop/privilege", nullptr},
+        {"4", "/getprop/privilege4", "id"},
+        {"5", "/getprop/privilege5", nullptr},
+        {"6", "/getprop/cumulative", nullptr},
+        {"7", nullptr, "good_id"},
+        {"8", "/getprop/online", nullptr},
+        {"10", "/getprop/holiday", nullptr},
+        {"11", "/getprop/infinite", "id"},
+        {"14", "/getprop/supportpower", "id"},
+        {"18", nullptr, "id"},
     };
-    for (const auto& [menu, path] : paths) {
-        if (menuId == menu) return path;
+    for (const MenuRows& rows : table) {
+        if (menuId == rows.menu) return &rows;
     }
     return nullptr;
+}
+
+const char* claimPathOf(const std::string& menuId) {
+    const MenuRows* rows = menuRowsOf(menuId);
+    return rows != nullptr ? rows->claimPath : nullptr;
 }
 
 Json* childOf(Json& object, const char* key) {
@@ -37,6 +56,11 @@ std::optional<std::string> idOf(const Json& row, const char* key) {
 }
 
 }  // namespace
+
+const char* boughtIdKey(const std::string& menuId) {
+    const MenuRows* rows = menuRowsOf(menuId);
+    return rows != nullptr ? rows->boughtKey : nullptr;
+}
 
 std::string claimKey(const std::string& player, const std::string& path, const std::string& menuId,
                      const std::string& goodId, const std::string& remarks) {
@@ -86,6 +110,16 @@ void markClaimedRows(const std::string& menuId, Json& data, const std::string& p
             if (tierId && claimed(*tierId, *tierId)) tier[flag] = 1;
         });
     }
+}
+
+void markBoughtRows(const std::string& menuId, Json& data, const std::set<std::string>& goods) {
+    const char* key = boughtIdKey(menuId);
+    Json* info = childOf(data, "menu_info");
+    if (key == nullptr || info == nullptr || goods.empty()) return;
+    eachOf(*info, "list", [&](Json& row) {
+        const auto rowId = idOf(row, key);
+        if (rowId && goods.contains(*rowId)) row["is_buy"] = 1;
+    });
 }
 
 }  // namespace opsim

@@ -1,5 +1,5 @@
 #pragma once
-// What a player's claims change in the activity data served to that player. A claim is kept as
+// What a player's claims and purchases change in the activity data served to that player. A claim is kept as
 // the key "<player>|<path>|<menu_id>|<good_id>|<remarks>"; a row of the served data is claimed
 // when the key its own claim would send is kept. The rows and the flag that marks them:
 //   "3" "/getprop/privilege", "4" "/getprop/privilege4", "5" "/getprop/privilege5":
@@ -13,6 +13,10 @@
 //   "11" "/getprop/infinite", "14" "/getprop/supportpower":
 //        menu_info.list[] (good_id = remarks = "id")                          -> "prop_get" 1
 // Other players' claims and other activities change nothing.
+//
+// What a player paid for reads bought the same way: the once-only rows (menu_info.list[]) of
+//   "2" and "7" by "good_id", "4", "11", "14" and "18" by "id"                  -> "is_buy" 1
+#include <set>
 #include <string>
 
 #include "operator_sim.h"
@@ -25,5 +29,11 @@ std::string claimKey(const std::string& player, const std::string& path, const s
 // Marks in `data` (the served "data" of activity `menuId`) the rows whose key for `player` is in
 // `taken`.
 void markClaimedRows(const std::string& menuId, Json& data, const std::string& player, const Json& taken);
+
+// The key of the ids of activity `menuId`'s once-only rows; none for an activity without them.
+const char* boughtIdKey(const std::string& menuId);
+
+// Marks the rows of `goods` bought in `data` (the served "data" of activity `menuId`).
+void markBoughtRows(const std::string& menuId, Json& data, const std::set<std::string>& goods);
 
 }  // namespace opsim

@@ -23,8 +23,7 @@ inline const char* itemIconKind(std::string_view name) {
         {"宝石", "gem"},          {"钻石", "gem"},          {"元宝", "ingot"},        {"强化石", "stone"},
         {"经验药水", "potion"},   {"经验丹", "potion"},     {"体力丹", "potion"},     {"体力", "potion"},
         {"神兵精华", "fragment"}, {"坐骑碎片", "fragment"}, {"神兵碎片", "fragment"}, {"招募令", "token"},
-        {"捉虫网", "token"},      {"翻牌奖", "gem"},        {"金龙", "token"},        {"至尊宝箱", "chest"},
-        {"宝箱", "chest"},
+        {"至尊宝箱", "chest"},    {"宝箱", "chest"},
     };
     for (const auto& [item, kind] : kKinds) {
         if (item == name) return kind;

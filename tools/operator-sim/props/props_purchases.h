@@ -9,8 +9,9 @@
 // Once-only goods, their rows and ids in the activity data (menu_info.list[]):
 //   "2" time-limited packs "good_id", "7" level-limited packs "good_id", "4" privilege tiers "id",
 //   "18" large-bill packs "id", "11" cabinet and "14" sponsor tier activations "id".
-// A bought good reads "is_buy" 1 in the data served to the player who paid for it, and a new
-// order of it is refused ("已购买"), as is one of a good the scenario's data has bought already.
+// A bought good reads "is_buy" 1 in the data served to the player who paid for it (markBoughtRows
+// in props_claim_marks.h), and a new order of it is refused ("已购买"), as is one of a good the
+// scenario's data has bought already.
 #include <set>
 #include <string>
 
@@ -22,9 +23,6 @@ bool isOnceOnlyMenu(const std::string& menuId);
 
 // The goods of activity `menuId` that `player` has paid for.
 std::set<std::string> paidGoods(const Json& state, const std::string& player, const std::string& menuId);
-
-// Marks the rows of `goods` bought in `data` (the served "data" of activity `menuId`).
-void markBoughtRows(const std::string& menuId, Json& data, const std::set<std::string>& goods);
 
 // Whether a new order of `goodId` in `menuId` is one of a good `player` has (the stored row reads
 // bought, or a paid order of the player's holds it).
