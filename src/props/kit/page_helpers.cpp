@@ -92,27 +92,39 @@ void KXJHInsetLabel::draw(plat::GraphicsContext& context, const plat::Rect&) con
 }
 
 void KXJHEvenLinesLabel::draw(plat::GraphicsContext& context, const plat::Rect& rect) const {
-    const plat::Rect b = bounds();
-    const int lines = text().empty() ? 0 : currentLayout()->lineCount();
-    if (lines < 2) {
+    auto layout = currentLayout();
+    if (layout != measured_) {
+        even_ = evenLayout(*layout);
+        measured_ = std::move(layout);
+    }
+    if (!even_) {
         plat::Label::draw(context, rect);
         return;
     }
-    // The narrowest width that keeps the number of lines spreads the text evenly over them.
+    const plat::Rect b = bounds();
+    const plat::Size size = even_->size;
+    context.drawText(*even_->layout,
+                     {b.minX() + (b.width() - size.width) / 2, b.minY() + (b.height() - size.height) / 2});
+}
+
+std::optional<KXJHEvenLinesLabel::Even> KXJHEvenLinesLabel::evenLayout(const plat::TextLayout& layout) const {
+    if (layout.lineCount() < 2) return std::nullopt;
+    const int lines = layout.lineCount();
+    // The narrowest width that keeps the number of lines spreads the text evenly over them:
+    // wrapped freely, with nothing cut, to find it.
     auto wrapped = [&](double width) {
         return plat::textEngine().layout(
             resolvedText(), {width, 0, numberOfLines(), plat::LineBreakMode::WordWrapping, textAlignment()});
     };
+    const plat::Rect b = bounds();
     double narrow = 1, wide = b.width();
     while (wide - narrow > 0.25) {
         const double mid = (narrow + wide) / 2;
         (wrapped(mid)->lineCount() <= lines ? wide : narrow) = mid;
     }
-    const auto even = plat::textEngine().layout(resolvedText(),
-                                                {wide, b.height(), numberOfLines(), lineBreakMode(), textAlignment()});
-    if (even->isTruncated()) {
-        plat::Label::draw(context, rect);
-        return;
-    }
-    context.drawText(*even, {b.minX() + (b.width() - wide) / 2, b.minY() + (b.height() - even->size().height) / 2});
+    auto even = plat::textEngine().layout(resolvedText(),
+                                          {wide, b.height(), numberOfLines(), lineBreakMode(), textAlignment()});
+    if (even->isTruncated()) return std::nullopt;
+    const double height = even->size().height;
+    return Even{std::move(even), {wide, height}};
 }

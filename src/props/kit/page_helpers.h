@@ -2,6 +2,7 @@
 // Small pieces many mall pages draw: a tier button in its state, the activity number of a menu
 // id, accented money lines and the caption box of the amount or time lines. Main queue only.
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/ui/button.h"
@@ -26,10 +27,24 @@ private:
 };
 
 // A centred label of several lines whose lines are made as even as they can be, so a wrapped
-// line does not leave a lone word below a full one. Its frame stays.
+// line does not leave a lone word or character below a full one ("白银/一档", not "白银一/档").
+// Its frame stays. The even layout is worked out once for each of the label's own layouts (made
+// again whenever text, style or size change), not on every draw.
 class KXJHEvenLinesLabel final : public plat::Label {
 public:
     void draw(plat::GraphicsContext& context, const plat::Rect& rect) const override;
+
+private:
+    struct Even {
+        std::shared_ptr<const plat::TextLayout> layout;
+        plat::Size size;  // the width it was wrapped to, and its height
+    };
+    // The text wrapped evenly, or none where the label's own layout is drawn.
+    std::optional<Even> evenLayout(const plat::TextLayout& layout) const;
+
+    // The label's layout the even one was worked out for (held, so a new one is never taken for it).
+    mutable std::shared_ptr<const plat::TextLayout> measured_;
+    mutable std::optional<Even> even_;
 };
 
 // Shows a control state on a tier button at title size `fontSize` (scaled).

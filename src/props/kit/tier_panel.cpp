@@ -6,11 +6,10 @@
 #include "platform/dispatch/weak_call.h"
 #include "platform/ui/color.h"
 #include "platform/ui/font.h"
-#include "platform/ui/graphics.h"
 #include "platform/ui/image.h"
-#include "platform/ui/text_engine.h"
 #include "props/frame/mall_fonts.h"
 #include "props/frame/page_layout.h"
+#include "props/kit/page_helpers.h"
 
 namespace {
 
@@ -35,64 +34,6 @@ std::map<std::string, std::function<std::shared_ptr<KXJHTierContentCell>(const s
     return rows;
 }
 
-// The tab's title: wrapped as narrow as its lines allow when the last line would be a lone
-// character, so a title of two lines splits evenly ("白银/一档", not "白银一/档"). Its frame stays.
-class EvenTitleLabel final : public plat::Label {
-public:
-    void draw(plat::GraphicsContext& context, const plat::Rect& rect) const override {
-        // The label's own layout is made again whenever text, style or size change; the even one
-        // is worked out once for each.
-        auto layout = currentLayout();
-        if (layout != measured_) {
-            even_ = evenLayout(*layout);
-            measured_ = std::move(layout);
-        }
-        if (!even_) {
-            plat::Label::draw(context, rect);
-            return;
-        }
-        const plat::Rect b = bounds();
-        const plat::Size size = even_->size;
-        context.drawText(*even_->layout,
-                         {b.minX() + (b.width() - size.width) / 2, b.minY() + (b.height() - size.height) / 2});
-    }
-
-private:
-    struct Even {
-        std::shared_ptr<const plat::TextLayout> layout;
-        plat::Size size;  // the width it was wrapped to, and its height
-    };
-
-    // The title wrapped evenly, or none where the label's own layout is drawn.
-    std::optional<Even> evenLayout(const plat::TextLayout& layout) const {
-        const plat::Rect b = bounds();
-        const std::size_t n = attributedText().length();
-        const int lines = layout.lineCount();
-        if (lines < 2 || n < 2 || layout.characterRect(n - 1).minY() <= layout.characterRect(n - 2).minY() + 1) {
-            return std::nullopt;
-        }
-        // Wrapped freely, with nothing cut, to find the narrowest width that keeps the lines.
-        auto wrapped = [&](double width) {
-            return plat::textEngine().layout(
-                resolvedText(), {width, 0, numberOfLines(), plat::LineBreakMode::WordWrapping, textAlignment()});
-        };
-        double narrow = 1, wide = b.width();
-        while (wide - narrow > 0.25) {
-            const double mid = (narrow + wide) / 2;
-            (wrapped(mid)->lineCount() <= lines ? wide : narrow) = mid;
-        }
-        auto even = plat::textEngine().layout(resolvedText(),
-                                              {wide, b.height(), numberOfLines(), lineBreakMode(), textAlignment()});
-        if (even->isTruncated()) return std::nullopt;
-        const double height = even->size().height;
-        return Even{std::move(even), {wide, height}};
-    }
-
-    // The label's layout the even one was worked out for (held, so a new one is never taken for it).
-    mutable std::shared_ptr<const plat::TextLayout> measured_;
-    mutable std::optional<Even> even_;
-};
-
 }  // namespace
 
 KXPorPrivilegeMenuCell::KXPorPrivilegeMenuCell(std::string reuseIdentifier)
@@ -101,8 +42,8 @@ KXPorPrivilegeMenuCell::KXPorPrivilegeMenuCell(std::string reuseIdentifier)
     contentView()->setBackgroundColor(plat::Color::clear());
     setSelectionStyle(plat::TableViewCellSelectionStyle::None);
     bgImage = std::make_shared<plat::ImageView>();
-    label = KXJHMakeLabel<EvenTitleLabel>(kxjh_font::kYouShe, scaling::portraitScale() * 12, kxjh_ink::kTitle,
-                                          plat::TextAlignment::Center);
+    label = KXJHMakeLabel<KXJHEvenLinesLabel>(kxjh_font::kYouShe, scaling::portraitScale() * 12, kxjh_ink::kTitle,
+                                              plat::TextAlignment::Center);
     label->setNumberOfLines(0);
     contentView()->addSubview(bgImage);
     contentView()->addSubview(label);
