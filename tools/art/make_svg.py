@@ -1629,7 +1629,7 @@ def drawn(bundle, path, w, h):
         on = low.endswith("select")
         tab(s, w, h * 0.7, on)
         words = TAB_WORDS[low.split("_")[1]]
-        s.text(w / 2, h * 0.35, min(h * 0.3, w * 0.8 / len(words)), words, M["brown3"] if on else M["brown1"])
+        s.text(w / 2, h * 0.35, min(h * 0.3, w * 0.8 / len(words)), words, M["brown3"] if on else M["brown2"])
     elif low.startswith("btn_") and "title" in low:
         ribbon(s, w, h, None)
     elif low.startswith(("page_discount_", "pagedis_menu_", "page_subdis_")):  # the discount window's own
@@ -1800,7 +1800,7 @@ def drawn(bundle, path, w, h):
         # reads under 3:1 on any ground that light; on a ground dark enough for the link the
         # body's brown stays near 3:1).
         t = panel(s, w, h, "night")
-        band = h * 0.115
+        band = h * 0.092  # the title's box (5 to 30 points down) sits in its middle
         s.rect(t, band, w - 2 * t, h - band - t, max(1, RADIUS - t), s.grad([(0, "#FFFEFA"), (1, "#FBF3E1")]))
         s.rect(t * 1.6, band + t * 0.6, w - 3.2 * t, h - band - 2.2 * t, max(1, RADIUS - t), "none", M["gold4"], 0.8)
         s.rect(t, t, w - 2 * t, band - t, max(1, RADIUS - t), s.grad([(0, WINE[0]), (1, WINE[1])]))
